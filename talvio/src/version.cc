@@ -1,0 +1,5 @@
+#include "talvio/version.hh"
+
+namespace talvio {
+const char *getVersion() { return TALVIO_VERSION; }
+} // namespace talvio
