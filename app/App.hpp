@@ -1,0 +1,303 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "notifications/SingleApplication.hpp"
+
+#include <QDate>
+#include <QLocale>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QTimer>
+#include <QVariant>
+#include <atomic>
+#include <memory>
+
+#include "talvio/enums.hh"
+
+class QCommandLineParser;
+class QQmlApplicationEngine;
+class QQuickWindow;
+class QSystemTrayIcon;
+class QWindow;
+class QMenu;
+
+class Thread;
+class Notifier;
+class EventCountNotifier;
+class NotificationBackend;
+class LockEventFilter;
+class ChatGui;
+class SettingsCore;
+class AccountList;
+class AccountCore;
+class AccountGui;
+class ConferenceInfoList;
+class ChatList;
+class CallList;
+class CallHistoryList;
+class CoreModel;
+class CliModel;
+class DefaultTranslatorCore;
+class RemotePhonebookSync;
+class PbxCallHistoryModel;
+class PbxChatSyncModel;
+class ZohoCrmModel;
+class ReapitCrmModel;
+class SalesforceCrmModel;
+class JupixCrmModel;
+class OpenCrmModel;
+class CrmModel;
+class PbxRecordingModel;
+class PbxVoicemailModel;
+class PbxReportingModel;
+class UpdateManager;
+class ProvisioningManager;
+template <class Core, class Model> class SafeConnection;
+
+namespace talvio {
+class Core;
+class AuthInfo;
+} // namespace talvio
+
+// The application object of BrevanePBX: the QApplication, the shell state read by
+// the QML documents (as the singleton AppCpp), the SIP-core thread and the objects
+// that hang from it.
+class App : public SingleApplication, public AbstractObject {
+    Q_OBJECT
+
+    Q_PROPERTY(bool coreStarted READ getCoreStarted WRITE setCoreStarted NOTIFY coreStartedChanged)
+    Q_PROPERTY(int coreGlobalState READ getCoreGlobalState WRITE setCoreGlobalState NOTIFY coreGlobalStateChanged)
+    Q_PROPERTY(bool restarting READ getIsRestarting NOTIFY isRestartingChanged)
+    Q_PROPERTY(AccountList *accounts READ getAccounts NOTIFY accountsChanged)
+    Q_PROPERTY(AccountGui *currentAccount READ getCurrentAccount NOTIFY currentAccountChanged)
+    Q_PROPERTY(CallList *calls READ getCalls NOTIFY callsChanged)
+    Q_PROPERTY(ChatList *chats READ getChats NOTIFY chatsChanged)
+    Q_PROPERTY(QString shortApplicationVersion READ getShortApplicationVersion CONSTANT)
+    Q_PROPERTY(QString qtVersion READ getQtVersion CONSTANT)
+    Q_PROPERTY(QString gitBranchName READ getGitBranchName CONSTANT)
+    Q_PROPERTY(QString sdkVersion READ getSdkVersion CONSTANT)
+    Q_PROPERTY(ChatGui *currentChat READ getCurrentChat WRITE setCurrentChat NOTIFY currentChatChanged)
+    Q_PROPERTY(QString localeAsString READ getLocaleAsString CONSTANT)
+    Q_PROPERTY(RemotePhonebookSync *blfPresence READ getBlfPresence CONSTANT)
+    Q_PROPERTY(PbxCallHistoryModel *pbxCallHistory READ getPbxCallHistory CONSTANT)
+    Q_PROPERTY(PbxChatSyncModel *pbxChatSync READ getPbxChatSync CONSTANT)
+    Q_PROPERTY(ZohoCrmModel *zohoCrm READ getZohoCrm CONSTANT)
+    Q_PROPERTY(CrmModel *crm READ getCrm CONSTANT)
+    Q_PROPERTY(PbxRecordingModel *pbxRecordings READ getPbxRecordings CONSTANT)
+    Q_PROPERTY(PbxVoicemailModel *pbxVoicemails READ getPbxVoicemails CONSTANT)
+    Q_PROPERTY(PbxReportingModel *pbxReporting READ getPbxReporting CONSTANT)
+    Q_PROPERTY(int remainingTimeBeforeOidcTimeout READ getRemainingTimeBeforeOidcTimeout WRITE
+                       setRemainingTimeBeforeOidcTimeout NOTIFY remainingTimeBeforeOidcTimeoutChanged)
+    Q_PROPERTY(ProvisioningManager *provisioning READ getProvisioning CONSTANT)
+
+public:
+    App(int &argc, char *argv[]);
+    ~App() override;
+
+    QString getClassName() const override;
+
+    static QSharedPointer<App> create(int &argc, char *argv[]);
+    static App *getInstance();
+    static Thread *getThread();
+
+    bool notify(QObject *receiver, QEvent *event) override;
+    void clean();
+
+    // Start-up (main).
+    void initCore();
+    void setSelf(QSharedPointer<App> me);
+    void restartCore();
+    void refreshCoreLists();
+    // Forwards (secondary) or feeds in (primary) the command line; false runs one waiting command.
+    // Returns false when a secondary instance could not hand every command over.
+    bool sendCommand(bool forward);
+    void onReceivedMessage(quint32 instanceId, QByteArray message);
+    // The command list built from the command line: positional arguments then "fetch-config=<value>".
+    QStringList getCommandList() const;
+    QCommandLineParser *getParser() const;
+
+    // Type registration and windows.
+    void initCppInterfaces();
+    QQmlApplicationEngine *getEngine() const;
+    QQuickWindow *getMainWindow() const;
+    void setMainWindow(QQuickWindow *window);
+    QQuickWindow *getCallsWindow() const;
+    QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant());
+    void closeCallsWindow();
+    QQuickWindow *getLastActiveWindow() const;
+    void setLastActiveWindow(QQuickWindow *window);
+    Notifier *getNotifier() const;
+    NotificationBackend *getNotificationBackend() const;
+    EventCountNotifier *getEventCountNotifier() const;
+    QSystemTrayIcon *getSystemTrayIcon() const;
+
+    // Tray and autostart.
+    void setSysTrayIcon();
+    void setAutoStart(bool enabled);
+    void onExitOnCloseChanged();
+
+    // Translations, locale and fonts.
+    void initFonts();
+    void installTranslators();
+    QLocale getLocale() const;
+    void setLocale(QString configLocale);
+    QString getLocaleAsString() const;
+
+    // Shell state.
+    bool getCoreStarted() const;
+    void setCoreStarted(bool started);
+    int getCoreGlobalState() const;
+    void setCoreGlobalState(int state);
+    bool getIsRestarting() const;
+    void setIsRestarting(bool restarting);
+    bool getSessionLocked() const;
+    void setSessionLocked(bool locked);
+    int getRemainingTimeBeforeOidcTimeout() const;
+    void setRemainingTimeBeforeOidcTimeout(int remainingTime);
+    float getScreenRatio() const;
+    Q_INVOKABLE void setScreenRatio(float ratio);
+    ChatGui *getCurrentChat() const;
+    void setCurrentChat(ChatGui *chat);
+
+    // Lists and settings.
+    QSharedPointer<AccountList> getAccountList() const;
+    void setAccountList(QSharedPointer<AccountList> data);
+    Q_INVOKABLE AccountList *getAccounts() const;
+    AccountGui *getCurrentAccount();
+    QSharedPointer<CallList> getCallList() const;
+    void setCallList(QSharedPointer<CallList> data);
+    Q_INVOKABLE CallList *getCalls() const;
+    QSharedPointer<ChatList> getChatList() const;
+    void setChatList(QSharedPointer<ChatList> data);
+    ChatList *getChats() const;
+    QSharedPointer<CallHistoryList> getCallHistoryList() const;
+    void setCallHistoryList(QSharedPointer<CallHistoryList> data);
+    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const;
+    void setConferenceInfoList(QSharedPointer<ConferenceInfoList> data);
+    QSharedPointer<SettingsCore> getSettings() const;
+
+    // Helper objects.
+    RemotePhonebookSync *getBlfPresence() const;
+    PbxCallHistoryModel *getPbxCallHistory() const;
+    PbxChatSyncModel *getPbxChatSync() const;
+    ZohoCrmModel *getZohoCrm() const;
+    CrmModel *getCrm() const;
+    PbxRecordingModel *getPbxRecordings() const;
+    PbxVoicemailModel *getPbxVoicemails() const;
+    PbxReportingModel *getPbxReporting() const;
+    UpdateManager *getUpdateManager() const;
+    ProvisioningManager *getProvisioning() const;
+
+    QString getShortApplicationVersion() const;
+    QString getQtVersion() const;
+    QString getGitBranchName() const;
+    QString getSdkVersion() const;
+
+    Q_INVOKABLE void handleAppActivity();
+    Q_INVOKABLE void checkForUpdate(bool requestedByUser = false);
+    Q_INVOKABLE bool openUserGuide();
+    Q_INVOKABLE void refreshRemotePhonebook();
+    Q_INVOKABLE void refreshRemotePhonebookView();
+
+    // Reactions (SIP-core thread unless said otherwise).
+    void onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
+                                   const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method);
+
+    // Link of the "new version available" popup: only http(s) addresses, HTML-escaped; empty otherwise.
+    static QString buildVersionLink(const QString &url, const QString &label, const QString &color);
+
+Q_SIGNALS:
+    void mainWindowChanged();
+    void coreStartedChanged(bool coreStarted);
+    void coreGlobalStateChanged(int coreGlobalState);
+    void isRestartingChanged(bool restarting);
+    void accountsChanged();
+    void defaultAccountChanged();
+    void callsChanged();
+    void currentDateChanged();
+    void currentChatChanged();
+    void conferenceInfosChanged();
+    void chatsChanged();
+    void callHistoryChanged();
+    void localeChanged();
+    void lForceOidcTimeout();
+    void remainingTimeBeforeOidcTimeoutChanged();
+    void currentAccountChanged();
+    void restartCoreRequested();
+    void sessionLockedChanged(bool locked);
+
+private:
+    void createParser();
+    void initArgumentsAndThread();
+    void connectCoreModel();
+    void connectCliModel();
+    void createUi(QSharedPointer<SettingsCore> settings);
+    void onMainWindowCreated(QObject *object, const QUrl &url);
+    void checkProvisioningResult();
+    void showProvisioningFailure();
+    void confirmFetchConfig(const QString &path);
+    void onFetchConfig(const QString &path, bool askForConfirmation);
+    void showFetchConfigFailure(const QString &message);
+    void showVersionCheckResult(int result, const QString &version, const QString &url, bool checkRequestedByUser);
+    void updateEventCount();
+    void markAllAsRead();
+    void onCurrentCallChanged();
+    void applyActivity(const QSharedPointer<AccountCore> &account);
+    void stopCore();
+
+    QQmlApplicationEngine *mEngine = nullptr;
+    QCommandLineParser *mParser = nullptr;
+    Thread *mTalvioThread = nullptr;
+    Notifier *mNotifier = nullptr;
+    EventCountNotifier *mEventCountNotifier = nullptr;
+    NotificationBackend *mNotificationBackend = nullptr;
+    QSystemTrayIcon *mSystemTrayIcon = nullptr;
+    QMenu *mTrayMenu = nullptr;
+    QQuickWindow *mMainWindow = nullptr;
+    QPointer<QQuickWindow> mCallsWindow;
+    QPointer<QQuickWindow> mLastActiveWindow;
+    LockEventFilter *mLockEventFilter = nullptr;
+    ChatGui *mCurrentChat = nullptr;
+    QSharedPointer<SettingsCore> mSettings;
+    QSharedPointer<AccountList> mAccountList;
+    QSharedPointer<ConferenceInfoList> mConferenceInfoList;
+    QSharedPointer<ChatList> mChatList;
+    QSharedPointer<CallList> mCallList;
+    QSharedPointer<CallHistoryList> mCallHistoryList;
+    QSharedPointer<SafeConnection<App, CoreModel>> mCoreModelConnection;
+    QSharedPointer<SafeConnection<App, CliModel>> mCliModelConnection;
+    bool mCoreStarted = false;
+    int mCoreGlobalState = 0;
+    std::atomic<bool> mIsRestarting{false};
+    bool mOpenMainPageOnAccountAdded = false;
+    QLocale mLocale = QLocale::system();
+    DefaultTranslatorCore *mTranslatorCore = nullptr;
+    DefaultTranslatorCore *mDefaultTranslatorCore = nullptr;
+    QTimer mDateTimer;
+    QDate mCurrentDate;
+    float mScreenRatio = 1.0f;
+    QTimer mOidcCountdownTimer;
+    RemotePhonebookSync *mRemotePhonebookSync = nullptr;
+    PbxCallHistoryModel *mPbxCallHistoryModel = nullptr;
+    PbxChatSyncModel *mPbxChatSyncModel = nullptr;
+    ZohoCrmModel *mZohoCrmModel = nullptr;
+    ReapitCrmModel *mReapitCrmModel = nullptr;
+    SalesforceCrmModel *mSalesforceCrmModel = nullptr;
+    JupixCrmModel *mJupixCrmModel = nullptr;
+    OpenCrmModel *mOpenCrmModel = nullptr;
+    CrmModel *mCrmModel = nullptr;
+    PbxRecordingModel *mPbxRecordingModel = nullptr;
+    PbxVoicemailModel *mPbxVoicemailModel = nullptr;
+    PbxReportingModel *mPbxReportingModel = nullptr;
+    UpdateManager *mUpdateManager = nullptr;
+    ProvisioningManager *mProvisioningManager = nullptr;
+    int mRemainingTimeBeforeOidcTimeout = 0;
+    bool mSessionLocked = false;
+
+    // The command line is handed to the command path once per process, whatever the
+    // number of GUI loop runs.
+    bool mCommandLineHandled = false;
+    bool mFirstMainWindowCreation = true;
+    QPointer<AccountGui> mCurrentAccountGui;
+    QSharedPointer<AccountCore> mCurrentAccountCore;
+};
