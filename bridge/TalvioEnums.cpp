@@ -1,0 +1,187 @@
+#include "bridge/TalvioEnums.hpp"
+
+#include <QMetaEnum>
+#include <QMetaType>
+#include <QtQml/qqml.h>
+
+namespace TalvioEnums {
+
+void registerEnumTypes() {
+    qRegisterMetaType<CallState>();
+    qRegisterMetaType<CallStatus>();
+    qRegisterMetaType<SecurityLevel>();
+    qRegisterMetaType<ConferenceSecurityLevel>();
+    qRegisterMetaType<ChatMessageState>();
+    qRegisterMetaType<ChatRoomState>();
+    qRegisterMetaType<ConferenceLayout>();
+    qRegisterMetaType<ConferenceInfoState>();
+    qRegisterMetaType<ConferenceSchedulerState>();
+    qRegisterMetaType<EventLogType>();
+    qRegisterMetaType<FriendCapability>();
+    qRegisterMetaType<MediaEncryption>();
+    qRegisterMetaType<ParticipantDeviceState>();
+    qRegisterMetaType<PlaybackState>();
+    qRegisterMetaType<RecorderState>();
+    qRegisterMetaType<RegistrationState>();
+    qRegisterMetaType<TunnelMode>();
+    qRegisterMetaType<TransportType>();
+    qRegisterMetaType<VideoSourceScreenSharingType>();
+    qRegisterMetaType<Presence>();
+    qmlRegisterUncreatableMetaObject(TalvioEnums::staticMetaObject, "Talvio", 1, 0, "TalvioEnums",
+                                     QStringLiteral("Only enums"));
+}
+
+QString toString(CallDir dir) {
+    switch (dir) {
+        case CallDir::Outgoing:
+            return QObject::tr("outgoing");
+        case CallDir::Incoming:
+            return QObject::tr("incoming");
+    }
+    return QString();
+}
+
+QString toString(CallStatus status) {
+    switch (status) {
+        case CallStatus::Success:
+            return QStringLiteral("Success");
+        case CallStatus::Aborted:
+            return QStringLiteral("Aborted");
+        case CallStatus::Missed:
+            return QStringLiteral("Missed");
+        case CallStatus::Declined:
+            return QStringLiteral("Declined");
+        case CallStatus::EarlyAborted:
+            return QStringLiteral("EarlyAborted");
+        case CallStatus::AcceptedElsewhere:
+            return QStringLiteral("AcceptedElsewhere");
+        case CallStatus::DeclinedElsewhere:
+            return QStringLiteral("DeclinedElsewhere");
+    }
+    return QString();
+}
+
+QString toString(ChatMessageState state) {
+    switch (state) {
+        case ChatMessageState::StateIdle:
+            return QObject::tr("message_state_idle");
+        case ChatMessageState::StateInProgress:
+            return QObject::tr("message_state_in_progress");
+        case ChatMessageState::StateDelivered:
+            return QObject::tr("message_state_delivered");
+        case ChatMessageState::StateNotDelivered:
+            return QObject::tr("message_state_not_delivered");
+        case ChatMessageState::StateFileTransferError:
+            return QObject::tr("message_state_file_transfer_error");
+        case ChatMessageState::StateFileTransferDone:
+            return QObject::tr("message_state_file_transfer_done");
+        case ChatMessageState::StateDeliveredToUser:
+            return QObject::tr("message_state_delivered_to_user");
+        case ChatMessageState::StateDisplayed:
+            return QObject::tr("message_state_displayed");
+        case ChatMessageState::StateFileTransferInProgress:
+            return QObject::tr("message_state_file_transfer__in_progress");
+        case ChatMessageState::StatePendingDelivery:
+            return QObject::tr("message_state_pending_delivery");
+        case ChatMessageState::StateFileTransferCancelling:
+            return QObject::tr("message_state_file_transfer_cancelling");
+    }
+    return QString();
+}
+
+QString toString(ConferenceSecurityLevel level) {
+    switch (level) {
+        case ConferenceSecurityLevel::None:
+            return QStringLiteral("None");
+        case ConferenceSecurityLevel::PointToPoint:
+            return QStringLiteral("Point to point");
+        case ConferenceSecurityLevel::EndToEnd:
+            return QStringLiteral("End to end");
+    }
+    return QString();
+}
+
+QString toString(TransportType type) {
+    switch (type) {
+        case TransportType::Udp:
+            return QStringLiteral("UDP");
+        case TransportType::Tcp:
+            return QStringLiteral("TCP");
+        case TransportType::Tls:
+            return QStringLiteral("TLS");
+        case TransportType::Dtls:
+            return QStringLiteral("DTLS");
+    }
+    return QString();
+}
+
+QString toString(ConferenceLayout layout) {
+    switch (layout) {
+        case ConferenceLayout::ActiveSpeaker:
+            return QObject::tr("conference_layout_active_speaker");
+        case ConferenceLayout::Grid:
+            return QObject::tr("conference_layout_grid");
+        default:
+            return QObject::tr("conference_layout_audio_only");
+    }
+}
+
+QString toString(MediaEncryption encryption) {
+    switch (encryption) {
+        case MediaEncryption::None:
+            return QObject::tr("media_encryption_none");
+        case MediaEncryption::Srtp:
+            return QObject::tr("media_encryption_srtp");
+        case MediaEncryption::Zrtp:
+            return QObject::tr("media_encryption_post_quantum");
+        case MediaEncryption::Dtls:
+            return QObject::tr("media_encryption_dtls");
+    }
+    return QString();
+}
+
+QString toString(Presence presence) {
+    const char *key = QMetaEnum::fromType<Presence>().valueToKey(int(presence));
+    return key ? QString::fromLatin1(key) : QString();
+}
+
+QVariantMap toVariant(ConferenceLayout layout) {
+    return {{QStringLiteral("id"), QVariant::fromValue(layout)}, {QStringLiteral("display_name"), toString(layout)}};
+}
+
+QVariantMap toVariant(MediaEncryption encryption) {
+    if (int(encryption) < 0 || int(encryption) > 3) return {};
+    return {{QStringLiteral("id"), QVariant::fromValue(encryption)},
+            {QStringLiteral("display_name"), toString(encryption)}};
+}
+
+QVariantList toVariant(QList<ConferenceLayout> layouts) {
+    QVariantList entries;
+    for (auto layout : layouts)
+        entries.append(toVariant(layout));
+    return entries;
+}
+
+QVariantList toVariant(QList<MediaEncryption> encryptions) {
+    QVariantList entries;
+    for (auto encryption : encryptions)
+        entries.append(toVariant(encryption));
+    return entries;
+}
+
+Presence presenceFromString(const QString &text) {
+    bool ok = false;
+    const int value = QMetaEnum::fromType<Presence>().keyToValue(text.toUtf8().constData(), &ok);
+    return ok ? Presence(value) : Presence::Undefined;
+}
+
+TransportType transportTypeFromString(const QString &text) {
+    const QString upper = text.toUpper();
+    if (upper == QLatin1String("TCP")) return TransportType::Tcp;
+    if (upper == QLatin1String("UDP")) return TransportType::Udp;
+    if (upper == QLatin1String("TLS")) return TransportType::Tls;
+    if (upper == QLatin1String("DTLS")) return TransportType::Dtls;
+    return TransportType::Udp;
+}
+
+} // namespace TalvioEnums

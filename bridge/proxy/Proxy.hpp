@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+// Common base of every list model: count/length and their change signal, which follows every
+// insertion, removal and reset.
+class Proxy : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ getCount NOTIFY countChanged)
+    Q_PROPERTY(int length READ getCount NOTIFY countChanged)
+
+public:
+    explicit Proxy(QObject *parent = nullptr);
+
+    Q_INVOKABLE virtual int getCount() const;
+    Q_INVOKABLE virtual bool remove(QObject *itemToRemove);
+    Q_INVOKABLE virtual void clearData();
+
+Q_SIGNALS:
+    void countChanged();
+};
