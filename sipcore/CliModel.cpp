@@ -1,0 +1,610 @@
+#include "sipcore/CliModel.hpp"
+
+#include "app/Thread.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/address.hh"
+#include "talvio/call.hh"
+#include "talvio/core.hh"
+#include "talvio/factory.hh"
+
+#include <QDebug>
+#include <QMutex>
+#include <QUrl>
+
+DEFINE_ABSTRACT_OBJECT(CliModel)
+
+namespace {
+const QString programName = QString(APPLICATION_NAME).toLower(); // "brevanepbx"
+const QString programPrefix = programName + "-";                 // "brevanepbx-"
+// Any domain that makes a bare user name a readable address; it is removed at once.
+const char *const placeholderDomain = "placeholder.invalid";
+
+std::shared_ptr<CliModel> gCliModel;
+QMutex gCliModelMutex;
+
+CliModel::CliCommand makeCommand(const QString &name, const char *descriptionId, CliModel::Function handler,
+                                 QHash<QString, CliModel::CliArgument> argumentScheme = {}) {
+    CliModel::CliCommand command;
+    command.argumentScheme = argumentScheme;
+    command.name = name;
+    command.descriptionId = descriptionId;
+    command.handler = handler;
+    command.acceptsAnyArguments = true;
+    return command;
+}
+
+bool isUsername(const QString &text) {
+    static const QRegularExpression pattern("^(<?sips?:)?[a-zA-Z0-9+_.\\-]+>?$");
+    return pattern.match(text).hasMatch();
+}
+
+bool isSipScheme(const QString &scheme) { return scheme == "sip" || scheme == "sips"; }
+
+// Commands that act on a call in progress: never taken from a URI.
+bool isCallControl(const QString &name) { return name == "accept" || name == "decline" || name == "bye"; }
+
+// The command that the query parameters of a URI ask for ("method" or "brevanepbx-action" values, or another
+// "brevanepbx-" key), without logging. Empty when they ask for nothing.
+QString askedMethod(const QString &query) {
+    for (const QString &parameter : query.split('&')) {
+        const QStringList pair = parameter.split('=');
+        if (pair.size() < 2) continue;
+        const QString key = pair[0];
+        if (key == "method" && !pair[1].isEmpty()) return pair[1].toLower();
+        if (key.startsWith(programPrefix)) {
+            QString method = key;
+            method.remove(programPrefix);
+            if (method == "action") {
+                if (!pair[1].isEmpty()) return pair[1].toLower();
+            } else if (!method.isEmpty())
+                return method.toLower();
+        }
+    }
+    return QString();
+}
+
+QString prefixed(const QString &text) { return QStringLiteral("[CliModel]: %1").arg(text); }
+} // namespace
+
+const QMap<QString, CliModel::CliCommand> CliModel::commands = {
+        {"show", makeCommand("show", "show_function_description", &CliModel::executeShow)},
+        {"fetch-config",
+         makeCommand("fetch-config", "fetch_config_function_description", &CliModel::executeFetchConfig)},
+        {"call",
+         makeCommand("call", "call_function_description", &CliModel::executeCall, {{"sip-address", {0, false}}})},
+        {"bye", makeCommand("bye", "bye_function_description", &CliModel::executeBye)},
+        {"accept", makeCommand("accept", "accept_function_description", &CliModel::executeAccept)},
+        {"decline", makeCommand("decline", "decline_function_description", &CliModel::executeDecline)},
+        {"use-sips", makeCommand("use-sips", "use_sips_function_description", &CliModel::executeUseSips)},
+};
+
+const QRegularExpression CliModel::argumentPattern(
+        "(?:(?:([\\w-]+)\\s*)(?:=|\\s)(?:\"([^\"\\\\]*(?:\\\\.[^\"\\\\]*)*)\"|([^\\s]+)\\s*))");
+const QRegularExpression CliModel::commandNamePattern("^\\s*([a-z-]+)\\s*");
+const QString CliModel::configScheme = programName + "-config";
+const QStringList CliModel::supportedSchemes = {"sip",
+                                                "sip-" + programName,
+                                                "sips",
+                                                "sips-" + programName,
+                                                programName + "-sip",
+                                                programName + "-sips",
+                                                "tel",
+                                                "callto",
+                                                programName + "-config"};
+const QStringList CliModel::deprecatedSchemes = {"sips-" + programName, programName + "-config"};
+
+CliModel::CliModel(QObject *parent) : QObject(parent) {
+    if (auto coreModel = CoreModel::getInstance()) moveToThread(coreModel->thread());
+}
+
+CliModel::~CliModel() {}
+
+std::shared_ptr<CliModel> CliModel::getInstance() {
+    QMutexLocker locker(&gCliModelMutex);
+    if (!gCliModel) gCliModel = std::make_shared<CliModel>(nullptr);
+    return gCliModel;
+}
+
+// -----------------------------------------------------------------------------
+// Parsing.
+// -----------------------------------------------------------------------------
+
+QString CliModel::extractCommandName(const QString &command, bool quiet) {
+    QRegularExpressionMatch match = commandNamePattern.match(command.toLower());
+    if (!match.hasMatch()) {
+        if (!quiet)
+            qWarning().noquote() << QStringLiteral("Unable to parse function name of command: `%1`.").arg(command);
+        return QString();
+    }
+    QString name = match.captured(1);
+    if (name.startsWith(programPrefix)) name.remove(programPrefix);
+    if (commands.contains(name)) {
+        qDebug().noquote() << QStringLiteral("Function parsed : %1").arg(name);
+        return name;
+    }
+    if (!quiet) qWarning().noquote() << QStringLiteral("This command doesn't exist: `%1`.").arg(name);
+    return QString();
+}
+
+QHash<QString, QString> CliModel::extractArguments(const QString &command) {
+    QHash<QString, QString> args;
+    auto it = argumentPattern.globalMatch(command);
+    while (it.hasNext()) {
+        auto match = it.next();
+        QString key = match.captured(1);
+        QString value = match.captured(2).isEmpty() ? match.captured(3) : match.captured(2);
+        qInfo().noquote() << "arg parsed" << key << value;
+        args.insert(key, value);
+    }
+    return args;
+}
+
+QByteArray CliModel::decodeCommandText(const QString &command) {
+    if (commands.contains(command)) return command.toLocal8Bit();
+    QUrl url(command, QUrl::TolerantMode);
+    if (url.isValid() && !url.scheme().isEmpty()) return QByteArray::fromPercentEncoding(command.toUtf8());
+    return QByteArray::fromBase64(command.toUtf8());
+}
+
+// -----------------------------------------------------------------------------
+// Execution of a text.
+// -----------------------------------------------------------------------------
+
+void CliModel::executeCommand(QString command, CommandSource source) {
+    QString name = extractCommandName(command, false);
+    if (name.isEmpty()) {
+        // A text may come encoded. The decoding is kept only when it names a command or a URI of ours: a bare
+        // address ("alice") is no encoding and must stay as written.
+        QString decoded = QString::fromUtf8(decodeCommandText(command));
+        if (decoded != command) {
+            const bool namesCommand = !extractCommandName(decoded, true).isEmpty();
+            const bool namesUri =
+                    decoded.contains(':') && supportedSchemes.contains(decoded.section(':', 0, 0).toLower());
+            if (namesCommand || namesUri) command = decoded;
+        }
+        name = extractCommandName(command, false);
+    }
+
+    if (!name.isEmpty()) {
+        // Command form: the command name, then its arguments ("call sip-address=X", "fetch-config=URL").
+        qInfo().noquote() << log().arg(QStringLiteral("Detecting cli command: `%1`…").arg(command));
+        QRegularExpressionMatch match = commandNamePattern.match(command.toLower());
+        QString rest = command.mid(match.capturedEnd(0));
+        QHash<QString, QString> args;
+        if (rest.startsWith('=')) {
+            // "name=value": the value is the command's own argument.
+            QString value = rest.mid(1).trimmed();
+            if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+                value = value.mid(1, value.size() - 2);
+            qInfo().noquote() << "arg parsed" << name << value;
+            args.insert(name, value);
+        } else
+            args = extractArguments(rest);
+        const CommandSource effective = source == CommandSource::Uri ? CommandSource::Uri : source;
+        QHash<QString, QString> mainArgs;
+        for (auto it = args.begin(); it != args.end(); ++it) {
+            QString sub = extractCommandName(it.key(), true);
+            if (sub.isEmpty())
+                mainArgs.insert(it.key(), it.value());
+            else if (sub == name)
+                mainArgs.insert(name, it.value());
+            else
+                enqueueCommand({commands[sub], 1, this, {{sub, it.value()}}, effective});
+        }
+        enqueueCommand({commands[name], 0, this, mainArgs, effective});
+        processQueuedCommand();
+        return;
+    }
+
+    // URI form.
+    const QString sipAndSipsWarning =
+            QStringLiteral("sip and sips scheme does not take arguments into account anymore. Use sip-%1 instead.")
+                    .arg(programName);
+    if (command.startsWith("sip:") || command.startsWith("sips:")) {
+        QStringList parts = command.split('?');
+        if (parts.size() >= 2 && !parts[1].isEmpty()) {
+            qWarning().noquote() << log().arg(sipAndSipsWarning);
+            // A sip or sips address only places calls: one that asks for anything else is refused, never turned
+            // into a call.
+            const QString asked = askedMethod(parts.mid(1).join('?'));
+            if (!asked.isEmpty() && asked != "call") {
+                qWarning().noquote() << log().arg(
+                        QStringLiteral("Refused `%1`: a sip or sips address cannot ask for `%2`.").arg(command, asked));
+                return;
+            }
+            command = parts[0];
+            qInfo().noquote() << "Command has been reduced to " + command;
+        }
+    }
+
+    QString scheme = "sip";
+    QString target;
+    QStringList parts = command.split(':');
+    if (parts.size() == 1)
+        target = "sip:" + command;
+    else {
+        scheme = parts[0].toLower();
+        qInfo().noquote() << log().arg(QStringLiteral("Using scheme %1").arg(scheme));
+        if (!supportedSchemes.contains(scheme)) {
+            qWarning().noquote()
+                    << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(command, scheme);
+            Utils::showInformationPopup(tr("info_popup_error_title"),
+                                        tr("info_popup_cli_unsupported_scheme_message").arg(command, scheme), false);
+            return;
+        }
+        if (deprecatedSchemes.contains(scheme)) {
+            qWarning().noquote() << scheme
+                                 << "is deprecated. It will be removed in a further version. Use sip-" + programName
+                                 << "instead.";
+        }
+        parts[0] = "sip";
+        target = parts.join(':');
+    }
+
+    if (scheme == configScheme) {
+        qWarning().noquote() << scheme
+                             << "is deprecated and will be removed in a further version. Please use sip-" + programName
+                             << "with" << programPrefix + "fetch-config as an argument.";
+        auto args = extractArguments(command);
+        QString url;
+        const QString prefixedKey = programPrefix + "fetch-config";
+        if (args.contains("fetch-config") || args.contains(prefixedKey)) {
+            if (args.contains("fetch-config"))
+                qWarning().noquote() << QStringLiteral("\"fetch-config\" argument is deprecated and will be removed in "
+                                                       "further version. Please use \"%1\" instead")
+                                                .arg(prefixedKey);
+            url = QString::fromUtf8(
+                    decodeCommandText(args.contains("fetch-config") ? args["fetch-config"] : args[prefixedKey]));
+        } else {
+            QUrl parsed(command.mid(configScheme.size() + 1), QUrl::TolerantMode);
+            if (parsed.scheme().isEmpty()) parsed.setScheme("https");
+            url = parsed.toString();
+        }
+        commands["show"].execute({}, this, CommandSource::Uri);
+        enqueueCommand({commands["fetch-config"], 5, this, {{"fetch-config", url}}, CommandSource::Uri});
+        processQueuedCommand();
+        return;
+    }
+
+    QString addressText = target;
+    std::shared_ptr<talvio::Address> address;
+    auto factory = talvio::Factory::get();
+    if (isUsername(target)) {
+        address = factory->createAddress(Utils::toCoreString(target + "@" + placeholderDomain));
+        if (address) {
+            if (address->setDomain("")) {
+                addressText = Utils::fromCoreString(address->asString());
+                if (addressText.isEmpty()) addressText = target;
+            }
+        }
+    } else
+        address = factory->createAddress(Utils::toCoreString(target));
+    qInfo().noquote() << log().arg(QStringLiteral("Detecting URI command: `%1`…").arg(command));
+
+    QString method;
+    if (!address) {
+        QStringList queryParts = command.split('?');
+        if (queryParts.size() >= 2) {
+            if (isSipScheme(scheme))
+                qWarning().noquote() << log().arg(sipAndSipsWarning);
+            else {
+                for (const QString &parameter : queryParts[1].split('&')) {
+                    if (!method.isEmpty()) break;
+                    QStringList pair = parameter.split('=');
+                    if (pair[0] == "method" && pair.size() > 1) {
+                        qWarning().noquote() << QStringLiteral("\"method\" argument is deprecated. Use \"%1action\" "
+                                                               "instead.")
+                                                        .arg(programPrefix);
+                        method = pair[1];
+                    } else if (pair[0].startsWith(programPrefix) && pair.size() > 1) {
+                        QString parameterMethod = pair[0];
+                        parameterMethod.remove(programPrefix);
+                        qInfo().noquote() << "Detecting parameter method" << parameterMethod;
+                        if (parameterMethod == "action") {
+                            method = pair[1];
+                            qInfo().noquote() << "Using method" << method;
+                        } else
+                            method = parameterMethod;
+                    }
+                }
+            }
+            if (method.isEmpty()) method = "call";
+        }
+    } else {
+        QString headerMethod;
+        if (!address->getHeader("method").empty()) {
+            qWarning().noquote() << QStringLiteral("\"method\" argument is deprecated. Use \"%1action\" instead.")
+                                            .arg(programPrefix);
+            headerMethod = Utils::fromCoreString(address->getHeader("method"));
+        } else if (!address->getHeader(Utils::toCoreString(programPrefix + "action")).empty())
+            headerMethod = Utils::fromCoreString(address->getHeader(Utils::toCoreString(programPrefix + "action")));
+        else if (!address->getHeader(Utils::toCoreString(programPrefix + "fetch-config")).empty())
+            headerMethod = "fetch-config";
+        else if (!address->getHeader(Utils::toCoreString(programPrefix + "use-sips")).empty())
+            headerMethod = "use-sips";
+        if (headerMethod.isEmpty())
+            method = "call";
+        else if (isSipScheme(scheme)) {
+            qWarning().noquote() << log().arg(sipAndSipsWarning);
+            if (headerMethod.toLower() != "call") {
+                qWarning().noquote() << log().arg(
+                        QStringLiteral("Refused `%1`: a sip or sips address cannot ask for `%2`.")
+                                .arg(command, headerMethod));
+                return;
+            }
+            method = "call";
+        } else
+            method = headerMethod;
+    }
+
+    method = method.toLower();
+    if (method.isEmpty()) {
+        qWarning().noquote() << log().arg(QStringLiteral("There is no method set in `%1`.").arg(command));
+        return;
+    }
+    if (!commands.contains(method)) {
+        qWarning().noquote() << log().arg(QStringLiteral("This command doesn't exist: `%1`.").arg(method));
+        return;
+    }
+    if (isCallControl(method)) {
+        qWarning().noquote() << log().arg(
+                QStringLiteral(
+                        "Refused `%1` from a URI: calls are accepted, declined or ended only from the command line.")
+                        .arg(method));
+        return;
+    }
+
+    if (!address)
+        commands[method].queueFromUrl(command, this);
+    else {
+        qInfo().noquote() << "scheme is" << scheme;
+        QHash<QString, QString> args;
+        for (const QString &argumentName : commands[method].argumentScheme.keys()) {
+            if (isSipScheme(scheme)) {
+                qWarning().noquote() << log().arg("This scheme does not support arguments");
+                break;
+            }
+            args.insert(argumentName, Utils::fromCoreString(address->getHeader(Utils::toCoreString(argumentName))));
+        }
+        commands[method].queueFromUri(addressText, args, this);
+    }
+    processQueuedCommand();
+}
+
+void CliModel::CliCommand::queueFromUri(const QString &address, QHash<QString, QString> args, CliModel *model) const {
+    const QString query = QUrl(address, QUrl::TolerantMode).query();
+    qInfo().noquote() << QStringLiteral("CliModel : execute uri : %1").arg(query);
+    for (const QString &parameter : query.split('&')) {
+        qDebug().noquote() << QStringLiteral("CliModel : Detecting parameter : %1").arg(parameter.section('=', 0, 0));
+        auto parameterArgs = extractArguments(parameter);
+        for (auto it = parameterArgs.begin(); it != parameterArgs.end(); ++it) {
+            qDebug().noquote() << "process arg" << it.key() << it.value();
+            QString sub = extractCommandName(it.key(), true);
+            qDebug().noquote() << "subfonction" << sub;
+            if (!sub.isEmpty()) {
+                qDebug().noquote() << "parsing parameters" << sub << it.value();
+                model->enqueueCommand({commands[sub],
+                                       1,
+                                       model,
+                                       {{sub, QString::fromUtf8(decodeCommandText(it.value()))}},
+                                       CommandSource::Uri});
+            }
+        }
+    }
+    QString base = address.section('?', 0, 0);
+    if (base.startsWith("sip:")) base.remove("sip:");
+    auto resolved = ToolModel::interpretUrl(base);
+    qInfo().noquote() << "CliModel: getting sip address " +
+                                 (resolved ? Utils::fromCoreString(resolved->asStringUriOnly()) : QString("null !"));
+    if (resolved) {
+        args.insert("sip-address", Utils::fromCoreString(resolved->asStringUriOnly()));
+        model->enqueueCommand({*this, 0, model, args, CommandSource::Uri});
+    } else {
+        qWarning().noquote() << "CliModel: Could not get sip address from" << args.value("sip-address")
+                             << "; not adding process";
+    }
+}
+
+void CliModel::CliCommand::queueFromUrl(const QString &text, CliModel *model) const {
+    const QStringList parts = text.split('?');
+    const QString query = parts.size() >= 2 ? parts[1] : text;
+    const QStringList fields = parts[0].split(':');
+    const QString addressText = (parts.size() >= 2 && fields.size() >= 2) ? fields[1] : QString();
+    qDebug().noquote() << QStringLiteral("CliModel : execute url : %1").arg(query);
+    for (const QString &parameter : query.split('&')) {
+        qDebug().noquote() << QStringLiteral("CliModel : Detecting parameter : %1").arg(parameter.section('=', 0, 0));
+        auto parameterArgs = extractArguments(parameter);
+        for (auto it = parameterArgs.begin(); it != parameterArgs.end(); ++it) {
+            QString key = it.key();
+            if (key.startsWith(programPrefix)) key.remove(programPrefix);
+            qDebug().noquote() << "Find function in" << it.key() << it.value();
+            QString sub = extractCommandName(key, true);
+            if (!sub.isEmpty()) {
+                qDebug().noquote() << "parsing parameters" << sub << it.value();
+                model->enqueueCommand({commands[sub],
+                                       1,
+                                       model,
+                                       {{sub, QString::fromUtf8(decodeCommandText(it.value()))}},
+                                       CommandSource::Uri});
+            }
+        }
+    }
+    if (addressText.isEmpty()) {
+        model->enqueueCommand({*this, 0, model, {}, CommandSource::Uri});
+        return;
+    }
+    auto resolved = ToolModel::interpretUrl(addressText);
+    if (resolved) {
+        model->enqueueCommand({*this,
+                               0,
+                               model,
+                               {{"sip-address", Utils::fromCoreString(resolved->asStringUriOnly())}},
+                               CommandSource::Uri});
+    } else {
+        qWarning().noquote() << "CliModel: Could not get sip address from" << addressText << "; not adding process";
+    }
+}
+
+// -----------------------------------------------------------------------------
+// Queue.
+// -----------------------------------------------------------------------------
+
+void CliModel::enqueueCommand(QueuedCommand command) {
+    int index = 0;
+    while (index < commandQueue.size() && commandQueue[index].priority > command.priority)
+        ++index;
+    commandQueue.insert(index, std::move(command));
+}
+
+void CliModel::processQueuedCommand() {
+    if (commandQueue.isEmpty()) {
+        qInfo().noquote() << log().arg("Queue is empty. Nothing to do.");
+        return;
+    }
+    qInfo().noquote() << log().arg("Processing command from queue");
+    QueuedCommand head = commandQueue.takeFirst();
+    head.command.execute(head.arguments, head.model ? head.model : this, head.source);
+}
+
+void CliModel::clearQueue() {
+    commandQueue.clear();
+    for (const auto &connection : mWaitingCommands)
+        disconnect(connection);
+    mWaitingCommands.clear();
+}
+
+void CliModel::CliCommand::execute(QHash<QString, QString> args, CliModel *model, CommandSource source) const {
+    if (!acceptsAnyArguments) {
+        for (auto it = args.begin(); it != args.end(); ++it) {
+            if (!argumentScheme.contains(it.key())) {
+                qWarning().noquote() << QStringLiteral("Command with invalid argument: `%1 (%2)`.").arg(name, it.key());
+                return;
+            }
+        }
+    }
+    for (auto it = argumentScheme.begin(); it != argumentScheme.end(); ++it) {
+        if (!it.value().optional && args.value(it.key()).isEmpty()) {
+            qWarning().noquote() << QStringLiteral("Missing argument for command: '%1' (%2).").arg(name, it.key());
+            return;
+        }
+    }
+    if (source == CommandSource::Uri && isCallControl(name)) {
+        qWarning().noquote() << prefixed(
+                QStringLiteral(
+                        "Refused `%1` from a URI: calls are accepted, declined or ended only from the command line.")
+                        .arg(name));
+        return;
+    }
+    qDebug().noquote() << "Execute" << name;
+    model->runHandler(handler, args, source);
+}
+
+void CliModel::runHandler(Function handler, const QHash<QString, QString> &args, CommandSource source) {
+    const CommandSource previous = mCurrentSource;
+    mCurrentSource = source;
+    (this->*handler)(args);
+    mCurrentSource = previous;
+}
+
+bool CliModel::isCoreReady() const {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return false;
+    auto core = coreModel->getCore();
+    return core && core->getGlobalState() == talvio::GlobalState::On;
+}
+
+bool CliModel::waitForCore(Function handler, const QHash<QString, QString> &args) {
+    if (isCoreReady()) return false;
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) {
+        qWarning().noquote() << log().arg("There is no SIP core: the command is dropped.");
+        return true;
+    }
+    const CommandSource source = mCurrentSource;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(
+            coreModel.get(), &CoreModel::globalStateChanged, this,
+            [this, handler, args, source, connection]() {
+                mWaitingCommands.removeAll(*connection);
+                runHandler(handler, args, source);
+            },
+            Qt::SingleShotConnection);
+    mWaitingCommands.append(*connection);
+    return true;
+}
+
+// -----------------------------------------------------------------------------
+// Handlers.
+// -----------------------------------------------------------------------------
+
+void CliModel::executeShow(QHash<QString, QString>) { Q_EMIT showMainWindow(); }
+
+void CliModel::executeFetchConfig(QHash<QString, QString> args) {
+    const QString url = args.value("fetch-config");
+    qInfo().noquote() << "Execute fetch-config with arg" << url;
+    if (url.isEmpty()) {
+        qWarning().noquote() << "Fetch config has no url to process, return";
+        return;
+    }
+    if (waitForCore(&CliModel::executeFetchConfig, args)) return;
+    // Only this process's own command line may re-provision without asking: any other source shows the address to
+    // the user first.
+    CoreModel::getInstance()->handleFetchConfig(url, mCurrentSource != CommandSource::LocalCommandLine);
+}
+
+void CliModel::executeCall(QHash<QString, QString> args) {
+    if (!args.contains("sip-address")) return;
+    if (waitForCore(&CliModel::executeCall, args)) return;
+    ToolModel::createCall(args["sip-address"], {}, "", {}, talvio::MediaEncryption::None, nullptr);
+}
+
+namespace {
+std::shared_ptr<talvio::Call> findCall(const std::shared_ptr<talvio::Core> &core, const QString &address) {
+    if (address.isEmpty() || address == "*") return core->getCurrentCall();
+    return ToolModel::getCallByRemoteAddress(address);
+}
+
+// Acting on a call belongs to the call subsystem, which this build does not contain yet.
+void reportCallActionUnavailable(const QString &action) {
+    qWarning().noquote() << prefixed(
+            QStringLiteral("Cannot %1 the call: call control is not available in this build.").arg(action));
+}
+} // namespace
+
+void CliModel::executeBye(QHash<QString, QString> args) {
+    if (waitForCore(&CliModel::executeBye, args)) return;
+    auto core = CoreModel::getInstance()->getCore();
+    const QString address = args.value("sip-address");
+    if (address == "*") {
+        core->terminateAllCalls();
+        return;
+    }
+    auto call = findCall(core, address);
+    if (call)
+        reportCallActionUnavailable("end");
+    else
+        qWarning().noquote() << log().arg("Cannot find a call to bye.");
+}
+
+void CliModel::executeAccept(QHash<QString, QString> args) {
+    if (waitForCore(&CliModel::executeAccept, args)) return;
+    auto call = findCall(CoreModel::getInstance()->getCore(), args.value("sip-address"));
+    if (call)
+        reportCallActionUnavailable("accept");
+    else
+        qWarning().noquote() << log().arg("Cannot find a call to accept.");
+}
+
+void CliModel::executeDecline(QHash<QString, QString> args) {
+    if (waitForCore(&CliModel::executeDecline, args)) return;
+    auto call = findCall(CoreModel::getInstance()->getCore(), args.value("sip-address"));
+    if (call)
+        reportCallActionUnavailable("decline");
+    else
+        qWarning().noquote() << log().arg("Cannot find a call to decline.");
+}
+
+void CliModel::executeUseSips(QHash<QString, QString>) {}

@@ -1,0 +1,468 @@
+#include "sipcore/CoreModel.hpp"
+
+#include "app/Thread.hpp"
+#include "settings/SettingsModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+#include "talvio/factory.hh"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+DEFINE_ABSTRACT_OBJECT(CoreModel)
+
+namespace {
+QMutex gInstanceMutex;
+std::shared_ptr<CoreModel> gCoreModel;
+
+const char *const ProvisioningRealm = "PBX";
+
+QString ensureDir(const QString &path) {
+    QDir().mkpath(path);
+    return QDir::toNativeSeparators(path);
+}
+QString appLocalDir() {
+    return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/");
+}
+QString appConfigDir() { return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/"); }
+QString filesDir() {
+    return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/files/");
+}
+QString packageDataDir() { return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../share"); }
+QString ensureFile(const QString &path) {
+    QFileInfo info(path);
+    QDir().mkpath(info.absolutePath());
+    if (!info.exists()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) qCritical().noquote() << "Unable to access at path:" << path;
+    }
+    return QDir::toNativeSeparators(info.absoluteFilePath());
+}
+bool filePathExists(const QString &path, bool writable) {
+    QFileInfo info(path);
+    if (!QFileInfo(info.absolutePath()).exists() || !info.exists()) return false;
+    return !writable || info.isWritable();
+}
+// Provisioning eligibility: an http or https URL with a host.
+bool isProvisioningUrl(const QUrl &url, QString &host) {
+    host = url.host(QUrl::FullyDecoded).toLower();
+    const QString scheme = url.scheme().toLower();
+    return (scheme == "https" || scheme == "http") && !host.isEmpty();
+}
+} // namespace
+
+CoreModel::CoreModel(const QString &configPath, QThread *parent) : Listener(nullptr) {
+    connect(parent, &QThread::finished, this, &CoreModel::onThreadFinished);
+    mConfigPath = configPath;
+    moveToThread(parent);
+}
+
+CoreModel::~CoreModel() {}
+
+std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread *parent) {
+    QMutexLocker locker(&gInstanceMutex);
+    if (gCoreModel) return gCoreModel;
+    auto model = std::make_shared<CoreModel>(configPath, parent);
+    model->setListener(std::shared_ptr<talvio::CoreListener>(model));
+    gCoreModel = model;
+    return model;
+}
+
+std::shared_ptr<CoreModel> CoreModel::getInstance() {
+    QMutexLocker locker(&gInstanceMutex);
+    return gCoreModel;
+}
+
+std::shared_ptr<talvio::Core> CoreModel::getCore() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    return mCore;
+}
+
+QString CoreModel::getConfigFilePath(const QString &configPath) {
+    if (configPath.isEmpty()) return ensureFile(appConfigDir() + "talviorc");
+    return ensureFile(QFileInfo(configPath).absoluteFilePath());
+}
+
+QString CoreModel::getFactoryConfigFilePath() {
+    QString path = packageDataDir() + "/BrevanePBX/talviorc-factory";
+    return QFileInfo::exists(path) ? QDir::toNativeSeparators(path) : QString();
+}
+
+// -----------------------------------------------------------------------------
+// Start and stop.
+// -----------------------------------------------------------------------------
+
+void CoreModel::setFactoryPaths() {
+    auto factory = talvio::Factory::get();
+    auto setPath = [this](const char *name, const QString &path, auto setter) {
+        qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg(name, path);
+        setter(Utils::toCoreString(path));
+    };
+    const QString pluginsDir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../lib/sonavex/plugins");
+    setPath("Msplugins", QDir::toNativeSeparators(pluginsDir),
+            [&](const std::string &p) { factory->setMspluginsDir(p); });
+    setPath("TopResources", QDir::toNativeSeparators(packageDataDir()),
+            [&](const std::string &p) { factory->setTopResourcesDir(p); });
+    setPath("Data", appLocalDir(), [&](const std::string &p) { factory->setDataDir(p); });
+    setPath("Download", filesDir(), [&](const std::string &p) { factory->setDownloadDir(p); });
+    setPath("Config", appConfigDir(), [&](const std::string &p) { factory->setConfigDir(p); });
+}
+
+bool CoreModel::start() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    setFactoryPaths();
+    const QString configPath = getConfigFilePath(mConfigPath);
+    std::shared_ptr<talvio::Core> core;
+    try {
+        core = talvio::Factory::get()->createCore(Utils::toCoreString(configPath),
+                                                  Utils::toCoreString(getFactoryConfigFilePath()), nullptr);
+    } catch (const std::exception &e) {
+        qCritical().noquote() << log().arg(QStringLiteral("Cannot create the SIP core from `%1`: %2")
+                                                   .arg(configPath, QString::fromUtf8(e.what())));
+    }
+    if (!core) {
+        qCritical().noquote() << log().arg(
+                QStringLiteral("The SIP core could not be created from `%1`.").arg(configPath));
+        return false;
+    }
+    mCore = core;
+    setMonitor(mCore);
+
+    QString host;
+    if (isProvisioningUrl(QUrl(Utils::fromCoreString(mCore->getProvisioningUri())), host)) {
+        armProvisioningCredential(host);
+        if (mProvisioningAuthenticationEnabled)
+            qInfo().noquote() << log().arg("Prepared startup Basic authorization header for remote provisioning");
+    }
+
+    mCore->usePreviewWindow(true);
+    mCore->enableVideoPreview(false);
+    mCore->setUserAgent(Utils::toCoreString(ToolModel::computeUserAgent(mCore->getConfig())), "5.5.9");
+    if (mCore->start() != 0) qWarning().noquote() << log().arg("The SIP core did not start.");
+    setPathsAfterStart();
+    if (SettingsModel::clearLocalLdapFriendsUponStartup(mCore->getConfig())) {
+        // Directory contacts are kept in a friend list of their own; there is none until contacts exist.
+        if (mCore->getFriendListByName("ldap_friends"))
+            qInfo().noquote() << log().arg("Local directory contacts are kept: friend lists cannot be removed yet.");
+    }
+    mCore->enableFriendListSubscription(true);
+
+    if (!mIterateTimer) {
+        mIterateTimer = new QTimer(this);
+        mIterateTimer->setInterval(20);
+        connect(
+                mIterateTimer, &QTimer::timeout, mIterateTimer,
+                [this]() {
+                    if (mCore) mCore->iterate();
+                },
+                Qt::DirectConnection);
+    }
+    mIterateTimer->start();
+    return true;
+}
+
+void CoreModel::stop() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (mIterateTimer) mIterateTimer->stop();
+    if (mCore && mCore->getGlobalState() != talvio::GlobalState::Off) mCore->stop();
+    setMonitor(nullptr);
+    mCore = nullptr;
+}
+
+void CoreModel::onThreadFinished() {
+    if (mCore && mCore->getGlobalState() == talvio::GlobalState::On) mCore->stop();
+    QMutexLocker locker(&gInstanceMutex);
+    gCoreModel = nullptr;
+}
+
+void CoreModel::setPathsAfterStart() {
+    const QString zrtp = Utils::fromCoreString(mCore->getZrtpSecretsFile());
+    if (zrtp.isEmpty() || !filePathExists(zrtp, true))
+        mCore->setZrtpSecretsFile(Utils::toCoreString(ensureFile(appLocalDir() + "zidcache")));
+    qInfo().noquote() << "[CoreModel] Using ZrtpSecrets path : " + Utils::fromCoreString(mCore->getZrtpSecretsFile());
+
+    const QString certificates = Utils::fromCoreString(mCore->getUserCertificatesPath());
+    if (certificates.isEmpty() || !filePathExists(certificates, true))
+        mCore->setUserCertificatesPath(Utils::toCoreString(ensureDir(appLocalDir() + "usr-crt/")));
+    qInfo().noquote() << "[CoreModel] Using UserCertificate path : " +
+                                 Utils::fromCoreString(mCore->getUserCertificatesPath());
+
+    const QString rootCa = Utils::fromCoreString(mCore->getRootCa());
+    const QString packaged = QDir::toNativeSeparators(packageDataDir() + "/talvio/rootca.pem");
+    qDebug().noquote() << "[CoreModel] Getting rootCa paths: " + rootCa + " VS " + packaged;
+    if (!filePathExists(rootCa, false) || (rootCa != packaged && QFileInfo(rootCa) == QFileInfo(packaged))) {
+        qInfo().noquote() << "[CoreModel] Reset rootCa path to: " + packaged;
+        mCore->setRootCa(Utils::toCoreString(packaged));
+    }
+    qInfo().noquote() << "[CoreModel] Using RootCa path : " + Utils::fromCoreString(mCore->getRootCa());
+}
+
+void CoreModel::setDownloadPath() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto settings = SettingsModel::getInstance();
+    QString folder = settings ? settings->getDownloadFolder() : QString();
+    if (folder.isEmpty()) folder = filesDir();
+    if (!folder.endsWith(QDir::separator())) folder.append(QDir::separator());
+    qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg("Download", folder);
+    talvio::Factory::get()->setDownloadDir(Utils::toCoreString(folder));
+}
+
+// -----------------------------------------------------------------------------
+// Remote provisioning.
+// -----------------------------------------------------------------------------
+
+QString CoreModel::getProvisioningUsername(const std::shared_ptr<talvio::Core> &core) {
+    auto config = core ? core->getConfig() : nullptr;
+    return config ? Utils::fromCoreString(config->getString(SettingsModel::AppSection, "provisioning_username", ""))
+                  : QString();
+}
+
+QString CoreModel::getProvisioningPassword(const std::shared_ptr<talvio::Core> &core) {
+    auto config = core ? core->getConfig() : nullptr;
+    return config ? Utils::fromCoreString(config->getString(SettingsModel::AppSection, "provisioning_password", ""))
+                  : QString();
+}
+
+void CoreModel::setProvisioningAuthorizationHeader(const std::shared_ptr<talvio::Core> &core) {
+    if (!core) return;
+    const QString credential = getProvisioningUsername(core) + ":" + getProvisioningPassword(core);
+    core->clearProvisioningHeaders();
+    core->addProvisioningHeader("Authorization", "Basic " + credential.toUtf8().toBase64().toStdString());
+}
+
+void CoreModel::armProvisioningCredential(const QString &host) {
+    mProvisioningHost = host;
+    setProperty("provisioningAuthenticationRetried", false);
+    // Without a configured credential there is nothing to supply.
+    mProvisioningAuthenticationEnabled = !getProvisioningUsername(mCore).isEmpty();
+    if (!mProvisioningAuthenticationEnabled) return;
+    setProvisioningAuthorizationHeader(mCore);
+    const std::string username = Utils::toCoreString(getProvisioningUsername(mCore));
+    auto authInfo = talvio::Factory::get()->createAuthInfo(username, username,
+                                                           Utils::toCoreString(getProvisioningPassword(mCore)), "",
+                                                           ProvisioningRealm, Utils::toCoreString(mProvisioningHost));
+    if (authInfo) mCore->addAuthInfo(authInfo);
+}
+
+bool CoreModel::setFetchConfig(QString path) {
+    qDebug().noquote() << "setFetchConfig requested";
+    if (!path.isEmpty() && mCore) {
+        path.replace('\\', '/');
+        QUrl url(path, QUrl::TolerantMode);
+        QString host;
+        const bool eligible = isProvisioningUrl(url, host);
+        mProvisioningHost = host;
+        mProvisioningAuthenticationEnabled = false;
+        setProperty("provisioningAuthenticationRetried", false);
+        if (eligible) {
+            armProvisioningCredential(host);
+            if (mProvisioningAuthenticationEnabled)
+                qInfo().noquote() << log().arg("Prepared Basic authorization header for remote provisioning");
+        }
+        if (mCore->setProvisioningUri(url.toEncoded(QUrl::FullyEncoded).toStdString()) == 0) {
+            Q_EMIT requestRestart();
+            return true;
+        }
+    }
+    qWarning().noquote() << "Remote provisionning cannot be retrieved. Command have been cleaned";
+    return false;
+}
+
+QString CoreModel::resolveFetchConfigPath(QString path, bool &failed) {
+    failed = false;
+    if (path.isEmpty()) return path;
+    if (QUrl(path).isRelative()) {
+        QString resolved;
+        QFileInfo info(path);
+        if (info.isFile())
+            resolved = info.absoluteFilePath();
+        else {
+            QFileInfo inConfigDir(appConfigDir() + path);
+            if (inConfigDir.isFile()) resolved = inConfigDir.absoluteFilePath();
+        }
+        path = resolved.isEmpty() ? QString() : "file://" + QDir::toNativeSeparators(resolved);
+    }
+    if (path.isEmpty()) {
+        qWarning().noquote() << "Remote provisioning path cannot be retrieved. Command have been cleaned";
+        failed = true;
+    }
+    return path;
+}
+
+void CoreModel::handleFetchConfig(QString path, bool askForConfirmation) {
+    bool failed = false;
+    const QString resolved = resolveFetchConfigPath(path, failed);
+    if (failed || resolved.isEmpty()) {
+        qWarning().noquote() << log().arg("Could not get file path for fetching config");
+        Q_EMIT fetchConfigFailed(tr("fetching_config_empty_path_failure_error_message"));
+        return;
+    }
+    if (mCore && mCore->getGlobalState() == talvio::GlobalState::On) {
+        Q_EMIT requestFetchConfig(resolved, askForConfirmation);
+        return;
+    }
+    connect(
+            this, &CoreModel::globalStateChanged, this, [this, resolved]() { handleFetchConfig(resolved, true); },
+            Qt::SingleShotConnection);
+}
+
+void CoreModel::refreshOidcRemainingTime() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    // OpenID Connect sign-ins are started by the account subsystem; none runs in this build, so there is no
+    // remaining time to report.
+}
+
+CoreModel::ConfiguringReport CoreModel::getConfiguringReport() const {
+    QMutexLocker locker(&mConfiguringMutex);
+    return mConfiguring;
+}
+
+std::optional<talvio::ConfiguringState> CoreModel::getConfiguringStatus() const {
+    QMutexLocker locker(&mConfiguringMutex);
+    if (!mConfiguring.reported) return std::nullopt;
+    return mConfiguring.status;
+}
+
+QString CoreModel::getConfiguringMessage() const {
+    QMutexLocker locker(&mConfiguringMutex);
+    return mConfiguring.message;
+}
+
+// -----------------------------------------------------------------------------
+// Core callbacks.
+// -----------------------------------------------------------------------------
+
+void CoreModel::onGlobalStateChanged(const std::shared_ptr<talvio::Core> &core, talvio::GlobalState state,
+                                     const std::string &message) {
+    Q_EMIT globalStateChanged(core, state, message);
+}
+
+void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                                   talvio::Call::State state, const std::string &message) {
+    Q_EMIT callStateChanged(core, call, state, message);
+}
+
+void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
+                                          const std::shared_ptr<talvio::AuthInfo> &authInfo,
+                                          talvio::AuthMethod method) {
+    if (mProvisioningAuthenticationEnabled && authInfo &&
+        (method == talvio::AuthMethod::Basic ||
+         QString::fromStdString(authInfo->getRealm()).compare(ProvisioningRealm, Qt::CaseInsensitive) == 0)) {
+        const QString domain = Utils::fromCoreString(authInfo->getDomain()).toLower();
+        if (domain.isEmpty() || domain == mProvisioningHost) {
+            const std::string username = Utils::toCoreString(getProvisioningUsername(core));
+            authInfo->setUsername(username);
+            authInfo->setUserid(username);
+            authInfo->setPassword(Utils::toCoreString(getProvisioningPassword(core)));
+            authInfo->setRealm(ProvisioningRealm);
+            authInfo->setDomain(Utils::toCoreString(mProvisioningHost));
+            core->addAuthInfo(authInfo);
+            qInfo().noquote() << log().arg("Supplied embedded Basic authentication for remote provisioning");
+            if (!property("provisioningAuthenticationRetried").toBool()) {
+                setProperty("provisioningAuthenticationRetried", true);
+                const std::string uri = core->getProvisioningUri();
+                QTimer::singleShot(250, this, [core, uri]() {
+                    if (uri.empty()) return;
+                    core->setProvisioningUri("");
+                    core->setProvisioningUri(uri);
+                });
+                qInfo().noquote() << log().arg("Scheduled authenticated remote-provisioning retry");
+            }
+            return;
+        }
+        qWarning().noquote() << log().arg("Rejected a Basic authentication request from a non-provisioning host");
+    } else if (method == talvio::AuthMethod::Bearer) {
+        if (mProvisioningAuthenticationEnabled) {
+            qWarning().noquote() << log().arg("Ignored Bearer authentication during remote provisioning");
+            return;
+        }
+        if (authInfo && !authInfo->getAuthorizationServer().empty())
+            qWarning().noquote() << log().arg("OpenID Connect sign-in is not available in this build.");
+    }
+    Q_EMIT authenticationRequested(core, authInfo, method);
+}
+
+void CoreModel::onCallLogUpdated(const std::shared_ptr<talvio::Core> &core,
+                                 const std::shared_ptr<talvio::CallLog> &callLog) {
+    // Missed calls are counted once call logs carry a status.
+    Q_EMIT callLogUpdated(core, callLog);
+}
+
+void CoreModel::onMessageReceived(const std::shared_ptr<talvio::Core> &core,
+                                  const std::shared_ptr<talvio::ChatRoom> &room,
+                                  const std::shared_ptr<talvio::ChatMessage> &message) {
+    Q_EMIT unreadNotificationsChanged();
+    Q_EMIT messageReceived(core, room, message);
+}
+
+void CoreModel::onConfiguringStatus(const std::shared_ptr<talvio::Core> &core, talvio::ConfiguringState status,
+                                    const std::string &message) {
+    {
+        QMutexLocker locker(&mConfiguringMutex);
+        mConfiguring.reported = true;
+        mConfiguring.status = status;
+        mConfiguring.message = Utils::fromCoreString(message);
+    }
+    if (status == talvio::ConfiguringState::Successful || status == talvio::ConfiguringState::Failed) {
+        mProvisioningAuthenticationEnabled = false;
+        setProperty("provisioningAuthenticationRetried", false);
+        mProvisioningHost.clear();
+    }
+    Q_EMIT configuringStatus(core, status, message);
+}
+
+void CoreModel::onCallCreated(const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Call> &call) {
+    Q_EMIT callCreated(call);
+}
+
+void CoreModel::onVersionUpdateCheckResultReceived(const std::shared_ptr<talvio::Core> &core,
+                                                   talvio::VersionUpdateCheckResult result, const std::string &version,
+                                                   const std::string &url) {
+    Q_EMIT versionUpdateCheckResultReceived(core, result, version, url, mVersionCheckRequestedByUser);
+}
+
+void CoreModel::onFirstCallStarted(const std::shared_ptr<talvio::Core> &) { Q_EMIT firstCallStarted(); }
+
+void CoreModel::onLastCallEnded(const std::shared_ptr<talvio::Core> &) { Q_EMIT lastCallEnded(); }
+
+void CoreModel::onAudioDeviceChanged(const std::shared_ptr<talvio::Core> &core,
+                                     const std::shared_ptr<talvio::AudioDevice> &device) {
+    Q_EMIT audioDeviceChanged(core, device);
+}
+
+void CoreModel::onAudioDevicesListUpdated(const std::shared_ptr<talvio::Core> &core) {
+    Q_EMIT audioDevicesListUpdated(core);
+}
+
+void CoreModel::onAccountRegistrationStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                                  const std::shared_ptr<talvio::Account> &account,
+                                                  talvio::RegistrationState state, const std::string &message) {
+    Q_EMIT accountRegistrationStateChanged(core, account, state, message);
+}
+
+void CoreModel::onDefaultAccountChanged(const std::shared_ptr<talvio::Core> &core,
+                                        const std::shared_ptr<talvio::Account> &account) {
+    Q_EMIT defaultAccountChanged(core, account);
+}
+
+void CoreModel::onAccountAdded(const std::shared_ptr<talvio::Core> &core,
+                               const std::shared_ptr<talvio::Account> &account) {
+    Q_EMIT accountAdded(core, account);
+}
+
+void CoreModel::onAccountRemoved(const std::shared_ptr<talvio::Core> &core,
+                                 const std::shared_ptr<talvio::Account> &account) {
+    if (!core->getDefaultAccount()) {
+        auto accounts = core->getAccountList();
+        if (!accounts.empty()) core->setDefaultAccount(accounts.front());
+    }
+    Q_EMIT accountRemoved(core, account);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+#include "talvio/enums.hh"
+
+namespace talvio {
+class Account;
+class Address;
+class Call;
+class Config;
+class FriendList;
+} // namespace talvio
+
+// Static helpers over the SIP core, all meant for the SIP-core thread. The program never makes an instance.
+class ToolModel : public QObject, public AbstractObject {
+    Q_OBJECT
+public:
+    ToolModel(QObject *parent = nullptr);
+    ~ToolModel();
+
+    // Address text -> SIP address. Empty for an empty or unreadable text; one retry without a leading "sip:".
+    static std::shared_ptr<talvio::Address> interpretUrl(const QString &address);
+    // The call whose remote address is the interpreted text; empty when none.
+    static std::shared_ptr<talvio::Call> getCallByRemoteAddress(const QString &remoteAddress);
+
+    // "<product token> (<device name>) <os> Qt/<version> TalvioSDK", apostrophes removed.
+    static QString computeUserAgent(const std::shared_ptr<talvio::Config> &config);
+
+    // Places an outgoing call. Returns true when the core created a call. Call creation is not available in this
+    // build yet: the function logs why and returns false, filling errorMessage when given.
+    static bool createCall(const QString &sipAddress, const QVariantMap &options = {},
+                           const QString &prepareTransfertAddress = "", const QHash<QString, QString> &headers = {},
+                           talvio::MediaEncryption mediaEncryption = talvio::MediaEncryption::None,
+                           QString *errorMessage = nullptr);
+
+    // Downloaded codecs. The codec folder is Paths::getCodecsDirPath unless a test sets another one.
+    // A downloaded file "<library>.in" replaces "<library>" only when its SHA-256 matches the expected checksum of
+    // that library; the replacement is one atomic rename, so the working library is never missing.
+    static void updateCodecs();
+    // Loads every library of the codec folder whose SHA-256 matches its expected checksum; a library without a
+    // known checksum, or with a different one, is not loaded. Then the core reloads its media plug-ins.
+    static void loadDownloadedCodecs();
+
+    // Expected SHA-256 (64 hexadecimal digits, any case) of a downloadable codec library, by file name
+    // ("libopenh264.so"). The codec download registers the checksum it verified; an empty value forgets it.
+    static void setExpectedCodecChecksum(const QString &libraryFileName, const QString &sha256);
+    static QString getExpectedCodecChecksum(const QString &libraryFileName);
+    // The folder used by updateCodecs/loadDownloadedCodecs; empty restores the default.
+    static void setCodecsDirPath(const QString &path);
+    static QString getCodecsDirPath();
+    // The platform library suffix of codec files, with its dot: ".dll" on Windows, ".so" elsewhere.
+    static QString getLibraryExtension();
+    // Lower-case hexadecimal SHA-256 of a file, empty when it cannot be read.
+    static QString computeFileChecksum(const QString &filePath);
+    // Names of the libraries that loadDownloadedCodecs loaded in this process.
+    static QStringList getLoadedCodecs();
+
+    DECLARE_ABSTRACT_OBJECT
+};
