@@ -1,0 +1,104 @@
+#include "platform/Autostart.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace platform {
+
+Autostart::Autostart(const QString &name) : mName(name) {}
+
+QString Autostart::configHome() {
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // Relative paths are invalid per the base-directory rules and are ignored.
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QString Autostart::entryPath() const {
+    return configHome() + QStringLiteral("/autostart/") + mName + QStringLiteral(".desktop");
+}
+
+QString Autostart::quoteExecArgument(const QString &argument) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = argument.isEmpty();
+    for (const QChar c : argument)
+        if (reserved.contains(c)) needsQuotes = true;
+    QString out;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('%')) {
+            out += QStringLiteral("%%");
+            continue;
+        }
+        if (needsQuotes &&
+            (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return needsQuotes ? QLatin1Char('"') + out + QLatin1Char('"') : out;
+}
+
+QString Autostart::execCommandLine(const QString &program, const QStringList &arguments) {
+    QStringList parts{quoteExecArgument(program)};
+    for (const QString &argument : arguments)
+        parts << quoteExecArgument(argument);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString Autostart::escapeKeyFileValue(const QString &value) {
+    QString out;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (c == QLatin1Char(' ') && i == 0)
+            out += QStringLiteral("\\s");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray Autostart::entryContents(const QString &program, const QStringList &arguments) const {
+    QString text;
+    text += QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Version=1.0\n");
+    text += QStringLiteral("Name=") + escapeKeyFileValue(mName) + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + escapeKeyFileValue(execCommandLine(program, arguments)) + QLatin1Char('\n');
+    text += QStringLiteral("Terminal=false\n");
+    text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
+    return text.toUtf8();
+}
+
+bool Autostart::setEnabled(bool enabled, const QString &program, const QStringList &arguments) {
+    const QString path = entryPath();
+    if (!enabled) return !QFileInfo::exists(path) || QFile::remove(path);
+
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(entryContents(program, arguments));
+    return file.commit();
+}
+
+bool Autostart::isEnabled() const {
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bool hasExec = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith("Exec=")) hasExec = true;
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;
+    }
+    return hasExec;
+}
+
+} // namespace platform
