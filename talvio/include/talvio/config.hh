@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace talvio {
+
+/// The configuration: a file of "[section]" headers and "key=value" lines, with an optional factory file beneath it
+/// that gives defaults. A factory key "name/readonly" set to a true value makes "name" of that section read-only:
+/// its factory value is always read and setting it is refused. Only the user layer is written by sync().
+class Config {
+public:
+    /// Reads path (may be missing) with factoryPath (may be empty) as defaults.
+    Config(const std::string &path, const std::string &factoryPath);
+
+    std::string getString(const std::string &section, const std::string &key, const std::string &defaultValue) const;
+    int getInt(const std::string &section, const std::string &key, int defaultValue) const;
+    int64_t getInt64(const std::string &section, const std::string &key, int64_t defaultValue) const;
+    bool getBool(const std::string &section, const std::string &key, bool defaultValue) const;
+    float getFloat(const std::string &section, const std::string &key, float defaultValue) const;
+    std::list<std::string> getStringList(const std::string &section, const std::string &key,
+                                         const std::list<std::string> &defaultValue) const;
+
+    /// Setters return false (and log) when the key is read-only or the text cannot be stored in the file format.
+    bool setString(const std::string &section, const std::string &key, const std::string &value);
+    bool setInt(const std::string &section, const std::string &key, int value);
+    bool setInt64(const std::string &section, const std::string &key, int64_t value);
+    bool setBool(const std::string &section, const std::string &key, bool value);
+    bool setFloat(const std::string &section, const std::string &key, float value);
+    bool setStringList(const std::string &section, const std::string &key, const std::list<std::string> &value);
+
+    bool isReadOnly(const std::string &section, const std::string &key) const;
+    bool hasSection(const std::string &section) const;
+    bool hasEntry(const std::string &section, const std::string &key) const;
+    /// Sections of both layers, user file order first.
+    std::list<std::string> getSectionsNamesList() const;
+    std::list<std::string> getKeysNamesList(const std::string &section) const;
+    /// Removes the section from the user layer (factory defaults stay visible beneath).
+    void cleanSection(const std::string &section);
+    /// Removes the key from the user layer.
+    void cleanEntry(const std::string &section, const std::string &key);
+
+    /// Writes the user layer to its file through a temporary file in the same folder renamed over it.
+    /// Returns 0 on success, -1 on failure (the previous file is then left as it was).
+    int sync();
+    /// Whole configuration (both layers merged, user values winning) in the file format.
+    std::string dump() const;
+    /// Merges a file of the same format into the user layer. Returns 0 on success, -1 when it cannot be read.
+    int readFile(const std::string &path);
+    /// Merges text of the same format into the user layer.
+    void loadFromString(const std::string &text);
+    /// XML configuration documents come with remote provisioning; not available yet: returns an error text.
+    std::string loadFromXmlFile(const std::string &path);
+    /// Not available yet: returns -1.
+    int loadFromXmlString(const std::string &buffer);
+
+    std::string getPath() const;
+    std::string getFactoryPath() const;
+    /// True when the user file existed and was read at construction.
+    bool fileWasRead() const;
+
+private:
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    using Layer = std::vector<Section>;
+
+    static void parse(const std::string &text, Layer &layer);
+    static const std::string *find(const Layer &layer, const std::string &section, const std::string &key);
+    static std::string serialize(const Layer &layer);
+    bool readOnlyLocked(const std::string &section, const std::string &key) const;
+    const std::string *lookupLocked(const std::string &section, const std::string &key) const;
+
+    mutable std::mutex mMutex;
+    std::string mPath;
+    std::string mFactoryPath;
+    Layer mUser;
+    Layer mFactory;
+    bool mFileRead = false;
+};
+
+} // namespace talvio

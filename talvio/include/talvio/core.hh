@@ -1,0 +1,132 @@
+#pragma once
+
+#include "talvio/enums.hh"
+#include "talvio/types.hh"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+namespace talvio {
+
+/// The SIP user agent. Made by Factory::createCore; driven by calling iterate() often (every 20 ms) on one thread,
+/// the thread that also calls start() and stop(). Listener callbacks are delivered on that thread from inside
+/// iterate() (and from inside stop(), which iterates the core until it is off).
+class Core : public std::enable_shared_from_this<Core> {
+public:
+    using LogCollectionUploadState = talvio::LogCollectionUploadState;
+
+    ~Core();
+    Core(const Core &) = delete;
+    Core &operator=(const Core &) = delete;
+
+    // --- life cycle -------------------------------------------------------------------------------------------
+    /// Opens the databases, creates the SIP stack and binds its transports. Global state Startup, then On (or Off
+    /// again on failure). Returns 0 on success, -1 on failure (logged).
+    int start();
+    /// Runs the SIP stack without blocking, then delivers the pending callbacks.
+    void iterate();
+    /// Un-registers, shuts the SIP stack down (bounded wait), closes the databases and writes the configuration.
+    /// Global state Shutdown, then Off. A stopped core can be started again.
+    void stop();
+    GlobalState getGlobalState() const;
+
+    void addListener(const std::shared_ptr<CoreListener> &listener);
+    void removeListener(const std::shared_ptr<CoreListener> &listener);
+
+    std::shared_ptr<Config> getConfig() const;
+    static std::string getVersion();
+    /// Product name and version put in the User-Agent header ("name/version talvio/<library version>").
+    void setUserAgent(const std::string &name, const std::string &version);
+    std::string getUserAgent() const;
+    /// Port the SIP stack listens on for the transport (UDP/TCP), 0 when it does not listen on it.
+    int getListeningPort(TransportType transport) const;
+
+    // --- addresses --------------------------------------------------------------------------------------------
+    std::shared_ptr<Address> createAddress(const std::string &address) const;
+    /// Reads a full SIP address, or a bare "user@host"/"host" completed with "sip:". Null when unreadable.
+    std::shared_ptr<Address> interpretUrl(const std::string &url, bool applyInternationalPrefix = false) const;
+
+    // --- accounts and credentials ----------------------------------------------------------------------------
+    /// Accounts come with registration; until then the list is empty.
+    std::list<std::shared_ptr<Account>> getAccountList() const;
+    std::shared_ptr<Account> getDefaultAccount() const;
+    void setDefaultAccount(const std::shared_ptr<Account> &account);
+    /// Adds or replaces (same user, domain and realm) credentials; kept in the "auth_info_N" sections, with the
+    /// HA1 digest instead of the password when the realm is known.
+    void addAuthInfo(const std::shared_ptr<const AuthInfo> &info);
+    void removeAuthInfo(const std::shared_ptr<const AuthInfo> &info);
+    void clearAllAuthInfo();
+    std::list<std::shared_ptr<AuthInfo>> getAuthInfoList() const;
+    std::shared_ptr<const AuthInfo> findAuthInfo(const std::string &realm, const std::string &username,
+                                                 const std::string &domain) const;
+    /// Refreshes the registration of every account (there are none yet).
+    void refreshRegisters();
+
+    // --- accessors of later parts (empty until those parts come) ------------------------------------------
+    std::list<std::shared_ptr<Call>> getCalls() const;
+    int getCallsNb() const;
+    std::shared_ptr<Call> getCurrentCall() const;
+    /// No calls exist yet: returns 0 (nothing to terminate).
+    int terminateAllCalls();
+    std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
+    std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
+    std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
+    std::list<std::shared_ptr<RemoteContactDirectory>> getRemoteContactDirectories() const;
+    int getMissedCallsCount() const;
+    void resetMissedCallsCount();
+    void enableFriendListSubscription(bool enable);
+    bool isFriendListSubscriptionEnabled() const;
+
+    // --- settings -------------------------------------------------------------------------------------------
+    void setVideoCodecPriorityPolicy(CodecPriorityPolicy policy);
+    CodecPriorityPolicy getVideoCodecPriorityPolicy() const;
+    void setChatMessageFilesDirectories(const std::list<std::string> &directories);
+    std::list<std::string> getChatMessageFilesDirectories() const;
+    void enableChatMessageFilesDeletion(bool enable);
+    bool chatMessageFilesDeletionEnabled() const;
+    /// There are no HID (headset button) devices to watch on this platform: logs and does nothing.
+    void startHidDevicesDetection();
+    void stopHidDevicesDetection();
+    void usePreviewWindow(bool yes);
+    void enableVideoPreview(bool enable);
+    bool videoPreviewEnabled() const;
+    void setZrtpSecretsFile(const std::string &path);
+    std::string getZrtpSecretsFile() const;
+    void setUserCertificatesPath(const std::string &path);
+    std::string getUserCertificatesPath() const;
+    void setRootCa(const std::string &path);
+    std::string getRootCa() const;
+
+    // --- remote provisioning ------------------------------------------------------------------------------
+    /// Sets the provisioning address used at the next start ("" clears it). Returns 0, or -1 for a text that is
+    /// not an http, https or file URL.
+    int setProvisioningUri(const std::string &uri);
+    std::string getProvisioningUri() const;
+    void addProvisioningHeader(const std::string &name, const std::string &value);
+    void clearProvisioningHeaders();
+
+    // --- log collection (process-wide, forwarded to LoggingService) ---------------------------------------
+    static void enableLogCollection(LogCollectionState state);
+    static LogCollectionState logCollectionEnabled();
+    static void setLogCollectionPath(const std::string &path);
+    static std::string getLogCollectionPath();
+    static void setLogCollectionPrefix(const std::string &prefix);
+    static std::string getLogCollectionPrefix();
+    static void setLogCollectionMaxFileSize(uint64_t size);
+    static uint64_t getLogCollectionMaxFileSize();
+    static void resetLogCollection();
+    void setLogCollectionUploadServerUrl(const std::string &url);
+    std::string getLogCollectionUploadServerUrl() const;
+    /// Uploading comes later: reports NotDelivered through the listener.
+    void uploadLogCollection();
+
+    class Private;
+    explicit Core(std::unique_ptr<Private> d);
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+} // namespace talvio

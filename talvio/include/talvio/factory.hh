@@ -1,0 +1,56 @@
+#pragma once
+
+#include "talvio/types.hh"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace talvio {
+
+/// Entry point of the library: makes cores, configurations, addresses and credentials, and holds the folders the
+/// cores use. Thread-safe.
+class Factory {
+public:
+    static std::shared_ptr<Factory> get();
+
+    /// Makes a core from its configuration file (created on first sync when missing) and the factory file of
+    /// defaults (may be empty). systemContext is unused on this platform.
+    std::shared_ptr<Core> createCore(const std::string &configPath, const std::string &factoryConfigPath,
+                                     void *systemContext);
+    std::shared_ptr<Config> createConfig(const std::string &path);
+    std::shared_ptr<Config> createConfigWithFactory(const std::string &path, const std::string &factoryPath);
+    /// A configuration tied to no file, read from text of the file format.
+    std::shared_ptr<Config> createConfigFromString(const std::string &data);
+    /// Null for text that is not a valid SIP address.
+    std::shared_ptr<Address> createAddress(const std::string &address);
+    std::shared_ptr<AuthInfo> createAuthInfo(const std::string &username, const std::string &userid,
+                                             const std::string &passwd, const std::string &ha1,
+                                             const std::string &realm, const std::string &domain);
+    std::shared_ptr<AuthInfo> createAuthInfo(const std::string &username, const std::string &userid,
+                                             const std::string &passwd, const std::string &ha1,
+                                             const std::string &realm, const std::string &domain,
+                                             const std::string &algorithm);
+    std::shared_ptr<BearerToken> createBearerToken(const std::string &token, int64_t expirationTime);
+
+    /// Folder of databases and other data ("" selects the default, ~/.local/share/talvio).
+    void setDataDir(const std::string &path);
+    std::string getDataDir() const;
+    void setConfigDir(const std::string &path);
+    std::string getConfigDir() const;
+    void setDownloadDir(const std::string &path);
+    std::string getDownloadDir() const;
+    void setMspluginsDir(const std::string &path);
+    std::string getMspluginsDir() const;
+    void setTopResourcesDir(const std::string &path);
+    std::string getTopResourcesDir() const;
+    std::string getSoundResourcesDir() const;
+    std::string getRingResourcesDir() const;
+
+private:
+    mutable std::mutex mMutex;
+    std::string mDataDir, mConfigDir, mDownloadDir, mMspluginsDir, mTopResourcesDir;
+};
+
+} // namespace talvio

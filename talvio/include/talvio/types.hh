@@ -1,0 +1,38 @@
+#pragma once
+
+// Forward declarations of every class of the SIP core library, including those whose parts come later.
+
+namespace talvio {
+class Account;
+class AccountListener;
+class AccountParams;
+class Address;
+class AudioDevice;
+class AuthInfo;
+class BearerToken;
+class Call;
+class CallLog;
+class CallParams;
+class CallStats;
+class ChatMessage;
+class ChatMessageReaction;
+class ChatRoom;
+class Conference;
+class ConferenceInfo;
+class ConferenceParams;
+class Config;
+class Content;
+class Core;
+class CoreListener;
+class Event;
+class Factory;
+class Friend;
+class FriendList;
+class LoggingService;
+class LoggingServiceListener;
+class MagicSearch;
+class MessageWaitingIndication;
+class NatPolicy;
+class PresenceModel;
+class RemoteContactDirectory;
+} // namespace talvio

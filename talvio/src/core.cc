@@ -1,0 +1,600 @@
+#include "core_private.hh"
+#include "talvio/address.hh"
+#include "talvio/factory.hh"
+#include "talvio/logging.hh"
+#include "talvio/version.hh"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_tag.h>
+#include <sofia-sip/su.h>
+#include <sofia-sip/su_log.h>
+#include <sofia-sip/su_tag_io.h>
+#include <sofia-sip/su_wait.h>
+
+extern "C" {
+// Loggers of the SIP stack's layers (exported by the library, not declared in its public headers).
+extern su_log_t nua_log[];
+extern su_log_t nta_log[];
+extern su_log_t tport_log[];
+}
+
+namespace talvio {
+
+namespace {
+
+// The SIP stack's own diagnostics go to the logging service (domain "sip-stack") instead of standard error.
+// The stack writes a line in several pieces: collect them until the end of line.
+void sofiaLogger(void *, char const *fmt, va_list ap) {
+    thread_local std::string pending;
+    char buffer[1024];
+    const int n = std::vsnprintf(buffer, sizeof buffer, fmt, ap);
+    if (n <= 0) return;
+    pending.append(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
+    size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!line.empty()) LoggingService::get()->log("sip-stack", LogLevel::Message, line);
+    }
+}
+
+void initSofia() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        su_init();
+        for (su_log_t *logger : {su_log_default, nua_log, nta_log, tport_log})
+            su_log_redirect(logger, sofiaLogger, nullptr);
+    });
+}
+
+// Hex digest (MD5 or SHA-256) of text, as HTTP digest authentication uses it for HA1.
+std::string hexDigest(const std::string &algorithm, const std::string &text) {
+    const EVP_MD *md = (algorithm == "SHA-256") ? EVP_sha256() : EVP_md5();
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(text.data(), text.size(), out, &len, md, nullptr) != 1) return {};
+    static const char *hex = "0123456789abcdef";
+    std::string result;
+    for (unsigned int i = 0; i < len; ++i) {
+        result += hex[out[i] >> 4];
+        result += hex[out[i] & 15];
+    }
+    return result;
+}
+
+// A port that is free for both UDP and TCP on the address right now.
+int pickFreePort(const std::string &bindAddress) {
+    const bool v6 = bindAddress.find(':') != std::string::npos;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int udp = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM, 0);
+        if (udp < 0) return 0;
+        sockaddr_storage ss{};
+        socklen_t len = 0;
+        if (v6) {
+            auto *a = reinterpret_cast<sockaddr_in6 *>(&ss);
+            a->sin6_family = AF_INET6;
+            if (bindAddress != "*" && inet_pton(AF_INET6, bindAddress.c_str(), &a->sin6_addr) != 1)
+                a->sin6_addr = in6addr_any;
+            len = sizeof *a;
+        } else {
+            auto *a = reinterpret_cast<sockaddr_in *>(&ss);
+            a->sin_family = AF_INET;
+            if (bindAddress == "*" || inet_pton(AF_INET, bindAddress.c_str(), &a->sin_addr) != 1)
+                a->sin_addr.s_addr = htonl(INADDR_ANY);
+            len = sizeof *a;
+        }
+        int port = 0;
+        if (::bind(udp, reinterpret_cast<sockaddr *>(&ss), len) == 0 &&
+            ::getsockname(udp, reinterpret_cast<sockaddr *>(&ss), &len) == 0)
+            port = ntohs(v6 ? reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port
+                            : reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
+        ::close(udp);
+        if (port == 0) continue;
+        const int tcp = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+        if (tcp < 0) return 0;
+        const bool ok = ::bind(tcp, reinterpret_cast<sockaddr *>(&ss), len) == 0;
+        ::close(tcp);
+        if (ok) return port;
+    }
+    return 0;
+}
+
+void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua_magic_t *magic, nua_handle_t *nh,
+                 nua_hmagic_t *, sip_t const *, tagi_t[]) {
+    auto *d = reinterpret_cast<Core::Private *>(magic);
+    switch (event) {
+        case nua_r_shutdown:
+            if (status >= 200) d->shutdownDone = true;
+            break;
+        case nua_i_error:
+            log::warning(std::string("SIP stack error: ") + std::to_string(status) + " " + (phrase ? phrase : ""));
+            break;
+        default:
+            // Requests the stack does not answer itself belong to features not built yet; release their handles.
+            if (nh && event >= nua_i_error && event < nua_r_set_params && event != nua_i_state &&
+                event != nua_i_active && event != nua_i_terminated && event != nua_i_media_error)
+                log::debug(std::string("SIP event not handled: ") + nua_event_name(event));
+            break;
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+// Private
+
+Core::Private::Private(std::shared_ptr<Config> cfg) : config(std::move(cfg)) { loadAuthInfos(); }
+
+Core::Private::~Private() {
+    destroyStack(true, nullptr);
+    closeDatabase();
+}
+
+void Core::Private::notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call) {
+    std::lock_guard lock(queueMutex);
+    queue.push_back(std::move(call));
+}
+
+void Core::Private::setState(GlobalState newState, const std::string &message) {
+    state = newState;
+    log::message("Core global state: " + std::to_string(static_cast<int>(newState)) + " " + message);
+    notify([newState, message](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onGlobalStateChanged(core, newState, message);
+    });
+}
+
+void Core::Private::deliver(Core &core) {
+    if (delivering) return; // a callback that iterates: the outer loop delivers what it queues
+    std::shared_ptr<Core> self;
+    try {
+        self = core.shared_from_this();
+    } catch (const std::bad_weak_ptr &) {
+        std::lock_guard lock(queueMutex);
+        queue.clear(); // the core is being destroyed: nobody can be handed it
+        return;
+    }
+    delivering = true;
+    for (;;) {
+        std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call;
+        {
+            std::lock_guard lock(queueMutex);
+            if (queue.empty()) break;
+            call = std::move(queue.front());
+            queue.erase(queue.begin());
+        }
+        // Copy: a listener may add or remove listeners from its callback.
+        const auto current = listeners;
+        for (const auto &l : current)
+            call(*l, self);
+    }
+    delivering = false;
+}
+
+void Core::Private::loadAuthInfos() {
+    authInfos.clear();
+    for (int i = 0;; ++i) {
+        const std::string section = "auth_info_" + std::to_string(i);
+        if (!config->hasSection(section)) break;
+        auto info = std::make_shared<AuthInfo>(
+                config->getString(section, "username", ""), config->getString(section, "userid", ""),
+                config->getString(section, "passwd", ""), config->getString(section, "ha1", ""),
+                config->getString(section, "realm", ""), config->getString(section, "domain", ""));
+        info->setAlgorithm(config->getString(section, "algorithm", ""));
+        info->setTlsCertPath(config->getString(section, "client_cert_chain", ""));
+        info->setTlsKeyPath(config->getString(section, "client_cert_key", ""));
+        authInfos.push_back(info);
+    }
+}
+
+void Core::Private::saveAuthInfos() {
+    for (int i = 0;; ++i) {
+        const std::string section = "auth_info_" + std::to_string(i);
+        if (!config->hasSection(section)) break;
+        config->cleanSection(section);
+    }
+    int i = 0;
+    for (const auto &info : authInfos) {
+        const std::string section = "auth_info_" + std::to_string(i++);
+        config->setString(section, "username", info->getUsername());
+        if (!info->getUserid().empty()) config->setString(section, "userid", info->getUserid());
+        if (!info->getRealm().empty()) config->setString(section, "realm", info->getRealm());
+        if (!info->getDomain().empty()) config->setString(section, "domain", info->getDomain());
+        if (!info->getAlgorithm().empty()) config->setString(section, "algorithm", info->getAlgorithm());
+        // Known realm: keep only the HA1 digest on disk. Unknown realm: the password itself is needed to answer
+        // whatever realm the server names (the file is created readable by its owner only).
+        if (!info->getHa1().empty())
+            config->setString(section, "ha1", info->getHa1());
+        else if (!info->getPassword().empty())
+            config->setString(section, "passwd", info->getPassword());
+        if (!info->getTlsCertPath().empty()) config->setString(section, "client_cert_chain", info->getTlsCertPath());
+        if (!info->getTlsKeyPath().empty()) config->setString(section, "client_cert_key", info->getTlsKeyPath());
+    }
+}
+
+bool Core::Private::openDatabase() {
+    namespace fs = std::filesystem;
+    const std::string dataDir = Factory::get()->getDataDir();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        log::error("Core: cannot create the data folder " + dataDir + ": " + ec.message());
+        return false;
+    }
+    const std::string path = config->getString("storage", "uri", (fs::path(dataDir) / "talvio.db").string());
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        log::error("Core: cannot open the database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+        sqlite3_close(db);
+        db = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    char *err = nullptr;
+    if (sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS db_module_version(name TEXT PRIMARY KEY, version INTEGER)",
+                     nullptr, nullptr, &err) != SQLITE_OK) {
+        log::error(std::string("Core: cannot prepare the database: ") + (err ? err : ""));
+        sqlite3_free(err);
+        return false;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO db_module_version(name, version) VALUES (?1, ?2)", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, "core", -1, SQLITE_STATIC);
+        sqlite3_bind_int(stmt, 2, 1);
+        if (sqlite3_step(stmt) != SQLITE_DONE) log::error(std::string("Core: database: ") + sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(stmt);
+    log::message("Core: database opened at " + path);
+    return true;
+}
+
+void Core::Private::closeDatabase() {
+    if (db) sqlite3_close(db);
+    db = nullptr;
+}
+
+bool Core::Private::createStack() {
+    initSofia();
+    std::string bindAddress = config->getString("sip", "bind_address", "*");
+    int udp = config->getInt("sip", "sip_port", -1);
+    int tcp = config->getInt("sip", "sip_tcp_port", -1);
+    if (udp == 0 && tcp == 0) {
+        log::error("Core: no SIP transport is enabled (sip_port and sip_tcp_port are both 0)");
+        return false;
+    }
+    if (udp > 0 && tcp > 0 && udp != tcp) {
+        log::warning("Core: UDP and TCP on different ports is not supported yet; TCP uses port " + std::to_string(udp));
+        tcp = udp;
+    }
+    int port = udp > 0 ? udp : (tcp > 0 ? tcp : 0);
+    const bool randomPort = port == 0;
+
+    root = su_root_create(this);
+    if (!root) {
+        log::error("Core: cannot create the SIP event loop");
+        return false;
+    }
+    const std::string host = bindAddress.find(':') != std::string::npos ? "[" + bindAddress + "]" : bindAddress;
+    std::string transport;
+    if (udp == 0)
+        transport = ";transport=tcp";
+    else if (tcp == 0)
+        transport = ";transport=udp";
+    const std::string ua = userAgentName + (userAgentVersion.empty() ? "" : "/" + userAgentVersion) + " talvio/" +
+                           std::string(talvio::getVersion());
+
+    for (int attempt = 0; attempt < (randomPort ? 5 : 1) && !nua; ++attempt) {
+        if (randomPort) port = pickFreePort(bindAddress);
+        if (port <= 0) break;
+        const std::string url = "sip:" + host + ":" + std::to_string(port) + transport;
+        nua = nua_create(root, nuaCallback, this, NUTAG_URL(url.c_str()), NUTAG_USER_AGENT(ua.c_str()),
+                         NUTAG_ENABLEINVITE(0), NUTAG_ENABLEMESSAGE(0), NUTAG_ENABLEMESSENGER(0), TAG_END());
+        if (!nua)
+            log::warning("Core: cannot listen on " + url);
+        else
+            log::message("Core: SIP stack listening on " + url);
+    }
+    if (!nua) {
+        log::error("Core: the SIP stack could not start");
+        su_root_destroy(root);
+        root = nullptr;
+        return false;
+    }
+    udpPort = udp == 0 ? 0 : port;
+    tcpPort = tcp == 0 ? 0 : port;
+    shutdownDone = false;
+    return true;
+}
+
+void Core::Private::destroyStack(bool wait, Core *core) {
+    if (nua) {
+        shutdownDone = false;
+        nua_shutdown(nua);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait ? 5 : 0);
+        while (!shutdownDone && std::chrono::steady_clock::now() < deadline) {
+            su_root_step(root, 20);
+            if (core) deliver(*core);
+        }
+        if (!shutdownDone) log::warning("Core: SIP stack shutdown did not complete in time");
+        nua_destroy(nua);
+        nua = nullptr;
+    }
+    if (root) su_root_destroy(root);
+    root = nullptr;
+    udpPort = tcpPort = 0;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Core
+
+Core::Core(std::unique_ptr<Private> p) : d(std::move(p)) {}
+
+Core::~Core() = default; // Private's destructor tears the stack down without callbacks
+
+int Core::start() {
+    if (d->state != GlobalState::Off) {
+        log::warning("Core: start() refused, the core is not off");
+        return -1;
+    }
+    d->setState(GlobalState::Startup, "Starting up");
+    if (!getProvisioningUri().empty()) {
+        d->setState(GlobalState::Configuring, "Configuring");
+        const std::string reason = "Remote provisioning is not available yet";
+        log::error("Core: " + reason + "; keeping the current configuration");
+        d->notify([reason](CoreListener &l, const std::shared_ptr<Core> &core) {
+            l.onConfiguringStatus(core, ConfiguringState::Failed, reason);
+        });
+    }
+    d->openDatabase(); // failures are logged; SIP works without the database
+    if (!d->createStack()) {
+        d->closeDatabase();
+        d->setState(GlobalState::Off, "SIP stack could not start");
+        return -1;
+    }
+    d->setState(GlobalState::On, "Ready");
+    return 0;
+}
+
+void Core::iterate() {
+    if (d->root) su_root_step(d->root, 0);
+    d->deliver(*this);
+}
+
+void Core::stop() {
+    if (d->state == GlobalState::Off || d->state == GlobalState::Shutdown) return;
+    d->setState(GlobalState::Shutdown, "Shutdown in progress");
+    d->deliver(*this);
+    // No accounts are registered yet, so there is nothing to un-register before the stack goes down.
+    d->destroyStack(true, this);
+    d->closeDatabase();
+    if (!d->config->getPath().empty() && d->config->sync() != 0) log::error("Core: the configuration was not saved");
+    d->setState(GlobalState::Off, "Off");
+    d->deliver(*this);
+}
+
+GlobalState Core::getGlobalState() const { return d->state; }
+
+void Core::addListener(const std::shared_ptr<CoreListener> &listener) {
+    if (!listener) return;
+    for (const auto &l : d->listeners)
+        if (l == listener) return;
+    d->listeners.push_back(listener);
+}
+
+void Core::removeListener(const std::shared_ptr<CoreListener> &listener) { d->listeners.remove(listener); }
+
+std::shared_ptr<Config> Core::getConfig() const { return d->config; }
+
+std::string Core::getVersion() { return talvio::getVersion(); }
+
+void Core::setUserAgent(const std::string &name, const std::string &version) {
+    d->userAgentName = name.empty() ? "talvio" : name;
+    d->userAgentVersion = version;
+    if (d->nua) {
+        const std::string ua = d->userAgentName + (version.empty() ? "" : "/" + version) + " talvio/" +
+                               std::string(talvio::getVersion());
+        nua_set_params(d->nua, NUTAG_USER_AGENT(ua.c_str()), TAG_END());
+    }
+}
+
+std::string Core::getUserAgent() const {
+    return d->userAgentName + (d->userAgentVersion.empty() ? "" : "/" + d->userAgentVersion);
+}
+
+int Core::getListeningPort(TransportType transport) const {
+    switch (transport) {
+        case TransportType::Udp:
+            return d->udpPort;
+        case TransportType::Tcp:
+            return d->tcpPort;
+        default:
+            return 0;
+    }
+}
+
+std::shared_ptr<Address> Core::createAddress(const std::string &address) const { return Address::parse(address); }
+
+std::shared_ptr<Address> Core::interpretUrl(const std::string &url, bool applyInternationalPrefix) const {
+    (void)applyInternationalPrefix; // dial plans come with accounts
+    if (url.empty()) return nullptr;
+    if (auto address = Address::parse(url)) return address;
+    const auto colon = url.find(':');
+    const std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
+    if (colon == std::string::npos || url.find('@') != std::string::npos ||
+        scheme.find_first_not_of("0123456789") == std::string::npos || url.front() == '[') {
+        if (url.find('<') == std::string::npos && url.find("sip:") != 0 && url.find("sips:") != 0)
+            if (auto address = Address::parse("sip:" + url)) return address;
+    }
+    return nullptr;
+}
+
+std::list<std::shared_ptr<Account>> Core::getAccountList() const { return {}; }
+std::shared_ptr<Account> Core::getDefaultAccount() const { return nullptr; }
+
+void Core::setDefaultAccount(const std::shared_ptr<Account> &account) {
+    if (account) log::error("Core: setDefaultAccount refused, accounts are not available yet");
+}
+
+void Core::addAuthInfo(const std::shared_ptr<const AuthInfo> &info) {
+    if (!info) return;
+    auto copy = info->clone();
+    if (copy->getHa1().empty() && !copy->getRealm().empty() && !copy->getPassword().empty()) {
+        const std::string algorithm = copy->getAlgorithm().empty() ? "MD5" : copy->getAlgorithm();
+        const std::string user = copy->getUserid().empty() ? copy->getUsername() : copy->getUserid();
+        copy->setHa1(hexDigest(algorithm, user + ":" + copy->getRealm() + ":" + copy->getPassword()));
+    }
+    for (auto &existing : d->authInfos)
+        if (existing->isEqualButAlgorithms(copy) && existing->getAlgorithm() == copy->getAlgorithm()) {
+            existing = copy;
+            d->saveAuthInfos();
+            return;
+        }
+    d->authInfos.push_back(copy);
+    d->saveAuthInfos();
+}
+
+void Core::removeAuthInfo(const std::shared_ptr<const AuthInfo> &info) {
+    if (!info) return;
+    d->authInfos.remove_if([&](const auto &existing) {
+        return existing->isEqualButAlgorithms(info) && existing->getAlgorithm() == info->getAlgorithm();
+    });
+    d->saveAuthInfos();
+}
+
+void Core::clearAllAuthInfo() {
+    d->authInfos.clear();
+    d->saveAuthInfos();
+}
+
+std::list<std::shared_ptr<AuthInfo>> Core::getAuthInfoList() const {
+    std::list<std::shared_ptr<AuthInfo>> out;
+    for (const auto &info : d->authInfos)
+        out.push_back(info->clone());
+    return out;
+}
+
+std::shared_ptr<const AuthInfo> Core::findAuthInfo(const std::string &realm, const std::string &username,
+                                                   const std::string &domain) const {
+    for (const auto &info : d->authInfos) {
+        if (info->getUsername() != username) continue;
+        if (!realm.empty() && !info->getRealm().empty() && info->getRealm() != realm) continue;
+        if (!domain.empty() && !info->getDomain().empty() && info->getDomain() != domain) continue;
+        return info->clone();
+    }
+    return nullptr;
+}
+
+void Core::refreshRegisters() { log::debug("Core: refreshRegisters, no account to refresh"); }
+
+std::list<std::shared_ptr<Call>> Core::getCalls() const { return {}; }
+int Core::getCallsNb() const { return 0; }
+std::shared_ptr<Call> Core::getCurrentCall() const { return nullptr; }
+int Core::terminateAllCalls() { return 0; }
+std::list<std::shared_ptr<ChatRoom>> Core::getChatRooms() const { return {}; }
+std::list<std::shared_ptr<FriendList>> Core::getFriendsLists() const { return {}; }
+std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const { return nullptr; }
+std::list<std::shared_ptr<RemoteContactDirectory>> Core::getRemoteContactDirectories() const { return {}; }
+int Core::getMissedCallsCount() const { return 0; }
+void Core::resetMissedCallsCount() {}
+void Core::enableFriendListSubscription(bool enable) { d->friendListSubscription = enable; }
+bool Core::isFriendListSubscriptionEnabled() const { return d->friendListSubscription; }
+
+void Core::setVideoCodecPriorityPolicy(CodecPriorityPolicy policy) {
+    d->config->setInt("video", "codec_priority_policy", static_cast<int>(policy));
+}
+
+CodecPriorityPolicy Core::getVideoCodecPriorityPolicy() const {
+    return d->config->getInt("video", "codec_priority_policy", 0) == 1 ? CodecPriorityPolicy::Auto
+                                                                       : CodecPriorityPolicy::Basic;
+}
+
+void Core::setChatMessageFilesDirectories(const std::list<std::string> &directories) {
+    d->chatMessageFilesDirectories = directories;
+}
+std::list<std::string> Core::getChatMessageFilesDirectories() const { return d->chatMessageFilesDirectories; }
+void Core::enableChatMessageFilesDeletion(bool enable) { d->chatMessageFilesDeletion = enable; }
+bool Core::chatMessageFilesDeletionEnabled() const { return d->chatMessageFilesDeletion; }
+
+void Core::startHidDevicesDetection() { log::message("Core: no HID devices to detect on this platform"); }
+void Core::stopHidDevicesDetection() { log::debug("Core: HID devices detection stopped (none on this platform)"); }
+
+void Core::usePreviewWindow(bool yes) { d->previewWindow = yes; }
+void Core::enableVideoPreview(bool enable) { d->videoPreview = enable; }
+bool Core::videoPreviewEnabled() const { return d->videoPreview; }
+
+void Core::setZrtpSecretsFile(const std::string &path) { d->config->setString("misc", "zrtp_secrets_file", path); }
+std::string Core::getZrtpSecretsFile() const { return d->config->getString("misc", "zrtp_secrets_file", ""); }
+void Core::setUserCertificatesPath(const std::string &path) {
+    d->config->setString("misc", "user_certificates_path", path);
+}
+std::string Core::getUserCertificatesPath() const { return d->config->getString("misc", "user_certificates_path", ""); }
+void Core::setRootCa(const std::string &path) { d->config->setString("sip", "root_ca", path); }
+std::string Core::getRootCa() const { return d->config->getString("sip", "root_ca", ""); }
+
+int Core::setProvisioningUri(const std::string &uri) {
+    if (uri.empty()) {
+        d->config->cleanEntry("misc", "config-uri");
+        return 0;
+    }
+    const bool accepted = uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0 || uri.rfind("file://", 0) == 0;
+    if (!accepted || uri.find_first_of(" \r\n\t") != std::string::npos) {
+        log::warning("Core: refused provisioning address " + uri);
+        return -1;
+    }
+    return d->config->setString("misc", "config-uri", uri) ? 0 : -1;
+}
+
+std::string Core::getProvisioningUri() const { return d->config->getString("misc", "config-uri", ""); }
+
+void Core::addProvisioningHeader(const std::string &name, const std::string &value) {
+    if (name.empty() || name.find_first_of(":\r\n") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos) {
+        log::warning("Core: refused provisioning header " + name);
+        return;
+    }
+    d->provisioningHeaders.emplace_back(name, value);
+}
+
+void Core::clearProvisioningHeaders() { d->provisioningHeaders.clear(); }
+
+void Core::enableLogCollection(LogCollectionState state) { LoggingService::get()->enableLogCollection(state); }
+LogCollectionState Core::logCollectionEnabled() { return LoggingService::get()->logCollectionState(); }
+void Core::setLogCollectionPath(const std::string &path) { LoggingService::get()->setLogCollectionPath(path); }
+std::string Core::getLogCollectionPath() { return LoggingService::get()->getLogCollectionPath(); }
+void Core::setLogCollectionPrefix(const std::string &prefix) { LoggingService::get()->setLogCollectionPrefix(prefix); }
+std::string Core::getLogCollectionPrefix() { return LoggingService::get()->getLogCollectionPrefix(); }
+void Core::setLogCollectionMaxFileSize(uint64_t size) { LoggingService::get()->setLogCollectionMaxFileSize(size); }
+uint64_t Core::getLogCollectionMaxFileSize() { return LoggingService::get()->getLogCollectionMaxFileSize(); }
+void Core::resetLogCollection() { LoggingService::get()->resetLogCollection(); }
+
+void Core::setLogCollectionUploadServerUrl(const std::string &url) {
+    d->config->setString("misc", "log_collection_upload_server_url", url);
+}
+
+std::string Core::getLogCollectionUploadServerUrl() const {
+    return d->config->getString("misc", "log_collection_upload_server_url", "");
+}
+
+void Core::uploadLogCollection() {
+    const std::string reason = "Log upload is not available yet";
+    log::error("Core: " + reason);
+    d->notify([reason](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onLogCollectionUploadStateChanged(core, LogCollectionUploadState::NotDelivered, reason);
+    });
+}
+
+} // namespace talvio

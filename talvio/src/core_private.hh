@@ -1,0 +1,63 @@
+#pragma once
+
+#include "talvio/auth_info.hh"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+#include "talvio/core_listener.hh"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct su_root_s;
+struct nua_s;
+struct sqlite3;
+
+namespace talvio {
+
+class Core::Private {
+public:
+    explicit Private(std::shared_ptr<Config> config);
+    ~Private();
+
+    void loadAuthInfos();
+    void saveAuthInfos();
+    /// Queues a callback for every listener, delivered during the next iterate.
+    void notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call);
+    void setState(GlobalState state, const std::string &message);
+    void deliver(Core &core);
+    bool openDatabase();
+    void closeDatabase();
+    bool createStack();
+    void destroyStack(bool wait, Core *core);
+
+    std::shared_ptr<Config> config;
+    GlobalState state = GlobalState::Off;
+    std::list<std::shared_ptr<CoreListener>> listeners;
+    std::mutex queueMutex;
+    std::vector<std::function<void(CoreListener &, const std::shared_ptr<Core> &)>> queue;
+    bool delivering = false;
+
+    su_root_s *root = nullptr;
+    nua_s *nua = nullptr;
+    bool shutdownDone = false;
+    int udpPort = 0;
+    int tcpPort = 0;
+    sqlite3 *db = nullptr;
+
+    std::string userAgentName = "talvio";
+    std::string userAgentVersion;
+    std::list<std::shared_ptr<AuthInfo>> authInfos;
+    std::list<std::string> chatMessageFilesDirectories;
+    bool chatMessageFilesDeletion = false;
+    bool friendListSubscription = false;
+    bool previewWindow = false;
+    bool videoPreview = false;
+    std::vector<std::pair<std::string, std::string>> provisioningHeaders;
+};
+
+} // namespace talvio

@@ -1,0 +1,211 @@
+#include "talvio/config.hh"
+#include "talvio/factory.hh"
+
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using talvio::Config;
+using talvio::Factory;
+
+namespace {
+void writeFile(const QString &path, const QByteArray &content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+} // namespace
+
+class TalvioConfigTest : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip();
+    void factoryDefaultsBeneath();
+    void readOnlyKeys();
+    void syncIsAtomic();
+    void syncFailureKeepsOldFile();
+    void sectionsListingAndCleaning();
+    void refusesTextThatWouldBreakTheFile();
+};
+
+void TalvioConfigTest::roundTrip() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("talviorc");
+    auto config = Factory::get()->createConfig(path.toStdString());
+    QVERIFY(config->setString("sip", "contact", "sip:me@example.org"));
+    QVERIFY(config->setInt("sip", "sip_port", 5070));
+    QVERIFY(config->setBool("ui", "dark", true));
+    QVERIFY(config->setFloat("sound", "gain", 0.5f));
+    QVERIFY(config->setInt64("misc", "big", 1234567890123LL));
+    QVERIFY(config->setStringList("misc", "dirs", {"/a", "/b"}));
+    QCOMPARE(config->sync(), 0);
+
+    Config reread(path.toStdString(), "");
+    QVERIFY(reread.fileWasRead());
+    QCOMPARE(reread.getString("sip", "contact", ""), std::string("sip:me@example.org"));
+    QCOMPARE(reread.getInt("sip", "sip_port", 0), 5070);
+    QCOMPARE(reread.getBool("ui", "dark", false), true);
+    QCOMPARE(reread.getFloat("sound", "gain", 0.f), 0.5f);
+    QCOMPARE(reread.getInt64("misc", "big", 0), 1234567890123LL);
+    QCOMPARE(reread.getStringList("misc", "dirs", {}), (std::list<std::string>{"/a", "/b"}));
+    // Defaults for what is absent or unreadable.
+    QCOMPARE(reread.getInt("sip", "missing", 42), 42);
+    QCOMPARE(reread.getString("nosection", "k", "dflt"), std::string("dflt"));
+    QVERIFY(reread.setString("sip", "sip_port", "abc"));
+    QCOMPARE(reread.getInt("sip", "sip_port", 7), 7);
+    // Hand-written files: comments, blanks and spaces around '=' are read.
+    writeFile(path, "# comment\n\n[app]\n  name = Brevane  \n;other comment\nflag=yes\n");
+    Config handWritten(path.toStdString(), "");
+    QCOMPARE(handWritten.getString("app", "name", ""), std::string("Brevane"));
+    QCOMPARE(handWritten.getBool("app", "flag", false), true);
+}
+
+void TalvioConfigTest::factoryDefaultsBeneath() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("talviorc");
+    const QString factory = dir.filePath("talviorc-factory");
+    writeFile(factory, "[sip]\nsip_port=5070\nguess=1\n[app]\nname=factory\n");
+    writeFile(path, "[sip]\nsip_port=6000\n");
+    auto config = Factory::get()->createConfigWithFactory(path.toStdString(), factory.toStdString());
+    QCOMPARE(config->getInt("sip", "sip_port", 0), 6000); // user value wins
+    QCOMPARE(config->getInt("sip", "guess", 0), 1);       // factory default beneath
+    QCOMPARE(config->getString("app", "name", ""), std::string("factory"));
+    QCOMPARE(config->getInt("sip", "nowhere", -3), -3); // caller's default last
+    QVERIFY(config->hasEntry("app", "name"));
+    QVERIFY(config->hasSection("app"));
+    // Only the user layer is written: factory defaults stay out of the user file.
+    QVERIFY(config->setString("app", "theme", "dark"));
+    QCOMPARE(config->sync(), 0);
+    const QByteArray written = readFile(path);
+    QVERIFY(written.contains("sip_port=6000"));
+    QVERIFY(written.contains("theme=dark"));
+    QVERIFY(!written.contains("guess"));
+    QVERIFY(!written.contains("name=factory"));
+    // dump() shows both layers merged.
+    const std::string dump = config->dump();
+    QVERIFY(dump.find("guess=1") != std::string::npos);
+    QVERIFY(dump.find("sip_port=6000") != std::string::npos);
+    QVERIFY(dump.find("sip_port=5070") == std::string::npos);
+}
+
+void TalvioConfigTest::readOnlyKeys() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("talviorc");
+    const QString factory = dir.filePath("talviorc-factory");
+    writeFile(factory, "[ui]\nlocked=factory\nlocked/readonly=1\nopen=factory\nopen/readonly=0\n");
+    writeFile(path, "[ui]\nlocked=user\n");
+    auto config = Factory::get()->createConfigWithFactory(path.toStdString(), factory.toStdString());
+    QVERIFY(config->isReadOnly("ui", "locked"));
+    QCOMPARE(config->getString("ui", "locked", ""), std::string("factory")); // a user value cannot override
+    QVERIFY(!config->setString("ui", "locked", "changed"));
+    QVERIFY(!config->setInt("ui", "locked", 3));
+    QCOMPARE(config->getString("ui", "locked", ""), std::string("factory"));
+    QVERIFY(!config->isReadOnly("ui", "open"));
+    QVERIFY(config->setString("ui", "open", "user"));
+    QCOMPARE(config->getString("ui", "open", ""), std::string("user"));
+}
+
+void TalvioConfigTest::syncIsAtomic() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("talviorc");
+    writeFile(path, "[old]\nkey=value\n");
+    auto config = Factory::get()->createConfig(path.toStdString());
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(config->setInt("bulk", "k" + std::to_string(i), i));
+    struct stat st1 {};
+    QCOMPARE(::stat(path.toLocal8Bit().constData(), &st1), 0);
+    QCOMPARE(config->sync(), 0);
+    struct stat st2 {};
+    QCOMPARE(::stat(path.toLocal8Bit().constData(), &st2), 0);
+    // A new file was renamed over the old one (not rewritten in place), and no temporary file is left behind.
+    QVERIFY(st1.st_ino != st2.st_ino);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"talviorc"});
+    // Written readable by its owner only: it may hold credentials.
+    QCOMPARE(st2.st_mode & 077, 0u);
+    Config reread(path.toStdString(), "");
+    QCOMPARE(reread.getInt("bulk", "k199", -1), 199);
+    QCOMPARE(reread.getString("old", "key", ""), std::string("value"));
+}
+
+void TalvioConfigTest::syncFailureKeepsOldFile() {
+    QTemporaryDir dir;
+    // A folder that does not exist: failure, reported as such.
+    Config nowhere(dir.filePath("missing/talviorc").toStdString(), "");
+    QVERIFY(nowhere.setString("a", "b", "c"));
+    QCOMPARE(nowhere.sync(), -1);
+    // A configuration without a file cannot be synced.
+    QCOMPARE(Factory::get()->createConfigFromString("[a]\nb=c\n")->sync(), -1);
+
+    // A read-only folder: failure, and the old file is left intact.
+    const QString folder = dir.filePath("ro");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/talviorc";
+    writeFile(path, "[keep]\nvalue=1\n");
+    Config config(path.toStdString(), "");
+    QVERIFY(config.setString("keep", "value", "2"));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (::geteuid() == 0) {
+        // Permissions do not stop root: make the target unreplaceable instead (a non-empty folder in its place).
+        QVERIFY(QFile::setPermissions(folder,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        Config blocked((folder + "/blocked").toStdString(), "");
+        QVERIFY(QDir().mkpath(folder + "/blocked/inner"));
+        QVERIFY(blocked.setString("a", "b", "c"));
+        QCOMPARE(blocked.sync(), -1);
+        QVERIFY(QFileInfo(folder + "/blocked/inner").isDir());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"talviorc"}); // no temporary file left
+        qInfo("running as root: read-only folder case checked through an unreplaceable target");
+    } else {
+        QCOMPARE(config.sync(), -1);
+        QVERIFY(QFile::setPermissions(folder,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(readFile(path), QByteArray("[keep]\nvalue=1\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"talviorc"});
+    }
+}
+
+void TalvioConfigTest::sectionsListingAndCleaning() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("talviorc");
+    const QString factory = dir.filePath("talviorc-factory");
+    writeFile(factory, "[net]\nmtu=1300\n[proxy_0]\nreg_expires=600\n");
+    writeFile(path, "[proxy_0]\nreg_identity=sip:a@b\n[proxy_1]\nreg_identity=sip:c@d\n[auth_info_0]\nusername=a\n");
+    auto config = Factory::get()->createConfigWithFactory(path.toStdString(), factory.toStdString());
+    QCOMPARE(config->getSectionsNamesList(), (std::list<std::string>{"proxy_0", "proxy_1", "auth_info_0", "net"}));
+    QCOMPARE(config->getKeysNamesList("proxy_0"), (std::list<std::string>{"reg_identity", "reg_expires"}));
+
+    config->cleanSection("proxy_1");
+    QVERIFY(!config->hasSection("proxy_1"));
+    config->cleanEntry("proxy_0", "reg_identity");
+    QVERIFY(!config->hasEntry("proxy_0", "reg_identity"));
+    config->cleanSection("proxy_0");
+    QVERIFY(config->hasSection("proxy_0")); // factory defaults stay beneath
+    QCOMPARE(config->getInt("proxy_0", "reg_expires", 0), 600);
+    QCOMPARE(config->sync(), 0);
+    Config reread(path.toStdString(), "");
+    QCOMPARE(reread.getSectionsNamesList(), (std::list<std::string>{"auth_info_0"}));
+}
+
+void TalvioConfigTest::refusesTextThatWouldBreakTheFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("talviorc");
+    auto config = Factory::get()->createConfig(path.toStdString());
+    QVERIFY(!config->setString("ui", "name", "x\n[auth_info_0]\npasswd=evil"));
+    QVERIFY(!config->setString("ui", "a=b", "x"));
+    QVERIFY(!config->setString("ui]\n[x", "k", "x"));
+    QVERIFY(!config->setString("", "k", "x"));
+    QVERIFY(config->setString("ui", "name", "x = y [z]"));
+    QCOMPARE(config->sync(), 0);
+    Config reread(path.toStdString(), "");
+    QCOMPARE(reread.getSectionsNamesList(), (std::list<std::string>{"ui"}));
+    QCOMPARE(reread.getString("ui", "name", ""), std::string("x = y [z]"));
+}
+
+QTEST_GUILESS_MAIN(TalvioConfigTest)
+#include "tst_talvio_config.moc"

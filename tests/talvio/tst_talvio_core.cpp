@@ -1,0 +1,213 @@
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace talvio;
+
+namespace {
+struct StateRecorder : CoreListener {
+    std::vector<GlobalState> states;
+    std::vector<std::thread::id> threads;
+    void onGlobalStateChanged(const std::shared_ptr<Core> &core, GlobalState state, const std::string &) override {
+        QVERIFY(core);
+        states.push_back(state);
+        threads.push_back(std::this_thread::get_id());
+    }
+};
+
+// Sends an OPTIONS request over UDP from 127.0.0.1 and waits for the core's final response while iterating it.
+QByteArray optionsRoundTrip(const std::shared_ptr<Core> &core, int port) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (sock < 0) return {};
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof local;
+    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    const int localPort = ntohs(local.sin_port);
+    const QByteArray request = QStringLiteral("OPTIONS sip:probe@127.0.0.1:%1 SIP/2.0\r\n"
+                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3;rport\r\n"
+                                              "Max-Forwards: 70\r\n"
+                                              "From: <sip:tester@127.0.0.1>;tag=t%3\r\n"
+                                              "To: <sip:probe@127.0.0.1:%1>\r\n"
+                                              "Call-ID: %3@127.0.0.1\r\n"
+                                              "CSeq: 1 OPTIONS\r\n"
+                                              "Content-Length: 0\r\n\r\n")
+                                       .arg(port)
+                                       .arg(localPort)
+                                       .arg(QRandomGenerator::global()->generate())
+                                       .toLatin1();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    QByteArray response;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000) {
+        core->iterate();
+        char buffer[4096];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            response = QByteArray(buffer, int(n));
+            if (!response.startsWith("SIP/2.0 1")) break; // skip provisional responses
+        }
+        QThread::msleep(5);
+    }
+    ::close(sock);
+    return response;
+}
+
+bool udpPortFree(int port) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::bind(sock, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    ::close(sock);
+    return ok;
+}
+
+void iterateUntil(const std::shared_ptr<Core> &core, const std::function<bool()> &done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) {
+        core->iterate();
+        QThread::msleep(5);
+    }
+}
+} // namespace
+
+class TalvioCoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lifeCycle();
+    void portInUseFailsToStart();
+    void credentialsAndSettings();
+
+private:
+    QTemporaryDir mDir;
+    std::string configPath() const { return mDir.filePath("talviorc").toStdString(); }
+    std::string factoryPath() const { return mDir.filePath("talviorc-factory").toStdString(); }
+};
+
+void TalvioCoreTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
+    QFile factory(mDir.filePath("talviorc-factory"));
+    QVERIFY(factory.open(QIODevice::WriteOnly));
+    factory.write("[sip]\nbind_address=127.0.0.1\n");
+}
+
+void TalvioCoreTest::lifeCycle() {
+    auto core = Factory::get()->createCore(configPath(), factoryPath(), nullptr);
+    QVERIFY(core);
+    QCOMPARE(core->getGlobalState(), GlobalState::Off);
+    auto recorder = std::make_shared<StateRecorder>();
+    core->addListener(recorder);
+    core->setUserAgent("BrevanePBX", "test");
+
+    for (int cycle = 0; cycle < 2; ++cycle) { // the shell restarts the core: a second cycle must work the same
+        recorder->states.clear();
+        recorder->threads.clear();
+        QCOMPARE(core->start(), 0);
+        QVERIFY(recorder->states.empty()); // callbacks only come from iterate
+        iterateUntil(core, [&] { return !recorder->states.empty() && recorder->states.back() == GlobalState::On; });
+        QCOMPARE(recorder->states, (std::vector<GlobalState>{GlobalState::Startup, GlobalState::On}));
+        for (const auto &id : recorder->threads)
+            QCOMPARE(id, std::this_thread::get_id());
+        QCOMPARE(core->getGlobalState(), GlobalState::On);
+        QVERIFY(QFileInfo::exists(mDir.filePath("data/talvio.db")));
+        QVERIFY(core->getAccountList().empty());
+        QVERIFY(core->getCalls().empty());
+        QCOMPARE(core->getMissedCallsCount(), 0);
+
+        // The SIP stack really answers on the wire.
+        const int port = core->getListeningPort(TransportType::Udp);
+        QVERIFY(port > 0);
+        QVERIFY(!udpPortFree(port));
+        const QByteArray response = optionsRoundTrip(core, port);
+        QVERIFY2(response.startsWith("SIP/2.0 200"), response.constData());
+        QVERIFY2(response.contains("BrevanePBX/test"), response.constData()); // our user agent
+
+        core->stop();
+        QCOMPARE(recorder->states, (std::vector<GlobalState>{GlobalState::Startup, GlobalState::On,
+                                                             GlobalState::Shutdown, GlobalState::Off}));
+        QCOMPARE(core->getGlobalState(), GlobalState::Off);
+        QVERIFY(udpPortFree(port)); // transports released
+        core->iterate();            // iterating a stopped core is harmless
+    }
+    core->removeListener(recorder);
+}
+
+void TalvioCoreTest::portInUseFailsToStart() {
+    // Hold a UDP port, then ask the core for exactly that port.
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ::getsockname(sock, reinterpret_cast<sockaddr *>(&a), &len);
+    const int busy = ntohs(a.sin_port);
+
+    const QString path = mDir.filePath("talviorc-busy");
+    auto core = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
+    QVERIFY(core->getConfig()->setInt("sip", "sip_port", busy));
+    auto recorder = std::make_shared<StateRecorder>();
+    core->addListener(recorder);
+    QCOMPARE(core->start(), -1);
+    core->iterate();
+    QCOMPARE(recorder->states, (std::vector<GlobalState>{GlobalState::Startup, GlobalState::Off}));
+    QCOMPARE(core->getGlobalState(), GlobalState::Off);
+    ::close(sock);
+}
+
+void TalvioCoreTest::credentialsAndSettings() {
+    const QString path = mDir.filePath("talviorc-auth");
+    {
+        auto core = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
+        auto f = Factory::get();
+        core->addAuthInfo(f->createAuthInfo("alice", "", "secret", "", "example.org", "example.org"));
+        core->addAuthInfo(f->createAuthInfo("bob", "", "pw", "", "", "example.org"));
+        // Same user, domain and realm: replaced, not duplicated.
+        core->addAuthInfo(f->createAuthInfo("alice", "", "secret2", "", "example.org", "example.org"));
+        QCOMPARE(core->getAuthInfoList().size(), size_t(2));
+        auto found = core->findAuthInfo("example.org", "alice", "example.org");
+        QVERIFY(found);
+        // HA1 = MD5("alice:example.org:secret2")
+        QCOMPARE(found->getHa1(), std::string("233d1dbb9bf506563dd2b7b66fe93225"));
+        QVERIFY(!core->findAuthInfo("", "carol", ""));
+
+        QCOMPARE(core->setProvisioningUri("ftp://x"), -1);
+        QCOMPARE(core->setProvisioningUri("https://prov.example.org/cfg"), 0);
+        QCOMPARE(core->getProvisioningUri(), std::string("https://prov.example.org/cfg"));
+        QCOMPARE(core->setProvisioningUri(""), 0);
+        core->setVideoCodecPriorityPolicy(CodecPriorityPolicy::Auto);
+        QCOMPARE(core->getVideoCodecPriorityPolicy(), CodecPriorityPolicy::Auto);
+        core->setChatMessageFilesDirectories({"/tmp/files"});
+        QCOMPARE(core->getChatMessageFilesDirectories(), std::list<std::string>{"/tmp/files"});
+        QCOMPARE(core->getConfig()->sync(), 0);
+    }
+    // On disk the password of a known realm is replaced by its digest.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(!content.contains("secret"));
+    QVERIFY(content.contains("ha1=233d1dbb9bf506563dd2b7b66fe93225"));
+    auto core = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
+    QCOMPARE(core->getAuthInfoList().size(), size_t(2));
+    QVERIFY(core->findAuthInfo("", "bob", "example.org"));
+}
+
+QTEST_GUILESS_MAIN(TalvioCoreTest)
+#include "tst_talvio_core.moc"
