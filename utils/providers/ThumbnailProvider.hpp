@@ -1,0 +1,31 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+
+#include <QImage>
+#include <QQuickAsyncImageProvider>
+#include <QQuickImageResponse>
+
+// A 285 x 345 preview of an image file, served as "image://thumbnail/<absolute path>".
+class ThumbnailAsyncImageResponse : public QQuickImageResponse, public AbstractObject {
+public:
+    ThumbnailAsyncImageResponse(const QString &id, const QSize &requestedSize);
+    QQuickTextureFactory *textureFactory() const override;
+
+    // The thumbnail of an already decoded source; orientation is the EXIF value (0 for none).
+    static QImage createThumbnail(const QString &path, const QImage &source, int orientation);
+    // EXIF orientation of the file (1..8), 0 when it has none.
+    static int readOrientation(const QString &path);
+
+    QImage mImage;
+    QString mPath;
+
+    DECLARE_ABSTRACT_OBJECT
+};
+
+class ThumbnailProvider : public QQuickAsyncImageProvider {
+public:
+    static const QString ProviderId;
+
+    QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
+};
