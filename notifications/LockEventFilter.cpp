@@ -1,0 +1,116 @@
+#include "notifications/LockEventFilter.hpp"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QPointer>
+#include <QtDebug>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+constexpr auto LogindService = "org.freedesktop.login1";
+constexpr auto LogindPath = "/org/freedesktop/login1";
+constexpr auto LogindManager = "org.freedesktop.login1.Manager";
+constexpr auto LogindSession = "org.freedesktop.login1.Session";
+// Replies from logind are awaited asynchronously; a daemon that does not answer is given up after this long.
+constexpr int LogindCallTimeoutMs = 3000;
+
+struct ScreenSaverSource {
+    const char *service;
+    const char *path;
+    const char *interface;
+};
+constexpr ScreenSaverSource ScreenSaverSources[] = {
+        {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"},
+        {"org.freedesktop.ScreenSaver", "/ScreenSaver", "org.freedesktop.ScreenSaver"},
+        {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver"},
+};
+} // namespace
+
+LockEventFilter::LockEventFilter(QObject *parent)
+    : LockEventFilter(QDBusConnection::sessionBus(), QDBusConnection::systemBus(), parent) {}
+
+LockEventFilter::LockEventFilter(const QDBusConnection &sessionBus, const QDBusConnection &systemBus, QObject *parent)
+    : QObject(parent) {
+    watchScreenSaver(sessionBus);
+    watchLogind(systemBus);
+}
+
+LockEventFilter::~LockEventFilter() = default;
+
+bool LockEventFilter::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) {
+    Q_UNUSED(eventType)
+    Q_UNUSED(result)
+#ifdef Q_OS_WIN
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (msg->message != 689) return false; // WM_WTSSESSION_CHANGE
+    // Only a lock (7) or an unlock (8) changes the state: a remote connection or a log-on event while the
+    // screen is locked must not count as unlocked.
+    if (msg->wParam == 7)
+        Q_EMIT sessionLockedChanged(true);
+    else if (msg->wParam == 8)
+        Q_EMIT sessionLockedChanged(false);
+    return true;
+#else
+    Q_UNUSED(message)
+    return false;
+#endif
+}
+
+bool LockEventFilter::isWatchingScreenSaver() const { return mWatchingScreenSaver; }
+
+bool LockEventFilter::isWatchingLogind() const { return mWatchingLogind; }
+
+void LockEventFilter::watchScreenSaver(QDBusConnection bus) {
+    if (!bus.isConnected()) return;
+    for (const ScreenSaverSource &source : ScreenSaverSources) {
+        // Naming the service makes the bus deliver only signals sent by that name's owner.
+        if (bus.connect(QString::fromLatin1(source.service), QString::fromLatin1(source.path),
+                        QString::fromLatin1(source.interface), QStringLiteral("ActiveChanged"), this,
+                        SLOT(onScreenSaverActiveChanged(bool))))
+            mWatchingScreenSaver = true;
+    }
+}
+
+void LockEventFilter::watchLogind(QDBusConnection bus) {
+    if (!bus.isConnected()) return;
+    const QString sessionId = qEnvironmentVariable("XDG_SESSION_ID");
+    QDBusMessage call;
+    if (!sessionId.isEmpty()) {
+        call = QDBusMessage::createMethodCall(LogindService, LogindPath, LogindManager, QStringLiteral("GetSession"));
+        call << sessionId;
+    } else {
+        call = QDBusMessage::createMethodCall(LogindService, LogindPath, LogindManager,
+                                              QStringLiteral("GetSessionByPID"));
+        call << quint32(QCoreApplication::applicationPid());
+    }
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, LogindCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, bus, watcher]() {
+        watcher->deleteLater();
+        QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+        if (reply.isError()) {
+            qDebug() << "No login session to follow for locking:" << reply.error().message();
+            return;
+        }
+        connectLogindSession(bus, reply.value().path());
+    });
+}
+
+void LockEventFilter::connectLogindSession(QDBusConnection bus, const QString &sessionPath) {
+    const bool locks =
+            bus.connect(LogindService, sessionPath, LogindSession, QStringLiteral("Lock"), this, SLOT(onSessionLock()));
+    const bool unlocks = bus.connect(LogindService, sessionPath, LogindSession, QStringLiteral("Unlock"), this,
+                                     SLOT(onSessionUnlock()));
+    mWatchingLogind = locks && unlocks;
+}
+
+void LockEventFilter::onScreenSaverActiveChanged(bool active) { Q_EMIT sessionLockedChanged(active); }
+
+void LockEventFilter::onSessionLock() { Q_EMIT sessionLockedChanged(true); }
+
+void LockEventFilter::onSessionUnlock() { Q_EMIT sessionLockedChanged(false); }

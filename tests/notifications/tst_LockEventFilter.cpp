@@ -1,0 +1,151 @@
+// Session lock detection over D-Bus, against private buses started by the test.
+#include "notifications/LockEventFilter.hpp"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+// Stands in for logind's manager object on the test's "system" bus.
+class FakeLogindManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    static constexpr auto SessionPath = "/org/freedesktop/login1/session/_31";
+public Q_SLOTS:
+    Q_SCRIPTABLE QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(SessionPath); }
+    Q_SCRIPTABLE QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(SessionPath); }
+};
+
+class TestLockEventFilter : public QObject {
+    Q_OBJECT
+
+    QProcess m_sessionDaemon, m_systemDaemon;
+    QString m_sessionAddress, m_systemAddress;
+    int m_connections = 0;
+
+    static QString startDaemon(QProcess &daemon) {
+        const QString program = QStandardPaths::findExecutable("dbus-daemon");
+        if (program.isEmpty()) return {};
+        daemon.start(program, {"--session", "--nofork", "--print-address=1"});
+        if (!daemon.waitForStarted(5000)) return {};
+        QElapsedTimer timer;
+        timer.start();
+        while (!daemon.canReadLine() && timer.elapsed() < 10000)
+            daemon.waitForReadyRead(200);
+        return QString::fromUtf8(daemon.readLine().trimmed());
+    }
+
+    QDBusConnection connect(const QString &address) {
+        return QDBusConnection::connectToBus(address, QStringLiteral("tst-%1").arg(++m_connections));
+    }
+
+    static QDBusConnection noBus() { return QDBusConnection(QStringLiteral("not-connected")); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // The default buses of this process point nowhere, as on a headless machine.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brevane-session-bus");
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/brevane-system-bus");
+        m_sessionAddress = startDaemon(m_sessionDaemon);
+        m_systemAddress = startDaemon(m_systemDaemon);
+        QVERIFY2(!m_sessionAddress.isEmpty() && !m_systemAddress.isEmpty(),
+                 "dbus-daemon (package dbus) is needed for this test");
+    }
+
+    void cleanupTestCase() {
+        for (QProcess *daemon : {&m_sessionDaemon, &m_systemDaemon}) {
+            daemon->terminate();
+            if (!daemon->waitForFinished(3000)) daemon->kill();
+        }
+    }
+
+    void screenSaverActiveChanged_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("freedesktop") << "org.freedesktop.ScreenSaver"
+                                     << "/org/freedesktop/ScreenSaver";
+        QTest::newRow("freedesktop short path") << "org.freedesktop.ScreenSaver"
+                                                << "/ScreenSaver";
+        QTest::newRow("gnome") << "org.gnome.ScreenSaver"
+                               << "/org/gnome/ScreenSaver";
+    }
+    void screenSaverActiveChanged() {
+        QFETCH(QString, service);
+        QFETCH(QString, path);
+        QDBusConnection screenSaver = connect(m_sessionAddress);
+        QVERIFY(screenSaver.isConnected());
+        QVERIFY(screenSaver.registerService(service));
+
+        LockEventFilter filter(connect(m_sessionAddress), noBus());
+        QVERIFY(filter.isWatchingScreenSaver());
+        QSignalSpy spy(&filter, &LockEventFilter::sessionLockedChanged);
+
+        // A process that does not own the screen saver's name cannot fake a lock.
+        QDBusConnection intruder = connect(m_sessionAddress);
+        QDBusMessage fake = QDBusMessage::createSignal(path, service, "ActiveChanged");
+        fake << true;
+        QVERIFY(intruder.send(fake));
+
+        for (bool active : {true, false, true}) {
+            QDBusMessage signal = QDBusMessage::createSignal(path, service, "ActiveChanged");
+            signal << active;
+            QVERIFY(screenSaver.send(signal));
+            QTRY_VERIFY(!spy.isEmpty());
+            QCOMPARE(spy.takeFirst().value(0).toBool(), active);
+        }
+        QTest::qWait(100);
+        QVERIFY(spy.isEmpty());
+        screenSaver.unregisterService(service);
+    }
+
+    void logindLockAndUnlock() {
+        QDBusConnection logind = connect(m_systemAddress);
+        FakeLogindManager manager;
+        QVERIFY(logind.registerService("org.freedesktop.login1"));
+        QVERIFY(logind.registerObject("/org/freedesktop/login1", &manager, QDBusConnection::ExportScriptableSlots));
+
+        LockEventFilter filter(noBus(), connect(m_systemAddress));
+        QTRY_VERIFY(filter.isWatchingLogind());
+        QSignalSpy spy(&filter, &LockEventFilter::sessionLockedChanged);
+
+        const QStringList signalNames{"Lock", "Unlock"};
+        for (const QString &name : signalNames) {
+            QVERIFY(logind.send(QDBusMessage::createSignal(FakeLogindManager::SessionPath,
+                                                           "org.freedesktop.login1.Session", name)));
+            QTRY_VERIFY(!spy.isEmpty());
+            QCOMPARE(spy.takeFirst().value(0).toBool(), name == "Lock");
+        }
+        // Another session's lock is not ours.
+        QVERIFY(logind.send(QDBusMessage::createSignal("/org/freedesktop/login1/session/_99",
+                                                       "org.freedesktop.login1.Session", "Lock")));
+        QTest::qWait(100);
+        QVERIFY(spy.isEmpty());
+        logind.unregisterService("org.freedesktop.login1");
+    }
+
+    // Without any bus (headless machines) the filter is built at once, follows nothing and passes every
+    // native event on.
+    void withoutBuses() {
+        QElapsedTimer timer;
+        timer.start();
+        LockEventFilter filter(nullptr);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(!filter.isWatchingScreenSaver());
+        QTest::qWait(50);
+        QVERIFY(!filter.isWatchingLogind());
+        QSignalSpy spy(&filter, &LockEventFilter::sessionLockedChanged);
+        qintptr result = 0;
+        int message = 689;
+        QVERIFY(!filter.nativeEventFilter("xcb_generic_event_t", &message, &result));
+        QVERIFY(spy.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLockEventFilter)
+#include "tst_LockEventFilter.moc"
