@@ -1,0 +1,88 @@
+#include "app/DefaultTranslatorCore.hpp"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLoggingCategory>
+
+#include "app/Constants.hpp"
+
+namespace {
+bool isVariantFolder(const QString &path) {
+    static const QStringList variants = {QStringLiteral("+linux"), QStringLiteral("+mac"), QStringLiteral("+windows"),
+                                         QStringLiteral("+custom"), QStringLiteral("+5.9")};
+    for (const QString &variant : variants)
+        if (path.contains(variant)) return true;
+    return path.startsWith(QStringLiteral(":/QtQuick"));
+}
+} // namespace
+
+DefaultTranslatorCore::DefaultTranslatorCore(QObject *parent) : QTranslator(parent) {
+    QDirIterator it(QStringLiteral(":"), QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.suffix() != QLatin1String("qml")) continue;
+        if (isVariantFolder(info.absolutePath())) continue;
+        qmlDocumentNames.insert(info.baseName());
+    }
+}
+
+DefaultTranslatorCore::~DefaultTranslatorCore() = default;
+
+QString DefaultTranslatorCore::translate(const char *context, const char *sourceText, const char *disambiguation,
+                                         int n) const {
+    if (!context) return QString();
+    const QString translation = QTranslator::translate(context, sourceText, disambiguation, n);
+    if (translation.isEmpty() && qmlDocumentNames.contains(QString::fromUtf8(context))) {
+        qDebug() << QStringLiteral("Unable to find a translation. (context=%1, label=%2, disambiguation=%3)")
+                            .arg(QString::fromUtf8(context), QString::fromUtf8(sourceText),
+                                 QString::fromUtf8(disambiguation ? disambiguation : ""));
+    }
+    return translation;
+}
+
+bool DefaultTranslatorCore::installTranslatorForLocale(QTranslator *translator, const QLocale &locale) {
+    if (translator && translator->load(locale.name(), Constants::LanguagesFolder) &&
+        QCoreApplication::installTranslator(translator)) {
+        QLocale::setDefault(locale);
+        return true;
+    }
+    return false;
+}
+
+void DefaultTranslatorCore::installTranslators(QTranslator *defaultTranslator, QTranslator *systemTranslator,
+                                               QLocale &locale, const std::function<void(const QString &)> &setLocale,
+                                               const QString &systemLocaleName) {
+    locale = QLocale(QLocale::English);
+    if (!installTranslatorForLocale(defaultTranslator, locale)) qFatal("Unable to install default translator.");
+
+    const QLocale systemLocale(systemLocaleName);
+    if (installTranslatorForLocale(systemTranslator, systemLocale)) {
+        qDebug() << "installed sys locale" << systemLocale.name();
+        if (setLocale) setLocale(systemLocale.name());
+    }
+}
+
+QLocale DefaultTranslatorCore::localeForName(const QString &name) {
+    return name.isEmpty() ? QLocale(QLocale::system().name()) : QLocale(name);
+}
+
+QStringList DefaultTranslatorCore::initFonts() {
+    qInfo() << "Loading Fonts";
+    QStringList families;
+    for (const QString &folder : Constants::FontFolders) {
+        QDirIterator it(folder, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (!it.fileInfo().isFile()) continue;
+            const int id = QFontDatabase::addApplicationFont(it.filePath());
+            if (id < 0) continue;
+            families << QFontDatabase::applicationFontFamilies(id);
+        }
+    }
+    families.removeDuplicates();
+    qInfo().noquote() << QStringLiteral("Font families loaded:\n\t") + families.join(QStringLiteral("\n\t"));
+    return families;
+}

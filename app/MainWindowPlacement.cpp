@@ -1,0 +1,106 @@
+#include "app/MainWindowPlacement.hpp"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+const QString GroupName = QStringLiteral("MainWindowPlacement");
+const QString ScreenKey = QStringLiteral("screen");
+const QString SizeKey = QStringLiteral("size");
+const QString PositionKey = QStringLiteral("position");
+const QString MaximizedKey = QStringLiteral("maximized");
+} // namespace
+
+QRect MainWindowPlacement::placeInArea(const QRect &available, const QSize &minimum,
+                                       const std::optional<QSize> &storedSize,
+                                       const std::optional<QPoint> &storedPosition) {
+    const QSize boundedMinimum = minimum.boundedTo(available.size());
+    const QSize size = storedSize.value_or(boundedMinimum).expandedTo(boundedMinimum).boundedTo(available.size());
+    const QPoint centre = available.center();
+    const QPoint defaultPosition(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
+    QPoint position = storedPosition.value_or(defaultPosition);
+
+    const int x = std::max(available.left(), std::min(position.x(), available.right() + 1 - size.width()));
+    const int top = available.top() + 30;
+    const int y = std::max(top, std::min(position.y(), std::max(top, available.bottom() - size.height() - 10)));
+    return QRect(QPoint(x, y), size);
+}
+
+MainWindowPlacement::MainWindowPlacement(QWindow *window) : QObject(window), mWindow(window) {
+    mSaveTimer.setSingleShot(true);
+    mSaveTimer.setInterval(SaveDelayMs);
+    if (!mWindow) return;
+
+    QSettings settings;
+    settings.beginGroup(GroupName);
+
+    QScreen *screen = mWindow->screen();
+    const QString storedScreen = settings.value(ScreenKey).toString();
+    const auto screens = QGuiApplication::screens();
+    for (QScreen *candidate : screens)
+        if (candidate->name() == storedScreen) screen = candidate;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return; // No screen: keep the window's geometry and never save.
+
+    mWindow->setScreen(screen);
+    const QRect available = screen->availableGeometry();
+
+    std::optional<QSize> storedSize;
+    if (settings.contains(SizeKey)) storedSize = settings.value(SizeKey).toSize();
+    std::optional<QPoint> storedPosition;
+    if (settings.contains(PositionKey)) storedPosition = settings.value(PositionKey).toPoint();
+
+    mWindow->setGeometry(placeInArea(available, mWindow->minimumSize(), storedSize, storedPosition));
+    mNormalGeometry = mWindow->geometry();
+    mMaximized = settings.value(MaximizedKey, false).toBool();
+    settings.endGroup();
+
+    connect(&mSaveTimer, &QTimer::timeout, this, [this]() { save(); });
+    auto onGeometry = [this]() {
+        if (mWindow->visibility() == QWindow::Windowed) restartSaveTimer();
+    };
+    connect(mWindow, &QWindow::xChanged, this, onGeometry);
+    connect(mWindow, &QWindow::yChanged, this, onGeometry);
+    connect(mWindow, &QWindow::widthChanged, this, onGeometry);
+    connect(mWindow, &QWindow::heightChanged, this, onGeometry);
+    connect(mWindow, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+        if (mMaximizeOnShow && visibility != QWindow::Hidden) {
+            // Some platforms drop a state set before the window first shows: apply it again.
+            mMaximizeOnShow = false;
+            if (visibility == QWindow::Windowed) {
+                mWindow->setWindowState(Qt::WindowMaximized);
+                return;
+            }
+        }
+        if (visibility == QWindow::Maximized)
+            mMaximized = true;
+        else if (visibility == QWindow::Windowed)
+            mMaximized = false;
+        restartSaveTimer();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() { save(); });
+
+    if (mMaximized) {
+        mMaximizeOnShow = !mWindow->isVisible();
+        mWindow->setWindowState(Qt::WindowMaximized);
+    }
+}
+
+void MainWindowPlacement::restartSaveTimer() { mSaveTimer.start(); }
+
+void MainWindowPlacement::save() {
+    if (mWindow->visibility() == QWindow::Windowed) mNormalGeometry = mWindow->geometry();
+    QSettings settings;
+    settings.beginGroup(GroupName);
+    settings.setValue(SizeKey, mNormalGeometry.size());
+    settings.setValue(PositionKey, mNormalGeometry.topLeft());
+    settings.setValue(ScreenKey, mWindow->screen() ? mWindow->screen()->name() : QString());
+    settings.setValue(MaximizedKey, mMaximized);
+    settings.endGroup();
+    settings.sync();
+}

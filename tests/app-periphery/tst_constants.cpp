@@ -1,0 +1,108 @@
+// Fixed values of the shell: the QML singleton's properties and the embedded resource sets.
+#include <QFile>
+#include <QMetaProperty>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "app/AppResources.hpp"
+#include "app/Constants.hpp"
+
+class TestConstants : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The documents read the values through the meta-object, by these names.
+    void qmlProperties_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("remoteProvisioning") << "remoteProvisioning" << QVariant(true);
+        QTest::newRow("remoteProvisioningOnly") << "remoteProvisioningOnly" << QVariant(true);
+        QTest::newRow("publicTalvioAccountCreation") << "publicTalvioAccountCreation" << QVariant(false);
+        QTest::newRow("publicTalvioServiceLinks") << "publicTalvioServiceLinks" << QVariant(false);
+        QTest::newRow("thirdPartySipAccounts") << "thirdPartySipAccounts" << QVariant(false);
+        QTest::newRow("updateChecks") << "updateChecks" << QVariant(false);
+        QTest::newRow("DefaultFont") << "DefaultFont" << QVariant(QStringLiteral("Noto Sans"));
+        QTest::newRow("DefaultLocale") << "DefaultLocale" << QVariant(QStringLiteral("en_EN"));
+        QTest::newRow("maxMosaicParticipants") << "maxMosaicParticipants" << QVariant(6);
+        QTest::newRow("PrivatePolicyUrl")
+                << "PrivatePolicyUrl" << QVariant(QStringLiteral("https://brevane-pbx.invalid/brevane-pbx"));
+        QTest::newRow("ContactUrl") << "ContactUrl"
+                                    << QVariant(QStringLiteral("https://brevane-pbx.invalid/brevane-pbx"));
+    }
+    void qmlProperties() {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        Constants constants;
+        const int index = constants.metaObject()->indexOfProperty(name.toLatin1().constData());
+        QVERIFY2(index >= 0, qPrintable(name));
+        const QMetaProperty property = constants.metaObject()->property(index);
+        QVERIFY(property.isConstant());
+        QVERIFY(!property.isWritable());
+        QCOMPARE(property.read(&constants), value);
+    }
+
+    void reactionsAndUrls() {
+        Constants constants;
+        const QStringList reactions = constants.property("reactionsList").toStringList();
+        QCOMPARE(reactions.size(), 6);
+        QCOMPARE(reactions.first(), QString::fromUtf8("\xE2\x9D\xA4\xEF\xB8\x8F")); // red heart
+        QCOMPARE(reactions.at(1), QString::fromUtf8("\xF0\x9F\x91\x8D"));           // thumbs up
+        QCOMPARE(reactions.last(), QString::fromUtf8("\xF0\x9F\x98\xA0"));          // angry face
+        for (const char *name : {"PasswordRecoveryUrl", "CguUrl", "TranslationUrl"})
+            QVERIFY(constants.property(name).toString().startsWith(QStringLiteral("https://")));
+        QVERIFY(constants.property("PasswordRecoveryUrl").toString().endsWith(QStringLiteral("/recovery/email")));
+        QVERIFY(constants.property("CguUrl").toString().endsWith(QStringLiteral("/en/terms-of-use/")));
+    }
+
+    void uriRegExp_data() {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("host, port, tls") << "sip:pbx.example.org:5061;transport=tls" << true;
+        QTest::newRow("sips, tcp") << "sips:pbx.example.org;transport=tcp" << true;
+        QTest::newRow("no transport") << "sip:pbx.example.org:5060" << false;
+        QTest::newRow("unknown transport") << "sip:pbx.example.org;transport=sctp" << false;
+        QTest::newRow("other scheme") << "tel:pbx;transport=udp" << false;
+    }
+    void uriRegExp() {
+        QFETCH(QString, uri);
+        QFETCH(bool, matches);
+        Constants constants;
+        const QRegularExpression expression = constants.property("uriRegExp").toRegularExpression();
+        QVERIFY2(expression.isValid(), qPrintable(expression.errorString()));
+        QCOMPARE(expression.patternOptions(), QRegularExpression::NoPatternOption);
+        QCOMPARE(expression.match(uri).hasMatch(), matches);
+    }
+
+    // Sign-in callbacks listen on the loopback address only.
+    void crmRedirectsAreLoopback() {
+        const QStringList redirects = {Constants::ZohoRedirectUri, Constants::ReapitRedirectUri,
+                                       Constants::SalesforceRedirectUri, Constants::JupixRedirectUri};
+        int port = 17777;
+        for (const QString &redirect : redirects) {
+            const QUrl url(redirect);
+            QCOMPARE(url.scheme(), QStringLiteral("http"));
+            QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+            QCOMPARE(url.port(), port++);
+        }
+        QCOMPARE(Constants::ZohoClientId.size(), 35);
+        QCOMPARE(Constants::ZohoScopes.size(), 6);
+        QCOMPARE(Constants::OpenCrmSearchActions.size(), Constants::OpenCrmRecordModules.size());
+    }
+
+    // The resource sets are in place as soon as the program starts.
+    void resourceSets() {
+        AppResources::init();
+        const QStringList paths = {":/data/languages/de.qm",        ":/data/languages/en.qm",
+                                   ":/data/languages/fr.qm",        ":/font/Noto_Sans/NotoSans-Regular.ttf",
+                                   ":/emoji/font/EmojiFont.ttf",    ":/other/font/OpenMoji-color-colr0_svg.ttf",
+                                   ":/qt/qml/Talvio/data/fonts.qrc"};
+        for (const QString &path : paths)
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+        QFile emoji(QStringLiteral(":/emoji/font/EmojiFont.ttf"));
+        QVERIFY(emoji.open(QIODevice::ReadOnly));
+        QVERIFY(emoji.size() > 1000000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConstants)
+#include "tst_constants.moc"
