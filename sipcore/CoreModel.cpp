@@ -1,6 +1,7 @@
 #include "sipcore/CoreModel.hpp"
 
 #include "app/Thread.hpp"
+#include "bridge/Paths.hpp"
 #include "settings/SettingsModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -25,32 +26,6 @@ std::shared_ptr<CoreModel> gCoreModel;
 
 const char *const ProvisioningRealm = "PBX";
 
-QString ensureDir(const QString &path) {
-    QDir().mkpath(path);
-    return QDir::toNativeSeparators(path);
-}
-QString appLocalDir() {
-    return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/");
-}
-QString appConfigDir() { return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/"); }
-QString filesDir() {
-    return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/files/");
-}
-QString packageDataDir() { return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../share"); }
-QString ensureFile(const QString &path) {
-    QFileInfo info(path);
-    QDir().mkpath(info.absolutePath());
-    if (!info.exists()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite)) qCritical().noquote() << "Unable to access at path:" << path;
-    }
-    return QDir::toNativeSeparators(info.absoluteFilePath());
-}
-bool filePathExists(const QString &path, bool writable) {
-    QFileInfo info(path);
-    if (!QFileInfo(info.absolutePath()).exists() || !info.exists()) return false;
-    return !writable || info.isWritable();
-}
 // Provisioning eligibility: an http or https URL with a host.
 bool isProvisioningUrl(const QUrl &url, QString &host) {
     host = url.host(QUrl::FullyDecoded).toLower();
@@ -86,15 +61,9 @@ std::shared_ptr<talvio::Core> CoreModel::getCore() {
     return mCore;
 }
 
-QString CoreModel::getConfigFilePath(const QString &configPath) {
-    if (configPath.isEmpty()) return ensureFile(appConfigDir() + "talviorc");
-    return ensureFile(QFileInfo(configPath).absoluteFilePath());
-}
+QString CoreModel::getConfigFilePath(const QString &configPath) { return Paths::getConfigFilePath(configPath, true); }
 
-QString CoreModel::getFactoryConfigFilePath() {
-    QString path = packageDataDir() + "/BrevanePBX/talviorc-factory";
-    return QFileInfo::exists(path) ? QDir::toNativeSeparators(path) : QString();
-}
+QString CoreModel::getFactoryConfigFilePath() { return Paths::getFactoryConfigFilePath(); }
 
 // -----------------------------------------------------------------------------
 // Start and stop.
@@ -106,14 +75,13 @@ void CoreModel::setFactoryPaths() {
         qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg(name, path);
         setter(Utils::toCoreString(path));
     };
-    const QString pluginsDir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../lib/sonavex/plugins");
-    setPath("Msplugins", QDir::toNativeSeparators(pluginsDir),
+    setPath("Msplugins", Paths::getPackageMsPluginsDirPath(),
             [&](const std::string &p) { factory->setMspluginsDir(p); });
-    setPath("TopResources", QDir::toNativeSeparators(packageDataDir()),
+    setPath("TopResources", Paths::getPackageTopDirPath(),
             [&](const std::string &p) { factory->setTopResourcesDir(p); });
-    setPath("Data", appLocalDir(), [&](const std::string &p) { factory->setDataDir(p); });
-    setPath("Download", filesDir(), [&](const std::string &p) { factory->setDownloadDir(p); });
-    setPath("Config", appConfigDir(), [&](const std::string &p) { factory->setConfigDir(p); });
+    setPath("Data", Paths::getAppLocalDirPath(), [&](const std::string &p) { factory->setDataDir(p); });
+    setPath("Download", Paths::getFilesDirPath(), [&](const std::string &p) { factory->setDownloadDir(p); });
+    setPath("Config", Paths::getAppConfigDirPath(true), [&](const std::string &p) { factory->setConfigDir(p); });
 }
 
 bool CoreModel::start() {
@@ -185,20 +153,20 @@ void CoreModel::onThreadFinished() {
 
 void CoreModel::setPathsAfterStart() {
     const QString zrtp = Utils::fromCoreString(mCore->getZrtpSecretsFile());
-    if (zrtp.isEmpty() || !filePathExists(zrtp, true))
-        mCore->setZrtpSecretsFile(Utils::toCoreString(ensureFile(appLocalDir() + "zidcache")));
+    if (zrtp.isEmpty() || !Paths::filePathExists(zrtp, true))
+        mCore->setZrtpSecretsFile(Utils::toCoreString(Paths::getZrtpSecretsFilePath()));
     qInfo().noquote() << "[CoreModel] Using ZrtpSecrets path : " + Utils::fromCoreString(mCore->getZrtpSecretsFile());
 
     const QString certificates = Utils::fromCoreString(mCore->getUserCertificatesPath());
-    if (certificates.isEmpty() || !filePathExists(certificates, true))
-        mCore->setUserCertificatesPath(Utils::toCoreString(ensureDir(appLocalDir() + "usr-crt/")));
+    if (certificates.isEmpty() || !Paths::filePathExists(certificates, true))
+        mCore->setUserCertificatesPath(Utils::toCoreString(Paths::getUserCertificatesDirPath()));
     qInfo().noquote() << "[CoreModel] Using UserCertificate path : " +
                                  Utils::fromCoreString(mCore->getUserCertificatesPath());
 
     const QString rootCa = Utils::fromCoreString(mCore->getRootCa());
-    const QString packaged = QDir::toNativeSeparators(packageDataDir() + "/talvio/rootca.pem");
+    const QString packaged = Paths::getRootCaFilePath();
     qDebug().noquote() << "[CoreModel] Getting rootCa paths: " + rootCa + " VS " + packaged;
-    if (!filePathExists(rootCa, false) || (rootCa != packaged && QFileInfo(rootCa) == QFileInfo(packaged))) {
+    if (!Paths::filePathExists(rootCa, false) || Paths::isSameFilePath(rootCa, packaged)) {
         qInfo().noquote() << "[CoreModel] Reset rootCa path to: " + packaged;
         mCore->setRootCa(Utils::toCoreString(packaged));
     }
@@ -209,7 +177,7 @@ void CoreModel::setDownloadPath() {
     Thread::mustBeInTalvioThread(sFunctionName);
     auto settings = SettingsModel::getInstance();
     QString folder = settings ? settings->getDownloadFolder() : QString();
-    if (folder.isEmpty()) folder = filesDir();
+    if (folder.isEmpty()) folder = Paths::getFilesDirPath();
     if (!folder.endsWith(QDir::separator())) folder.append(QDir::separator());
     qInfo().noquote() << QStringLiteral("[CoreModel] Set `%1` factory path: `%2`").arg("Download", folder);
     talvio::Factory::get()->setDownloadDir(Utils::toCoreString(folder));
@@ -285,7 +253,7 @@ QString CoreModel::resolveFetchConfigPath(QString path, bool &failed) {
         if (info.isFile())
             resolved = info.absoluteFilePath();
         else {
-            QFileInfo inConfigDir(appConfigDir() + path);
+            QFileInfo inConfigDir(Paths::getConfigDirPath(false) + path);
             if (inConfigDir.isFile()) resolved = inConfigDir.absoluteFilePath();
         }
         path = resolved.isEmpty() ? QString() : "file://" + QDir::toNativeSeparators(resolved);

@@ -1,6 +1,7 @@
 #include "utils/ToolModel.hpp"
 
 #include "app/Thread.hpp"
+#include "bridge/Paths.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -135,9 +136,7 @@ QString ToolModel::getCodecsDirPath() {
         QMutexLocker locker(&registry.mutex);
         if (!registry.codecsDirPath.isEmpty()) return registry.codecsDirPath;
     }
-    QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/codecs/";
-    QDir().mkpath(path);
-    return QDir::toNativeSeparators(path);
+    return Paths::getCodecsDirPath();
 }
 
 QStringList ToolModel::getLoadedCodecs() {

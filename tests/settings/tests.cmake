@@ -1,0 +1,4 @@
+# Settings model and settings core.
+brevane_add_test(tst_settingsmodel
+  SOURCES ${TEST_DIR}/tst_settingsmodel.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio)
