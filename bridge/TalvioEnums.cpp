@@ -185,3 +185,21 @@ TransportType transportTypeFromString(const QString &text) {
 }
 
 } // namespace TalvioEnums
+
+namespace TalvioEnums {
+talvio::LogLevel toTalvio(QtMsgType type) {
+    switch (type) {
+        case QtDebugMsg:
+            return talvio::LogLevel::Debug;
+        case QtInfoMsg:
+            return talvio::LogLevel::Message;
+        case QtWarningMsg:
+            return talvio::LogLevel::Warning;
+        case QtCriticalMsg:
+            return talvio::LogLevel::Error;
+        case QtFatalMsg:
+            return talvio::LogLevel::Fatal;
+    }
+    return talvio::LogLevel::Trace;
+}
+} // namespace TalvioEnums

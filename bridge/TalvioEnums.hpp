@@ -261,3 +261,13 @@ QVariantList toVariant(QList<MediaEncryption> encryptions);
 Presence presenceFromString(const QString &text);
 TransportType transportTypeFromString(const QString &text);
 } // namespace TalvioEnums
+
+#include "talvio/enums.hh"
+
+#include <QtGlobal>
+
+namespace TalvioEnums {
+// Qt message type to the SIP core's log level: debug Debug, info Message, warning Warning, critical Error,
+// fatal Fatal, anything else Trace.
+talvio::LogLevel toTalvio(QtMsgType type);
+} // namespace TalvioEnums

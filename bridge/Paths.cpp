@@ -1,0 +1,196 @@
+#include "bridge/Paths.hpp"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+QString localDataPath() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
+
+QString localDataDir(const QString &suffix) {
+    const QString path = localDataPath() + suffix;
+    Paths::ensureDirPathExists(path);
+    return QDir::toNativeSeparators(path);
+}
+
+// Picks the first candidate folder that exists (or can be made) and accepts a new file.
+QString pickWritableDir(const QString &primary, const QString &fallback) {
+    for (const QString &candidate : {primary, fallback}) {
+        if (candidate.isEmpty()) continue;
+        QDir dir(candidate);
+        if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) continue;
+        QTemporaryFile probe(dir.absoluteFilePath(QStringLiteral(".brevane-write-XXXXXX")));
+        if (probe.open()) return dir.absolutePath() + QDir::separator();
+    }
+    return QString();
+}
+
+void checkCapturesDir(std::shared_ptr<Brevane::CaptureDirectoryCache> cache) {
+    const QString local = localDataPath();
+    QString path =
+            pickWritableDir(local.isEmpty() ? QString() : local + QStringLiteral("/BrevanePBX/captures/"), QString());
+    if (!path.isEmpty()) cache->setPath(path);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    path = pickWritableDir(documents.isEmpty() ? QString() : documents + QStringLiteral("/BrevanePBX/captures/"),
+                           QString());
+    if (!path.isEmpty()) cache->setPath(path);
+    if (cache->getPath().isEmpty())
+        qWarning() << "Call recording directory is unavailable; audio calls can continue without recording.";
+}
+} // namespace
+
+namespace Paths {
+
+void ensureDirPathExists(const QString &path) {
+    QDir dir(path);
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
+        qFatal("Unable to access at directory: `%s`", path.toUtf8().constData());
+}
+
+QString ensureFilePathExists(const QString &path) {
+    QFileInfo info(path);
+    ensureDirPathExists(info.absolutePath());
+    if (!info.exists()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) qFatal("Unable to access at path: `%s`", path.toUtf8().constData());
+    }
+    return QDir::toNativeSeparators(path);
+}
+
+QString getAppLocalDirPath() { return localDataDir(QStringLiteral("/")); }
+QString getAvatarsDirPath() { return localDataDir(QStringLiteral("/avatars/")); }
+QString getCodecsDirPath() { return localDataDir(QStringLiteral("/codecs/")); }
+QString getFilesDirPath() { return localDataDir(QStringLiteral("/files/")); }
+QString getDownloadsDirPath() { return getFilesDirPath(); }
+QString getLogsDirPath() { return localDataDir(QStringLiteral("/logs/")); }
+QString getMetricsDirPath() { return localDataDir(QStringLiteral("/metrics/")); }
+QString getCrashpadDirPath() { return localDataDir(QStringLiteral("/crashpad/")); }
+QString getCrashpadAttachmentsDirPath() { return localDataDir(QStringLiteral("/crashpad/attachments/")); }
+QString getToolsDirPath() { return localDataDir(QStringLiteral("/tools/")); }
+QString getUserCertificatesDirPath() { return localDataDir(QStringLiteral("/usr-crt/")); }
+QString getVcardsDirPath() { return localDataDir(QStringLiteral("/vcards/")); }
+
+QString getZrtpSecretsFilePath() { return ensureFilePathExists(localDataPath() + QStringLiteral("/zidcache")); }
+
+QString getConfigDirPath(bool writable) {
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QDir::separator();
+    if (writable) ensureDirPathExists(path);
+    return QDir::toNativeSeparators(path);
+}
+
+QString getConfigFilePath(const QString &configPath, bool writable) {
+    QString path;
+    if (configPath.isEmpty()) {
+        path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/talviorc");
+    } else if (writable || QFileInfo(configPath).isFile()) {
+        path = QDir::cleanPath(QFileInfo(configPath).absoluteFilePath());
+    } else {
+        // A bare name is looked for in the configuration folder; cleaning keeps "../" from leaving it
+        // unnoticed in the result.
+        const QFileInfo candidate(QDir::cleanPath(getConfigDirPath(false) + configPath));
+        if (candidate.isFile()) path = candidate.absoluteFilePath();
+    }
+    if (writable) return ensureFilePathExists(path);
+    return QDir::toNativeSeparators(path);
+}
+
+QDir getAppPackageDir() {
+    QDir dir(QCoreApplication::applicationDirPath());
+    if (dir.dirName() == QLatin1String("MacOS")) {
+        dir.cdUp();
+        return dir;
+    }
+    if (!dir.exists(QStringLiteral("lib")) && !dir.exists(QStringLiteral("lib64"))) {
+        dir.cdUp();
+        if (!dir.exists(QStringLiteral("lib")) && !dir.exists(QStringLiteral("lib64")) &&
+            !dir.exists(QStringLiteral("plugins")))
+            qWarning() << "The application's location is not correct: You have to put your 'bin/' folder next to "
+                          "'lib/' or 'plugins/' folder.";
+    }
+    return dir;
+}
+
+static QString packageDataRelativePath() {
+    QDir dir = getAppPackageDir();
+    if (!dir.cd(QStringLiteral("share"))) {
+        dir.mkdir(QStringLiteral("share"));
+        dir.cd(QStringLiteral("share"));
+    }
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    const QString relative = appDir.relativeFilePath(dir.absolutePath());
+    qInfo() << appDir.absolutePath() << " VS " << dir.absolutePath() << " == " << relative;
+    return relative;
+}
+
+QString getPackageDataDirPath() { return QDir::toNativeSeparators(packageDataRelativePath()); }
+
+QString getPackagePluginsDirPath() {
+    QDir dir = getAppPackageDir();
+    dir.cd(QStringLiteral("lib/sonavex/plugins"));
+    return QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).relativeFilePath(dir.absolutePath()));
+}
+
+QString getFactoryConfigFilePath() {
+    return QDir::toNativeSeparators(packageDataRelativePath() + QStringLiteral("/BrevanePBX/talviorc-factory"));
+}
+
+QString getRootCaFilePath() {
+    return QDir::toNativeSeparators(packageDataRelativePath() + QStringLiteral("/talvio/rootca.pem"));
+}
+
+QString getCrashpadHandlerFilePath() {
+    return getAppPackageDir().absolutePath() + QStringLiteral("/bin/") + QStringLiteral("crashpad_handler.exe");
+}
+
+bool filePathExists(const QString &path, bool writable) {
+    const QFileInfo info(path);
+    if (!info.dir().exists() || !info.exists()) return false;
+    return !writable || info.isWritable();
+}
+
+bool isDifferentPathToSameFile(const QString &a, const QString &b) {
+    if (a == b) return false;
+    return QFileInfo(QDir::fromNativeSeparators(a)) == QFileInfo(QDir::fromNativeSeparators(b));
+}
+
+bool isSameFilePath(const QString &a, const QString &b) { return a == b || isDifferentPathToSameFile(a, b); }
+
+void prepareCapturesDirPathAsync() {
+    auto cache = Brevane::CaptureDirectoryCache::getInstance();
+    if (!cache->markCheckStarted()) return;
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), checkCapturesDir, cache);
+}
+
+QString getCapturesDirPath() { return Brevane::CaptureDirectoryCache::getInstance()->getPath(); }
+
+} // namespace Paths
+
+namespace Brevane {
+std::shared_ptr<CaptureDirectoryCache> CaptureDirectoryCache::getInstance() {
+    static std::shared_ptr<CaptureDirectoryCache> instance = std::make_shared<CaptureDirectoryCache>();
+    return instance;
+}
+
+bool CaptureDirectoryCache::markCheckStarted() {
+    QMutexLocker locker(&mMutex);
+    if (mCheckStarted) return false;
+    mCheckStarted = true;
+    return true;
+}
+
+QString CaptureDirectoryCache::getPath() {
+    QMutexLocker locker(&mMutex);
+    return mPath;
+}
+
+void CaptureDirectoryCache::setPath(const QString &path) {
+    if (path.isEmpty()) return;
+    QMutexLocker locker(&mMutex);
+    mPath = path;
+}
+} // namespace Brevane

@@ -1,0 +1,108 @@
+#include "bridge/logger/QtLogger.hpp"
+
+#include "bridge/TalvioEnums.hpp"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <cstdio>
+#include <exception>
+
+namespace {
+QtLogger *gInstance = nullptr;
+}
+
+// Built before main: every line of the process, main's included, goes through the handler.
+static QtLogger gQtLogger;
+
+QtLogger::QtLogger(QObject *parent) : QObject(parent) {
+    qRegisterMetaType<QtMsgType>("QtMsgType");
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<talvio::LogLevel>("talvio::LogLevel");
+    if (!gInstance) gInstance = this;
+    qInstallMessageHandler(QtLogger::handleMessage);
+}
+
+QtLogger::~QtLogger() {
+    if (gInstance == this) {
+        gInstance = nullptr;
+        qInstallMessageHandler(nullptr);
+    }
+}
+
+QtLogger *QtLogger::getInstance() { return gInstance; }
+
+void QtLogger::enableVerbose(bool verbose) {
+    if (!gInstance) return;
+    gInstance->mVerbose = verbose;
+    Q_EMIT gInstance->requestVerboseEnabled(verbose);
+}
+
+void QtLogger::enableQtOnly(bool qtOnly) {
+    if (!gInstance) return;
+    Q_EMIT gInstance->requestQtOnlyEnabled(qtOnly);
+}
+
+void QtLogger::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &msg) {
+    Q_UNUSED(context)
+    QtLogger *instance = gInstance;
+    const bool connected = instance && instance->isSignalConnected(QMetaMethod::fromSignal(&QtLogger::qtLogReceived));
+    if ((instance && instance->mVerbose) || !connected) {
+        QString text;
+        printLine(text, "app", TalvioEnums::toTalvio(type), msg.toUtf8().toStdString());
+    }
+    if (instance) Q_EMIT instance->qtLogReceived(type, msg);
+}
+
+QString QtLogger::levelName(talvio::LogLevel level) {
+    switch (level) {
+        case talvio::LogLevel::Debug:
+            return QStringLiteral("DEBUG");
+        case talvio::LogLevel::Trace:
+            return QStringLiteral("TRACE");
+        case talvio::LogLevel::Message:
+            return QStringLiteral("MESSAGE");
+        case talvio::LogLevel::Warning:
+            return QStringLiteral("WARNING");
+        case talvio::LogLevel::Error:
+            return QStringLiteral("ERROR");
+        case talvio::LogLevel::Fatal:
+            return QStringLiteral("FATAL");
+    }
+    return QString();
+}
+
+QString QtLogger::formatLine(const QString &timestamp, const QString &domain, talvio::LogLevel level,
+                             const QString &message) {
+    // The message goes in last, so percent signs inside it are printed as they are.
+    return QStringLiteral("%1 %2 %3[%4]%1 %5 %6\n")
+            .arg(QString())
+            .arg(timestamp)
+            .arg(QString())
+            .arg(domain)
+            .arg(levelName(level))
+            .arg(message);
+}
+
+void QtLogger::printLine(QString &text, const std::string &domain, talvio::LogLevel level, const std::string &message) {
+    text = QString::fromStdString(message);
+    const QString line = formatLine(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")),
+                                    QString::fromStdString(domain), level, text);
+    FILE *stream = stdout;
+    if (level == talvio::LogLevel::Warning || level == talvio::LogLevel::Error || level == talvio::LogLevel::Fatal)
+        stream = stderr;
+    std::fprintf(stream, "%s", line.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+void QtLogger::onCoreLog(const std::string &domain, talvio::LogLevel level, const std::string &message) {
+    QString text;
+    printLine(text, domain, level, message);
+    if (level == talvio::LogLevel::Fatal) {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QMessageBox::critical(nullptr, QStringLiteral("BrevanePBX will crash"), text, QMessageBox::Ok);
+        }
+        std::terminate();
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "talvio/enums.hh"
+
+#include <QObject>
+#include <QString>
+#include <string>
+
+// The process-wide Qt message handler. One instance is built during static initialisation; from then on
+// every Qt log line goes through handleMessage. Console line format:
+// " yyyy-MM-dd hh:mm:ss:zzz [domain] LEVEL message". Only the message text is printed: no file, line,
+// function or category of the logging call.
+class QtLogger : public QObject {
+    Q_OBJECT
+
+public:
+    explicit QtLogger(QObject *parent = nullptr);
+    ~QtLogger() override;
+
+    static QtLogger *getInstance();
+
+    // Prints every Qt message on the console as well (and asks LoggerModel to forward SIP-core records).
+    static void enableVerbose(bool verbose);
+    // Asks LoggerModel to keep SIP-core records off the console.
+    static void enableQtOnly(bool qtOnly);
+
+    static void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &msg);
+    // Formats and writes one console line; text receives the decoded message.
+    static void printLine(QString &text, const std::string &domain, talvio::LogLevel level, const std::string &message);
+    // The line printLine writes, without the line feed's stream choice (for callers that format only).
+    static QString formatLine(const QString &timestamp, const QString &domain, talvio::LogLevel level,
+                              const QString &message);
+    static QString levelName(talvio::LogLevel level);
+
+    bool isVerbose() const { return mVerbose; }
+
+public Q_SLOTS:
+    void onCoreLog(const std::string &domain, talvio::LogLevel level, const std::string &message);
+
+Q_SIGNALS:
+    void qtLogReceived(QtMsgType type, QString msg);
+    void requestVerboseEnabled(bool verbose);
+    void requestQtOnlyEnabled(bool qtOnly);
+
+private:
+    bool mVerbose = false;
+};

@@ -1,0 +1,6 @@
+brevane_add_test(tst_bridge_safeconnection SOURCES ${TEST_DIR}/tst_safeconnection.cpp LIBS brevane_bridge)
+brevane_add_test(tst_bridge_listproxy SOURCES ${TEST_DIR}/tst_listproxy.cpp LIBS brevane_bridge)
+brevane_add_test(tst_bridge_enums SOURCES ${TEST_DIR}/tst_enums.cpp LIBS brevane_bridge)
+brevane_add_test(tst_bridge_qtlogger SOURCES ${TEST_DIR}/tst_qtlogger.cpp LIBS brevane_bridge)
+brevane_add_test(tst_bridge_paths SOURCES ${TEST_DIR}/tst_paths.cpp LIBS brevane_bridge)
+brevane_add_test(tst_bridge_crashreporter SOURCES ${TEST_DIR}/tst_crashreporter.cpp LIBS brevane_bridge)

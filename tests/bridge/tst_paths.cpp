@@ -1,0 +1,147 @@
+#include "bridge/Paths.hpp"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPaths : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir root;
+    QString dataHome() const { return root.path() + "/data/Brevane/BrevanePBX"; }
+    QString configHome() const { return root.path() + "/config/Brevane/BrevanePBX"; }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(root.isValid());
+        qputenv("HOME", root.path().toUtf8() + "/home");
+        qputenv("XDG_DATA_HOME", root.path().toUtf8() + "/data");
+        qputenv("XDG_CONFIG_HOME", root.path().toUtf8() + "/config");
+        qputenv("XDG_CACHE_HOME", root.path().toUtf8() + "/cache");
+        QCoreApplication::setOrganizationName("Brevane");
+        QCoreApplication::setApplicationName("BrevanePBX");
+        QDir().mkpath(root.path() + "/home/Documents");
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), dataHome());
+    }
+
+    void dataFoldersAreCreated_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("app") << "app"
+                             << "/";
+        QTest::newRow("avatars") << "avatars"
+                                 << "/avatars/";
+        QTest::newRow("codecs") << "codecs"
+                                << "/codecs/";
+        QTest::newRow("files") << "files"
+                               << "/files/";
+        QTest::newRow("downloads") << "downloads"
+                                   << "/files/";
+        QTest::newRow("logs") << "logs"
+                              << "/logs/";
+        QTest::newRow("metrics") << "metrics"
+                                 << "/metrics/";
+        QTest::newRow("crashpad") << "crashpad"
+                                  << "/crashpad/";
+        QTest::newRow("attachments") << "attachments"
+                                     << "/crashpad/attachments/";
+        QTest::newRow("tools") << "tools"
+                               << "/tools/";
+        QTest::newRow("certificates") << "certificates"
+                                      << "/usr-crt/";
+        QTest::newRow("vcards") << "vcards"
+                                << "/vcards/";
+    }
+    void dataFoldersAreCreated() {
+        QFETCH(QString, which);
+        QFETCH(QString, suffix);
+        const QHash<QString, QString (*)()> getters{{"app", Paths::getAppLocalDirPath},
+                                                    {"avatars", Paths::getAvatarsDirPath},
+                                                    {"codecs", Paths::getCodecsDirPath},
+                                                    {"files", Paths::getFilesDirPath},
+                                                    {"downloads", Paths::getDownloadsDirPath},
+                                                    {"logs", Paths::getLogsDirPath},
+                                                    {"metrics", Paths::getMetricsDirPath},
+                                                    {"crashpad", Paths::getCrashpadDirPath},
+                                                    {"attachments", Paths::getCrashpadAttachmentsDirPath},
+                                                    {"tools", Paths::getToolsDirPath},
+                                                    {"certificates", Paths::getUserCertificatesDirPath},
+                                                    {"vcards", Paths::getVcardsDirPath}};
+        const QString path = getters.value(which)();
+        QCOMPARE(path, QDir::toNativeSeparators(dataHome() + suffix));
+        QVERIFY(path.endsWith(QDir::separator()));
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    void zrtpSecretsFileIsCreatedEmpty() {
+        const QString path = Paths::getZrtpSecretsFilePath();
+        QCOMPARE(path, QDir::toNativeSeparators(dataHome() + "/zidcache"));
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    void configFile() {
+        const QString config = Paths::getConfigFilePath();
+        QCOMPARE(config, QDir::toNativeSeparators(configHome() + "/talviorc"));
+        QVERIFY(QFileInfo(config).isFile());
+        QCOMPARE(Paths::getConfigDirPath(false), QDir::toNativeSeparators(configHome() + "/"));
+        QCOMPARE(Paths::getAppConfigDirPath(false), Paths::getConfigDirPath(false));
+
+        // A bare name found only in the configuration folder.
+        QFile other(configHome() + "/other.rc");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QCOMPARE(Paths::getConfigFilePath("other.rc", false), QDir::toNativeSeparators(configHome() + "/other.rc"));
+        QCOMPARE(Paths::getConfigFilePath("missing.rc", false), QString());
+        // A name that climbs out of the folder is still resolved as a cleaned absolute path.
+        QCOMPARE(Paths::getConfigFilePath("../BrevanePBX/other.rc", false),
+                 QDir::toNativeSeparators(configHome() + "/other.rc"));
+
+        // A relative name with writing asked for: made absolute against the current folder and created.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(root.path());
+        const QString created = Paths::getConfigFilePath("local.rc", true);
+        QDir::setCurrent(previous);
+        QCOMPARE(created, QDir::toNativeSeparators(root.path() + "/local.rc"));
+        QVERIFY(QFileInfo(created).isFile());
+    }
+
+    void fileChecks() {
+        const QString path = root.path() + "/readonly.txt";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
+        if (QFileInfo(path).isWritable()) QSKIP("running with privileges that ignore file permissions");
+        QVERIFY(!Paths::filePathExists(path, true));
+        QVERIFY(Paths::filePathExists(path, false));
+        QVERIFY(!Paths::filePathExists(root.path() + "/nope/file", false));
+
+        QVERIFY(!Paths::isDifferentPathToSameFile(path, path));
+        QString other = path;
+        other.replace(root.path() + "/", root.path() + "/./");
+        QVERIFY(Paths::isDifferentPathToSameFile(path, other));
+        QVERIFY(Paths::isSameFilePath(path, other));
+        QVERIFY(!Paths::isSameFilePath(path, root.path() + "/local.rc"));
+    }
+
+    void capturesFolderPrefersDocumentsAndIsCheckedOnce() {
+        QCOMPARE(Paths::getCapturesDirPath(), QString());
+        Paths::prepareCapturesDirPathAsync();
+        Paths::prepareCapturesDirPathAsync();
+        const QString expected = QDir(root.path() + "/home/Documents/BrevanePBX/captures").absolutePath() + "/";
+        QTRY_COMPARE(Paths::getCapturesDirPath(), expected);
+        QVERIFY(QFileInfo(dataHome() + "/BrevanePBX/captures").isDir());
+        // No probe file is left behind.
+        QCOMPARE(QDir(expected).entryList(QDir::Files | QDir::Hidden).size(), 0);
+        // A second call does not start another check.
+        QDir(expected).removeRecursively();
+        Paths::prepareCapturesDirPathAsync();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(!QFileInfo(expected).exists());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPaths)
+#include "tst_paths.moc"

@@ -1,0 +1,239 @@
+#include "bridge/SafeConnection.hpp"
+
+#include <QSemaphore>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+// Shared between the test and the objects, outliving both.
+struct Tracker {
+    std::atomic<bool> coreDestroyed{false};
+    std::atomic<bool> modelDestroyed{false};
+    std::atomic<bool> usedAfterFree{false};
+    std::atomic<QThread *> modelDestroyedOn{nullptr};
+};
+} // namespace
+
+class CoreObject : public QObject {
+    Q_OBJECT
+public:
+    explicit CoreObject(std::shared_ptr<Tracker> tracker) : mTracker(tracker) {}
+    ~CoreObject() override { mTracker->coreDestroyed = true; }
+    std::vector<int> received;
+    std::shared_ptr<Tracker> mTracker;
+Q_SIGNALS:
+    void coreSignal(int value);
+};
+
+class ModelObject : public QObject {
+    Q_OBJECT
+public:
+    explicit ModelObject(std::shared_ptr<Tracker> tracker) : mTracker(tracker) {}
+    ~ModelObject() override {
+        mTracker->modelDestroyedOn = QThread::currentThread();
+        mTracker->modelDestroyed = true;
+    }
+    std::vector<int> received;
+    std::shared_ptr<Tracker> mTracker;
+Q_SIGNALS:
+    void modelSignal(int value);
+};
+
+using Connection = SafeConnection<CoreObject, ModelObject>;
+
+class TestSafeConnection : public QObject {
+    Q_OBJECT
+
+private:
+    std::shared_ptr<Tracker> tracker;
+    QThread *modelThread = nullptr;
+    QSharedPointer<CoreObject> core;
+    std::shared_ptr<ModelObject> model;
+    QSharedPointer<Connection> connection;
+
+private Q_SLOTS:
+    void init() {
+        tracker = std::make_shared<Tracker>();
+        modelThread = new QThread();
+        modelThread->start();
+        core = QSharedPointer<CoreObject>(new CoreObject(tracker), &QObject::deleteLater);
+        model = std::shared_ptr<ModelObject>(new ModelObject(tracker), [](ModelObject *m) { m->deleteLater(); });
+        model->moveToThread(modelThread);
+        connection = Connection::create(core, model);
+    }
+
+    void cleanup() {
+        connection.reset();
+        core.reset();
+        model.reset();
+        QTRY_VERIFY(tracker->coreDestroyed);
+        QTRY_VERIFY(tracker->modelDestroyed);
+        modelThread->quit();
+        modelThread->wait();
+        delete modelThread;
+        modelThread = nullptr;
+        QVERIFY(!tracker->usedAfterFree);
+    }
+
+    void postsRunOnTargetThreadInPostingOrder() {
+        const int posts = 2000;
+        ModelObject *modelObject = model.get();
+        QThread *thread = modelThread;
+        std::atomic<bool> wrongThread{false};
+        for (int i = 0; i < posts; ++i) {
+            connection->invokeToModel([modelObject, thread, i, &wrongThread, c = connection]() {
+                if (QThread::currentThread() != thread) wrongThread = true;
+                modelObject->received.push_back(i);
+                // Reply from the model thread to the core, in the same order.
+                CoreObject *coreObject = c->getCoreObject();
+                c->invokeToCore([coreObject, i, &wrongThread]() {
+                    if (QThread::currentThread() != qApp->thread()) wrongThread = true;
+                    coreObject->received.push_back(i);
+                });
+            });
+        }
+        QTRY_COMPARE(int(core->received.size()), posts);
+        QVERIFY(!wrongThread);
+        QCOMPARE(int(model->received.size()), posts);
+        for (int i = 0; i < posts; ++i) {
+            QCOMPARE(model->received[i], i);
+            QCOMPARE(core->received[i], i);
+        }
+        QTRY_COMPARE(connection->getModelLockCount(), 0);
+        QCOMPARE(connection->getCoreLockCount(), 0);
+    }
+
+    void postOnOwnThreadRunsAtOnce() {
+        bool ran = false;
+        connection->invokeToCore([&ran]() { ran = true; });
+        QVERIFY(ran);
+        QCOMPARE(connection->getCoreLockCount(), 0);
+        QCOMPARE(connection->getModelLockCount(), 0);
+
+        // The same from the model's own thread.
+        std::atomic<int> state{0}; // 1: inner ran before invokeToModel returned
+        QSemaphore done;
+        connection->invokeToModel([c = connection, &state, &done]() {
+            bool innerRan = false;
+            c->invokeToModel([&innerRan]() { innerRan = true; });
+            state = innerRan ? 1 : 2;
+            done.release();
+        });
+        QVERIFY(done.tryAcquire(1, 5000));
+        QCOMPARE(state.load(), 1);
+    }
+
+    void pendingPostKeepsReleasedModelAlive() {
+        QSemaphore gate;
+        QSemaphore started;
+        std::atomic<bool> secondRan{false};
+        connection->invokeToModel([&gate, &started]() {
+            started.release();
+            gate.acquire();
+        });
+        QVERIFY(started.tryAcquire(1, 5000));
+        auto t = tracker;
+        connection->invokeToModel([t, &secondRan]() {
+            if (t->modelDestroyed) t->usedAfterFree = true;
+            secondRan = true;
+        });
+        QCOMPARE(connection->getModelLockCount(), 2);
+        model.reset(); // The owner lets go while two posts are pending.
+        QVERIFY(!tracker->modelDestroyed);
+        gate.release();
+        QTRY_VERIFY(secondRan);
+        QTRY_VERIFY(tracker->modelDestroyed);
+        QCOMPARE(tracker->modelDestroyedOn.load(), modelThread);
+        QVERIFY(!tracker->usedAfterFree);
+        QCOMPARE(connection->getModelLockCount(), 0);
+        QCOMPARE(connection->getCoreLockCount(), 0);
+    }
+
+    void pendingReplyKeepsReleasedCoreAlive() {
+        QSemaphore replyPosted;
+        std::atomic<bool> replyRan{false};
+        auto t = tracker;
+        connection->invokeToModel([c = connection, t, &replyPosted, &replyRan]() {
+            c->invokeToCore([t, &replyRan]() {
+                if (t->coreDestroyed) t->usedAfterFree = true;
+                replyRan = true;
+            });
+            replyPosted.release();
+        });
+        // Block the GUI thread until the reply is queued, then drop the core's owner.
+        QVERIFY(replyPosted.tryAcquire(1, 5000));
+        core.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!tracker->coreDestroyed);
+        QTRY_VERIFY(replyRan);
+        QTRY_VERIFY(tracker->coreDestroyed);
+        QVERIFY(!tracker->usedAfterFree);
+    }
+
+    void postToGoneEndIsDropped() {
+        model.reset();
+        QTRY_VERIFY(tracker->modelDestroyed);
+        bool ran = false;
+        connection->invokeToModel([&ran]() { ran = true; });
+        connection->invokeToCore([&ran]() { ran = true; });
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+        QVERIFY(!connection->tryLock());
+        QCOMPARE(connection->getCoreLockCount(), 0);
+        QCOMPARE(connection->getModelLockCount(), 0);
+    }
+
+    void concurrentPostsWhileCoreIsReleased() {
+        // The model thread keeps replying while the GUI thread drops the core: every reply either runs
+        // with the core alive or is dropped.
+        std::atomic<int> ran{0};
+        std::atomic<bool> finished{false};
+        auto t = tracker;
+        connection->invokeToModel([c = connection, t, &ran, &finished]() {
+            for (int i = 0; i < 5000; ++i) {
+                c->invokeToCore([t, &ran]() {
+                    if (t->coreDestroyed) t->usedAfterFree = true;
+                    ++ran;
+                });
+                if (i % 500 == 0) QThread::usleep(200);
+            }
+            finished = true;
+        });
+        QTest::qWait(2);
+        core.reset();
+        QTRY_VERIFY(finished);
+        QTRY_VERIFY(tracker->coreDestroyed);
+        QVERIFY(!tracker->usedAfterFree);
+        QVERIFY(ran.load() <= 5000);
+    }
+
+    void unlockWithoutLockWarnsForEachEnd() {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^\\[SafeConnection\\] too much unlocking on .*pointer$"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^\\[SafeConnection\\] too much unlocking on .*pointer$"));
+        connection->unlock();
+        QCOMPARE(connection->getCoreLockCount(), 0);
+    }
+
+    void signalConnectionsRunInEmitterThreadAndStopWithContext() {
+        int seen = -1;
+        connection->makeConnectToCore(&CoreObject::coreSignal, [&seen](int value) { seen = value; });
+        Q_EMIT core->coreSignal(7);
+        QCOMPARE(seen, 7); // Direct: ran inside the emission.
+
+        std::atomic<int> fromModel{0};
+        connection->makeConnectToModel(&ModelObject::modelSignal, [&fromModel](int value) { fromModel = value; });
+        Q_EMIT model->modelSignal(3);
+        QCOMPARE(fromModel.load(), 3);
+        connection->disconnect();
+        Q_EMIT model->modelSignal(4);
+        QCOMPARE(fromModel.load(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeConnection)
+#include "tst_safeconnection.moc"
