@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QTimer>
+
+class PbxCallHistoryModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(QString errorMessage READ getErrorMessage NOTIFY errorMessageChanged)
+
+public:
+    explicit PbxCallHistoryModel(QObject *parent = nullptr);
+    ~PbxCallHistoryModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    bool isAvailable() const;
+    bool isLoading() const;
+    QString getErrorMessage() const;
+
+    Q_INVOKABLE void refresh();
+
+    void onCoreStartedChanged(bool started);
+    void onDefaultAccountChanged();
+    QTimer refreshTimer;
+
+signals:
+    void availableChanged();
+    void loadingChanged();
+    void errorMessageChanged();
+
+private:
+    void reset();
+
+    bool mCoreStarted = false;
+    quint64 mGeneration = 0;
+    bool mAvailable = false;
+    bool mLoading = false;
+    QString mErrorMessage;
+};

@@ -1,0 +1,49 @@
+#include "pbx/PbxChatSyncModel.hpp"
+
+#include "app/App.hpp"
+
+PbxChatSyncModel::PbxChatSyncModel(QObject *parent) : QObject(parent), mTimer(this) {
+    mTimer.setInterval(300000);
+    mTimer.setSingleShot(false);
+    connect(&mTimer, &QTimer::timeout, this, &PbxChatSyncModel::refresh);
+    if (App *app = App::getInstance()) {
+        connect(app, &App::coreStartedChanged, this, &PbxChatSyncModel::onCoreStartedChanged);
+        connect(app, &App::defaultAccountChanged, this, &PbxChatSyncModel::onDefaultAccountChanged);
+    }
+}
+
+PbxChatSyncModel::~PbxChatSyncModel() = default;
+
+bool PbxChatSyncModel::isAvailable() const { return mAvailable; }
+
+bool PbxChatSyncModel::isLoading() const { return mLoading; }
+
+QString PbxChatSyncModel::getErrorMessage() const { return mErrorMessage; }
+
+void PbxChatSyncModel::refresh() {
+    // Nothing to ask for until a connection to the PBX has been configured.
+    if (!mAvailable || mLoading) return;
+}
+
+void PbxChatSyncModel::onCoreStartedChanged(bool started) {
+    mCoreStarted = started;
+    if (started)
+        onDefaultAccountChanged();
+    else
+        reset();
+}
+
+void PbxChatSyncModel::onDefaultAccountChanged() { reset(); }
+
+void PbxChatSyncModel::reset() {
+    ++mGeneration;
+    mTimer.stop();
+    if (mAvailable) {
+        mAvailable = false;
+        emit availableChanged();
+    }
+    if (mLoading) {
+        mLoading = false;
+        emit loadingChanged();
+    }
+}
