@@ -12,6 +12,10 @@ using namespace talvio;
 namespace {
 struct StateRecorder : CoreListener {
     std::vector<GlobalState> states;
+    std::vector<ConfiguringState> configuring;
+    void onConfiguringStatus(const std::shared_ptr<Core> &, ConfiguringState status, const std::string &) override {
+        configuring.push_back(status);
+    }
     std::vector<std::thread::id> threads;
     void onGlobalStateChanged(const std::shared_ptr<Core> &core, GlobalState state, const std::string &) override {
         QVERIFY(core);
@@ -92,6 +96,7 @@ private slots:
     void initTestCase();
     void lifeCycle();
     void portInUseFailsToStart();
+    void provisioningNotAvailableIsReportedAsFailure();
     void credentialsAndSettings();
 
 private:
@@ -170,6 +175,23 @@ void TalvioCoreTest::portInUseFailsToStart() {
     QCOMPARE(recorder->states, (std::vector<GlobalState>{GlobalState::Startup, GlobalState::Off}));
     QCOMPARE(core->getGlobalState(), GlobalState::Off);
     ::close(sock);
+}
+
+void TalvioCoreTest::provisioningNotAvailableIsReportedAsFailure() {
+    const QString path = mDir.filePath("talviorc-prov");
+    auto core = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
+    QCOMPARE(core->setProvisioningUri("http://127.0.0.1:9/config.xml"), 0);
+    core->getConfig()->setString("app", "kept", "yes");
+    auto recorder = std::make_shared<StateRecorder>();
+    core->addListener(recorder);
+    QCOMPARE(core->start(), 0);
+    iterateUntil(core, [&] { return !recorder->states.empty() && recorder->states.back() == GlobalState::On; });
+    QCOMPARE(recorder->states,
+             (std::vector<GlobalState>{GlobalState::Startup, GlobalState::Configuring, GlobalState::On}));
+    QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Failed});
+    QCOMPARE(core->getConfig()->getString("app", "kept", ""), std::string("yes")); // configuration untouched
+    core->stop();
+    QCOMPARE(core->getGlobalState(), GlobalState::Off);
 }
 
 void TalvioCoreTest::credentialsAndSettings() {

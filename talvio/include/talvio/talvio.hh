@@ -1,6 +1,7 @@
 #pragma once
 
 // Every public header of the SIP core library.
+#include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/call.hh"
