@@ -1,0 +1,128 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The module's MultiEffect: every group of settings at once (shadow,
+// colourisation, blur, mask) over a hidden source.
+Item {
+    id: scene
+    width: 200
+    height: 200
+
+    Rectangle {
+        id: background
+        x: 50
+        y: 50
+        width: 100
+        height: 100
+        color: "#808080"
+        visible: false
+    }
+
+    // Opaque on the left half only.
+    Item {
+        id: maskShape
+        width: 100
+        height: 100
+        visible: false
+        Rectangle {
+            width: 50
+            height: 100
+            color: "white"
+        }
+    }
+
+    MultiEffect {
+        id: effect
+        anchors.fill: background
+        source: background
+        shadowEnabled: true
+        shadowColor: "#ff0000"
+        shadowBlur: 0.1
+        shadowOpacity: 1.0
+        shadowHorizontalOffset: 20
+        shadowVerticalOffset: 20
+        shadowScale: 1.0
+        colorization: 1.0
+        colorizationColor: "#0000ff"
+        brightness: 0.0
+        contrast: 0.0
+        saturation: 0.0
+        blurEnabled: true
+        blur: 0.25
+        blurMax: 8
+        blurMultiplier: 0.0
+        maskEnabled: true
+        maskSource: maskShape
+        maskThresholdMin: 0.5
+        maskSpreadAtMin: 0.0
+        maskThresholdMax: 1.0
+        maskSpreadAtMax: 0.0
+        maskInverted: false
+    }
+
+    MultiEffect {
+        id: defaults
+    }
+
+    TestCase {
+        name: "MultiEffect"
+        when: windowShown
+
+        function test_defaults() {
+            compare(defaults.source, null)
+            compare(defaults.shadowEnabled, false)
+            compare(defaults.shadowBlur, 1.0)
+            compare(defaults.shadowOpacity, 1.0)
+            compare(defaults.shadowScale, 1.0)
+            compare(defaults.shadowColor, Qt.color("black"))
+            compare(defaults.blurMax, 32)
+            compare(defaults.colorizationColor, Qt.color("#ff0000"))
+            compare(defaults.maskThresholdMax, 1.0)
+            compare(defaults.autoPaddingEnabled, true)
+            compare(defaults.itemRect, Qt.rect(0, 0, 0, 0))
+        }
+
+        // The drawn area grows by the blur and the shadow, towards the shadow's offset.
+        function test_padding() {
+            // Shadow blur 0.1 x 8 = 0.8 px, blur 0.25 x 8 = 2 px, offset 20 px right and down.
+            compare(effect.itemRect.x, 2)
+            compare(effect.itemRect.y, 2)
+            compare(effect.itemRect.width, 100)
+            compare(effect.itemRect.height, 100)
+            effect.autoPaddingEnabled = false
+            effect.paddingRect = Qt.rect(3, 4, 5, 6)
+            compare(effect.itemRect.x, 3)
+            compare(effect.itemRect.y, 4)
+            effect.paddingRect = Qt.rect(0, 0, 0, 0)
+            effect.autoPaddingEnabled = true
+        }
+
+        function isColor(pixel, r, g, b) {
+            return Math.abs(pixel.r * 255 - r) <= 12 && Math.abs(pixel.g * 255 - g) <= 12
+                    && Math.abs(pixel.b * 255 - b) <= 12
+        }
+
+        function test_renders() {
+            waitForRendering(scene)
+            var image = grabImage(scene)
+            compare(image.width, 200)
+            var outside = image.pixel(20, 20)
+            verify(isColor(outside, 255, 255, 255), "outside: " + outside)
+            if (GraphicsInfo.api === GraphicsInfo.Software) {
+                // No shaders: the source is drawn as it is, nothing else.
+                verify(isColor(image.pixel(100, 100), 128, 128, 128), "source: " + image.pixel(100, 100))
+                verify(isColor(image.pixel(165, 165), 255, 255, 255), "no shadow: " + image.pixel(165, 165))
+                return
+            }
+            // Left half: kept by the mask, grey colourised to half-strength blue.
+            verify(isColor(image.pixel(75, 100), 0, 0, 128), "colourised: " + image.pixel(75, 100))
+            // Right half: removed by the mask, the shadow shows through.
+            verify(isColor(image.pixel(130, 100), 255, 0, 0), "masked, shadow: " + image.pixel(130, 100))
+            // Below and right of the item: the shadow alone.
+            verify(isColor(image.pixel(165, 165), 255, 0, 0), "shadow: " + image.pixel(165, 165))
+            // Above and left of the item: nothing.
+            verify(isColor(image.pixel(45, 45), 255, 255, 255), "no shadow: " + image.pixel(45, 45))
+        }
+    }
+}

@@ -1,0 +1,140 @@
+import QtQuick
+
+// The module's multi-purpose effect: colour adjustment, colourisation, blur,
+// alpha mask and drop shadow of a source item, in one shader pass. It has the
+// properties and defaults of the Qt Quick effect of the same name, so the
+// documents use it as `MultiEffect { source: ...; shadowEnabled: true ... }`
+// after `import Talvio`.
+// With the software renderer, which runs no shaders, it draws the source
+// unchanged.
+Item {
+    id: mainItem
+
+    property Item source: null
+    property bool autoPaddingEnabled: true
+    property rect paddingRect: Qt.rect(0, 0, 0, 0)
+
+    property real brightness: 0.0
+    property real contrast: 0.0
+    property real saturation: 0.0
+    property real colorization: 0.0
+    property color colorizationColor: "#ff0000"
+
+    property bool blurEnabled: false
+    property real blur: 0.0
+    property int blurMax: 32
+    property real blurMultiplier: 0.0
+
+    property bool shadowEnabled: false
+    property real shadowOpacity: 1.0
+    property real shadowBlur: 1.0
+    property real shadowHorizontalOffset: 0.0
+    property real shadowVerticalOffset: 0.0
+    property color shadowColor: "black"
+    property real shadowScale: 1.0
+
+    property bool maskEnabled: false
+    property Item maskSource: null
+    property real maskThresholdMin: 0.0
+    property real maskSpreadAtMin: 0.0
+    property real maskThresholdMax: 1.0
+    property real maskSpreadAtMax: 0.0
+    property bool maskInverted: false
+
+    // The item's own rectangle inside the drawn area (which grows by the padding).
+    readonly property rect itemRect: Qt.rect(effectArea.padLeft, effectArea.padTop, width, height)
+    readonly property bool hasProxySource: false
+    readonly property bool softwareRenderer: GraphicsInfo.api === GraphicsInfo.Software
+
+    readonly property real contentBlurRadius: blurEnabled ? Math.max(0, blur) * blurMax * (1 + blurMultiplier) : 0
+    readonly property real shadowBlurRadius: Math.max(0, shadowBlur) * blurMax * (1 + blurMultiplier)
+
+    Item {
+        id: effectArea
+
+        // Room for the blur and the shadow around the item.
+        readonly property real shadowReach: mainItem.shadowEnabled
+                                            ? mainItem.shadowBlurRadius
+                                              + Math.max(0, mainItem.shadowScale - 1) * Math.max(mainItem.width, mainItem.height) / 2
+                                            : 0
+        readonly property real padLeft: Math.ceil((mainItem.autoPaddingEnabled
+                                                   ? Math.max(mainItem.contentBlurRadius, shadowReach - (mainItem.shadowEnabled ? mainItem.shadowHorizontalOffset : 0))
+                                                   : 0) + Math.max(0, mainItem.paddingRect.x))
+        readonly property real padTop: Math.ceil((mainItem.autoPaddingEnabled
+                                                  ? Math.max(mainItem.contentBlurRadius, shadowReach - (mainItem.shadowEnabled ? mainItem.shadowVerticalOffset : 0))
+                                                  : 0) + Math.max(0, mainItem.paddingRect.y))
+        readonly property real padRight: Math.ceil((mainItem.autoPaddingEnabled
+                                                    ? Math.max(mainItem.contentBlurRadius, shadowReach + (mainItem.shadowEnabled ? mainItem.shadowHorizontalOffset : 0))
+                                                    : 0) + Math.max(0, mainItem.paddingRect.width))
+        readonly property real padBottom: Math.ceil((mainItem.autoPaddingEnabled
+                                                     ? Math.max(mainItem.contentBlurRadius, shadowReach + (mainItem.shadowEnabled ? mainItem.shadowVerticalOffset : 0))
+                                                     : 0) + Math.max(0, mainItem.paddingRect.height))
+        // Source units per effect unit, when the effect is not the size of its source.
+        readonly property real scaleX: mainItem.source && mainItem.width > 0 ? mainItem.source.width / mainItem.width : 1
+        readonly property real scaleY: mainItem.source && mainItem.height > 0 ? mainItem.source.height / mainItem.height : 1
+
+        x: -padLeft
+        y: -padTop
+        width: mainItem.width + padLeft + padRight
+        height: mainItem.height + padTop + padBottom
+
+        ShaderEffectSource {
+            id: contentSource
+            // With shaders the texture covers the padded area; drawn as it is
+            // (software renderer) it covers the item only.
+            x: mainItem.softwareRenderer ? effectArea.padLeft : 0
+            y: mainItem.softwareRenderer ? effectArea.padTop : 0
+            width: mainItem.softwareRenderer ? mainItem.width : effectArea.width
+            height: mainItem.softwareRenderer ? mainItem.height : effectArea.height
+            sourceItem: mainItem.source
+            sourceRect: mainItem.softwareRenderer
+                        ? Qt.rect(0, 0, 0, 0)
+                        : Qt.rect(-effectArea.padLeft * effectArea.scaleX, -effectArea.padTop * effectArea.scaleY,
+                                  effectArea.width * effectArea.scaleX, effectArea.height * effectArea.scaleY)
+            hideSource: false
+            mipmap: !mainItem.softwareRenderer
+            smooth: true
+            // The software renderer shows the source as it is.
+            visible: mainItem.softwareRenderer && mainItem.source !== null
+        }
+
+        ShaderEffectSource {
+            id: maskTexture
+            sourceItem: mainItem.maskEnabled ? mainItem.maskSource : null
+            hideSource: false
+            smooth: true
+            visible: false
+        }
+
+        ShaderEffect {
+            id: effect
+            anchors.fill: parent
+            visible: !mainItem.softwareRenderer && mainItem.source !== null
+
+            property variant source: contentSource
+            property variant maskSource: maskTexture
+            property real brightness: mainItem.brightness
+            property real contrast: mainItem.contrast
+            property real saturation: mainItem.saturation
+            property real colorization: mainItem.colorization
+            property color colorizationColor: mainItem.colorizationColor
+            property real blurRadius: mainItem.contentBlurRadius
+            property real shadowOn: mainItem.shadowEnabled ? 1 : 0
+            property real shadowBlurRadius: mainItem.shadowBlurRadius
+            property real shadowOpacity: mainItem.shadowOpacity
+            property color shadowColor: mainItem.shadowColor
+            property point shadowOffset: Qt.point(mainItem.shadowHorizontalOffset, mainItem.shadowVerticalOffset)
+            property real shadowScale: mainItem.shadowScale
+            property real maskOn: mainItem.maskEnabled && mainItem.maskSource ? 1 : 0
+            property vector4d maskThresholds: Qt.vector4d(mainItem.maskThresholdMin - Math.max(0, mainItem.maskSpreadAtMin),
+                                                          mainItem.maskThresholdMin + 0.0001,
+                                                          mainItem.maskThresholdMax,
+                                                          mainItem.maskThresholdMax + Math.max(0, mainItem.maskSpreadAtMax) + 0.0001)
+            property real maskInverted: mainItem.maskInverted ? 1 : 0
+            property size areaSize: Qt.size(effectArea.width, effectArea.height)
+            property vector4d itemArea: Qt.vector4d(effectArea.padLeft, effectArea.padTop, mainItem.width, mainItem.height)
+
+            fragmentShader: "qrc:/qt/qml/Talvio/view/Control/Tool/shaders/multieffect.frag.qsb"
+        }
+    }
+}
