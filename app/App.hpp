@@ -20,6 +20,7 @@ class QQuickWindow;
 class QSystemTrayIcon;
 class QWindow;
 class QMenu;
+class QTranslator;
 
 class Thread;
 class Notifier;
@@ -139,6 +140,7 @@ public:
     // Translations, locale and fonts.
     void initFonts();
     void installTranslators();
+    bool installTranslatorForLocale(QTranslator *translator, const QLocale &locale);
     QLocale getLocale() const;
     void setLocale(QString configLocale);
     QString getLocaleAsString() const;

@@ -1,22 +1,132 @@
-#include <QApplication>
-#include <QQmlApplicationEngine>
+#include "app/App.hpp"
+#include "app/AppDeps.hpp"
+
+#include <QDebug>
+#include <QSocketNotifier>
+#include <QSurfaceFormat>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
-#include <cstring>
+#include <clocale>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+#if __has_include("notifications/ToastRegistration.hpp")
+#include "notifications/ToastRegistration.hpp"
+#define HAVE_TOAST_REGISTRATION 1
+#elif __has_include("platform/ToastRegistration.hpp")
+#include "platform/ToastRegistration.hpp"
+#define HAVE_TOAST_REGISTRATION 1
+#endif
+
+#ifdef Q_OS_WIN
+#include <objbase.h>
+#endif
+
+#include <QThread>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
+namespace {
+#ifdef Q_OS_UNIX
+// SIGTERM and SIGINT end the GUI loop the way the tray's "Quit" does, so the
+// orderly shutdown (App::clean) runs.
+int gSignalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    char byte = 1;
+    [[maybe_unused]] auto written = ::write(gSignalPipe[1], &byte, 1);
+}
+
+void installTerminationHandlers(QObject *parent) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
+    auto notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [](QSocketDescriptor fd) {
+        char byte = 0;
+        [[maybe_unused]] auto got = ::read(int(fd), &byte, 1);
+        qInfo() << "[Main] Termination requested";
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+#endif
+} // namespace
+
 int main(int argc, char *argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--version") || !std::strcmp(argv[i], "-v")) {
-            std::printf("%s %s\n", APPLICATION_NAME, APPLICATION_VERSION);
-            return 0;
-        }
+    qInfo() << "Thread ID:" << QThread::currentThreadId();
+#ifdef Q_OS_WIN
+    APTTYPE apartmentType = APTTYPE_CURRENT;
+    APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+    CoGetApartmentType(&apartmentType, &qualifier);
+    qInfo() << "ApartmentType BEFORE CoInitializeEx:" << int(apartmentType);
+    HRESULT comResult = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    qInfo() << "CoInitializeEx STA result:" << Qt::hex << comResult;
+#endif
+#ifdef HAVE_TOAST_REGISTRATION
+    if (auto result = RegisterAumidAndComServer(AppUserModelId, ActivatorClassId, nullptr); result < 0)
+        qWarning() << "RegisterAumidAndComServer failed:" << Qt::hex << result;
+#endif
+
+    qDebug().noquote() << "[Main] Setting ShareOpenGLContexts";
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    qDebug().noquote() << "[Main] Disabling VSync";
+    auto format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+    qDebug().noquote() << "[Main] Disabling QML disk cache";
+    qputenv("QML_DISABLE_DISK_CACHE", "true");
+    qDebug().noquote() << "[Main] Setting application to UTF8";
+    if (!std::setlocale(LC_CTYPE, ".UTF8")) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    qDebug().noquote() << "[Main] Creating application";
+    auto app = App::create(argc, argv);
+
+#ifdef HAVE_TOAST_REGISTRATION
+    if (auto result = RegisterActivator(); result < 0) qWarning() << "RegisterActivator failed:" << Qt::hex << result;
+#endif
+
+    if (app->isSecondary()) {
+        qDebug().noquote() << "[Main] Sending command from secondary application";
+        const bool delivered = app->sendCommand(true);
+        if (delivered)
+            qInfo() << "[Main] Running secondary app success. Kill it now.";
+        else
+            qWarning() << "[Main] The running instance did not take the command line. Giving up.";
+        app->clean();
+        app.reset();
+        return delivered ? 0 : 1;
     }
-    QApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")));
-    if (engine.rootObjects().isEmpty()) return -1;
-    return app.exec();
+
+#ifdef Q_OS_UNIX
+    installTerminationHandlers(app.get());
+#endif
+
+    qDebug().noquote() << "[Main] Initializing core for primary application";
+    app->initCore();
+    qDebug().noquote() << "[Main] Preparing application's connections";
+    app->setSelf(app);
+
+    int result = 0;
+    do {
+        qDebug().noquote() << "[Main] Sending command from primary application";
+        app->sendCommand(true);
+        qInfo().noquote() << "[Main] Running application";
+        result = app->exec();
+    } while (result == 1000);
+
+    const QString exitText = QStringLiteral("[Main] Exiting app with the code : %1").arg(result);
+    if (result == 0)
+        qInfo().noquote() << exitText;
+    else
+        qWarning().noquote() << exitText;
+    app->clean();
+    app.reset();
+    return result;
 }

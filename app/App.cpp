@@ -1,0 +1,1687 @@
+#include "app/App.hpp"
+
+#include "app/AppDeps.hpp"
+#include "app/QmlTypes.hpp"
+#include "app/Thread.hpp"
+#include "platform/Autostart.hpp"
+#include "platform/GraphicsApi.hpp"
+
+#include <QAction>
+#include <QCommandLineParser>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSelector>
+#include <QJSEngine>
+#include <QMenu>
+#include <QMetaObject>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlFileSelector>
+#include <QQuickWindow>
+#include <QSemaphore>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QUrl>
+#include <QtGlobal>
+#include <QtQml/qqml.h>
+
+#if __has_include("talvio/account.hh")
+#include "talvio/account.hh"
+#define HAVE_TALVIO_ACCOUNT 1
+#endif
+#include "talvio/address.hh"
+#include "talvio/auth_info.hh"
+#include "talvio/core.hh"
+
+// Types the property declarations name but that this build does not have.
+#ifndef HAVE_ACCOUNT_LIST
+Q_DECLARE_OPAQUE_POINTER(AccountList *)
+Q_DECLARE_OPAQUE_POINTER(AccountGui *)
+#endif
+#ifndef HAVE_CALL_LIST
+Q_DECLARE_OPAQUE_POINTER(CallList *)
+#endif
+#ifndef HAVE_CHAT_LIST
+Q_DECLARE_OPAQUE_POINTER(ChatList *)
+#endif
+#ifndef HAVE_CHAT_GUI
+Q_DECLARE_OPAQUE_POINTER(ChatGui *)
+#endif
+#ifndef HAVE_REMOTE_PHONEBOOK
+Q_DECLARE_OPAQUE_POINTER(RemotePhonebookSync *)
+#endif
+#ifndef HAVE_PBX
+Q_DECLARE_OPAQUE_POINTER(PbxCallHistoryModel *)
+Q_DECLARE_OPAQUE_POINTER(PbxChatSyncModel *)
+Q_DECLARE_OPAQUE_POINTER(PbxRecordingModel *)
+Q_DECLARE_OPAQUE_POINTER(PbxVoicemailModel *)
+Q_DECLARE_OPAQUE_POINTER(PbxReportingModel *)
+#endif
+#ifndef HAVE_CRM
+Q_DECLARE_OPAQUE_POINTER(ZohoCrmModel *)
+Q_DECLARE_OPAQUE_POINTER(CrmModel *)
+#endif
+#ifndef HAVE_PROVISIONING_MANAGER
+Q_DECLARE_OPAQUE_POINTER(ProvisioningManager *)
+#endif
+
+namespace {
+const QString MainWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml");
+const QString CallsWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml");
+const QString UserGuideFileName = QStringLiteral("Brevane-PBX-User-Guide.pdf");
+const QString AutoStartValueName = QStringLiteral("BrevanePBX");
+// Bounded wait for the primary's acknowledgement of each forwarded command.
+constexpr int ForwardTimeoutMs = 5000;
+// Bounded wait for the SIP-core thread at exit.
+constexpr int ThreadStopTimeoutMs = 10000;
+constexpr int CoreStopTimeoutMs = 5000;
+
+#ifndef BREVANE_GIT_BRANCH
+#define BREVANE_GIT_BRANCH "main"
+#endif
+} // namespace
+
+// -----------------------------------------------------------------------------
+// Construction, teardown, events
+// -----------------------------------------------------------------------------
+
+App::App(int &argc, char *argv[])
+    : SingleApplication(argc, argv, true, PerUser | WithoutVersion | WithoutPath, 1000, QString()) {
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QThread::currentThread()->setPriority(QThread::HighPriority);
+    qDebug() << "app thread is" << QThread::currentThread();
+    qDebug().noquote() << "Starting app with Qt version" << qVersion();
+    QCoreApplication::setApplicationName(QStringLiteral(APPLICATION_NAME));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("BrevanePBX"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(APPLICATION_VERSION));
+
+    QQuickWindow::setGraphicsApi(platform::chooseGraphicsApi());
+    setWindowIcon(QIcon(QStringLiteral(":/data/image/brand-icon.svg")));
+    initFonts();
+    mOidcCountdownTimer.setInterval(1000);
+    mOidcCountdownTimer.setSingleShot(false);
+
+#ifdef HAVE_APP_ACCESS
+    AppAccess access;
+    access.mainWindow = [] { return App::getInstance() ? App::getInstance()->getMainWindow() : nullptr; };
+    access.lastActiveWindow = [] { return App::getInstance() ? App::getInstance()->getLastActiveWindow() : nullptr; };
+    access.setLastActiveWindow = [](QQuickWindow *window) {
+        if (App::getInstance()) App::getInstance()->setLastActiveWindow(window);
+    };
+    access.screenRatio = [] { return App::getInstance() ? App::getInstance()->getScreenRatio() : 1.0f; };
+    AppAccess::install(access);
+#endif
+
+    mTalvioThread = new Thread(this);
+#ifdef HAVE_REMOTE_PHONEBOOK
+    mRemotePhonebookSync = new RemotePhonebookSync(this);
+#endif
+#ifdef HAVE_PBX
+    mPbxCallHistoryModel = new PbxCallHistoryModel(this);
+    mPbxChatSyncModel = new PbxChatSyncModel(this);
+#endif
+#ifdef HAVE_CRM
+    mZohoCrmModel = new ZohoCrmModel(this);
+    mReapitCrmModel = new ReapitCrmModel(this);
+    mSalesforceCrmModel = new SalesforceCrmModel(this);
+    mJupixCrmModel = new JupixCrmModel(this);
+    mOpenCrmModel = new OpenCrmModel(this);
+    mCrmModel = new CrmModel(mZohoCrmModel, mReapitCrmModel, mSalesforceCrmModel, mJupixCrmModel, mOpenCrmModel, this);
+#endif
+#ifdef HAVE_PBX
+    mPbxRecordingModel = new PbxRecordingModel(this);
+    mPbxVoicemailModel = new PbxVoicemailModel(this);
+    mPbxReportingModel = new PbxReportingModel(this);
+#endif
+#ifdef HAVE_UPDATE_MANAGER
+    mUpdateManager = new UpdateManager(this);
+#endif
+#ifdef HAVE_PROVISIONING_MANAGER
+    mProvisioningManager = new ProvisioningManager(this);
+#endif
+
+    initArgumentsAndThread();
+
+#ifdef HAVE_UTILS
+    const QString os = Utils::getOsProduct();
+#else
+    const QString os = QSysInfo::prettyProductName();
+#endif
+    qInfo().noquote() << QStringLiteral("Starting application %1 %2 %3 %4")
+                                 .arg(QStringLiteral("Brevane PBX"))
+                                 .arg(QStringLiteral("(bin:"))
+                                 .arg(QStringLiteral("BrevanePBX"))
+                                 .arg(QStringLiteral("). Version:%1 Os:%2 Qt:%3"))
+                                 .arg(applicationVersion())
+                                 .arg(os)
+                                 .arg(QString::fromLatin1(qVersion()));
+    qInfo().noquote() << "at " + QDir().absolutePath();
+
+    mCurrentDate = QDate::currentDate();
+    mDateTimer.setInterval(60000);
+    mDateTimer.setSingleShot(false);
+    connect(&mDateTimer, &QTimer::timeout, this, [this]() {
+        auto today = QDate::currentDate();
+        if (today != mCurrentDate) {
+            mCurrentDate = today;
+            Q_EMIT currentDateChanged();
+        }
+    });
+#ifdef HAVE_EVENT_COUNT_NOTIFIER
+    mEventCountNotifier = new EventCountNotifier(this);
+#endif
+    mDateTimer.start();
+    mOidcCountdownTimer.setInterval(1000);
+    mOidcCountdownTimer.setSingleShot(false);
+
+    connect(this, &App::restartCoreRequested, this, [this]() {
+        if (mEngine) mEngine->clearComponentCache();
+        initCore();
+        sendCommand(false);
+    });
+}
+
+App::~App() {
+#ifdef HAVE_APP_ACCESS
+    AppAccess::reset();
+#endif
+}
+
+DEFINE_ABSTRACT_OBJECT(App)
+
+QSharedPointer<App> App::create(int &argc, char *argv[]) { return QSharedPointer<App>::create(argc, argv); }
+
+App *App::getInstance() { return qobject_cast<App *>(QCoreApplication::instance()); }
+
+Thread *App::getThread() {
+    auto app = getInstance();
+    return app ? app->mTalvioThread : nullptr;
+}
+
+bool App::notify(QObject *receiver, QEvent *event) {
+    bool done = QApplication::notify(receiver, event);
+    if (event->type() != QEvent::MouseButtonPress) return done;
+    QObject *object = receiver;
+    while (object && !object->isWindowType())
+        object = object->parent();
+    if (!object || !mMainWindow || object != mMainWindow) return done;
+#ifdef HAVE_ACCOUNT_LIST
+    if (!mAccountList) return done;
+    auto account = mAccountList->getDefaultAccountCore();
+    if (!account || account->getUnreadCallNotifications() <= 0) return done;
+#ifdef HAVE_SETTINGS_CORE
+    if (mSettings && mSettings->getLastActiveTabIndex() == 0) Q_EMIT account->lResetMissedCalls();
+#endif
+#endif
+    return done;
+}
+
+void App::stopCore() {
+#if defined(HAVE_CORE_MODEL)
+    auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr;
+    if (!context || !mTalvioThread->isRunning() || !CoreModel::getInstance()) return;
+    // Un-register and close the databases on the SIP-core thread; the GUI thread waits
+    // a bounded time so a core that hangs cannot keep the process alive.
+    auto done = std::make_shared<QSemaphore>(0);
+    QMetaObject::invokeMethod(context, [done]() {
+        if (auto coreModel = CoreModel::getInstance()) coreModel->stop();
+        done->release();
+    });
+    if (!done->tryAcquire(1, CoreStopTimeoutMs))
+        qWarning().noquote() << log().arg("The SIP core did not stop within %1 ms").arg(CoreStopTimeoutMs);
+#endif
+}
+
+void App::clean() {
+    mDateTimer.stop();
+#ifdef HAVE_LOCK_EVENT_FILTER
+    if (mLockEventFilter) removeNativeEventFilter(mLockEventFilter);
+#endif
+    if (mEngine) {
+        mEngine->clearComponentCache();
+        mEngine->clearSingletons();
+        delete mEngine;
+    }
+    mEngine = nullptr;
+    mMainWindow = nullptr;
+    mSettings = nullptr;
+    QTimer::singleShot(500, []() { QCoreApplication::exit(0); });
+    QApplication::exec();
+    if (mTalvioThread) {
+        stopCore();
+        mTalvioThread->exit(0);
+        if (!mTalvioThread->wait(ThreadStopTimeoutMs)) {
+            qWarning().noquote() << log().arg("The SIP-core thread did not end within %1 ms; leaving it behind")
+                                            .arg(ThreadStopTimeoutMs);
+            // Deleting a running QThread aborts the process: leave it to the process exit.
+            mTalvioThread->setParent(nullptr);
+        } else {
+            delete mTalvioThread;
+        }
+        mTalvioThread = nullptr;
+    }
+}
+
+// -----------------------------------------------------------------------------
+// Command line and single-instance forwarding
+// -----------------------------------------------------------------------------
+
+void App::createParser() {
+    delete mParser;
+    mParser = new QCommandLineParser();
+    mParser->setApplicationDescription(tr("application_description"));
+    mParser->addPositionalArgument(
+            QStringLiteral("command"),
+            tr("command_line_arg_order")
+                    .replace(QStringLiteral("%1"), QStringLiteral("Brevane PBX"), Qt::CaseSensitive),
+            QStringLiteral("[command]"));
+    QString fetchDescription = tr("command_line_option_config_to_fetch");
+    fetchDescription.replace(QStringLiteral("%1"), QStringLiteral("BrevanePBX"), Qt::CaseSensitive);
+    fetchDescription.replace(QStringLiteral("talvio"), QStringLiteral("Brevane PBX"), Qt::CaseInsensitive);
+    mParser->addOptions({
+            {{QStringLiteral("h"), QStringLiteral("help")}, tr("command_line_option_show_help")},
+            {{QStringLiteral("v"), QStringLiteral("version")}, tr("command_line_option_show_app_version")},
+            {QStringLiteral("fetch-config"), fetchDescription, tr("command_line_option_config_to_fetch_arg")},
+            {QStringLiteral("minimized"), tr("command_line_option_minimized")},
+            {{QStringLiteral("V"), QStringLiteral("verbose")}, tr("command_line_option_log_to_stdout")},
+            {QStringLiteral("qt-logs-only"), tr("command_line_option_print_app_logs_only")},
+    });
+}
+
+QCommandLineParser *App::getParser() const { return mParser; }
+
+void App::initArgumentsAndThread() {
+    installTranslators();
+    createParser();
+    mParser->process(QCoreApplication::arguments());
+    if (mParser->isSet(QStringLiteral("help")))
+        mParser->showHelp(0);
+    else if (mParser->isSet(QStringLiteral("version")))
+        mParser->showVersion();
+#ifdef HAVE_PATHS
+    Paths::prepareCapturesDirPathAsync();
+#endif
+    if (!mTalvioThread->isRunning()) {
+        qInfo().noquote() << log().arg("Starting Thread");
+        mTalvioThread->start(QThread::InheritPriority);
+        while (!mTalvioThread->getContext())
+            QThread::msleep(100);
+    }
+    qInfo().noquote() << log().arg("Display server : %1").arg(QGuiApplication::platformName());
+}
+
+QStringList App::getCommandList() const {
+    QStringList commands;
+    if (!mParser) return commands;
+    commands = mParser->positionalArguments();
+    if (mParser->isSet(QStringLiteral("fetch-config")))
+        commands << QStringLiteral("fetch-config=") + mParser->value(QStringLiteral("fetch-config"));
+    return commands;
+}
+
+bool App::sendCommand(bool forward) {
+    if (!forward) {
+        if (isPrimary()) {
+            qDebug().noquote() << log().arg("Run waiting process");
+            Q_EMIT receivedMessage(0, QByteArray());
+        }
+        return true;
+    }
+    auto commands = getCommandList();
+    if (isSecondary()) {
+        bool delivered = true;
+        if (commands.isEmpty()) {
+            qDebug().noquote() << log().arg("No arguments. Sending show command");
+            commands << QStringLiteral("show");
+        } else {
+            qDebug().noquote() << log().arg("Sending") << commands;
+        }
+        for (const auto &command : commands) {
+            // An empty message has no body frame the primary could acknowledge: skip it.
+            if (command.isEmpty()) continue;
+            if (!sendMessage(command.toUtf8(), ForwardTimeoutMs, ReturnAfterAck)) {
+                qWarning().noquote() << log().arg("Could not hand the command `%1` to the running instance "
+                                                  "(no acknowledgement within %2 ms)")
+                                                .arg(command)
+                                                .arg(ForwardTimeoutMs);
+                delivered = false;
+            }
+        }
+        return delivered;
+    }
+    // Primary: its own command line runs once per process, even when the GUI loop is
+    // entered again (a call given at start must not be dialled twice).
+    if (mCommandLineHandled) return true;
+    mCommandLineHandled = true;
+    if (!commands.isEmpty()) {
+        qDebug().noquote() << log().arg("Executing ") << commands;
+        for (const auto &command : commands)
+            Q_EMIT receivedMessage(0, command.toUtf8());
+    }
+    return true;
+}
+
+void App::onReceivedMessage(quint32 instanceId, QByteArray message) {
+    QString command = QString::fromUtf8(message);
+#if defined(HAVE_CLI_MODEL) && defined(HAVE_SAFE_CONNECTION)
+    if (command.isEmpty()) {
+        qInfo().noquote() << log().arg("Check with CliModel for commands");
+        mCliModelConnection->invokeToModel([]() {
+            if (auto cli = CliModel::getInstance()) cli->processQueuedCommand();
+        });
+    } else {
+        qInfo().noquote() << log().arg("Received command from other application: `%1`.").arg(command);
+        // App feeds its own command line in with the instance id 0; secondaries have ids from 1.
+        auto source = instanceId == 0 ? CliModel::CommandSource::LocalCommandLine : CliModel::CommandSource::Forwarded;
+        mCliModelConnection->invokeToModel([command, source]() {
+            if (auto cli = CliModel::getInstance()) cli->executeCommand(command, source);
+        });
+    }
+#else
+    Q_UNUSED(instanceId)
+    qInfo().noquote() << log().arg("Received command from other application: `%1`.").arg(command);
+#endif
+}
+
+// -----------------------------------------------------------------------------
+// SIP core start-up, restart, lists
+// -----------------------------------------------------------------------------
+
+void App::initCore() {
+    Thread::mustBeInMainThread(sFunctionName);
+#ifdef HAVE_CORE_MODEL
+    if (CoreModel::getInstance())
+        qDebug().noquote() << log().arg("CoreModel already exists, juste start core");
+    else
+        CoreModel::create(QString(), mTalvioThread);
+#endif
+#ifdef HAVE_QT_LOGGER
+    if (mParser->isSet(QStringLiteral("verbose"))) QtLogger::enableVerbose(true);
+    if (mParser->isSet(QStringLiteral("qt-logs-only"))) QtLogger::enableQtOnly(true);
+#endif
+    qDebug() << "talvio thread is" << mTalvioThread;
+    auto settings = mSettings;
+    QMetaObject::invokeMethod(
+            mTalvioThread->getContext(),
+            [this, settings]() mutable {
+#ifdef HAVE_CORE_MODEL
+                auto coreModel = CoreModel::getInstance();
+#ifdef HAVE_TOOL_MODEL
+                qInfo().noquote() << log().arg("Updating downloaded codec files");
+                ToolModel::updateCodecs();
+#endif
+                qInfo().noquote() << log().arg("Starting Core");
+                coreModel->start();
+#ifdef HAVE_TOOL_MODEL
+                ToolModel::loadDownloadedCodecs();
+#endif
+#ifdef HAVE_SETTINGS_CORE
+                if (!settings) {
+                    qDebug().noquote() << log().arg("Creating SettingsModel");
+                    SettingsModel::create();
+                    qDebug().noquote() << log().arg("Creating SettingsCore");
+                    settings = SettingsCore::create();
+                }
+#endif
+                coreModel->setDownloadPath();
+#ifdef HAVE_UTILS
+                qDebug().noquote() << log().arg("Checking downloaded codecs updates");
+                Utils::checkCodecUpdates();
+#endif
+                qDebug().noquote() << log().arg("Setting Video Codec Priority Policy");
+                if (auto core = coreModel->getCore()) {
+                    core->setVideoCodecPriorityPolicy(talvio::CodecPriorityPolicy::Auto);
+#ifdef HAVE_SETTINGS_MODEL
+                    auto settingsModel = SettingsModel::getInstance();
+                    std::list<std::string> directories;
+                    directories.push_back(
+                            Utils::toCoreString(settingsModel ? settingsModel->getDownloadFolder() : QString()));
+                    core->setChatMessageFilesDirectories(directories);
+#endif
+                    core->enableChatMessageFilesDeletion(true);
+                }
+#ifdef HAVE_SETTINGS_MODEL
+                // Made once per process: a connection per restart would add the folder once per restart.
+                if (auto settingsModel = SettingsModel::getInstance()) {
+                    connect(
+                            settingsModel.get(), &SettingsModel::downloadFolderChanged, coreModel.get(),
+                            [] {
+                                auto app = App::getInstance();
+                                auto model = SettingsModel::getInstance();
+                                auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+                                if (!app || !model || !core) return;
+                                QString folder = model->getDownloadFolder();
+                                qInfo().noquote()
+                                        << app->log().arg(
+                                                   "Download folder has changed, add core chat message file directory")
+                                        << folder;
+                                auto directories = core->getChatMessageFilesDirectories();
+                                directories.push_back(Utils::toCoreString(folder));
+                                core->setChatMessageFilesDirectories(directories);
+                            },
+                            Qt::UniqueConnection);
+                }
+#endif
+#endif
+                qDebug().noquote() << log().arg("Creating Ui");
+                QMetaObject::invokeMethod(App::getInstance()->thread(), [this, settings]() { createUi(settings); });
+            },
+            Qt::BlockingQueuedConnection);
+}
+
+void App::restartCore() {
+    setIsRestarting(true);
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
+    if (!mCoreModelConnection) return;
+    mCoreModelConnection->invokeToModel([this]() {
+#ifdef HAVE_FRIENDS_MANAGER
+        if (auto friends = FriendsManager::getInstance()) friends->clearMaps();
+#endif
+        if (auto core = CoreModel::getInstance()->getCore()) core->stop();
+        mCoreModelConnection->invokeToCore([this]() {
+#ifdef HAVE_ACCOUNT_LIST
+            if (mAccountList) mAccountList->resetData();
+#endif
+#ifdef HAVE_CALL_LIST
+            if (mCallList) mCallList->resetData();
+#endif
+#ifdef HAVE_CALL_HISTORY_LIST
+            if (mCallHistoryList) mCallHistoryList->resetData();
+#endif
+#ifdef HAVE_CHAT_LIST
+            if (mChatList) mChatList->resetData();
+#endif
+#ifdef HAVE_CONFERENCE_INFO_LIST
+            if (mConferenceInfoList) mConferenceInfoList->resetData();
+#endif
+            closeCallsWindow();
+            setCoreStarted(false);
+            Q_EMIT restartCoreRequested();
+        });
+    });
+#endif
+}
+
+void App::refreshCoreLists() {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (mCoreStarted) {
+#ifdef HAVE_ACCOUNT_LIST
+        if (mAccountList) {
+            mAccountList->setInitialized(false);
+            Q_EMIT mAccountList->lUpdate(true);
+        } else {
+            setAccountList(AccountList::create());
+        }
+        disconnect(mAccountList.get(), &AccountList::defaultAccountChanged, this, nullptr);
+        disconnect(mAccountList.get(), &AccountList::unreadNotificationsChanged, this, nullptr);
+        connect(mAccountList.get(), &AccountList::defaultAccountChanged, this, &App::currentAccountChanged);
+        connect(mAccountList.get(), &AccountList::unreadNotificationsChanged, this, [this]() {
+            qDebug().noquote() << log().arg("unreadNotificationsChanged of AccountList");
+            updateEventCount();
+        });
+#endif
+#ifdef HAVE_CALL_LIST
+        if (mCallList)
+            Q_EMIT mCallList->lUpdate();
+        else
+            setCallList(CallList::create());
+        disconnect(mCallList.get(), &CallList::currentCallChanged, this, nullptr);
+        connect(mCallList.get(), &CallList::currentCallChanged, this, &App::onCurrentCallChanged);
+#endif
+#ifdef HAVE_CHAT_LIST
+        if (mChatList)
+            Q_EMIT mChatList->lUpdate();
+        else
+            setChatList(ChatList::create());
+#endif
+#ifdef HAVE_CALL_HISTORY_LIST
+        if (mCallHistoryList) Q_EMIT mCallHistoryList->lUpdate(true);
+#endif
+#ifdef HAVE_CONFERENCE_INFO_LIST
+        if (mConferenceInfoList) Q_EMIT mConferenceInfoList->lUpdate();
+#endif
+    } else {
+#ifdef HAVE_ACCOUNT_LIST
+        if (mAccountList) {
+            disconnect(mAccountList.get(), &AccountList::defaultAccountChanged, this, nullptr);
+            disconnect(mAccountList.get(), &AccountList::unreadNotificationsChanged, this, nullptr);
+            mAccountList->resetData();
+        }
+#endif
+#ifdef HAVE_CALL_LIST
+        if (mCallList) {
+            disconnect(mCallList.get(), &CallList::currentCallChanged, this, nullptr);
+            mCallList->resetData();
+        }
+#endif
+#ifdef HAVE_CALL_HISTORY_LIST
+        if (mCallHistoryList) mCallHistoryList->resetData();
+#endif
+#ifdef HAVE_CHAT_LIST
+        if (mChatList) mChatList->resetData();
+#endif
+#ifdef HAVE_CONFERENCE_INFO_LIST
+        if (mConferenceInfoList) mConferenceInfoList->resetData();
+#endif
+        closeCallsWindow();
+    }
+}
+
+void App::onCurrentCallChanged() {
+#ifdef HAVE_CALL_LIST
+    if (!mCallList) return;
+    auto call = mCallList->getCurrentCallCore();
+    if (!call || call->getDir() == TalvioEnums::CallDir::Incoming) return;
+    qDebug().noquote() << log().arg("Call created in core, display it in the main window");
+#ifdef HAVE_SAFE_CONNECTION
+    if (!mCoreModelConnection) return;
+    mCoreModelConnection->invokeToCore([this, call]() {
+        auto window = getMainWindow();
+        Utils::smartShowWindow(window);
+        if (window) QMetaObject::invokeMethod(window, "callCreated");
+        qDebug().noquote() << log().arg("App : call created in embedded call panel");
+    });
+#endif
+#endif
+}
+
+// -----------------------------------------------------------------------------
+// User-interface set-up and main window
+// -----------------------------------------------------------------------------
+
+void App::createUi(QSharedPointer<SettingsCore> settings) {
+    qInfo().noquote() << log().arg("Start CrashReporter.");
+#ifdef HAVE_CRASH_REPORTER
+    if (!CrashReporter::start()) qWarning().noquote() << log().arg("CrashReporter could not start.");
+#endif
+    if (!mEngine) {
+        mEngine = new QQmlApplicationEngine(this);
+        mEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    mSettings = settings;
+#ifdef HAVE_CORE_MODEL
+    qDebug().noquote() << log().arg("Starting HID devices detection");
+    if (auto coreModel = CoreModel::getInstance())
+        if (auto core = coreModel->getCore()) core->startHidDevicesDetection();
+#endif
+    QQmlFileSelector *selector =
+            mEngine->findChild<QQmlFileSelector *>(QStringLiteral("brevaneFileSelector"), Qt::FindDirectChildrenOnly);
+    if (!selector) {
+        selector = new QQmlFileSelector(mEngine, mEngine);
+        selector->setObjectName(QStringLiteral("brevaneFileSelector"));
+    }
+    selector->setExtraSelectors({QStringLiteral("custom")});
+    qInfo().noquote() << log().arg("Activated selectors:") << selector->selector()->allSelectors();
+
+    auto context = mEngine->rootContext();
+    context->setContextProperty(QStringLiteral("applicationDirPath"), QCoreApplication::applicationDirPath());
+    context->setContextProperty(QStringLiteral("applicationVendor"), QStringLiteral("Brevane"));
+    context->setContextProperty(QStringLiteral("applicationLicenceUrl"),
+                                QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"));
+    context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane"));
+    context->setContextProperty(QStringLiteral("executableName"), QStringLiteral("BrevanePBX"));
+#ifdef HAVE_FOCUS_NAVIGATOR
+    context->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(mEngine));
+#endif
+
+    initCppInterfaces();
+
+#ifdef HAVE_IMAGE_PROVIDERS
+    mEngine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
+    mEngine->addImageProvider(EmojiProvider::ProviderId, new EmojiProvider());
+    mEngine->addImageProvider(AvatarProvider::ProviderId, new AvatarProvider());
+    mEngine->addImageProvider(ScreenProvider::ProviderId, new ScreenProvider());
+    mEngine->addImageProvider(WindowProvider::ProviderId, new WindowProvider());
+    mEngine->addImageProvider(WindowIconProvider::ProviderId, new WindowIconProvider());
+    mEngine->addImageProvider(ThumbnailProvider::ProviderId, new ThumbnailProvider());
+#endif
+
+#ifdef HAVE_NOTIFIER
+    if (!mNotifier) mNotifier = new Notifier(mEngine);
+#endif
+#ifdef HAVE_SETTINGS_CORE
+    if (mSettings) QJSEngine::setObjectOwnership(mSettings.get(), QJSEngine::CppOwnership);
+#endif
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+#ifdef HAVE_NOTIFICATION_BACKEND
+    if (!mNotificationBackend) mNotificationBackend = new NotificationBackend(this);
+#endif
+
+    connect(this, &App::coreStartedChanged, this, &App::refreshCoreLists, Qt::UniqueConnection);
+    refreshCoreLists();
+
+#ifdef HAVE_SETTINGS_CORE
+    if (mSettings) {
+        setLocale(mSettings->getConfigLocale());
+        setAutoStart(mSettings->getAutoStart());
+        QGuiApplication::setQuitOnLastWindowClosed(mSettings->getExitOnClose());
+        connect(mSettings.get(), &SettingsCore::exitOnCloseChanged, this, &App::onExitOnCloseChanged,
+                Qt::UniqueConnection);
+        connect(
+                mSettings.get(), &SettingsCore::autoStartChanged, this,
+                [this]() {
+                    Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
+                    if (mSettings) setAutoStart(mSettings->getAutoStart());
+                },
+                Qt::DirectConnection);
+        connect(
+                mSettings.get(), &SettingsCore::configLocaleChanged, this,
+                [this]() {
+                    Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
+                    if (mSettings) setLocale(mSettings->getConfigLocale());
+                },
+                Qt::DirectConnection);
+    }
+#endif
+
+    const QUrl url(MainWindowUrl);
+    if (!mMainWindow) {
+        connect(
+                mEngine, &QQmlApplicationEngine::objectCreated, this,
+                [this](QObject *object, const QUrl &createdUrl) { onMainWindowCreated(object, createdUrl); },
+                Qt::QueuedConnection);
+        mEngine->load(url);
+    }
+}
+
+void App::onMainWindowCreated(QObject *object, const QUrl &url) {
+    if (url != QUrl(MainWindowUrl)) return;
+    if (!object) {
+        qCritical().noquote() << log().arg("MainWindow.qml couldn't be load. The app will exit");
+        QCoreApplication::exit(-1);
+        return;
+    }
+    auto window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        qCritical().noquote() << log().arg("MainWindow.qml root object is not a QQuickWindow. The app will exit");
+        QCoreApplication::exit(-1);
+        return;
+    }
+    setMainWindow(window);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        setSysTrayIcon();
+    else
+        qWarning() << "System tray not found on this system.";
+
+    bool stayMinimized = mFirstMainWindowCreation && mParser->isSet(QStringLiteral("minimized"));
+    if (!stayMinimized) {
+        qDebug().noquote() << log().arg("Openning window");
+        window->show();
+    } else {
+        qInfo().noquote() << log().arg("Stay minimized");
+    }
+    mFirstMainWindowCreation = false;
+
+    qInfo().noquote() << log().arg("Checking remote provisioning");
+    if (mIsRestarting) checkProvisioningResult();
+#ifdef HAVE_SETTINGS_CORE
+    if (mSettings && mSettings->getAutoCheckForUpdateOnStart()) checkForUpdate(false);
+#endif
+    if (!stayMinimized) {
+        window->show();
+        window->requestActivate();
+    }
+#ifdef HAVE_KEYBOARD_SHORTCUTS
+    qDebug().noquote() << log().arg("Creating KeyboardShortcuts");
+    KeyboardShortcuts::create(getMainWindow());
+#endif
+}
+
+void App::initCppInterfaces() {
+    qmlRegisterSingletonType<App>("Talvio", 1, 0, "AppCpp",
+                                  [](QQmlEngine *, QJSEngine *) -> QObject * { return App::getInstance(); });
+#ifdef HAVE_QML_LoginPage
+    qmlRegisterSingletonType<LoginPage>("Talvio", 1, 0, "LoginPageCpp", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        static LoginPage *page = new LoginPage();
+        QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
+        return page;
+    });
+#endif
+#ifdef HAVE_QML_RegisterPage
+    qmlRegisterSingletonType<RegisterPage>("Talvio", 1, 0, "RegisterPageCpp",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                               static RegisterPage *page = new RegisterPage();
+                                               QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
+                                               return page;
+                                           });
+#endif
+#ifdef HAVE_QML_Constants
+    qmlRegisterSingletonType<Constants>(
+            "ConstantsCpp", 1, 0, "ConstantsCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
+#endif
+#ifdef HAVE_QML_Utils
+    qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
+                                    [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
+#endif
+#ifdef HAVE_QML_DesktopTools
+    qmlRegisterSingletonType<DesktopTools>(
+            "DesktopToolsCpp", 1, 0, "DesktopToolsCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new DesktopTools(engine); });
+#endif
+#ifdef HAVE_QML_EnumsToString
+    qmlRegisterSingletonType<EnumsToString>(
+            "EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new EnumsToString(engine); });
+#endif
+#ifdef HAVE_QML_SettingsCore
+    qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
+                                           [this](QQmlEngine *, QJSEngine *) -> QObject * { return mSettings.get(); });
+#endif
+#ifdef HAVE_QML_AccessibilityHelper
+    qmlRegisterSingletonType<AccessibilityHelper>(
+            "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
+#endif
+#ifdef HAVE_QML_FocusHelper
+    qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
+#endif
+    registerTalvioTypes("Talvio");
+#ifdef HAVE_QML_TalvioEnums
+    TalvioEnums::registerEnumTypes();
+#endif
+}
+
+QQmlApplicationEngine *App::getEngine() const { return mEngine; }
+
+QQuickWindow *App::getMainWindow() const { return mMainWindow; }
+
+void App::setMainWindow(QQuickWindow *window) {
+    if (window == mMainWindow) return;
+    if (mMainWindow) disconnect(mMainWindow, &QWindow::activeChanged, this, nullptr);
+    mMainWindow = window;
+#ifdef HAVE_MAIN_WINDOW_PLACEMENT
+    if (window && !window->property("placementInitialized").toBool()) {
+        window->setProperty("placementInitialized", true);
+        new MainWindowPlacement(window);
+    }
+#endif
+    if (window) connect(window, &QWindow::activeChanged, this, &App::handleAppActivity);
+    handleAppActivity();
+    Q_EMIT mainWindowChanged();
+}
+
+QQuickWindow *App::getCallsWindow() const { return mCallsWindow; }
+
+QQuickWindow *App::getOrCreateCallsWindow(QVariant callGui) {
+    Thread::mustBeInMainThread(QStringLiteral("App"));
+    if (!mCallsWindow) {
+        if (!mEngine) return nullptr;
+        const QUrl url(CallsWindowUrl);
+        qInfo().noquote() << log().arg("Creating subwindow: `%1`.").arg(url.toString());
+        QQmlComponent component(mEngine, url);
+        if (component.isError()) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
+        qInfo().noquote() << log().arg("Subwindow status: `%1`.").arg(static_cast<int>(component.status()));
+        QObject *object = component.create();
+        if (!object) {
+            qWarning() << "Unable to create optional call window" << component.errors();
+            return nullptr;
+        }
+        object->setParent(mEngine);
+        auto window = qobject_cast<QQuickWindow *>(object);
+        if (!window) {
+            qCritical().noquote() << log().arg("Calls window could not be created.");
+            return nullptr;
+        }
+        mCallsWindow = window;
+        connect(window, &QWindow::activeChanged, this, &App::handleAppActivity);
+    }
+    bool hasCall = callGui.isValid() && !callGui.isNull();
+    if (hasCall && callGui.canConvert<QObject *>() && !callGui.value<QObject *>()) hasCall = false;
+    if (hasCall) mCallsWindow->setProperty("call", callGui);
+    return mCallsWindow;
+}
+
+void App::closeCallsWindow() {
+#ifdef HAVE_CALL_LIST
+    if (mCallsWindow && mCallList && !mCallList->getHaveCall()) {
+        mCallsWindow->close();
+        mCallsWindow->deleteLater();
+        mCallsWindow = nullptr;
+    }
+#endif
+}
+
+QQuickWindow *App::getLastActiveWindow() const { return mLastActiveWindow; }
+
+void App::setLastActiveWindow(QQuickWindow *window) { mLastActiveWindow = window; }
+
+Notifier *App::getNotifier() const { return mNotifier; }
+
+NotificationBackend *App::getNotificationBackend() const { return mNotificationBackend; }
+
+EventCountNotifier *App::getEventCountNotifier() const { return mEventCountNotifier; }
+
+QSystemTrayIcon *App::getSystemTrayIcon() const { return mSystemTrayIcon; }
+
+// -----------------------------------------------------------------------------
+// Reactions to the SIP core
+// -----------------------------------------------------------------------------
+
+void App::setSelf(QSharedPointer<App> me) {
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
+    mCoreModelConnection = SafeConnection<App, CoreModel>::create(me, CoreModel::getInstance());
+    connectCoreModel();
+#endif
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CLI_MODEL)
+    mCliModelConnection = SafeConnection<App, CliModel>::create(me, CliModel::getInstance());
+    connectCliModel();
+#else
+    connect(this, &SingleApplication::receivedMessage, this, &App::onReceivedMessage, Qt::DirectConnection);
+#endif
+}
+
+void App::updateEventCount() {
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL) && defined(HAVE_EVENT_COUNT_NOTIFIER)
+    if (!mCoreModelConnection) return;
+    mCoreModelConnection->invokeToModel([this]() {
+        int count = mEventCountNotifier->getCurrentEventCount();
+        mCoreModelConnection->invokeToCore([this, count]() { mEventCountNotifier->notifyEventCount(count); });
+    });
+#endif
+}
+
+void App::connectCoreModel() {
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
+    auto coreModel = CoreModel::getInstance().get();
+    auto connection = mCoreModelConnection;
+    // 1
+    connect(
+            coreModel, &CoreModel::requestRestart, this,
+            [this]() {
+                mCoreModelConnection->invokeToCore([this]() {
+                    qInfo().noquote() << log().arg("Restarting core");
+                    restartCore();
+                });
+            },
+            Qt::DirectConnection);
+    // 2
+    connect(
+            coreModel, &CoreModel::requestFetchConfig, this,
+            [this](QString path, bool askForConfirmation) {
+                mCoreModelConnection->invokeToCore(
+                        [this, path, askForConfirmation]() { onFetchConfig(path, askForConfirmation); });
+            },
+            Qt::DirectConnection);
+    // 3
+    connect(
+            coreModel, &CoreModel::globalStateChanged, this,
+            [this](const std::shared_ptr<talvio::Core> &core, talvio::GlobalState gstate, const std::string &) {
+                if (gstate == talvio::GlobalState::Off && core) core->stopHidDevicesDetection();
+                int state = static_cast<int>(gstate);
+                mCoreModelConnection->invokeToCore([this, state]() {
+                    qInfo().noquote() << log().arg("Core global state changed :") << state;
+                    setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
+                    setCoreGlobalState(state);
+                    if (state == static_cast<int>(talvio::GlobalState::Configuring) && mEngine)
+                        mEngine->clearComponentCache();
+                });
+            },
+            Qt::DirectConnection);
+    // 4
+    connect(coreModel, &CoreModel::authenticationRequested, this, &App::onAuthenticationRequested,
+            Qt::DirectConnection);
+    // 5
+    connect(
+            coreModel, &CoreModel::configuringStatus, this,
+            [this](const std::shared_ptr<talvio::Core> &, talvio::ConfiguringState status, const std::string &message) {
+                Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+                if (mIsRestarting && status == talvio::ConfiguringState::Failed) {
+                    QString text = Utils::fromCoreString(message);
+                    mCoreModelConnection->invokeToCore([this, text]() {
+                        Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
+                        Utils::showInformationPopup(tr("info_popup_error_title"),
+                                                    tr("info_popup_configuration_failed_message").arg(text), false);
+                    });
+                }
+                setIsRestarting(false);
+            },
+            Qt::DirectConnection);
+    // 6
+    connect(
+            coreModel, &CoreModel::fetchConfigFailed, this,
+            [this](QString message) { showFetchConfigFailure(message); }, Qt::DirectConnection);
+    // 7
+    connect(
+            coreModel, &CoreModel::accountAdded, this,
+            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &account) {
+                Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+                auto model = CoreModel::getInstance();
+                // A status never reported counts as not successful.
+                if (!model || model->getConfiguringStatus() != talvio::ConfiguringState::Successful) return;
+#ifdef HAVE_TALVIO_ACCOUNT
+                bool registered = account && account->getState() == talvio::RegistrationState::Ok;
+#else
+                Q_UNUSED(account)
+                bool registered = false;
+#endif
+#ifdef HAVE_SETTINGS_CORE
+                if (mSettings) mSettings->reloadFromModel();
+#endif
+                mCoreModelConnection->invokeToCore([this, registered]() {
+                    Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
+                    if (mOpenMainPageOnAccountAdded && mMainWindow)
+                        QMetaObject::invokeMethod(mMainWindow, "openMainPage", Qt::DirectConnection,
+                                                  Q_ARG(QVariant, QVariant(registered)));
+                    mOpenMainPageOnAccountAdded = false;
+                });
+            },
+            Qt::DirectConnection);
+    // 8
+    mCoreModelConnection->invokeToModel([this]() {
+        auto core = CoreModel::getInstance()->getCore();
+        if (!core) return;
+        auto gstate = core->getGlobalState();
+        if (gstate == talvio::GlobalState::Off) core->stopHidDevicesDetection();
+        int state = static_cast<int>(gstate);
+        mCoreModelConnection->invokeToCore([this, state]() {
+            setCoreGlobalState(state);
+            setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
+        });
+    });
+#ifdef HAVE_EVENT_COUNT_NOTIFIER
+    // 9
+    connect(
+            coreModel, &CoreModel::unreadNotificationsChanged, this,
+            [this]() {
+                int count = mEventCountNotifier->getCurrentEventCount();
+                mCoreModelConnection->invokeToCore([this, count]() { mEventCountNotifier->notifyEventCount(count); });
+            },
+            Qt::DirectConnection);
+    // 10
+    connect(
+            coreModel, &CoreModel::defaultAccountChanged, this,
+            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &) {
+                int count = mEventCountNotifier->getCurrentEventCount();
+                mCoreModelConnection->invokeToCore([this, count]() {
+                    mEventCountNotifier->notifyEventCount(count);
+                    Q_EMIT defaultAccountChanged();
+                });
+            },
+            Qt::DirectConnection);
+#else
+    connect(
+            coreModel, &CoreModel::defaultAccountChanged, this,
+            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &) {
+                mCoreModelConnection->invokeToCore([this]() { Q_EMIT defaultAccountChanged(); });
+            },
+            Qt::DirectConnection);
+#endif
+    // 11
+    connect(
+            coreModel, &CoreModel::versionUpdateCheckResultReceived, this,
+            [this](const std::shared_ptr<talvio::Core> &, talvio::VersionUpdateCheckResult result,
+                   const std::string &version, const std::string &url, bool checkRequestedByUser) {
+                Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+                int value = static_cast<int>(result);
+                QString qVersionText = Utils::fromCoreString(version);
+                QString qUrl = Utils::fromCoreString(url);
+                mCoreModelConnection->invokeToCore([this, value, qVersionText, qUrl, checkRequestedByUser]() {
+                    showVersionCheckResult(value, qVersionText, qUrl, checkRequestedByUser);
+                });
+            },
+            Qt::DirectConnection);
+    // 12
+    connect(
+            coreModel, &CoreModel::oidcRemainingTimeBeforeTimeoutChanged, this,
+            [this](int remainingTime) {
+                mCoreModelConnection->invokeToCore([this, remainingTime]() {
+                    mRemainingTimeBeforeOidcTimeout = remainingTime;
+                    Q_EMIT remainingTimeBeforeOidcTimeoutChanged();
+                });
+            },
+            Qt::DirectConnection);
+    // 13
+    connect(
+            this, &App::lForceOidcTimeout, coreModel,
+            [this]() {
+                qDebug().noquote() << log().arg("App: force oidc timeout");
+                mCoreModelConnection->invokeToModel([]() {
+                    if (auto model = CoreModel::getInstance()) Q_EMIT model->forceOidcTimeout();
+                });
+            },
+            Qt::DirectConnection);
+    // 14
+    connect(
+            coreModel, &CoreModel::timeoutTimerStarted, this,
+            [this]() {
+                qDebug().noquote() << log().arg("App: oidc timer started");
+                mCoreModelConnection->invokeToCore([this]() { mOidcCountdownTimer.start(); });
+            },
+            Qt::DirectConnection);
+    // 15
+    connect(
+            coreModel, &CoreModel::timeoutTimerStopped, this,
+            [this]() {
+                qDebug().noquote() << log().arg("App: oidc timer stopped");
+                mCoreModelConnection->invokeToCore([this]() { mOidcCountdownTimer.stop(); });
+            },
+            Qt::DirectConnection);
+    // 16
+    connect(&mOidcCountdownTimer, &QTimer::timeout, this, [this]() {
+        mCoreModelConnection->invokeToModel([]() {
+            if (auto model = CoreModel::getInstance()) model->refreshOidcRemainingTime();
+        });
+    });
+    Q_UNUSED(connection)
+#endif
+}
+
+void App::connectCliModel() {
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CLI_MODEL)
+    auto cliModel = CliModel::getInstance().get();
+    connect(
+            this, &SingleApplication::receivedMessage, cliModel,
+            [this](quint32 instanceId, QByteArray message) { onReceivedMessage(instanceId, message); },
+            Qt::DirectConnection);
+    connect(
+            cliModel, &CliModel::showMainWindow, this,
+            [this]() {
+                mCliModelConnection->invokeToCore([this]() {
+#ifdef HAVE_UTILS
+                    Utils::smartShowWindow(getMainWindow());
+#endif
+                });
+            },
+            Qt::DirectConnection);
+#endif
+}
+
+void App::onFetchConfig(const QString &path, bool askForConfirmation) {
+    auto choose = [this, path, askForConfirmation]() {
+        if (askForConfirmation) {
+            confirmFetchConfig(path);
+        } else {
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
+            if (mCoreModelConnection)
+                mCoreModelConnection->invokeToModel([path]() {
+                    if (auto model = CoreModel::getInstance()) model->setFetchConfig(path);
+                });
+#endif
+        }
+    };
+    if (mMainWindow)
+        choose();
+    else
+        connect(this, &App::mainWindowChanged, this, choose, Qt::SingleShotConnection);
+}
+
+void App::showFetchConfigFailure(const QString &message) {
+    auto show = [this, message]() {
+#ifdef HAVE_UTILS
+        Utils::showInformationPopup(tr("info_popup_error_title"), message, false);
+#endif
+    };
+    // Emitted on the SIP-core thread: read the window where it lives.
+    QMetaObject::invokeMethod(this, [this, show]() {
+        if (mMainWindow)
+            show();
+        else
+            connect(this, &App::mainWindowChanged, this, show, Qt::SingleShotConnection);
+    });
+}
+
+QString App::buildVersionLink(const QString &url, const QString &label, const QString &color) {
+    QUrl link(url, QUrl::StrictMode);
+    const QString scheme = link.scheme().toLower();
+    if (!link.isValid() || link.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
+    return QStringLiteral("<a href=\"%1\"><font color=\"%2\">%3</font></a>")
+            .arg(link.toString(QUrl::FullyEncoded).toHtmlEscaped(), color.toHtmlEscaped(), label.toHtmlEscaped());
+}
+
+void App::showVersionCheckResult(int result, const QString &version, const QString &url, bool checkRequestedByUser) {
+#ifdef HAVE_UTILS
+    switch (result) {
+        case static_cast<int>(talvio::VersionUpdateCheckResult::UpToDate):
+            if (checkRequestedByUser)
+                Utils::showInformationPopup(tr("info_popup_version_up_to_date_title"),
+                                            tr("info_popup_version_up_to_date_message"), true);
+            break;
+        case static_cast<int>(talvio::VersionUpdateCheckResult::NewVersionAvailable): {
+            // The address comes from the network: only http(s), escaped before it enters rich text.
+            QString link =
+                    buildVersionLink(url, tr("info_popup_new_version_download_label"), QStringLiteral("#4E6074"));
+            if (link.isEmpty()) {
+                qWarning().noquote() << log().arg("Ignoring the download address of the new version: not http(s)");
+                link = tr("info_popup_new_version_download_label").toHtmlEscaped();
+            }
+            QString message = tr("info_popup_new_version_available_message");
+            message.replace(QStringLiteral("Talvio"), QStringLiteral("Brevane PBX"));
+            message = message.arg(version.toHtmlEscaped(), link);
+            Utils::showInformationPopup(tr("info_popup_new_version_available_title"), message, true);
+            break;
+        }
+        case static_cast<int>(talvio::VersionUpdateCheckResult::Error):
+            Utils::showInformationPopup(tr("info_popup_error_title"), tr("info_popup_error_checking_update"), false);
+            break;
+        default:
+            break;
+    }
+#endif
+}
+
+void App::markAllAsRead() {
+    qDebug().noquote() << log().arg("Mark all as read");
+#ifdef HAVE_ACCOUNT_LIST
+    if (mAccountList) {
+        mAccountList->resetAllMissedCalls();
+        mAccountList->resetAllUnreadMessages();
+    }
+#endif
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
+    if (mCoreModelConnection)
+        mCoreModelConnection->invokeToModel([]() {
+            if (auto model = CoreModel::getInstance()) Q_EMIT model->unreadNotificationsChanged();
+        });
+#endif
+}
+
+// -----------------------------------------------------------------------------
+// Authentication prompts and provisioning results
+// -----------------------------------------------------------------------------
+
+void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
+                                    const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method) {
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
+    if (!authInfo || !core) return;
+    bool found = false;
+#ifdef HAVE_TALVIO_ACCOUNT
+    for (const auto &account : core->getAccountList()) {
+        if (!account) continue;
+        auto accountAuthInfo = account->findAuthInfo();
+        if (!accountAuthInfo) {
+            auto params = account->getParams();
+            auto identity = params ? params->getIdentityAddress() : nullptr;
+            if (identity && identity->getUsername() == authInfo->getUsername() &&
+                identity->getDomain() == authInfo->getDomain()) {
+                found = true;
+                break;
+            }
+        } else if (authInfo->isEqualButAlgorithms(accountAuthInfo)) {
+            found = true;
+            break;
+        }
+    }
+#endif
+    if (!found || !mCoreModelConnection) return;
+    mCoreModelConnection->invokeToCore([this, core, authInfo, method]() {
+        if (!mMainWindow) {
+            connect(
+                    this, &App::mainWindowChanged, this,
+                    [this, core, authInfo, method]() {
+                        if (mCoreModelConnection)
+                            mCoreModelConnection->invokeToModel([this, core, authInfo, method]() {
+                                onAuthenticationRequested(core, authInfo, method);
+                            });
+                    },
+                    Qt::SingleShotConnection);
+            return;
+        }
+        if (method != talvio::AuthMethod::HttpDigest) return;
+        qInfo().noquote() << log().arg("Received HttpDigest");
+        QString username = Utils::fromCoreString(authInfo->getUsername());
+        QString domain = Utils::fromCoreString(authInfo->getDomain());
+#ifdef HAVE_CALLBACK_HELPER
+        auto callback = new CallbackHelper();
+        connect(
+                callback, &CallbackHelper::cb, callback,
+                [this, core, authInfo](QVariant password) {
+                    QVariant copy = password;
+                    if (!mCoreModelConnection) return;
+                    mCoreModelConnection->invokeToModel([this, core, authInfo, copy]() {
+                        QString pass = copy.toString();
+                        Thread::mustBeInTalvioThread(QStringLiteral("[App] reauthenticate"));
+                        if (pass.isEmpty()) {
+                            qDebug().noquote() << log().arg("ERROR : empty password");
+                            return;
+                        }
+                        qDebug().noquote() << log().arg("Reset password for %1")
+                                                      .arg(Utils::fromCoreString(authInfo->getUsername()));
+                        authInfo->setPassword(Utils::toCoreString(pass));
+                        core->addAuthInfo(authInfo);
+                        core->refreshRegisters();
+                    });
+                },
+                Qt::DirectConnection);
+        // The window takes the helper over only when it opens its dialog (it answers true
+        // then); while a dialog is open or a login page shows it ignores the call, and the
+        // helper would be left without owner: free it here.
+        QVariant taken;
+        bool invoked = QMetaObject::invokeMethod(mMainWindow, "reauthenticateAccount", Qt::DirectConnection,
+                                                 Q_RETURN_ARG(QVariant, taken), Q_ARG(QVariant, QVariant(username)),
+                                                 Q_ARG(QVariant, QVariant(domain)),
+                                                 Q_ARG(QVariant, QVariant::fromValue<QObject *>(callback)));
+        if (!invoked || !taken.toBool()) callback->deleteLater();
+#else
+        Q_UNUSED(username)
+        Q_UNUSED(domain)
+#endif
+    });
+#else
+    Q_UNUSED(core)
+    Q_UNUSED(authInfo)
+    Q_UNUSED(method)
+#endif
+}
+
+void App::confirmFetchConfig(const QString &path) {
+#ifdef HAVE_REQUEST_DIALOG
+    auto dialog = new RequestDialog(tr("remote_provisioning_dialog"), path);
+    connect(dialog, &RequestDialog::result, this, [this, dialog, path](int data) {
+#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL) && defined(HAVE_CLI_MODEL)
+        if (data == 1) {
+            if (mCoreModelConnection)
+                mCoreModelConnection->invokeToModel([path]() {
+                    if (auto model = CoreModel::getInstance()) model->setFetchConfig(path);
+                });
+        } else if (data == 0) {
+            if (mCoreModelConnection)
+                mCoreModelConnection->invokeToModel([]() {
+                    if (auto cli = CliModel::getInstance()) cli->clearQueue();
+                });
+        }
+#else
+        Q_UNUSED(data)
+        Q_UNUSED(path)
+#endif
+        dialog->deleteLater();
+    });
+    if (mMainWindow)
+        QMetaObject::invokeMethod(mMainWindow, "showConfirmationPopup",
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(dialog)));
+    else
+        dialog->deleteLater();
+#else
+    Q_UNUSED(path)
+#endif
+}
+
+void App::checkProvisioningResult() {
+#ifdef HAVE_CORE_MODEL
+    auto model = CoreModel::getInstance();
+    auto status = model ? model->getConfiguringStatus() : std::nullopt;
+    if (!status) return;
+    switch (*status) {
+        case talvio::ConfiguringState::Failed:
+            QMetaObject::invokeMethod(thread(), [this]() { showProvisioningFailure(); });
+            break;
+        case talvio::ConfiguringState::Successful: {
+            qInfo().noquote() << log().arg("Configuration succeed");
+            mOpenMainPageOnAccountAdded = true;
+#ifdef HAVE_ACCOUNT_LIST
+            if (mAccountList && mAccountList->getCount() > 0) {
+                auto account = mAccountList->getDefaultAccountCore();
+                bool registered = account && account->getRegistrationState() == TalvioEnums::RegistrationState::Ok;
+                if (mMainWindow)
+                    QMetaObject::invokeMethod(mMainWindow, "openMainPage", Qt::DirectConnection,
+                                              Q_ARG(QVariant, QVariant(registered)));
+            }
+#endif
+            break;
+        }
+        default:
+            break;
+    }
+#endif
+}
+
+void App::showProvisioningFailure() {
+    Thread::mustBeInMainThread(sFunctionName);
+#ifdef HAVE_CORE_MODEL
+    auto model = CoreModel::getInstance();
+    QString detail = model ? model->getConfiguringMessage() : QString();
+    if (detail.isEmpty()) detail = tr("configuration_error_detail");
+    qWarning().noquote() << log().arg("Configuration failed (reason: %1)").arg(detail);
+    Utils::showInformationPopup(tr("info_popup_error_title"), tr("info_popup_configuration_failed_message").arg(detail),
+                                false);
+#endif
+}
+
+// -----------------------------------------------------------------------------
+// Update checks, tray and autostart, user guide
+// -----------------------------------------------------------------------------
+
+void App::checkForUpdate(bool requestedByUser) {
+    Thread::mustBeInMainThread(sFunctionName);
+#ifdef HAVE_UPDATE_MANAGER
+    if (mUpdateManager) mUpdateManager->requestUpdateCheck(requestedByUser);
+#else
+    Q_UNUSED(requestedByUser)
+#endif
+}
+
+void App::setSysTrayIcon() {
+    qDebug() << "setSysTrayIcon";
+    QQuickWindow *window = getMainWindow();
+    bool newIcon = !mSystemTrayIcon;
+    QSystemTrayIcon *systemTrayIcon = mSystemTrayIcon ? mSystemTrayIcon : new QSystemTrayIcon(nullptr);
+
+    QAction *restoreAction = nullptr;
+#ifdef HAVE_SETTINGS_CORE
+    if (mSettings && !mSettings->getExitOnClose()) {
+        restoreAction = new QAction(window);
+        auto setRestoreText = [restoreAction](bool visible) {
+            restoreAction->setText(visible ? tr("hide_action") : tr("show_action"));
+        };
+        setRestoreText(window && window->isVisible());
+        if (window) connect(window, &QWindow::visibleChanged, restoreAction, setRestoreText);
+        connect(restoreAction, &QAction::triggered, this, [this]() {
+            auto mainWindow = getMainWindow();
+            if (!mainWindow) return;
+            if (mainWindow->isVisible())
+                mainWindow->close();
+            else
+                mainWindow->show();
+        });
+    }
+#endif
+    auto quitAction = new QAction(tr("quit_action"), window);
+    connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
+    auto markAllReadAction = new QAction(tr("mark_all_read_action"), window);
+    connect(markAllReadAction, &QAction::triggered, this, [this]() { markAllAsRead(); });
+
+    QMenu *menu = newIcon ? new QMenu() : systemTrayIcon->contextMenu();
+    if (!menu) menu = new QMenu();
+    menu->clear();
+    menu->setTitle(QStringLiteral("Brevane"));
+    if (restoreAction) {
+        menu->addAction(restoreAction);
+        menu->addSeparator();
+    }
+    menu->addAction(markAllReadAction);
+    menu->addAction(quitAction);
+    mTrayMenu = menu;
+    if (newIcon) {
+        systemTrayIcon->setContextMenu(menu);
+        connect(systemTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                if (auto mainWindow = getMainWindow()) mainWindow->show();
+            }
+        });
+    }
+    systemTrayIcon->setIcon(QIcon(QStringLiteral(":/data/image/brand-icon.svg")));
+    systemTrayIcon->setToolTip(QStringLiteral("Brevane"));
+    systemTrayIcon->show();
+    mSystemTrayIcon = systemTrayIcon;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) qInfo() << "System tray is not available";
+#ifdef HAVE_LOCK_EVENT_FILTER
+    if (!mLockEventFilter) {
+        mLockEventFilter = new LockEventFilter(this);
+        connect(mLockEventFilter, &LockEventFilter::sessionLockedChanged, this, &App::setSessionLocked);
+    }
+    installNativeEventFilter(mLockEventFilter);
+#endif
+}
+
+void App::setAutoStart(bool enabled) {
+#ifdef Q_OS_WIN
+    QSettings settings(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"),
+                       QSettings::NativeFormat);
+    if (enabled)
+        settings.setValue(AutoStartValueName,
+                          QStringLiteral("\"%1\" --minimized")
+                                  .arg(QDir::toNativeSeparators(QCoreApplication::applicationFilePath())));
+    else
+        settings.remove(AutoStartValueName);
+#else
+    platform::Autostart(AutoStartValueName).setEnabled(enabled, QCoreApplication::applicationFilePath());
+#endif
+}
+
+void App::onExitOnCloseChanged() {
+    setSysTrayIcon();
+#ifdef HAVE_SETTINGS_CORE
+    if (mSettings) QGuiApplication::setQuitOnLastWindowClosed(mSettings->getExitOnClose());
+    if (mSettings) setAutoStart(mSettings->getAutoStart());
+#endif
+}
+
+bool App::openUserGuide() {
+    Thread::mustBeInMainThread(sFunctionName);
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(UserGuideFileName);
+    if (QFileInfo::exists(path)) return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    qWarning().noquote() << log().arg("User guide is not installed at %1").arg(path);
+    return false;
+}
+
+void App::refreshRemotePhonebook() {
+#ifdef HAVE_REMOTE_PHONEBOOK
+    if (mRemotePhonebookSync) mRemotePhonebookSync->fetchPhonebook(true);
+#endif
+}
+
+void App::refreshRemotePhonebookView() {
+#ifdef HAVE_REMOTE_PHONEBOOK
+    if (mRemotePhonebookSync) mRemotePhonebookSync->refreshPhonebookView();
+#endif
+}
+
+// -----------------------------------------------------------------------------
+// Activity and shell state
+// -----------------------------------------------------------------------------
+
+void App::applyActivity(const QSharedPointer<AccountCore> &account) {
+#ifdef HAVE_ACCOUNT_LIST
+    if (!mMainWindow || !account) return;
+    auto presence = account->getPresence();
+    bool mainActive = mMainWindow && mMainWindow->isActive();
+    bool callsActive = mCallsWindow && mCallsWindow->isActive();
+    if ((mainActive || callsActive) && presence == TalvioEnums::Presence::Away) {
+        Q_EMIT account->lSetPresence(TalvioEnums::Presence::Online, false, false);
+        return;
+    }
+    if ((mainActive && mMainWindow->isVisible()) || (callsActive && mCallsWindow->isVisible())) return;
+    if (presence == TalvioEnums::Presence::Online)
+        Q_EMIT account->lSetPresence(TalvioEnums::Presence::Away, false, false);
+#else
+    Q_UNUSED(account)
+#endif
+}
+
+void App::handleAppActivity() {
+#ifdef HAVE_ACCOUNT_LIST
+    if (!mAccountList) {
+        connect(
+                this, &App::accountsChanged, this,
+                [this]() {
+                    if (!mAccountList) return;
+                    for (const auto &account : mAccountList->itemsAs<AccountCore>())
+                        applyActivity(account);
+                },
+                Qt::SingleShotConnection);
+        return;
+    }
+    for (const auto &account : mAccountList->itemsAs<AccountCore>())
+        applyActivity(account);
+#endif
+}
+
+bool App::getCoreStarted() const { return mCoreStarted; }
+
+void App::setCoreStarted(bool started) {
+    if (mCoreStarted == started) return;
+    mCoreStarted = started;
+    Q_EMIT coreStartedChanged(started);
+}
+
+int App::getCoreGlobalState() const { return mCoreGlobalState; }
+
+void App::setCoreGlobalState(int state) {
+    if (mCoreGlobalState == state) return;
+    mCoreGlobalState = state;
+    Q_EMIT coreGlobalStateChanged(state);
+}
+
+bool App::getIsRestarting() const { return mIsRestarting; }
+
+void App::setIsRestarting(bool restarting) {
+    if (mIsRestarting.exchange(restarting) != restarting) Q_EMIT isRestartingChanged(restarting);
+}
+
+bool App::getSessionLocked() const { return mSessionLocked; }
+
+void App::setSessionLocked(bool locked) {
+    if (mSessionLocked == locked) return;
+    mSessionLocked = locked;
+    Q_EMIT sessionLockedChanged(locked);
+}
+
+int App::getRemainingTimeBeforeOidcTimeout() const { return mRemainingTimeBeforeOidcTimeout; }
+
+void App::setRemainingTimeBeforeOidcTimeout(int remainingTime) {
+    if (mRemainingTimeBeforeOidcTimeout == remainingTime) return;
+    mRemainingTimeBeforeOidcTimeout = remainingTime;
+    Q_EMIT remainingTimeBeforeOidcTimeoutChanged();
+}
+
+float App::getScreenRatio() const { return mScreenRatio; }
+
+void App::setScreenRatio(float ratio) { mScreenRatio = ratio; }
+
+ChatGui *App::getCurrentChat() const { return mCurrentChat; }
+
+void App::setCurrentChat(ChatGui *chat) {
+    if (mCurrentChat == chat) return;
+    mCurrentChat = chat;
+    Q_EMIT currentChatChanged();
+}
+
+void App::initFonts() {
+#ifdef HAVE_TRANSLATOR_CORE
+    DefaultTranslatorCore::initFonts();
+#endif
+}
+
+void App::installTranslators() {
+#ifdef HAVE_TRANSLATOR_CORE
+    if (!mTranslatorCore) mTranslatorCore = new DefaultTranslatorCore(this);
+    if (!mDefaultTranslatorCore) mDefaultTranslatorCore = new DefaultTranslatorCore(this);
+    DefaultTranslatorCore::installTranslators(mDefaultTranslatorCore, mTranslatorCore, mLocale,
+                                              [this](const QString &name) { setLocale(name); });
+#endif
+}
+
+bool App::installTranslatorForLocale(QTranslator *translator, const QLocale &locale) {
+#ifdef HAVE_TRANSLATOR_CORE
+    return DefaultTranslatorCore::installTranslatorForLocale(translator, locale);
+#else
+    Q_UNUSED(translator)
+    Q_UNUSED(locale)
+    return false;
+#endif
+}
+
+QLocale App::getLocale() const { return mLocale; }
+
+QString App::getLocaleAsString() const { return mLocale.name(); }
+
+void App::setLocale(QString configLocale) {
+#ifdef HAVE_TRANSLATOR_CORE
+    mLocale = DefaultTranslatorCore::localeForName(configLocale);
+#else
+    if (configLocale.isEmpty())
+        mLocale = QLocale(QLocale::system().name());
+    else
+        mLocale = QLocale(configLocale);
+#endif
+    Q_EMIT localeChanged();
+}
+
+QSharedPointer<AccountList> App::getAccountList() const { return mAccountList; }
+
+void App::setAccountList(QSharedPointer<AccountList> data) {
+    if (mAccountList == data) return;
+    mAccountList = data;
+    Q_EMIT accountsChanged();
+}
+
+AccountList *App::getAccounts() const { return mAccountList.get(); }
+
+AccountGui *App::getCurrentAccount() {
+#ifdef HAVE_ACCOUNT_LIST
+    // One wrapper per default account, owned by App, instead of a new unowned one per read.
+    auto core = mAccountList ? mAccountList->getDefaultAccountCore() : QSharedPointer<AccountCore>();
+    if (!core) {
+        if (mCurrentAccountGui) mCurrentAccountGui->deleteLater();
+        mCurrentAccountGui = nullptr;
+        mCurrentAccountCore = nullptr;
+        return nullptr;
+    }
+    if (mCurrentAccountGui && mCurrentAccountCore == core) return mCurrentAccountGui;
+    if (mCurrentAccountGui) mCurrentAccountGui->deleteLater();
+    mCurrentAccountCore = core;
+    mCurrentAccountGui = new AccountGui(core);
+    mCurrentAccountGui->setParent(this);
+    QJSEngine::setObjectOwnership(mCurrentAccountGui, QJSEngine::CppOwnership);
+    return mCurrentAccountGui;
+#else
+    return nullptr;
+#endif
+}
+
+QSharedPointer<CallList> App::getCallList() const { return mCallList; }
+
+void App::setCallList(QSharedPointer<CallList> data) {
+    if (mCallList == data) return;
+    mCallList = data;
+    Q_EMIT callsChanged();
+}
+
+CallList *App::getCalls() const { return mCallList.get(); }
+
+QSharedPointer<ChatList> App::getChatList() const { return mChatList; }
+
+void App::setChatList(QSharedPointer<ChatList> data) {
+    if (mChatList == data) return;
+    mChatList = data;
+    Q_EMIT chatsChanged();
+}
+
+ChatList *App::getChats() const { return mChatList.get(); }
+
+QSharedPointer<CallHistoryList> App::getCallHistoryList() const { return mCallHistoryList; }
+
+void App::setCallHistoryList(QSharedPointer<CallHistoryList> data) {
+    if (mCallHistoryList == data) return;
+    mCallHistoryList = data;
+    Q_EMIT callHistoryChanged();
+}
+
+QSharedPointer<ConferenceInfoList> App::getConferenceInfoList() const { return mConferenceInfoList; }
+
+void App::setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) {
+    if (mConferenceInfoList == data) return;
+    mConferenceInfoList = data;
+    Q_EMIT conferenceInfosChanged();
+}
+
+QSharedPointer<SettingsCore> App::getSettings() const { return mSettings; }
+
+RemotePhonebookSync *App::getBlfPresence() const { return mRemotePhonebookSync; }
+PbxCallHistoryModel *App::getPbxCallHistory() const { return mPbxCallHistoryModel; }
+PbxChatSyncModel *App::getPbxChatSync() const { return mPbxChatSyncModel; }
+ZohoCrmModel *App::getZohoCrm() const { return mZohoCrmModel; }
+CrmModel *App::getCrm() const { return mCrmModel; }
+PbxRecordingModel *App::getPbxRecordings() const { return mPbxRecordingModel; }
+PbxVoicemailModel *App::getPbxVoicemails() const { return mPbxVoicemailModel; }
+PbxReportingModel *App::getPbxReporting() const { return mPbxReportingModel; }
+UpdateManager *App::getUpdateManager() const { return mUpdateManager; }
+ProvisioningManager *App::getProvisioning() const { return mProvisioningManager; }
+
+QString App::getShortApplicationVersion() const { return QStringLiteral(APPLICATION_VERSION); }
+
+QString App::getQtVersion() const { return QString::fromLatin1(qVersion()); }
+
+QString App::getGitBranchName() const { return QStringLiteral(BREVANE_GIT_BRANCH); }
+
+QString App::getSdkVersion() const { return QStringLiteral("5.5.9"); }
+
+#include "moc_App.cpp"
