@@ -20,7 +20,9 @@ QtLogger::QtLogger(QObject *parent) : QObject(parent) {
     qRegisterMetaType<QtMsgType>("QtMsgType");
     qRegisterMetaType<std::string>("std::string");
     qRegisterMetaType<talvio::LogLevel>("talvio::LogLevel");
-    if (!gInstance) gInstance = this;
+    // Only the first instance is the process's handler.
+    if (gInstance) return;
+    gInstance = this;
     qInstallMessageHandler(QtLogger::handleMessage);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <string>
 
 // The process-wide Qt message handler. One instance is built during static initialisation; from then on
@@ -43,5 +44,6 @@ Q_SIGNALS:
     void requestQtOnlyEnabled(bool qtOnly);
 
 private:
-    bool mVerbose = false;
+    // Written at start-up by the shell, read by the handler on every logging thread.
+    std::atomic<bool> mVerbose{false};
 };

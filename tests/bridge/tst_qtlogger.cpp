@@ -3,12 +3,28 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
+// Records what the SIP core's logging service reports.
+class RecordingListener : public talvio::LoggingServiceListener {
+public:
+    struct Record {
+        std::string domain;
+        talvio::LogLevel level;
+        std::string message;
+    };
+    void onLogMessageWritten(const std::shared_ptr<talvio::LoggingService> &, const std::string &domain,
+                             talvio::LogLevel level, const std::string &message) override {
+        records.push_back({domain, level, message});
+    }
+    std::vector<Record> records;
+};
+
 // Captures what is written to a C stream (through its file descriptor) while alive.
 class StreamCapture {
 public:
@@ -159,6 +175,41 @@ private Q_SLOTS:
         QCOMPARE(qtOnly.at(0).at(0).toBool(), true);
         QtLogger::enableVerbose(false);
         QtLogger::enableQtOnly(false);
+    }
+
+    void loggerModelWritesQtMessagesIntoService_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("level");
+        QTest::newRow("debug") << int(QtDebugMsg) << int(talvio::LogLevel::Debug);
+        QTest::newRow("info") << int(QtInfoMsg) << int(talvio::LogLevel::Message);
+        QTest::newRow("warning") << int(QtWarningMsg) << int(talvio::LogLevel::Warning);
+        QTest::newRow("critical") << int(QtCriticalMsg) << int(talvio::LogLevel::Error);
+        QTest::newRow("unknown type") << 9 << 0;
+    }
+    void loggerModelWritesQtMessagesIntoService() {
+        QFETCH(int, type);
+        QFETCH(int, level);
+        QTemporaryDir logs;
+        auto service = talvio::LoggingService::get();
+        QVERIFY(service);
+        service->setLogCollectionPath(logs.path().toStdString());
+        auto listener = std::make_shared<RecordingListener>();
+        {
+            LoggerModel model;
+            model.init();
+            service->addListener(listener);
+            model.onQtLog(QtMsgType(type), "qt line");
+            service->removeListener(listener);
+            service->enableLogCollection(talvio::LogCollectionState::Disabled);
+        }
+        if (level == 0) {
+            QVERIFY(listener->records.empty());
+            return;
+        }
+        QCOMPARE(int(listener->records.size()), 1);
+        QCOMPARE(listener->records[0].domain, std::string("app"));
+        QCOMPARE(int(listener->records[0].level), level);
+        QCOMPARE(listener->records[0].message, std::string("qt line"));
     }
 
     void loggerModelForwardsOnlyForeignDomainsInVerbose() {
