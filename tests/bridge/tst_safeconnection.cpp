@@ -210,6 +210,32 @@ private Q_SLOTS:
         QVERIFY(ran.load() <= 5000);
     }
 
+    void destroyedWhileLockedReportsSurvivorsAfterASecond() {
+        QVERIFY(connection->tryLock());
+        QTest::ignoreMessage(
+                QtCriticalMsg,
+                QRegularExpression("^\\[SafeConnection\\] Destroyed 1s ago but a Core is still in memory\\. "
+                                   "Core: .*CoreObject Model: .*ModelObject$"));
+        QTest::ignoreMessage(
+                QtCriticalMsg,
+                QRegularExpression("^\\[SafeConnection\\] Destroyed 1s ago but a Model is still in memory\\."));
+        connection.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(1300);
+        // Both objects are still owned by the test; releasing them now frees them normally.
+    }
+
+    void bothEndsQtOwned() {
+        auto other = QSharedPointer<CoreObject>(new CoreObject(std::make_shared<Tracker>()), &QObject::deleteLater);
+        auto pair = SafeConnection<CoreObject, CoreObject>::create(core, other);
+        bool ran = false;
+        pair->invokeToModel([&ran]() { ran = true; });
+        QVERIFY(ran);
+        other.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!pair->tryLock());
+    }
+
     void unlockWithoutLockWarnsForEachEnd() {
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^\\[SafeConnection\\] too much unlocking on .*pointer$"));
