@@ -183,7 +183,6 @@ void CliModel::executeCommand(QString command, CommandSource source) {
             args.insert(name, value);
         } else
             args = extractArguments(rest);
-        const CommandSource effective = source == CommandSource::Uri ? CommandSource::Uri : source;
         QHash<QString, QString> mainArgs;
         for (auto it = args.begin(); it != args.end(); ++it) {
             QString sub = extractCommandName(it.key(), true);
@@ -192,9 +191,9 @@ void CliModel::executeCommand(QString command, CommandSource source) {
             else if (sub == name)
                 mainArgs.insert(name, it.value());
             else
-                enqueueCommand({commands[sub], 1, this, {{sub, it.value()}}, effective});
+                enqueueCommand({commands[sub], 1, this, {{sub, it.value()}}, source});
         }
-        enqueueCommand({commands[name], 0, this, mainArgs, effective});
+        enqueueCommand({commands[name], 0, this, mainArgs, source});
         processQueuedCommand();
         return;
     }
@@ -231,8 +230,9 @@ void CliModel::executeCommand(QString command, CommandSource source) {
         if (!supportedSchemes.contains(scheme)) {
             qWarning().noquote()
                     << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(command, scheme);
-            Utils::showInformationPopup(tr("info_popup_error_title"),
-                                        tr("info_popup_cli_unsupported_scheme_message").arg(command, scheme), false);
+            QString message = tr("info_popup_cli_unsupported_scheme_message");
+            if (!message.contains("%2")) message = QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.");
+            Utils::showInformationPopup(tr("info_popup_error_title"), message.arg(command, scheme), false);
             return;
         }
         if (deprecatedSchemes.contains(scheme)) {

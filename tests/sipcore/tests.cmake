@@ -1,0 +1,15 @@
+# SIP core model and command interface, run against the real SIP core library on the loopback interface.
+set(SIPCORE_TEST_LIBS brevane_sipcore brevane_settings brevane_utils brevane_bridge brevane_sipcore brevane_settings
+    brevane_utils talvio)
+brevane_add_test(tst_coremodel
+  SOURCES ${TEST_DIR}/tst_coremodel.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS})
+brevane_add_test(tst_climodel
+  SOURCES ${TEST_DIR}/tst_climodel.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS})
+brevane_add_test(tst_toolmodel_codecs
+  SOURCES ${TEST_DIR}/tst_toolmodel_codecs.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS})
+add_library(tst_codec_library SHARED ${TEST_DIR}/codec_library.cpp)
+target_compile_definitions(tst_toolmodel_codecs PRIVATE CODEC_LIBRARY_PATH="$<TARGET_FILE:tst_codec_library>")
+add_dependencies(tst_toolmodel_codecs tst_codec_library)

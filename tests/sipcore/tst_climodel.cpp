@@ -1,0 +1,308 @@
+#include "ThreadStub.hpp"
+
+#include "sipcore/CliModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/core.hh"
+
+#include <QFile>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+QMutex gLogMutex;
+QStringList gLog;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    {
+        QMutexLocker locker(&gLogMutex);
+        gLog.append(message);
+    }
+    if (type != QtDebugMsg && type != QtInfoMsg && gPreviousHandler) gPreviousHandler(type, context, message);
+}
+
+QStringList takeLog() {
+    QMutexLocker locker(&gLogMutex);
+    QStringList log = gLog;
+    gLog.clear();
+    return log;
+}
+
+bool logContains(const QStringList &log, const QString &text) {
+    for (const QString &line : log)
+        if (line.contains(text)) return true;
+    return false;
+}
+} // namespace
+
+// The command grammar: command words, arguments, quoting, URI schemes, refusals, run against a real SIP core.
+class TestCliModel : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mCoreModel;
+    std::shared_ptr<CliModel> mCli;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mCoreModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(mDir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\n");
+        config.close();
+        mSipThread.start();
+        mCoreModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        mCli = CliModel::getInstance();
+        QCOMPARE(mCli->thread(), &mSipThread);
+        gPreviousHandler = qInstallMessageHandler(captureMessage);
+    }
+
+    void cleanupTestCase() {
+        qInstallMessageHandler(gPreviousHandler);
+        runOnSipThread([this]() {
+            mCli->clearQueue();
+            mCoreModel->stop();
+        });
+        mCli.reset();
+        mCoreModel.reset();
+        mSipThread.quit();
+        QVERIFY(mSipThread.wait(10000));
+    }
+
+    // Before the core is on, commands wait for it; clearing the queue also drops the waiting ones, and a
+    // fetch-config forwarded by another instance asks the user once the core is on.
+    void commandsWaitForTheCore() {
+        QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
+        runOnSipThread([this]() {
+            mCli->executeCommand("call sip-address=sip:bob@127.0.0.1", CliModel::CommandSource::LocalCommandLine);
+        });
+        QCOMPARE(mCli->getWaitingCommandCount(), 1);
+        runOnSipThread([this]() { mCli->clearQueue(); });
+        QCOMPARE(mCli->getWaitingCommandCount(), 0);
+        runOnSipThread([this]() {
+            mCli->executeCommand("fetch-config=https://prov.example/c.xml", CliModel::CommandSource::Forwarded);
+        });
+        QCOMPARE(mCli->getWaitingCommandCount(), 1);
+        takeLog();
+
+        bool started = false;
+        runOnSipThread([&]() { started = mCoreModel->start(); });
+        QVERIFY(started);
+        QTRY_COMPARE_WITH_TIMEOUT(fetchSpy.count(), 1, 10000);
+        QCOMPARE(fetchSpy.at(0).at(0).toString(), QString("https://prov.example/c.xml"));
+        QCOMPARE(fetchSpy.at(0).at(1).toBool(), true);
+        QVERIFY(!logContains(takeLog(), "Cannot call")); // the dropped call never ran
+        QCOMPARE(mCli->getWaitingCommandCount(), 0);
+    }
+
+    void grammar_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QStringList>("expectedLog");
+        QTest::addColumn<QStringList>("forbiddenLog");
+        QTest::addColumn<int>("shows");
+        QTest::addColumn<QString>("fetchPath"); // empty: no fetch-config request
+        QTest::addColumn<bool>("askForConfirmation");
+        QTest::addColumn<int>("queuedAfter");
+
+        const int local = int(CliModel::CommandSource::LocalCommandLine);
+        const int forwarded = int(CliModel::CommandSource::Forwarded);
+        const int uri = int(CliModel::CommandSource::Uri);
+        const QString cannotCall = "Cannot call `sip:bob@127.0.0.1`";
+        const QString prov = "https://prov.example/c.xml";
+
+        QTest::newRow("show") << "show" << local << QStringList{"Execute show"} << QStringList{} << 1 << "" << false
+                              << 0;
+        QTest::newRow("show, upper case")
+                << "  SHOW" << local << QStringList{"Execute show"} << QStringList{} << 1 << "" << false << 0;
+        QTest::newRow("show, Base64") << "c2hvdw==" << forwarded << QStringList{"Execute show"} << QStringList{} << 1
+                                      << "" << false << 0;
+        QTest::newRow("unknown command") << "dance" << local << QStringList{"This command doesn't exist: `dance`."}
+                                         << QStringList{} << 0 << "" << false << -1;
+        QTest::newRow("fetch-config=url, own command line")
+                << "fetch-config=" + prov << local << QStringList{"Execute fetch-config with arg " + prov}
+                << QStringList{"Fetch config has no url"} << 0 << prov << false << 0;
+        QTest::newRow("fetch-config=url, forwarded")
+                << "fetch-config=" + prov << forwarded << QStringList{} << QStringList{} << 0 << prov << true << 0;
+        QTest::newRow("prefixed fetch-config") << "brevanepbx-fetch-config=" + prov << local << QStringList{}
+                                               << QStringList{} << 0 << prov << false << 0;
+        QTest::newRow("fetch-config without url")
+                << "fetch-config" << local << QStringList{"Fetch config has no url to process, return"} << QStringList{}
+                << 0 << "" << false << 0;
+        QTest::newRow("call sip-address=") << "call sip-address=sip:bob@127.0.0.1" << local << QStringList{cannotCall}
+                                           << QStringList{"Missing argument"} << 0 << "" << false << 0;
+        QTest::newRow("call, quoted address")
+                << "call sip-address=\"sip:bob@127.0.0.1\"" << local << QStringList{cannotCall}
+                << QStringList{"Missing argument"} << 0 << "" << false << 0;
+        QTest::newRow("call, address after a blank")
+                << "call sip-address sip:bob@127.0.0.1" << local << QStringList{cannotCall}
+                << QStringList{"Missing argument"} << 0 << "" << false << 0;
+        QTest::newRow("call without address")
+                << "call" << local << QStringList{"Missing argument for command: 'call' (sip-address)."}
+                << QStringList{"Cannot call"} << 0 << "" << false << 0;
+        QTest::newRow("call with empty address") << "call sip-address=\"\"" << local
+                                                 << QStringList{"Missing argument for command: 'call' (sip-address)."}
+                                                 << QStringList{"Cannot call"} << 0 << "" << false << 0;
+        QTest::newRow("use-sips") << "use-sips" << local << QStringList{"Execute use-sips"} << QStringList{} << 0 << ""
+                                  << false << 0;
+        QTest::newRow("accept, own command line") << "accept" << local << QStringList{"Cannot find a call to accept."}
+                                                  << QStringList{"Refused"} << 0 << "" << false << 0;
+        QTest::newRow("decline, forwarded") << "decline" << forwarded << QStringList{"Cannot find a call to decline."}
+                                            << QStringList{"Refused"} << 0 << "" << false << 0;
+        QTest::newRow("bye *") << "bye sip-address=*" << local << QStringList{"Execute bye"}
+                               << QStringList{"Refused", "Cannot find a call to bye."} << 0 << "" << false << 0;
+        QTest::newRow("bye, no call") << "bye sip-address=sip:nobody@127.0.0.1" << local
+                                      << QStringList{"Cannot find a call to bye."} << QStringList{} << 0 << "" << false
+                                      << 0;
+
+        QTest::newRow("sip uri") << "sip:bob@127.0.0.1" << uri << QStringList{cannotCall} << QStringList{} << 0 << ""
+                                 << false << 0;
+        QTest::newRow("sip uri from the command line")
+                << "sip:bob@127.0.0.1" << local << QStringList{"Using scheme sip", cannotCall} << QStringList{} << 0
+                << "" << false << 0;
+        QTest::newRow("sip uri asking for bye places no call")
+                << "sip:bob@127.0.0.1?brevanepbx-action=bye" << local
+                << QStringList{"sip and sips scheme does not take arguments", "Refused"} << QStringList{"Cannot call"}
+                << 0 << "" << false << 0;
+        QTest::newRow("sip uri asking for a call")
+                << "sip:bob@127.0.0.1?brevanepbx-action=call" << uri << QStringList{cannotCall}
+                << QStringList{"Refused"} << 0 << "" << false << 0;
+        QTest::newRow("uri bye refused") << "sip-brevanepbx:bob@127.0.0.1?brevanepbx-action=bye" << local
+                                         << QStringList{"Refused `bye` from a URI"}
+                                         << QStringList{"Cannot find a call", "Cannot call"} << 0 << "" << false << 0;
+        QTest::newRow("uri accept refused")
+                << "sip-brevanepbx:bob@127.0.0.1?brevanepbx-action=accept" << uri
+                << QStringList{"Refused `accept` from a URI"} << QStringList{"Cannot find a call", "Cannot call"} << 0
+                << "" << false << 0;
+        QTest::newRow("uri decline refused")
+                << "brevanepbx-sip:bob@127.0.0.1?brevanepbx-action=decline" << uri
+                << QStringList{"Refused `decline` from a URI"} << QStringList{"Cannot find a call", "Cannot call"} << 0
+                << "" << false << 0;
+        QTest::newRow("uri parameter naming accept")
+                << "sip-brevanepbx:bob@127.0.0.1?accept=1" << uri << QStringList{"Refused `accept` from a URI"}
+                << QStringList{"Cannot find a call"} << 0 << "" << false << 1;
+        QTest::newRow("sip-brevanepbx call") << "sip-brevanepbx:bob@127.0.0.1" << uri << QStringList{cannotCall}
+                                             << QStringList{"deprecated"} << 0 << "" << false << 0;
+        QTest::newRow("brevanepbx-sip call") << "brevanepbx-sip:bob@127.0.0.1" << uri << QStringList{cannotCall}
+                                             << QStringList{} << 0 << "" << false << 0;
+        QTest::newRow("callto") << "callto:bob@127.0.0.1" << uri << QStringList{"Using scheme callto", cannotCall}
+                                << QStringList{} << 0 << "" << false << 0;
+        QTest::newRow("tel") << "tel:+3312345" << uri << QStringList{"Using scheme tel"}
+                             << QStringList{"Not a valid URI"} << 0 << "" << false << 0;
+        QTest::newRow("deprecated sips-brevanepbx")
+                << "sips-brevanepbx:bob@127.0.0.1" << uri
+                << QStringList{"sips-brevanepbx is deprecated. It will be removed in a further version. Use "
+                               "sip-brevanepbx instead.",
+                               cannotCall}
+                << QStringList{} << 0 << "" << false << 0;
+        QTest::newRow("config uri asks")
+                << "brevanepbx-config://prov.example/c.xml" << local
+                << QStringList{"brevanepbx-config is deprecated and will be removed in a further version. Please use "
+                               "sip-brevanepbx with brevanepbx-fetch-config as an argument."}
+                << QStringList{} << 1 << prov << true << 0;
+        QTest::newRow("config uri with fetch-config argument")
+                << "brevanepbx-config:fetch-config=" + prov << uri
+                << QStringList{"\"fetch-config\" argument is deprecated"} << QStringList{} << 1 << prov << true << 0;
+        QTest::newRow("unsupported scheme")
+                << "http://evil.example/x" << uri
+                << QStringList{"Not a valid URI: `http://evil.example/x` Unsupported scheme: `http`."}
+                << QStringList{"Execute"} << 0 << "" << false << 0;
+        QTest::newRow("uri without method") << "sip-brevanepbx:?" << uri << QStringList{}
+                                            << QStringList{"Execute accept", "Execute bye"} << 0 << "" << false << -1;
+    }
+
+    void grammar() {
+        QFETCH(QString, text);
+        QFETCH(int, source);
+        QFETCH(QStringList, expectedLog);
+        QFETCH(QStringList, forbiddenLog);
+        QFETCH(int, shows);
+        QFETCH(QString, fetchPath);
+        QFETCH(bool, askForConfirmation);
+        QFETCH(int, queuedAfter);
+
+        runOnSipThread([this]() { mCli->clearQueue(); });
+        QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
+        QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
+        takeLog();
+        runOnSipThread([&]() { mCli->executeCommand(text, CliModel::CommandSource(source)); });
+        const QStringList log = takeLog();
+        for (const QString &line : expectedLog)
+            QVERIFY2(logContains(log, line), qPrintable("missing log line: " + line + "\n" + log.join('\n')));
+        for (const QString &line : forbiddenLog)
+            QVERIFY2(!logContains(log, line), qPrintable("unexpected log line: " + line + "\n" + log.join('\n')));
+        QCOMPARE(showSpy.count(), shows);
+        if (fetchPath.isEmpty())
+            QCOMPARE(fetchSpy.count(), 0);
+        else {
+            QCOMPARE(fetchSpy.count(), 1);
+            QCOMPARE(fetchSpy.at(0).at(0).toString(), fetchPath);
+            QCOMPARE(fetchSpy.at(0).at(1).toBool(), askForConfirmation);
+        }
+        if (queuedAfter >= 0) QCOMPARE(mCli->getCommandQueue().size(), queuedAfter);
+        QCOMPARE(mCli->getWaitingCommandCount(), 0);
+    }
+
+    // Higher priorities run first; among equal priorities the newest runs first.
+    void queueOrder() {
+        runOnSipThread([this]() {
+            mCli->clearQueue();
+            mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {{"n", "old"}}});
+            mCli->enqueueCommand({CliModel::commands["use-sips"], 1, mCli.get(), {}});
+            mCli->enqueueCommand({CliModel::commands["show"], 0, mCli.get(), {{"n", "new"}}});
+            mCli->enqueueCommand({CliModel::commands["fetch-config"], 5, mCli.get(), {}});
+        });
+        const auto &queue = mCli->getCommandQueue();
+        QCOMPARE(queue.size(), 4);
+        QCOMPARE(queue[0].command.name, QString("fetch-config"));
+        QCOMPARE(queue[1].command.name, QString("use-sips"));
+        QCOMPARE(queue[2].arguments.value("n"), QString("new"));
+        QCOMPARE(queue[3].arguments.value("n"), QString("old"));
+        takeLog();
+        runOnSipThread([this]() { mCli->processQueuedCommand(); });
+        QCOMPARE(mCli->getCommandQueue().size(), 3);
+        runOnSipThread([this]() { mCli->clearQueue(); });
+        runOnSipThread([this]() { mCli->processQueuedCommand(); });
+        QVERIFY(logContains(takeLog(), "[CliModel]: Queue is empty. Nothing to do."));
+    }
+
+    void argumentExpression_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("equals") << "sip-address=sip:a@b"
+                                << "sip-address"
+                                << "sip:a@b";
+        QTest::newRow("blank") << "sip-address sip:a@b"
+                               << "sip-address"
+                               << "sip:a@b";
+        QTest::newRow("quoted with blanks and escaped quotes") << "name=\"a b \\\"c\\\"\""
+                                                               << "name"
+                                                               << "a b \\\"c\\\"";
+    }
+
+    void argumentExpression() {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        auto args = CliModel::extractArguments(text);
+        QCOMPARE(args.size(), 1);
+        QCOMPARE(args.value(key), value);
+    }
+
+    void threadChecks() { QCOMPARE(gTalvioThreadViolations.load(), 0); }
+};
+
+QTEST_GUILESS_MAIN(TestCliModel)
+#include "tst_climodel.moc"

@@ -1,0 +1,156 @@
+#include "ThreadStub.hpp"
+
+#include "settings/SettingsCore.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+// Starts a real SIP core through CoreModel on its own thread (loopback only) and stops it again.
+class TestCoreModel : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mModel;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(mDir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.close();
+        mSipThread.start();
+    }
+
+    void instanceIsEmptyBeforeCreate() { QVERIFY(!CoreModel::getInstance()); }
+
+    void createKeepsTheFirstInstance() {
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        QVERIFY(mModel);
+        QCOMPARE(mModel->thread(), &mSipThread);
+        QThread other;
+        auto second = CoreModel::create("ignored", &other);
+        QCOMPARE(second.get(), mModel.get());
+        QCOMPARE(CoreModel::getInstance().get(), mModel.get());
+        QVERIFY(!mModel->getConfiguringStatus().has_value()); // nothing reported yet
+    }
+
+    // The core reaches On; globalStateChanged is emitted on the SIP-core thread, where every callback arrives.
+    void startReachesOnThroughTheSignal() {
+        std::atomic<QThread *> emittingThread{nullptr};
+        std::atomic<int> lastState{-1};
+        connect(
+                mModel.get(), &CoreModel::globalStateChanged, this,
+                [&](const std::shared_ptr<talvio::Core> &, talvio::GlobalState state, const std::string &) {
+                    emittingThread = QThread::currentThread();
+                    lastState = int(state);
+                },
+                Qt::DirectConnection);
+        QSignalSpy spy(mModel.get(), &CoreModel::globalStateChanged);
+        bool started = false;
+        runOnSipThread([&]() { started = mModel->start(); });
+        QVERIFY(started);
+        QTRY_COMPARE_WITH_TIMEOUT(lastState.load(), int(talvio::GlobalState::On), 10000);
+        QCOMPARE(emittingThread.load(), &mSipThread);
+        QVERIFY(spy.count() >= 1);
+        bool isOn = false;
+        runOnSipThread([&]() { isOn = mModel->getCore()->getGlobalState() == talvio::GlobalState::On; });
+        QVERIFY(isOn);
+        // The configuring report written on the SIP-core thread is read safely here.
+        auto report = mModel->getConfiguringReport();
+        if (report.reported) QVERIFY(mModel->getConfiguringStatus().has_value());
+        disconnect(mModel.get(), &CoreModel::globalStateChanged, this, nullptr);
+    }
+
+    // The settings objects the shell creates right after the start read the core's configuration.
+    void settingsFollowTheCore() {
+        std::shared_ptr<SettingsModel> settings;
+        QSharedPointer<SettingsCore> settingsCore;
+        runOnSipThread([&]() {
+            settings = SettingsModel::create();
+            settings->setConfigLocale("de");
+            settingsCore = SettingsCore::create();
+            mModel->setDownloadPath();
+        });
+        QVERIFY(settings);
+        QVERIFY(settingsCore);
+        QCOMPARE(settingsCore->thread(), QThread::currentThread());
+        QCOMPARE(settingsCore->getConfigLocale(), QString("de"));
+        QCOMPARE(settingsCore->getAutoCheckForUpdateOnStart(), false);
+        QSignalSpy localeSpy(settingsCore.get(), &SettingsCore::configLocaleChanged);
+        runOnSipThread([&]() { settings->setConfigLocale("fr"); });
+        QTRY_COMPARE(localeSpy.count(), 1);
+        QCOMPARE(settingsCore->getConfigLocale(), QString("fr"));
+        // A request from the user interface reaches the model and comes back.
+        QSignalSpy exitSpy(settingsCore.get(), &SettingsCore::exitOnCloseChanged);
+        settingsCore->setProperty("exitOnClose", true);
+        QTRY_COMPARE(exitSpy.count(), 1);
+        QCOMPARE(settingsCore->getExitOnClose(), true);
+        settingsCore.reset();
+    }
+
+    // A second start on the same model replaces the core and keeps one timer iterating it.
+    void restartKeepsOneIterateTimer() {
+        std::shared_ptr<talvio::Core> first;
+        runOnSipThread([&]() {
+            first = mModel->getCore();
+            first->stop();
+            mModel->start();
+        });
+        std::shared_ptr<talvio::Core> second;
+        runOnSipThread([&]() { second = mModel->getCore(); });
+        QVERIFY(second);
+        QVERIFY(second != first);
+        int timers = 0;
+        runOnSipThread([&]() { timers = mModel->findChildren<QTimer *>().size(); });
+        QCOMPARE(timers, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    bool on = false;
+                    runOnSipThread([&]() { on = mModel->getCore()->getGlobalState() == talvio::GlobalState::On; });
+                    return on;
+                }(),
+                10000);
+    }
+
+    void stopTurnsTheCoreOff() {
+        std::shared_ptr<talvio::Core> core;
+        runOnSipThread([&]() { core = mModel->getCore(); });
+        QSignalSpy spy(mModel.get(), &CoreModel::globalStateChanged);
+        runOnSipThread([&]() { mModel->stop(); });
+        QTRY_VERIFY(!spy.isEmpty());
+        auto last = spy.last();
+        QCOMPARE(last.at(1).value<talvio::GlobalState>(), talvio::GlobalState::Off);
+        std::shared_ptr<talvio::Core> after;
+        runOnSipThread([&]() { after = mModel->getCore(); });
+        QVERIFY(!after);
+        QCOMPARE(core->getGlobalState(), talvio::GlobalState::Off);
+    }
+
+    void instanceIsEmptyAfterTheThreadFinished() {
+        mModel.reset();
+        mSipThread.quit();
+        QVERIFY(mSipThread.wait(10000));
+        QVERIFY(!CoreModel::getInstance());
+        QCOMPARE(gTalvioThreadViolations.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoreModel)
+#include "tst_coremodel.moc"
