@@ -8,3 +8,8 @@ brevane_add_test(tst_SingleApplication
 brevane_add_test(tst_LockEventFilter
   SOURCES ${TEST_DIR}/tst_LockEventFilter.cpp
   LIBS brevane_notifications Qt6::DBus)
+
+# Notifier, desktop notification back end (private D-Bus daemon), registration layer.
+brevane_add_test(tst_Notifications
+  SOURCES ${TEST_DIR}/tst_Notifications.cpp
+  LIBS brevane_notifications Qt6::DBus)
