@@ -90,8 +90,14 @@ private slots:
     }
 
     // The resource sets are in place as soon as the program starts.
+    void resourceSets_data() {
+        QTest::addColumn<bool>("explicitInit");
+        QTest::newRow("registered before main") << false;
+        QTest::newRow("after AppResources::init") << true;
+    }
     void resourceSets() {
-        AppResources::init();
+        QFETCH(bool, explicitInit);
+        if (explicitInit) AppResources::init();
         const QStringList paths = {":/data/languages/de.qm",        ":/data/languages/en.qm",
                                    ":/data/languages/fr.qm",        ":/font/Noto_Sans/NotoSans-Regular.ttf",
                                    ":/emoji/font/EmojiFont.ttf",    ":/other/font/OpenMoji-color-colr0_svg.ttf",
