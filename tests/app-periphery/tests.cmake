@@ -16,7 +16,7 @@ brevane_add_test(tst_translations
           ${app_periphery_root}/AppResources.cpp ${app_periphery_root}/AppResources.hpp
           ${app_periphery_root}/Constants.cpp ${app_periphery_root}/Constants.hpp
           ${app_periphery_root}/EnumsToString.cpp ${app_periphery_root}/EnumsToString.hpp
-  LIBS Qt6::Gui brevane_data brevane_bridge)
+  LIBS Qt6::Gui Qt6::Qml brevane_data brevane_bridge)
 set(periphery_fixture_ts ${TEST_DIR}/languages/fixture_en.ts ${TEST_DIR}/languages/fixture_de.ts)
 qt_add_lrelease(tst_translations TS_FILES ${periphery_fixture_ts}
   QM_FILES_OUTPUT_VARIABLE periphery_fixture_qm NO_GLOBAL_TARGET)

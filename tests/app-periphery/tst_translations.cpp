@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QTest>
 
 #include <memory>
@@ -130,6 +131,21 @@ private slots:
         defaultTranslator.reset();
         systemTranslator.reset();
         QCOMPARE(translated("App", "info_popup_error_title"), QStringLiteral("info_popup_error_title"));
+    }
+
+    // The documents call the enum texts with plain numbers.
+    void enumsToStringFromScript() {
+        DefaultTranslatorCore english;
+        QVERIFY(DefaultTranslatorCore::installTranslatorForLocale(&english, QLocale(QLocale::English)));
+        EnumsToString enums;
+        QJSEngine engine;
+        engine.globalObject().setProperty(QStringLiteral("enums"), engine.newQObject(&enums));
+        QJSEngine::setObjectOwnership(&enums, QJSEngine::CppOwnership);
+        const QJSValue texts = engine.evaluate(QStringLiteral(
+                "[enums.dirToString(0), enums.dirToString(1), enums.statusToString(0), enums.statusToString(6)]"));
+        QVERIFY2(!texts.isError(), qPrintable(texts.toString()));
+        QCOMPARE(texts.toVariant().toStringList(),
+                 (QStringList{"Outgoing", "Incoming", "Success", "DeclinedElsewhere"}));
     }
 
     // Every language file resolves the ids the shell uses.
