@@ -51,8 +51,9 @@ QByteArray describe(const QByteArray &m) {
 int runChild(int argc, char *argv[]) {
     const QByteArray role = argv[2];
     QCoreApplication::setOrganizationName(QString::fromLatin1(argv[3]));
+    // An "exclusive" start may not run beside a primary: it tells the primary and ends with status 0.
     SingleApplication app(
-            argc, argv, true,
+            argc, argv, role != "exclusive",
             SingleApplication::PerUser | SingleApplication::WithoutVersion | SingleApplication::WithoutPath, 1000);
     if (app.isPrimary()) {
         say("role primary " + QByteArray::number(app.getInstanceId()) + ' ' + app.serverName().toUtf8() + ' ' +
@@ -62,6 +63,7 @@ int runChild(int argc, char *argv[]) {
             say("msg " + QByteArray::number(id) + ' ' + describe(m));
             if (m == "quit") app.quit();
         });
+        QObject::connect(&app, &SingleApplication::instanceStarted, &app, []() { say("started"); });
         QTimer::singleShot(60000, &app, &QCoreApplication::quit);
         return app.exec();
     }
@@ -142,10 +144,14 @@ class TestSingleApplication : public QObject {
         return sent;
     }
 
-    static void stopPrimary(QProcess &primary) {
+    // Ends a primary cleanly (so it releases the shared block), or kills it when it does not answer.
+    void stopPrimary(QProcess &primary) {
         if (primary.state() == QProcess::NotRunning) return;
-        primary.kill();
-        primary.waitForFinished(5000);
+        runSecondary({"quit"}, 1000, nullptr, 10000);
+        if (!primary.waitForFinished(5000)) {
+            primary.kill();
+            primary.waitForFinished(5000);
+        }
     }
 
 private Q_SLOTS:
@@ -211,12 +217,29 @@ private Q_SLOTS:
 
         const QList<QByteArray> sent = runSecondary({"call 1234"}, timeout);
         ::kill(pid_t(primary.processId()), SIGCONT);
+        // The late hello of the secondary that gave up must not disturb the primary.
         stopPrimary(primary);
+        QCOMPARE(primary.exitStatus(), QProcess::NormalExit);
 
         QCOMPARE(sent.size(), 1);
         QVERIFY2(sent[0].startsWith("sent 0 "), sent[0].constData());
         const int elapsed = sent[0].split(' ').value(2).toInt();
         QVERIFY2(elapsed <= limitMs, sent[0].constData());
+    }
+
+    // A start that may not run beside the primary ends at once with status 0 after telling the primary.
+    void startWithoutSecondaryAllowedEnds() {
+        QProcess primary;
+        startPrimary(primary);
+        if (QTest::currentTestFailed()) return stopPrimary(primary);
+        QProcess exclusive;
+        start(exclusive, {"exclusive", m_org});
+        QVERIFY(exclusive.waitForFinished(10000));
+        QCOMPARE(exclusive.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(exclusive.exitCode(), 0);
+        QVERIFY(!exclusive.readAllStandardOutput().contains("role "));
+        QCOMPARE(waitForLine(primary, "started"), QByteArray("started"));
+        stopPrimary(primary);
     }
 
     // A primary that crashed leaves its lock file, its socket file and a block saying "primary": the next start
@@ -292,7 +315,7 @@ private Q_SLOTS:
             QVERIFY(helloAck.isEmpty());
             QVERIFY(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(3000));
             stopPrimary(primary);
-            QVERIFY(!primary.readAllStandardOutput().contains("msg "));
+            QVERIFY(!primary.readAllStandardOutput().contains("msg 77 "));
             return;
         }
         QCOMPARE(helloAck, QByteArray("\n"));
