@@ -204,8 +204,13 @@ void UpdateManager::checkForUpdate() {
 }
 
 void UpdateManager::onManifestReplyFinished(QNetworkReply *reply) {
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning().noquote() << "Application update check failed (network error code)" << int(reply->error());
+    QNetworkReply::NetworkError error = reply->error();
+    // A body over the limit can be complete before the size check aborts the
+    // transfer: it is refused the same way.
+    if (error == QNetworkReply::NoError && reply->bytesAvailable() > MaxManifestBytes)
+        error = QNetworkReply::OperationCanceledError;
+    if (error != QNetworkReply::NoError) {
+        qWarning().noquote() << "Application update check failed (network error code)" << int(error);
         if (checkRequestedByUser)
             showMessage(MessageIcon::Warning, tr("Update check failed"),
                         tr("Brevane could not check for updates. Please try again later."));
