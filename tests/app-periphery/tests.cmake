@@ -3,14 +3,14 @@
 # do not wait for the whole application library.
 set(app_periphery_root ${PROJECT_SOURCE_DIR}/app)
 
-brevane_add_test(tst_placement
+brevane_add_test(tst_app_placement
   SOURCES ${TEST_DIR}/tst_placement.cpp
           ${app_periphery_root}/MainWindowPlacement.cpp ${app_periphery_root}/MainWindowPlacement.hpp
   LIBS Qt6::Gui)
-target_compile_definitions(tst_placement PRIVATE
+target_compile_definitions(tst_app_placement PRIVATE
   PLACEMENT_SCREENS_FILE="${TEST_DIR}/fixtures/screens.json")
 
-brevane_add_test(tst_translations
+brevane_add_test(tst_app_translations
   SOURCES ${TEST_DIR}/tst_translations.cpp
           ${app_periphery_root}/DefaultTranslatorCore.cpp ${app_periphery_root}/DefaultTranslatorCore.hpp
           ${app_periphery_root}/AppResources.cpp ${app_periphery_root}/AppResources.hpp
@@ -18,7 +18,7 @@ brevane_add_test(tst_translations
           ${app_periphery_root}/EnumsToString.cpp ${app_periphery_root}/EnumsToString.hpp
   LIBS Qt6::Gui Qt6::Qml brevane_data brevane_bridge)
 set(periphery_fixture_ts ${TEST_DIR}/languages/fixture_en.ts ${TEST_DIR}/languages/fixture_de.ts)
-qt_add_lrelease(tst_translations TS_FILES ${periphery_fixture_ts}
+qt_add_lrelease(tst_app_translations TS_FILES ${periphery_fixture_ts}
   QM_FILES_OUTPUT_VARIABLE periphery_fixture_qm NO_GLOBAL_TARGET)
 foreach(qm ${periphery_fixture_qm})
   get_filename_component(qm_name "${qm}" NAME)
@@ -27,10 +27,10 @@ endforeach()
 set_source_files_properties(${TEST_DIR}/fixtures/Fixture.qml PROPERTIES QT_RESOURCE_ALIAS "view/Fixture.qml")
 set_source_files_properties(${TEST_DIR}/fixtures/+windows/WindowsOnly.qml PROPERTIES
   QT_RESOURCE_ALIAS "view/+windows/WindowsOnly.qml")
-qt_add_resources(tst_translations "periphery_fixtures" PREFIX "/test"
+qt_add_resources(tst_app_translations "periphery_fixtures" PREFIX "/test"
   FILES ${periphery_fixture_qm} ${TEST_DIR}/fixtures/Fixture.qml ${TEST_DIR}/fixtures/+windows/WindowsOnly.qml)
 
-brevane_add_test(tst_constants
+brevane_add_test(tst_app_constants
   SOURCES ${TEST_DIR}/tst_constants.cpp
           ${app_periphery_root}/Constants.cpp ${app_periphery_root}/Constants.hpp
           ${app_periphery_root}/AppResources.cpp ${app_periphery_root}/AppResources.hpp
