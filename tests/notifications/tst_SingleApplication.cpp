@@ -1,5 +1,6 @@
 // Single-instance guard across real processes: the test binary runs itself as primary and secondary instances.
 #include "notifications/SingleApplication.hpp"
+#include "notifications/SingleApplicationPrivate.hpp"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -197,6 +198,21 @@ private Q_SLOTS:
         for (const QByteArray &line : primary.readAllStandardOutput().split('\n'))
             if (line.startsWith("msg ")) received << line.trimmed();
         QCOMPARE(received, expected);
+    }
+
+    // The bytes a secondary writes, against the wire format written out by hand.
+    void wireFormat() {
+        const QByteArray key = "abcDEF+_=";
+        QByteArray expected = QByteArray::fromHex("00000009") + key +
+                              QByteArray::fromHex("03"
+                                                  "00000005");
+        const quint16 checksum = qChecksum(expected, Qt::ChecksumIso3309);
+        expected += char(checksum >> 8);
+        expected += char(checksum & 0xff);
+        QCOMPARE(SingleApplicationPrivate::helloBody(QString::fromLatin1(key), HelloKind::MessageSender, 5), expected);
+        QCOMPARE(SingleApplicationPrivate::lengthFrame(300), QByteArray::fromHex("000000000000012c"));
+        QCOMPARE(int(sizeof(InstanceBlock)), 152);
+        QCOMPARE(int(offsetof(InstanceBlock, checksum)), 144);
     }
 
     // The fault of the plain protocol: a secondary whose primary no longer answers waited for an acknowledgement
