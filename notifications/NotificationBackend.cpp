@@ -5,6 +5,8 @@
 #include <QDBusPendingCall>
 #include <QtDebug>
 
+#include <utility>
+
 namespace {
 constexpr auto Service = "org.freedesktop.Notifications";
 constexpr auto Path = "/org/freedesktop/Notifications";
