@@ -76,39 +76,49 @@ std::string hexDigest(const std::string &algorithm, const std::string &text) {
     return result;
 }
 
+// Binds a socket of the type to the address and port (0: any port); returns the bound port, or 0 on failure.
+int tryBind(const std::string &bindAddress, int type, int port) {
+    const bool v6 = bindAddress.find(':') != std::string::npos;
+    const int sock = ::socket(v6 ? AF_INET6 : AF_INET, type, 0);
+    if (sock < 0) return 0;
+    const int one = 1;
+    if (type == SOCK_STREAM) ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_storage ss{};
+    socklen_t len = 0;
+    if (v6) {
+        auto *a = reinterpret_cast<sockaddr_in6 *>(&ss);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(static_cast<uint16_t>(port));
+        if (inet_pton(AF_INET6, bindAddress.c_str(), &a->sin6_addr) != 1) a->sin6_addr = in6addr_any;
+        len = sizeof *a;
+    } else {
+        auto *a = reinterpret_cast<sockaddr_in *>(&ss);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(static_cast<uint16_t>(port));
+        if (bindAddress == "*" || inet_pton(AF_INET, bindAddress.c_str(), &a->sin_addr) != 1)
+            a->sin_addr.s_addr = htonl(INADDR_ANY);
+        len = sizeof *a;
+    }
+    int bound = 0;
+    if (::bind(sock, reinterpret_cast<sockaddr *>(&ss), len) == 0 &&
+        ::getsockname(sock, reinterpret_cast<sockaddr *>(&ss), &len) == 0)
+        bound = ntohs(v6 ? reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port
+                         : reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
+    ::close(sock);
+    return bound;
+}
+
+// Whether the port can be bound now for the transports asked (checked before handing it to the SIP stack).
+bool portAvailable(const std::string &bindAddress, int port, bool udp, bool tcp) {
+    return (!udp || tryBind(bindAddress, SOCK_DGRAM, port) == port) &&
+           (!tcp || tryBind(bindAddress, SOCK_STREAM, port) == port);
+}
+
 // A port that is free for both UDP and TCP on the address right now.
 int pickFreePort(const std::string &bindAddress) {
-    const bool v6 = bindAddress.find(':') != std::string::npos;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const int udp = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM, 0);
-        if (udp < 0) return 0;
-        sockaddr_storage ss{};
-        socklen_t len = 0;
-        if (v6) {
-            auto *a = reinterpret_cast<sockaddr_in6 *>(&ss);
-            a->sin6_family = AF_INET6;
-            if (bindAddress != "*" && inet_pton(AF_INET6, bindAddress.c_str(), &a->sin6_addr) != 1)
-                a->sin6_addr = in6addr_any;
-            len = sizeof *a;
-        } else {
-            auto *a = reinterpret_cast<sockaddr_in *>(&ss);
-            a->sin_family = AF_INET;
-            if (bindAddress == "*" || inet_pton(AF_INET, bindAddress.c_str(), &a->sin_addr) != 1)
-                a->sin_addr.s_addr = htonl(INADDR_ANY);
-            len = sizeof *a;
-        }
-        int port = 0;
-        if (::bind(udp, reinterpret_cast<sockaddr *>(&ss), len) == 0 &&
-            ::getsockname(udp, reinterpret_cast<sockaddr *>(&ss), &len) == 0)
-            port = ntohs(v6 ? reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port
-                            : reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
-        ::close(udp);
-        if (port == 0) continue;
-        const int tcp = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
-        if (tcp < 0) return 0;
-        const bool ok = ::bind(tcp, reinterpret_cast<sockaddr *>(&ss), len) == 0;
-        ::close(tcp);
-        if (ok) return port;
+        const int port = tryBind(bindAddress, SOCK_DGRAM, 0);
+        if (port > 0 && tryBind(bindAddress, SOCK_STREAM, port) == port) return port;
     }
     return 0;
 }
@@ -300,6 +310,10 @@ bool Core::Private::createStack() {
     for (int attempt = 0; attempt < (randomPort ? 5 : 1) && !nua; ++attempt) {
         if (randomPort) port = pickFreePort(bindAddress);
         if (port <= 0) break;
+        if (!portAvailable(bindAddress, port, udp != 0, tcp != 0)) {
+            log::warning("Core: port " + std::to_string(port) + " is in use");
+            continue;
+        }
         const std::string url = "sip:" + host + ":" + std::to_string(port) + transport;
         nua = nua_create(root, nuaCallback, this, NUTAG_URL(url.c_str()), NUTAG_USER_AGENT(ua.c_str()),
                          NUTAG_ENABLEINVITE(0), NUTAG_ENABLEMESSAGE(0), NUTAG_ENABLEMESSENGER(0), TAG_END());

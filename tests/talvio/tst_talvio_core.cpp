@@ -143,6 +143,16 @@ void TalvioCoreTest::lifeCycle() {
         const QByteArray response = optionsRoundTrip(core, port);
         QVERIFY2(response.startsWith("SIP/2.0 200"), response.constData());
         QVERIFY2(response.contains("BrevanePBX/test"), response.constData()); // our user agent
+        QCOMPARE(core->getListeningPort(TransportType::Tcp), port);
+        {
+            const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(static_cast<uint16_t>(port));
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QCOMPARE(::connect(tcp, reinterpret_cast<sockaddr *>(&to), sizeof to), 0); // TCP listens too
+            ::close(tcp);
+        }
 
         core->stop();
         QCOMPARE(recorder->states, (std::vector<GlobalState>{GlobalState::Startup, GlobalState::On,
