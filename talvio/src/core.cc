@@ -446,14 +446,20 @@ std::shared_ptr<Address> Core::interpretUrl(const std::string &url, bool applyIn
     (void)applyInternationalPrefix; // dial plans come with accounts
     if (url.empty()) return nullptr;
     if (auto address = Address::parse(url)) return address;
-    const auto colon = url.find(':');
-    const std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
-    if (colon == std::string::npos || url.find('@') != std::string::npos ||
-        scheme.find_first_not_of("0123456789") == std::string::npos || url.front() == '[') {
-        if (url.find('<') == std::string::npos && url.find("sip:") != 0 && url.find("sips:") != 0)
-            if (auto address = Address::parse("sip:" + url)) return address;
+    // Without a scheme: "user@host" or a host name/address. A bare user name or phone number needs the default
+    // account's domain, and there are no accounts yet.
+    if (url.find('<') != std::string::npos || url.rfind("sip:", 0) == 0 || url.rfind("sips:", 0) == 0) return nullptr;
+    const bool hasUser = url.find('@') != std::string::npos;
+    const bool looksLikeHost = url.find_first_of(".:[") != std::string::npos;
+    if (!hasUser && !looksLikeHost) return nullptr;
+    if (!hasUser && url.find(':') != std::string::npos && url.front() != '[') {
+        // "host:port" or a bare IPv6 address; a scheme other than sip is not ours.
+        const std::string first = url.substr(0, url.find(':'));
+        if (first.find('.') == std::string::npos &&
+            first.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return nullptr;
     }
-    return nullptr;
+    return Address::parse("sip:" + url);
 }
 
 std::list<std::shared_ptr<Account>> Core::getAccountList() const { return {}; }

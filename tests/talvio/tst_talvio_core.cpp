@@ -98,6 +98,8 @@ private slots:
     void portInUseFailsToStart();
     void provisioningNotAvailableIsReportedAsFailure();
     void credentialsAndSettings();
+    void interpretUrl_data();
+    void interpretUrl();
 
 private:
     QTemporaryDir mDir;
@@ -239,6 +241,44 @@ void TalvioCoreTest::credentialsAndSettings() {
     auto core = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
     QCOMPARE(core->getAuthInfoList().size(), size_t(2));
     QVERIFY(core->findAuthInfo("", "bob", "example.org"));
+}
+
+void TalvioCoreTest::interpretUrl_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // empty: no address
+    QTest::newRow("full") << "\"Al\" <sip:al@example.org>"
+                          << "sip:al@example.org";
+    QTest::newRow("user@host") << "al@example.org"
+                               << "sip:al@example.org";
+    QTest::newRow("user@host:port") << "al@example.org:5070"
+                                    << "sip:al@example.org:5070";
+    QTest::newRow("host") << "pbx.example.org"
+                          << "sip:pbx.example.org";
+    QTest::newRow("ipv4:port") << "10.0.0.1:5060"
+                               << "sip:10.0.0.1:5060";
+    QTest::newRow("bare user needs an account") << "alice"
+                                                << "";
+    QTest::newRow("phone number needs an account") << "+33123456789"
+                                                   << "";
+    QTest::newRow("other scheme") << "http://example.org"
+                                  << "";
+    QTest::newRow("broken sip") << "sip:al@"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TalvioCoreTest::interpretUrl() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    auto core = Factory::get()->createCore(mDir.filePath("talviorc-url").toStdString(), factoryPath(), nullptr);
+    auto address = core->interpretUrl(text.toStdString(), false);
+    if (expected.isEmpty())
+        QVERIFY(!address);
+    else {
+        QVERIFY(address);
+        QCOMPARE(QString::fromStdString(address->asStringUriOnly()), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TalvioCoreTest)
