@@ -187,7 +187,11 @@ void Core::Private::deliver(Core &core) {
             queue.erase(queue.begin());
         }
         // Copy: a listener may add or remove listeners from its callback.
-        const auto current = listeners;
+        std::list<std::shared_ptr<CoreListener>> current;
+        {
+            std::lock_guard lock(listenersMutex);
+            current = listeners;
+        }
         for (const auto &l : current)
             call(*l, self);
     }
@@ -404,12 +408,16 @@ GlobalState Core::getGlobalState() const { return d->state; }
 
 void Core::addListener(const std::shared_ptr<CoreListener> &listener) {
     if (!listener) return;
+    std::lock_guard lock(d->listenersMutex);
     for (const auto &l : d->listeners)
         if (l == listener) return;
     d->listeners.push_back(listener);
 }
 
-void Core::removeListener(const std::shared_ptr<CoreListener> &listener) { d->listeners.remove(listener); }
+void Core::removeListener(const std::shared_ptr<CoreListener> &listener) {
+    std::lock_guard lock(d->listenersMutex);
+    d->listeners.remove(listener);
+}
 
 std::shared_ptr<Config> Core::getConfig() const { return d->config; }
 

@@ -37,6 +37,7 @@ public:
 
     std::shared_ptr<Config> config;
     GlobalState state = GlobalState::Off;
+    std::mutex listenersMutex; // listeners may be added from another thread than the iterating one
     std::list<std::shared_ptr<CoreListener>> listeners;
     std::mutex queueMutex;
     std::vector<std::function<void(CoreListener &, const std::shared_ptr<Core> &)>> queue;

@@ -14,8 +14,9 @@
 
 namespace talvio {
 
-/// Listener of a Core. Every callback is called on the thread that calls Core::iterate, from inside iterate (or from
-/// inside stop, which iterates the core until it is off). Every callback has an empty default body.
+/// Listener of a Core (addListener/removeListener may be called from any thread). Every callback is called on the
+/// thread that calls Core::iterate, from inside iterate (or from inside stop, which iterates the core until it is off).
+/// Every callback has an empty default body.
 class CoreListener {
 public:
     virtual ~CoreListener() = default;
