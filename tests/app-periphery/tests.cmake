@@ -35,3 +35,5 @@ brevane_add_test(tst_app_constants
           ${app_periphery_root}/Constants.cpp ${app_periphery_root}/Constants.hpp
           ${app_periphery_root}/AppResources.cpp ${app_periphery_root}/AppResources.hpp
   LIBS Qt6::Gui brevane_data)
+find_package(Qt6 REQUIRED COMPONENTS ShaderTools)
+target_compile_definitions(tst_app_constants PRIVATE QSB_TOOL="$<TARGET_FILE:Qt6::qsb>")

@@ -1,7 +1,9 @@
 // Fixed values of the shell: the QML singleton's properties and the embedded resource sets.
 #include <QFile>
 #include <QMetaProperty>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/AppResources.hpp"
@@ -107,6 +109,37 @@ private slots:
         QFile emoji(QStringLiteral(":/emoji/font/EmojiFont.ttf"));
         QVERIFY(emoji.open(QIODevice::ReadOnly));
         QVERIFY(emoji.size() > 1000000);
+    }
+
+    // The shader packs carry every back end's variant and the interface the effect items feed.
+    void shaderPacks_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("rounded picture") << ":/data/shaders/roundEffect.frag.qsb"
+                                         << QStringList{"\"blockName\": \"buf\"", "\"size\": 92",
+                                                        "\"name\": \"edgeSoftness\"", "\"name\": \"shadowOffset\"",
+                                                        "\"name\": \"src\""};
+        QTest::newRow("opacity mask") << ":/data/shaders/opacityMask.frag.qsb"
+                                      << QStringList{"\"blockName\": \"buf\"", "\"size\": 68", "\"name\": \"source\"",
+                                                     "\"name\": \"maskSource\""};
+    }
+    void shaderPacks() {
+        QFETCH(QString, path);
+        QFETCH(QStringList, expected);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("pack.qsb"));
+        QVERIFY(QFile::copy(path, copy));
+        QProcess qsb;
+        qsb.start(QStringLiteral(QSB_TOOL), {QStringLiteral("--dump"), copy});
+        QVERIFY2(qsb.waitForFinished(30000), QSB_TOOL);
+        QCOMPARE(qsb.exitCode(), 0);
+        const QString dump = QString::fromUtf8(qsb.readAllStandardOutput());
+        QVERIFY2(dump.contains(QStringLiteral("Stage: Fragment")), qPrintable(dump.left(400)));
+        for (const char *variant : {"SPIR-V 100", "GLSL 100 es", "GLSL 120", "GLSL 150", "HLSL 50", "MSL 12"})
+            QVERIFY2(dump.contains(QLatin1String(variant)), variant);
+        for (const QString &part : expected)
+            QVERIFY2(dump.contains(part), qPrintable(part));
     }
 };
 
