@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "app/AppResources.hpp"
 #include "app/Constants.hpp"
@@ -109,6 +110,54 @@ private slots:
         QFile emoji(QStringLiteral(":/emoji/font/EmojiFont.ttf"));
         QVERIFY(emoji.open(QIODevice::ReadOnly));
         QVERIFY(emoji.size() > 1000000);
+    }
+
+    // The account-assistant files are configuration documents whose every entry overwrites.
+    void assistantFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("regExpires");
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<bool>("hasSound");
+        QTest::newRow("use-app-sip-account") << "use-app-sip-account.rc" << 48 << "600"
+                                             << "SHA-256" << true;
+        QTest::newRow("use-other-sip-account") << "use-other-sip-account.rc" << 42 << "3600"
+                                               << "MD5" << true;
+        QTest::newRow("create-app-sip-account") << "create-app-sip-account.rc" << 40 << "600"
+                                                << "SHA-256" << false;
+    }
+    void assistantFiles() {
+        QFETCH(QString, name);
+        QFETCH(int, entries);
+        QFETCH(QString, regExpires);
+        QFETCH(QString, algorithm);
+        QFETCH(bool, hasSound);
+        QFile file(QStringLiteral("://data/assistant/") + name);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        QXmlStreamReader xml(&file);
+        QHash<QString, QString> values;
+        QString section;
+        int count = 0;
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name(), QLatin1String("config"));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("section")) {
+                section = xml.attributes().value(QLatin1String("name")).toString();
+            } else if (xml.name() == QLatin1String("entry")) {
+                ++count;
+                QCOMPARE(xml.attributes().value(QLatin1String("overwrite")), QLatin1String("true"));
+                const QString key = section + "/" + xml.attributes().value(QLatin1String("name")).toString();
+                values.insert(key, xml.readElementText());
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(count, entries);
+        QCOMPARE(values.value("proxy_default_values/reg_expires"), regExpires);
+        QCOMPARE(values.value("assistant/algorithm"), algorithm);
+        QCOMPARE(values.contains("sound/mic_gain_db"), hasSound);
+        QCOMPARE(values.value("video/automatically_accept_direction"), QStringLiteral("2"));
     }
 
     // The shader packs carry every back end's variant and the interface the effect items feed.
