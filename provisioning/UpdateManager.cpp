@@ -140,6 +140,9 @@ void UpdateManager::onCoreStartedChanged(bool started) {
             disconnect(reply, nullptr, this, nullptr);
             reply->abort();
             reply->deleteLater();
+            // The aborted check reports nothing; a later automatic check must not
+            // report in a box either.
+            checkRequestedByUser = false;
         }
     }
 }

@@ -319,8 +319,11 @@ private Q_SLOTS:
         manager.configure(server.url());
         QTRY_COMPARE(server.requests, 1);
         QVERIFY(manager.isPending());
+        manager.requestUpdateCheck(true); // joins the check under way
+        QCOMPARE(server.requests, 1);
         manager.onCoreStartedChanged(false);
         QVERIFY(!manager.isPending());
+        QVERIFY(!manager.userFlag());
         QVERIFY(!manager.checkTimerActive());
         QTest::qWait(100);
         QVERIFY(manager.messages.isEmpty());
