@@ -13,3 +13,11 @@ set_target_properties(tst_utils_providers PROPERTIES AUTORCC ON)
 brevane_add_test(tst_utils_text
   SOURCES ${TEST_DIR}/tst_utils_text.cpp
   LIBS brevane_utils)
+
+# The shader path of the QML MultiEffect element needs a real graphics API:
+# its Qt Quick test runs once more on a virtual X server with OpenGL (Mesa).
+find_program(BREVANE_XVFB_RUN xvfb-run)
+add_test(NAME tst_MultiEffect_opengl
+  COMMAND ${BREVANE_XVFB_RUN} -a $<TARGET_FILE:tst_qml> -input ${PROJECT_SOURCE_DIR}/tests/view/tst_MultiEffect.qml)
+set_tests_properties(tst_MultiEffect_opengl PROPERTIES TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

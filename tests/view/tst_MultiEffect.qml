@@ -109,6 +109,9 @@ Item {
             compare(image.width, 200)
             var outside = image.pixel(20, 20)
             verify(isColor(outside, 255, 255, 255), "outside: " + outside)
+            // On an X display (the OpenGL run of this test) the shader path must be the one taken.
+            if (Qt.platform.pluginName === "xcb")
+                verify(GraphicsInfo.api !== GraphicsInfo.Software, "software renderer on an X display")
             if (GraphicsInfo.api === GraphicsInfo.Software) {
                 // No shaders: the source is drawn as it is, nothing else.
                 verify(isColor(image.pixel(100, 100), 128, 128, 128), "source: " + image.pixel(100, 100))
