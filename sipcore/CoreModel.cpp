@@ -105,8 +105,9 @@ bool CoreModel::start() {
     setMonitor(mCore);
 
     QString host;
-    if (isProvisioningUrl(QUrl(Utils::fromCoreString(mCore->getProvisioningUri())), host)) {
-        armProvisioningCredential(host);
+    const QUrl provisioningUrl(Utils::fromCoreString(mCore->getProvisioningUri()));
+    if (isProvisioningUrl(provisioningUrl, host)) {
+        armProvisioningCredential(provisioningUrl, host);
         if (mProvisioningAuthenticationEnabled)
             qInfo().noquote() << log().arg("Prepared startup Basic authorization header for remote provisioning");
     }
@@ -206,12 +207,17 @@ void CoreModel::setProvisioningAuthorizationHeader(const std::shared_ptr<talvio:
     core->addProvisioningHeader("Authorization", "Basic " + credential.toUtf8().toBase64().toStdString());
 }
 
-void CoreModel::armProvisioningCredential(const QString &host) {
+void CoreModel::armProvisioningCredential(const QUrl &url, const QString &host) {
     mProvisioningHost = host;
     setProperty("provisioningAuthenticationRetried", false);
-    // Without a configured credential there is nothing to supply.
-    mProvisioningAuthenticationEnabled = !getProvisioningUsername(mCore).isEmpty();
-    if (!mProvisioningAuthenticationEnabled) return;
+    mProvisioningAuthenticationEnabled = false;
+    // Without a configured credential there is nothing to supply; over plain http it would travel in the clear.
+    if (getProvisioningUsername(mCore).isEmpty()) return;
+    if (url.scheme().toLower() != "https") {
+        qWarning().noquote() << log().arg("The provisioning credential is only sent over https.");
+        return;
+    }
+    mProvisioningAuthenticationEnabled = true;
     setProvisioningAuthorizationHeader(mCore);
     const std::string username = Utils::toCoreString(getProvisioningUsername(mCore));
     auto authInfo = talvio::Factory::get()->createAuthInfo(username, username,
@@ -231,7 +237,7 @@ bool CoreModel::setFetchConfig(QString path) {
         mProvisioningAuthenticationEnabled = false;
         setProperty("provisioningAuthenticationRetried", false);
         if (eligible) {
-            armProvisioningCredential(host);
+            armProvisioningCredential(url, host);
             if (mProvisioningAuthenticationEnabled)
                 qInfo().noquote() << log().arg("Prepared Basic authorization header for remote provisioning");
         }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -150,9 +151,10 @@ Q_SIGNALS:
 private:
     void setFactoryPaths();
     void setPathsAfterStart();
-    void armProvisioningCredential(const QString &host);
+    void armProvisioningCredential(const QUrl &url, const QString &host);
     static void setProvisioningAuthorizationHeader(const std::shared_ptr<talvio::Core> &core);
-    // Provisioning credential: settings of section "app", empty by default (nothing is armed without one).
+    // Provisioning credential: settings "provisioning_username" and "provisioning_password" of section "app", empty
+    // by default (nothing is armed without them). Only sent to the provisioning host, and only over https.
     static QString getProvisioningUsername(const std::shared_ptr<talvio::Core> &core);
     static QString getProvisioningPassword(const std::shared_ptr<talvio::Core> &core);
     void onThreadFinished();

@@ -33,7 +33,8 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
         QFile config(mDir.filePath("talviorc"));
         QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
+                     "[app]\nprovisioning_username=tenant\nprovisioning_password=secret\n");
         config.close();
         mSipThread.start();
     }
@@ -76,6 +77,47 @@ private Q_SLOTS:
         auto report = mModel->getConfiguringReport();
         if (report.reported) QVERIFY(mModel->getConfiguringStatus().has_value());
         disconnect(mModel.get(), &CoreModel::globalStateChanged, this, nullptr);
+    }
+
+    // A fetched configuration address is handed to the core and a restart is asked for; the provisioning
+    // credential goes only to an https provisioning host.
+    void fetchConfigArmsTheCredentialOnlyOverHttps() {
+        QSignalSpy restartSpy(mModel.get(), &CoreModel::requestRestart);
+        bool httpsAccepted = false, httpAccepted = true, windowsPathAccepted = true;
+        std::shared_ptr<const talvio::AuthInfo> httpsCredential, httpCredential;
+        std::string uri;
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            httpsAccepted = mModel->setFetchConfig("https://Prov.Example.com/cfg.xml");
+            uri = core->getProvisioningUri();
+            httpsCredential = core->findAuthInfo("PBX", "tenant", "prov.example.com");
+            httpAccepted = mModel->setFetchConfig("http://other.example/cfg.xml");
+            httpCredential = core->findAuthInfo("PBX", "tenant", "other.example");
+            windowsPathAccepted = mModel->setFetchConfig("C:\\conf\\cfg.xml");
+            core->setProvisioningUri("");
+        });
+        QVERIFY(httpsAccepted);
+        QCOMPARE(QString::fromStdString(uri), QString("https://prov.example.com/cfg.xml"));
+        QVERIFY(httpsCredential);
+        QVERIFY(httpAccepted);
+        QVERIFY(!httpCredential);
+        QVERIFY(!windowsPathAccepted);
+        QCOMPARE(restartSpy.count(), 2);
+    }
+
+    // The configuring report is written on the SIP-core thread and read here under its lock.
+    void configuringReportCrossesThreads() {
+        QSignalSpy spy(mModel.get(), &CoreModel::configuringStatus);
+        runOnSipThread([&]() {
+            mModel->onConfiguringStatus(mModel->getCore(), talvio::ConfiguringState::Failed, "unreachable");
+        });
+        QCOMPARE(spy.count(), 1);
+        auto report = mModel->getConfiguringReport();
+        QVERIFY(report.reported);
+        QCOMPARE(report.status, talvio::ConfiguringState::Failed);
+        QCOMPARE(report.message, QString("unreachable"));
+        QCOMPARE(mModel->getConfiguringStatus(), std::optional(talvio::ConfiguringState::Failed));
+        QCOMPARE(mModel->getConfiguringMessage(), QString("unreachable"));
     }
 
     // The settings objects the shell creates right after the start read the core's configuration.
@@ -148,6 +190,7 @@ private Q_SLOTS:
         mSipThread.quit();
         QVERIFY(mSipThread.wait(10000));
         QVERIFY(!CoreModel::getInstance());
+        QVERIFY(!SettingsModel::getInstance());
         QCOMPARE(gTalvioThreadViolations.load(), 0);
     }
 };
