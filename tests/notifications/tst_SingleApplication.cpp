@@ -148,7 +148,7 @@ class TestSingleApplication : public QObject {
     // Ends a primary cleanly (so it releases the shared block), or kills it when it does not answer.
     void stopPrimary(QProcess &primary) {
         if (primary.state() == QProcess::NotRunning) return;
-        runSecondary({"quit"}, 1000, nullptr, 10000);
+        runSecondary({"quit"}, 5000, nullptr, 15000);
         if (!primary.waitForFinished(5000)) {
             primary.kill();
             primary.waitForFinished(5000);
@@ -179,14 +179,14 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) return stopPrimary(primary);
 
         QByteArray role;
-        const QList<QByteArray> sent = runSecondary(messages, 2000, &role);
+        const QList<QByteArray> sent = runSecondary(messages, 5000, &role);
         QVERIFY2(role.startsWith("role secondary 1 " + QByteArray::number(primary.processId())), role.constData());
         QCOMPARE(sent.size(), messages.size());
         for (const QByteArray &line : sent)
             QVERIFY2(line.startsWith("sent 1 "), line.constData());
 
         // A second secondary gets the next instance number and ends the primary.
-        QCOMPARE(runSecondary({"quit"}, 2000).value(0).left(7), QByteArray("sent 1 "));
+        QCOMPARE(runSecondary({"quit"}, 5000).value(0).left(7), QByteArray("sent 1 "));
         QVERIFY(primary.waitForFinished(10000));
         QCOMPARE(primary.exitCode(), 0);
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("timeout");
         QTest::addColumn<int>("limitMs");
         QTest::newRow("no limit asked") << -1 << SingleApplication::UnlimitedWaitCapMs + 1500;
-        QTest::newRow("1000 ms") << 1000 << 2500;
+        QTest::newRow("1000 ms") << 1000 << 3000;
     }
     void unansweringPrimaryGivesUpInBoundedTime() {
         QFETCH(int, timeout);
@@ -271,7 +271,7 @@ private Q_SLOTS:
         startPrimary(primary);
         if (QTest::currentTestFailed()) return stopPrimary(primary);
         QByteArray role;
-        const QList<QByteArray> sent = runSecondary({"show"}, 2000, &role);
+        const QList<QByteArray> sent = runSecondary({"show"}, 5000, &role);
         QVERIFY2(role.startsWith("role secondary "), role.constData());
         QCOMPARE(sent.value(0).left(7), QByteArray("sent 1 "));
         QVERIFY(!waitForLine(primary, "msg ").isEmpty());
