@@ -1,5 +1,6 @@
 // Main window placement: clamping into the available area of a screen, restoring from the
 // settings store, and the debounced save.
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -165,10 +166,28 @@ private slots:
         QTest::qWait(450); // let anything the showing started settle
         placement->saves = 0;
 
-        for (int step = 1; step <= 8; ++step) {
-            window.setPosition(100 + step * 10, 100 + step * 5);
-            QTest::qWait(60);
+        // Steps 60 ms apart. On a machine so loaded that a step came later than the delay, the
+        // drag is tried again from a clean state.
+        bool stepsInTime = false;
+        for (int attempt = 0; attempt < 5 && !stepsInTime; ++attempt) {
+            if (attempt > 0) {
+                QTest::qWait(2 * MainWindowPlacement::SaveDelayMs);
+                store({{"screen", "Left"}, {"size", QSize(500, 400)}, {"position", QPoint(100, 100)}});
+                window.setPosition(100, 100);
+                QTest::qWait(2 * MainWindowPlacement::SaveDelayMs);
+                store({{"screen", "Left"}, {"size", QSize(500, 400)}, {"position", QPoint(100, 100)}});
+                placement->saves = 0;
+            }
+            stepsInTime = true;
+            QElapsedTimer gap;
+            gap.start();
+            for (int step = 1; step <= 8; ++step) {
+                window.setPosition(100 + step * 10, 100 + step * 5);
+                if (gap.restart() > MainWindowPlacement::SaveDelayMs - 100) stepsInTime = false;
+                QTest::qWait(60);
+            }
         }
+        QVERIFY2(stepsInTime, "the machine is too loaded to drag in steps shorter than the delay");
         QCOMPARE(placement->saves, 0);
         QCOMPARE(stored("position").toPoint(), QPoint(100, 100));
         QTRY_COMPARE_WITH_TIMEOUT(placement->saves, 1, 2000);
