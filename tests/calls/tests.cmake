@@ -1,0 +1,2 @@
+brevane_add_test(tst_call_history_proxy SOURCES ${TEST_DIR}/tst_call_history_proxy.cpp
+  LIBS brevane_calls brevane_conference brevane_app)
