@@ -65,6 +65,32 @@ Item {
         id: defaults
     }
 
+    // Two chained stages as a recolourable picture uses them: the first, hidden,
+    // turns every visible pixel white; the second colours the result.
+    Rectangle {
+        id: picture
+        x: 5
+        y: 160
+        width: 30
+        height: 30
+        color: "#336699"
+        visible: false
+    }
+    MultiEffect {
+        id: whiten
+        anchors.fill: picture
+        source: picture
+        brightness: 1.0
+        visible: false
+    }
+    MultiEffect {
+        id: recolour
+        anchors.fill: whiten
+        source: whiten
+        colorization: 1.0
+        colorizationColor: "#00ff00"
+    }
+
     TestCase {
         name: "MultiEffect"
         when: windowShown
@@ -116,6 +142,7 @@ Item {
                 // No shaders: the source is drawn as it is, nothing else.
                 verify(isColor(image.pixel(100, 100), 128, 128, 128), "source: " + image.pixel(100, 100))
                 verify(isColor(image.pixel(165, 165), 255, 255, 255), "no shadow: " + image.pixel(165, 165))
+                verify(isColor(image.pixel(20, 175), 0x33, 0x66, 0x99), "chained: " + image.pixel(20, 175))
                 return
             }
             // Left half: kept by the mask, grey colourised to half-strength blue.
@@ -126,6 +153,9 @@ Item {
             verify(isColor(image.pixel(165, 165), 255, 0, 0), "shadow: " + image.pixel(165, 165))
             // Above and left of the item: nothing.
             verify(isColor(image.pixel(45, 45), 255, 255, 255), "no shadow: " + image.pixel(45, 45))
+            // The chained stages paint the picture in the given colour, transparency kept.
+            verify(isColor(image.pixel(20, 175), 0, 255, 0), "chained: " + image.pixel(20, 175))
+            verify(isColor(image.pixel(2, 175), 255, 255, 255), "beside the picture: " + image.pixel(2, 175))
         }
     }
 }

@@ -45,6 +45,10 @@ Item {
     readonly property rect itemRect: Qt.rect(effectArea.padLeft, effectArea.padTop, width, height)
     readonly property bool hasProxySource: false
     readonly property bool softwareRenderer: GraphicsInfo.api === GraphicsInfo.Software
+    // What the software renderer draws: the first source down a chain of effects
+    // (a layer of an effect that is itself hidden is never painted there).
+    readonly property Item plainSource: softwareRenderer && source && source.plainSource !== undefined
+                                        ? source.plainSource : source
 
     readonly property real contentBlurRadius: blurEnabled ? Math.max(0, blur) * blurMax * (1 + blurMultiplier) : 0
     readonly property real shadowBlurRadius: Math.max(0, shadowBlur) * blurMax * (1 + blurMultiplier)
@@ -86,7 +90,7 @@ Item {
             y: mainItem.softwareRenderer ? effectArea.padTop : 0
             width: mainItem.softwareRenderer ? mainItem.width : effectArea.width
             height: mainItem.softwareRenderer ? mainItem.height : effectArea.height
-            sourceItem: mainItem.source
+            sourceItem: mainItem.softwareRenderer ? mainItem.plainSource : mainItem.source
             sourceRect: mainItem.softwareRenderer
                         ? Qt.rect(0, 0, 0, 0)
                         : Qt.rect(-effectArea.padLeft * effectArea.scaleX, -effectArea.padTop * effectArea.scaleY,
