@@ -115,7 +115,8 @@ bool CoreModel::start() {
     mCore->usePreviewWindow(true);
     mCore->enableVideoPreview(false);
     mCore->setUserAgent(Utils::toCoreString(ToolModel::computeUserAgent(mCore->getConfig())), "5.5.9");
-    if (mCore->start() != 0) qWarning().noquote() << log().arg("The SIP core did not start.");
+    const bool started = mCore->start() == 0;
+    if (!started) qWarning().noquote() << log().arg("The SIP core did not start.");
     setPathsAfterStart();
     if (SettingsModel::clearLocalLdapFriendsUponStartup(mCore->getConfig())) {
         // Directory contacts are kept in a friend list of their own; there is none until contacts exist.
@@ -135,7 +136,7 @@ bool CoreModel::start() {
                 Qt::DirectConnection);
     }
     mIterateTimer->start();
-    return true;
+    return started;
 }
 
 void CoreModel::stop() {

@@ -1,0 +1,61 @@
+#include "ThreadStub.hpp"
+
+#include "sipcore/CliModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/core.hh"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+// A core that cannot start (no SIP transport allowed) is reported; nothing crashes and commands wait for it.
+class TestCoreModelFailure : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+
+private Q_SLOTS:
+    void startFailureIsReported() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(mDir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=0\nsip_tcp_port=0\n");
+        config.close();
+        mSipThread.start();
+        auto model = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        auto cli = CliModel::getInstance();
+
+        QTest::ignoreMessage(QtWarningMsg, "[CoreModel]: The SIP core did not start.");
+        bool started = true;
+        talvio::GlobalState state = talvio::GlobalState::On;
+        int waiting = 0;
+        QMetaObject::invokeMethod(
+                model.get(),
+                [&]() {
+                    started = model->start();
+                    state = model->getCore()->getGlobalState();
+                    cli->executeCommand("accept", CliModel::CommandSource::LocalCommandLine);
+                    waiting = cli->getWaitingCommandCount();
+                    cli->clearQueue();
+                    model->stop();
+                },
+                Qt::BlockingQueuedConnection);
+        QVERIFY(!started);
+        QCOMPARE(state, talvio::GlobalState::Off);
+        QCOMPARE(waiting, 1);
+        QVERIFY(!model->getConfiguringStatus().has_value());
+
+        mSipThread.quit();
+        QVERIFY(mSipThread.wait(10000));
+        QVERIFY(!CoreModel::getInstance());
+        QCOMPARE(gTalvioThreadViolations.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoreModelFailure)
+#include "tst_coremodel_failure.moc"
