@@ -45,6 +45,8 @@ void AccountList::setInitialized(bool init) {
 }
 
 void AccountList::setAccounts(const QList<QSharedPointer<AccountCore>> &accounts) {
+    for (const auto &old : itemsAs<AccountCore>())
+        if (old) disconnect(old.get(), nullptr, this, nullptr);
     QList<QSharedPointer<QObject>> items;
     for (const auto &account : accounts) {
         connect(account.get(), &AccountCore::unreadNotificationsChanged, this,

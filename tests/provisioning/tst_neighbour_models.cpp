@@ -126,6 +126,10 @@ private Q_SLOTS:
         QSignalSpy unread(list.get(), &AccountList::unreadNotificationsChanged);
         first->setUnreadNotifications(3);
         QCOMPARE(unread.size(), 1);
+        // A rebuild with the same account relays each change once.
+        list->setAccounts({first, second});
+        first->setUnreadNotifications(4);
+        QCOMPARE(unread.size(), 2);
 
         QSignalSpy missedFirst(first.get(), &AccountCore::lResetMissedCalls);
         QSignalSpy missedSecond(second.get(), &AccountCore::lResetMissedCalls);
