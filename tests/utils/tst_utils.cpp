@@ -3,6 +3,7 @@
 #include "utils/CallbackHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/FocusHelper.hpp"
+#include "utils/FocusNavigator.hpp"
 #include "utils/KeyboardShortcuts.hpp"
 #include "utils/RequestDialog.hpp"
 #include "utils/Utils.hpp"
@@ -225,6 +226,36 @@ Window {
         QTRY_COMPARE(first->property("other").toBool(), true);
         QCOMPARE(first->property("kb").toBool(), false);
         QCOMPARE(second->property("kb").toBool(), false);
+    }
+
+    // The navigator reports each focus change with the reason of that same change.
+    void focusNavigator() {
+        FocusNavigator navigator(&mEngine);
+        QSignalSpy focusSpy(&navigator, &FocusNavigator::focusChanged);
+        QSignalSpy lastSpy(&navigator, &FocusNavigator::lastFocusItemChanged);
+        QQuickWindow window;
+        window.resize(100, 100);
+        QQuickItem first(window.contentItem());
+        QQuickItem second(window.contentItem());
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        focusSpy.clear();
+        lastSpy.clear();
+
+        second.forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(navigator.getLastFocusItem(), &second);
+        QVERIFY(navigator.doesLastFocusWasKeyboard());
+        QCOMPARE(focusSpy.last().at(0).value<QQuickItem *>(), &second);
+        QCOMPARE(focusSpy.last().at(1).toBool(), true);
+
+        first.forceActiveFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(navigator.getLastFocusItem(), &first);
+        QVERIFY(!navigator.doesLastFocusWasKeyboard());
+        QCOMPARE(focusSpy.last().at(0).value<QQuickItem *>(), &first);
+        QCOMPARE(focusSpy.last().at(1).toBool(), false);
+        QCOMPARE(lastSpy.count(), focusSpy.count());
+        QCOMPARE(navigator.property("lastFocusItem").value<QQuickItem *>(), &first);
     }
 
     void requestDialogSignals() {
