@@ -174,15 +174,15 @@ void CliModel::executeCommand(QString command, CommandSource source) {
         QRegularExpressionMatch match = commandNamePattern.match(command.toLower());
         QString rest = command.mid(match.capturedEnd(0));
         QHash<QString, QString> args;
-        if (rest.startsWith('=')) {
-            // "name=value": the value is the command's own argument.
-            QString value = rest.mid(1).trimmed();
+        if (!rest.startsWith('=')) args = extractArguments(rest);
+        if (rest.startsWith('=') || (args.isEmpty() && !rest.trimmed().isEmpty())) {
+            // "name=value" or "name value": the value is the command's own argument.
+            QString value = (rest.startsWith('=') ? rest.mid(1) : rest).trimmed();
             if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
                 value = value.mid(1, value.size() - 2);
             qInfo().noquote() << "arg parsed" << name << value;
             args.insert(name, value);
-        } else
-            args = extractArguments(rest);
+        }
         QHash<QString, QString> mainArgs;
         for (auto it = args.begin(); it != args.end(); ++it) {
             QString sub = extractCommandName(it.key(), true);

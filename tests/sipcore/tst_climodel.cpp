@@ -135,6 +135,11 @@ private Q_SLOTS:
                 << QStringList{"Fetch config has no url"} << 0 << prov << false << 0;
         QTest::newRow("fetch-config=url, forwarded")
                 << "fetch-config=" + prov << forwarded << QStringList{} << QStringList{} << 0 << prov << true << 0;
+        QTest::newRow("fetch-config url after a blank")
+                << "fetch-config " + prov << local << QStringList{} << QStringList{} << 0 << prov << false << 0;
+        QTest::newRow("fetch-config=path with blanks")
+                << "fetch-config=\"https://prov.example/my config.xml\"" << local << QStringList{} << QStringList{} << 0
+                << "https://prov.example/my config.xml" << false << 0;
         QTest::newRow("prefixed fetch-config") << "brevanepbx-fetch-config=" + prov << local << QStringList{}
                                                << QStringList{} << 0 << prov << false << 0;
         QTest::newRow("fetch-config without url")
