@@ -291,6 +291,21 @@ void App::createParser() {
     });
 }
 
+bool App::argumentsEndProcess(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("command"), QString(), QStringLiteral("[command]"));
+    parser.addOptions({
+            {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
+            {{QStringLiteral("v"), QStringLiteral("version")}, QString()},
+            {QStringLiteral("fetch-config"), QString(), QStringLiteral("value")},
+            {QStringLiteral("minimized"), QString()},
+            {{QStringLiteral("V"), QStringLiteral("verbose")}, QString()},
+            {QStringLiteral("qt-logs-only"), QString()},
+    });
+    if (!parser.parse(arguments)) return true;
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
+}
+
 QCommandLineParser *App::getParser() const { return mParser; }
 
 void App::initArgumentsAndThread() {
@@ -1128,7 +1143,7 @@ void App::showFetchConfigFailure(const QString &message) {
 }
 
 QString App::buildVersionLink(const QString &url, const QString &label, const QString &color) {
-    QUrl link(url, QUrl::StrictMode);
+    QUrl link(url, QUrl::TolerantMode);
     const QString scheme = link.scheme().toLower();
     if (!link.isValid() || link.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))

@@ -116,6 +116,9 @@ public:
     // The command list built from the command line: positional arguments then "fetch-config=<value>".
     QStringList getCommandList() const;
     QCommandLineParser *getParser() const;
+    // Whether these arguments make the command-line step end the process (help, version or an
+    // error): such a run shows no window and needs no display.
+    static bool argumentsEndProcess(const QStringList &arguments);
 
     // Type registration and windows.
     void initCppInterfaces();

@@ -85,6 +85,16 @@ int main(int argc, char *argv[]) {
     qDebug().noquote() << "[Main] Setting application to UTF8";
     if (!std::setlocale(LC_CTYPE, ".UTF8")) std::setlocale(LC_CTYPE, "C.UTF-8");
 
+    // Help, version and command-line errors end the process while the application object is
+    // built; such a run opens no window, so it must not depend on a display being there.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        if (App::argumentsEndProcess(arguments)) qputenv("QT_QPA_PLATFORM", "minimal");
+    }
+
     qDebug().noquote() << "[Main] Creating application";
     auto app = App::create(argc, argv);
 

@@ -1,0 +1,26 @@
+# The SIP-core thread and its checks.
+brevane_add_test(tst_app_thread
+  SOURCES ${TEST_DIR}/tst_app_thread.cpp
+  LIBS brevane_app)
+
+# The application object in process: command list, one run of the command line per process,
+# graphics back-end wiring, the update popup link.
+brevane_add_test(tst_app_object
+  SOURCES ${TEST_DIR}/tst_app_object.cpp
+  LIBS brevane_app
+  ENV "BREVANE_FORCE_SOFTWARE_RENDERING=1;BREVANE_FORCE_D3D11_RENDERING=1")
+
+# The program itself: command line, start and stop, single-instance forwarding.
+brevane_add_test(tst_app_cli
+  SOURCES ${TEST_DIR}/tst_app_cli.cpp ${TEST_DIR}/AppProcess.hpp
+  LIBS Qt6::Core
+  TIMEOUT 180)
+target_compile_definitions(tst_app_cli PRIVATE BREVANE_PBX_BINARY="$<TARGET_FILE:BrevanePBX>")
+add_dependencies(tst_app_cli BrevanePBX)
+
+brevane_add_test(tst_app_single_instance
+  SOURCES ${TEST_DIR}/tst_app_single_instance.cpp ${TEST_DIR}/AppProcess.hpp
+  LIBS Qt6::Core
+  TIMEOUT 180)
+target_compile_definitions(tst_app_single_instance PRIVATE BREVANE_PBX_BINARY="$<TARGET_FILE:BrevanePBX>")
+add_dependencies(tst_app_single_instance BrevanePBX)

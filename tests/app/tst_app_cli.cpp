@@ -1,0 +1,139 @@
+#include "AppProcess.hpp"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+// The command line of the program as a user meets it: help and version texts, errors,
+// exit codes; then a normal start and an orderly stop.
+class TestAppCli : public QObject {
+    Q_OBJECT
+
+private:
+    static bool waitForText(QProcess *process, QByteArray &output, const QByteArray &text, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!output.contains(text) && timer.elapsed() < timeoutMs) {
+            if (process->state() == QProcess::NotRunning) break;
+            process->waitForReadyRead(200);
+            output += process->readAll();
+        }
+        output += process->readAll();
+        return output.contains(text);
+    }
+
+private Q_SLOTS:
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("unexpected");
+
+        const QStringList help = {QStringLiteral("Usage:"),
+                                  QStringLiteral("[options] [command]"),
+                                  QStringLiteral("A free and open source SIP video-phone."),
+                                  QStringLiteral("-h, --help"),
+                                  QStringLiteral("Show this help"),
+                                  QStringLiteral("-v, --version"),
+                                  QStringLiteral("Show app version"),
+                                  QStringLiteral("--fetch-config <URL, path or file>"),
+                                  QStringLiteral("Specify the Brevane PBX configuration"),
+                                  QStringLiteral("--minimized"),
+                                  QStringLiteral("-V, --verbose"),
+                                  QStringLiteral("--qt-logs-only"),
+                                  QStringLiteral("Print only logs from the application"),
+                                  QStringLiteral("Send an order to the application towards")};
+        const QStringList version = {QStringLiteral("BrevanePBX 2.0.70")};
+
+        QTest::newRow("long version") << QStringList{"--version"} << 0 << version << QStringList{"Usage:"};
+        QTest::newRow("short version") << QStringList{"-v"} << 0 << version << QStringList{"Usage:"};
+        QTest::newRow("long help") << QStringList{"--help"} << 0 << help << QStringList{"talvio", "BrevanePBX 2.0.70"};
+        QTest::newRow("short help") << QStringList{"-h"} << 0 << help << QStringList{"BrevanePBX 2.0.70"};
+        QTest::newRow("help wins over version")
+                << QStringList{"--version", "--help"} << 0 << help << QStringList{"BrevanePBX 2.0.70"};
+        QTest::newRow("upper-case V is verbose, not version")
+                << QStringList{"-V", "-v"} << 0 << version << QStringList{"Usage:"};
+        QTest::newRow("version after a command") << QStringList{"show", "-v"} << 0 << version << QStringList{};
+        QTest::newRow("unknown long option")
+                << QStringList{"--bogus"} << 1 << QStringList{"Unknown option 'bogus'"} << QStringList{"Usage:"};
+        QTest::newRow("unknown short option")
+                << QStringList{"-x"} << 1 << QStringList{"Unknown option 'x'"} << QStringList{};
+        QTest::newRow("fetch-config without value")
+                << QStringList{"--fetch-config"} << 1 << QStringList{"Missing value after '--fetch-config'"}
+                << QStringList{};
+        QTest::newRow("fetch-config with value and version")
+                << QStringList{"--fetch-config=https://127.0.0.1/x.xml", "--version"} << 0 << version << QStringList{};
+    }
+
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, unexpected);
+
+        AppSandbox sandbox;
+        QScopedPointer<QProcess> process(sandbox.process(arguments));
+        process->start();
+        QVERIFY(process->waitForFinished(30000));
+        const QString output = QString::fromUtf8(process->readAll());
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process->exitCode() == exitCode, qPrintable(output));
+        for (const auto &text : expected)
+            QVERIFY2(output.contains(text), qPrintable(text + QStringLiteral(" missing in:\n") + output));
+        for (const auto &text : unexpected)
+            QVERIFY2(!output.contains(text, Qt::CaseInsensitive),
+                     qPrintable(text + QStringLiteral(" unexpected in:\n") + output));
+        // Nothing is started when the command line ends the process.
+        QVERIFY(!output.contains(QStringLiteral("Starting Thread")));
+    }
+
+    // Help and version must answer on a machine without any display.
+    void versionWithoutDisplay() {
+        AppSandbox sandbox;
+        QScopedPointer<QProcess> process(sandbox.process({QStringLiteral("--version")}));
+        auto env = sandbox.environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process->setProcessEnvironment(env);
+        process->start();
+        QVERIFY(process->waitForFinished(30000));
+        const QString output = QString::fromUtf8(process->readAll());
+        QVERIFY2(process->exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("BrevanePBX 2.0.70")), qPrintable(output));
+    }
+
+    // A normal start creates the core, shows the main window, and a termination request
+    // ends the GUI loop and runs the orderly shutdown.
+    void startAndStop() {
+        AppSandbox sandbox;
+        QScopedPointer<QProcess> process(sandbox.process({}));
+        process->start();
+        QVERIFY(process->waitForStarted());
+        QByteArray output;
+        QVERIFY2(waitForText(process.get(), output, "Openning window", 30000), output.constData());
+        QVERIFY(output.contains("[App]: Starting Core"));
+        QVERIFY(output.contains("[Main] Running application"));
+        process->terminate();
+        QVERIFY(process->waitForFinished(30000));
+        output += process->readAll();
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process->exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("[Main] Exiting app with the code : 0"), output.constData());
+    }
+
+    // --minimized keeps the window hidden on the first creation.
+    void startMinimized() {
+        AppSandbox sandbox;
+        QScopedPointer<QProcess> process(sandbox.process({QStringLiteral("--minimized")}));
+        process->start();
+        QByteArray output;
+        QVERIFY2(waitForText(process.get(), output, "Stay minimized", 30000), output.constData());
+        QVERIFY(!output.contains("Openning window"));
+        process->terminate();
+        QVERIFY(process->waitForFinished(30000));
+        QCOMPARE(process->exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppCli)
+#include "tst_app_cli.moc"

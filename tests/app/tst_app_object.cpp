@@ -1,0 +1,160 @@
+#include "app/App.hpp"
+#include "app/Thread.hpp"
+
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The application object in this process, built with a command line of its own.
+class TestAppObject : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandListKeepsOrderAndAddsFetchConfigLast() {
+        auto app = App::getInstance();
+        QVERIFY(app);
+        QCOMPARE(app->getCommandList(), (QStringList{QStringLiteral("show"), QStringLiteral("sip:bob@127.0.0.1"),
+                                                     QStringLiteral("fetch-config=https://127.0.0.1/c.xml")}));
+        QVERIFY(app->isPrimary());
+    }
+
+    // The command line runs once per process: entering the GUI loop again (exit code 1000)
+    // must not dial a call a second time.
+    void commandLineIsFedInOnce() {
+        auto app = App::getInstance();
+        QSignalSpy spy(app, &SingleApplication::receivedMessage);
+        QVERIFY(app->sendCommand(true));
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.at(0).at(0).toUInt(), 0u);
+        QCOMPARE(spy.at(0).at(1).toByteArray(), QByteArray("show"));
+        QCOMPARE(spy.at(1).at(1).toByteArray(), QByteArray("sip:bob@127.0.0.1"));
+        QCOMPARE(spy.at(2).at(1).toByteArray(), QByteArray("fetch-config=https://127.0.0.1/c.xml"));
+        QVERIFY(app->sendCommand(true));
+        QCOMPARE(spy.count(), 3);
+        // The restart path still asks for one waiting command.
+        app->sendCommand(false);
+        QCOMPARE(spy.count(), 4);
+        QCOMPARE(spy.at(3).at(1).toByteArray(), QByteArray());
+    }
+
+    // BREVANE_FORCE_SOFTWARE_RENDERING=1 and BREVANE_FORCE_D3D11_RENDERING=1: software wins.
+    void graphicsBackEndIsAppliedBeforeWindows() {
+        // Qt 6.4 reports the software adaptation as the scene graph back end.
+        QCOMPARE(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+    }
+
+    void threadIsRunningWithItsContext() {
+        auto thread = App::getThread();
+        QVERIFY(thread);
+        QVERIFY(thread->isRunning());
+        QVERIFY(thread->getContext());
+        QTest::ignoreMessage(QtCriticalMsg, "[Thread] Not processing in Talvio thread from [Test]: gui");
+        QVERIFY(!Thread::mustBeInTalvioThread(QStringLiteral("[Test]: gui")));
+        bool inThread = false;
+        QMetaObject::invokeMethod(
+                thread->getContext(),
+                [&inThread]() { inThread = Thread::mustBeInTalvioThread(QStringLiteral("[Test]: core")); },
+                Qt::BlockingQueuedConnection);
+        QVERIFY(inThread);
+    }
+
+    void versionLink_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("mustContain");
+        QTest::newRow("https") << "https://127.0.0.1/download?a=1&b=2" << true
+                               << "href=\"https://127.0.0.1/download?a=1&amp;b=2\"";
+        QTest::newRow("http") << "http://127.0.0.1/x" << true << "href=\"http://127.0.0.1/x\"";
+        QTest::newRow("upper-case scheme") << "HTTPS://127.0.0.1/x" << true << "127.0.0.1/x";
+        QTest::newRow("javascript") << "javascript:alert(1)" << false << "";
+        QTest::newRow("file") << "file:///etc/passwd" << false << "";
+        QTest::newRow("markup in the address") << "https://127.0.0.1/'><script>x</script>" << true << "%3Cscript%3E";
+        QTest::newRow("quote in the query") << "https://127.0.0.1/x?q=\"a\"" << true << "q=%22a%22\"";
+        QTest::newRow("no host") << "https:///x" << false << "";
+        QTest::newRow("empty") << "" << false << "";
+    }
+
+    void versionLink() {
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
+        QFETCH(QString, mustContain);
+        const QString link = App::buildVersionLink(url, QStringLiteral("Download <it> !"), QStringLiteral("#4E6074"));
+        QCOMPARE(!link.isEmpty(), accepted);
+        if (!accepted) return;
+        QVERIFY2(link.contains(mustContain), qPrintable(link));
+        QVERIFY(link.startsWith(QStringLiteral("<a href=\"")));
+        QVERIFY(link.endsWith(QStringLiteral("</font></a>")));
+        QVERIFY(link.contains(QStringLiteral("color=\"#4E6074\"")));
+        QVERIFY(link.contains(QStringLiteral("Download &lt;it&gt; !")));
+        QVERIFY2(!link.contains(QStringLiteral("<script")) && !link.contains(QStringLiteral("'>")), qPrintable(link));
+    }
+
+    void settersSignalOnlyOnChange() {
+        auto app = App::getInstance();
+        QSignalSpy oidc(app, &App::remainingTimeBeforeOidcTimeoutChanged);
+        app->setRemainingTimeBeforeOidcTimeout(1500);
+        app->setRemainingTimeBeforeOidcTimeout(1500);
+        QCOMPARE(oidc.count(), 1);
+        QSignalSpy started(app, &App::coreStartedChanged);
+        app->setCoreStarted(true);
+        app->setCoreStarted(true);
+        app->setCoreStarted(false);
+        QCOMPARE(started.count(), 2);
+        QSignalSpy restarting(app, &App::isRestartingChanged);
+        app->setIsRestarting(true);
+        app->setIsRestarting(true);
+        app->setIsRestarting(false);
+        QCOMPARE(restarting.count(), 2);
+        QSignalSpy locale(app, &App::localeChanged);
+        app->setLocale(QString());
+        app->setLocale(QString());
+        QCOMPARE(locale.count(), 2);
+        QCOMPARE(app->getLocale().name(), QLocale(QLocale::system().name()).name());
+    }
+
+    void userGuideMissing() {
+        auto app = App::getInstance();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                   "User guide is not installed at .*Brevane-PBX-User-Guide.pdf")));
+        QVERIFY(!app->openUserGuide());
+    }
+
+    // Teardown stops the SIP-core thread within its bound.
+    void cleanEndsTheThread() {
+        auto app = App::getInstance();
+        QElapsedTimer timer;
+        timer.start();
+        app->clean();
+        QVERIFY(timer.elapsed() < 20000);
+        QCOMPARE(App::getThread(), nullptr);
+    }
+};
+
+int main(int argc, char *argv[]) {
+    QTemporaryDir sandbox;
+    for (const char *sub : {"home", "runtime", "config", "tmp"})
+        QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(sandbox.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", (sandbox.path() + "/home").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (sandbox.path() + "/runtime").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (sandbox.path() + "/config").toUtf8());
+    qputenv("TMPDIR", (sandbox.path() + "/tmp").toUtf8());
+
+    // The program's own command line, as the user would give it.
+    QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_app_object");
+    QList<QByteArray> storage = {program, "show", "sip:bob@127.0.0.1", "--fetch-config", "https://127.0.0.1/c.xml"};
+    QVector<char *> appArgv;
+    for (auto &arg : storage)
+        appArgv << arg.data();
+    appArgv << nullptr;
+    int appArgc = int(storage.size());
+    auto app = App::create(appArgc, appArgv.data());
+    TestAppObject test;
+    char *testArgv[] = {program.data(), nullptr};
+    int result = QTest::qExec(&test, 1, testArgv);
+    app.reset();
+    return result;
+}
+
+#include "tst_app_object.moc"

@@ -1,0 +1,144 @@
+#include "AppProcess.hpp"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <csignal>
+
+// Two starts of the program by the same user: the second hands its command line to the
+// first and ends.
+class TestAppSingleInstance : public QObject {
+    Q_OBJECT
+
+    struct Primary {
+        QScopedPointer<QProcess> process;
+        QByteArray output;
+
+        bool waitFor(const QByteArray &text, int timeoutMs = 30000) {
+            QElapsedTimer timer;
+            timer.start();
+            while (!output.contains(text) && timer.elapsed() < timeoutMs && process->state() != QProcess::NotRunning) {
+                process->waitForReadyRead(100);
+                output += process->readAll();
+            }
+            output += process->readAll();
+            return output.contains(text);
+        }
+        void stop() {
+            if (process->state() == QProcess::NotRunning) return;
+            process->terminate();
+            if (!process->waitForFinished(30000)) process->kill();
+            output += process->readAll();
+        }
+    };
+
+    static void startPrimary(const AppSandbox &sandbox, Primary &primary) {
+        primary.process.reset(sandbox.process({}));
+        primary.process->start();
+        QVERIFY(primary.process->waitForStarted());
+        QVERIFY2(primary.waitFor("[Main] Running application"), primary.output.constData());
+    }
+
+    static QByteArray runSecondary(const AppSandbox &sandbox, const QStringList &arguments, int &exitCode,
+                                   qint64 *elapsed = nullptr) {
+        QScopedPointer<QProcess> secondary(sandbox.process(arguments));
+        QElapsedTimer timer;
+        timer.start();
+        secondary->start();
+        if (!secondary->waitForFinished(60000)) {
+            secondary->kill();
+            secondary->waitForFinished();
+            exitCode = -100;
+        } else {
+            exitCode = secondary->exitCode();
+        }
+        if (elapsed) *elapsed = timer.elapsed();
+        return secondary->readAll();
+    }
+
+private Q_SLOTS:
+    void forwardsCommands_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("received");
+
+        QTest::newRow("no argument sends show") << QStringList{} << QStringList{"show"};
+        QTest::newRow("one address") << QStringList{"sip:alice@127.0.0.1"} << QStringList{"sip:alice@127.0.0.1"};
+        QTest::newRow("commands in order, fetch-config last")
+                << QStringList{"--fetch-config", "https://127.0.0.1:1/p.xml", "show", "--minimized"}
+                << QStringList{"show", "fetch-config=https://127.0.0.1:1/p.xml"};
+        QTest::newRow("fetch-config alone") << QStringList{"--fetch-config=https://127.0.0.1:1/q.xml"}
+                                            << QStringList{"fetch-config=https://127.0.0.1:1/q.xml"};
+        QTest::newRow("non-ascii text unchanged") << QStringList{QString::fromUtf8("sip:j\xC3\xBCrgen@127.0.0.1")}
+                                                  << QStringList{QString::fromUtf8("sip:j\xC3\xBCrgen@127.0.0.1")};
+    }
+
+    void forwardsCommands() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, received);
+
+        AppSandbox sandbox;
+        Primary primary;
+        startPrimary(sandbox, primary);
+        if (QTest::currentTestFailed()) return;
+
+        int exitCode = -1;
+        const QByteArray secondaryOutput = runSecondary(sandbox, arguments, exitCode);
+        QVERIFY2(exitCode == 0, secondaryOutput.constData());
+        QVERIFY2(secondaryOutput.contains("Running secondary app success. Kill it now."), secondaryOutput.constData());
+        // The secondary never starts a core or a window of its own.
+        QVERIFY(!secondaryOutput.contains("Starting Core"));
+        QVERIFY(!secondaryOutput.contains("Openning window"));
+
+        qsizetype from = 0;
+        for (const auto &command : received) {
+            const QByteArray line =
+                    QStringLiteral("Received command from other application: `%1`.").arg(command).toUtf8();
+            QVERIFY2(primary.waitFor(line, 20000), (line + "\n" + primary.output).constData());
+            const qsizetype at = primary.output.indexOf(line, from);
+            QVERIFY2(at >= from, "commands arrived out of order");
+            from = at + line.size();
+        }
+        // "minimized" and the other options never travel.
+        QVERIFY(!primary.output.contains("Received command from other application: `--minimized`"));
+        primary.stop();
+        QCOMPARE(primary.process->exitCode(), 0);
+    }
+
+    // The primary's own command line goes through the same road, once.
+    void primaryRunsItsOwnCommandOnce() {
+        AppSandbox sandbox;
+        Primary primary;
+        primary.process.reset(sandbox.process({QStringLiteral("show")}));
+        primary.process->start();
+        QVERIFY(primary.waitFor("[Main] Running application"));
+        QVERIFY(primary.waitFor("Received command from other application: `show`."));
+        QTest::qWait(500);
+        primary.output += primary.process->readAll();
+        QCOMPARE(primary.output.count("Received command from other application: `show`."), 1);
+        primary.stop();
+    }
+
+    // A primary that accepts the connection but never answers: the secondary gives up
+    // after a bounded wait, says why and ends with a failure code.
+    void secondaryGivesUpOnSilentPrimary() {
+        AppSandbox sandbox;
+        Primary primary;
+        startPrimary(sandbox, primary);
+        if (QTest::currentTestFailed()) return;
+        const auto pid = primary.process->processId();
+        QVERIFY(::kill(pid, SIGSTOP) == 0);
+
+        int exitCode = -1;
+        qint64 elapsed = 0;
+        const QByteArray output = runSecondary(sandbox, {QStringLiteral("show")}, exitCode, &elapsed);
+        ::kill(pid, SIGCONT);
+        QVERIFY2(exitCode != 0 && exitCode != -100, output.constData());
+        QVERIFY2(elapsed < 30000, QByteArray::number(elapsed).constData());
+        QVERIFY2(output.contains("Could not hand the command `show` to the running instance"), output.constData());
+        QVERIFY(!output.contains("Running secondary app success"));
+        primary.stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppSingleInstance)
+#include "tst_app_single_instance.moc"
