@@ -74,6 +74,34 @@ private Q_SLOTS:
         QCOMPARE(idleTimers(object.get()), intervals);
     }
 
+    void provisioningPeriod_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("intervalMs");
+        QTest::newRow("below") << "https://prov.example.test/c.xml" << 10 << true << 300000;
+        QTest::newRow("above") << "https://prov.example.test/c.xml" << 1000000 << true << 86400000;
+        QTest::newRow("inside") << "https://prov.example.test/c.xml" << 7200 << true << 7200000;
+        QTest::newRow("no address") << "" << 7200 << false << 7200000;
+    }
+    void provisioningPeriod() {
+        QFETCH(QString, url);
+        QFETCH(int, period);
+        QFETCH(bool, running);
+        QFETCH(int, intervalMs);
+        ProvisioningManager manager;
+        QSignalSpy changed(&manager, &ProvisioningManager::changed);
+        manager.applyConfiguration(url, period);
+        QCOMPARE(manager.getUrl(), url);
+        QCOMPARE(changed.size(), 1);
+        QTimer *refresh = nullptr;
+        for (QTimer *timer : manager.findChildren<QTimer *>())
+            if (!timer->isSingleShot() && timer->interval() != 2000) refresh = timer;
+        QVERIFY(refresh);
+        QCOMPARE(refresh->isActive(), running);
+        QCOMPARE(refresh->interval(), intervalMs);
+    }
+
     void phonebookTimersIdle() {
         RemotePhonebookSync sync;
         QVERIFY(!sync.phonebookTimer.isActive());
