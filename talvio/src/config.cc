@@ -1,5 +1,6 @@
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
+#include "xml_config.hh"
 
 #include <cerrno>
 #include <cstdio>
@@ -402,13 +403,55 @@ void Config::loadFromString(const std::string &text) {
             setString(s.name, e.key, e.value);
 }
 
-std::string Config::loadFromXmlFile(const std::string &path) {
-    log::error("Config: XML configuration documents are not supported yet, " + path + " not applied");
-    return "XML configuration documents are not supported yet";
+void Config::setLocked(const std::string &section, const std::string &key, const std::string &value) {
+    for (auto &s : mUser)
+        if (s.name == section) {
+            for (auto &e : s.entries)
+                if (e.key == key) {
+                    e.value = value;
+                    return;
+                }
+            s.entries.push_back({key, value});
+            return;
+        }
+    mUser.push_back({section, {{key, value}}});
 }
 
-int Config::loadFromXmlString(const std::string &) {
-    log::error("Config: XML configuration documents are not supported yet, document not applied");
+// Reads and checks the whole document first; only a document that can be stored entirely is applied.
+std::string Config::applyXml(const std::string &document) {
+    std::vector<xml::ConfigEntry> entries;
+    std::string error;
+    if (!xml::parseConfigDocument(document, entries, error)) return error;
+    for (const auto &e : entries)
+        if (!validSection(e.section) || !validKey(e.key) || !validValue(e.value))
+            return "[" + e.section + "] " + e.key + ": text cannot be stored in the configuration";
+    std::lock_guard lock(mMutex);
+    for (const auto &e : entries) {
+        if (readOnlyLocked(e.section, e.key)) {
+            log::warning("Config: [" + e.section + "] " + e.key + " is read-only, left as it is");
+            continue;
+        }
+        if (!e.overwrite && lookupLocked(e.section, e.key)) continue;
+        setLocked(e.section, e.key, e.value);
+    }
+    return {};
+}
+
+std::string Config::loadFromXmlFile(const std::string &path) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        log::error("Config: cannot read the XML configuration " + path);
+        return "cannot read " + path;
+    }
+    const std::string error = applyXml(text);
+    if (!error.empty()) log::error("Config: XML configuration " + path + " refused, nothing changed: " + error);
+    return error;
+}
+
+int Config::loadFromXmlString(const std::string &buffer) {
+    const std::string error = applyXml(buffer);
+    if (error.empty()) return 0;
+    log::error("Config: XML configuration refused, nothing changed: " + error);
     return -1;
 }
 

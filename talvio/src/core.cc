@@ -1,4 +1,5 @@
 #include "core_private.hh"
+#include "provisioning.hh"
 #include "talvio/address.hh"
 #include "talvio/factory.hh"
 #include "talvio/logging.hh"
@@ -370,24 +371,27 @@ int Core::start() {
     }
     d->setState(GlobalState::Startup, "Starting up");
     if (!getProvisioningUri().empty()) {
+        // The document is fetched on a worker thread; iterate() applies it and finishes the start.
         d->setState(GlobalState::Configuring, "Configuring");
-        const std::string reason = "Remote provisioning is not available yet";
-        log::error("Core: " + reason + "; keeping the current configuration");
-        d->notify([reason](CoreListener &l, const std::shared_ptr<Core> &core) {
-            l.onConfiguringStatus(core, ConfiguringState::Failed, reason);
-        });
+        d->provisioning = std::make_unique<Provisioning>(getProvisioningUri(), d->provisioningHeaders, getRootCa());
+        return 0;
     }
-    d->openDatabase(); // failures are logged; SIP works without the database
-    if (!d->createStack()) {
-        d->closeDatabase();
-        d->setState(GlobalState::Off, "SIP stack could not start");
+    return d->finishStart();
+}
+
+int Core::Private::finishStart() {
+    openDatabase(); // failures are logged; SIP works without the database
+    if (!createStack()) {
+        closeDatabase();
+        setState(GlobalState::Off, "SIP stack could not start");
         return -1;
     }
-    d->setState(GlobalState::On, "Ready");
+    setState(GlobalState::On, "Ready");
     return 0;
 }
 
 void Core::iterate() {
+    if (d->provisioning && d->provisioning->finished()) d->endProvisioning();
     if (d->root) su_root_step(d->root, 0);
     d->deliver(*this);
 }
@@ -396,6 +400,7 @@ void Core::stop() {
     if (d->state == GlobalState::Off || d->state == GlobalState::Shutdown) return;
     d->setState(GlobalState::Shutdown, "Shutdown in progress");
     d->deliver(*this);
+    d->provisioning.reset(); // a fetch still in flight is cancelled
     // No accounts are registered yet, so there is nothing to un-register before the stack goes down.
     d->destroyStack(true, this);
     d->closeDatabase();

@@ -19,6 +19,8 @@ struct sqlite3;
 
 namespace talvio {
 
+class Provisioning;
+
 class Core::Private {
 public:
     explicit Private(std::shared_ptr<Config> config);
@@ -34,6 +36,10 @@ public:
     void closeDatabase();
     bool createStack();
     void destroyStack(bool wait, Core *core);
+    /// Opens the database and starts the SIP stack: the end of Core::start (after provisioning when there is some).
+    int finishStart();
+    /// Applies the fetched provisioning document, reports it and finishes the start (provisioning.cc).
+    void endProvisioning();
 
     std::shared_ptr<Config> config;
     GlobalState state = GlobalState::Off;
@@ -59,6 +65,7 @@ public:
     bool previewWindow = false;
     bool videoPreview = false;
     std::vector<std::pair<std::string, std::string>> provisioningHeaders;
+    std::unique_ptr<Provisioning> provisioning; // run in flight while the core is Configuring
 };
 
 } // namespace talvio

@@ -54,9 +54,15 @@ public:
     int readFile(const std::string &path);
     /// Merges text of the same format into the user layer.
     void loadFromString(const std::string &text);
-    /// XML configuration documents come with remote provisioning; not available yet: returns an error text.
+    /// Namespace of XML configuration documents. Documents are read whatever namespace their root has.
+    static constexpr const char *XmlNamespace = "http://www.talvio.org/xsds/tvconfig.xsd";
+    /// Merges an XML configuration document (root "config", "section" elements with a "name", holding "entry"
+    /// elements with a "name", an optional "overwrite" and the value as text) from a file. An entry without
+    /// overwrite="true" only sets a key that has no value yet; read-only keys are left alone. The whole document is
+    /// read and checked before anything is changed: a malformed one changes nothing. Returns "" on success,
+    /// otherwise the reason.
     std::string loadFromXmlFile(const std::string &path);
-    /// Not available yet: returns -1.
+    /// The same from text. Returns 0 on success, -1 when the document was refused (nothing changed).
     int loadFromXmlString(const std::string &buffer);
 
     std::string getPath() const;
@@ -80,6 +86,8 @@ private:
     static std::string serialize(const Layer &layer);
     bool readOnlyLocked(const std::string &section, const std::string &key) const;
     const std::string *lookupLocked(const std::string &section, const std::string &key) const;
+    void setLocked(const std::string &section, const std::string &key, const std::string &value);
+    std::string applyXml(const std::string &document);
 
     mutable std::mutex mMutex;
     std::string mPath;

@@ -1,0 +1,323 @@
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace talvio;
+
+namespace {
+
+const char *GoodDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- provisioning document -->
+<config xmlns="http://www.talvio.org/xsds/tvconfig.xsd">
+  <section name="sip">
+    <entry name="sip_tcp_port" overwrite="true">0</entry>
+    <entry name="guess_hostname">1</entry>
+  </section>
+  <section name="app">
+    <entry name="kept" overwrite="true">replaced &amp; &lt;new&gt;</entry>
+    <entry name="untouched">from document</entry>
+    <entry name="emptied" overwrite="true"/>
+  </section>
+</config>
+)";
+
+// A small HTTP/1.0 server on 127.0.0.1 answering by path; every request's header block is recorded.
+class HttpServer {
+public:
+    HttpServer() {
+        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        ::setsockopt(mSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(mSocket, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(mSocket, 8) != 0) return;
+        ::getsockname(mSocket, reinterpret_cast<sockaddr *>(&a), &len);
+        mPort = ntohs(a.sin_port);
+        mThread = std::thread([this] { loop(); });
+    }
+    ~HttpServer() {
+        mStop = true;
+        if (mThread.joinable()) mThread.join();
+        for (auto &t : mConnections)
+            t.join();
+        ::close(mSocket);
+    }
+    int port() const { return mPort; }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(mPort).arg(path); }
+    QStringList requests() {
+        std::lock_guard lock(mMutex);
+        return mRequests;
+    }
+
+private:
+    void loop() {
+        while (!mStop) {
+            pollfd p{mSocket, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int c = ::accept(mSocket, nullptr, nullptr);
+            if (c >= 0) mConnections.emplace_back([this, c] { serve(c); });
+        }
+    }
+    void serve(int c) {
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("\r\n\r\n")) {
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) break;
+            const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, int(n));
+        }
+        {
+            std::lock_guard lock(mMutex);
+            mRequests << QString::fromLatin1(request);
+        }
+        const QByteArray path = request.split(' ').value(1);
+        QByteArray status = "200 OK";
+        QByteArray body;
+        if (path == "/good.xml") {
+            body = GoodDocument;
+        } else if (path == "/malformed.xml") {
+            body = "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"; // unterminated
+        } else if (path == "/doctype.xml") {
+            body = "<!DOCTYPE config [<!ENTITY e \"boom\">]><config><section name=\"app\">"
+                   "<entry name=\"kept\" overwrite=\"true\">&e;</entry></section></config>";
+        } else if (path == "/slow.xml") {
+            while (!mStop) // never answers while the test runs
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::close(c);
+            return;
+        } else {
+            status = "404 Not Found";
+            body = "not here";
+        }
+        const QByteArray response = "HTTP/1.0 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
+                                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        ::send(c, response.constData(), size_t(response.size()), MSG_NOSIGNAL);
+        ::close(c);
+    }
+
+    int mSocket = -1;
+    int mPort = 0;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+    std::vector<std::thread> mConnections;
+    std::mutex mMutex;
+    QStringList mRequests;
+};
+
+struct Recorder : CoreListener {
+    std::vector<GlobalState> states;
+    std::vector<ConfiguringState> configuring;
+    std::vector<std::thread::id> threads;
+    void onConfiguringStatus(const std::shared_ptr<Core> &, ConfiguringState status, const std::string &) override {
+        configuring.push_back(status);
+        threads.push_back(std::this_thread::get_id());
+    }
+    void onGlobalStateChanged(const std::shared_ptr<Core> &, GlobalState state, const std::string &) override {
+        states.push_back(state);
+    }
+};
+
+} // namespace
+
+class TalvioProvisioningTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void xmlDocuments_data();
+    void xmlDocuments();
+    void xmlFromFileAndReadOnlyKeys();
+    void remote_data();
+    void remote();
+    void stopDuringFetch();
+
+private:
+    std::shared_ptr<Core> makeCore(const QString &name) {
+        auto core = Factory::get()->createCore(mDir.filePath(name).toStdString(),
+                                               mDir.filePath("talviorc-factory").toStdString(), nullptr);
+        core->getConfig()->setString("app", "kept", "yes");
+        core->getConfig()->setString("app", "emptied", "full");
+        core->getConfig()->setString("sip", "guess_hostname", "0");
+        return core;
+    }
+    QTemporaryDir mDir;
+    HttpServer mServer;
+};
+
+void TalvioProvisioningTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    QVERIFY(mServer.port() > 0);
+    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
+    QFile factory(mDir.filePath("talviorc-factory"));
+    QVERIFY(factory.open(QIODevice::WriteOnly));
+    factory.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\n[locked]\nvalue=factory\nvalue/readonly=1\n");
+}
+
+// Each document is applied to a configuration holding [app] kept=yes; a refused one changes nothing at all.
+void TalvioProvisioningTest::xmlDocuments_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("kept"); // value of [app] kept afterwards
+
+    QTest::newRow("good") << QString::fromUtf8(GoodDocument) << true << "replaced & <new>";
+    QTest::newRow("no overwrite keeps the value")
+            << "<config><section name='app'><entry name='kept'>other</entry></section></config>" << true << "yes";
+    QTest::newRow("prefixed namespace")
+            << "<c:config xmlns:c='urn:x'><c:section name='app'><c:entry name='kept' overwrite='true'>v&#233;"
+               "</c:entry></c:section></c:config>"
+            << true << QString::fromUtf8("v\u00e9");
+    QTest::newRow("cdata") << "<config><section name='app'><entry name='kept' overwrite='1'><![CDATA[a<b]]></entry>"
+                              "</section></config>"
+                           << true << "a<b";
+    QTest::newRow("unterminated") << "<config><section name='app'><entry name='kept' overwrite='true'>x</entry>"
+                                  << false << "yes";
+    QTest::newRow("mismatched tags")
+            << "<config><section name='app'><entry name='kept' overwrite='true'>x</section></entry></config>" << false
+            << "yes";
+    QTest::newRow("doctype") << "<!DOCTYPE config><config/>" << false << "yes";
+    QTest::newRow("external entity")
+            << "<config><section name='app'><entry name='kept' overwrite='true'>&xxe;</entry></section></config>"
+            << false << "yes";
+    QTest::newRow("wrong root") << "<settings><section name='app'/></settings>" << false << "yes";
+    QTest::newRow("two roots") << "<config/><config/>" << false << "yes";
+    QTest::newRow("entry without name") << "<config><section name='app'><entry name='kept' overwrite='true'>x</entry>"
+                                           "<entry>y</entry></section></config>"
+                                        << false << "yes";
+    QTest::newRow("value with line break") << "<config><section name='app'><entry name='kept' overwrite='true'>x"
+                                              "</entry><entry name='z' overwrite='true'>a\nb</entry></section></config>"
+                                           << false << "yes";
+    QTest::newRow("unknown element") << "<config><section name='app'><entry name='kept' overwrite='true'>x</entry>"
+                                        "<script/></section></config>"
+                                     << false << "yes";
+    QTest::newRow("empty") << "" << false << "yes";
+    QTest::newRow("deep nesting") << QString("<config>") + QString("<a>").repeated(100) << false << "yes";
+}
+
+void TalvioProvisioningTest::xmlDocuments() {
+    QFETCH(QString, document);
+    QFETCH(bool, accepted);
+    QFETCH(QString, kept);
+    auto config = Factory::get()->createConfigFromString("[app]\nkept=yes\nemptied=full\n");
+    const std::string before = config->dump();
+    const int result = config->loadFromXmlString(document.toStdString());
+    QCOMPARE(result == 0, accepted);
+    QCOMPARE(QString::fromStdString(config->getString("app", "kept", "")), kept);
+    if (!accepted) QCOMPARE(config->dump(), before);
+}
+
+void TalvioProvisioningTest::xmlFromFileAndReadOnlyKeys() {
+    const QString path = mDir.filePath("assistant.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version='1.0'?><config xmlns='urn:talvio:xml:config'>"
+               "<section name='locked'><entry name='value' overwrite='true'>changed</entry></section>"
+               "<section name='proxy_default_values'><entry name='reg_expires' overwrite='true'>600</entry>"
+               "<entry name='reg_identity' overwrite='true'/></section></config>");
+    file.close();
+    auto config = Factory::get()->createConfigWithFactory("", mDir.filePath("talviorc-factory").toStdString());
+    QCOMPARE(config->loadFromXmlFile(path.toStdString()), std::string());
+    QCOMPARE(config->getInt("proxy_default_values", "reg_expires", 0), 600);
+    QVERIFY(config->hasEntry("proxy_default_values", "reg_identity"));
+    QCOMPARE(config->getString("locked", "value", ""), std::string("factory")); // read-only key left alone
+    QVERIFY(!config->loadFromXmlFile(mDir.filePath("missing.xml").toStdString()).empty());
+}
+
+void TalvioProvisioningTest::remote_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("good document") << "/good.xml" << true;
+    QTest::newRow("HTTP 404") << "/missing.xml" << false;
+    QTest::newRow("malformed XML") << "/malformed.xml" << false;
+    QTest::newRow("DTD with entity") << "/doctype.xml" << false;
+}
+
+void TalvioProvisioningTest::remote() {
+    QFETCH(QString, path);
+    QFETCH(bool, success);
+    auto core = makeCore("talviorc-" + QString(QTest::currentDataTag()).replace(' ', '_'));
+    QCOMPARE(core->setProvisioningUri(mServer.url(path).toStdString()), 0);
+    core->addProvisioningHeader("Authorization", "Basic dXNlcjpwYXNz");
+    core->addProvisioningHeader("X-Provisioning-Device", "desk-42");
+    const std::string before = core->getConfig()->dump();
+    auto recorder = std::make_shared<Recorder>();
+    core->addListener(recorder);
+    const int requestsBefore = int(mServer.requests().size());
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(core->start(), 0);
+    QCOMPARE(core->getGlobalState(), GlobalState::Configuring); // start() does not wait for the network
+    QVERIFY(timer.elapsed() < 1000);
+    while (core->getGlobalState() == GlobalState::Configuring && timer.elapsed() < 10000) {
+        QElapsedTimer step;
+        step.start();
+        core->iterate();
+        QVERIFY2(step.elapsed() < 200, "iterate blocked");
+        QThread::msleep(5);
+    }
+    core->iterate();
+    QCOMPARE(recorder->states,
+             (std::vector<GlobalState>{GlobalState::Startup, GlobalState::Configuring, GlobalState::On}));
+    QCOMPARE(recorder->configuring,
+             std::vector<ConfiguringState>{success ? ConfiguringState::Successful : ConfiguringState::Failed});
+    QCOMPARE(recorder->threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+
+    // The configured headers reached the server.
+    const QStringList requests = mServer.requests();
+    QCOMPARE(int(requests.size()), requestsBefore + 1);
+    const QString request = requests.last();
+    QVERIFY2(request.startsWith("GET " + path + " HTTP/1.1\r\n"), qPrintable(request));
+    QVERIFY2(request.contains("\r\nAuthorization: Basic dXNlcjpwYXNz\r\n"), qPrintable(request));
+    QVERIFY2(request.contains("\r\nX-Provisioning-Device: desk-42\r\n"), qPrintable(request));
+
+    auto config = core->getConfig();
+    if (success) {
+        QCOMPARE(config->getString("app", "kept", ""), std::string("replaced & <new>"));
+        QCOMPARE(config->getString("app", "untouched", ""), std::string("from document"));
+        QCOMPARE(config->getString("app", "emptied", "x"), std::string());
+        QCOMPARE(config->getString("sip", "guess_hostname", ""), std::string("0")); // no overwrite
+        // The stack started on the new settings: TCP off, UDP still on a random port.
+        QCOMPARE(config->getInt("sip", "sip_tcp_port", -1), 0);
+        QCOMPARE(core->getListeningPort(TransportType::Tcp), 0);
+        QVERIFY(core->getListeningPort(TransportType::Udp) > 0);
+    } else {
+        QCOMPARE(config->dump(), before);
+    }
+    core->stop();
+    QCOMPARE(core->getGlobalState(), GlobalState::Off);
+    if (success) { // the applied document was written to the file
+        auto reread = Factory::get()->createConfig(config->getPath());
+        QCOMPARE(reread->getString("app", "untouched", ""), std::string("from document"));
+    }
+}
+
+void TalvioProvisioningTest::stopDuringFetch() {
+    auto core = makeCore("talviorc-slow");
+    QCOMPARE(core->setProvisioningUri(mServer.url("/slow.xml").toStdString()), 0);
+    QCOMPARE(core->start(), 0);
+    for (int i = 0; i < 20; ++i) {
+        core->iterate();
+        QThread::msleep(5);
+    }
+    QCOMPARE(core->getGlobalState(), GlobalState::Configuring);
+    QElapsedTimer timer;
+    timer.start();
+    core->stop();
+    QVERIFY2(timer.elapsed() < 3000, "stop waited for the fetch");
+    QCOMPARE(core->getGlobalState(), GlobalState::Off);
+    QCOMPARE(core->getConfig()->getString("app", "kept", ""), std::string("yes"));
+}
+
+QTEST_GUILESS_MAIN(TalvioProvisioningTest)
+#include "tst_talvio_provisioning.moc"
