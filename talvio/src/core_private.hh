@@ -20,6 +20,8 @@ struct sqlite3;
 namespace talvio {
 
 class Provisioning;
+struct SoundDevices;
+struct PayloadTypes;
 
 class Core::Private {
 public:
@@ -66,6 +68,8 @@ public:
     bool videoPreview = false;
     std::vector<std::pair<std::string, std::string>> provisioningHeaders;
     std::unique_ptr<Provisioning> provisioning; // run in flight while the core is Configuring
+    std::shared_ptr<SoundDevices> sound;        // audio_device.cc
+    std::shared_ptr<PayloadTypes> payloadTypes; // payload_type.cc
 };
 
 } // namespace talvio

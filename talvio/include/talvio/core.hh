@@ -107,6 +107,36 @@ public:
     void addProvisioningHeader(const std::string &name, const std::string &value);
     void clearProvisioningHeaders();
 
+    // --- sound devices (the "Null" device is always listed) ------------------------------------------------
+    /// One device per sound card name.
+    std::list<std::shared_ptr<AudioDevice>> getAudioDevices() const;
+    /// Every device the sound system lists, the "Null" device first.
+    std::list<std::shared_ptr<AudioDevice>> getExtendedAudioDevices() const;
+    /// Lists the devices again; then onAudioDevicesListUpdated.
+    void reloadSoundDevices();
+    /// The configured device ("[sound] capture_dev_id"/"playback_dev_id") when it is listed, otherwise the sound
+    /// system's default device, otherwise the "Null" device. Never null.
+    std::shared_ptr<AudioDevice> getDefaultInputAudioDevice() const;
+    std::shared_ptr<AudioDevice> getDefaultOutputAudioDevice() const;
+    /// Stores the device (matched by identifier in the list, with the capability) as the default; others refused.
+    void setDefaultInputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    void setDefaultOutputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    /// Device used by calls; null until one is set.
+    std::shared_ptr<AudioDevice> getInputAudioDevice() const;
+    std::shared_ptr<AudioDevice> getOutputAudioDevice() const;
+    /// Sets the device used by calls (matched as above); onAudioDeviceChanged when it changes.
+    void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    /// Ring tone file ("[sound] local_ring").
+    void setRing(const std::string &path);
+    std::string getRing() const;
+
+    // --- codecs ---------------------------------------------------------------------------------------------
+    /// The core's codecs in order of preference; the same objects on every call.
+    std::list<std::shared_ptr<PayloadType>> getAudioPayloadTypes() const;
+    std::list<std::shared_ptr<PayloadType>> getVideoPayloadTypes() const;
+    std::list<std::shared_ptr<PayloadType>> getTextPayloadTypes() const;
+
     // --- log collection (process-wide, forwarded to LoggingService) ---------------------------------------
     static void enableLogCollection(LogCollectionState state);
     static LogCollectionState logCollectionEnabled();

@@ -33,6 +33,7 @@ class LoggingServiceListener;
 class MagicSearch;
 class MessageWaitingIndication;
 class NatPolicy;
+class PayloadType;
 class PresenceModel;
 class RemoteContactDirectory;
 } // namespace talvio

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "talvio/types.hh"
+
+#include <memory>
+#include <string>
+
+namespace talvio {
+
+/// A codec the core can offer in SDP. The core keeps one object per codec: enabling or disabling it takes effect
+/// for the next offers and is kept in the configuration ("<kind>_codec_N" sections with mime, rate, channels and
+/// enabled).
+class PayloadType {
+public:
+    enum class Kind { Audio = 0, Video = 1, Text = 2 };
+
+    PayloadType(Kind kind, int index, int number, std::string mimeType, int clockRate, int channels,
+                std::string recvFmtp, std::string description, bool usable, bool enabledByDefault,
+                std::weak_ptr<Config> config);
+
+    Kind getKind() const { return mKind; }
+    /// "audio", "video" or "text".
+    std::string getType() const;
+    std::string getMimeType() const { return mMimeType; }
+    int getClockRate() const { return mClockRate; }
+    int getChannels() const { return mChannels; }
+    /// RTP payload type number offered in SDP.
+    int getNumber() const { return mNumber; }
+    std::string getRecvFmtp() const { return mRecvFmtp; }
+    std::string getSendFmtp() const { return {}; }
+    /// Short human-readable description of the encoder.
+    std::string getEncoderDescription() const { return mDescription; }
+    std::string getDescription() const { return mMimeType + "/" + std::to_string(mClockRate); }
+    /// Whether this build can carry media in this codec (video codecs are not, until video streams exist).
+    bool isUsable() const { return mUsable; }
+    bool enabled() const;
+    /// Enables or disables the codec; returns 0 (or -1 when the configuration refused the change).
+    int enable(bool enable);
+
+private:
+    std::string section() const;
+
+    Kind mKind;
+    int mIndex;
+    int mNumber;
+    std::string mMimeType;
+    int mClockRate;
+    int mChannels;
+    std::string mRecvFmtp;
+    std::string mDescription;
+    bool mUsable;
+    bool mEnabledByDefault;
+    std::weak_ptr<Config> mConfig;
+};
+
+} // namespace talvio
