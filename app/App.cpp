@@ -226,11 +226,14 @@ void App::stopCore() {
     // Un-register and close the databases on the SIP-core thread; the GUI thread waits
     // a bounded time so a core that hangs cannot keep the process alive.
     auto done = std::make_shared<QSemaphore>(0);
+    qInfo().noquote() << log().arg("Stopping the SIP core");
     QMetaObject::invokeMethod(context, [done]() {
         if (auto coreModel = CoreModel::getInstance()) coreModel->stop();
         done->release();
     });
-    if (!done->tryAcquire(1, CoreStopTimeoutMs))
+    if (done->tryAcquire(1, CoreStopTimeoutMs))
+        qInfo().noquote() << log().arg("SIP core stopped");
+    else
         qWarning().noquote() << log().arg("The SIP core did not stop within %1 ms").arg(CoreStopTimeoutMs);
 #endif
 }
@@ -460,24 +463,21 @@ void App::initCore() {
                 }
 #ifdef HAVE_SETTINGS_MODEL
                 // Made once per process: a connection per restart would add the folder once per restart.
-                if (auto settingsModel = SettingsModel::getInstance()) {
-                    connect(
-                            settingsModel.get(), &SettingsModel::downloadFolderChanged, coreModel.get(),
-                            [] {
-                                auto app = App::getInstance();
-                                auto model = SettingsModel::getInstance();
-                                auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
-                                if (!app || !model || !core) return;
-                                QString folder = model->getDownloadFolder();
-                                qInfo().noquote()
-                                        << app->log().arg(
-                                                   "Download folder has changed, add core chat message file directory")
-                                        << folder;
-                                auto directories = core->getChatMessageFilesDirectories();
-                                directories.push_back(Utils::toCoreString(folder));
-                                core->setChatMessageFilesDirectories(directories);
-                            },
-                            Qt::UniqueConnection);
+                auto settingsModel = SettingsModel::getInstance();
+                if (settingsModel && !mDownloadFolderConnected.exchange(true)) {
+                    connect(settingsModel.get(), &SettingsModel::downloadFolderChanged, coreModel.get(), [] {
+                        auto app = App::getInstance();
+                        auto model = SettingsModel::getInstance();
+                        auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+                        if (!app || !model || !core) return;
+                        QString folder = model->getDownloadFolder();
+                        qInfo().noquote()
+                                << app->log().arg("Download folder has changed, add core chat message file directory")
+                                << folder;
+                        auto directories = core->getChatMessageFilesDirectories();
+                        directories.push_back(Utils::toCoreString(folder));
+                        core->setChatMessageFilesDirectories(directories);
+                    });
                 }
 #endif
 #endif
@@ -619,8 +619,12 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
     mSettings = settings;
 #ifdef HAVE_CORE_MODEL
     qDebug().noquote() << log().arg("Starting HID devices detection");
-    if (auto coreModel = CoreModel::getInstance())
-        if (auto core = coreModel->getCore()) core->startHidDevicesDetection();
+    // The SIP core is only ever driven from its own thread.
+    if (auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr)
+        QMetaObject::invokeMethod(context, []() {
+            if (auto coreModel = CoreModel::getInstance())
+                if (auto core = coreModel->getCore()) core->startHidDevicesDetection();
+        });
 #endif
     QQmlFileSelector *selector =
             mEngine->findChild<QQmlFileSelector *>(QStringLiteral("brevaneFileSelector"), Qt::FindDirectChildrenOnly);

@@ -303,6 +303,8 @@ private:
     // number of GUI loop runs.
     bool mCommandLineHandled = false;
     bool mFirstMainWindowCreation = true;
+    // The download-folder reaction is connected once per process, not at every core start.
+    std::atomic<bool> mDownloadFolderConnected{false};
     QPointer<AccountGui> mCurrentAccountGui;
     QSharedPointer<AccountCore> mCurrentAccountCore;
 };

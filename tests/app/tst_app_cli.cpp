@@ -119,6 +119,8 @@ private Q_SLOTS:
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QVERIFY2(process->exitCode() == 0, output.constData());
         QVERIFY2(output.contains("[Main] Exiting app with the code : 0"), output.constData());
+        // The core is stopped on its own thread (accounts unregister, databases close) before the thread ends.
+        QVERIFY2(output.contains("[App]: SIP core stopped"), output.constData());
     }
 
     // --minimized keeps the window hidden on the first creation.

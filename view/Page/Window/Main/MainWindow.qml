@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Talvio
 
 // The main window: a splash screen until the SIP core has started, then the page area.
 // The application calls the functions below by name.
@@ -59,7 +60,7 @@ ApplicationWindow {
     Loader {
         id: pageLoader
         anchors.fill: parent
-        active: typeof AppCpp !== "undefined" && AppCpp.coreStarted
+        active: typeof AppCpp !== "undefined" && AppCpp !== null && AppCpp.coreStarted
         sourceComponent: mainPageComponent
     }
 
