@@ -14,6 +14,8 @@
 #include "talvio/enums.hh"
 #include "talvio/factory.hh"
 #include "talvio/logging.hh"
+#include "talvio/message_waiting.hh"
 #include "talvio/payload_type.hh"
+#include "talvio/presence.hh"
 #include "talvio/types.hh"
 #include "talvio/version.hh"

@@ -32,8 +32,12 @@ class LoggingService;
 class LoggingServiceListener;
 class MagicSearch;
 class MessageWaitingIndication;
+class MessageWaitingIndicationSummary;
 class NatPolicy;
 class PayloadType;
+class PresenceActivity;
 class PresenceModel;
+class PresenceNote;
+class PresenceService;
 class RemoteContactDirectory;
 } // namespace talvio

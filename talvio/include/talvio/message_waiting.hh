@@ -1,0 +1,67 @@
+#pragma once
+
+#include "talvio/types.hh"
+
+#include <list>
+#include <memory>
+#include <string>
+
+namespace talvio {
+
+/// Message counts of one kind of message (a "message context class" of the message-summary format).
+class MessageWaitingIndicationSummary {
+public:
+    enum class ContextClass { Voice = 0, Fax = 1, Pager = 2, Multimedia = 3, Text = 4, None = 5 };
+
+    MessageWaitingIndicationSummary(ContextClass contextClass, unsigned nbNew, unsigned nbOld, unsigned nbNewUrgent,
+                                    unsigned nbOldUrgent)
+        : mContextClass(contextClass), mNew(nbNew), mOld(nbOld), mNewUrgent(nbNewUrgent), mOldUrgent(nbOldUrgent) {}
+
+    ContextClass getContextClass() const { return mContextClass; }
+    unsigned getNbNew() const { return mNew; }
+    unsigned getNbOld() const { return mOld; }
+    unsigned getNbNewUrgent() const { return mNewUrgent; }
+    unsigned getNbOldUrgent() const { return mOldUrgent; }
+
+private:
+    ContextClass mContextClass;
+    unsigned mNew;
+    unsigned mOld;
+    unsigned mNewUrgent;
+    unsigned mOldUrgent;
+};
+
+/// A message-waiting indication (a message-summary document, RFC 3842) received for an account.
+class MessageWaitingIndication {
+public:
+    MessageWaitingIndication() = default;
+
+    /// Reads a message-summary body. Null, with the reason in error, for a body that does not follow the format
+    /// (no or bad "Messages-Waiting" line, unreadable counts, a context class given twice, an unreadable
+    /// "Message-Account", over 64 KiB).
+    static std::shared_ptr<MessageWaitingIndication> parse(const std::string &body, std::string &error);
+    /// The message-summary text of this indication.
+    std::string toString() const;
+
+    bool hasMessageWaiting() const { return mWaiting; }
+    void setMessageWaiting(bool waiting) { mWaiting = waiting; }
+    /// The "Message-Account" the server named; null when it named none.
+    std::shared_ptr<const Address> getAccountAddress() const { return mAccount; }
+    void setAccountAddress(const std::shared_ptr<const Address> &address) { mAccount = address; }
+    /// Summaries in the order the body gave them.
+    std::list<std::shared_ptr<const MessageWaitingIndicationSummary>> getSummaries() const { return mSummaries; }
+    /// The summary of the class, null when the body gave none.
+    std::shared_ptr<const MessageWaitingIndicationSummary>
+    getSummary(MessageWaitingIndicationSummary::ContextClass contextClass) const;
+    /// New messages of every class together.
+    unsigned getNbNew() const;
+    /// Adds or replaces the summary of its class.
+    void addSummary(const std::shared_ptr<const MessageWaitingIndicationSummary> &summary);
+
+private:
+    bool mWaiting = false;
+    std::shared_ptr<const Address> mAccount;
+    std::list<std::shared_ptr<const MessageWaitingIndicationSummary>> mSummaries;
+};
+
+} // namespace talvio
