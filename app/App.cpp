@@ -28,44 +28,15 @@
 #include <QtGlobal>
 #include <QtQml/qqml.h>
 
-#if __has_include("talvio/account.hh")
 #include "talvio/account.hh"
 #define HAVE_TALVIO_ACCOUNT 1
-#endif
 #include "talvio/address.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/core.hh"
 
-// Types the property declarations name but that this build does not have.
-#ifndef HAVE_ACCOUNT_LIST
-Q_DECLARE_OPAQUE_POINTER(AccountList *)
-Q_DECLARE_OPAQUE_POINTER(AccountGui *)
-#endif
-#ifndef HAVE_CALL_LIST
-Q_DECLARE_OPAQUE_POINTER(CallList *)
-#endif
-#ifndef HAVE_CHAT_LIST
-Q_DECLARE_OPAQUE_POINTER(ChatList *)
-#endif
+// A type the property declarations name but that this build may not have yet.
 #ifndef HAVE_CHAT_GUI
 Q_DECLARE_OPAQUE_POINTER(ChatGui *)
-#endif
-#ifndef HAVE_REMOTE_PHONEBOOK
-Q_DECLARE_OPAQUE_POINTER(RemotePhonebookSync *)
-#endif
-#ifndef HAVE_PBX
-Q_DECLARE_OPAQUE_POINTER(PbxCallHistoryModel *)
-Q_DECLARE_OPAQUE_POINTER(PbxChatSyncModel *)
-Q_DECLARE_OPAQUE_POINTER(PbxRecordingModel *)
-Q_DECLARE_OPAQUE_POINTER(PbxVoicemailModel *)
-Q_DECLARE_OPAQUE_POINTER(PbxReportingModel *)
-#endif
-#ifndef HAVE_CRM
-Q_DECLARE_OPAQUE_POINTER(ZohoCrmModel *)
-Q_DECLARE_OPAQUE_POINTER(CrmModel *)
-#endif
-#ifndef HAVE_PROVISIONING_MANAGER
-Q_DECLARE_OPAQUE_POINTER(ProvisioningManager *)
 #endif
 
 namespace {
@@ -249,7 +220,9 @@ void App::clean() {
         delete mEngine;
     }
     mEngine = nullptr;
+    // The windows and the notifier went with the engine.
     mMainWindow = nullptr;
+    mNotifier = nullptr;
     mSettings = nullptr;
     QTimer::singleShot(500, []() { QCoreApplication::exit(0); });
     QApplication::exec();

@@ -106,7 +106,7 @@ int main(int argc, char *argv[]) {
         qDebug().noquote() << "[Main] Sending command from secondary application";
         const bool delivered = app->sendCommand(true);
         if (delivered)
-            qInfo() << "[Main] Running secondary app success. Kill it now.";
+            qInfo() << QStringLiteral("[Main] Running secondary app success. Kill it now.");
         else
             qWarning() << "[Main] The running instance did not take the command line. Giving up.";
         app->clean();

@@ -1,3 +1,6 @@
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountGui.hpp"
+#include "accounts/AccountList.hpp"
 #include "app/App.hpp"
 #include "app/Thread.hpp"
 
@@ -111,6 +114,34 @@ private Q_SLOTS:
         app->setLocale(QString());
         QCOMPARE(locale.count(), 2);
         QCOMPARE(app->getLocale().name(), QLocale(QLocale::system().name()).name());
+    }
+
+    // One wrapper per default account, owned by the application, instead of a new
+    // unowned object at every read of the property.
+    void currentAccountIsKeptPerDefaultAccount() {
+        auto app = App::getInstance();
+        QCOMPARE(app->getCurrentAccount(), nullptr);
+        auto list = AccountList::create();
+        app->setAccountList(list);
+        QCOMPARE(app->getCurrentAccount(), nullptr);
+        auto first = QSharedPointer<AccountCore>(new AccountCore());
+        list->setDefaultAccount(first);
+        AccountGui *gui = app->getCurrentAccount();
+        QVERIFY(gui);
+        QCOMPARE(gui->getCore(), first.get());
+        QCOMPARE(gui->parent(), app);
+        QCOMPARE(app->property("currentAccount").value<AccountGui *>(), gui);
+        QCOMPARE(app->getCurrentAccount(), gui);
+        QPointer<AccountGui> old = gui;
+        auto second = QSharedPointer<AccountCore>(new AccountCore());
+        list->setDefaultAccount(second);
+        AccountGui *next = app->getCurrentAccount();
+        QVERIFY(next && next != gui);
+        QCOMPARE(next->getCore(), second.get());
+        QTRY_VERIFY(old.isNull());
+        list->setDefaultAccount(nullptr);
+        QCOMPARE(app->getCurrentAccount(), nullptr);
+        app->setAccountList(nullptr);
     }
 
     void userGuideMissing() {
