@@ -85,6 +85,7 @@ ApplicationWindow {
 
     Dialog {
         id: authenticationDialog
+        objectName: "authenticationDialog"
         property string identity
         property string domain
         property var callback
@@ -106,6 +107,7 @@ ApplicationWindow {
 
     Dialog {
         id: confirmationPopup
+        objectName: "confirmationPopup"
         property var requestDialog
         anchors.centerIn: parent
         modal: true
