@@ -9,16 +9,18 @@ class TestAppCli : public QObject {
     Q_OBJECT
 
 private:
-    static bool waitForText(QProcess *process, QByteArray &output, const QByteArray &text, int timeoutMs) {
+    // Waits for the text to appear in the output at or after `from`.
+    static bool waitForText(QProcess *process, QByteArray &output, const QByteArray &text, int timeoutMs,
+                            qsizetype from = 0) {
         QElapsedTimer timer;
         timer.start();
-        while (!output.contains(text) && timer.elapsed() < timeoutMs) {
+        while (output.indexOf(text, from) < 0 && timer.elapsed() < timeoutMs) {
             if (process->state() == QProcess::NotRunning) break;
             process->waitForReadyRead(200);
             output += process->readAll();
         }
         output += process->readAll();
-        return output.contains(text);
+        return output.indexOf(text, from) >= 0;
     }
 
 private Q_SLOTS:
@@ -121,6 +123,38 @@ private Q_SLOTS:
         QVERIFY2(output.contains("[Main] Exiting app with the code : 0"), output.constData());
         // The core is stopped on its own thread (accounts unregister, databases close) before the thread ends.
         QVERIFY2(output.contains("[App]: SIP core stopped"), output.constData());
+    }
+
+    // A provisioning address given on this process's own command line is applied without
+    // a question; the core restarts in place (same model, same settings, same window) and
+    // the command is not run a second time.
+    void fetchConfigRestartsTheCoreInPlace() {
+        AppSandbox sandbox;
+        const QString config = sandbox.path("home") + QStringLiteral("/provisioning.xml");
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<config><section name=\"ui\"><entry name=\"x\">1</entry></section></config>\n");
+        file.close();
+        QScopedPointer<QProcess> process(sandbox.process({QStringLiteral("--fetch-config=") + config}));
+        process->start();
+        QByteArray output;
+        QVERIFY2(waitForText(process.get(), output, "[App]: Restarting core", 30000), output.constData());
+        QVERIFY2(waitForText(process.get(), output, "[App]: Check with CliModel for commands", 30000),
+                 output.constData());
+        QVERIFY2(waitForText(process.get(), output, "[App]: CoreModel already exists, juste start core", 30000),
+                 output.constData());
+        const qsizetype restartAt = output.indexOf("[App]: Restarting core");
+        QVERIFY2(waitForText(process.get(), output, "[App]: Core global state changed : 2", 30000, restartAt),
+                 output.constData());
+        QCOMPARE(output.count("Creating SettingsModel"), 1);
+        QCOMPARE(output.count("Openning window"), 1);
+        QCOMPARE(output.count("Received command from other application: `fetch-config="), 1);
+        process->terminate();
+        QVERIFY(process->waitForFinished(30000));
+        output += process->readAll();
+        QVERIFY2(process->exitCode() == 0, output.constData());
+        QVERIFY(output.contains("[App]: SIP core stopped"));
     }
 
     // --minimized keeps the window hidden on the first creation.
