@@ -1266,6 +1266,7 @@ void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
 
 void App::confirmFetchConfig(const QString &path) {
 #ifdef HAVE_REQUEST_DIALOG
+    qInfo().noquote() << log().arg("Asking the user to confirm remote provisioning from `%1`").arg(path);
     auto dialog = new RequestDialog(tr("remote_provisioning_dialog"), path);
     connect(dialog, &RequestDialog::result, this, [this, dialog, path](int data) {
 #if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL) && defined(HAVE_CLI_MODEL)

@@ -104,6 +104,30 @@ private Q_SLOTS:
         QCOMPARE(primary.process->exitCode(), 0);
     }
 
+    // A provisioning address handed over by another process is never applied without the
+    // user's consent: the running instance asks first, showing the address.
+    void forwardedFetchConfigAsksFirst() {
+        AppSandbox sandbox;
+        Primary primary;
+        startPrimary(sandbox, primary);
+        if (QTest::currentTestFailed()) return;
+        const QString config = sandbox.path("home") + QStringLiteral("/provisioning.xml");
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config/>\n");
+        file.close();
+        int exitCode = -1;
+        const QByteArray output = runSecondary(sandbox, {QStringLiteral("--fetch-config=") + config}, exitCode);
+        QVERIFY2(exitCode == 0, output.constData());
+        QVERIFY2(primary.waitFor("Asking the user to confirm remote provisioning from `"), primary.output.constData());
+        QVERIFY(primary.output.contains(config.toUtf8()));
+        QTest::qWait(1000);
+        primary.output += primary.process->readAll();
+        QVERIFY2(!primary.output.contains("[App]: Restarting core"), primary.output.constData());
+        primary.stop();
+        QCOMPARE(primary.process->exitCode(), 0);
+    }
+
     // The primary's own command line goes through the same road, once.
     void primaryRunsItsOwnCommandOnce() {
         AppSandbox sandbox;
