@@ -125,11 +125,15 @@ int pickFreePort(const std::string &bindAddress) {
 }
 
 void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua_magic_t *magic, nua_handle_t *nh,
-                 nua_hmagic_t *, sip_t const *, tagi_t[]) {
+                 nua_hmagic_t *hmagic, sip_t const *sip, tagi_t[]) {
     auto *d = reinterpret_cast<Core::Private *>(magic);
     switch (event) {
         case nua_r_shutdown:
             if (status >= 200) d->shutdownDone = true;
+            break;
+        case nua_r_register:
+        case nua_r_unregister:
+            if (hmagic) d->onRegisterEvent(reinterpret_cast<AccountRegistration *>(hmagic), event, status, phrase, sip);
             break;
         case nua_i_error:
             log::warning(std::string("SIP stack error: ") + std::to_string(status) + " " + (phrase ? phrase : ""));
@@ -157,7 +161,12 @@ Core::Private::~Private() {
 
 void Core::Private::notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call) {
     std::lock_guard lock(queueMutex);
-    queue.push_back(std::move(call));
+    queue.push_back({std::move(call), {}});
+}
+
+void Core::Private::post(std::function<void(const std::shared_ptr<Core> &)> task) {
+    std::lock_guard lock(queueMutex);
+    queue.push_back({{}, std::move(task)});
 }
 
 void Core::Private::setState(GlobalState newState, const std::string &message) {
@@ -180,13 +189,18 @@ void Core::Private::deliver(Core &core) {
     }
     delivering = true;
     for (;;) {
-        std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call;
+        Pending pending;
         {
             std::lock_guard lock(queueMutex);
             if (queue.empty()) break;
-            call = std::move(queue.front());
+            pending = std::move(queue.front());
             queue.erase(queue.begin());
         }
+        if (pending.once) {
+            pending.once(self);
+            continue;
+        }
+        const auto &call = pending.each;
         // Copy: a listener may add or remove listeners from its callback.
         std::list<std::shared_ptr<CoreListener>> current;
         {
@@ -360,7 +374,7 @@ void Core::Private::destroyStack(bool wait, Core *core) {
 // ------------------------------------------------------------------------------------------------------------
 // Core
 
-Core::Core(std::unique_ptr<Private> p) : d(std::move(p)) {}
+Core::Core(std::unique_ptr<Private> p) : d(std::move(p)) { d->owner = this; }
 
 Core::~Core() = default; // Private's destructor tears the stack down without callbacks
 
@@ -387,6 +401,7 @@ int Core::Private::finishStart() {
         return -1;
     }
     setState(GlobalState::On, "Ready");
+    startAccounts();
     return 0;
 }
 
@@ -400,8 +415,8 @@ void Core::stop() {
     if (d->state == GlobalState::Off || d->state == GlobalState::Shutdown) return;
     d->setState(GlobalState::Shutdown, "Shutdown in progress");
     d->deliver(*this);
-    d->provisioning.reset(); // a fetch still in flight is cancelled
-    // No accounts are registered yet, so there is nothing to un-register before the stack goes down.
+    d->provisioning.reset();     // a fetch still in flight is cancelled
+    d->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
     d->destroyStack(true, this);
     d->closeDatabase();
     if (!d->config->getPath().empty() && d->config->sync() != 0) log::error("Core: the configuration was not saved");
@@ -475,13 +490,6 @@ std::shared_ptr<Address> Core::interpretUrl(const std::string &url, bool applyIn
     return Address::parse("sip:" + url);
 }
 
-std::list<std::shared_ptr<Account>> Core::getAccountList() const { return {}; }
-std::shared_ptr<Account> Core::getDefaultAccount() const { return nullptr; }
-
-void Core::setDefaultAccount(const std::shared_ptr<Account> &account) {
-    if (account) log::error("Core: setDefaultAccount refused, accounts are not available yet");
-}
-
 void Core::addAuthInfo(const std::shared_ptr<const AuthInfo> &info) {
     if (!info) return;
     auto copy = info->clone();
@@ -530,8 +538,6 @@ std::shared_ptr<const AuthInfo> Core::findAuthInfo(const std::string &realm, con
     }
     return nullptr;
 }
-
-void Core::refreshRegisters() { log::debug("Core: refreshRegisters, no account to refresh"); }
 
 std::list<std::shared_ptr<Call>> Core::getCalls() const { return {}; }
 int Core::getCallsNb() const { return 0; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "talvio/account.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
@@ -15,6 +16,8 @@
 
 struct su_root_s;
 struct nua_s;
+struct nua_handle_s;
+struct sip_s;
 struct sqlite3;
 
 namespace talvio {
@@ -22,6 +25,22 @@ namespace talvio {
 class Provisioning;
 struct SoundDevices;
 struct PayloadTypes;
+
+/// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
+/// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
+struct AccountRegistration {
+    std::weak_ptr<Account> account;
+    nua_handle_s *nh = nullptr;
+    int authTries = 0;          // credentials sent for the current request
+    std::string realm;          // of the last challenge
+    bool registered = false;    // the registrar accepted a binding that is not undone yet
+    bool unregistering = false; // an un-REGISTER is in flight
+    bool silent = false;        // replaced or dropped: its answers change no account state
+};
+
+std::shared_ptr<AccountParams> readAccountParams(const Config &config, const std::string &section);
+void writeAccountParams(Config &config, const std::string &section, const std::string &natSection,
+                        const AccountParams &params);
 
 class Core::Private {
 public:
@@ -48,7 +67,11 @@ public:
     std::mutex listenersMutex; // listeners may be added from another thread than the iterating one
     std::list<std::shared_ptr<CoreListener>> listeners;
     std::mutex queueMutex;
-    std::vector<std::function<void(CoreListener &, const std::shared_ptr<Core> &)>> queue;
+    struct Pending {
+        std::function<void(CoreListener &, const std::shared_ptr<Core> &)> each; // called for every listener
+        std::function<void(const std::shared_ptr<Core> &)> once;                 // or called once
+    };
+    std::vector<Pending> queue;
     bool delivering = false;
 
     su_root_s *root = nullptr;
@@ -70,6 +93,40 @@ public:
     std::unique_ptr<Provisioning> provisioning; // run in flight while the core is Configuring
     std::shared_ptr<SoundDevices> sound;        // audio_device.cc
     std::shared_ptr<PayloadTypes> payloadTypes; // payload_type.cc
+
+    // --- accounts and registration (registration.cc) ---------------------------------------------------------
+    /// Queues a task delivered once (not per listener) during the next iterate, in order with notify().
+    void post(std::function<void(const std::shared_ptr<Core> &)> task);
+    void ensureAccountsLoaded();
+    void saveAccounts();
+    bool hasAccount(const std::shared_ptr<Account> &account) const;
+    /// Registers every account that has registration on (the end of a start).
+    void startAccounts();
+    /// Un-registers every registered account and waits (bounded) for the answers (the beginning of a stop).
+    void unregisterAccounts(Core *core);
+    void startRegistration(const std::shared_ptr<Account> &account);
+    /// Sends the REGISTER of the registration, with an authorization header of our own when not empty.
+    void sendRegister(AccountRegistration *registration, const AccountParams &params,
+                      const std::string &authorization = {}, bool proxyAuthorization = false);
+    /// Ends the account's registration: un-REGISTER when it is registered. report: its answer sets state Cleared.
+    void stopRegistration(const std::shared_ptr<Account> &account, bool report);
+    void releaseRegistration(AccountRegistration *registration);
+    void refreshRegistration(const std::shared_ptr<Account> &account);
+    void accountParamsChanged(const std::shared_ptr<Account> &account,
+                              const std::shared_ptr<const AccountParams> &previous);
+    void setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
+                         const std::string &message);
+    void onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
+                         const sip_s *sip);
+    bool answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account, int status,
+                         const sip_s *sip);
+    void requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm);
+
+    Core *owner = nullptr;
+    std::list<std::shared_ptr<Account>> accounts;
+    std::shared_ptr<Account> defaultAccount;
+    bool accountsLoaded = false;
+    std::list<std::shared_ptr<AccountRegistration>> registrations;
 };
 
 } // namespace talvio

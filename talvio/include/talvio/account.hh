@@ -9,31 +9,91 @@
 
 namespace talvio {
 
+struct AccountRegistration;
+
 /// Settings of one SIP account (stored in a "proxy_N" section). A plain value object: changing it has no effect
 /// until it is given to Account::setParams.
 class AccountParams {
 public:
     AccountParams() = default;
-    std::shared_ptr<AccountParams> clone() const { return std::make_shared<AccountParams>(*this); }
+    std::shared_ptr<AccountParams> clone() const;
 
     std::shared_ptr<const Address> getIdentityAddress() const { return mIdentity; }
     /// Returns 0, or -1 for a null address or one without user.
     int setIdentityAddress(const std::shared_ptr<const Address> &identity);
+    /// Registrar (and, with the outbound proxy on, first hop). Null: the identity's domain is used.
     std::shared_ptr<const Address> getServerAddress() const { return mServer; }
     /// Returns 0, or -1 for a null address.
     int setServerAddress(const std::shared_ptr<const Address> &server);
+    /// Transport of the server address (Udp without server address).
+    TransportType getTransport() const;
     /// Domain of the identity address ("" without identity).
     std::string getDomain() const;
-    std::list<std::shared_ptr<Address>> getRoutesAddresses() const { return mRoutes; }
+    /// Route set put in front of every request of the account (the outbound proxy).
+    std::list<std::shared_ptr<Address>> getRoutesAddresses() const;
     int setRoutesAddresses(const std::list<std::shared_ptr<Address>> &routes);
+    /// True when requests go through a route set.
+    bool outboundProxyEnabled() const { return !mRoutes.empty(); }
+    /// On: the server address becomes the route set when there is none. Off: the route set is cleared.
+    void enableOutboundProxy(bool enable);
     bool registerEnabled() const { return mRegister; }
     void enableRegister(bool enable) { mRegister = enable; }
     bool publishEnabled() const { return mPublish; }
     void enablePublish(bool enable) { mPublish = enable; }
     int getExpires() const { return mExpires; }
+    /// Registration lifetime in seconds; values below 1 are ignored.
     void setExpires(int expires) { mExpires = expires > 0 ? expires : mExpires; }
+    int getPublishExpires() const { return mPublishExpires; }
+    void setPublishExpires(int expires) { mPublishExpires = expires > 0 ? expires : mPublishExpires; }
     std::shared_ptr<const NatPolicy> getNatPolicy() const { return mNatPolicy; }
-    void setNatPolicy(const std::shared_ptr<const NatPolicy> &policy) { mNatPolicy = policy; }
+    void setNatPolicy(const std::shared_ptr<const NatPolicy> &policy);
+    /// Realm expected from the server ("" for any).
+    std::string getRealm() const { return mRealm; }
+    void setRealm(const std::string &realm) { mRealm = realm; }
+    /// Extra parameters put on the Contact header of the REGISTER (";"-separated, without the leading ";").
+    std::string getContactParameters() const { return mContactParameters; }
+    void setContactParameters(const std::string &parameters) { mContactParameters = parameters; }
+    /// Audio/video profile with feedback: -1 default, 0 off, 1 on.
+    int getAvpfMode() const { return mAvpfMode; }
+    void setAvpfMode(int mode) { mAvpfMode = mode < -1 || mode > 1 ? -1 : mode; }
+    bool rtpBundleEnabled() const { return mRtpBundle; }
+    void enableRtpBundle(bool enable) { mRtpBundle = enable; }
+    std::string getConferenceFactoryUri() const;
+    std::shared_ptr<const Address> getConferenceFactoryAddress() const { return mConferenceFactory; }
+    void setConferenceFactoryAddress(const std::shared_ptr<const Address> &address);
+    std::shared_ptr<const Address> getAudioVideoConferenceFactoryAddress() const {
+        return mAudioVideoConferenceFactory;
+    }
+    void setAudioVideoConferenceFactoryAddress(const std::shared_ptr<const Address> &address);
+    std::string getLimeServerUrl() const { return mLimeServerUrl; }
+    void setLimeServerUrl(const std::string &url) { mLimeServerUrl = url; }
+    std::string getCcmpServerUrl() const { return mCcmpServerUrl; }
+    void setCcmpServerUrl(const std::string &url) { mCcmpServerUrl = url; }
+    std::shared_ptr<const Address> getMwiServerAddress() const { return mMwiServer; }
+    void setMwiServerAddress(const std::shared_ptr<const Address> &address);
+    std::shared_ptr<const Address> getVoicemailAddress() const { return mVoicemail; }
+    void setVoicemailAddress(const std::shared_ptr<const Address> &address);
+    std::string getInternationalPrefix() const { return mInternationalPrefix; }
+    void setInternationalPrefix(const std::string &prefix) { mInternationalPrefix = prefix; }
+    std::string getInternationalPrefixIsoCountryCode() const { return mInternationalPrefixIso; }
+    void setInternationalPrefixIsoCountryCode(const std::string &code) { mInternationalPrefixIso = code; }
+    bool getDialEscapePlus() const { return mDialEscapePlus; }
+    void setDialEscapePlus(bool escape) { mDialEscapePlus = escape; }
+    std::string getPictureUri() const { return mPictureUri; }
+    void setPictureUri(const std::string &uri) { mPictureUri = uri; }
+    bool getInstantMessagingEncryptionMandatory() const { return mImEncryptionMandatory; }
+    void setInstantMessagingEncryptionMandatory(bool mandatory) { mImEncryptionMandatory = mandatory; }
+    bool cpimInBasicChatRoomEnabled() const { return mCpimInBasicChatRoom; }
+    void enableCpimInBasicChatRoom(bool enable) { mCpimInBasicChatRoom = enable; }
+    /// Free key that provisioning uses to recognise its accounts.
+    std::string getRefKey() const { return mRefKey; }
+    void setRefKey(const std::string &key) { mRefKey = key; }
+    bool qualityReportingEnabled() const { return mQualityReporting; }
+    void enableQualityReporting(bool enable) { mQualityReporting = enable; }
+    std::string getQualityReportingCollector() const { return mQualityReportingCollector; }
+    void setQualityReportingCollector(const std::string &collector) { mQualityReportingCollector = collector; }
+    int getQualityReportingInterval() const { return mQualityReportingInterval; }
+    void setQualityReportingInterval(int interval) { mQualityReportingInterval = interval < 0 ? 0 : interval; }
 
 private:
     std::shared_ptr<const Address> mIdentity;
@@ -42,40 +102,91 @@ private:
     bool mRegister = true;
     bool mPublish = false;
     int mExpires = 3600;
+    int mPublishExpires = 600;
     std::shared_ptr<const NatPolicy> mNatPolicy;
+    std::string mRealm;
+    std::string mContactParameters;
+    int mAvpfMode = -1;
+    bool mRtpBundle = false;
+    std::shared_ptr<const Address> mConferenceFactory;
+    std::shared_ptr<const Address> mAudioVideoConferenceFactory;
+    std::string mLimeServerUrl;
+    std::string mCcmpServerUrl;
+    std::shared_ptr<const Address> mMwiServer;
+    std::shared_ptr<const Address> mVoicemail;
+    std::string mInternationalPrefix;
+    std::string mInternationalPrefixIso;
+    bool mDialEscapePlus = false;
+    std::string mPictureUri;
+    bool mImEncryptionMandatory = false;
+    bool mCpimInBasicChatRoom = false;
+    std::string mRefKey;
+    bool mQualityReporting = false;
+    std::string mQualityReportingCollector;
+    int mQualityReportingInterval = 0;
 };
 
-/// Listener of an Account; callbacks come on the thread that calls Core::iterate.
+/// Listener of an Account; callbacks come on the thread that calls Core::iterate, from inside iterate (or stop).
+/// Every callback has an empty default body.
 class AccountListener {
 public:
     virtual ~AccountListener() = default;
     virtual void onRegistrationStateChanged(const std::shared_ptr<Account> &account, RegistrationState state,
                                             const std::string &message) {}
+    virtual void onMessageWaitingIndicationChanged(const std::shared_ptr<Account> &account,
+                                                   const std::shared_ptr<const MessageWaitingIndication> &mwi) {}
+    virtual void onConferenceInformationUpdated(const std::shared_ptr<Account> &account,
+                                                const std::list<std::shared_ptr<ConferenceInfo>> &infos) {}
 };
 
-/// A SIP account. Registration is not built yet: the core holds no accounts, and an account made directly stays in
-/// state None.
+/// A SIP account. Made by Core::createAccount (an account made directly belongs to no core and stays in state None);
+/// it registers once Core::addAccount has taken it, while the core is on and registration is enabled in its
+/// parameters.
 class Account : public std::enable_shared_from_this<Account> {
 public:
     explicit Account(const std::shared_ptr<const AccountParams> &params);
+    ~Account();
 
+    /// The core that made the account (null for an account made directly or whose core is gone).
+    std::shared_ptr<Core> getCore() const { return mCore.lock(); }
     std::shared_ptr<const AccountParams> getParams() const { return mParams; }
-    /// Returns 0, or -1 for null parameters.
+    /// Applies new parameters: an account of a core stores them and, when what the registration depends on
+    /// changed, registers again (or un-registers when registration was switched off). Returns 0, or -1 for null
+    /// parameters.
     int setParams(const std::shared_ptr<const AccountParams> &params);
     RegistrationState getState() const { return mState; }
+    /// Reason of the last failure (None after a success).
     Reason getError() const { return mError; }
-    /// Credentials that match the identity address, found in the core once accounts belong to one; null until then.
-    std::shared_ptr<const AuthInfo> findAuthInfo() const { return nullptr; }
-    /// Registration comes later: logs and does nothing.
+    /// Contact address the account registered with (null before a successful registration).
+    std::shared_ptr<const Address> getContactAddress() const { return mContact; }
+    /// Credentials of the core that match the identity address (and the realm of the parameters when set).
+    std::shared_ptr<const AuthInfo> findAuthInfo() const;
+    /// Sends a REGISTER now: refreshes an established registration, or starts again after a failure (with the
+    /// credentials the core holds now). Nothing when registration is disabled or the account is not in a running core.
     void refreshRegister();
     void addListener(const std::shared_ptr<AccountListener> &listener);
     void removeListener(const std::shared_ptr<AccountListener> &listener);
 
+    // Calls and chat come with their own parts: no history and no unread messages yet.
+    int getMissedCallsCount() const { return 0; }
+    void resetMissedCallsCount() {}
+    int getUnreadChatMessageCount() const { return 0; }
+    std::list<std::shared_ptr<ChatRoom>> getChatRooms() const { return {}; }
+    std::list<std::shared_ptr<CallLog>> getCallLogs() const { return {}; }
+    void clearCallLogs() {}
+
 private:
+    friend class Core;
+    friend struct AccountRegistration;
+    friend struct AccountAccess;
+
+    std::weak_ptr<Core> mCore;
     std::shared_ptr<const AccountParams> mParams;
     RegistrationState mState = RegistrationState::None;
     Reason mError = Reason::None;
+    std::shared_ptr<const Address> mContact;
     std::list<std::shared_ptr<AccountListener>> mListeners;
+    std::shared_ptr<AccountRegistration> mRegistration;
 };
 
 } // namespace talvio

@@ -27,7 +27,8 @@ public:
     int start();
     /// Runs the SIP stack without blocking, then delivers the pending callbacks.
     void iterate();
-    /// Un-registers, shuts the SIP stack down (bounded wait), closes the databases and writes the configuration.
+    /// Un-registers (waiting up to 3 s for the registrars' answers), shuts the SIP stack down (bounded wait), closes
+    /// the databases and writes the configuration.
     /// Global state Shutdown, then Off. A stopped core can be started again.
     void stop();
     GlobalState getGlobalState() const;
@@ -49,9 +50,26 @@ public:
     std::shared_ptr<Address> interpretUrl(const std::string &url, bool applyInternationalPrefix = false) const;
 
     // --- accounts and credentials ----------------------------------------------------------------------------
-    /// Accounts come with registration; until then the list is empty.
+    /// New parameters with the defaults of the "proxy_default_values" section.
+    std::shared_ptr<AccountParams> createAccountParams();
+    /// A new account of this core, not yet added (it does not register until addAccount).
+    std::shared_ptr<Account> createAccount(const std::shared_ptr<const AccountParams> &params);
+    /// A new NAT policy (STUN, TURN and ICE off).
+    std::shared_ptr<NatPolicy> createNatPolicy();
+    /// Adds the account (stored in a "proxy_N" section) and registers it when the core is on and its parameters
+    /// have registration on; the first account becomes the default one. Returns 0, or -1 for a null account, one
+    /// of another core, one already added or one without identity address.
+    int addAccount(const std::shared_ptr<Account> &account);
+    /// Removes the account: un-REGISTER when it is registered (its state becomes Cleared when the registrar
+    /// answered), its "proxy_N" section goes. The default account, when it is this one, becomes none.
+    void removeAccount(const std::shared_ptr<Account> &account);
+    /// The same; the account's calls and messages go with it once they exist.
+    void removeAccountWithData(const std::shared_ptr<Account> &account);
+    /// Accounts in the order they were added (or stored).
     std::list<std::shared_ptr<Account>> getAccountList() const;
     std::shared_ptr<Account> getDefaultAccount() const;
+    /// Makes the account (one of getAccountList, or null for none) the default one; remembered in the
+    /// configuration ("[sip] default_proxy").
     void setDefaultAccount(const std::shared_ptr<Account> &account);
     /// Adds or replaces (same user, domain and realm) credentials; kept in the "auth_info_N" sections, with the
     /// HA1 digest instead of the password when the realm is known.
@@ -61,7 +79,8 @@ public:
     std::list<std::shared_ptr<AuthInfo>> getAuthInfoList() const;
     std::shared_ptr<const AuthInfo> findAuthInfo(const std::string &realm, const std::string &username,
                                                  const std::string &domain) const;
-    /// Refreshes the registration of every account (there are none yet).
+    /// Sends a REGISTER for every account that has registration on (Account::refreshRegister), for instance after
+    /// addAuthInfo gave a new password.
     void refreshRegisters();
 
     // --- accessors of later parts (empty until those parts come) ------------------------------------------
@@ -156,6 +175,7 @@ public:
     explicit Core(std::unique_ptr<Private> d);
 
 private:
+    friend class Account;
     std::unique_ptr<Private> d;
 };
 

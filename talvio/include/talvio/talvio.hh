@@ -15,6 +15,7 @@
 #include "talvio/factory.hh"
 #include "talvio/logging.hh"
 #include "talvio/message_waiting.hh"
+#include "talvio/nat_policy.hh"
 #include "talvio/payload_type.hh"
 #include "talvio/presence.hh"
 #include "talvio/types.hh"

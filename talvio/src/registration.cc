@@ -1,0 +1,622 @@
+// Accounts of a core and their registration (REGISTER through sofia-sip's nua, digest authentication).
+
+#include "core_private.hh"
+#include "talvio/address.hh"
+#include "talvio/logging.hh"
+#include "talvio/nat_policy.hh"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <strings.h>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sofia-sip/msg_header.h>
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/sip_tag.h>
+#include <sofia-sip/su_tag_io.h>
+#include <sofia-sip/url.h>
+
+namespace talvio {
+
+namespace {
+
+constexpr int UnregisterWaitMs = 3000;
+constexpr int MaxAuthTries = 3;
+
+std::string stateName(RegistrationState state) {
+    switch (state) {
+        case RegistrationState::None:
+            return "None";
+        case RegistrationState::Progress:
+            return "Progress";
+        case RegistrationState::Ok:
+            return "Ok";
+        case RegistrationState::Cleared:
+            return "Cleared";
+        case RegistrationState::Failed:
+            return "Failed";
+        case RegistrationState::Refreshing:
+            return "Refreshing";
+    }
+    return "?";
+}
+
+Reason reasonFromStatus(int status) {
+    switch (status) {
+        case 301:
+        case 302:
+            return Reason::MovedPermanently;
+        case 401:
+        case 407:
+            return Reason::Unauthorized;
+        case 403:
+            return Reason::Forbidden;
+        case 404:
+            return Reason::NotFound;
+        case 408:
+            return Reason::NoResponse;
+        case 410:
+            return Reason::Gone;
+        case 480:
+            return Reason::TemporarilyUnavailable;
+        case 484:
+            return Reason::AddressIncomplete;
+        case 486:
+        case 600:
+            return Reason::Busy;
+        case 488:
+        case 606:
+            return Reason::NotAcceptable;
+        case 501:
+            return Reason::NotImplemented;
+        case 502:
+            return Reason::BadGateway;
+        case 503:
+            return Reason::IOError;
+        case 504:
+            return Reason::ServerTimeout;
+        case 603:
+            return Reason::Declined;
+        default:
+            return Reason::Unknown;
+    }
+}
+
+std::string unquote(const char *value) {
+    if (!value) return {};
+    std::string text(value);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+// Text of a response for the listeners: "<status> <phrase>".
+std::string statusText(int status, const char *phrase) {
+    return std::to_string(status) + (phrase && *phrase ? std::string(" ") + phrase : std::string());
+}
+
+// The address of the record: the identity without parameters or headers (display name kept).
+std::string recordAddress(const AccountParams &params) {
+    auto aor = params.getIdentityAddress()->clone();
+    aor->clean();
+    return aor->asString();
+}
+
+// Where the REGISTER goes: the server address, else the identity's domain.
+std::string registrarUri(const AccountParams &params) {
+    if (const auto server = params.getServerAddress()) return server->asStringUriOnly();
+    auto registrar = Address::parse("sip:" + params.getDomain());
+    if (!registrar) return {};
+    if (params.getIdentityAddress()->getPort() > 0) registrar->setPort(params.getIdentityAddress()->getPort());
+    return registrar->asStringUriOnly();
+}
+
+// Route set as one header value ("<uri;lr>, <uri;lr>").
+std::string routeSet(const AccountParams &params) {
+    std::string out;
+    for (const auto &route : params.getRoutesAddresses()) {
+        auto hop = route->clone();
+        hop->clean();
+        for (const char *keep : {"transport", "maddr"})
+            if (route->hasUriParam(keep)) hop->setUriParam(keep, route->getUriParam(keep));
+        hop->setUriParam("lr", "");
+        if (!out.empty()) out += ", ";
+        out += "<" + hop->asStringUriOnly() + ">";
+    }
+    return out;
+}
+
+// What the registration depends on; a change of it means registering again.
+std::string registrationKey(const AccountParams &params) {
+    if (!params.getIdentityAddress()) return {};
+    return recordAddress(params) + "|" + registrarUri(params) + "|" + routeSet(params) + "|" +
+           std::to_string(params.getExpires()) + "|" + params.getContactParameters() + "|" +
+           (params.registerEnabled() ? "1" : "0");
+}
+
+// Hex digest of text with the digest authentication algorithm ("MD5" or "SHA-256").
+std::string digestHex(const std::string &algorithm, const std::string &text) {
+    const EVP_MD *md = strcasecmp(algorithm.c_str(), "SHA-256") == 0 ? EVP_sha256() : EVP_md5();
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(text.data(), text.size(), out, &len, md, nullptr) != 1) return {};
+    static const char *hex = "0123456789abcdef";
+    std::string result;
+    for (unsigned int i = 0; i < len; ++i) {
+        result += hex[out[i] >> 4];
+        result += hex[out[i] & 15];
+    }
+    return result;
+}
+
+// Authorization header value answering the challenge from a stored HA1 (RFC 2617/7616, qop "auth" or none).
+std::string digestAuthorization(const msg_auth_t *challenge, const std::string &user, const std::string &realm,
+                                const std::string &algorithm, const std::string &ha1, const std::string &uri) {
+    const std::string nonce = unquote(msg_params_find(challenge->au_params, "nonce="));
+    if (nonce.empty() || nonce.find_first_of("\"\\") != std::string::npos) return {};
+    const char *opaque = msg_params_find(challenge->au_params, "opaque=");
+    const std::string qopList = unquote(msg_params_find(challenge->au_params, "qop="));
+    bool qopAuth = false;
+    for (size_t start = 0; start <= qopList.size();) {
+        size_t end = qopList.find(',', start);
+        if (end == std::string::npos) end = qopList.size();
+        std::string token = qopList.substr(start, end - start);
+        token.erase(0, token.find_first_not_of(" \t"));
+        token.erase(token.find_last_not_of(" \t") + 1);
+        if (token == "auth") qopAuth = true;
+        start = end + 1;
+    }
+    if (!qopList.empty() && !qopAuth) return {}; // only auth-int offered
+    unsigned char random[8];
+    if (RAND_bytes(random, sizeof random) != 1) return {};
+    std::string cnonce;
+    for (unsigned char byte : random) {
+        cnonce += "0123456789abcdef"[byte >> 4];
+        cnonce += "0123456789abcdef"[byte & 15];
+    }
+    const std::string nc = "00000001";
+    const std::string ha2 = digestHex(algorithm, "REGISTER:" + uri);
+    const std::string response =
+            qopAuth ? digestHex(algorithm, ha1 + ":" + nonce + ":" + nc + ":" + cnonce + ":auth:" + ha2)
+                    : digestHex(algorithm, ha1 + ":" + nonce + ":" + ha2);
+    std::string header = "Digest username=\"" + user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" +
+                         uri + "\", response=\"" + response + "\", algorithm=" + algorithm;
+    if (qopAuth) header += ", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\"";
+    if (opaque) header += std::string(", opaque=") + opaque;
+    return header;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+// Storage
+
+void Core::Private::ensureAccountsLoaded() {
+    if (accountsLoaded || !owner) return;
+    accountsLoaded = true;
+    std::shared_ptr<Core> core;
+    try {
+        core = owner->shared_from_this();
+    } catch (const std::bad_weak_ptr &) {
+        accountsLoaded = false; // not owned yet: try again at the next call
+        return;
+    }
+    for (int i = 0;; ++i) {
+        const std::string section = "proxy_" + std::to_string(i);
+        if (!config->hasSection(section)) break;
+        auto params = readAccountParams(*config, section);
+        if (!params->getIdentityAddress()) {
+            log::warning("Core: " + section + " has no usable identity address; skipped");
+            continue;
+        }
+        auto account = std::make_shared<Account>(params);
+        account->mCore = core;
+        accounts.push_back(account);
+    }
+    const int index = config->getInt("sip", "default_proxy", 0);
+    if (index >= 0 && index < static_cast<int>(accounts.size())) defaultAccount = *std::next(accounts.begin(), index);
+    if (!accounts.empty()) log::message("Core: " + std::to_string(accounts.size()) + " account(s) loaded");
+}
+
+void Core::Private::saveAccounts() {
+    for (const auto &prefix : {std::string("proxy_"), std::string("nat_policy_")})
+        for (int i = 0;; ++i) {
+            const std::string section = prefix + std::to_string(i);
+            if (!config->hasSection(section)) break;
+            config->cleanSection(section);
+        }
+    int i = 0, defaultIndex = -1;
+    for (const auto &account : accounts) {
+        if (account == defaultAccount) defaultIndex = i;
+        writeAccountParams(*config, "proxy_" + std::to_string(i), "nat_policy_" + std::to_string(i),
+                           *account->getParams());
+        ++i;
+    }
+    config->setInt("sip", "default_proxy", defaultIndex);
+}
+
+bool Core::Private::hasAccount(const std::shared_ptr<Account> &account) const {
+    return account && std::find(accounts.begin(), accounts.end(), account) != accounts.end();
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// States
+
+void Core::Private::setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
+                                    const std::string &message) {
+    account->mState = state;
+    account->mError = reason;
+    const auto identity = account->getParams()->getIdentityAddress();
+    log::message("Account " + (identity ? identity->asStringUriOnly() : std::string("?")) + " registration state " +
+                 stateName(state) + (message.empty() ? "" : ": " + message));
+    post([account, state, message](const std::shared_ptr<Core> &) {
+        const auto listeners = account->mListeners; // a listener may remove itself
+        for (const auto &l : listeners)
+            l->onRegistrationStateChanged(account, state, message);
+    });
+    notify([account, state, message](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onAccountRegistrationStateChanged(core, account, state, message);
+    });
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// REGISTER
+
+void Core::Private::startAccounts() {
+    ensureAccountsLoaded();
+    for (const auto &account : accounts)
+        if (account->getParams()->registerEnabled()) startRegistration(account);
+}
+
+void Core::Private::startRegistration(const std::shared_ptr<Account> &account) {
+    const auto params = account->getParams();
+    if (!nua || state != GlobalState::On || !params->registerEnabled() || !params->getIdentityAddress()) return;
+    stopRegistration(account, false);
+
+    const std::string aor = recordAddress(*params);
+    if (registrarUri(*params).empty()) {
+        setAccountState(account, RegistrationState::Failed, Reason::AddressIncomplete, "No registrar address");
+        return;
+    }
+
+    auto registration = std::make_shared<AccountRegistration>();
+    registration->account = account;
+    registration->nh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration.get()), SIPTAG_TO_STR(aor.c_str()),
+                                  SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+    if (!registration->nh) {
+        setAccountState(account, RegistrationState::Failed, Reason::IOError, "Cannot create the registration");
+        return;
+    }
+    registrations.push_back(registration);
+    account->mRegistration = registration;
+    setAccountState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
+    sendRegister(registration.get(), *params);
+}
+
+void Core::Private::sendRegister(AccountRegistration *registration, const AccountParams &params,
+                                 const std::string &authorization, bool proxyAuthorization) {
+    const std::string registrar = registrarUri(params);
+    const std::string routes = routeSet(params);
+    const std::string expires = std::to_string(params.getExpires());
+    const std::string user = params.getIdentityAddress()->getUsername();
+    const std::string display = params.getIdentityAddress()->getDisplayName();
+    // The registrar reaches us back over the transport we register with.
+    std::string contactParams = params.getContactParameters();
+    const auto routeList = params.getRoutesAddresses();
+    const TransportType transport = routeList.empty() ? params.getTransport() : routeList.front()->getTransport();
+    if (transport == TransportType::Tcp && contactParams.find("transport=") == std::string::npos)
+        contactParams = contactParams.empty() ? "transport=tcp" : "transport=tcp;" + contactParams;
+    const bool auth = !authorization.empty() && !proxyAuthorization;
+    const bool proxyAuth = !authorization.empty() && proxyAuthorization;
+    nua_register(registration->nh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user.c_str()),
+                 TAG_IF(!display.empty(), NUTAG_M_DISPLAY(display.c_str())),
+                 TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
+                 TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())), SIPTAG_EXPIRES_STR(expires.c_str()),
+                 TAG_IF(auth, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                 TAG_IF(proxyAuth, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())),
+                 NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"), TAG_END());
+}
+
+void Core::Private::stopRegistration(const std::shared_ptr<Account> &account, bool report) {
+    auto registration = account->mRegistration;
+    account->mRegistration.reset();
+    if (!registration) return;
+    if (registration->registered && nua && !registration->unregistering) {
+        registration->unregistering = true;
+        registration->silent = !report;
+        nua_unregister(registration->nh, TAG_END());
+    } else if (!registration->unregistering) {
+        releaseRegistration(registration.get());
+    }
+}
+
+void Core::Private::releaseRegistration(AccountRegistration *registration) {
+    if (registration->nh) nua_handle_destroy(registration->nh);
+    registration->nh = nullptr;
+    registrations.remove_if([registration](const auto &r) { return r.get() == registration; });
+}
+
+void Core::Private::refreshRegistration(const std::shared_ptr<Account> &account) {
+    if (!hasAccount(account)) {
+        log::warning("Account: refreshRegister on an account that is not in its core");
+        return;
+    }
+    const auto params = account->getParams();
+    if (!params->registerEnabled()) {
+        log::debug("Account: refreshRegister, registration is disabled");
+        return;
+    }
+    if (!nua || state != GlobalState::On) {
+        log::debug("Account: refreshRegister, the core is not on; it registers at start");
+        return;
+    }
+    auto registration = account->mRegistration;
+    if (registration && registration->registered && !registration->unregistering) {
+        registration->authTries = 0;
+        nua_register(registration->nh, TAG_END()); // same binding, sent again now
+        return;
+    }
+    startRegistration(account);
+}
+
+void Core::Private::accountParamsChanged(const std::shared_ptr<Account> &account,
+                                         const std::shared_ptr<const AccountParams> &previous) {
+    if (!hasAccount(account)) return;
+    saveAccounts();
+    const auto params = account->getParams();
+    if (previous && registrationKey(*previous) == registrationKey(*params)) return;
+    if (!params->registerEnabled()) {
+        const bool registered = account->mRegistration && account->mRegistration->registered;
+        stopRegistration(account, true);
+        if (!registered && account->getState() != RegistrationState::None &&
+            account->getState() != RegistrationState::Cleared)
+            setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration disabled");
+        return;
+    }
+    if (nua && state == GlobalState::On) startRegistration(account); // the old binding is withdrawn quietly
+}
+
+void Core::Private::requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm) {
+    const auto params = account->getParams();
+    const auto identity = params->getIdentityAddress();
+    auto info = std::make_shared<AuthInfo>(identity->getUsername(), "", "", "", realm, identity->getDomain());
+    if (const auto known = account->findAuthInfo()) info->setUserid(known->getUserid());
+    notify([info](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onAuthenticationRequested(core, info->clone(), AuthMethod::HttpDigest);
+    });
+}
+
+bool Core::Private::answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account,
+                                    int status, const sip_s *sip) {
+    const msg_auth_t *challenge = nullptr;
+    if (sip) challenge = status == 401 ? sip->sip_www_authenticate : sip->sip_proxy_authenticate;
+    if (!challenge || !challenge->au_params) return false;
+    const std::string realm = unquote(msg_params_find(challenge->au_params, "realm="));
+    const char *staleText = msg_params_find(challenge->au_params, "stale=");
+    const bool stale = staleText && strcasecmp(unquote(staleText).c_str(), "true") == 0;
+    const char *algorithmText = msg_params_find(challenge->au_params, "algorithm=");
+    const std::string algorithm = algorithmText ? unquote(algorithmText) : "MD5";
+    const auto params = account->getParams();
+    const auto identity = params->getIdentityAddress();
+    registration->realm = realm;
+
+    auto fail = [&](const std::string &message) {
+        requestAuthentication(account, realm);
+        registration->registered = false;
+        account->mRegistration.reset();
+        setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message);
+        releaseRegistration(registration); // last: frees the registration
+        return true;
+    };
+
+    if ((registration->authTries > 0 && !stale) || registration->authTries >= MaxAuthTries)
+        return fail(statusText(status, sip->sip_status ? sip->sip_status->st_phrase : nullptr) +
+                    " (credentials rejected)");
+    auto info = owner ? owner->findAuthInfo(realm, identity->getUsername(), identity->getDomain()) : nullptr;
+    if (!info) return fail("Authentication required for realm " + realm);
+    const std::string user = info->getUserid().empty() ? info->getUsername() : info->getUserid();
+    if (user.find_first_of(":\"\\") != std::string::npos || realm.find_first_of("\"\\") != std::string::npos)
+        return fail("Credentials cannot be used for realm " + realm);
+    if (!info->getPassword().empty()) {
+        // The stack computes the answer, and answers later challenges of this registration by itself.
+        std::string credentials = "Digest:\"" + realm + "\":" + user + ":" + info->getPassword();
+        ++registration->authTries;
+        nua_authenticate(registration->nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
+        std::fill(credentials.begin(), credentials.end(), '\0');
+        return true;
+    }
+    // Only the HA1 digest is stored (the password never reached the disk): answer the challenge ourselves.
+    const std::string storedAlgorithm = info->getAlgorithm().empty() ? "MD5" : info->getAlgorithm();
+    if (info->getHa1().empty() || strcasecmp(storedAlgorithm.c_str(), algorithm.c_str()) != 0 ||
+        (strcasecmp(algorithm.c_str(), "MD5") != 0 && strcasecmp(algorithm.c_str(), "SHA-256") != 0))
+        return fail("Authentication required for realm " + realm + " (" + algorithm + ")");
+    const std::string authorization =
+            digestAuthorization(challenge, user, realm, algorithm, info->getHa1(), registrarUri(*params));
+    if (authorization.empty()) return fail("Unusable challenge for realm " + realm);
+    // The stack keeps a challenged request waiting for its own credentials; the answer goes in a new REGISTER of
+    // a fresh handle (same binding; the registrar replaces it).
+    const std::string aor = recordAddress(*params);
+    nua_handle_t *fresh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration), SIPTAG_TO_STR(aor.c_str()),
+                                     SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+    if (!fresh) return fail("Cannot create the registration");
+    nua_handle_destroy(registration->nh);
+    registration->nh = fresh;
+    ++registration->authTries;
+    sendRegister(registration, *params, authorization, status == 407);
+    return true;
+}
+
+void Core::Private::onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
+                                    const sip_s *sip) {
+    if (status < 200) return;
+    auto account = registration->account.lock();
+    const std::string text = statusText(status, phrase);
+
+    if (event == nua_r_unregister) {
+        const bool report = !registration->silent && account;
+        releaseRegistration(registration);
+        if (!report) return;
+        account->mContact.reset();
+        if (status < 300)
+            setAccountState(account, RegistrationState::Cleared, Reason::None, "Unregistration done");
+        else // the binding expires by itself at the registrar; locally it is gone
+            setAccountState(account, RegistrationState::Cleared, reasonFromStatus(status), "Unregistration: " + text);
+        return;
+    }
+
+    // nua_r_register
+    if (registration->silent || registration->unregistering || !account ||
+        account->mRegistration.get() != registration) {
+        if (status >= 300 && !registration->unregistering) releaseRegistration(registration);
+        return;
+    }
+    if (status < 300) {
+        registration->authTries = 0;
+        registration->registered = true;
+        const std::string user = account->getParams()->getIdentityAddress()->getUsername();
+        for (const sip_contact_t *m = sip ? sip->sip_contact : nullptr; m; m = m->m_next) {
+            if (!m->m_url->url_user || user != m->m_url->url_user) continue;
+            char buffer[512];
+            if (url_e(buffer, sizeof buffer, m->m_url) > 0) {
+                buffer[sizeof buffer - 1] = '\0';
+                account->mContact = Address::parse(buffer);
+            }
+            break;
+        }
+        if (account->getState() != RegistrationState::Ok || account->getError() != Reason::None)
+            setAccountState(account, RegistrationState::Ok, Reason::None, "Registration successful");
+        return;
+    }
+    if ((status == 401 || status == 407) && answerChallenge(registration, account, status, sip)) return;
+
+    const bool credentialsRejected = status == 403 && registration->authTries > 0;
+    registration->registered = false;
+    account->mRegistration.reset();
+    account->mContact.reset();
+    if (credentialsRejected)
+        requestAuthentication(account,
+                              registration->realm.empty() ? account->getParams()->getRealm() : registration->realm);
+    setAccountState(account, RegistrationState::Failed, reasonFromStatus(status), text);
+    releaseRegistration(registration); // last: frees the registration
+}
+
+void Core::Private::unregisterAccounts(Core *core) {
+    for (const auto &account : accounts)
+        stopRegistration(account, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(UnregisterWaitMs);
+    auto pending = [this] {
+        return std::any_of(registrations.begin(), registrations.end(), [](const auto &r) { return r->unregistering; });
+    };
+    while (root && pending() && std::chrono::steady_clock::now() < deadline) {
+        su_root_step(root, 20);
+        if (core) deliver(*core);
+    }
+    // Answers that did not come in time: the bindings expire at the registrars by themselves.
+    while (!registrations.empty()) {
+        auto registration = registrations.front();
+        auto account = registration->account.lock();
+        const bool report = registration->unregistering && !registration->silent && account;
+        releaseRegistration(registration.get());
+        if (report) {
+            log::warning("Core: no answer to the un-REGISTER in time");
+            account->mContact.reset();
+            setAccountState(account, RegistrationState::Failed, Reason::NoResponse, "Unregistration not answered");
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Core: accounts
+
+std::shared_ptr<AccountParams> Core::createAccountParams() {
+    return readAccountParams(*d->config, "proxy_default_values");
+}
+
+std::shared_ptr<Account> Core::createAccount(const std::shared_ptr<const AccountParams> &params) {
+    auto account = std::make_shared<Account>(params ? params : createAccountParams());
+    account->mCore = shared_from_this();
+    return account;
+}
+
+std::shared_ptr<NatPolicy> Core::createNatPolicy() { return std::make_shared<NatPolicy>(); }
+
+int Core::addAccount(const std::shared_ptr<Account> &account) {
+    d->ensureAccountsLoaded();
+    if (!account) return -1;
+    if (d->hasAccount(account)) {
+        log::warning("Core: addAccount refused, the account is already there");
+        return -1;
+    }
+    const auto core = account->getCore();
+    if (core && core.get() != this) {
+        log::warning("Core: addAccount refused, the account belongs to another core");
+        return -1;
+    }
+    if (!account->getParams()->getIdentityAddress()) {
+        log::warning("Core: addAccount refused, the account has no identity address");
+        return -1;
+    }
+    account->mCore = shared_from_this();
+    d->accounts.push_back(account);
+    const bool becomesDefault = !d->defaultAccount;
+    if (becomesDefault) d->defaultAccount = account;
+    d->saveAccounts();
+    d->notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountAdded(c, account); });
+    if (becomesDefault)
+        d->notify(
+                [account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, account); });
+    if (account->getParams()->registerEnabled()) d->startRegistration(account);
+    return 0;
+}
+
+void Core::removeAccount(const std::shared_ptr<Account> &account) {
+    d->ensureAccountsLoaded();
+    if (!d->hasAccount(account)) return;
+    d->accounts.remove(account);
+    const bool wasDefault = d->defaultAccount == account;
+    if (wasDefault) d->defaultAccount = nullptr;
+    d->saveAccounts();
+    const bool registered = account->mRegistration && account->mRegistration->registered;
+    d->stopRegistration(account, true);
+    if (!registered && account->getState() != RegistrationState::None &&
+        account->getState() != RegistrationState::Cleared)
+        d->setAccountState(account, RegistrationState::Cleared, Reason::None, "Account removed");
+    if (wasDefault)
+        d->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, nullptr); });
+    d->notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountRemoved(c, account); });
+}
+
+void Core::removeAccountWithData(const std::shared_ptr<Account> &account) { removeAccount(account); }
+
+std::list<std::shared_ptr<Account>> Core::getAccountList() const {
+    d->ensureAccountsLoaded();
+    return d->accounts;
+}
+
+std::shared_ptr<Account> Core::getDefaultAccount() const {
+    d->ensureAccountsLoaded();
+    return d->defaultAccount;
+}
+
+void Core::setDefaultAccount(const std::shared_ptr<Account> &account) {
+    d->ensureAccountsLoaded();
+    if (account && !d->hasAccount(account)) {
+        log::warning("Core: setDefaultAccount refused, the account is not in the core");
+        return;
+    }
+    if (d->defaultAccount == account) return;
+    d->defaultAccount = account;
+    d->saveAccounts();
+    d->notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, account); });
+}
+
+void Core::refreshRegisters() {
+    d->ensureAccountsLoaded();
+    for (const auto &account : d->accounts)
+        if (account->getParams()->registerEnabled()) d->refreshRegistration(account);
+}
+
+} // namespace talvio

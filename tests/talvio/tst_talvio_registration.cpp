@@ -1,0 +1,606 @@
+// Registration of accounts against a real registrar: a kamailio started by the test on 127.0.0.1 with a
+// configuration of its own (digest authentication against a password the test sets; a wrong password is answered
+// 403). Requests to a registered user are relayed to its contact, so an OPTIONS request from the test through the
+// registrar shows whether a binding exists on the server (200 from the core) or not (404).
+
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+#include <arpa/inet.h>
+#include <csignal>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace talvio;
+
+namespace {
+
+const char *const KamailioBinary = "/usr/sbin/kamailio";
+const char *const KamailioModules = "/usr/lib/x86_64-linux-gnu/kamailio/modules";
+
+// A port free for both UDP and TCP on 127.0.0.1 right now.
+int freePort() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(udp, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::getsockname(udp, reinterpret_cast<sockaddr *>(&a), &len);
+        const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+        const bool ok = ::bind(tcp, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        const int port = ntohs(a.sin_port);
+        ::close(udp);
+        ::close(tcp);
+        if (ok) return port;
+    }
+    return 0;
+}
+
+using Cores = std::vector<std::shared_ptr<Core>>;
+
+void iterateAll(const Cores &cores) {
+    for (const auto &core : cores)
+        core->iterate();
+}
+
+bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        iterateAll(cores);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// Final status of an OPTIONS request sent over UDP to requestUri through the registrar at port (0: no answer).
+// The cores are iterated meanwhile, since the request may be relayed to one of them.
+int optionsStatus(int port, const QString &requestUri, const Cores &cores, QByteArray *answer = nullptr) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof local;
+    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    const quint32 id = QRandomGenerator::global()->generate();
+    const QByteArray request = QStringLiteral("OPTIONS %1 SIP/2.0\r\n"
+                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3;rport\r\n"
+                                              "Max-Forwards: 70\r\n"
+                                              "From: <sip:prober@127.0.0.1>;tag=p%3\r\n"
+                                              "To: <%1>\r\n"
+                                              "Call-ID: probe-%3@127.0.0.1\r\n"
+                                              "CSeq: 1 OPTIONS\r\n"
+                                              "Content-Length: 0\r\n\r\n")
+                                       .arg(requestUri)
+                                       .arg(ntohs(local.sin_port))
+                                       .arg(id)
+                                       .toLatin1();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (status == 0 && timer.elapsed() < 3000) {
+        iterateAll(cores);
+        char buffer[4096];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 12 && std::strncmp(buffer, "SIP/2.0 ", 8) == 0) {
+            const int code = QByteArray(buffer + 8, 3).toInt();
+            if (code >= 200) status = code;
+            if (answer) *answer = QByteArray(buffer, int(n));
+        }
+        QThread::msleep(5);
+    }
+    ::close(sock);
+    return status;
+}
+
+// The registrar: kamailio with its own configuration in a temporary folder, stopped by the destructor.
+class Registrar {
+public:
+    static constexpr const char *Password = "pw-for-tests";
+
+    bool start(QString &error) {
+        if (!QFileInfo(KamailioBinary).isExecutable()) {
+            error = QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(KamailioBinary);
+            return false;
+        }
+        if (!mDir.isValid()) {
+            error = "no temporary folder";
+            return false;
+        }
+        port = freePort();
+        const QString cfg = QStringLiteral(R"(#!KAMAILIO
+debug=1
+log_stderror=yes
+children=2
+tcp_children=2
+auto_aliases=no
+listen=udp:127.0.0.1:%1
+listen=tcp:127.0.0.1:%1
+alias="127.0.0.1:%1"
+mpath="%2/"
+loadmodule "tm.so"
+loadmodule "sl.so"
+loadmodule "rr.so"
+loadmodule "pv.so"
+loadmodule "maxfwd.so"
+loadmodule "textops.so"
+loadmodule "siputils.so"
+loadmodule "xlog.so"
+loadmodule "sanity.so"
+loadmodule "usrloc.so"
+loadmodule "registrar.so"
+loadmodule "auth.so"
+modparam("usrloc", "db_mode", 0)
+modparam("registrar", "min_expires", 2)
+modparam("registrar", "default_expires", 60)
+request_route {
+    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
+    if (!sanity_check("1511", "7")) { exit; }
+    if (is_method("REGISTER")) {
+        pv_www_authenticate("$td", "%3", "0");
+        $var(rc) = $rc;
+        if ($var(rc) == -2) { sl_send_reply("403", "Wrong password"); exit; }
+        if ($var(rc) < 0) { www_challenge("$td", "0"); exit; }
+        if (!save("location")) { sl_reply_error(); }
+        exit;
+    }
+    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+    if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
+    if (!t_relay()) { sl_reply_error(); }
+}
+)")
+                                    .arg(port)
+                                    .arg(KamailioModules)
+                                    .arg(Password);
+        QFile file(mDir.filePath("kamailio.cfg"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(cfg.toUtf8()) < 0) {
+            error = "cannot write kamailio.cfg";
+            return false;
+        }
+        file.close();
+        mProcess.setProcessChannelMode(QProcess::MergedChannels);
+        mProcess.setStandardOutputFile(mDir.filePath("kamailio.log"));
+        mProcess.start(KamailioBinary, {"-f", file.fileName(), "-DD", "-E", "-w", mDir.path(), "-Y", mDir.path(), "-P",
+                                        mDir.filePath("kamailio.pid"), "-m", "32", "-M", "4"});
+        if (!mProcess.waitForStarted(5000)) {
+            error = "kamailio did not start: " + mProcess.errorString();
+            return false;
+        }
+        // Ready when it answers an OPTIONS request addressed to itself.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000) {
+            if (mProcess.state() != QProcess::Running) break;
+            if (optionsStatus(port, QStringLiteral("sip:127.0.0.1:%1").arg(port), {}) == 200) return true;
+        }
+        error = "kamailio does not answer: " + log();
+        return false;
+    }
+
+    void stop() {
+        if (mProcess.state() == QProcess::NotRunning) return;
+        mProcess.terminate(); // the main process takes its children down
+        if (!mProcess.waitForFinished(5000)) {
+            mProcess.kill();
+            mProcess.waitForFinished(2000);
+        }
+    }
+
+    QString log() const {
+        QFile file(mDir.filePath("kamailio.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000)) : QString();
+    }
+
+    ~Registrar() { stop(); }
+
+    int port = 0;
+
+private:
+    QTemporaryDir mDir;
+    QProcess mProcess;
+};
+
+struct AccountRecorder : AccountListener {
+    std::vector<RegistrationState> states;
+    std::vector<std::string> messages;
+    void onRegistrationStateChanged(const std::shared_ptr<Account> &, RegistrationState state,
+                                    const std::string &message) override {
+        states.push_back(state);
+        messages.push_back(message);
+    }
+    bool has(RegistrationState state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
+    RegistrationState last() const { return states.empty() ? RegistrationState::None : states.back(); }
+};
+
+struct CoreRecorder : CoreListener {
+    std::vector<std::shared_ptr<AuthInfo>> authRequests;
+    std::vector<RegistrationState> accountStates;
+    std::vector<std::shared_ptr<Account>> added, removed, defaults;
+    void onAuthenticationRequested(const std::shared_ptr<Core> &, const std::shared_ptr<AuthInfo> &info,
+                                   AuthMethod method) override {
+        QCOMPARE(method, AuthMethod::HttpDigest);
+        authRequests.push_back(info);
+    }
+    void onAccountRegistrationStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &,
+                                           RegistrationState state, const std::string &) override {
+        accountStates.push_back(state);
+    }
+    void onAccountAdded(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &a) override {
+        added.push_back(a);
+    }
+    void onAccountRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &a) override {
+        removed.push_back(a);
+    }
+    void onDefaultAccountChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Account> &a) override {
+        defaults.push_back(a);
+    }
+};
+
+} // namespace
+
+class TalvioRegistrationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void registerAndUnregisterOnStop_data();
+    void registerAndUnregisterOnStop();
+    void rejectedCredentialsThenRetry_data();
+    void rejectedCredentialsThenRetry();
+    void storedAccountRegistersWithDigestOnly();
+    void refreshBeforeExpiry();
+    void refreshFailureGivesFailed();
+    void twoCoresReachableThroughRegistrar();
+    void removeAccountUnregisters();
+
+private:
+    std::shared_ptr<Core> makeCore(const QString &name);
+    std::shared_ptr<Account> addAccount(const std::shared_ptr<Core> &core, const QString &user, const QString &server,
+                                        int expires = 60);
+    QString aor(const QString &user) const {
+        return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mRegistrar.port);
+    }
+
+    QTemporaryDir mDir;
+    Registrar mRegistrar;
+};
+
+// With TALVIO_TEST_LOG set, the library's log goes to standard error (for looking into a failure).
+struct StderrLog : LoggingServiceListener {
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
+                             const std::string &message) override {
+        std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
+    }
+};
+
+void TalvioRegistrationTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    if (qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) {
+        LoggingService::get()->setLogLevelMask(0x3f);
+        LoggingService::get()->addListener(std::make_shared<StderrLog>());
+    }
+    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
+    QFile factory(mDir.filePath("talviorc-factory"));
+    QVERIFY(factory.open(QIODevice::WriteOnly));
+    factory.write("[sip]\nbind_address=127.0.0.1\n");
+    factory.close();
+    QString error;
+    QVERIFY2(mRegistrar.start(error), qPrintable(error));
+}
+
+void TalvioRegistrationTest::cleanupTestCase() { mRegistrar.stop(); }
+
+std::shared_ptr<Core> TalvioRegistrationTest::makeCore(const QString &name) {
+    auto core = Factory::get()->createCore(mDir.filePath(name).toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    core->setUserAgent("BrevanePBX", name.toStdString());
+    return core;
+}
+
+std::shared_ptr<Account> TalvioRegistrationTest::addAccount(const std::shared_ptr<Core> &core, const QString &user,
+                                                            const QString &server, int expires) {
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(core->createAddress(aor(user).toStdString()));
+    params->setServerAddress(core->createAddress(server.toStdString()));
+    params->setExpires(expires);
+    auto account = core->createAccount(params);
+    if (core->addAccount(account) != 0) return nullptr;
+    return account;
+}
+
+void TalvioRegistrationTest::registerAndUnregisterOnStop_data() {
+    QTest::addColumn<QString>("server"); // %1: registrar port
+    QTest::addColumn<QString>("route");  // outbound proxy, empty for none
+    QTest::newRow("udp") << "sip:127.0.0.1:%1"
+                         << "";
+    QTest::newRow("tcp") << "sip:127.0.0.1:%1;transport=tcp"
+                         << "";
+    // Nothing listens at the server address's port: the REGISTER can only arrive through the route.
+    QTest::newRow("outbound proxy") << "sip:127.0.0.1:9"
+                                    << "sip:127.0.0.1:%1;transport=tcp";
+}
+
+void TalvioRegistrationTest::registerAndUnregisterOnStop() {
+    QFETCH(QString, server);
+    QFETCH(QString, route);
+    auto core = makeCore("rc-register-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+    auto coreRecorder = std::make_shared<CoreRecorder>();
+    core->addListener(coreRecorder);
+    core->addAuthInfo(Factory::get()->createAuthInfo("alice", "", Registrar::Password, "", "", "127.0.0.1"));
+    QCOMPARE(core->start(), 0);
+
+    auto params = core->createAccountParams();
+    QCOMPARE(params->setIdentityAddress(core->createAddress(aor("alice").toStdString())), 0);
+    const QString port = QString::number(mRegistrar.port);
+    QCOMPARE(params->setServerAddress(core->createAddress(QString(server).replace("%1", port).toStdString())), 0);
+    if (!route.isEmpty())
+        params->setRoutesAddresses({core->createAddress(QString(route).replace("%1", port).toStdString())});
+    params->setExpires(60);
+    auto account = core->createAccount(params);
+    auto recorder = std::make_shared<AccountRecorder>();
+    account->addListener(recorder);
+    QCOMPARE(account->getState(), RegistrationState::None);
+    QCOMPARE(core->addAccount(account), 0);
+    QCOMPARE(core->addAccount(account), -1); // once only
+    QCOMPARE(core->getAccountList().size(), size_t(1));
+    QCOMPARE(core->getDefaultAccount(), account); // the first account is the default one
+
+    QVERIFY2(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Ok; }),
+             qPrintable(mRegistrar.log()));
+    QCOMPARE(recorder->states, (std::vector<RegistrationState>{RegistrationState::Progress, RegistrationState::Ok}));
+    QCOMPARE(coreRecorder->accountStates, recorder->states);
+    QCOMPARE(coreRecorder->added, std::vector<std::shared_ptr<Account>>{account});
+    QCOMPARE(coreRecorder->defaults, std::vector<std::shared_ptr<Account>>{account});
+    QVERIFY(coreRecorder->authRequests.empty());
+    QCOMPARE(account->getState(), RegistrationState::Ok);
+    QCOMPARE(account->getError(), Reason::None);
+    QVERIFY(account->getContactAddress());
+    QCOMPARE(account->getContactAddress()->getUsername(), std::string("alice"));
+
+    // The registrar knows the binding: a request to alice reaches the core.
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("alice"), {core}), 200);
+
+    core->stop(); // un-REGISTER, answered before the stack goes down
+    QCOMPARE(recorder->last(), RegistrationState::Cleared);
+    QCOMPARE(account->getState(), RegistrationState::Cleared);
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("alice"), {}), 404);
+    core->removeListener(coreRecorder);
+}
+
+void TalvioRegistrationTest::rejectedCredentialsThenRetry_data() {
+    QTest::addColumn<QString>("password"); // empty: no credentials at all
+    QTest::addColumn<int>("reason");
+    QTest::newRow("wrong password") << "not-the-password" << int(Reason::Forbidden);
+    QTest::newRow("no credentials") << "" << int(Reason::Unauthorized);
+}
+
+void TalvioRegistrationTest::rejectedCredentialsThenRetry() {
+    QFETCH(QString, password);
+    QFETCH(int, reason);
+    auto core = makeCore("rc-retry-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+    auto coreRecorder = std::make_shared<CoreRecorder>();
+    core->addListener(coreRecorder);
+    if (!password.isEmpty())
+        core->addAuthInfo(Factory::get()->createAuthInfo("bob", "", password.toStdString(), "", "", "127.0.0.1"));
+    QCOMPARE(core->start(), 0);
+    auto account = addAccount(core, "bob", QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port));
+    QVERIFY(account);
+    auto recorder = std::make_shared<AccountRecorder>();
+    account->addListener(recorder);
+
+    QVERIFY(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Failed; }));
+    QCOMPARE(account->getState(), RegistrationState::Failed);
+    QCOMPARE(int(account->getError()), reason);
+    QVERIFY(!recorder->messages.back().empty());
+    QVERIFY(!recorder->has(RegistrationState::Ok));
+    QCOMPARE(coreRecorder->authRequests.size(), size_t(1));
+    const auto request = coreRecorder->authRequests.front();
+    QCOMPARE(request->getUsername(), std::string("bob"));
+    QCOMPARE(request->getDomain(), std::string("127.0.0.1"));
+    QVERIFY(request->getPassword().empty());
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("bob"), {core}), 404);
+
+    // The application answers the request with the right password and asks for a new attempt.
+    request->setPassword(Registrar::Password);
+    core->addAuthInfo(request);
+    recorder->states.clear();
+    core->refreshRegisters();
+    QVERIFY(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Ok; }));
+    QCOMPARE(account->getError(), Reason::None);
+    QCOMPARE(coreRecorder->authRequests.size(), size_t(1));
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("bob"), {core}), 200);
+    core->stop();
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("bob"), {}), 404);
+}
+
+void TalvioRegistrationTest::storedAccountRegistersWithDigestOnly() {
+    const QString name = "rc-stored";
+    {
+        auto core = makeCore(name);
+        // A known realm: only the HA1 digest of the password reaches the file.
+        core->addAuthInfo(
+                Factory::get()->createAuthInfo("carol", "", Registrar::Password, "", "127.0.0.1", "127.0.0.1"));
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(core->createAddress(aor("carol").toStdString()));
+        params->setServerAddress(core->createAddress(
+                QStringLiteral("sip:127.0.0.1:%1;transport=tcp").arg(mRegistrar.port).toStdString()));
+        params->setExpires(120);
+        auto policy = core->createNatPolicy();
+        policy->setStunServer("stun.example.org");
+        policy->enableStun(true);
+        policy->enableIce(true);
+        params->setNatPolicy(policy);
+        params->enablePublish(true);
+        params->setLimeServerUrl("https://lime.example.org");
+        params->setConferenceFactoryAddress(core->createAddress("sip:conference-factory@example.org"));
+        auto account = core->createAccount(params);
+        QCOMPARE(core->addAccount(account), 0); // the core is off: it registers at start
+        QCOMPARE(account->getState(), RegistrationState::None);
+        QCOMPARE(core->getConfig()->sync(), 0);
+    }
+    QFile file(mDir.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.contains("[proxy_0]"));
+    QVERIFY(!content.contains(Registrar::Password));
+    QVERIFY(content.contains("ha1="));
+
+    auto core = makeCore(name);
+    QCOMPARE(core->getAccountList().size(), size_t(1));
+    auto account = core->getDefaultAccount();
+    QVERIFY(account);
+    QCOMPARE(account->getCore(), core);
+    const auto params = account->getParams();
+    QCOMPARE(params->getIdentityAddress()->getUsername(), std::string("carol"));
+    QCOMPARE(params->getTransport(), TransportType::Tcp);
+    QCOMPARE(params->getExpires(), 120);
+    QVERIFY(params->publishEnabled());
+    QVERIFY(params->getNatPolicy());
+    QCOMPARE(params->getNatPolicy()->getStunServer(), std::string("stun.example.org"));
+    QVERIFY(params->getNatPolicy()->stunEnabled());
+    QVERIFY(params->getNatPolicy()->iceEnabled());
+    QVERIFY(!params->getNatPolicy()->turnEnabled());
+    QCOMPARE(params->getLimeServerUrl(), std::string("https://lime.example.org"));
+    QCOMPARE(params->getConferenceFactoryUri(), std::string("sip:conference-factory@example.org"));
+    const auto stored = account->findAuthInfo();
+    QVERIFY(stored);
+    QVERIFY(stored->getPassword().empty()); // only the digest is known now
+
+    auto recorder = std::make_shared<AccountRecorder>();
+    account->addListener(recorder);
+    QCOMPARE(core->start(), 0);
+    QVERIFY2(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Ok; }),
+             qPrintable(mRegistrar.log()));
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("carol"), {core}), 200);
+    core->stop();
+    QCOMPARE(recorder->last(), RegistrationState::Cleared);
+}
+
+void TalvioRegistrationTest::refreshBeforeExpiry() {
+    auto core = makeCore("rc-refresh");
+    core->addAuthInfo(Factory::get()->createAuthInfo("dave", "", Registrar::Password, "", "", "127.0.0.1"));
+    QCOMPARE(core->start(), 0);
+    auto account = addAccount(core, "dave", QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port), 4);
+    QVERIFY(account);
+    auto recorder = std::make_shared<AccountRecorder>();
+    account->addListener(recorder);
+    QVERIFY(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Ok; }));
+    // Two lifetimes later the binding is still there: it was refreshed in time, and the state stayed Ok.
+    QElapsedTimer timer;
+    timer.start();
+    iterateUntil(
+            {core}, [&] { return timer.elapsed() > 8500; }, 9000);
+    QCOMPARE(account->getState(), RegistrationState::Ok);
+    QVERIFY(!recorder->has(RegistrationState::Failed));
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("dave"), {core}), 200);
+    core->stop();
+}
+
+void TalvioRegistrationTest::refreshFailureGivesFailed() {
+    // A registrar of its own, stopped while the account is registered: the next refresh over TCP cannot connect.
+    Registrar registrar;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    auto core = makeCore("rc-refresh-failure");
+    core->addAuthInfo(Factory::get()->createAuthInfo("erin", "", Registrar::Password, "", "", "127.0.0.1"));
+    QCOMPARE(core->start(), 0);
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(
+            core->createAddress(QStringLiteral("sip:erin@127.0.0.1:%1").arg(registrar.port).toStdString()));
+    params->setServerAddress(
+            core->createAddress(QStringLiteral("sip:127.0.0.1:%1;transport=tcp").arg(registrar.port).toStdString()));
+    params->setExpires(2);
+    auto account = core->createAccount(params);
+    auto recorder = std::make_shared<AccountRecorder>();
+    account->addListener(recorder);
+    QCOMPARE(core->addAccount(account), 0);
+    QVERIFY(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Ok; }));
+    registrar.stop();
+    QVERIFY(iterateUntil(
+            {core}, [&] { return recorder->last() == RegistrationState::Failed; }, 6000));
+    QCOMPARE(account->getState(), RegistrationState::Failed);
+    QVERIFY(account->getError() != Reason::None);
+    core->stop(); // nothing registered any more: stops without waiting for a registrar
+}
+
+void TalvioRegistrationTest::twoCoresReachableThroughRegistrar() {
+    auto first = makeCore("rc-two-a");
+    auto second = makeCore("rc-two-b");
+    for (const auto &core : {first, second}) {
+        core->addAuthInfo(Factory::get()->createAuthInfo("frank", "", Registrar::Password, "", "", "127.0.0.1"));
+        core->addAuthInfo(Factory::get()->createAuthInfo("grace", "", Registrar::Password, "", "", "127.0.0.1"));
+        QCOMPARE(core->start(), 0);
+    }
+    QVERIFY(first->getListeningPort(TransportType::Udp) != second->getListeningPort(TransportType::Udp));
+    auto frank = addAccount(first, "frank", QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port));
+    auto grace = addAccount(second, "grace", QStringLiteral("sip:127.0.0.1:%1;transport=tcp").arg(mRegistrar.port));
+    QVERIFY(frank && grace);
+    QVERIFY(iterateUntil({first, second}, [&] {
+        return frank->getState() == RegistrationState::Ok && grace->getState() == RegistrationState::Ok;
+    }));
+    // The TCP account asks to be reached back over TCP.
+    QCOMPARE(grace->getContactAddress()->getTransport(), TransportType::Tcp);
+    QCOMPARE(frank->getContactAddress()->getTransport(), TransportType::Udp);
+    // Each user is reached at its own core through the registrar: the answer carries that core's user agent.
+    QByteArray answer;
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("frank"), {first, second}, &answer), 200);
+    QVERIFY2(answer.contains("BrevanePBX/rc-two-a"), answer.constData());
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("grace"), {first, second}, &answer), 200);
+    QVERIFY2(answer.contains("BrevanePBX/rc-two-b"), answer.constData());
+    first->stop();
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("frank"), {second}), 404);
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("grace"), {second}), 200);
+    second->stop();
+}
+
+void TalvioRegistrationTest::removeAccountUnregisters() {
+    auto core = makeCore("rc-remove");
+    auto coreRecorder = std::make_shared<CoreRecorder>();
+    core->addListener(coreRecorder);
+    core->addAuthInfo(Factory::get()->createAuthInfo("heidi", "", Registrar::Password, "", "", "127.0.0.1"));
+    QCOMPARE(core->start(), 0);
+    auto account = addAccount(core, "heidi", QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port));
+    QVERIFY(account);
+    auto recorder = std::make_shared<AccountRecorder>();
+    account->addListener(recorder);
+    QVERIFY(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Ok; }));
+    QVERIFY(core->getConfig()->hasSection("proxy_0"));
+
+    core->removeAccount(account);
+    QVERIFY(core->getAccountList().empty());
+    QVERIFY(!core->getDefaultAccount());
+    QVERIFY(!core->getConfig()->hasSection("proxy_0"));
+    QVERIFY(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Cleared; }));
+    QCOMPARE(coreRecorder->removed, std::vector<std::shared_ptr<Account>>{account});
+    QCOMPARE(coreRecorder->defaults.back(), nullptr);
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("heidi"), {core}), 404);
+
+    // Switching registration off un-registers too; switching it on again registers.
+    auto again = addAccount(core, "heidi", QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port));
+    QVERIFY(again);
+    QVERIFY(iterateUntil({core}, [&] { return again->getState() == RegistrationState::Ok; }));
+    auto params = again->getParams()->clone();
+    params->enableRegister(false);
+    QCOMPARE(again->setParams(params), 0);
+    QVERIFY(iterateUntil({core}, [&] { return again->getState() == RegistrationState::Cleared; }));
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("heidi"), {core}), 404);
+    params = again->getParams()->clone();
+    params->enableRegister(true);
+    QCOMPARE(again->setParams(params), 0);
+    QVERIFY(iterateUntil({core}, [&] { return again->getState() == RegistrationState::Ok; }));
+    QCOMPARE(optionsStatus(mRegistrar.port, aor("heidi"), {core}), 200);
+    core->stop();
+}
+
+QTEST_GUILESS_MAIN(TalvioRegistrationTest)
+#include "tst_talvio_registration.moc"
