@@ -82,7 +82,9 @@ std::shared_ptr<PresenceNote> PresenceService::getNthNote(unsigned index) const 
     return index < mNotes.size() ? mNotes[index] : nullptr;
 }
 
-PresenceModel::PresenceModel() { mServices.push_back(std::make_shared<PresenceService>(randomId('t'))); }
+PresenceModel::PresenceModel() : mPersonId(randomId('p')) {
+    mServices.push_back(std::make_shared<PresenceService>(randomId('t')));
+}
 
 PresenceBasicStatus PresenceModel::getBasicStatus() const {
     return mServices.empty() ? PresenceBasicStatus::Closed : mServices.front()->getBasicStatus();
@@ -167,7 +169,7 @@ std::string PresenceModel::toPidf(const std::string &entity) const {
         out += "  </tuple>\n";
     }
     if (!mActivities.empty() || !mNotes.empty()) {
-        out += "  <dm:person id=\"" + randomId('p') + "\">\n";
+        out += "  <dm:person id=\"" + mPersonId + "\">\n";
         if (!mActivities.empty()) {
             out += "    <rpid:activities>";
             for (const auto &a : mActivities) {

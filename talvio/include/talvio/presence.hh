@@ -128,6 +128,7 @@ private:
     std::vector<std::shared_ptr<PresenceService>> mServices;
     std::vector<std::shared_ptr<PresenceActivity>> mActivities;
     std::vector<std::shared_ptr<PresenceNote>> mNotes;
+    std::string mPersonId;
 };
 
 } // namespace talvio
