@@ -135,6 +135,13 @@ void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua
         case nua_r_unregister:
             if (hmagic) d->onRegisterEvent(reinterpret_cast<AccountRegistration *>(hmagic), event, status, phrase, sip);
             break;
+        case nua_r_subscribe:
+        case nua_r_unsubscribe:
+        case nua_i_notify:
+        case nua_r_publish:
+        case nua_r_unpublish:
+            if (hmagic) d->onEventChannel(reinterpret_cast<EventChannel *>(hmagic), event, status, phrase, sip);
+            break;
         case nua_i_error:
             log::warning(std::string("SIP stack error: ") + std::to_string(status) + " " + (phrase ? phrase : ""));
             break;
@@ -363,6 +370,7 @@ void Core::Private::destroyStack(bool wait, Core *core) {
             if (core) deliver(*core);
         }
         if (!shutdownDone) log::warning("Core: SIP stack shutdown did not complete in time");
+        releaseEventChannels();
         nua_destroy(nua);
         nua = nullptr;
     }
@@ -407,6 +415,7 @@ int Core::Private::finishStart() {
 
 void Core::iterate() {
     if (d->provisioning && d->provisioning->finished()) d->endProvisioning();
+    d->syncEventChannels();
     if (d->root) su_root_step(d->root, 0);
     d->deliver(*this);
 }
@@ -416,6 +425,7 @@ void Core::stop() {
     d->setState(GlobalState::Shutdown, "Shutdown in progress");
     d->deliver(*this);
     d->provisioning.reset();     // a fetch still in flight is cancelled
+    d->closeEventChannels(); // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
     d->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
     d->destroyStack(true, this);
     d->closeDatabase();

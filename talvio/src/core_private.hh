@@ -25,6 +25,8 @@ namespace talvio {
 class Provisioning;
 struct SoundDevices;
 struct PayloadTypes;
+struct EventChannel;
+struct EventChannels;
 
 /// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
 /// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
@@ -93,6 +95,16 @@ public:
     std::unique_ptr<Provisioning> provisioning; // run in flight while the core is Configuring
     std::shared_ptr<SoundDevices> sound;        // audio_device.cc
     std::shared_ptr<PayloadTypes> payloadTypes; // payload_type.cc
+    // Message-summary subscriptions and presence publications of the accounts (subscriptions.cc).
+    void syncEventChannels();
+    void openEventChannel(const std::shared_ptr<Account> &account, int kind, const std::string &key);
+    void closeEventChannel(const std::shared_ptr<EventChannel> &channel, bool politely);
+    void closeEventChannels();
+    void releaseEventChannels();
+    void onEventChannel(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);
+    std::shared_ptr<EventChannels> events;
+    std::list<std::shared_ptr<EventChannel>> closingEventChannels;
+    std::shared_ptr<const PresenceModel> presenceModel;
 
     // --- accounts and registration (registration.cc) ---------------------------------------------------------
     /// Queues a task delivered once (not per listener) during the next iterate, in order with notify().

@@ -175,10 +175,17 @@ public:
     std::list<std::shared_ptr<CallLog>> getCallLogs() const { return {}; }
     void clearCallLogs() {}
 
+    /// The last message-waiting indication received for the account (null before the first).
+    std::shared_ptr<const MessageWaitingIndication> getLatestReceivedMessageWaitingIndication() const { return mMwi; }
+    /// Presence published for the account while its parameters have publish on (PUBLISH of PIDF, again on change).
+    void setPresenceModel(const std::shared_ptr<const PresenceModel> &model);
+    std::shared_ptr<const PresenceModel> getPresenceModel() const { return mPresenceModel; }
+
 private:
     friend class Core;
     friend struct AccountRegistration;
     friend struct AccountAccess;
+    friend struct AccountEvents;
 
     std::weak_ptr<Core> mCore;
     std::shared_ptr<const AccountParams> mParams;
@@ -187,6 +194,8 @@ private:
     std::shared_ptr<const Address> mContact;
     std::list<std::shared_ptr<AccountListener>> mListeners;
     std::shared_ptr<AccountRegistration> mRegistration;
+    std::shared_ptr<const MessageWaitingIndication> mMwi;
+    std::shared_ptr<const PresenceModel> mPresenceModel;
 };
 
 } // namespace talvio

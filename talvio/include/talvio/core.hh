@@ -156,6 +156,16 @@ public:
     std::list<std::shared_ptr<PayloadType>> getVideoPayloadTypes() const;
     std::list<std::shared_ptr<PayloadType>> getTextPayloadTypes() const;
 
+    // --- presence -------------------------------------------------------------------------------------------
+    /// A model with one open service and no activity.
+    std::shared_ptr<PresenceModel> createPresenceModel() const;
+    std::shared_ptr<PresenceNote> createPresenceNote(const std::string &content, const std::string &lang) const;
+    /// Presence of the default account (Account::setPresenceModel), else the one given to setPresenceModel; null
+    /// when there is neither.
+    std::shared_ptr<const PresenceModel> getPresenceModel() const;
+    /// Presence published for the accounts with publish on that have no presence of their own.
+    void setPresenceModel(const std::shared_ptr<const PresenceModel> &model);
+
     // --- log collection (process-wide, forwarded to LoggingService) ---------------------------------------
     static void enableLogCollection(LogCollectionState state);
     static LogCollectionState logCollectionEnabled();

@@ -1,0 +1,315 @@
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_protos.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/sip_tag.h>
+#include <sofia-sip/su.h>
+
+using namespace talvio;
+
+namespace {
+
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// A SIP peer on 127.0.0.1 that accepts message-summary subscriptions (and sends the NOTIFY bodies the test gives)
+// and presence publications (and records them). Runs on the test thread: step() drives it.
+struct Notifier {
+    su_root_t *root = nullptr;
+    nua_t *nua = nullptr;
+    int port = 0;
+    nua_handle_t *subscription = nullptr;
+    std::string firstBody;
+    struct Request {
+        std::string event, accept, contentType, body, requestUri;
+        int expires = -1;
+    };
+    std::vector<Request> subscribes;
+    std::vector<Request> publishes;
+
+    bool start() {
+        root = su_root_create(this);
+        port = freePort();
+        const std::string url = "sip:127.0.0.1:" + std::to_string(port) + ";transport=udp";
+        nua = nua_create(root, &Notifier::callback, reinterpret_cast<nua_magic_t *>(this), NUTAG_URL(url.c_str()),
+                         NUTAG_ALLOW("SUBSCRIBE, NOTIFY, PUBLISH"), NUTAG_ALLOW_EVENTS("message-summary, presence"),
+                         NUTAG_APPL_METHOD("SUBSCRIBE"), NUTAG_APPL_METHOD("PUBLISH"), TAG_END());
+        return nua != nullptr;
+    }
+    void stop() {
+        if (!nua) return;
+        nua_shutdown(nua);
+        for (int i = 0; i < 100 && !shutDown; ++i)
+            su_root_step(root, 10);
+        nua_destroy(nua);
+        su_root_destroy(root);
+        nua = nullptr;
+    }
+    void step() { su_root_step(root, 0); }
+    void notify(const std::string &body, const char *type = "application/simple-message-summary") {
+        nua_notify(subscription, NUTAG_SUBSTATE(nua_substate_active), SIPTAG_CONTENT_TYPE_STR(type),
+                   SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
+    }
+
+    bool shutDown = false;
+    static Request read(const sip_t *sip) {
+        Request r;
+        if (!sip) return r;
+        if (sip->sip_event) r.event = sip->sip_event->o_type;
+        if (sip->sip_accept && sip->sip_accept->ac_type) r.accept = sip->sip_accept->ac_type;
+        if (sip->sip_content_type && sip->sip_content_type->c_type) r.contentType = sip->sip_content_type->c_type;
+        if (sip->sip_payload && sip->sip_payload->pl_data)
+            r.body.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+        if (sip->sip_expires) r.expires = int(sip->sip_expires->ex_delta);
+        if (sip->sip_request) {
+            char buffer[256];
+            url_e(buffer, sizeof buffer, sip->sip_request->rq_url);
+            r.requestUri = buffer;
+        }
+        return r;
+    }
+    static void callback(nua_event_t event, int status, char const *, nua_t *nua, nua_magic_t *magic, nua_handle_t *nh,
+                         nua_hmagic_t *, sip_t const *sip, tagi_t[]) {
+        auto *self = reinterpret_cast<Notifier *>(magic);
+        switch (event) {
+            case nua_i_subscribe: {
+                self->subscribes.push_back(read(sip));
+                const bool ending = sip && sip->sip_expires && sip->sip_expires->ex_delta == 0;
+                nua_respond(nh, SIP_202_ACCEPTED, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR(ending ? "0" : "600"),
+                            TAG_END());
+                if (ending) {
+                    nua_notify(nh, NUTAG_SUBSTATE(nua_substate_terminated), TAG_END());
+                    break;
+                }
+                if (!self->subscription) self->subscription = nh;
+                nua_notify(nh, NUTAG_SUBSTATE(nua_substate_active),
+                           SIPTAG_CONTENT_TYPE_STR("application/simple-message-summary"),
+                           SIPTAG_PAYLOAD_STR(self->firstBody.c_str()), TAG_END());
+                break;
+            }
+            case nua_i_publish:
+                self->publishes.push_back(read(sip));
+                nua_respond(nh, SIP_200_OK, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR("600"),
+                            SIPTAG_ETAG_STR(("e" + std::to_string(self->publishes.size())).c_str()), TAG_END());
+                break;
+            case nua_r_shutdown:
+                if (status >= 200) self->shutDown = true;
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+struct AccountRecorder : AccountListener {
+    std::vector<std::shared_ptr<const MessageWaitingIndication>> indications;
+    void onMessageWaitingIndicationChanged(const std::shared_ptr<Account> &,
+                                           const std::shared_ptr<const MessageWaitingIndication> &mwi) override {
+        indications.push_back(mwi);
+    }
+};
+
+struct CoreRecorder : CoreListener {
+    int indications = 0;
+    bool lastWaiting = false;
+    void onMessageWaitingIndicationChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Event> &,
+                                           const std::shared_ptr<const MessageWaitingIndication> &mwi) override {
+        ++indications;
+        lastWaiting = mwi && mwi->hasMessageWaiting();
+    }
+};
+
+struct LogRecorder : LoggingServiceListener {
+    std::mutex mutex;
+    std::vector<std::string> warnings;
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel level,
+                             const std::string &message) override {
+        std::lock_guard lock(mutex);
+        if (level == LogLevel::Warning) warnings.push_back(message);
+    }
+    bool contains(const std::string &text) {
+        std::lock_guard lock(mutex);
+        for (const auto &w : warnings)
+            if (w.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+class TalvioEventsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void messageWaitingAndPresence();
+
+private:
+    // Runs the core and the notifier until the condition holds (at most 5 s).
+    bool runUntil(const std::function<bool()> &done, int ms = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            mCore->iterate();
+            mNotifier.step();
+            QThread::msleep(2);
+        }
+        return done();
+    }
+    QTemporaryDir mDir;
+    Notifier mNotifier;
+    std::shared_ptr<Core> mCore;
+};
+
+void TalvioEventsTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
+    QFile factory(mDir.filePath("talviorc-factory"));
+    QVERIFY(factory.open(QIODevice::WriteOnly));
+    factory.write("[sip]\nbind_address=127.0.0.1\nsip_tcp_port=0\n");
+    factory.close();
+    mNotifier.firstBody =
+            "Messages-Waiting: yes\r\nMessage-Account: sip:8000@127.0.0.1\r\nVoice-Message: 2/8 (0/2)\r\n";
+    QVERIFY(mNotifier.start()); // the notifier must run: without it the test fails
+}
+
+void TalvioEventsTest::messageWaitingAndPresence() {
+    auto logs = std::make_shared<LogRecorder>();
+    LoggingService::get()->addListener(logs);
+    mCore = Factory::get()->createCore(mDir.filePath("talviorc").toStdString(),
+                                       mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    auto coreRecorder = std::make_shared<CoreRecorder>();
+    mCore->addListener(coreRecorder);
+    QCOMPARE(mCore->start(), 0);
+    QVERIFY(runUntil([&] { return mCore->getGlobalState() == GlobalState::On; }));
+
+    const std::string peer = "127.0.0.1:" + std::to_string(mNotifier.port);
+    auto params = mCore->createAccountParams();
+    QCOMPARE(params->setIdentityAddress(Address::parse("sip:alice@" + peer)), 0);
+    params->enableRegister(false); // no registrar here: the channels open at once
+    params->setMwiServerAddress(Address::parse("sip:8000@" + peer));
+    auto account = mCore->createAccount(params);
+    auto recorder = std::make_shared<AccountRecorder>();
+    account->addListener(recorder);
+    QCOMPARE(mCore->addAccount(account), 0);
+
+    // SUBSCRIBE to the mailbox, first NOTIFY read into the indication.
+    QVERIFY(runUntil([&] { return !recorder->indications.empty(); }));
+    QCOMPARE(int(mNotifier.subscribes.size()), 1);
+    QCOMPARE(mNotifier.subscribes[0].event, std::string("message-summary"));
+    QCOMPARE(mNotifier.subscribes[0].accept, std::string("application/simple-message-summary"));
+    QCOMPARE(mNotifier.subscribes[0].requestUri, "sip:8000@" + peer);
+    auto mwi = recorder->indications.back();
+    QVERIFY(mwi->hasMessageWaiting());
+    auto voice = mwi->getSummary(MessageWaitingIndicationSummary::ContextClass::Voice);
+    QVERIFY(voice);
+    QCOMPARE(voice->getNbNew(), 2u);
+    QCOMPARE(voice->getNbOld(), 8u);
+    QCOMPARE(voice->getNbOldUrgent(), 2u);
+    QCOMPARE(mwi->getAccountAddress()->getUsername(), std::string("8000"));
+    QCOMPARE(account->getLatestReceivedMessageWaitingIndication(), mwi);
+    QVERIFY(runUntil([&] { return coreRecorder->indications == 1; }));
+    QVERIFY(coreRecorder->lastWaiting);
+
+    // Malformed bodies are refused and logged; the last good indication stays.
+    mNotifier.notify("Messages-Waiting: perhaps\r\nVoice-Message: 9/9\r\n");
+    QVERIFY(runUntil([&] { return logs->contains("malformed message-waiting notification refused"); }));
+    mNotifier.notify("Messages-Waiting: yes\r\nVoice-Message: lots/0\r\n");
+    mNotifier.notify("<html>not a summary</html>", "text/html");
+    runUntil([] { return false; }, 300);
+    QCOMPARE(int(recorder->indications.size()), 1);
+    QCOMPARE(account->getLatestReceivedMessageWaitingIndication(), mwi);
+
+    // A later valid body replaces the indication.
+    mNotifier.notify("Messages-Waiting: no\r\nVoice-Message: 0/10\r\n");
+    QVERIFY(runUntil([&] { return recorder->indications.size() == 2; }));
+    QVERIFY(!recorder->indications.back()->hasMessageWaiting());
+    QVERIFY(runUntil([&] { return coreRecorder->indications == 2; }));
+    QVERIFY(!coreRecorder->lastWaiting);
+
+    // Presence: publish on, the model is PUBLISHed as PIDF.
+    auto withPublish = account->getParams()->clone();
+    withPublish->enablePublish(true);
+    account->setParams(withPublish);
+    auto model = mCore->createPresenceModel();
+    model->setBasicStatus(PresenceBasicStatus::Open);
+    model->setActivity(PresenceActivity::Type::Busy, "busy");
+    model->getNthService(0)->addNote(mCore->createPresenceNote("in a meeting", "en"));
+    account->setPresenceModel(model);
+    QVERIFY(runUntil([&] { return !mNotifier.publishes.empty(); }));
+    auto publish = mNotifier.publishes.back();
+    QCOMPARE(publish.event, std::string("presence"));
+    QCOMPARE(publish.contentType, std::string("application/pidf+xml"));
+    QCOMPARE(publish.requestUri, "sip:alice@" + peer);
+    auto published = PresenceModel::fromPidf(publish.body);
+    QVERIFY2(published, publish.body.c_str());
+    QCOMPARE(published->getBasicStatus(), PresenceBasicStatus::Open);
+    QCOMPARE(published->getActivity()->getType(), PresenceActivity::Type::Busy);
+    QCOMPARE(published->getNote("en")->getContent(), std::string("in a meeting"));
+    QVERIFY(QString::fromStdString(publish.body).contains("entity=\"sip:alice@" + QString::fromStdString(peer)));
+
+    // A change of presence is published again.
+    auto away = mCore->createPresenceModel();
+    away->setActivity(PresenceActivity::Type::Away, "away");
+    account->setPresenceModel(away);
+    const size_t before = mNotifier.publishes.size();
+    QVERIFY(runUntil([&] { return mNotifier.publishes.size() > before && !mNotifier.publishes.back().body.empty(); }));
+    QCOMPARE(PresenceModel::fromPidf(mNotifier.publishes.back().body)->getActivity()->getType(),
+             PresenceActivity::Type::Away);
+
+    // Without a mailbox address the subscription ends (SUBSCRIBE with Expires 0).
+    auto noMwi = account->getParams()->clone();
+    noMwi->setMwiServerAddress(nullptr);
+    account->setParams(noMwi);
+    QVERIFY(runUntil([&] { return mNotifier.subscribes.size() == 2; }));
+    QCOMPARE(mNotifier.subscribes.back().expires, 0);
+
+    // Stopping withdraws the publication (PUBLISH with Expires 0); the notifier answers from its own thread
+    // meanwhile, so the stop does not wait for its time-out.
+    const size_t publishesBeforeStop = mNotifier.publishes.size();
+    std::atomic<bool> stopped{false};
+    su_root_release(mNotifier.root); // the notifier's loop moves to its own thread for the while
+    std::thread notifierThread([&] {
+        su_root_obtain(mNotifier.root);
+        while (!stopped) {
+            mNotifier.step();
+            QThread::msleep(2);
+        }
+        su_root_release(mNotifier.root);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    mCore->stop();
+    stopped = true;
+    notifierThread.join();
+    su_root_obtain(mNotifier.root);
+    QCOMPARE(mCore->getGlobalState(), GlobalState::Off);
+    QVERIFY2(timer.elapsed() < 2000, "stop waited for unanswered requests");
+    QCOMPARE(mNotifier.publishes.size(), publishesBeforeStop + 1);
+    QCOMPARE(mNotifier.publishes.back().expires, 0);
+    mCore.reset();
+    mNotifier.stop();
+    LoggingService::get()->removeListener(logs);
+}
+
+QTEST_GUILESS_MAIN(TalvioEventsTest)
+#include "tst_talvio_events.moc"
