@@ -13,13 +13,8 @@
 #include <unistd.h>
 #endif
 
-#if __has_include("notifications/ToastRegistration.hpp")
-#include "notifications/ToastRegistration.hpp"
-#define HAVE_TOAST_REGISTRATION 1
-#elif __has_include("platform/ToastRegistration.hpp")
-#include "platform/ToastRegistration.hpp"
-#define HAVE_TOAST_REGISTRATION 1
-#endif
+#include "notifications/DesktopNotificationManagerCompat.hpp"
+#include <QUuid>
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
@@ -30,6 +25,10 @@
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
 namespace {
+// The toast identity and the COM class of the toast activator.
+const std::wstring AppUserModelId = L"Brevane PBX";
+const QUuid ActivatorClassId(QStringLiteral("{FC946101-E4AB-4EA4-BC2E-C7F4D72B89AC}"));
+
 #ifdef Q_OS_UNIX
 // SIGTERM and SIGINT end the GUI loop the way the tray's "Quit" does, so the
 // orderly shutdown (App::clean) runs.
@@ -69,10 +68,10 @@ int main(int argc, char *argv[]) {
     HRESULT comResult = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     qInfo() << "CoInitializeEx STA result:" << Qt::hex << comResult;
 #endif
-#ifdef HAVE_TOAST_REGISTRATION
-    if (auto result = RegisterAumidAndComServer(AppUserModelId, ActivatorClassId, nullptr); result < 0)
+    if (auto result =
+                DesktopNotificationManagerCompat::RegisterAumidAndComServer(AppUserModelId, ActivatorClassId, nullptr);
+        result < 0)
         qWarning() << "RegisterAumidAndComServer failed:" << Qt::hex << result;
-#endif
 
     qDebug().noquote() << "[Main] Setting ShareOpenGLContexts";
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
@@ -98,9 +97,8 @@ int main(int argc, char *argv[]) {
     qDebug().noquote() << "[Main] Creating application";
     auto app = App::create(argc, argv);
 
-#ifdef HAVE_TOAST_REGISTRATION
-    if (auto result = RegisterActivator(); result < 0) qWarning() << "RegisterActivator failed:" << Qt::hex << result;
-#endif
+    if (auto result = DesktopNotificationManagerCompat::RegisterActivator(); result < 0)
+        qWarning() << "RegisterActivator failed:" << Qt::hex << result;
 
     if (app->isSecondary()) {
         qDebug().noquote() << "[Main] Sending command from secondary application";
