@@ -4,3 +4,6 @@ brevane_add_test(tst_bridge_enums SOURCES ${TEST_DIR}/tst_enums.cpp LIBS brevane
 brevane_add_test(tst_bridge_qtlogger SOURCES ${TEST_DIR}/tst_qtlogger.cpp LIBS brevane_bridge)
 brevane_add_test(tst_bridge_paths SOURCES ${TEST_DIR}/tst_paths.cpp LIBS brevane_bridge)
 brevane_add_test(tst_bridge_crashreporter SOURCES ${TEST_DIR}/tst_crashreporter.cpp LIBS brevane_bridge)
+brevane_add_test(tst_bridge_variantobject
+  SOURCES ${TEST_DIR}/tst_variantobject.cpp
+  LIBS brevane_bridge brevane_sipcore brevane_settings brevane_utils brevane_bridge brevane_sipcore talvio)

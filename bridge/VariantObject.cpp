@@ -1,0 +1,58 @@
+#include "bridge/VariantObject.hpp"
+
+#include "sipcore/CoreModel.hpp"
+
+#include <QJSEngine>
+
+DEFINE_ABSTRACT_OBJECT(VariantObject)
+
+VariantObject::VariantObject(QString name, QVariant defaultValue) : QObject(nullptr), mName(std::move(name)) {
+    mCoreObject = QSharedPointer<SafeObject>(new SafeObject(std::move(defaultValue)), &QObject::deleteLater);
+    mModelObject = QSharedPointer<SafeObject>(new SafeObject(), &QObject::deleteLater);
+    if (auto coreModel = CoreModel::getInstance()) mModelObject->moveToThread(coreModel->thread());
+    QJSEngine::setObjectOwnership(mCoreObject.get(), QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(mModelObject.get(), QJSEngine::CppOwnership);
+
+    mConnection = Connection::create(mCoreObject, mModelObject);
+
+    // Delivery: runs on the SIP-core thread inside the emission of setValue.
+    QWeakPointer<Connection> weakConnection = mConnection;
+    QWeakPointer<SafeObject> weakCore = mCoreObject;
+    mConnection->makeConnectToModel(&SafeObject::setValue, [weakConnection, weakCore](QVariant value) {
+        {
+            QSharedPointer<SafeObject> core = weakCore.toStrongRef();
+            if (!core || core->isDeleted()) return;
+        }
+        QSharedPointer<Connection> connection = weakConnection.toStrongRef();
+        if (!connection) return;
+        SafeObject *coreObject = connection->getCoreObject();
+        connection->invokeToCore([coreObject, value]() {
+            if (!coreObject->isDeleted()) coreObject->applyValue(value);
+        });
+    });
+
+    connect(mCoreObject.get(), &SafeObject::valueChanged, this, &VariantObject::valueChanged);
+}
+
+VariantObject::~VariantObject() {
+    if (mCoreObject) mCoreObject->setDeleted(true);
+    if (mModelObject) mModelObject->setDeleted(true);
+    mConnection.reset();
+    mModelObject.reset();
+    mCoreObject.reset();
+}
+
+QVariant VariantObject::getValue() const { return mCoreObject->getValue(); }
+
+void VariantObject::requestValue() { Q_EMIT mCoreObject->requestValue(); }
+
+void VariantObject::setDefaultValue(QVariant value) { mCoreObject->setDefaultValue(value); }
+
+void VariantObject::requestAgain(const QWeakPointer<Connection> &weakConnection) {
+    QSharedPointer<Connection> connection = weakConnection.toStrongRef();
+    if (!connection) return;
+    SafeObject *coreObject = connection->getCoreObject();
+    connection->invokeToCore([coreObject]() {
+        if (!coreObject->isDeleted()) Q_EMIT coreObject->requestValue();
+    });
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
+#include "bridge/SafeObject.hpp"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+#include <type_traits>
+#include <utility>
+
+// A value that QML binds to while it is computed on the SIP-core thread. Created on the GUI thread by a helper,
+// which gives it a computation (makeRequest), possibly re-computation triggers (makeUpdate), asks once for the
+// value (requestValue) and returns it without parent: the QML engine then owns it.
+class VariantObject : public QObject, public AbstractObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariant value READ getValue NOTIFY valueChanged)
+
+public:
+    using Connection = SafeConnection<SafeObject, SafeObject>;
+
+    explicit VariantObject(QString name, QVariant defaultValue = QVariant());
+    ~VariantObject() override;
+
+    QVariant getValue() const;
+    // Starts one computation of the value on the SIP-core thread.
+    void requestValue();
+    // Stores a value in the GUI-side object without any signal.
+    void setDefaultValue(QVariant value);
+    QString getName() const { return mName; }
+
+    // The computation that requestValue starts: a function without arguments returning the QVariant to deliver,
+    // its inputs captured by value. It runs on the SIP-core thread and never touches this object.
+    template <typename Func> void makeRequest(Func function) {
+        QWeakPointer<Connection> weakConnection = mConnection;
+        SafeObject *modelObject = mModelObject.get();
+        mConnection->makeConnectToCore(&SafeObject::requestValue, [weakConnection, modelObject, function]() {
+            QSharedPointer<Connection> connection = weakConnection.toStrongRef();
+            if (!connection) return;
+            // The post holds both ends locked until it has run: modelObject is alive inside.
+            connection->invokeToModel([modelObject, function]() {
+                QVariant value = function();
+                Q_EMIT modelObject->setValue(value);
+            });
+        });
+    }
+
+    // Re-computation trigger: `function` receives the signal's arguments in the sender's thread and returns true
+    // when the value may have changed; a new computation is then asked for. The connection ends with the
+    // GUI-side object.
+    template <typename Sender, typename Signal, typename Func>
+    QMetaObject::Connection makeUpdate(Sender *sender, Signal signal, Func function) {
+        QWeakPointer<Connection> weakConnection = mConnection;
+        return QObject::connect(
+                sender, signal, mCoreObject.get(),
+                [weakConnection, function](auto &&...args) {
+                    if (!function(std::forward<decltype(args)>(args)...)) return;
+                    requestAgain(weakConnection);
+                },
+                Qt::DirectConnection);
+    }
+
+    // Asks again for the value from any thread, through a weak reference to the connection: nothing happens once
+    // the object is gone.
+    static void requestAgain(const QWeakPointer<Connection> &weakConnection);
+    QWeakPointer<Connection> getWeakConnection() const { return mConnection; }
+
+    QSharedPointer<SafeObject> mCoreObject;  // GUI thread: the value QML reads
+    QSharedPointer<SafeObject> mModelObject; // SIP-core thread: computations emit setValue on it
+    QSharedPointer<Connection> mConnection;
+
+Q_SIGNALS:
+    void valueChanged(QVariant value);
+
+private:
+    QString mName;
+
+    DECLARE_ABSTRACT_OBJECT
+};

@@ -1,0 +1,157 @@
+// Values computed on the SIP-core thread and delivered to the GUI thread through VariantObject.
+#include "bridge/VariantObject.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include <QPointer>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+class Emitter : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void changed(int what);
+};
+
+class TestVariantObject : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mModel;
+
+    // Runs on the SIP-core thread and waits for it.
+    template <class F> void onSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        QVERIFY(mModel);
+    }
+
+    void cleanupTestCase() {
+        mModel.reset();
+        mSipThread.quit();
+        mSipThread.wait();
+    }
+
+    // Default A first; the computation runs on the SIP-core thread and B arrives once, on the GUI thread.
+    void defaultThenComputedValue() {
+        auto object = new VariantObject("test", QStringLiteral("A"));
+        QCOMPARE(object->mModelObject->thread(), &mSipThread);
+        std::atomic<QThread *> computedOn{nullptr};
+        QThread *deliveredOn = nullptr;
+        connect(object, &VariantObject::valueChanged, this, [&]() { deliveredOn = QThread::currentThread(); });
+        QSignalSpy spy(object, &VariantObject::valueChanged);
+        object->makeRequest([&computedOn]() {
+            computedOn = QThread::currentThread();
+            return QVariant(QStringLiteral("B"));
+        });
+        object->requestValue();
+        QCOMPARE(object->getValue().toString(), QStringLiteral("A")); // nothing delivered synchronously
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(object->getValue().toString(), QStringLiteral("B"));
+        QCOMPARE(object->property("value").toString(), QStringLiteral("B"));
+        QCOMPARE(computedOn.load(), &mSipThread);
+        QCOMPARE(deliveredOn, QThread::currentThread());
+        delete object;
+    }
+
+    // An equal result emits nothing; setDefaultValue emits nothing either.
+    void equalValueIsNotAChange() {
+        auto object = new VariantObject("test", 5);
+        QSignalSpy spy(object, &VariantObject::valueChanged);
+        std::atomic<int> runs{0};
+        object->makeRequest([&runs]() {
+            ++runs;
+            return QVariant(5);
+        });
+        object->requestValue();
+        QTRY_COMPARE(runs.load(), 1);
+        onSipThread([]() {}); // the delivery has been posted by now
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 0);
+        object->setDefaultValue(7);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(object->getValue().toInt(), 7);
+        delete object;
+    }
+
+    // Two requests in a row both compute and deliver; the last delivery wins.
+    void twoRequestsLastWins() {
+        auto object = new VariantObject("test");
+        QSignalSpy spy(object, &VariantObject::valueChanged);
+        std::atomic<int> counter{0};
+        object->makeRequest([&counter]() { return QVariant(++counter); });
+        object->requestValue();
+        object->requestValue();
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(object->getValue().toInt(), 2);
+        delete object;
+    }
+
+    // Destroyed while its computation waits on the SIP-core thread: the computation may run, nothing is delivered,
+    // and both value carriers are released on their threads.
+    void destroyedWhileQueued() {
+        auto object = new VariantObject("test", 1);
+        QPointer<SafeObject> core = object->mCoreObject.get();
+        QPointer<SafeObject> model = object->mModelObject.get();
+        QSemaphore gate;
+        std::atomic<int> runs{0};
+        object->makeRequest([&runs]() {
+            ++runs;
+            return QVariant(2);
+        });
+        QMetaObject::invokeMethod(
+                mModel.get(), [&gate]() { gate.acquire(); }, Qt::QueuedConnection);
+        object->requestValue();
+        bool delivered = false;
+        connect(core.data(), &SafeObject::valueChanged, this, [&delivered]() { delivered = true; });
+        delete object;
+        gate.release();
+        QTRY_COMPARE(runs.load(), 1);
+        onSipThread([]() {});
+        QTRY_VERIFY(core.isNull());
+        QTRY_VERIFY(model.isNull());
+        QVERIFY(!delivered);
+    }
+
+    // A signal wired with makeUpdate asks for a new computation when its check says so, and starts nothing
+    // once the object is gone.
+    void updateSignalRecomputes() {
+        Emitter emitter;
+        emitter.moveToThread(&mSipThread);
+        auto object = new VariantObject("test", 0);
+        std::atomic<int> runs{0};
+        object->makeRequest([&runs]() { return QVariant(++runs); });
+        std::atomic<QThread *> checkedOn{nullptr};
+        object->makeUpdate(&emitter, &Emitter::changed, [&checkedOn](int what) {
+            checkedOn = QThread::currentThread();
+            return what == 1;
+        });
+        onSipThread([&emitter]() { Q_EMIT emitter.changed(0); });
+        onSipThread([]() {});
+        QCoreApplication::processEvents();
+        QCOMPARE(runs.load(), 0);
+        QCOMPARE(checkedOn.load(), &mSipThread);
+        onSipThread([&emitter]() { Q_EMIT emitter.changed(1); });
+        QTRY_COMPARE(object->getValue().toInt(), 1);
+        delete object;
+        QCoreApplication::processEvents();
+        onSipThread([&emitter]() { Q_EMIT emitter.changed(1); });
+        QTest::qWait(50);
+        onSipThread([]() {});
+        QCOMPARE(runs.load(), 1);
+        onSipThread([&emitter]() { emitter.moveToThread(QCoreApplication::instance()->thread()); });
+    }
+};
+
+QTEST_MAIN(TestVariantObject)
+#include "tst_variantobject.moc"
