@@ -395,7 +395,7 @@ int Core::start() {
     if (!getProvisioningUri().empty()) {
         // The document is fetched on a worker thread; iterate() applies it and finishes the start.
         d->setState(GlobalState::Configuring, "Configuring");
-        d->provisioning = std::make_unique<Provisioning>(getProvisioningUri(), d->provisioningHeaders, getRootCa());
+        d->startProvisioning(getProvisioningUri(), getRootCa());
         return 0;
     }
     return d->finishStart();

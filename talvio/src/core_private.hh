@@ -61,6 +61,8 @@ public:
     void destroyStack(bool wait, Core *core);
     /// Opens the database and starts the SIP stack: the end of Core::start (after provisioning when there is some).
     int finishStart();
+    /// Starts fetching the provisioning document on a worker thread (provisioning.cc).
+    void startProvisioning(const std::string &uri, const std::string &rootCa);
     /// Applies the fetched provisioning document, reports it and finishes the start (provisioning.cc).
     void endProvisioning();
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <strings.h>
 
 namespace talvio {
 
@@ -17,6 +18,8 @@ struct Transfer {
     std::string *body;
     const std::atomic<bool> *cancelled;
     bool tooLarge = false;
+    std::string scheme; // of the last WWW-Authenticate header
+    std::string realm;
 };
 
 size_t writeBody(char *data, size_t size, size_t count, void *user) {
@@ -27,6 +30,28 @@ size_t writeBody(char *data, size_t size, size_t count, void *user) {
         return 0; // aborts the transfer
     }
     t->body->append(data, n);
+    return n;
+}
+
+// Keeps the scheme and realm of a WWW-Authenticate header (the first challenge of the header).
+size_t readHeader(char *data, size_t size, size_t count, void *user) {
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    std::string line(data, n);
+    static const char name[] = "www-authenticate:";
+    if (line.size() > sizeof name - 1 && strncasecmp(line.c_str(), name, sizeof name - 1) == 0) {
+        std::string value = line.substr(sizeof name - 1);
+        const auto b = value.find_first_not_of(" \t");
+        value = b == std::string::npos ? std::string() : value.substr(b);
+        const auto space = value.find(' ');
+        t->scheme = value.substr(0, space);
+        t->realm.clear();
+        const auto r = value.find("realm=\"");
+        if (r != std::string::npos) {
+            const auto close = value.find('"', r + 7);
+            if (close != std::string::npos) t->realm = value.substr(r + 7, close - r - 7);
+        }
+    }
     return n;
 }
 
@@ -54,12 +79,14 @@ bool startsWithNoCase(const std::string &text, const char *prefix) {
 
 } // namespace
 
-Provisioning::Provisioning(std::string uri, std::vector<std::pair<std::string, std::string>> headers,
-                           std::string rootCa)
-    : mUri(std::move(uri)), mHeaders(std::move(headers)), mRootCa(std::move(rootCa)) {
+Provisioning::Provisioning(Request request) : mRequest(std::move(request)) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); }); // not thread-safe: done before any worker
-    mThread = std::thread([this] { run(); });
+    mThread = std::thread([this] {
+        mResult = fetch(mRequest, mCancelled);
+        std::fill(mRequest.password.begin(), mRequest.password.end(), '\0');
+        mFinished = true;
+    });
 }
 
 Provisioning::~Provisioning() {
@@ -67,28 +94,39 @@ Provisioning::~Provisioning() {
     if (mThread.joinable()) mThread.join();
 }
 
-void Provisioning::run() {
-    mOk = fetch(mUri, mHeaders, mRootCa, mCancelled, mBody, mError);
-    mFinished = true;
+std::string Provisioning::hostOf(const std::string &uri) {
+    if (!startsWithNoCase(uri, "http://") && !startsWithNoCase(uri, "https://")) return {};
+    CURLU *url = curl_url();
+    std::string host;
+    char *part = nullptr;
+    if (url && curl_url_set(url, CURLUPART_URL, uri.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &part, CURLU_URLDECODE) == CURLUE_OK && part) {
+        host = part;
+        for (auto &c : host)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    curl_free(part);
+    curl_url_cleanup(url);
+    return host;
 }
 
-bool Provisioning::fetch(const std::string &uri, const std::vector<std::pair<std::string, std::string>> &headers,
-                         const std::string &rootCa, const std::atomic<bool> &cancelled, std::string &body,
-                         std::string &error) {
-    body.clear();
+Provisioning::Result Provisioning::fetch(const Request &request, const std::atomic<bool> &cancelled) {
+    Result result;
+    const std::string &uri = request.uri;
     const bool https = startsWithNoCase(uri, "https://");
-    if (!https && !startsWithNoCase(uri, "http://") && !startsWithNoCase(uri, "file://")) {
-        error = "only http, https and file addresses are fetched";
-        return false;
+    const bool file = startsWithNoCase(uri, "file://");
+    if (!https && !file && !startsWithNoCase(uri, "http://")) {
+        result.error = "only http, https and file addresses are fetched";
+        return result;
     }
     CURL *curl = curl_easy_init();
     if (!curl) {
-        error = "cannot create an HTTP client";
-        return false;
+        result.error = "cannot create an HTTP client";
+        return result;
     }
-    Transfer transfer{&body, &cancelled};
+    Transfer transfer{&result.body, &cancelled};
     curl_slist *list = nullptr;
-    for (const auto &[name, value] : headers)
+    for (const auto &[name, value] : request.headers)
         list = curl_slist_append(list, (name + ": " + value).c_str());
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, uri.c_str());
@@ -100,6 +138,8 @@ bool Provisioning::fetch(const std::string &uri, const std::vector<std::pair<std
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -108,56 +148,99 @@ bool Provisioning::fetch(const std::string &uri, const std::vector<std::pair<std
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "talvio-provisioning");
+    if (!request.username.empty() && !file) {
+        // Only answered when the server asks; a password never goes in clear over plain http.
+        curl_easy_setopt(curl, CURLOPT_USERNAME, request.username.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, https ? (CURLAUTH_BASIC | CURLAUTH_DIGEST) : CURLAUTH_DIGEST);
+    }
     std::error_code ec;
-    if (!rootCa.empty() && std::filesystem::exists(rootCa, ec)) {
-        if (std::filesystem::is_directory(rootCa, ec))
-            curl_easy_setopt(curl, CURLOPT_CAPATH, rootCa.c_str());
+    if (!request.rootCa.empty() && std::filesystem::exists(request.rootCa, ec)) {
+        if (std::filesystem::is_directory(request.rootCa, ec))
+            curl_easy_setopt(curl, CURLOPT_CAPATH, request.rootCa.c_str());
         else
-            curl_easy_setopt(curl, CURLOPT_CAINFO, rootCa.c_str());
+            curl_easy_setopt(curl, CURLOPT_CAINFO, request.rootCa.c_str());
     }
 
     const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     curl_slist_free_all(list);
     curl_easy_cleanup(curl);
 
     if (transfer.tooLarge) {
-        error = "the document is larger than " + std::to_string(MaxDocumentBytes) + " bytes";
+        result.error = "the document is larger than " + std::to_string(MaxDocumentBytes) + " bytes";
     } else if (cancelled) {
-        error = "cancelled";
+        result.error = "cancelled";
     } else if (code != CURLE_OK) {
-        error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
-    } else if (!startsWithNoCase(uri, "file://") && status != 200) {
-        error = "HTTP status " + std::to_string(status);
+        result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    } else if (!file && result.status != 200) {
+        result.error = "HTTP status " + std::to_string(result.status);
+        if (result.status == 401) {
+            result.challengeScheme = transfer.scheme;
+            result.challengeRealm = transfer.realm;
+        }
     } else {
-        return true;
+        result.ok = true;
+        return result;
     }
-    body.clear();
-    return false;
+    result.body.clear();
+    return result;
 }
 
 ConfiguringState Provisioning::apply(Config &config, std::string &message) {
-    if (!mOk) {
-        message = "Provisioning failed: " + mError;
-        log::error("Provisioning from " + forLog(mUri) + " failed, the configuration is kept: " + mError);
+    if (!mResult.ok) {
+        message = "Provisioning failed: " + mResult.error;
+        log::error("Provisioning from " + forLog(mRequest.uri) +
+                   " failed, the configuration is kept: " + mResult.error);
         return ConfiguringState::Failed;
     }
-    if (config.loadFromXmlString(mBody) != 0) {
+    if (config.loadFromXmlString(mResult.body) != 0) {
         message = "Provisioning failed: the document is not a valid configuration";
-        log::error("Provisioning from " + forLog(mUri) + ": invalid document, the configuration is kept");
+        log::error("Provisioning from " + forLog(mRequest.uri) + ": invalid document, the configuration is kept");
         return ConfiguringState::Failed;
     }
-    log::message("Provisioning from " + forLog(mUri) + " applied");
+    log::message("Provisioning from " + forLog(mRequest.uri) + " applied");
     if (!config.getPath().empty() && config.sync() != 0) log::warning("Provisioning: the configuration was not saved");
     message = "Provisioning successful";
     return ConfiguringState::Successful;
 }
 
+void Core::Private::startProvisioning(const std::string &uri, const std::string &rootCa) {
+    Provisioning::Request request;
+    request.uri = uri;
+    request.headers = provisioningHeaders;
+    request.rootCa = rootCa;
+    // Credentials the core holds for the provisioning host answer its authentication challenge.
+    const std::string host = Provisioning::hostOf(uri);
+    if (!host.empty())
+        for (const auto &info : authInfos) {
+            std::string domain = info->getDomain();
+            for (auto &c : domain)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (domain == host && !info->getUsername().empty() && !info->getPassword().empty()) {
+                request.username = info->getUsername();
+                request.password = info->getPassword();
+                break;
+            }
+        }
+    provisioning = std::make_unique<Provisioning>(std::move(request));
+}
+
 void Core::Private::endProvisioning() {
     std::string message;
     const ConfiguringState result = provisioning->apply(*config, message);
+    const Provisioning::Result fetched = provisioning->result();
+    const std::string host = Provisioning::hostOf(config->getString("misc", "config-uri", ""));
     provisioning.reset();
+    if (fetched.status == 401 && !fetched.challengeScheme.empty()) {
+        // The server wants credentials: ask for them (they are used by the next fetch), before the failure report.
+        const AuthMethod method =
+                strcasecmp(fetched.challengeScheme.c_str(), "Basic") == 0 ? AuthMethod::Basic : AuthMethod::HttpDigest;
+        auto info = std::make_shared<AuthInfo>("", "", "", "", fetched.challengeRealm, host);
+        notify([info, method](CoreListener &l, const std::shared_ptr<Core> &core) {
+            l.onAuthenticationRequested(core, info->clone(), method);
+        });
+    }
     if (result == ConfiguringState::Successful) loadAuthInfos(); // the document may carry credentials
     notify([result, message](CoreListener &l, const std::shared_ptr<Core> &core) {
         l.onConfiguringStatus(core, result, message);

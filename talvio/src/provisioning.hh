@@ -21,7 +21,25 @@ class Provisioning {
 public:
     static constexpr size_t MaxDocumentBytes = 4194304;
 
-    Provisioning(std::string uri, std::vector<std::pair<std::string, std::string>> headers, std::string rootCa);
+    struct Request {
+        std::string uri;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string rootCa;
+        /// Credentials answering an HTTP authentication challenge of the server (empty: none). Basic
+        /// authentication is only answered over https; over http only digest is.
+        std::string username;
+        std::string password;
+    };
+    struct Result {
+        bool ok = false;
+        long status = 0; // HTTP status (0 for file URLs and failures before a response)
+        std::string body;
+        std::string error;
+        std::string challengeScheme; // "Basic", "Digest" or "" (from WWW-Authenticate of a 401)
+        std::string challengeRealm;
+    };
+
+    explicit Provisioning(Request request);
     /// Cancels a fetch in flight and waits for the worker.
     ~Provisioning();
     Provisioning(const Provisioning &) = delete;
@@ -29,27 +47,23 @@ public:
 
     /// True once the worker has finished.
     bool finished() const { return mFinished.load(); }
+    /// After finished(): what the fetch gave.
+    const Result &result() const { return mResult; }
     /// After finished(): applies the document to the configuration when it was fetched and is valid. Returns the
     /// configuring state (Successful or Failed) and a message for the listeners.
     ConfiguringState apply(Config &config, std::string &message);
 
-    /// Fetches the URL now on the calling thread (used by the worker). Returns true with the body, or false with
-    /// the reason. Only http, https and file URLs are fetched; redirections stay on http(s) (https only to https).
-    static bool fetch(const std::string &uri, const std::vector<std::pair<std::string, std::string>> &headers,
-                      const std::string &rootCa, const std::atomic<bool> &cancelled, std::string &body,
-                      std::string &error);
+    /// Fetches now on the calling thread (used by the worker). Only http, https and file URLs are fetched;
+    /// redirections stay on http(s) (https only to https).
+    static Result fetch(const Request &request, const std::atomic<bool> &cancelled);
+    /// Lower-case host of an http(s) URL ("" when there is none).
+    static std::string hostOf(const std::string &uri);
 
 private:
-    void run();
-
-    std::string mUri;
-    std::vector<std::pair<std::string, std::string>> mHeaders;
-    std::string mRootCa;
+    Request mRequest;
     std::atomic<bool> mCancelled{false};
     std::atomic<bool> mFinished{false};
-    bool mOk = false;
-    std::string mBody;
-    std::string mError;
+    Result mResult;
     std::thread mThread;
 };
 

@@ -92,6 +92,16 @@ private:
         } else if (path == "/doctype.xml") {
             body = "<!DOCTYPE config [<!ENTITY e \"boom\">]><config><section name=\"app\">"
                    "<entry name=\"kept\" overwrite=\"true\">&e;</entry></section></config>";
+        } else if (path == "/digest.xml") {
+            if (request.contains("\r\nAuthorization: Digest username=\"user\", realm=\"PBX\"")) {
+                body = GoodDocument;
+            } else {
+                status = "401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"PBX\", nonce=\"5f2a\", qop=\"auth\"";
+                body = "who are you";
+            }
+        } else if (path == "/protected.xml") {
+            status = "401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"PBX\"";
+            body = "who are you";
         } else if (path == "/slow.xml") {
             while (!mStop) // never answers while the test runs
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -117,11 +127,17 @@ private:
 };
 
 struct Recorder : CoreListener {
+    std::vector<std::string> events; // authentication requests and configuring reports, in order
+    void onAuthenticationRequested(const std::shared_ptr<Core> &, const std::shared_ptr<AuthInfo> &info,
+                                   AuthMethod method) override {
+        events.push_back("auth " + std::to_string(int(method)) + " " + info->getRealm() + " " + info->getDomain());
+    }
     std::vector<GlobalState> states;
     std::vector<ConfiguringState> configuring;
     std::vector<std::thread::id> threads;
     void onConfiguringStatus(const std::shared_ptr<Core> &, ConfiguringState status, const std::string &) override {
         configuring.push_back(status);
+        events.push_back("configuring " + std::to_string(int(status)));
         threads.push_back(std::this_thread::get_id());
     }
     void onGlobalStateChanged(const std::shared_ptr<Core> &, GlobalState state, const std::string &) override {
@@ -141,6 +157,9 @@ private slots:
     void remote_data();
     void remote();
     void stopDuringFetch();
+    void fileUrl();
+    void authenticationChallenge();
+    void digestCredentialsUsed();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name) {
@@ -317,6 +336,82 @@ void TalvioProvisioningTest::stopDuringFetch() {
     QVERIFY2(timer.elapsed() < 3000, "stop waited for the fetch");
     QCOMPARE(core->getGlobalState(), GlobalState::Off);
     QCOMPARE(core->getConfig()->getString("app", "kept", ""), std::string("yes"));
+}
+
+void TalvioProvisioningTest::fileUrl() {
+    const QString path = mDir.filePath("provisioned.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(GoodDocument);
+    file.close();
+    auto core = makeCore("talviorc-file");
+    QCOMPARE(core->setProvisioningUri(QUrl::fromLocalFile(path).toString().toStdString()), 0);
+    auto recorder = std::make_shared<Recorder>();
+    core->addListener(recorder);
+    QCOMPARE(core->start(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (core->getGlobalState() != GlobalState::On && timer.elapsed() < 5000) {
+        core->iterate();
+        QThread::msleep(5);
+    }
+    core->iterate();
+    QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
+    QCOMPARE(core->getConfig()->getString("app", "untouched", ""), std::string("from document"));
+    core->stop();
+}
+
+// A server asking for credentials: the core asks its listeners for them before reporting the failure, and with
+// credentials for that host it still never sends a password in clear over plain http (Basic needs https).
+void TalvioProvisioningTest::authenticationChallenge() {
+    for (const bool withCredentials : {false, true}) {
+        auto core = makeCore(withCredentials ? "talviorc-auth-known" : "talviorc-auth");
+        if (withCredentials)
+            core->addAuthInfo(Factory::get()->createAuthInfo("user", "user", "secret", "", "PBX", "127.0.0.1"));
+        QCOMPARE(core->setProvisioningUri(mServer.url("/protected.xml").toStdString()), 0);
+        const std::string before = core->getConfig()->dump();
+        auto recorder = std::make_shared<Recorder>();
+        core->addListener(recorder);
+        const int requestsBefore = int(mServer.requests().size());
+        QCOMPARE(core->start(), 0);
+        QElapsedTimer timer;
+        timer.start();
+        while (core->getGlobalState() != GlobalState::On && timer.elapsed() < 5000) {
+            core->iterate();
+            QThread::msleep(5);
+        }
+        core->iterate();
+        QCOMPARE(recorder->events, (std::vector<std::string>{"auth 3 PBX 127.0.0.1", "configuring 1"}));
+        QCOMPARE(core->getConfig()->dump(), before);
+        const QStringList requests = mServer.requests().mid(requestsBefore);
+        QCOMPARE(int(requests.size()), 1);
+        QVERIFY2(!requests.first().contains("Authorization:"), qPrintable(requests.first()));
+        core->stop();
+    }
+}
+
+// Credentials the core holds for the provisioning host answer a digest challenge (no password on the wire).
+void TalvioProvisioningTest::digestCredentialsUsed() {
+    auto core = makeCore("talviorc-digest");
+    core->addAuthInfo(Factory::get()->createAuthInfo("user", "user", "secret", "", "PBX", "127.0.0.1"));
+    QCOMPARE(core->setProvisioningUri(mServer.url("/digest.xml").toStdString()), 0);
+    auto recorder = std::make_shared<Recorder>();
+    core->addListener(recorder);
+    const int requestsBefore = int(mServer.requests().size());
+    QCOMPARE(core->start(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (core->getGlobalState() != GlobalState::On && timer.elapsed() < 5000) {
+        core->iterate();
+        QThread::msleep(5);
+    }
+    core->iterate();
+    QCOMPARE(recorder->events, std::vector<std::string>{"configuring 0"});
+    QCOMPARE(core->getConfig()->getString("app", "untouched", ""), std::string("from document"));
+    const QStringList requests = mServer.requests().mid(requestsBefore);
+    QCOMPARE(int(requests.size()), 2); // challenged, then answered
+    QVERIFY(!requests.last().contains("secret"));
+    core->stop();
 }
 
 QTEST_GUILESS_MAIN(TalvioProvisioningTest)
