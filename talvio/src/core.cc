@@ -425,7 +425,7 @@ void Core::stop() {
     d->setState(GlobalState::Shutdown, "Shutdown in progress");
     d->deliver(*this);
     d->provisioning.reset();     // a fetch still in flight is cancelled
-    d->closeEventChannels(); // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
+    d->closeEventChannels();     // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
     d->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
     d->destroyStack(true, this);
     d->closeDatabase();
