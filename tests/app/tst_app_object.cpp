@@ -144,6 +144,45 @@ private Q_SLOTS:
         app->setAccountList(nullptr);
     }
 
+    // Automatic away: an Online account turns Away when no window of the program is active
+    // and visible, an Away one turns Online when a window becomes active; other presences stay.
+    void activityFollowsTheWindows() {
+        auto app = App::getInstance();
+        auto list = AccountList::create();
+        auto online = QSharedPointer<AccountCore>(new AccountCore());
+        auto busy = QSharedPointer<AccountCore>(new AccountCore());
+        online->onPresenceChanged(TalvioEnums::Presence::Online);
+        busy->onPresenceChanged(TalvioEnums::Presence::DoNotDisturb);
+        list->setAccounts({online, busy});
+        app->setAccountList(list);
+        QSignalSpy onlineSpy(online.get(), &AccountCore::lSetPresence);
+        QSignalSpy busySpy(busy.get(), &AccountCore::lSetPresence);
+
+        // Without a main window nothing changes.
+        app->handleAppActivity();
+        QCOMPARE(onlineSpy.count(), 0);
+
+        QQuickWindow window;
+        app->setMainWindow(&window); // hidden, not active
+        QCOMPARE(app->getMainWindow(), &window);
+        QCOMPARE(onlineSpy.count(), 1);
+        QVERIFY(onlineSpy.at(0).at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Away);
+        QCOMPARE(onlineSpy.at(0).at(1).toBool(), false);
+        QCOMPARE(onlineSpy.at(0).at(2).toBool(), false);
+        QCOMPARE(busySpy.count(), 0);
+
+        online->onPresenceChanged(TalvioEnums::Presence::Away);
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(onlineSpy.count() >= 2);
+        QVERIFY(onlineSpy.last().at(0).value<TalvioEnums::Presence>() == TalvioEnums::Presence::Online);
+        QCOMPARE(busySpy.count(), 0);
+
+        app->setMainWindow(nullptr);
+        app->setAccountList(nullptr);
+    }
+
     void userGuideMissing() {
         auto app = App::getInstance();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
