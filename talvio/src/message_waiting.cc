@@ -72,6 +72,17 @@ bool readCounts(const std::string &text, unsigned (&counts)[4]) {
     return trim(text.substr(std::min(pos, text.size()))).empty();
 }
 
+// "scheme:rest" without blanks, as an absolute URI is.
+bool absoluteUri(const std::string &text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    for (size_t i = 1; i < colon; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(text[i])) && text[i] != '+' && text[i] != '-' && text[i] != '.')
+            return false;
+    return text.find_first_of(" \t<>\"") == std::string::npos;
+}
+
 } // namespace
 
 std::shared_ptr<MessageWaitingIndication> MessageWaitingIndication::parse(const std::string &body, std::string &error) {
@@ -120,12 +131,11 @@ std::shared_ptr<MessageWaitingIndication> MessageWaitingIndication::parse(const 
             return nullptr;
         }
         if (name == "message-account") {
-            auto address = Address::parse(value);
-            if (accountSeen || !address) {
+            if (accountSeen || !absoluteUri(value)) {
                 error = accountSeen ? "Message-Account given twice" : "unreadable Message-Account";
                 return nullptr;
             }
-            mwi->mAccount = address;
+            mwi->mAccount = Address::parse(value); // a URI of another scheme (tel:) leaves the account unknown
             accountSeen = true;
             continue;
         }

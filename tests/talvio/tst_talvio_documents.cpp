@@ -41,6 +41,10 @@ void TalvioDocumentsTest::messageSummary_data() {
             << QByteArray("Messages-Waiting: yes\r\nX-Box: 7\r\nVoice-Message: 1/0\r\n") << true << true << 1
             << "1/0/0/0"
             << "";
+    QTest::newRow("tel account") << QByteArray("Messages-Waiting: yes\r\nMessage-Account: tel:+15551234\r\n"
+                                               "Voice-Message: 1/0\r\n")
+                                 << true << true << 1 << "1/0/0/0"
+                                 << "";
     QTest::newRow("missing status") << QByteArray("Voice-Message: 2/8\r\n") << false << false << 0 << ""
                                     << "";
     QTest::newRow("status not first") << QByteArray("Voice-Message: 2/8\r\nMessages-Waiting: yes\r\n") << false << false
