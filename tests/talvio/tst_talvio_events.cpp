@@ -72,6 +72,7 @@ struct Notifier {
     }
 
     bool shutDown = false;
+    bool strangerAnswered = false;
     static Request read(const sip_t *sip) {
         Request r;
         if (!sip) return r;
@@ -111,6 +112,9 @@ struct Notifier {
                 self->publishes.push_back(read(sip));
                 nua_respond(nh, SIP_200_OK, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR("600"),
                             SIPTAG_ETAG_STR(("e" + std::to_string(self->publishes.size())).c_str()), TAG_END());
+                break;
+            case nua_r_notify:
+                if (nh != self->subscription && status >= 200) self->strangerAnswered = true;
                 break;
             case nua_r_shutdown:
                 if (status >= 200) self->shutDown = true;
@@ -245,6 +249,22 @@ void TalvioEventsTest::messageWaitingAndPresence() {
     QVERIFY(!recorder->indications.back()->hasMessageWaiting());
     QVERIFY(runUntil([&] { return coreRecorder->indications == 2; }));
     QVERIFY(!coreRecorder->lastWaiting);
+
+    // A NOTIFY outside the subscription (another party, no dialog) is not taken for the account's indication.
+    {
+        const std::string core = "sip:alice@127.0.0.1:" + std::to_string(mCore->getListeningPort(TransportType::Udp));
+        nua_handle_t *stranger =
+                nua_handle(mNotifier.nua, nullptr, NUTAG_URL(core.c_str()), SIPTAG_TO_STR(core.c_str()), TAG_END());
+        nua_notify(stranger, NUTAG_NEWSUB(1), SIPTAG_EVENT_STR("message-summary"),
+                   SIPTAG_SUBSCRIPTION_STATE_STR("active;expires=600"),
+                   SIPTAG_CONTENT_TYPE_STR("application/simple-message-summary"),
+                   SIPTAG_PAYLOAD_STR("Messages-Waiting: yes\r\nVoice-Message: 99/0\r\n"), TAG_END());
+        QVERIFY(runUntil([&] { return mNotifier.strangerAnswered; }));
+        runUntil([] { return false; }, 200);
+        nua_handle_destroy(stranger);
+        QCOMPARE(int(recorder->indications.size()), 2);
+        QVERIFY(!account->getLatestReceivedMessageWaitingIndication()->hasMessageWaiting());
+    }
 
     // Presence: publish on, the model is PUBLISHed as PIDF.
     auto withPublish = account->getParams()->clone();
