@@ -882,7 +882,6 @@ void App::updateEventCount() {
 void App::connectCoreModel() {
 #if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
     auto coreModel = CoreModel::getInstance().get();
-    auto connection = mCoreModelConnection;
     // 1
     connect(
             coreModel, &CoreModel::requestRestart, this,
@@ -1061,7 +1060,6 @@ void App::connectCoreModel() {
             if (auto model = CoreModel::getInstance()) model->refreshOidcRemainingTime();
         });
     });
-    Q_UNUSED(connection)
 #endif
 }
 
