@@ -7,17 +7,57 @@
 #include "utils/DashRectangle.hpp"
 #define HAVE_QML_DashRectangle 1
 #endif
+#if __has_include("contacts/PhoneNumberProxy.hpp")
+#include "contacts/PhoneNumberProxy.hpp"
+#define HAVE_QML_PhoneNumberProxy 1
+#endif
+#if __has_include("bridge/VariantObject.hpp")
+#include "bridge/VariantObject.hpp"
+#define HAVE_QML_VariantObject 1
+#endif
 #if __has_include("bridge/proxy/VariantList.hpp")
 #include "bridge/proxy/VariantList.hpp"
 #define HAVE_QML_VariantList 1
+#endif
+#if __has_include("conference/ParticipantInfoProxy.hpp")
+#include "conference/ParticipantInfoProxy.hpp"
+#define HAVE_QML_ParticipantInfoProxy 1
+#endif
+#if __has_include("conference/ParticipantProxy.hpp")
+#include "conference/ParticipantProxy.hpp"
+#define HAVE_QML_ParticipantProxy 1
+#endif
+#if __has_include("conference/ParticipantGui.hpp")
+#include "conference/ParticipantGui.hpp"
+#define HAVE_QML_ParticipantGui 1
 #endif
 #if __has_include("conference/ConferenceInfoProxy.hpp")
 #include "conference/ConferenceInfoProxy.hpp"
 #define HAVE_QML_ConferenceInfoProxy 1
 #endif
+#if __has_include("conference/ConferenceInfoGui.hpp")
+#include "conference/ConferenceInfoGui.hpp"
+#define HAVE_QML_ConferenceInfoGui 1
+#endif
+#if __has_include("contacts/PhoneNumber.hpp")
+#include "contacts/PhoneNumber.hpp"
+#define HAVE_QML_PhoneNumber 1
+#endif
 #if __has_include("accounts/AccountGui.hpp")
 #include "accounts/AccountGui.hpp"
 #define HAVE_QML_AccountGui 1
+#endif
+#if __has_include("accounts/AccountProxy.hpp")
+#include "accounts/AccountProxy.hpp"
+#define HAVE_QML_AccountProxy 1
+#endif
+#if __has_include("accounts/AccountDeviceProxy.hpp")
+#include "accounts/AccountDeviceProxy.hpp"
+#define HAVE_QML_AccountDeviceProxy 1
+#endif
+#if __has_include("accounts/AccountDeviceGui.hpp")
+#include "accounts/AccountDeviceGui.hpp"
+#define HAVE_QML_AccountDeviceGui 1
 #endif
 #if __has_include("accounts/AccountCore.hpp")
 #include "accounts/AccountCore.hpp"
@@ -35,9 +75,165 @@
 #include "calls/CallGui.hpp"
 #define HAVE_QML_CallGui 1
 #endif
+#if __has_include("calls/CallProxy.hpp")
+#include "calls/CallProxy.hpp"
+#define HAVE_QML_CallProxy 1
+#endif
+#if __has_include("chat/ChatProxy.hpp")
+#include "chat/ChatProxy.hpp"
+#define HAVE_QML_ChatProxy 1
+#endif
+#if __has_include("chat/ChatGui.hpp")
+#include "chat/ChatGui.hpp"
+#define HAVE_QML_ChatGui 1
+#endif
+#if __has_include("chat/EventLogGui.hpp")
+#include "chat/EventLogGui.hpp"
+#define HAVE_QML_EventLogGui 1
+#endif
+#if __has_include("chat/ChatMessageGui.hpp")
+#include "chat/ChatMessageGui.hpp"
+#define HAVE_QML_ChatMessageGui 1
+#endif
+#if __has_include("chat/EventLogList.hpp")
+#include "chat/EventLogList.hpp"
+#define HAVE_QML_EventLogList 1
+#endif
+#if __has_include("chat/EventLogProxy.hpp")
+#include "chat/EventLogProxy.hpp"
+#define HAVE_QML_EventLogProxy 1
+#endif
+#if __has_include("chat/ChatMessageContentProxy.hpp")
+#include "chat/ChatMessageContentProxy.hpp"
+#define HAVE_QML_ChatMessageContentProxy 1
+#endif
+#if __has_include("chat/ChatMessageFileProxy.hpp")
+#include "chat/ChatMessageFileProxy.hpp"
+#define HAVE_QML_ChatMessageFileProxy 1
+#endif
+#if __has_include("chat/ChatMessageContentGui.hpp")
+#include "chat/ChatMessageContentGui.hpp"
+#define HAVE_QML_ChatMessageContentGui 1
+#endif
+#if __has_include("conference/ConferenceCore.hpp")
+#include "conference/ConferenceCore.hpp"
+#define HAVE_QML_ConferenceCore 1
+#endif
+#if __has_include("conference/ConferenceGui.hpp")
+#include "conference/ConferenceGui.hpp"
+#define HAVE_QML_ConferenceGui 1
+#endif
+#if __has_include("contacts/FriendGui.hpp")
+#include "contacts/FriendGui.hpp"
+#define HAVE_QML_FriendGui 1
+#endif
+#if __has_include("contacts/FriendCore.hpp")
+#include "contacts/FriendCore.hpp"
+#define HAVE_QML_FriendCore 1
+#endif
+#if __has_include("contacts/MagicSearchProxy.hpp")
+#include "contacts/MagicSearchProxy.hpp"
+#define HAVE_QML_MagicSearchProxy 1
+#endif
+#if __has_include("contacts/MagicSearchList.hpp")
+#include "contacts/MagicSearchList.hpp"
+#define HAVE_QML_MagicSearchList 1
+#endif
+#if __has_include("calls/CameraGui.hpp")
+#include "calls/CameraGui.hpp"
+#define HAVE_QML_CameraGui 1
+#endif
+#if __has_include("media/FPSCounter.hpp")
+#include "media/FPSCounter.hpp"
+#define HAVE_QML_FPSCounter 1
+#endif
+#if __has_include("chat/EmojiModel.hpp")
+#include "chat/EmojiModel.hpp"
+#define HAVE_QML_EmojiModel 1
+#endif
+#if __has_include("chat/EmojiProxy.hpp")
+#include "chat/EmojiProxy.hpp"
+#define HAVE_QML_EmojiProxy 1
+#endif
+#if __has_include("chat/ImdnStatusProxy.hpp")
+#include "chat/ImdnStatusProxy.hpp"
+#define HAVE_QML_ImdnStatusProxy 1
+#endif
+#if __has_include("media/SoundPlayerGui.hpp")
+#include "media/SoundPlayerGui.hpp"
+#define HAVE_QML_SoundPlayerGui 1
+#endif
+#if __has_include("media/RecorderGui.hpp")
+#include "media/RecorderGui.hpp"
+#define HAVE_QML_RecorderGui 1
+#endif
+#if __has_include("utils/TimeZoneProxy.hpp")
+#include "utils/TimeZoneProxy.hpp"
+#define HAVE_QML_TimeZoneProxy 1
+#endif
+#if __has_include("conference/ParticipantDeviceGui.hpp")
+#include "conference/ParticipantDeviceGui.hpp"
+#define HAVE_QML_ParticipantDeviceGui 1
+#endif
+#if __has_include("conference/ParticipantDeviceProxy.hpp")
+#include "conference/ParticipantDeviceProxy.hpp"
+#define HAVE_QML_ParticipantDeviceProxy 1
+#endif
+#if __has_include("media/ScreenList.hpp")
+#include "media/ScreenList.hpp"
+#define HAVE_QML_ScreenList 1
+#endif
+#if __has_include("media/ScreenProxy.hpp")
+#include "media/ScreenProxy.hpp"
+#define HAVE_QML_ScreenProxy 1
+#endif
+#if __has_include("media/VideoSourceDescriptorCore.hpp")
+#include "media/VideoSourceDescriptorCore.hpp"
+#define HAVE_QML_VideoSourceDescriptorCore 1
+#endif
+#if __has_include("media/VideoSourceDescriptorGui.hpp")
+#include "media/VideoSourceDescriptorGui.hpp"
+#define HAVE_QML_VideoSourceDescriptorGui 1
+#endif
 #if __has_include("utils/RequestDialog.hpp")
 #include "utils/RequestDialog.hpp"
 #define HAVE_QML_RequestDialog 1
+#endif
+#if __has_include("contacts/LdapGui.hpp")
+#include "contacts/LdapGui.hpp"
+#define HAVE_QML_LdapGui 1
+#endif
+#if __has_include("contacts/LdapProxy.hpp")
+#include "contacts/LdapProxy.hpp"
+#define HAVE_QML_LdapProxy 1
+#endif
+#if __has_include("contacts/CarddavGui.hpp")
+#include "contacts/CarddavGui.hpp"
+#define HAVE_QML_CarddavGui 1
+#endif
+#if __has_include("contacts/CarddavProxy.hpp")
+#include "contacts/CarddavProxy.hpp"
+#define HAVE_QML_CarddavProxy 1
+#endif
+#if __has_include("media/PayloadTypeGui.hpp")
+#include "media/PayloadTypeGui.hpp"
+#define HAVE_QML_PayloadTypeGui 1
+#endif
+#if __has_include("media/PayloadTypeProxy.hpp")
+#include "media/PayloadTypeProxy.hpp"
+#define HAVE_QML_PayloadTypeProxy 1
+#endif
+#if __has_include("media/PayloadTypeCore.hpp")
+#include "media/PayloadTypeCore.hpp"
+#define HAVE_QML_PayloadTypeCore 1
+#endif
+#if __has_include("accounts/LoginPage.hpp")
+#include "accounts/LoginPage.hpp"
+#define HAVE_QML_LoginPage 1
+#endif
+#if __has_include("accounts/RegisterPage.hpp")
+#include "accounts/RegisterPage.hpp"
+#define HAVE_QML_RegisterPage 1
 #endif
 #if __has_include("utils/DesktopTools.hpp")
 #include "utils/DesktopTools.hpp"
