@@ -1,7 +1,7 @@
 #pragma once
 
-// QML types registered by App::initCppInterfaces. Generated from the tree: a type whose header
-// is not in this build is left out.
+// QML types registered by App::initCppInterfaces, in their registration order. Each type's
+// header is looked for where its feature keeps it; a type not in this build is left out.
 
 #if __has_include("utils/DashRectangle.hpp")
 #include "utils/DashRectangle.hpp"
