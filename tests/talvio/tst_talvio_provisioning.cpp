@@ -154,6 +154,7 @@ private slots:
     void xmlDocuments_data();
     void xmlDocuments();
     void xmlFromFileAndReadOnlyKeys();
+    void assistantFiles();
     void remote_data();
     void remote();
     void stopDuringFetch();
@@ -250,6 +251,18 @@ void TalvioProvisioningTest::xmlFromFileAndReadOnlyKeys() {
     QVERIFY(config->hasEntry("proxy_default_values", "reg_identity"));
     QCOMPARE(config->getString("locked", "value", ""), std::string("factory")); // read-only key left alone
     QVERIFY(!config->loadFromXmlFile(mDir.filePath("missing.xml").toStdString()).empty());
+}
+
+// The account-assistant files shipped with the program load completely.
+void TalvioProvisioningTest::assistantFiles() {
+    const QDir dir(qEnvironmentVariable("BREVANE_TEST_SOURCE_DIR") + "/data/assistant");
+    const QStringList files = dir.entryList({"*.rc"}, QDir::Files);
+    QVERIFY2(!files.isEmpty(), qPrintable(dir.path()));
+    for (const QString &name : files) {
+        auto config = Factory::get()->createConfigFromString("");
+        QCOMPARE(QString::fromStdString(config->loadFromXmlFile(dir.filePath(name).toStdString())), QString());
+        QVERIFY2(config->hasSection("proxy_default_values") || config->hasSection("assistant"), qPrintable(name));
+    }
 }
 
 void TalvioProvisioningTest::remote_data() {
