@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <sofia-sip/msg_header.h>
 #include <sofia-sip/nua.h>
 #include <sofia-sip/nua_tag.h>
 #include <sofia-sip/sip_protos.h>
@@ -73,6 +74,8 @@ struct Notifier {
 
     bool shutDown = false;
     bool strangerAnswered = false;
+    bool challenge = false; // ask for digest credentials before accepting a subscription
+    std::string authorizedUser;
     static Request read(const sip_t *sip) {
         Request r;
         if (!sip) return r;
@@ -95,6 +98,16 @@ struct Notifier {
         switch (event) {
             case nua_i_subscribe: {
                 self->subscribes.push_back(read(sip));
+                if (self->challenge && !(sip && sip->sip_authorization)) {
+                    nua_respond(nh, 401, "Unauthorized", NUTAG_WITH_THIS(nua),
+                                SIPTAG_WWW_AUTHENTICATE_STR("Digest realm=\"voicemail\", nonce=\"8e1f\", qop=\"auth\""),
+                                TAG_END());
+                    break;
+                }
+                if (self->challenge) {
+                    const char *user = msg_params_find(sip->sip_authorization->au_params, "username=");
+                    self->authorizedUser = user ? user : "";
+                }
                 const bool ending = sip && sip->sip_expires && sip->sip_expires->ex_delta == 0;
                 nua_respond(nh, SIP_202_ACCEPTED, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR(ending ? "0" : "600"),
                             TAG_END());
@@ -166,6 +179,7 @@ class TalvioEventsTest : public QObject {
 private slots:
     void initTestCase();
     void messageWaitingAndPresence();
+    void subscriptionWithCredentials();
 
 private:
     // Runs the core and the notifier until the condition holds (at most 5 s).
@@ -329,6 +343,50 @@ void TalvioEventsTest::messageWaitingAndPresence() {
     mCore.reset();
     mNotifier.stop();
     LoggingService::get()->removeListener(logs);
+}
+
+// A notifier that asks for credentials gets the core's digest answer, then sends the summary.
+void TalvioEventsTest::subscriptionWithCredentials() {
+    Notifier notifier;
+    notifier.challenge = true;
+    notifier.firstBody = "Messages-Waiting: yes\r\nVoice-Message: 1/0\r\n";
+    QVERIFY(notifier.start());
+    auto core = Factory::get()->createCore(mDir.filePath("talviorc-auth").toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    QCOMPARE(core->start(), 0);
+    const std::string peer = "127.0.0.1:" + std::to_string(notifier.port);
+    core->addAuthInfo(Factory::get()->createAuthInfo("bob", "", "pw", "", "voicemail", "127.0.0.1"));
+    auto params = core->createAccountParams();
+    QCOMPARE(params->setIdentityAddress(Address::parse("sip:bob@" + peer)), 0);
+    params->enableRegister(false);
+    params->setMwiServerAddress(Address::parse("sip:bob@" + peer));
+    auto account = core->createAccount(params);
+    QCOMPARE(core->addAccount(account), 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (!account->getLatestReceivedMessageWaitingIndication() && timer.elapsed() < 5000) {
+        core->iterate();
+        notifier.step();
+        QThread::msleep(2);
+    }
+    QVERIFY(account->getLatestReceivedMessageWaitingIndication());
+    QCOMPARE(int(notifier.subscribes.size()), 2); // challenged, then answered
+    QCOMPARE(notifier.authorizedUser, std::string("\"bob\""));
+    su_root_release(notifier.root);
+    std::atomic<bool> stopped{false};
+    std::thread notifierThread([&] {
+        su_root_obtain(notifier.root);
+        while (!stopped) {
+            notifier.step();
+            QThread::msleep(2);
+        }
+        su_root_release(notifier.root);
+    });
+    core->stop();
+    stopped = true;
+    notifierThread.join();
+    su_root_obtain(notifier.root);
+    notifier.stop();
 }
 
 QTEST_GUILESS_MAIN(TalvioEventsTest)
