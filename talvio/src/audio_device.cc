@@ -42,9 +42,18 @@ std::vector<std::shared_ptr<AudioDevice>> alsaDevices(const std::weak_ptr<Config
             int caps = bits(AudioDevice::Capabilities::CapabilityAll);
             if (ioid && std::string(ioid) == "Input") caps = bits(AudioDevice::Capabilities::CapabilityRecord);
             if (ioid && std::string(ioid) == "Output") caps = bits(AudioDevice::Capabilities::CapabilityPlay);
-            out.push_back(std::make_shared<AudioDevice>("ALSA", deviceName,
-                                                        static_cast<AudioDevice::Capabilities>(caps),
-                                                        AudioDevice::Type::Unknown, config));
+            // A name listed twice (once per direction) is one device with both capabilities.
+            auto same = std::find_if(out.begin(), out.end(),
+                                     [&](const auto &d) { return d->getDeviceName() == deviceName; });
+            if (same != out.end()) {
+                caps |= bits((*same)->getCapabilities());
+                *same = std::make_shared<AudioDevice>("ALSA", deviceName, static_cast<AudioDevice::Capabilities>(caps),
+                                                      AudioDevice::Type::Unknown, config);
+            } else {
+                out.push_back(std::make_shared<AudioDevice>("ALSA", deviceName,
+                                                            static_cast<AudioDevice::Capabilities>(caps),
+                                                            AudioDevice::Type::Unknown, config));
+            }
         }
         free(name);
         free(desc);
