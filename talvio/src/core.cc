@@ -601,7 +601,8 @@ int Core::setProvisioningUri(const std::string &uri) {
     }
     const bool accepted = uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0 || uri.rfind("file://", 0) == 0;
     if (!accepted || uri.find_first_of(" \r\n\t") != std::string::npos) {
-        log::warning("Core: refused provisioning address " + uri);
+        // The text is not logged: it may hold a password.
+        log::warning("Core: refused a provisioning address that is not an http, https or file URL");
         return -1;
     }
     return d->config->setString("misc", "config-uri", uri) ? 0 : -1;
