@@ -39,18 +39,28 @@ namespace {
 
 // The SIP stack's own diagnostics go to the logging service (domain "sip-stack") instead of standard error.
 // The stack writes a line in several pieces: collect them until the end of line.
+// The pending piece is a plain buffer: the stack's thread also logs while it exits, after the destructors of
+// thread-local objects have run.
 void sofiaLogger(void *, char const *fmt, va_list ap) {
-    thread_local std::string pending;
+    thread_local char pendingText[2048];
+    thread_local size_t pendingLength = 0;
     char buffer[1024];
     const int n = std::vsnprintf(buffer, sizeof buffer, fmt, ap);
     if (n <= 0) return;
+    std::string pending(pendingText, pendingLength);
     pending.append(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
     size_t end;
-    while ((end = pending.find('\n')) != std::string::npos) {
-        const std::string line = pending.substr(0, end);
-        pending.erase(0, end + 1);
+    while ((end = pending.find('\n')) != std::string::npos || pending.size() >= sizeof pendingText) {
+        if (end == std::string::npos) end = pending.size(); // an over-long piece is written as it is
+        std::string line = pending.substr(0, end);
+        pending.erase(0, std::min(end + 1, pending.size()));
+        // At high debug levels the stack prints the tags it is given, credentials included: never log those.
+        if (const size_t at = line.find("::auth"); at != std::string::npos)
+            line = line.substr(0, at) + "::auth <hidden>";
         if (!line.empty()) LoggingService::get()->log("sip-stack", LogLevel::Message, line);
     }
+    pendingLength = pending.size();
+    std::memcpy(pendingText, pending.data(), pendingLength);
 }
 
 void initSofia() {

@@ -112,6 +112,8 @@ public:
     /// Queues a task delivered once (not per listener) during the next iterate, in order with notify().
     void post(std::function<void(const std::shared_ptr<Core> &)> task);
     void ensureAccountsLoaded();
+    /// At start: the configuration may have been changed beneath the accounts (remote provisioning); it wins.
+    void reloadAccounts();
     void saveAccounts();
     bool hasAccount(const std::shared_ptr<Account> &account) const;
     /// Registers every account that has registration on (the end of a start).

@@ -265,8 +265,57 @@ void Core::Private::setAccountState(const std::shared_ptr<Account> &account, Reg
 // ------------------------------------------------------------------------------------------------------------
 // REGISTER
 
+void Core::Private::reloadAccounts() {
+    std::shared_ptr<Core> core;
+    try {
+        core = owner->shared_from_this();
+    } catch (const std::bad_weak_ptr &) {
+        return;
+    }
+    std::list<std::shared_ptr<AccountParams>> stored;
+    for (int i = 0;; ++i) {
+        const std::string section = "proxy_" + std::to_string(i);
+        if (!config->hasSection(section)) break;
+        auto params = readAccountParams(*config, section);
+        if (params->getIdentityAddress()) stored.push_back(params);
+    }
+    // Accounts keep their objects (and listeners) in order; their parameters are read again.
+    std::list<std::shared_ptr<Account>> next, added, dropped;
+    auto it = accounts.begin();
+    for (const auto &params : stored) {
+        if (it != accounts.end()) {
+            (*it)->mParams = params;
+            next.push_back(*it++);
+        } else {
+            auto account = std::make_shared<Account>(params);
+            account->mCore = core;
+            next.push_back(account);
+            added.push_back(account);
+        }
+    }
+    dropped.splice(dropped.end(), accounts, it, accounts.end());
+    accounts = next;
+    const auto previousDefault = defaultAccount;
+    const int index = config->getInt("sip", "default_proxy", 0);
+    defaultAccount =
+            index >= 0 && index < static_cast<int>(accounts.size()) ? *std::next(accounts.begin(), index) : nullptr;
+    for (const auto &account : dropped) {
+        stopRegistration(account, false);
+        notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountRemoved(c, account); });
+    }
+    for (const auto &account : added)
+        notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountAdded(c, account); });
+    if (defaultAccount != previousDefault) {
+        auto account = defaultAccount;
+        notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, account); });
+    }
+}
+
 void Core::Private::startAccounts() {
-    ensureAccountsLoaded();
+    if (accountsLoaded)
+        reloadAccounts();
+    else
+        ensureAccountsLoaded();
     for (const auto &account : accounts)
         if (account->getParams()->registerEnabled()) startRegistration(account);
 }

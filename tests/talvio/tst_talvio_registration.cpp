@@ -478,7 +478,12 @@ void TalvioRegistrationTest::storedAccountRegistersWithDigestOnly() {
 
     auto recorder = std::make_shared<AccountRecorder>();
     account->addListener(recorder);
+    // The configuration changes beneath the loaded account before the start (as provisioning does): it wins, and
+    // the account object (with its listeners) stays.
+    QVERIFY(core->getConfig()->setInt("proxy_0", "reg_expires", 90));
     QCOMPARE(core->start(), 0);
+    QCOMPARE(core->getAccountList(), std::list<std::shared_ptr<Account>>{account});
+    QCOMPARE(account->getParams()->getExpires(), 90);
     QVERIFY2(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Ok; }),
              qPrintable(mRegistrar.log()));
     QCOMPARE(optionsStatus(mRegistrar.port, aor("carol"), {core}), 200);
