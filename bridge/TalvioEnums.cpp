@@ -203,3 +203,16 @@ talvio::LogLevel toTalvio(QtMsgType type) {
     return talvio::LogLevel::Trace;
 }
 } // namespace TalvioEnums
+
+namespace TalvioEnums {
+CallDir fromTalvio(const talvio::Call::Dir &value) { return CallDir(int(value)); }
+CallState fromTalvio(const talvio::Call::State &value) { return CallState(int(value)); }
+CallStatus fromTalvio(const talvio::Call::Status &value) { return CallStatus(int(value)); }
+ChatRoomState fromTalvio(const talvio::ChatRoom::State &value) { return ChatRoomState(int(value)); }
+MediaEncryption fromTalvio(const talvio::MediaEncryption &value) { return MediaEncryption(int(value)); }
+RegistrationState fromTalvio(const talvio::RegistrationState &value) { return RegistrationState(int(value)); }
+TransportType fromTalvio(const talvio::TransportType &value) { return TransportType(int(value)); }
+
+talvio::MediaEncryption toTalvio(const MediaEncryption &value) { return talvio::MediaEncryption(int(value)); }
+talvio::TransportType toTalvio(const TransportType &value) { return talvio::TransportType(int(value)); }
+} // namespace TalvioEnums

@@ -271,3 +271,20 @@ namespace TalvioEnums {
 // fatal Fatal, anything else Trace.
 talvio::LogLevel toTalvio(QtMsgType type);
 } // namespace TalvioEnums
+
+#include "talvio/call.hh"
+#include "talvio/chat_room.hh"
+
+// Conversions to and from the SIP core's enums: the numbers pass unchanged, with or without an enumerator.
+namespace TalvioEnums {
+CallDir fromTalvio(const talvio::Call::Dir &value);
+CallState fromTalvio(const talvio::Call::State &value);
+CallStatus fromTalvio(const talvio::Call::Status &value);
+ChatRoomState fromTalvio(const talvio::ChatRoom::State &value);
+MediaEncryption fromTalvio(const talvio::MediaEncryption &value);
+RegistrationState fromTalvio(const talvio::RegistrationState &value);
+TransportType fromTalvio(const talvio::TransportType &value);
+
+talvio::MediaEncryption toTalvio(const MediaEncryption &value);
+talvio::TransportType toTalvio(const TransportType &value);
+} // namespace TalvioEnums

@@ -10,6 +10,17 @@
 #include <memory>
 #include <string>
 
+// Used by the call, address and security helpers below.
+#include <QHash>
+#include <QStringList>
+#include <functional>
+class BoundedNetworkAccessManager;
+class CallGui;
+class VariantObject;
+namespace talvio {
+class Config;
+}
+
 // Helpers shared by every page and by the classes of every feature. QML reaches
 // them through the singleton "UtilsCpp"; C++ calls the static functions.
 class Utils : public QObject, public AbstractObject {
@@ -53,6 +64,85 @@ public:
             throw;
         }
     }
+
+    // ---------------------------------------------------------------------------------------------
+    // Calls, desk-phone dialling, address lookups, ZRTP tokens and checksums.
+    // ---------------------------------------------------------------------------------------------
+
+    // Outgoing call from the user interface (GUI thread): a SIP call placed on the SIP-core thread, or a
+    // click-to-dial request to the PBX when desk-phone control is switched on.
+    Q_INVOKABLE static void createCall(const QString &sipAddress, QVariantMap options = {},
+                                       TalvioEnums::MediaEncryption mediaEncryption = TalvioEnums::MediaEncryption::None,
+                                       const QString &prepareTransfertAddress = "",
+                                       const QHash<QString, QString> &headers = {});
+    Q_INVOKABLE static bool ctiAvailable();
+    Q_INVOKABLE static void openCallsWindow(CallGui *call);
+
+    // Desk-phone click-to-dial: values read on the SIP-core thread ("brevane_cti" section), sent on the GUI thread.
+    struct CtiDialJob {
+        QUrl url;
+        QByteArray apiKey;
+        QString sourceExtension;
+        QString sourceAccount;
+        QString sourceServer;
+        QString destination;
+        int dialTimeout = 30;
+        bool valid = false;
+    };
+    // Title, text, success: where the outcome of a desk-phone dial is shown (an information popup by default).
+    using CtiReport = std::function<void(const QString &, const QString &, bool)>;
+    // The number to dial from a SIP or tel address: user part, percent-decoded.
+    static QString computeCtiDestination(const QString &address);
+    // Reads the desk-phone settings. The job is only valid for https, or for http to a loopback host.
+    static CtiDialJob buildCtiDialJob(const std::shared_ptr<talvio::Config> &config, const QString &identityUsername,
+                                      const QString &destination);
+    // The JSON body of the dial request (compact, keys in alphabetical order).
+    static QByteArray makeCtiDialBody(const CtiDialJob &job);
+    // GUI thread: sends the dial request (one at a time) and reports its outcome.
+    static void dialCti(const CtiDialJob &job, CtiReport report = {});
+    // The one network manager of desk-phone requests (1 MiB replies, 30 s), made on first use.
+    static BoundedNetworkAccessManager *getCtiNetworkManager();
+    static bool isCtiDialPending();
+
+    // Address texts (GUI thread, immediate).
+    Q_INVOKABLE static QString getUsername(const QString &address);
+    Q_INVOKABLE static bool isUsername(const QString &txt);
+    Q_INVOKABLE static bool isValidURL(const QString &url);
+    Q_INVOKABLE static QString getAddressToDisplay(const QVariantList &addressList, const QString &filter,
+                                                   const QString &defaultAddress);
+    Q_INVOKABLE static QString createAvatar(const QUrl &fileUrl);
+    Q_INVOKABLE static void openContactAtAddress(const QString &address);
+    static QVariantMap makeLabeledAddress(const QString &label, const QString &address);
+    static QVariantMap makeDeviceEntry(const QString &name, const QString &address,
+                                       TalvioEnums::SecurityLevel securityLevel);
+    static QVariantMap makeDialPlanEntry(const QString &flag, const QString &text);
+    // Values computed on the SIP-core thread; null while the SIP core is not started.
+    Q_INVOKABLE static VariantObject *getDisplayName(const QString &address);
+    Q_INVOKABLE static VariantObject *interpretUrl(const QString &uri);
+    Q_INVOKABLE static VariantObject *findFriendByAddress(const QString &address);
+    Q_INVOKABLE static VariantObject *findAvatarByAddress(const QString &address);
+    Q_INVOKABLE static VariantObject *getFriendAddressSecurityLevel(const QString &address);
+    Q_INVOKABLE static VariantObject *getFriendSecurityLevel(const QString &address);
+    Q_INVOKABLE static VariantObject *findLocalAccountByAddress(const QString &address);
+    Q_INVOKABLE static VariantObject *haveAccount();
+    Q_INVOKABLE static VariantObject *isMe(const QString &address);
+    Q_INVOKABLE static VariantObject *isLocal(const QString &address);
+
+    // ZRTP decoy tokens, random index, file checksum, downloadable codecs.
+    Q_INVOKABLE static QStringList generateSecurityLettersArray(int arraySize, int correctIndex,
+                                                                const QString &correctCode);
+    Q_INVOKABLE static int getRandomIndex(int size);
+    Q_INVOKABLE static QString getFileChecksum(const QString &filePath);
+    // The codec that can be fetched at run time instead of being shipped (SHA-256 checked after download).
+    struct DownloadableCodec {
+        int family = 1; // video
+        QString mimeType;
+        QString encoderDescription;
+        QUrl downloadUrl;
+        QString installName;
+        QString checksum;
+    };
+    static QList<DownloadableCodec> listDownloadableCodecs();
 
     DECLARE_ABSTRACT_OBJECT
 };

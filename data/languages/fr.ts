@@ -154,6 +154,78 @@
         <source>incoming</source>
         <translation>Entrant</translation>
     </message>
+    <message>
+        <source>message_state_idle</source>
+        <translation>inactif</translation>
+    </message>
+    <message>
+        <source>message_state_in_progress</source>
+        <translation>envoi en cours</translation>
+    </message>
+    <message>
+        <source>message_state_delivered</source>
+        <translation>envoyé</translation>
+    </message>
+    <message>
+        <source>message_state_not_delivered</source>
+        <translation>en erreur</translation>
+    </message>
+    <message>
+        <source>message_state_file_transfer_error</source>
+        <translation>impossible de récupérer le fichier depuis le serveur</translation>
+    </message>
+    <message>
+        <source>message_state_file_transfer_done</source>
+        <translation>fichier transféré avec succès</translation>
+    </message>
+    <message>
+        <source>message_state_delivered_to_user</source>
+        <translation>reçu</translation>
+    </message>
+    <message>
+        <source>message_state_displayed</source>
+        <translation>lu</translation>
+    </message>
+    <message>
+        <source>message_state_file_transfer__in_progress</source>
+        <translation>transfert du fichier en cours</translation>
+    </message>
+    <message>
+        <source>message_state_pending_delivery</source>
+        <translation>envoi en attente</translation>
+    </message>
+    <message>
+        <source>message_state_file_transfer_cancelling</source>
+        <translation>transfert du fichier annulé</translation>
+    </message>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Mosaïque</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Intervenant actif</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Audio uniquement</translation>
+    </message>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>ZRTP - Post quantique</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
+    </message>
 </context>
 <context>
     <name>Utils</name>

@@ -21,3 +21,8 @@ add_test(NAME tst_MultiEffect_opengl
   COMMAND ${BREVANE_XVFB_RUN} -a $<TARGET_FILE:tst_qml> -input ${PROJECT_SOURCE_DIR}/tests/view/tst_MultiEffect.qml)
 set_tests_properties(tst_MultiEffect_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+
+# Desk-phone click-to-dial against local HTTP servers.
+brevane_add_test(tst_utils_cti
+  SOURCES ${TEST_DIR}/tst_utils_cti.cpp
+  LIBS brevane_utils talvio)

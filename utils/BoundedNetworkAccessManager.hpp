@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+
+// Network access manager of the hosted-service clients: every reply it creates is aborted when the whole request
+// takes longer than the time-out or its body grows beyond the maximum size. The caller then sees the reply finish
+// with the operation-canceled error.
+class BoundedNetworkAccessManager : public QNetworkAccessManager {
+public:
+    explicit BoundedNetworkAccessManager(QObject *parent = nullptr);
+    ~BoundedNetworkAccessManager() override;
+
+    // Apply to the requests created afterwards.
+    void setMaxReplyBytes(qint64 bytes) { mMaxReplyBytes = bytes; }
+    void setRequestTimeoutMs(int ms) { mRequestTimeoutMs = ms; }
+    qint64 getMaxReplyBytes() const { return mMaxReplyBytes; }
+    int getRequestTimeoutMs() const { return mRequestTimeoutMs; }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
+
+private:
+    qint64 mMaxReplyBytes = 16777216;
+    int mRequestTimeoutMs = 60000;
+};

@@ -1,0 +1,254 @@
+// Address texts and the lookups that ask the SIP core for a contact, an account or a display name.
+#include "utils/Utils.hpp"
+
+#include "app/App.hpp"
+#include "app/Thread.hpp"
+#include "bridge/VariantObject.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/AppAccess.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/core.hh"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+bool coreStarted() {
+    App *app = App::getInstance();
+    return app && app->getCoreStarted();
+}
+
+// SIP-core thread.
+std::shared_ptr<talvio::Core> currentCore() {
+    auto model = CoreModel::getInstance();
+    return model ? model->getCore() : nullptr;
+}
+
+bool coreIsOn() {
+    auto core = currentCore();
+    return core && core->getGlobalState() == talvio::GlobalState::On;
+}
+
+std::shared_ptr<talvio::Account> findAccount(const std::shared_ptr<const talvio::Address> &address) {
+    auto core = currentCore();
+    if (!core || !address) return nullptr;
+    for (const auto &account : core->getAccountList()) {
+        auto params = account ? account->getParams() : nullptr;
+        auto identity = params ? params->getIdentityAddress() : nullptr;
+        if (identity && identity->weakEqual(address)) return account;
+    }
+    return nullptr;
+}
+
+// Display name of an address: its own, else that of the local account it names, else its user name, else the
+// URI; the text itself when everything is empty.
+QString computeDisplayName(const QString &text) {
+    auto address = ToolModel::interpretUrl(text);
+    QString name;
+    if (address) {
+        name = Utils::fromCoreString(address->getDisplayName());
+        if (name.isEmpty())
+            if (auto account = findAccount(address))
+                if (auto identity = account->getParams()->getIdentityAddress())
+                    name = Utils::fromCoreString(identity->getDisplayName());
+        if (name.isEmpty()) name = Utils::fromCoreString(address->getUsername());
+        if (name.isEmpty()) name = Utils::fromCoreString(address->asStringUriOnly());
+    }
+    return name.isEmpty() ? text : name;
+}
+
+// Whether the default account's contact address (or, without a default account, any account's) names this text.
+bool addressIsMe(const QString &text, bool anyAccount) {
+    auto core = currentCore();
+    auto address = ToolModel::interpretUrl(text);
+    if (!core || !address) return false;
+    if (auto account = core->getDefaultAccount()) {
+        auto contact = account->getContactAddress();
+        return contact && contact->weakEqual(address);
+    }
+    if (!anyAccount) return false;
+    for (const auto &account : core->getAccountList()) {
+        auto contact = account ? account->getContactAddress() : nullptr;
+        if (contact && contact->weakEqual(address)) return true;
+    }
+    return false;
+}
+
+template <class Func> VariantObject *requested(const char *name, QVariant defaultValue, Func function) {
+    auto object = new VariantObject(QString::fromLatin1(name), std::move(defaultValue));
+    object->makeRequest(std::move(function));
+    object->requestValue();
+    return object;
+}
+} // namespace
+
+QString Utils::getUsername(const QString &address) {
+    QString text = address;
+    if (text.startsWith(QLatin1String("sip:"))) text.remove(QLatin1String("sip:"));
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) text.truncate(at);
+    return text;
+}
+
+bool Utils::isUsername(const QString &txt) {
+    static const QRegularExpression expression(QStringLiteral("^(<?sips?:)?[a-zA-Z0-9+_.\\-]+>?$"));
+    return expression.match(txt).hasMatch();
+}
+
+bool Utils::isValidURL(const QString &url) { return QUrl(url, QUrl::TolerantMode).isValid(); }
+
+QString Utils::getAddressToDisplay(const QVariantList &addressList, const QString &filter,
+                                   const QString &defaultAddress) {
+    if (filter.isEmpty()) return defaultAddress;
+    for (const QVariant &entry : addressList) {
+        const QString address = entry.toMap().value(QStringLiteral("address")).toString();
+        if (address.contains(filter)) return address;
+    }
+    return defaultAddress;
+}
+
+QString Utils::createAvatar(const QUrl &fileUrl) {
+    const QString path = fileUrl.toLocalFile();
+    if (path.isEmpty()) return QString();
+    if (!QFileInfo::exists(path)) {
+        qWarning().noquote() << "[Utils] Avatar not found at " + path;
+        return QString();
+    }
+    if (QImageReader::imageFormat(path).isEmpty()) {
+        qWarning().noquote() << "[Utils] Avatar extension not supported by QImageReader for " + path;
+        return QString();
+    }
+    const QString fileName =
+            QStringLiteral("%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces), QFileInfo(path).suffix());
+    const QString target = QDir(AppAccess::getAvatarsDirPath()).filePath(fileName);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(path, target)) {
+        qWarning().noquote() << "[Utils] Avatar couldn't be created to " + target;
+        return QString();
+    }
+    return QStringLiteral("image://%1/%2").arg(QStringLiteral("avatar"), fileName);
+}
+
+void Utils::openContactAtAddress(const QString &address) {
+    auto model = CoreModel::getInstance();
+    if (!model) return;
+    QMetaObject::invokeMethod(
+            model.get(),
+            [address]() {
+                // The SIP core keeps no contacts yet: every address opens the form for a new contact.
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [address]() {
+                    if (QQuickWindow *window = getMainWindow())
+                        QMetaObject::invokeMethod(window, "displayCreateContactPage", Q_ARG(QVariant, QString()),
+                                                  Q_ARG(QVariant, address));
+                });
+            },
+            Qt::QueuedConnection);
+}
+
+QVariantMap Utils::makeLabeledAddress(const QString &label, const QString &address) {
+    return {{QStringLiteral("label"), label}, {QStringLiteral("address"), address}};
+}
+
+QVariantMap Utils::makeDeviceEntry(const QString &name, const QString &address,
+                                   TalvioEnums::SecurityLevel securityLevel) {
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("address"), address},
+            {QStringLiteral("securityLevel"), QVariant::fromValue(securityLevel)}};
+}
+
+QVariantMap Utils::makeDialPlanEntry(const QString &flag, const QString &text) {
+    return {{QStringLiteral("flag"), flag}, {QStringLiteral("text"), text}};
+}
+
+VariantObject *Utils::getDisplayName(const QString &address) {
+    if (!coreStarted()) return nullptr;
+    QStringList parts = address.split(QLatin1Char(':'));
+    if (!parts.isEmpty() && parts.first() == QLatin1String("sip")) parts.removeFirst();
+    if (parts.isEmpty()) return nullptr;
+    const QString defaultValue = parts.first().section(QLatin1Char('@'), 0, 0);
+    return requested("getDisplayName", defaultValue, [address]() { return QVariant(computeDisplayName(address)); });
+}
+
+VariantObject *Utils::interpretUrl(const QString &uri) {
+    if (!coreStarted()) return nullptr;
+    auto object = new VariantObject(QStringLiteral("interpretUrl"), uri);
+    object->makeRequest([uri]() {
+        auto address = ToolModel::interpretUrl(uri);
+        return QVariant(address ? fromCoreString(address->asStringUriOnly()) : uri);
+    });
+    if (uri.contains(QLatin1Char('@'))) {
+        if (!uri.startsWith(QLatin1String("sip:"))) object->setDefaultValue(QStringLiteral("sip:") + uri);
+    } else {
+        object->requestValue();
+    }
+    return object;
+}
+
+// The SIP core keeps no contacts yet: the friend lookups give their "not found" answers.
+VariantObject *Utils::findFriendByAddress(const QString &address) {
+    if (!coreStarted()) return nullptr;
+    Q_UNUSED(address)
+    return requested("findFriendByAddress", QVariant(), []() { return QVariant(); });
+}
+
+VariantObject *Utils::findAvatarByAddress(const QString &address) {
+    if (!coreStarted()) return nullptr;
+    Q_UNUSED(address)
+    return requested("findAvatarByAddress", QString(), []() {
+        auto core = currentCore();
+        if (!coreIsOn() || !core->getFriendListByName("app_friends")) return QVariant();
+        return QVariant(QString());
+    });
+}
+
+VariantObject *Utils::getFriendAddressSecurityLevel(const QString &address) {
+    if (!coreStarted()) return nullptr;
+    Q_UNUSED(address)
+    return requested("getFriendAddressSecurityLevel", QVariant(), []() { return QVariant(); });
+}
+
+VariantObject *Utils::getFriendSecurityLevel(const QString &address) {
+    if (!coreStarted()) return nullptr;
+    Q_UNUSED(address)
+    return requested("getFriendAddressSecurityLevel", QVariant(), []() { return QVariant(); });
+}
+
+// Account cores are not built from a SIP-core account yet: no local account is handed out.
+VariantObject *Utils::findLocalAccountByAddress(const QString &address) {
+    if (!coreStarted()) return nullptr;
+    Q_UNUSED(address)
+    return requested("findLocalAccountByAddress", QVariant(), []() { return QVariant(); });
+}
+
+VariantObject *Utils::haveAccount() {
+    if (!coreStarted()) return nullptr;
+    auto object = new VariantObject(QStringLiteral("haveAccount"));
+    object->makeRequest([]() {
+        auto core = currentCore();
+        return QVariant(core && !core->getAccountList().empty());
+    });
+    if (auto model = CoreModel::getInstance()) {
+        object->makeUpdate(model.get(), &CoreModel::accountAdded, [](auto &&...) { return true; });
+        object->makeUpdate(model.get(), &CoreModel::accountRemoved, [](auto &&...) { return true; });
+    }
+    object->requestValue();
+    return object;
+}
+
+VariantObject *Utils::isMe(const QString &address) {
+    if (!coreStarted()) return nullptr;
+    return requested("isMe", false, [address]() { return QVariant(addressIsMe(address, true)); });
+}
+
+VariantObject *Utils::isLocal(const QString &address) {
+    if (!coreStarted()) return nullptr;
+    return requested("isLocal", false, [address]() { return QVariant(addressIsMe(address, false)); });
+}

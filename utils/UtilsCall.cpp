@@ -1,0 +1,249 @@
+// Call creation and desk-phone click-to-dial.
+#include "utils/Utils.hpp"
+
+#include "app/App.hpp"
+#include "app/Thread.hpp"
+#include "calls/CallGui.hpp"
+#include "contacts/RemotePhonebookSync.hpp"
+#include "settings/SettingsCore.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/BoundedNetworkAccessManager.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrlQuery>
+
+namespace {
+const char *const CtiSection = "brevane_cti";
+bool gCtiDialPending = false;
+QPointer<BoundedNetworkAccessManager> gCtiNetworkManager;
+
+// The object whose thread runs SIP-core work: the SIP-core thread's context, else the SIP-core model itself.
+QObject *coreThreadContext() {
+    if (auto thread = App::getThread())
+        if (auto context = thread->getContext()) return context;
+    return CoreModel::getInstance().get();
+}
+
+void postToCoreThread(std::function<void()> function) {
+    QObject *context = coreThreadContext();
+    if (!context) {
+        qWarning().noquote() << "[Utils] No SIP-core thread to run the request on.";
+        return;
+    }
+    QMetaObject::invokeMethod(context, std::move(function), Qt::QueuedConnection);
+}
+
+void postToApp(std::function<void()> function) {
+    if (auto app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(function), Qt::QueuedConnection);
+}
+
+bool isLoopbackHost(const QString &host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+// SIP-core thread: reads the desk-phone settings and hands the dial to the GUI thread.
+void runCtiDialJob(const QString &destination) {
+    std::shared_ptr<talvio::Config> config;
+    QString identityUsername;
+    if (auto model = CoreModel::getInstance()) {
+        if (auto core = model->getCore()) {
+            config = core->getConfig();
+            if (auto account = core->getDefaultAccount())
+                if (auto params = account->getParams())
+                    if (auto identity = params->getIdentityAddress())
+                        identityUsername = Utils::fromCoreString(identity->getUsername());
+        }
+    }
+    Utils::CtiDialJob job = Utils::buildCtiDialJob(config, identityUsername, destination);
+    postToApp([job]() { Utils::dialCti(job); });
+}
+} // namespace
+
+void Utils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnums::MediaEncryption mediaEncryption,
+                       const QString &prepareTransfertAddress, const QHash<QString, QString> &headers) {
+    App *app = App::getInstance();
+    QSharedPointer<SettingsCore> settings = app ? app->getSettings() : nullptr;
+    if (mediaEncryption == TalvioEnums::MediaEncryption::None && settings) {
+        const QVariant id = settings->property("mediaEncryption").toMap().value(QStringLiteral("id"));
+        if (id.isValid()) mediaEncryption = TalvioEnums::MediaEncryption(id.toInt());
+    }
+    if (settings && settings->property("ctiEnabled").toBool()) {
+        const QString destination = computeCtiDestination(sipAddress);
+        postToCoreThread([destination]() { runCtiDialJob(destination); });
+        return;
+    }
+    qInfo().noquote() << "[Utils] create call with uri :" << sipAddress
+                      << QMetaEnum::fromType<TalvioEnums::MediaEncryption>().valueToKey(int(mediaEncryption));
+    postToCoreThread([sipAddress, options, mediaEncryption, prepareTransfertAddress, headers]() {
+        QString errorMessage;
+        const bool created = ToolModel::createCall(sipAddress, options, prepareTransfertAddress, headers,
+                                                   TalvioEnums::toTalvio(mediaEncryption), &errorMessage);
+        if (!created)
+            showInformationPopup(
+                    tr("information_popup_error_title"),
+                    errorMessage.isEmpty() ? tr("information_popup_call_not_created_message") : errorMessage, false);
+    });
+}
+
+bool Utils::ctiAvailable() {
+    App *app = App::getInstance();
+    if (!app || !app->getCoreStarted()) return false;
+    QObject *blfPresence = app->getBlfPresence();
+    return blfPresence && blfPresence->property("ctiAvailable").toBool();
+}
+
+void Utils::openCallsWindow(CallGui *call) {
+    if (!call) return;
+    App *app = App::getInstance();
+    if (!app) return;
+    if (QQuickWindow *window = app->getOrCreateCallsWindow(QVariant::fromValue(call))) smartShowWindow(window);
+}
+
+QString Utils::computeCtiDestination(const QString &address) {
+    QString text = address.trimmed();
+    const qsizetype open = text.indexOf(QLatin1Char('<'));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('>'));
+    if (open >= 0 && close > open) text = text.mid(open + 1, close - open - 1);
+    for (const char *prefix : {"sip:", "sips:", "tel:"}) {
+        if (text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
+            text.remove(0, qsizetype(qstrlen(prefix)));
+            break;
+        }
+    }
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    if (at >= 0) text.truncate(at);
+    const qsizetype semicolon = text.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0) text.truncate(semicolon);
+    return QUrl::fromPercentEncoding(text.toUtf8()).trimmed();
+}
+
+Utils::CtiDialJob Utils::buildCtiDialJob(const std::shared_ptr<talvio::Config> &config, const QString &identityUsername,
+                                         const QString &destination) {
+    auto get = [&config](const char *key) {
+        return config ? fromCoreString(config->getString(CtiSection, key, "")) : QString();
+    };
+    CtiDialJob job;
+    QUrl url(get("api_url"), QUrl::TolerantMode);
+    job.apiKey = get("api_key").toUtf8();
+    job.sourceExtension = get("source_extension");
+    job.sourceAccount = get("source_account");
+    job.sourceServer = get("source_server");
+    job.dialTimeout = qBound(5, config ? config->getInt(CtiSection, "dial_timeout", 30) : 30, 120);
+    const QString tenant = get("tenant");
+    job.destination = destination;
+
+    QString path = url.path(QUrl::FullyDecoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.endsWith(QLatin1String("openapi.php"), Qt::CaseInsensitive))
+        url.setPath(path + QStringLiteral("/dial"), QUrl::DecodedMode);
+
+    if (job.sourceExtension.isEmpty() && !identityUsername.isEmpty()) {
+        job.sourceExtension = identityUsername;
+        const QString suffix = QLatin1Char('-') + tenant;
+        if (!tenant.isEmpty() && job.sourceExtension.endsWith(suffix)) job.sourceExtension.chop(suffix.size());
+    }
+    if (job.sourceAccount.isEmpty()) job.sourceAccount = identityUsername;
+    if (!tenant.isEmpty()) {
+        QUrlQuery query(url);
+        query.addQueryItem(QStringLiteral("tenant"), tenant);
+        url.setQuery(query);
+    }
+    job.url = url;
+
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host();
+    // The API key only travels encrypted, except to a PBX on this machine.
+    const bool safeTransport =
+            scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(host));
+    if ((scheme == QLatin1String("http")) && !host.isEmpty() && !safeTransport)
+        qWarning().noquote() << "[Utils] CTI address refused: plain http is only used for a local PBX; use https.";
+    job.valid = url.isValid() && !host.isEmpty() && safeTransport && !job.apiKey.isEmpty() &&
+                !job.sourceExtension.isEmpty() && !job.sourceAccount.isEmpty() && !job.destination.isEmpty();
+    return job;
+}
+
+QByteArray Utils::makeCtiDialBody(const CtiDialJob &job) {
+    QJsonObject body{{QStringLiteral("source"), job.sourceExtension},
+                     {QStringLiteral("account"), job.sourceAccount},
+                     {QStringLiteral("dest"), job.destination},
+                     {QStringLiteral("dialtimeout"), job.dialTimeout}};
+    if (!job.sourceServer.isEmpty()) body.insert(QStringLiteral("server"), job.sourceServer);
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+BoundedNetworkAccessManager *Utils::getCtiNetworkManager() {
+    if (!gCtiNetworkManager) {
+        gCtiNetworkManager = new BoundedNetworkAccessManager(QCoreApplication::instance());
+        gCtiNetworkManager->setMaxReplyBytes(1048576);
+        gCtiNetworkManager->setRequestTimeoutMs(30000);
+    }
+    return gCtiNetworkManager;
+}
+
+bool Utils::isCtiDialPending() { return gCtiDialPending; }
+
+void Utils::dialCti(const CtiDialJob &job, CtiReport report) {
+    if (!report)
+        report = [](const QString &title, const QString &text, bool success) {
+            showInformationPopup(title, text, success);
+        };
+    if (!job.valid) {
+        report(QObject::tr("CTI is not configured"), QObject::tr("The PBX provisioning file is missing CTI settings."),
+               false);
+        return;
+    }
+    if (gCtiDialPending) {
+        report(QObject::tr("CTI call already starting"), QObject::tr("Please wait for your desk phone to ring."),
+               false);
+        return;
+    }
+    gCtiDialPending = true;
+
+    QNetworkRequest request(job.url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Brevane PBX CTI"));
+    request.setRawHeader("X-API-Key", job.apiKey);
+    // Redirects are followed only to the same scheme, host and port, so the key never reaches another server.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    qInfo().noquote() << "[Utils] CTI dial request to" << job.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+
+    QNetworkReply *reply = getCtiNetworkManager()->post(request, makeCtiDialBody(job));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, report]() {
+        gCtiDialPending = false;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll();
+        const QJsonObject object = QJsonDocument::fromJson(body).object();
+        const bool success = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299 &&
+                             object.value(QStringLiteral("Response"))
+                                             .toString()
+                                             .compare(QLatin1String("Success"), Qt::CaseInsensitive) == 0;
+        if (success) {
+            report(QObject::tr("Desk phone call started"), QObject::tr("Answer your desk phone to place the call."),
+                   true);
+        } else {
+            QString message = object.value(QStringLiteral("Message")).toString();
+            if (message.isEmpty()) message = object.value(QStringLiteral("error")).toString();
+            if (message.isEmpty()) message = reply->errorString();
+            report(QObject::tr("CTI call failed"), message, false);
+        }
+        reply->deleteLater();
+    });
+}

@@ -1,0 +1,75 @@
+// ZRTP decoy tokens, random index, file checksum and the downloadable codec entry.
+#include "utils/Utils.hpp"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <cstdlib>
+
+namespace {
+const char *const TokenAlphabetId = "call_zrtp_token_verification_possible_characters";
+const char *const DefaultTokenAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+} // namespace
+
+QStringList Utils::generateSecurityLettersArray(int arraySize, int correctIndex, const QString &correctCode) {
+    QString alphabet = tr(TokenAlphabetId);
+    // Without a catalogue the lookup gives the identifier back, which is no alphabet.
+    if (alphabet.isEmpty() || alphabet == QLatin1String(TokenAlphabetId))
+        alphabet = QString::fromLatin1(DefaultTokenAlphabet);
+    const qsizetype length = alphabet.size();
+    // Distinct two-character tokens that can serve as decoys; once they are all used no further decoy can be
+    // drawn, and the list ends there instead of drawing forever.
+    qsizetype decoysLeft = length * length;
+    if (correctCode.size() == 2 && alphabet.contains(correctCode[0]) && alphabet.contains(correctCode[1])) --decoysLeft;
+
+    QStringList tokens;
+    QSet<QString> used;
+    for (int i = 0; i < arraySize; ++i) {
+        if (i == correctIndex) {
+            tokens.append(correctCode);
+            continue;
+        }
+        if (decoysLeft <= 0) {
+            qWarning().noquote() << QStringLiteral("[Utils] Only %1 distinct tokens can be drawn, %2 asked.")
+                                            .arg(tokens.size())
+                                            .arg(arraySize);
+            break;
+        }
+        QString token;
+        do {
+            token = QString(alphabet[std::rand() % length]) + alphabet[std::rand() % length];
+        } while (used.contains(token) || token == correctCode || tokens.contains(token));
+        used.insert(token);
+        --decoysLeft;
+        tokens.append(token);
+    }
+    return tokens;
+}
+
+int Utils::getRandomIndex(int size) {
+    return int((quint64(QRandomGenerator::global()->generate()) * quint64(quint32(size))) >> 32);
+}
+
+QString Utils::getFileChecksum(const QString &filePath) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QList<Utils::DownloadableCodec> Utils::listDownloadableCodecs() {
+    // The provider's H.264 library for this platform, fetched compressed and checked against its SHA-256 before
+    // it is installed. No checksum is pinned in this build: every download then fails verification and
+    // nothing unverified is ever loaded.
+    DownloadableCodec openH264;
+    openH264.family = 1;
+    openH264.mimeType = QStringLiteral("H264");
+    openH264.encoderDescription = QStringLiteral("Provided by CISCO SYSTEM,INC");
+    openH264.downloadUrl = QUrl(QStringLiteral("http://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2"));
+    openH264.installName = QStringLiteral("libopenh264.so");
+    openH264.checksum = QString();
+    return {openH264};
+}
