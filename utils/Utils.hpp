@@ -11,7 +11,9 @@
 #include <string>
 
 // Used by the call, address and security helpers below.
+#include "bridge/TalvioEnums.hpp"
 #include <QHash>
+#include <QUrl>
 #include <QStringList>
 #include <functional>
 class BoundedNetworkAccessManager;
