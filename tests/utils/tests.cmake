@@ -26,3 +26,8 @@ set_tests_properties(tst_MultiEffect_opengl PROPERTIES TIMEOUT 120
 brevane_add_test(tst_utils_cti
   SOURCES ${TEST_DIR}/tst_utils_cti.cpp
   LIBS brevane_utils talvio)
+
+# ZRTP decoy tokens, checksums, codec entry, address helpers.
+brevane_add_test(tst_utils_security
+  SOURCES ${TEST_DIR}/tst_utils_security.cpp
+  LIBS brevane_utils)
