@@ -274,11 +274,20 @@ void Account::refreshRegister() {
 
 void Account::addListener(const std::shared_ptr<AccountListener> &listener) {
     if (!listener) return;
+    std::lock_guard lock(mListenersMutex);
     for (const auto &l : mListeners)
         if (l == listener) return;
     mListeners.push_back(listener);
 }
 
-void Account::removeListener(const std::shared_ptr<AccountListener> &listener) { mListeners.remove(listener); }
+void Account::removeListener(const std::shared_ptr<AccountListener> &listener) {
+    std::lock_guard lock(mListenersMutex);
+    mListeners.remove(listener);
+}
+
+std::list<std::shared_ptr<AccountListener>> Account::listeners() const {
+    std::lock_guard lock(mListenersMutex);
+    return mListeners;
+}
 
 } // namespace talvio

@@ -427,6 +427,7 @@ void Core::iterate() {
     if (d->provisioning && d->provisioning->finished()) d->endProvisioning();
     d->syncEventChannels();
     if (d->root) su_root_step(d->root, 0);
+    d->retryRegistrations();
     d->deliver(*this);
 }
 

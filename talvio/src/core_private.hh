@@ -128,6 +128,8 @@ public:
     void stopRegistration(const std::shared_ptr<Account> &account, bool report);
     void releaseRegistration(AccountRegistration *registration);
     void refreshRegistration(const std::shared_ptr<Account> &account);
+    /// Registers again the accounts whose retry time has come (called by iterate).
+    void retryRegistrations();
     void accountParamsChanged(const std::shared_ptr<Account> &account,
                               const std::shared_ptr<const AccountParams> &previous);
     void setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,

@@ -253,8 +253,7 @@ void Core::Private::setAccountState(const std::shared_ptr<Account> &account, Reg
     log::message("Account " + (identity ? identity->asStringUriOnly() : std::string("?")) + " registration state " +
                  stateName(state) + (message.empty() ? "" : ": " + message));
     post([account, state, message](const std::shared_ptr<Core> &) {
-        const auto listeners = account->mListeners; // a listener may remove itself
-        for (const auto &l : listeners)
+        for (const auto &l : account->listeners()) // a copy: a listener may remove itself
             l->onRegistrationStateChanged(account, state, message);
     });
     notify([account, state, message](CoreListener &l, const std::shared_ptr<Core> &core) {
@@ -331,6 +330,7 @@ void Core::Private::startRegistration(const std::shared_ptr<Account> &account) {
         return;
     }
 
+    account->mRetryAt = {};
     auto registration = std::make_shared<AccountRegistration>();
     registration->account = account;
     registration->nh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration.get()), SIPTAG_TO_STR(aor.c_str()),
@@ -511,7 +511,7 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
         account->mContact.reset();
         if (status < 300)
             setAccountState(account, RegistrationState::Cleared, Reason::None, "Unregistration done");
-        else // the binding expires by itself at the registrar; locally it is gone
+        else // locally the registration is over; the reason tells that the registrar did not confirm it
             setAccountState(account, RegistrationState::Cleared, reasonFromStatus(status), "Unregistration: " + text);
         return;
     }
@@ -548,13 +548,37 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
     if (credentialsRejected)
         requestAuthentication(account,
                               registration->realm.empty() ? account->getParams()->getRealm() : registration->realm);
-    setAccountState(account, RegistrationState::Failed, reasonFromStatus(status), text);
+    const Reason reason = reasonFromStatus(status);
+    // Without an answer, or with a server error, a later attempt may succeed; a refusal waits for the user.
+    const bool retry = status == 408 || status >= 500 || reason == Reason::IOError;
+    if (retry)
+        account->mRetryAt = std::chrono::steady_clock::now() +
+                            std::chrono::seconds(std::max(1, config->getInt("sip", "register_retry_delay", 30)));
+    setAccountState(account, RegistrationState::Failed, reason,
+                    retry ? text + " (new attempt in " +
+                                    std::to_string(std::max(1, config->getInt("sip", "register_retry_delay", 30))) +
+                                    " s)"
+                          : text);
     releaseRegistration(registration); // last: frees the registration
 }
 
+void Core::Private::retryRegistrations() {
+    if (!nua || state != GlobalState::On) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto &account : accounts) {
+        if (account->mRetryAt == std::chrono::steady_clock::time_point{} || now < account->mRetryAt) continue;
+        account->mRetryAt = {};
+        if (account->getState() == RegistrationState::Failed && account->getParams()->registerEnabled() &&
+            !account->mRegistration)
+            startRegistration(account);
+    }
+}
+
 void Core::Private::unregisterAccounts(Core *core) {
-    for (const auto &account : accounts)
+    for (const auto &account : accounts) {
+        account->mRetryAt = {};
         stopRegistration(account, true);
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(UnregisterWaitMs);
     auto pending = [this] {
         return std::any_of(registrations.begin(), registrations.end(), [](const auto &r) { return r->unregistering; });
@@ -572,7 +596,8 @@ void Core::Private::unregisterAccounts(Core *core) {
         if (report) {
             log::warning("Core: no answer to the un-REGISTER in time");
             account->mContact.reset();
-            setAccountState(account, RegistrationState::Failed, Reason::NoResponse, "Unregistration not answered");
+            // Locally the registration is over; the reason tells that the registrar did not confirm it.
+            setAccountState(account, RegistrationState::Cleared, Reason::NoResponse, "Unregistration not answered");
         }
     }
 }

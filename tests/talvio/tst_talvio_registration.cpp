@@ -108,7 +108,7 @@ class Registrar {
 public:
     static constexpr const char *Password = "pw-for-tests";
 
-    bool start(QString &error) {
+    bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
             error = QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(KamailioBinary);
             return false;
@@ -117,7 +117,7 @@ public:
             error = "no temporary folder";
             return false;
         }
-        port = freePort();
+        port = fixedPort > 0 ? fixedPort : freePort();
         const QString cfg = QStringLiteral(R"(#!KAMAILIO
 debug=1
 log_stderror=yes
@@ -260,6 +260,7 @@ private slots:
     void storedAccountRegistersWithDigestOnly();
     void refreshBeforeExpiry();
     void refreshFailureGivesFailed();
+    void stopWaitsBoundedlyForSilentRegistrar();
     void twoCoresReachableThroughRegistrar();
     void removeAccountUnregisters();
 
@@ -517,6 +518,7 @@ void TalvioRegistrationTest::refreshFailureGivesFailed() {
     QString error;
     QVERIFY2(registrar.start(error), qPrintable(error));
     auto core = makeCore("rc-refresh-failure");
+    QVERIFY(core->getConfig()->setInt("sip", "register_retry_delay", 1));
     core->addAuthInfo(Factory::get()->createAuthInfo("erin", "", Registrar::Password, "", "", "127.0.0.1"));
     QCOMPARE(core->start(), 0);
     auto params = core->createAccountParams();
@@ -535,7 +537,48 @@ void TalvioRegistrationTest::refreshFailureGivesFailed() {
             {core}, [&] { return recorder->last() == RegistrationState::Failed; }, 6000));
     QCOMPARE(account->getState(), RegistrationState::Failed);
     QVERIFY(account->getError() != Reason::None);
-    core->stop(); // nothing registered any more: stops without waiting for a registrar
+    // The registrar comes back: the account registers again by itself after the retry delay.
+    QVERIFY2(registrar.start(error, registrar.port), qPrintable(error));
+    QVERIFY(iterateUntil(
+            {core}, [&] { return recorder->last() == RegistrationState::Ok; }, 5000));
+    registrar.stop();
+    // The un-REGISTER cannot reach the registrar: the registration is over locally, and the reason says the
+    // registrar did not confirm it.
+    core->stop();
+    QCOMPARE(account->getState(), RegistrationState::Cleared);
+    QVERIFY(account->getError() != Reason::None);
+}
+
+void TalvioRegistrationTest::stopWaitsBoundedlyForSilentRegistrar() {
+    Registrar registrar;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    auto core = makeCore("rc-silent");
+    core->addAuthInfo(Factory::get()->createAuthInfo("ivan", "", Registrar::Password, "", "", "127.0.0.1"));
+    QCOMPARE(core->start(), 0);
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(
+            core->createAddress(QStringLiteral("sip:ivan@127.0.0.1:%1").arg(registrar.port).toStdString()));
+    params->setServerAddress(core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port).toStdString()));
+    auto account = core->createAccount(params);
+    QCOMPARE(core->addAccount(account), 0);
+    QVERIFY(iterateUntil({core}, [&] { return account->getState() == RegistrationState::Ok; }));
+    registrar.stop();
+    // A socket that takes the datagrams and never answers: the un-REGISTER gets no answer at all.
+    const int sink = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(registrar.port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::bind(sink, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    QElapsedTimer timer;
+    timer.start();
+    core->stop();
+    ::close(sink);
+    QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(core->getGlobalState(), GlobalState::Off);
+    QCOMPARE(account->getState(), RegistrationState::Cleared);
+    QCOMPARE(account->getError(), Reason::NoResponse);
 }
 
 void TalvioRegistrationTest::twoCoresReachableThroughRegistrar() {

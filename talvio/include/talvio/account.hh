@@ -3,8 +3,10 @@
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
 
+#include <chrono>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace talvio {
@@ -164,6 +166,7 @@ public:
     /// Sends a REGISTER now: refreshes an established registration, or starts again after a failure (with the
     /// credentials the core holds now). Nothing when registration is disabled or the account is not in a running core.
     void refreshRegister();
+    /// Listeners may be added and removed from any thread; they are called on the iterating thread.
     void addListener(const std::shared_ptr<AccountListener> &listener);
     void removeListener(const std::shared_ptr<AccountListener> &listener);
 
@@ -192,8 +195,13 @@ private:
     RegistrationState mState = RegistrationState::None;
     Reason mError = Reason::None;
     std::shared_ptr<const Address> mContact;
+    std::list<std::shared_ptr<AccountListener>> listeners() const;
+
+    mutable std::mutex mListenersMutex;
     std::list<std::shared_ptr<AccountListener>> mListeners;
     std::shared_ptr<AccountRegistration> mRegistration;
+    /// After a failure that a new attempt may cure (no answer, server error): when to try again.
+    std::chrono::steady_clock::time_point mRetryAt{};
     std::shared_ptr<const MessageWaitingIndication> mMwi;
     std::shared_ptr<const PresenceModel> mPresenceModel;
 };
