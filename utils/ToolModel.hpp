@@ -3,6 +3,7 @@
 #include "bridge/AbstractObject.hpp"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 namespace talvio {
 class Account;
 class Address;
+class ChatRoom;
 class Call;
 class Config;
 class FriendList;
@@ -62,6 +64,30 @@ public:
     static QString computeFileChecksum(const QString &filePath);
     // Names of the libraries that loadDownloadedCodecs loaded in this process.
     static QStringList getLoadedCodecs();
+
+    // ---- Message text to rich text (ToolModelText.cpp) ----------------------------------------------------------
+    // A participant that a mention can name: the user part of its address, its URI without parameters and, when a
+    // friend has that address, the display-name part of the friend's address.
+    struct MentionParticipant {
+        QString username;
+        QString uri;
+        bool hasFriend = false;
+        QString friendDisplayName;
+    };
+    // Rich text of a message: escaped, links of safe schemes (http, https, sip, sips, tel, mailto, "www.") as
+    // anchors, mentions of the room's participants as "mention:" anchors, the part to bold in bold, wrapped in a
+    // white-space keeping paragraph. Option "noLink" true: escaped text without links.
+    static QString encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
+                                             const QVariantMap &options,
+                                             const std::shared_ptr<talvio::ChatRoom> &chatRoom);
+    // The same with the participants given directly; null: no room, mentions are not resolved.
+    static QString encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
+                                             const QVariantMap &options, const QList<MentionParticipant> *participants);
+    // Plain text with every case-insensitive occurrence of part replaced by "<b>" part "</b>".
+    static QString makeTextPartBold(const QString &text, const QString &part);
+    // Whether a recognised link may become an anchor: http, https, sip, sips, tel, mailto or "www.".
+    static bool isSafeLinkTarget(const QString &link);
+    // ---- end of message text -------------------------------------------------------------------------------------
 
     DECLARE_ABSTRACT_OBJECT
 };

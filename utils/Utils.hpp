@@ -13,8 +13,20 @@
 // Used by the call, address and security helpers below.
 #include "bridge/TalvioEnums.hpp"
 #include <QHash>
-#include <QUrl>
 #include <QStringList>
+#include <QUrl>
+
+// Used by the formatting, visual, file and name helpers below.
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSize>
+#include <QTime>
+#include <QTimeZone>
 #include <functional>
 class BoundedNetworkAccessManager;
 class CallGui;
@@ -73,10 +85,10 @@ public:
 
     // Outgoing call from the user interface (GUI thread): a SIP call placed on the SIP-core thread, or a
     // click-to-dial request to the PBX when desk-phone control is switched on.
-    Q_INVOKABLE static void createCall(const QString &sipAddress, QVariantMap options = {},
-                                       TalvioEnums::MediaEncryption mediaEncryption = TalvioEnums::MediaEncryption::None,
-                                       const QString &prepareTransfertAddress = "",
-                                       const QHash<QString, QString> &headers = {});
+    Q_INVOKABLE static void
+    createCall(const QString &sipAddress, QVariantMap options = {},
+               TalvioEnums::MediaEncryption mediaEncryption = TalvioEnums::MediaEncryption::None,
+               const QString &prepareTransfertAddress = "", const QHash<QString, QString> &headers = {});
     Q_INVOKABLE static bool ctiAvailable();
     Q_INVOKABLE static void openCallsWindow(CallGui *call);
 
@@ -145,6 +157,104 @@ public:
         QString checksum;
     };
     static QList<DownloadableCodec> listDownloadableCodecs();
+
+    // ---------------------------------------------------------------------------------------------
+    // Formatting, presence visuals, files, country names, initials and message text.
+    // ---------------------------------------------------------------------------------------------
+
+    // Dates and times (GUI thread; formatDuration above serves any thread).
+    Q_INVOKABLE static QString formatDate(const QDateTime &date, bool includeTime = true,
+                                          bool includeDateIfToday = true, const QString &format = QString());
+    Q_INVOKABLE static QString formatDateElapsedTime(const QDateTime &date);
+    Q_INVOKABLE static QString formatTime(const QDateTime &date);
+    Q_INVOKABLE static QString formatElapsedTime(int seconds, bool dotsSeparator = true);
+    Q_INVOKABLE static QString toDateString(const QDateTime &date, const QString &format = QString());
+    Q_INVOKABLE static QString toDateString(const QDate &date, const QString &format = QString());
+    Q_INVOKABLE static QString toDateDayString(const QDateTime &date);
+    Q_INVOKABLE static QString toDateHourString(const QDateTime &date);
+    Q_INVOKABLE static QString toDateDayNameString(const QDateTime &date);
+    Q_INVOKABLE static QString toDateMonthString(const QDateTime &date);
+    Q_INVOKABLE static QString toDateMonthAndYearString(const QDateTime &date);
+    Q_INVOKABLE static QString toDateTimeString(const QDateTime &date,
+                                                const QString &format = QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    Q_INVOKABLE static QString toTimeString(const QDateTime &date, const QString &format = QStringLiteral("hh:mm:ss"));
+    Q_INVOKABLE static bool isCurrentDay(const QDateTime &date);
+    Q_INVOKABLE static bool isCurrentDay(const QDate &date);
+    Q_INVOKABLE static bool isCurrentMonth(const QDate &date);
+    Q_INVOKABLE static bool isCurrentYear(const QDate &date);
+    Q_INVOKABLE static bool datesAreEqual(const QDate &a, const QDate &b);
+    Q_INVOKABLE static bool dateIsInMonth(const QDate &a, int month, int year);
+    Q_INVOKABLE static QDateTime createDateTime(const QDate &date, int hour, int min,
+                                                const QTimeZone &timeZone = QTimeZone::systemTimeZone());
+    Q_INVOKABLE static QDateTime getCurrentDateTimeLocal();
+    Q_INVOKABLE static QDateTime getCurrentDateTimeUtc();
+    Q_INVOKABLE static int getYear(const QDate &date);
+    Q_INVOKABLE static int secsTo(const QString &start, const QString &end);
+    Q_INVOKABLE static QDateTime addSecs(const QDateTime &date, int secs);
+    Q_INVOKABLE static QDateTime addYears(const QDateTime &date, int years);
+    Q_INVOKABLE static int timeOffset(const QTime &start, const QTime &end);
+    Q_INVOKABLE static int timeOffset(const QDateTime &start, const QDateTime &end);
+    Q_INVOKABLE static int daysOffset(const QDateTime &start, const QDateTime &end);
+    // The same instant and wall-clock time in a zone of fixed offset (no daylight-saving transition).
+    static QDateTime toFixedOffsetDateTime(const QDateTime &date);
+
+    // Presence and registration visuals (GUI thread).
+    Q_INVOKABLE static QColor getPresenceColor(TalvioEnums::Presence presence);
+    Q_INVOKABLE static QColor getPresenceBackgroundColor(TalvioEnums::Presence presence);
+    Q_INVOKABLE static QUrl getPresenceIcon(TalvioEnums::Presence presence);
+    Q_INVOKABLE static QString getPresenceStatus(TalvioEnums::Presence presence);
+    static QUrl getRegistrationStateIcon(TalvioEnums::RegistrationState state);
+    static QColor getDefaultStyleColor(const QString &name);
+    static QUrl getAppIcon(const QString &name);
+    // Renders an SVG picture once into the application cache folder; returns the PNG path, empty for no SVG.
+    static QString getIconAsPng(const QString &imagePath, const QSize &size);
+
+    // Files, MIME types and desktop actions.
+    static QString makeTimestampedFileName(const QString &first, const QString &second);
+    static QString makeUniqueFilePath(const QString &path, bool *ok = nullptr);
+    Q_INVOKABLE static bool isImage(const QString &path);
+    Q_INVOKABLE static bool isAnimatedImage(const QString &path);
+    Q_INVOKABLE static bool isVideo(const QString &path);
+    Q_INVOKABLE static bool isPdf(const QString &path);
+    Q_INVOKABLE static bool isText(const QString &path);
+    Q_INVOKABLE static bool canHaveThumbnail(const QString &path);
+    Q_INVOKABLE static bool fileExists(const QString &path);
+    Q_INVOKABLE static QString getFilename(const QUrl &url);
+    Q_INVOKABLE static QImage getImage(const QString &pUri);
+    Q_INVOKABLE static bool copyToClipboard(const QString &text);
+    Q_INVOKABLE static QString getClipboardText();
+    Q_INVOKABLE static QString createVCardFile(const QString &username, const QString &vcardAsString);
+    Q_INVOKABLE static void shareByEmail(const QString &subject, const QString &body = QString(),
+                                         const QString &attachment = QString(), const QString &receiver = QString());
+    // The mail address shareByEmail opens: "to", "subject" and "body" percent-encoded.
+    static QUrl makeMailtoUrl(const QString &subject, const QString &body, const QString &receiver);
+    Q_INVOKABLE static void setGlobalCursor(Qt::CursorShape cursor);
+    Q_INVOKABLE static void restoreGlobalCursor();
+    Q_INVOKABLE static QString getCaptureDirpaths();
+    Q_INVOKABLE static void openNativeDialog(const QString &currentFolder = QString());
+    Q_INVOKABLE static void useFetchConfig(const QString &configUrl);
+
+    // Country names (translation context "country"), Qt's name when none is translated.
+    static QString getCountryName(QLocale::Territory territory);
+
+    // Names and small text tests.
+    Q_INVOKABLE static QString getGivenNameFromFullName(const QString &fullName);
+    Q_INVOKABLE static QString getFamilyNameFromFullName(const QString &fullName);
+    Q_INVOKABLE static QString getInitials(const QString &username, int letterCount = 2);
+    Q_INVOKABLE static bool isInteger(const QString &text);
+    Q_INVOKABLE static bool stringMatchFormat(const QString &toMatch, const QRegularExpression &regExp);
+
+    // Message text.
+    Q_INVOKABLE static QString boldTextPart(const QString &text, const QString &regex);
+    Q_INVOKABLE static QString encodeEmojiToQmlRichFormat(const QString &body);
+    Q_INVOKABLE static bool isOnlyEmojis(const QString &text);
+    Q_INVOKABLE static bool isEmptyMessage(const QString &message);
+    Q_INVOKABLE static QString getEphemeralFormatedTime(int selectedTime);
+    // Debug builds only: a release build logs a warning and does nothing.
+    Q_INVOKABLE static void forceCrash();
+    // Unverified token claims, for display only: never use them to grant anything.
+    static QJsonObject decodeJwtPayload(const QString &token);
+    static bool isEmojiCodepoint(char32_t code);
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -31,3 +31,19 @@ brevane_add_test(tst_utils_cti
 brevane_add_test(tst_utils_security
   SOURCES ${TEST_DIR}/tst_utils_security.cpp
   LIBS brevane_utils)
+
+# Date, time and elapsed-time texts, initials, country names, text helpers (English, French and German catalogues).
+brevane_add_test(tst_utils_format
+  SOURCES ${TEST_DIR}/tst_utils_format.cpp
+  LIBS brevane_utils brevane_data)
+
+# Message text to rich text.
+brevane_add_test(tst_utils_richtext
+  SOURCES ${TEST_DIR}/tst_utils_richtext.cpp
+  LIBS brevane_utils)
+
+# Files, MIME types, clipboard, vCards, mail addresses, cursor and presence visuals (test style documents).
+brevane_add_test(tst_utils_files
+  SOURCES ${TEST_DIR}/tst_utils_files.cpp ${TEST_DIR}/data/tst_style.qrc
+  LIBS brevane_utils Qt6::Quick Qt6::Svg)
+set_target_properties(tst_utils_files PROPERTIES AUTORCC ON)

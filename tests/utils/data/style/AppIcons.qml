@@ -1,0 +1,14 @@
+pragma Singleton
+import QtQuick
+
+// Test copy of the icon addresses that the presence and registration helpers read.
+QtObject {
+    property string presenceOnline: "image://internal/presence_online.svg"
+    property string presenceAway: "image://internal/presence_away.svg"
+    property string presenceBusy: "image://internal/presence_busy.svg"
+    property string presenceDoNotDisturb: "image://internal/presence_do_not_disturb.svg"
+    property string presenceOffline: "image://internal/presence_offline.svg"
+    property string registrationDeactivated: "image://internal/registration_deactivated.svg"
+    property string registrationProgress: "image://internal/registration_progress.svg"
+    property string registrationError: "image://internal/registration_error.svg"
+}

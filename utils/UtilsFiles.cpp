@@ -1,0 +1,190 @@
+// File names, MIME tests, images, clipboard, vCard sharing, cursor and desktop actions.
+#include "utils/Utils.hpp"
+
+#include "bridge/Paths.hpp"
+#include "notifications/SingleApplication.hpp"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStringConverter>
+#include <QTextStream>
+
+namespace {
+QString stripFileNameChars(const QString &text) {
+    // Compiled once; a function-local static is initialised thread-safely.
+    static const QRegularExpression reserved(QStringLiteral("[<|>:\"/\\\\?*+_\\-]+"));
+    QString result = text;
+    return result.remove(reserved);
+}
+
+bool mimeContains(const QString &path, const QString &fragment) {
+    if (path.isEmpty()) return false;
+    return QMimeDatabase().mimeTypeForFile(path).name().contains(fragment);
+}
+
+// A file name that stays inside its folder and is valid on every desktop system: reserved and control
+// characters become underscores, and so do a leading dot and trailing dots and blanks.
+QString sanitizeFileName(const QString &name) {
+    QString result;
+    result.reserve(name.size());
+    for (QChar c : name) {
+        const bool reserved = c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("<>:\"/\\|?*").contains(c);
+        result.append(reserved ? QLatin1Char('_') : c);
+    }
+    if (result.startsWith(QLatin1Char('.'))) result[0] = QLatin1Char('_');
+    while (!result.isEmpty() && (result.endsWith(QLatin1Char('.')) || result.endsWith(QLatin1Char(' '))))
+        result.chop(1);
+    static const QStringList deviceNames = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                            QStringLiteral("NUL")};
+    const QString upper = result.toUpper();
+    if (deviceNames.contains(upper) ||
+        ((upper.startsWith(QStringLiteral("COM")) || upper.startsWith(QStringLiteral("LPT"))) && upper.size() == 4 &&
+         upper.at(3).isDigit()))
+        result.prepend(QLatin1Char('_'));
+    if (result.isEmpty()) result = QStringLiteral("_");
+    return result;
+}
+} // namespace
+
+QString Utils::makeTimestampedFileName(const QString &first, const QString &second) {
+    return QStringLiteral("%1_%2_%3")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")),
+                 stripFileNameChars(first), stripFileNameChars(second));
+}
+
+QString Utils::makeUniqueFilePath(const QString &path, bool *ok) {
+    if (ok) *ok = true;
+    if (!QFileInfo::exists(path)) return path;
+    const QFileInfo info(path);
+    const QString stem = QStringLiteral("%1/%2").arg(info.absolutePath(), info.baseName());
+    const QString suffix = info.completeSuffix();
+    for (int n = 1; n < 100; ++n) {
+        // A name without suffix gets no trailing dot: some systems drop it, and two names would then collide.
+        const QString candidate = suffix.isEmpty() ? QStringLiteral("%1 (%2)").arg(stem).arg(n)
+                                                   : QStringLiteral("%1 (%2).%3").arg(stem).arg(n).arg(suffix);
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+    if (ok) *ok = false;
+    return QString();
+}
+
+bool Utils::isImage(const QString &path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    if (!info.exists()) return mimeContains(path, QStringLiteral("image/"));
+    if (!QMimeDatabase().mimeTypeForFile(info).name().contains(QStringLiteral("image/"))) return false;
+    QImageReader reader(path);
+    return reader.canRead() && reader.imageCount() == 1;
+}
+
+bool Utils::isAnimatedImage(const QString &path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    if (!info.exists() || !QMimeDatabase().mimeTypeForFile(info).name().contains(QStringLiteral("image/")))
+        return false;
+    QImageReader reader(path);
+    return reader.canRead() && reader.supportsAnimation() && reader.imageCount() > 1;
+}
+
+bool Utils::isVideo(const QString &path) { return mimeContains(path, QStringLiteral("video/")); }
+
+bool Utils::isPdf(const QString &path) { return mimeContains(path, QStringLiteral("application/pdf")); }
+
+bool Utils::isText(const QString &path) { return mimeContains(path, QStringLiteral("text")); }
+
+bool Utils::canHaveThumbnail(const QString &path) { return isImage(path) || isAnimatedImage(path) || isVideo(path); }
+
+bool Utils::fileExists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+QString Utils::getFilename(const QUrl &url) { return url.fileName(QUrl::FullyDecoded); }
+
+QImage Utils::getImage(const QString &pUri) {
+    QImage direct(pUri);
+    QImageReader reader(pUri);
+    reader.setAutoTransform(true);
+    if (direct.isNull()) reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+bool Utils::copyToClipboard(const QString &text) {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    clipboard->clear();
+    clipboard->setText(text);
+    const QString copied = clipboard->text();
+    if (copied.isEmpty()) qDebug().noquote() << QStringLiteral("[Utils] Clipboard is empty!");
+    return !copied.isEmpty();
+}
+
+QString Utils::getClipboardText() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+QString Utils::createVCardFile(const QString &username, const QString &vcardAsString) {
+    QString folder = Paths::getVcardsDirPath();
+    if (!QDir().mkpath(folder)) return QString();
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator())) folder += QLatin1Char('/');
+    const QString filePath = folder + sanitizeFileName(username) + QStringLiteral(".vcf");
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+    QTextStream stream(&file);
+    stream.setEncoding(QStringConverter::Utf8);
+    stream << vcardAsString;
+    stream.flush();
+    return filePath;
+}
+
+QUrl Utils::makeMailtoUrl(const QString &subject, const QString &body, const QString &receiver) {
+    // Every value is percent-encoded, so "&", "=", "#" or line breaks in a vCard body stay inside it; line
+    // breaks are written as CR LF as mail addresses require.
+    QString mailBody = body;
+    mailBody.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QByteArray encoded = QByteArrayLiteral("mailto:?to=") + QUrl::toPercentEncoding(receiver) +
+                               QByteArrayLiteral("&subject=") + QUrl::toPercentEncoding(subject) +
+                               QByteArrayLiteral("&body=") + QUrl::toPercentEncoding(mailBody);
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+void Utils::shareByEmail(const QString &subject, const QString &body, const QString &attachment,
+                         const QString &receiver) {
+    Q_UNUSED(attachment)
+    QDesktopServices::openUrl(makeMailtoUrl(subject, body, receiver));
+}
+
+void Utils::setGlobalCursor(Qt::CursorShape cursor) {
+    if (QCursor *current = QGuiApplication::overrideCursor(); current && current->shape() == cursor) return;
+    QGuiApplication::setOverrideCursor(QCursor(cursor));
+}
+
+void Utils::restoreGlobalCursor() { QGuiApplication::restoreOverrideCursor(); }
+
+QString Utils::getCaptureDirpaths() { return Paths::getCapturesDirPath(); }
+
+void Utils::openNativeDialog(const QString &currentFolder) {
+    const QString folder = currentFolder.isEmpty() ? QDir::homePath() : currentFolder;
+#ifdef Q_OS_WIN
+    QProcess::startDetached(QStringLiteral("explorer.exe"), {QDir::toNativeSeparators(folder)}, QDir::currentPath());
+#else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+#endif
+}
+
+void Utils::useFetchConfig(const QString &configUrl) {
+    auto app = qobject_cast<SingleApplication *>(QCoreApplication::instance());
+    if (!app) {
+        qWarning().noquote() << QStringLiteral("[Utils]: no message channel to fetch a configuration");
+        return;
+    }
+    Q_EMIT app->receivedMessage(0, (QStringLiteral("fetch-config=") + configUrl).toLocal8Bit());
+}

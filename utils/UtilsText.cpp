@@ -1,0 +1,99 @@
+// Message and name text prepared for display: bolding, emoji tests, empty test, ephemeral labels.
+#include "utils/Utils.hpp"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QStringList>
+#include <QStringView>
+#include <csignal>
+
+bool Utils::isEmojiCodepoint(char32_t code) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    static constexpr Range ranges[] = {
+            {0x1F0A0, 0x1F64F}, {0x1F680, 0x1F77F}, {0x1F800, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x2600, 0x27BF},
+            {0x2300, 0x23FF},   {0x2194, 0x2199},   {0x21A9, 0x21AA},   {0x25AA, 0x25AB},   {0x25B6, 0x25C0},
+            {0x25FB, 0x25FE},   {0x1F000, 0x1F02F}, {0x200D, 0x200D},   {0xFE0F, 0xFE0F},
+    };
+    for (const Range &range : ranges)
+        if (code >= range.first && code <= range.last) return true;
+    return false;
+}
+
+QString Utils::boldTextPart(const QString &text, const QString &regex) {
+    // The second argument is a plain text searched without letter case.
+    if (regex.isEmpty() || !text.contains(regex, Qt::CaseInsensitive)) return text;
+    const QStringList pieces = text.split(regex, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    return pieces.join(QStringLiteral("<b>") + regex + QStringLiteral("</b>"));
+}
+
+QString Utils::encodeEmojiToQmlRichFormat(const QString &body) { return body; }
+
+bool Utils::isOnlyEmojis(const QString &text) {
+    if (text.isEmpty()) return false;
+    const QList<uint> codepoints = text.toUcs4();
+    for (uint code : codepoints) {
+        if (code <= 0x20) continue;
+        if (!isEmojiCodepoint(char32_t(code))) return false;
+    }
+    return true;
+}
+
+bool Utils::isEmptyMessage(const QString &message) { return message.trimmed().isEmpty(); }
+
+QString Utils::getEphemeralFormatedTime(int selectedTime) {
+    const char *id = "nSeconds";
+    int count = selectedTime;
+    switch (selectedTime) {
+        case 60:
+            id = "nMinute";
+            count = 1;
+            break;
+        case 3600:
+            id = "nHour";
+            count = 1;
+            break;
+        case 86400:
+            id = "nDay";
+            count = 1;
+            break;
+        case 259200:
+            id = "nDay";
+            count = 3;
+            break;
+        case 604800:
+            id = "nWeek";
+            count = 1;
+            break;
+        default:
+            break;
+    }
+    QString label = tr(id, "", count);
+    if (label.contains(QStringLiteral("%1"))) label = label.arg(count);
+    return label;
+}
+
+void Utils::forceCrash() {
+#ifdef QT_NO_DEBUG
+    // A crash on demand is a debugging aid: release builds never carry it out.
+    qWarning().noquote() << QStringLiteral("[Utils]: forced crash refused in a release build");
+#else
+    qInfo().noquote() << QStringLiteral("throwing segmentation fault for debug");
+    std::raise(SIGSEGV);
+#endif
+}
+
+QJsonObject Utils::decodeJwtPayload(const QString &token) {
+    // The signature is not checked: the claims may be shown to the user, never trusted.
+    const QStringList pieces = token.split(QLatin1Char('.'));
+    if (pieces.size() < 2) return QJsonObject();
+    QByteArray payload = pieces.at(1).toLatin1();
+    payload.replace('-', '+').replace('_', '/');
+    while (payload.size() % 4 != 0)
+        payload.append('=');
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromBase64(payload));
+    return document.isObject() ? document.object() : QJsonObject();
+}
