@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QVariantMap>
 
-// The program's dealings with the desktop for screen sharing: the windows that
-// may be shared, their icons and captures, and the display-awake switch.
-// This platform offers no window enumeration or capture to the program: the
-// list is empty and captures are null images.
+// The program's dealings with the desktop for screen sharing: the windows that may be shared, their icons and
+// captures, the screens, and the display-awake switch.
+//
+// On Linux the display is kept awake through the session bus (org.freedesktop.ScreenSaver Inhibit/UnInhibit);
+// without a session bus or screen-saver service the switch only changes the property. Windows of other programs
+// are not enumerated or captured on this platform (no portable way under Wayland or the offscreen platform): the
+// window list is empty, icons are null and a capture logs "[DesktopTools] Cannot get window size" and is null.
 class DesktopTools : public QObject {
     Q_OBJECT
     Q_PROPERTY(
@@ -17,11 +20,17 @@ public:
     ~DesktopTools() override;
 
     bool getScreenSaverStatus() const { return mScreenSaverStatus; }
+    // false keeps the display on; true lets it sleep again.
     void setScreenSaverStatus(bool status);
 
     Q_INVOKABLE static QList<QVariantMap> getWindows();
     static QImage getWindowIcon(quint64 id);
     static QImage getWindowImage(quint64 id);
+    // The application's screens: "name", "screenIndex", "x", "y", "width", "height" (device-independent pixels).
+    Q_INVOKABLE static QVariantList getScreens();
+
+    // Whether the screen-saver service holds an inhibition of this object.
+    bool isInhibiting() const { return mInhibitCookie != 0; }
 
 signals:
     void screenSaverStatusChanged(bool status);
@@ -29,5 +38,9 @@ signals:
     void windowIdSelectionEnded();
 
 private:
+    void inhibit();
+    void uninhibit();
+
     bool mScreenSaverStatus = true;
+    uint mInhibitCookie = 0;
 };

@@ -47,3 +47,11 @@ brevane_add_test(tst_utils_files
   SOURCES ${TEST_DIR}/tst_utils_files.cpp ${TEST_DIR}/data/tst_style.qrc
   LIBS brevane_utils Qt6::Quick Qt6::Svg)
 set_target_properties(tst_utils_files PROPERTIES AUTORCC ON)
+
+# Display-awake switch on a private session bus, and without any bus.
+brevane_add_test(tst_desktoptools
+  SOURCES ${TEST_DIR}/tst_desktoptools.cpp
+  LIBS brevane_utils Qt6::DBus)
+add_test(NAME tst_desktoptools_nobus COMMAND tst_desktoptools)
+set_tests_properties(tst_desktoptools_nobus PROPERTIES TIMEOUT 60
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANE_TEST_NO_BUS=1")
