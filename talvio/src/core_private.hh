@@ -35,6 +35,7 @@ struct AccountRegistration {
     nua_handle_s *nh = nullptr;
     int authTries = 0;          // credentials sent for the current request
     std::string realm;          // of the last challenge
+    bool learnRealm = false;    // credentials without realm answered it: keep the realm (and HA1) once accepted
     bool registered = false;    // the registrar accepted a binding that is not undone yet
     bool unregistering = false; // an un-REGISTER is in flight
     bool silent = false;        // replaced or dropped: its answers change no account state

@@ -471,6 +471,7 @@ bool Core::Private::answerChallenge(AccountRegistration *registration, const std
         return fail("Credentials cannot be used for realm " + realm);
     if (!info->getPassword().empty()) {
         // The stack computes the answer, and answers later challenges of this registration by itself.
+        registration->learnRealm = info->getRealm().empty();
         std::string credentials = "Digest:\"" + realm + "\":" + user + ":" + info->getPassword();
         ++registration->authTries;
         nua_authenticate(registration->nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
@@ -523,6 +524,19 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
         return;
     }
     if (status < 300) {
+        if (registration->learnRealm && registration->authTries > 0 && !registration->realm.empty() && owner) {
+            // The realm is known now: the credentials are kept with it, so that only the HA1 digest of the
+            // password is written to the configuration from now on.
+            const auto identity = account->getParams()->getIdentityAddress();
+            if (auto info = owner->findAuthInfo(registration->realm, identity->getUsername(), identity->getDomain());
+                info && info->getRealm().empty() && !info->getPassword().empty()) {
+                auto learned = info->clone();
+                learned->setRealm(registration->realm);
+                learned->setHa1("");
+                owner->addAuthInfo(learned);
+            }
+        }
+        registration->learnRealm = false;
         registration->authTries = 0;
         registration->registered = true;
         const std::string user = account->getParams()->getIdentityAddress()->getUsername();

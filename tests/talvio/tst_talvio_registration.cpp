@@ -368,6 +368,14 @@ void TalvioRegistrationTest::registerAndUnregisterOnStop() {
     QVERIFY(account->getContactAddress());
     QCOMPARE(account->getContactAddress()->getUsername(), std::string("alice"));
 
+    // The credentials were given without realm: once accepted they are kept with the realm, and only the HA1
+    // digest is written to the configuration.
+    const auto credentials = core->getAuthInfoList();
+    QCOMPARE(credentials.size(), size_t(1));
+    QCOMPARE(credentials.front()->getRealm(), std::string("127.0.0.1"));
+    QVERIFY(!credentials.front()->getHa1().empty());
+    QVERIFY(!QString::fromStdString(core->getConfig()->dump()).contains(Registrar::Password));
+
     // The registrar knows the binding: a request to alice reaches the core.
     QCOMPARE(optionsStatus(mRegistrar.port, aor("alice"), {core}), 200);
 
