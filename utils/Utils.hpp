@@ -245,6 +245,12 @@ public:
     Q_INVOKABLE static bool stringMatchFormat(const QString &toMatch, const QRegularExpression &regExp);
 
     // Message text.
+    // Rich text of a message computed on the SIP-core thread (value: QString); null while the core is not started.
+    // `chat` is the conversation's ChatGui: its room resolves mentions once the chat classes provide it.
+    Q_INVOKABLE static VariantObject *encodeTextToQmlRichFormat(const QString &text,
+                                                                const QString &textPartToBold = QString(),
+                                                                const QVariantMap &options = QVariantMap(),
+                                                                QObject *chat = nullptr);
     Q_INVOKABLE static QString boldTextPart(const QString &text, const QString &regex);
     Q_INVOKABLE static QString encodeEmojiToQmlRichFormat(const QString &body);
     Q_INVOKABLE static bool isOnlyEmojis(const QString &text);

@@ -1,6 +1,10 @@
 // Message and name text prepared for display: bolding, emoji tests, empty test, ephemeral labels.
 #include "utils/Utils.hpp"
 
+#include "app/App.hpp"
+#include "bridge/VariantObject.hpp"
+#include "utils/ToolModel.hpp"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QJsonDocument>
@@ -21,6 +25,22 @@ bool Utils::isEmojiCodepoint(char32_t code) {
     for (const Range &range : ranges)
         if (code >= range.first && code <= range.last) return true;
     return false;
+}
+
+VariantObject *Utils::encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
+                                                const QVariantMap &options, QObject *chat) {
+    auto app = App::getInstance();
+    if (!app || !app->getCoreStarted()) return nullptr;
+    // The conversation classes do not hand their room to other threads yet: without a room, mentions stay text
+    // while links and escaping apply.
+    Q_UNUSED(chat)
+    auto object = new VariantObject(QStringLiteral("encodeTextToQmlRichFormat"), QVariant());
+    object->makeRequest([text, textPartToBold, options]() {
+        return QVariant(ToolModel::encodeTextToQmlRichFormat(text, textPartToBold, options,
+                                                             std::shared_ptr<talvio::ChatRoom>()));
+    });
+    object->requestValue();
+    return object;
 }
 
 QString Utils::boldTextPart(const QString &text, const QString &regex) {

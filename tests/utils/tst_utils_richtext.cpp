@@ -1,5 +1,7 @@
 // Message text to rich text: escaping, links by scheme, mentions, bold, and a huge message.
+#include "bridge/VariantObject.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
 
 #include <QTest>
 #include <QThread>
@@ -151,6 +153,11 @@ private slots:
         // Without a room: links and escaping, no mentions.
         QCOMPARE(ToolModel::encodeTextToQmlRichFormat("@bob & www.x.org", "", {}, std::shared_ptr<talvio::ChatRoom>()),
                  p("@bob &amp; " + a("http://www.x.org", "www.x.org") + " "));
+    }
+
+    // Before the core has started there is no value to compute: QML receives null.
+    void utilsBeforeCoreStart() {
+        QCOMPARE(Utils::encodeTextToQmlRichFormat("hello", "", {}, nullptr), static_cast<VariantObject *>(nullptr));
     }
 
     void safeSchemes_data() {
