@@ -7,6 +7,9 @@
 #include <memory>
 
 class QQuickWindow;
+class CallCore;
+class CallList;
+#include <QSharedPointer>
 
 // Application-wide key combinations acting on calls (Ctrl+Shift+A/D/M/H/E/C).
 class KeyboardShortcuts : public QObject, public AbstractObject {
@@ -24,6 +27,9 @@ public:
     void onHoldActivated();
     void onEndActivated();
     void onShowCallsWindowActivated();
+
+    // The first call of the list, in list order, that rings (IncomingReceived or IncomingEarlyMedia).
+    static QSharedPointer<CallCore> findFirstIncomingCall(const QSharedPointer<CallList> &list);
 
     DECLARE_ABSTRACT_OBJECT
 

@@ -55,3 +55,8 @@ brevane_add_test(tst_desktoptools
 add_test(NAME tst_desktoptools_nobus COMMAND tst_desktoptools)
 set_tests_properties(tst_desktoptools_nobus PROPERTIES TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANE_TEST_NO_BUS=1")
+
+# Call keyboard shortcuts.
+brevane_add_test(tst_keyboardshortcuts
+  SOURCES ${TEST_DIR}/tst_keyboardshortcuts.cpp
+  LIBS brevane_utils)
