@@ -2,7 +2,6 @@
 #include "utils/Utils.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
 #include "bridge/VariantObject.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/AppAccess.hpp"

@@ -2,7 +2,6 @@
 #include "utils/Utils.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "settings/SettingsCore.hpp"
@@ -31,12 +30,8 @@ const char *const CtiSection = "brevane_cti";
 bool gCtiDialPending = false;
 QPointer<BoundedNetworkAccessManager> gCtiNetworkManager;
 
-// The object whose thread runs SIP-core work: the SIP-core thread's context, else the SIP-core model itself.
-QObject *coreThreadContext() {
-    if (auto thread = App::getThread())
-        if (auto context = thread->getContext()) return context;
-    return CoreModel::getInstance().get();
-}
+// The object whose thread runs SIP-core work: the SIP-core model, which lives on that thread.
+QObject *coreThreadContext() { return CoreModel::getInstance().get(); }
 
 void postToCoreThread(std::function<void()> function) {
     QObject *context = coreThreadContext();
