@@ -230,6 +230,18 @@
 <context>
     <name>Utils</name>
     <message>
+        <source>call_zrtp_token_verification_possible_characters</source>
+        <translation>ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_call_not_created_message</source>
+        <translation>L'appel n'a pas pu être créé</translation>
+    </message>
+    <message>
         <source>info_popup_error_title</source>
         <translation>Erreur</translation>
     </message>
