@@ -620,7 +620,18 @@ void Core::Private::unregisterAccounts(Core *core) {
 // Core: accounts
 
 std::shared_ptr<AccountParams> Core::createAccountParams() {
-    return readAccountParams(*d->config, "proxy_default_values");
+    auto params = readAccountParams(*d->config, "proxy_default_values");
+    if (!params->getIdentityAddress()) {
+        // No usable default identity (none, or a template such as "sip:?@domain"): a placeholder that the caller
+        // replaces, on the template's domain when it names one.
+        const std::string text = d->config->getString("proxy_default_values", "reg_identity", "");
+        const size_t at = text.rfind('@');
+        std::shared_ptr<Address> identity;
+        if (at != std::string::npos) identity = Address::parse("sip:anonymous@" + text.substr(at + 1));
+        if (!identity) identity = Address::parse("sip:anonymous@anonymous.invalid");
+        params->setIdentityAddress(identity);
+    }
+    return params;
 }
 
 std::shared_ptr<Account> Core::createAccount(const std::shared_ptr<const AccountParams> &params) {

@@ -436,6 +436,14 @@ void TalvioRegistrationTest::storedAccountRegistersWithDigestOnly() {
     const QString name = "rc-stored";
     {
         auto core = makeCore(name);
+        // New parameters always hold an identity, also when the defaults only give a template.
+        QVERIFY(core->getConfig()->setString("proxy_default_values", "reg_identity", "sip:?@pbx.example.org"));
+        QVERIFY(core->getConfig()->setInt("proxy_default_values", "reg_expires", 600));
+        auto defaults = core->createAccountParams();
+        QVERIFY(defaults->getIdentityAddress());
+        QCOMPARE(defaults->getDomain(), std::string("pbx.example.org"));
+        QCOMPARE(defaults->getExpires(), 600);
+        core->getConfig()->cleanSection("proxy_default_values");
         // A known realm: only the HA1 digest of the password reaches the file.
         core->addAuthInfo(
                 Factory::get()->createAuthInfo("carol", "", Registrar::Password, "", "127.0.0.1", "127.0.0.1"));
