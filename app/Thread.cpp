@@ -1,7 +1,5 @@
 #include "app/Thread.hpp"
 
-#include "app/App.hpp"
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <clocale>
@@ -27,23 +25,4 @@ void Thread::run() {
     // Positive exit codes only restart the loop; 0 or below ends the thread.
     while (exec() > 0) {
     }
-}
-
-bool Thread::isInTalvioThread() {
-    auto thread = App::getThread();
-    return thread && QThread::currentThread() == thread;
-}
-
-bool Thread::mustBeInTalvioThread(const QString &context) {
-    if (!App::getInstance() || isInTalvioThread()) return true;
-    qCritical().noquote() << "[Thread] Not processing in Talvio thread from " + context;
-    return false;
-}
-
-bool Thread::mustBeInMainThread(const QString &context) {
-    auto app = QCoreApplication::instance();
-    if (!app) return true;
-    bool same = QThread::currentThread() == app->thread();
-    if (!same) qCritical().noquote() << "[Thread] Not processing in Main thread from " + context;
-    return same;
 }

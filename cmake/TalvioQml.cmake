@@ -13,6 +13,7 @@ qt_add_qml_module(brevane_view
   URI Talvio
   VERSION 1.0
   RESOURCE_PREFIX /qt/qml
+  OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/Talvio
   QML_FILES ${talvio_qml_files}
   NO_PLUGIN_OPTIONAL)
 target_link_libraries(brevane_view PRIVATE Qt6::Quick Qt6::QuickControls2)
