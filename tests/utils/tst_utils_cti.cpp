@@ -1,5 +1,6 @@
 // Desk-phone click-to-dial: settings to request, request on the wire (local HTTP servers on 127.0.0.1),
 // replies to the texts shown, one request at a time, bounded time, and the API key kept to its server.
+#include "sipcore/CoreModel.hpp"
 #include "utils/BoundedNetworkAccessManager.hpp"
 #include "utils/Utils.hpp"
 
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -329,6 +332,26 @@ private Q_SLOTS:
         Utils::dialCti(localJob(server), third.report());
         QTRY_COMPARE(third.count, 1);
         QVERIFY(third.success);
+    }
+
+    // Without desk-phone control the call goes to the SIP core's thread; this build cannot place it, and the
+    // user is told so instead of nothing happening.
+    void sipCallFailsClearly() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QThread sipThread;
+        sipThread.start();
+        auto model = CoreModel::create(dir.filePath("talviorc"), &sipThread);
+        QTest::ignoreMessage(QtInfoMsg, "[Utils] create call with uri : sip:bob@example.com Srtp");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot call `sip:bob@example.com`"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("no window to show the popup \"information_popup_error_title\""));
+        Utils::createCall("sip:bob@example.com", {}, TalvioEnums::MediaEncryption::Srtp);
+        QMetaObject::invokeMethod(
+                model.get(), []() {}, Qt::BlockingQueuedConnection);
+        model.reset();
+        sipThread.quit();
+        sipThread.wait();
     }
 
     // A redirect to the same server is followed with the key; one to another host is not followed at all.
