@@ -112,6 +112,8 @@ public:
                                       const QString &destination);
     // The JSON body of the dial request (compact, keys in alphabetical order).
     static QByteArray makeCtiDialBody(const CtiDialJob &job);
+    // Any thread: reads the desk-phone settings on the SIP-core thread, then dials from the GUI thread.
+    static void requestCtiDial(const QString &destination);
     // GUI thread: sends the dial request (one at a time) and reports its outcome.
     static void dialCti(const CtiDialJob &job, CtiReport report = {});
     // The one network manager of desk-phone requests (1 MiB replies, 30 s), made on first use.

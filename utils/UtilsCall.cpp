@@ -81,7 +81,7 @@ void Utils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnu
     }
     if (settings && settings->property("ctiEnabled").toBool()) {
         const QString destination = computeCtiDestination(sipAddress);
-        postToCoreThread([destination]() { runCtiDialJob(destination); });
+        requestCtiDial(destination);
         return;
     }
     qInfo().noquote() << "[Utils] create call with uri :" << sipAddress
@@ -95,6 +95,10 @@ void Utils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnu
                     tr("information_popup_error_title"),
                     errorMessage.isEmpty() ? tr("information_popup_call_not_created_message") : errorMessage, false);
     });
+}
+
+void Utils::requestCtiDial(const QString &destination) {
+    postToCoreThread([destination]() { runCtiDialJob(destination); });
 }
 
 bool Utils::ctiAvailable() {

@@ -354,6 +354,43 @@ private Q_SLOTS:
         sipThread.wait();
     }
 
+    // The desk-phone settings come from the running SIP core's configuration, read on its thread.
+    void dialThroughTheSipCore() {
+        HttpServer server;
+        QVERIFY(server.listen());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        QFile config(dir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n[brevane_cti]\napi_url=" +
+                     server.url("/pbx/openapi.php").toUtf8() +
+                     "\napi_key=core-key\nsource_extension=210\nsource_account=210\ndial_timeout=500\n");
+        config.close();
+        QThread sipThread;
+        sipThread.start();
+        auto model = CoreModel::create(config.fileName(), &sipThread);
+        bool started = false;
+        QMetaObject::invokeMethod(
+                model.get(), [&]() { started = model->start(); }, Qt::BlockingQueuedConnection);
+        QVERIFY(started);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("no window to show the popup \"Desk phone call started\""));
+        Utils::requestCtiDial(Utils::computeCtiDestination("<sip:300@pbx.example.com>"));
+        QTRY_COMPARE(server.requests.size(), 1);
+        QTRY_VERIFY(!Utils::isCtiDialPending());
+        QCOMPARE(server.requests[0].target, QByteArray("/pbx/openapi.php/dial"));
+        QCOMPARE(server.requests[0].headers.value("x-api-key"), QByteArray("core-key"));
+        QCOMPARE(server.requests[0].body,
+                 QByteArray(R"({"account":"210","dest":"300","dialtimeout":120,"source":"210"})"));
+        QMetaObject::invokeMethod(
+                model.get(), [&]() { model->stop(); }, Qt::BlockingQueuedConnection);
+        model.reset();
+        sipThread.quit();
+        sipThread.wait();
+    }
+
     // A redirect to the same server is followed with the key; one to another host is not followed at all.
     void redirects() {
         HttpServer origin;
