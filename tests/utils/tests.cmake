@@ -27,11 +27,6 @@ brevane_add_test(tst_utils_cti
   SOURCES ${TEST_DIR}/tst_utils_cti.cpp
   LIBS brevane_utils talvio)
 
-# ZRTP decoy tokens, checksums, codec entry, address helpers.
-brevane_add_test(tst_utils_security
-  SOURCES ${TEST_DIR}/tst_utils_security.cpp
-  LIBS brevane_utils)
-
 # Date, time and elapsed-time texts, initials, country names, text helpers (English, French and German catalogues).
 brevane_add_test(tst_utils_format
   SOURCES ${TEST_DIR}/tst_utils_format.cpp
@@ -47,6 +42,11 @@ brevane_add_test(tst_utils_files
   SOURCES ${TEST_DIR}/tst_utils_files.cpp ${TEST_DIR}/data/tst_style.qrc
   LIBS brevane_utils Qt6::Quick Qt6::Svg)
 set_target_properties(tst_utils_files PROPERTIES AUTORCC ON)
+
+# ZRTP decoy tokens, checksums, codec entry, address helpers.
+brevane_add_test(tst_utils_security
+  SOURCES ${TEST_DIR}/tst_utils_security.cpp
+  LIBS brevane_utils)
 
 # Display-awake switch on a private session bus, and without any bus.
 brevane_add_test(tst_desktoptools
