@@ -591,7 +591,10 @@ void Core::Private::retryRegistrations() {
 void Core::Private::unregisterAccounts(Core *core) {
     for (const auto &account : accounts) {
         account->mRetryAt = {};
+        const bool registered = account->mRegistration && account->mRegistration->registered;
         stopRegistration(account, true);
+        if (!registered && account->getState() == RegistrationState::Progress) // an attempt cut short
+            setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration stopped");
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(UnregisterWaitMs);
     auto pending = [this] {

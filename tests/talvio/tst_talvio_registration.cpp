@@ -261,6 +261,7 @@ private slots:
     void refreshBeforeExpiry();
     void refreshFailureGivesFailed();
     void stopWaitsBoundedlyForSilentRegistrar();
+    void stopDuringAttempt();
     void twoCoresReachableThroughRegistrar();
     void removeAccountUnregisters();
 
@@ -595,6 +596,36 @@ void TalvioRegistrationTest::stopWaitsBoundedlyForSilentRegistrar() {
     QCOMPARE(core->getGlobalState(), GlobalState::Off);
     QCOMPARE(account->getState(), RegistrationState::Cleared);
     QCOMPARE(account->getError(), Reason::NoResponse);
+}
+
+void TalvioRegistrationTest::stopDuringAttempt() {
+    // A registrar address that takes the REGISTER and never answers.
+    const int sink = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    QCOMPARE(::bind(sink, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ::getsockname(sink, reinterpret_cast<sockaddr *>(&a), &len);
+    auto core = makeCore("rc-attempt");
+    QCOMPARE(core->start(), 0);
+    auto params = core->createAccountParams();
+    params->setIdentityAddress(core->createAddress("sip:judy@127.0.0.1"));
+    params->setServerAddress(
+            core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(ntohs(a.sin_port)).toStdString()));
+    auto account = core->createAccount(params);
+    QCOMPARE(core->addAccount(account), 0);
+    char buffer[2048];
+    bool received = false;
+    QVERIFY(iterateUntil({core},
+                         [&] { return received = received || ::recv(sink, buffer, sizeof buffer, MSG_DONTWAIT) > 0; }));
+    QCOMPARE(account->getState(), RegistrationState::Progress);
+    QElapsedTimer timer;
+    timer.start();
+    core->stop(); // nothing is registered: no un-REGISTER to wait for
+    QVERIFY(timer.elapsed() < 2000);
+    QCOMPARE(account->getState(), RegistrationState::Cleared);
+    ::close(sink);
 }
 
 void TalvioRegistrationTest::twoCoresReachableThroughRegistrar() {
