@@ -1,15 +1,21 @@
 #include "settings/SettingsModel.hpp"
 
 #include "app/Thread.hpp"
+#include "bridge/Paths.hpp"
+#include "settings/CaptureGraph.hpp"
+#include "settings/SettingsModelKeys.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/account.hh"
+#include "talvio/audio_device.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
 
 #include <QDebug>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSysInfo>
 #include <QThread>
 
@@ -18,9 +24,16 @@ DEFINE_ABSTRACT_OBJECT(SettingsModel)
 const std::string SettingsModel::UiSection("ui");
 const std::string SettingsModel::AppSection("app");
 const std::string SettingsModel::CarddavSection("carddav_0");
+const std::string SettingsModel::MiscSection("misc");
+const std::string SettingsModel::SoundSection("sound");
 
 QMutex SettingsModel::gInstanceMutex;
 std::shared_ptr<SettingsModel> SettingsModel::gInstance;
+
+namespace {
+// Root of the release descriptions the update check reads when no other is configured.
+constexpr const char *DefaultVersionCheckUrl = "https://download.brevane.net/releases/";
+} // namespace
 
 SettingsModel::SettingsModel() {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
@@ -30,12 +43,21 @@ SettingsModel::SettingsModel() {
             QMutexLocker locker(&gInstanceMutex);
             gInstance = nullptr;
         });
-        if (auto core = coreModel->getCore()) mConfig = core->getConfig();
+        auto core = coreModel->getCore();
+        if (core) mConfig = core->getConfig();
+        applyCtiToAccounts(core, getCtiEnabled());
+        if (dndEnabled()) enableDnd(true);
         connectToCoreModel();
     }
 }
 
-SettingsModel::~SettingsModel() { mConfig = nullptr; }
+SettingsModel::~SettingsModel() {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    // A graph left behind would keep the sound card open.
+    delete mCaptureGraph;
+    mCaptureGraph = nullptr;
+    mConfig = nullptr;
+}
 
 std::shared_ptr<SettingsModel> SettingsModel::create() {
     {
@@ -57,6 +79,14 @@ std::shared_ptr<talvio::Config> SettingsModel::getConfig() const { return mConfi
 
 void SettingsModel::setConfig(const std::shared_ptr<talvio::Config> &config) { mConfig = config; }
 
+std::shared_ptr<talvio::Core> SettingsModel::getCore() const {
+    if (mCore) return mCore;
+    auto coreModel = CoreModel::getInstance();
+    return coreModel ? coreModel->getCore() : nullptr;
+}
+
+void SettingsModel::setCore(const std::shared_ptr<talvio::Core> &core) { mCore = core; }
+
 void SettingsModel::connectToCoreModel() {
     auto coreModel = CoreModel::getInstance();
     connect(coreModel.get(), &CoreModel::globalStateChanged, this,
@@ -69,9 +99,41 @@ void SettingsModel::connectToCoreModel() {
                 Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
                 if (status == talvio::ConfiguringState::Successful && core) {
                     mConfig = core->getConfig();
+                    applyCtiToAccounts(core, getCtiEnabled());
                     notifyConfigReady();
                 }
             });
+    connect(coreModel.get(), &CoreModel::defaultAccountChanged, this,
+            [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Account> &) {
+                Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+                applyCtiToAccounts(core, getCtiEnabled());
+                Q_EMIT disableMeetingsFeatureChanged();
+            });
+    connect(coreModel.get(), &CoreModel::firstCallStarted, this, [this]() { deleteCaptureGraph(); });
+    connect(coreModel.get(), &CoreModel::lastCallEnded, this, [this]() {
+        if (mCaptureGraphUsers > 0) createCaptureGraph();
+    });
+    connect(coreModel.get(), &CoreModel::audioDevicesListUpdated, this, [this](const std::shared_ptr<talvio::Core> &) {
+        qInfo().noquote() << log().arg(QStringLiteral("audio device list updated"));
+        updateCallSettings();
+    });
+    connect(coreModel.get(), &CoreModel::audioDeviceChanged, this,
+            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::AudioDevice> &device) {
+                qInfo().noquote() << log().arg(QStringLiteral("audio device changed"));
+                if (device) qInfo().noquote() << "device :" << Utils::fromCoreString(device->getDeviceName());
+            });
+}
+
+void SettingsModel::applyCtiToAccounts(const std::shared_ptr<talvio::Core> &core, bool ctiEnabled) {
+    if (!core) return;
+    for (const auto &account : core->getAccountList()) {
+        auto params = account->getParams();
+        if (!params) continue;
+        auto clone = params->clone();
+        clone->enableRegister(!ctiEnabled);
+        account->setParams(clone);
+        if (!ctiEnabled) account->refreshRegister();
+    }
 }
 
 bool SettingsModel::isCheckForUpdateAvailable() { return false; }
@@ -85,6 +147,78 @@ bool SettingsModel::isReadOnly(const std::string &section, const std::string &na
     return mConfig && mConfig->hasEntry(section, name + "/readonly");
 }
 
+// --- Writing ----------------------------------------------------------------------------------------------------
+
+namespace {
+bool reportRefused(const QString &prefix, const std::string &section, const std::string &key, bool written) {
+    if (!written)
+        qWarning().noquote() << prefix.arg(
+                QStringLiteral("Setting %1/%2 was not written (read-only or no configuration)")
+                        .arg(QString::fromStdString(section), QString::fromStdString(key)));
+    return written;
+}
+} // namespace
+
+bool SettingsModel::writeBool(const std::string &section, const std::string &key, bool value) {
+    return reportRefused(log(), section, key, mConfig && mConfig->setBool(section, key, value));
+}
+
+bool SettingsModel::writeInt(const std::string &section, const std::string &key, int value) {
+    return reportRefused(log(), section, key, mConfig && mConfig->setInt(section, key, value));
+}
+
+bool SettingsModel::writeString(const std::string &section, const std::string &key, const QString &value) {
+    return reportRefused(log(), section, key, mConfig && mConfig->setString(section, key, Utils::toCoreString(value)));
+}
+
+// --- Plain settings, from the table ------------------------------------------------------------------------------
+
+#define SM_TYPE_BOOL bool
+#define SM_TYPE_INTBOOL bool
+#define SM_TYPE_INTBOOL_B bool
+#define SM_TYPE_INT int
+#define SM_TYPE_STRING QString
+#define SM_PARAM_BOOL bool
+#define SM_PARAM_INTBOOL bool
+#define SM_PARAM_INTBOOL_B bool
+#define SM_PARAM_INT int
+#define SM_PARAM_STRING const QString &
+#define SM_READ_BOOL(sec, key, def) (mConfig ? mConfig->getBool(sec, key, def) : (def))
+#define SM_READ_INTBOOL(sec, key, def) (mConfig ? mConfig->getInt(sec, key, (def) ? 1 : 0) != 0 : (def))
+#define SM_READ_INTBOOL_B(sec, key, def) SM_READ_INTBOOL(sec, key, def)
+#define SM_READ_INT(sec, key, def) (mConfig ? mConfig->getInt(sec, key, def) : (def))
+#define SM_READ_STRING(sec, key, def)                                                                                  \
+    (mConfig ? Utils::fromCoreString(mConfig->getString(sec, key, def)) : QString::fromUtf8(def))
+#define SM_WRITE_BOOL(sec, key, v) writeBool(sec, key, v)
+#define SM_WRITE_INTBOOL(sec, key, v) writeInt(sec, key, (v) ? 1 : 0)
+#define SM_WRITE_INTBOOL_B(sec, key, v) writeBool(sec, key, v)
+#define SM_WRITE_INT(sec, key, v) writeInt(sec, key, v)
+#define SM_WRITE_STRING(sec, key, v) writeString(sec, key, v)
+#define SM_EMIT_SIG1(sig, v) Q_EMIT sig(v)
+#define SM_EMIT_SIG0(sig, v) Q_EMIT sig()
+#define SM_EMIT_NOSIG(sig, v)
+#define SM_SETTER_CMP(Name, sig, sec, key, kind, sk)                                                                   \
+    void SettingsModel::set##Name(SM_PARAM_##kind value) {                                                             \
+        if (value == get##Name()) return;                                                                              \
+        if (!SM_WRITE_##kind(sec, key, value)) return;                                                                 \
+        SM_EMIT_##sk(sig, value);                                                                                      \
+    }
+#define SM_SETTER_WRITE(Name, sig, sec, key, kind, sk)                                                                 \
+    void SettingsModel::set##Name(SM_PARAM_##kind value) {                                                             \
+        Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));                                       \
+        if (!SM_WRITE_##kind(sec, key, value)) return;                                                                 \
+        SM_EMIT_##sk(sig, value);                                                                                      \
+    }
+#define SM_SETTER_NONE(Name, sig, sec, key, kind, sk)
+#define SM_DEFINE(Name, sig, sec, key, kind, def, mode, sk)                                                            \
+    SM_TYPE_##kind SettingsModel::get##Name() const {                                                                  \
+        Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));                                       \
+        return SM_READ_##kind(sec, key, def);                                                                          \
+    }                                                                                                                  \
+    SM_SETTER_##mode(Name, sig, sec, key, kind, sk)
+
+SETTINGS_MODEL_PLAIN_SETTINGS(SM_DEFINE)
+
 // --- Download folder --------------------------------------------------------------------------------------------
 
 QString SettingsModel::getDownloadFolder() const {
@@ -96,24 +230,10 @@ void SettingsModel::setDownloadFolder(QString folder) {
     if (folder == getDownloadFolder()) return;
     QString copy = folder;
     if (!copy.endsWith(QDir::separator())) copy.append(QDir::separator());
-    if (mConfig) mConfig->setString(UiSection, "download_folder", Utils::toCoreString(copy));
+    if (!writeString(UiSection, "download_folder", copy)) return;
     qInfo().noquote() << log().arg(QStringLiteral("Set download folder %1").arg(copy));
     talvio::Factory::get()->setDownloadDir(Utils::toCoreString(copy));
     Q_EMIT downloadFolderChanged(copy);
-}
-
-// --- Locale -----------------------------------------------------------------------------------------------------
-
-QString SettingsModel::getConfigLocale() const {
-    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    if (!mConfig) return QString();
-    return Utils::fromCoreString(mConfig->getString(UiSection, "locale", ""));
-}
-
-void SettingsModel::setConfigLocale(QString locale) {
-    if (locale == getConfigLocale()) return;
-    if (mConfig) mConfig->setString(UiSection, "locale", Utils::toCoreString(locale));
-    Q_EMIT configLocaleChanged(locale);
 }
 
 // --- Update checks ----------------------------------------------------------------------------------------------
@@ -124,7 +244,7 @@ bool SettingsModel::isAutoCheckForUpdateOnStart() const {
 }
 
 void SettingsModel::setAutoCheckForUpdateOnStart(bool enabled) {
-    if (mConfig) mConfig->setInt(UiSection, "auto_check_for_update_on_start", enabled ? 1 : 0);
+    if (!writeInt(UiSection, "auto_check_for_update_on_start", enabled ? 1 : 0)) return;
     Q_EMIT autoCheckForUpdateOnStartChanged();
 }
 
@@ -134,51 +254,97 @@ bool SettingsModel::isCheckForUpdateEnabled() const {
 }
 
 void SettingsModel::setCheckForUpdateEnabled(bool enabled) {
-    if (mConfig) mConfig->setInt(UiSection, "check_for_update_enabled", enabled ? 1 : 0);
+    if (!writeInt(UiSection, "check_for_update_enabled", enabled ? 1 : 0)) return;
     Q_EMIT checkForUpdateEnabledChanged();
 }
 
-// --- Window and start-up behaviour ------------------------------------------------------------------------------
-
-bool SettingsModel::getExitOnClose() const {
-    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    return mConfig ? mConfig->getBool(UiSection, "exit_on_close", false) : false;
+QString SettingsModel::getVersionCheckUrl() {
+    if (!mConfig) return QString::fromUtf8(DefaultVersionCheckUrl);
+    std::string url = mConfig->getString(MiscSection, "version_check_url_root", "");
+    if (url.empty()) {
+        url = DefaultVersionCheckUrl;
+        mConfig->setString(MiscSection, "version_check_url_root", url);
+    }
+    return Utils::fromCoreString(url);
 }
 
-void SettingsModel::setExitOnClose(bool exitOnClose) {
-    if (exitOnClose == getExitOnClose()) return;
-    if (mConfig) mConfig->setBool(UiSection, "exit_on_close", exitOnClose);
-    Q_EMIT exitOnCloseChanged(exitOnClose);
+void SettingsModel::setVersionCheckUrl(const QString &url) {
+    if (url == getVersionCheckUrl()) return;
+    if (!writeString(MiscSection, "version_check_url_root", url.trimmed())) return;
+    Q_EMIT versionCheckUrlChanged();
 }
 
-bool SettingsModel::getAutoStart() const {
-    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    return mConfig ? mConfig->getBool(UiSection, "auto_start", true) : true;
+// --- Chat, fonts and other composite settings -------------------------------------------------------------------
+
+QString SettingsModel::getChatNotificationSoundPath() const {
+    static const std::string defaultPath = talvio::Factory::get()->getSoundResourcesDir() + "/incoming_chat.wav";
+    if (!mConfig) return Utils::fromCoreString(defaultPath);
+    return Utils::fromCoreString(mConfig->getString(UiSection, "chat_sound_notification_file", defaultPath));
 }
 
-void SettingsModel::setAutoStart(bool autoStart) {
-    if (autoStart == getAutoStart()) return;
-    if (mConfig) mConfig->setBool(UiSection, "auto_start", autoStart);
-    Q_EMIT autoStartChanged(autoStart);
+void SettingsModel::setChatNotificationSoundPath(const QString &path) {
+    const QString cleaned = QDir::cleanPath(path);
+    if (!writeString(UiSection, "chat_sound_notification_file", cleaned)) return;
+    Q_EMIT chatNotificationSoundPathChanged(cleaned);
 }
 
-// --- Chat -------------------------------------------------------------------------------------------------------
-
-bool SettingsModel::getDisableChatFeature() const {
-    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    return mConfig ? mConfig->getBool(UiSection, "disable_chat_feature", false) : false;
+QString SettingsModel::getDefaultDomain() const {
+    if (!mConfig) return QString::fromUtf8(DefaultSipDomain);
+    return Utils::fromCoreString(mConfig->getString(AppSection, "default_domain", DefaultSipDomain));
 }
 
-void SettingsModel::setDisableChatFeature(bool disable) {
-    if (disable == getDisableChatFeature()) return;
-    if (mConfig) mConfig->setBool(UiSection, "disable_chat_feature", disable);
-    Q_EMIT disableChatFeatureChanged(disable);
+QFont SettingsModel::getEmojiFont() const {
+    const QString family = mConfig ? Utils::fromCoreString(mConfig->getString(
+                                             UiSection, "emoji_font",
+                                             Utils::toCoreString(QFont(QStringLiteral("Noto Color Emoji")).family())))
+                                   : QFont(QStringLiteral("Noto Color Emoji")).family();
+    QFont font(family);
+    font.setPointSize(getEmojiFontSize());
+    return font;
+}
+
+QFont SettingsModel::getTextMessageFont() const {
+    const QString appFamily = QGuiApplication::font().family();
+    const QString family = mConfig ? Utils::fromCoreString(mConfig->getString(UiSection, "text_message_font",
+                                                                              Utils::toCoreString(appFamily)))
+                                   : appFamily;
+    QFont font(family);
+    font.setPointSize(getTextMessageFontSize());
+    return font;
 }
 
 bool SettingsModel::getStandardChatEnabled() const {
     if (getDisableChatFeature()) return false;
     if (!mConfig) return true;
     return mConfig->getInt(UiSection, getEntryFullName(UiSection, "standard_chat_enabled"), 1) != 0;
+}
+
+bool SettingsModel::getSecureChatEnabled() const {
+    if (getDisableChatFeature()) return false;
+    if (mConfig && mConfig->getInt(UiSection, getEntryFullName(UiSection, "secure_chat_enabled"), 1) == 0) return false;
+    if (!isLimeX3dhAvailable()) return false;
+    auto core = getCore();
+    auto account = core ? core->getDefaultAccount() : nullptr;
+    auto params = account ? account->getParams() : nullptr;
+    if (!params || params->getLimeServerUrl().empty()) return false;
+    return hasConferenceFactoryUri();
+}
+
+bool SettingsModel::hasConferenceFactoryUri() {
+    auto model = getInstance();
+    auto core = model ? model->getCore() : (CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr);
+    auto account = core ? core->getDefaultAccount() : nullptr;
+    auto params = account ? account->getParams() : nullptr;
+    return params && !params->getConferenceFactoryUri().empty();
+}
+
+// The SIP core has no end-to-end encryption engine for chat yet.
+bool SettingsModel::isLimeX3dhAvailable() { return false; }
+
+bool SettingsModel::getIsInCall() const {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    auto core = getCore();
+    return core && core->getCallsNb() != 0;
 }
 
 // --- Static readers ---------------------------------------------------------------------------------------------
@@ -193,10 +359,46 @@ bool SettingsModel::clearLocalLdapFriendsUponStartup(const std::shared_ptr<talvi
     return config ? config->getBool(UiSection, "clear_local_ldap_friends_upon_startup", false) : false;
 }
 
+std::string SettingsModel::getSavedVideosFolder(const std::shared_ptr<talvio::Config> &config) {
+    std::string folder = config ? config->getString(UiSection, "saved_videos_folder", "") : std::string();
+    if (folder.empty()) folder = Utils::toCoreString(Paths::getCapturesDirPath());
+    return folder;
+}
+
 void SettingsModel::notifyConfigReady() {
     Q_EMIT disableChatFeatureChanged(getDisableChatFeature());
+    Q_EMIT disableMeetingsFeatureChanged();
+    Q_EMIT hideSettingsChanged(getHideSettings());
+    Q_EMIT hideAccountSettingsChanged(getHideAccountSettings());
+    Q_EMIT hideFpsChanged(getHideFps());
+    Q_EMIT disableCallRecordingsChanged(getDisableCallRecordings());
+    Q_EMIT assistantHideCreateAccountChanged(getAssistantHideCreateAccount());
+    Q_EMIT assistantDisableQrCodeChanged(getAssistantDisableQrCode());
+    Q_EMIT assistantHideThirdPartyAccountChanged(getAssistantHideThirdPartyAccount());
+    Q_EMIT hideSipAddressesChanged(getHideSipAddresses());
+    Q_EMIT darkModeAllowedChanged(getDarkModeAllowed());
+    Q_EMIT assistantGoDirectlyToThirdPartySipAccountLoginChanged(getAssistantGoDirectlyToThirdPartySipAccountLogin());
+    Q_EMIT assistantThirdPartySipAccountDomainChanged(getAssistantThirdPartySipAccountDomain());
+    Q_EMIT assistantThirdPartySipAccountTransportChanged(getAssistantThirdPartySipAccountTransport());
     Q_EMIT autoStartChanged(getAutoStart());
     Q_EMIT exitOnCloseChanged(getExitOnClose());
+    Q_EMIT syncLdapContactsChanged(getSyncLdapContacts());
     Q_EMIT configLocaleChanged(getConfigLocale());
     Q_EMIT downloadFolderChanged(getDownloadFolder());
+    Q_EMIT shortcutCountChanged(getShortcutCount());
+    Q_EMIT shortcutsChanged(getShortcuts());
+    Q_EMIT usernameOnlyForLdapLookupsInCallsChanged(getUsernameOnlyForLdapLookupsInCalls());
+    Q_EMIT usernameOnlyForCardDAVLookupsInCallsChanged(getUsernameOnlyForCardDAVLookupsInCalls());
+    Q_EMIT commandLineChanged(getCommandLine());
+    Q_EMIT disableCommandLineChanged(getDisableCommandLine());
+    Q_EMIT callControlEnabledChanged(getCallControlEnabled());
+    Q_EMIT incomingCallUrlEnabledChanged(getIncomingCallUrlEnabled());
+    Q_EMIT incomingCallUrlChanged(getIncomingCallUrl());
+    Q_EMIT incomingAnsweredUrlEnabledChanged(getIncomingAnsweredUrlEnabled());
+    Q_EMIT incomingAnsweredUrlChanged(getIncomingAnsweredUrl());
+    Q_EMIT outgoingAnsweredUrlEnabledChanged(getOutgoingAnsweredUrlEnabled());
+    Q_EMIT outgoingAnsweredUrlChanged(getOutgoingAnsweredUrl());
+    Q_EMIT ctiEnabledChanged(getCtiEnabled());
+    Q_EMIT themeMainColorChanged(getThemeMainColor());
+    Q_EMIT themeAboutPictureUrlChanged(getThemeAboutPictureUrl());
 }
