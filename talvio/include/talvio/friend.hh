@@ -1,0 +1,119 @@
+#pragma once
+
+#include "talvio/enums.hh"
+#include "talvio/friend_phone_number.hh"
+#include "talvio/types.hh"
+#include "talvio/vcard.hh"
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace talvio {
+
+/// Capabilities of a contact (bits).
+enum class FriendCapability { None = 0, GroupChat = 1, LimeX3dh = 2, EphemeralMessages = 4 };
+
+/// Listener of a Friend. Callbacks run on the core's iterating thread.
+class FriendListener {
+public:
+    virtual ~FriendListener() = default;
+    virtual void onPresenceReceived(const std::shared_ptr<Friend> &talvioFriend) {}
+};
+
+/// A device of a contact (none are known until end-to-end encryption exists).
+class FriendDevice {
+public:
+    FriendDevice(std::shared_ptr<const Address> address, std::string displayName, SecurityLevel level)
+        : mAddress(std::move(address)), mDisplayName(std::move(displayName)), mLevel(level) {}
+    std::shared_ptr<const Address> getAddress() const { return mAddress; }
+    const std::string &getDisplayName() const { return mDisplayName; }
+    SecurityLevel getSecurityLevel() const { return mLevel; }
+
+private:
+    std::shared_ptr<const Address> mAddress;
+    std::string mDisplayName;
+    SecurityLevel mLevel;
+};
+
+/// A contact: a vCard (name, SIP addresses, labelled phone numbers, organization, job title, photo) with a starred
+/// flag and a reference key. Made by Core::createFriend (or Core::createFriendFromVcard); stored when it is in a
+/// friend list of the core with database storage on: when it is added, and at every done() after edit().
+class Friend : public std::enable_shared_from_this<Friend> {
+public:
+    /// Use Core::createFriend.
+    explicit Friend(const std::weak_ptr<Core> &core, std::shared_ptr<Vcard> vcard = nullptr);
+    ~Friend();
+
+    std::shared_ptr<Core> getCore() const;
+    std::shared_ptr<FriendList> getFriendList() const;
+
+    /// Name (the vCard's full name). Returns 0.
+    int setName(const std::string &name);
+    std::string getName() const;
+
+    /// The first address, null when there is none.
+    std::shared_ptr<const Address> getAddress() const;
+    std::list<std::shared_ptr<const Address>> getAddresses() const;
+    /// Makes the address the first one (adding it when missing). Returns 0, -1 for a null address.
+    int setAddress(const std::shared_ptr<const Address> &address);
+    /// Adds the address (URI part only) unless the friend already has it.
+    void addAddress(const std::shared_ptr<const Address> &address);
+    void removeAddress(const std::shared_ptr<const Address> &address);
+
+    void addPhoneNumber(const std::string &phoneNumber);
+    void addPhoneNumberWithLabel(const std::shared_ptr<FriendPhoneNumber> &phoneNumber);
+    std::list<std::string> getPhoneNumbers() const;
+    std::list<std::shared_ptr<FriendPhoneNumber>> getPhoneNumbersWithLabel() const;
+    void removePhoneNumber(const std::string &phoneNumber);
+    bool hasPhoneNumber(const std::string &phoneNumber) const;
+
+    void setOrganization(const std::string &organization);
+    std::string getOrganization() const;
+    void setJobTitle(const std::string &jobTitle);
+    std::string getJobTitle() const;
+    /// Picture URI ("" for none).
+    void setPhoto(const std::string &uri);
+    std::string getPhoto() const;
+    /// Saved at once when the friend is stored.
+    void setStarred(bool starred);
+    bool getStarred() const;
+    void setRefKey(const std::string &key);
+    std::string getRefKey() const;
+
+    /// The friend's card (never null once the friend exists: a new friend has an empty one).
+    std::shared_ptr<Vcard> getVcard() const;
+    /// Replaces the card (a null card is refused).
+    void setVcard(const std::shared_ptr<Vcard> &vcard);
+    /// Gives the friend a new card with that full name when it has none. True when a card was made.
+    bool createVcard(const std::string &name);
+    /// The card as vCard 4.0 text.
+    std::string dumpVcard() const;
+
+    /// Begins a change; done() stores it (when the friend is stored) and tells the list's listeners.
+    void edit();
+    void done();
+    /// Removes the friend from its list (and from the database).
+    void remove();
+
+    /// Presence received for the friend (null until presence subscriptions of friends exist).
+    std::shared_ptr<const PresenceModel> getPresenceModel() const;
+    std::shared_ptr<const PresenceModel> getPresenceModelForUriOrTel(const std::string &uriOrTel) const;
+    /// FriendCapability bits (none are known yet: 0).
+    int getCapabilities() const;
+    bool hasCapability(FriendCapability capability) const;
+    /// No device is known yet: an empty list, and SecurityLevel::None.
+    std::list<std::shared_ptr<FriendDevice>> getDevices() const;
+    SecurityLevel getSecurityLevel() const;
+    SecurityLevel getSecurityLevelForAddress(const std::shared_ptr<const Address> &address) const;
+
+    void addListener(const std::shared_ptr<FriendListener> &listener);
+    void removeListener(const std::shared_ptr<FriendListener> &listener);
+
+    /// Internal state (friend_list.cc).
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace talvio

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "talvio/types.hh"
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace talvio {
+
+class Ldap;
+class MagicSearchListener;
+class SearchResult;
+
+/// Search of contacts over the core's sources (friend lists, favourite friends, the filter itself as an address).
+/// Made by Core::createMagicSearch; used on the core's thread.
+class MagicSearch : public std::enable_shared_from_this<MagicSearch> {
+public:
+    /// Source bits (combined in an int).
+    enum class Source {
+        None = 0,
+        Friends = 1,
+        CallLogs = 2,
+        LdapServers = 4,
+        ChatRooms = 8,
+        Request = 16,
+        FavoriteFriends = 32,
+        ConferencesInfo = 64,
+        RemoteCardDAV = 128,
+        All = -1
+    };
+    enum class Aggregation { None = 0, Friend = 1 };
+
+    /// Use Core::createMagicSearch.
+    MagicSearch(const std::weak_ptr<Core> &core, void *corePrivate);
+    ~MagicSearch();
+
+    /// Searches now; the results become getLastSearch() and listeners get onSearchResultsReceived during the next
+    /// Core::iterate. filter: case-insensitive text matched against names (start of the name or of a word first),
+    /// SIP addresses and phone digits; "" (or "*") matches everything. domain: only addresses of that domain ("" or
+    /// "*" for any).
+    void getContactsListAsync(const std::string &filter, const std::string &domain, int sourceFlags,
+                              Aggregation aggregation);
+    /// The same, returned at once (listeners are not called).
+    std::list<std::shared_ptr<SearchResult>> getContactsList(const std::string &filter, const std::string &domain,
+                                                             int sourceFlags, Aggregation aggregation);
+    std::list<std::shared_ptr<SearchResult>> getLastSearch() const;
+    void resetSearchCache();
+
+    /// At most getSearchLimit() results when limited (default: not limited, limit 30).
+    void setLimitedSearch(bool limited);
+    bool getLimitedSearch() const;
+    void setSearchLimit(unsigned int limit);
+    unsigned int getSearchLimit() const;
+
+    void addListener(const std::shared_ptr<MagicSearchListener> &listener);
+    void removeListener(const std::shared_ptr<MagicSearchListener> &listener);
+
+private:
+    std::list<std::shared_ptr<SearchResult>> search(const std::string &filter, const std::string &domain,
+                                                    int sourceFlags, Aggregation aggregation) const;
+    std::weak_ptr<Core> mCore;
+    void *mCorePrivate;
+    bool mLimited = false;
+    unsigned int mLimit = 30;
+    std::list<std::shared_ptr<SearchResult>> mLastSearch;
+    mutable std::mutex mListenersMutex;
+    std::list<std::shared_ptr<MagicSearchListener>> mListeners;
+};
+
+/// Listener of a MagicSearch. Callbacks run on the core's iterating thread.
+class MagicSearchListener {
+public:
+    virtual ~MagicSearchListener() = default;
+    virtual void onSearchResultsReceived(const std::shared_ptr<MagicSearch> &magicSearch) {}
+    virtual void onLdapHaveMoreResults(const std::shared_ptr<MagicSearch> &magicSearch,
+                                       const std::shared_ptr<Ldap> &ldap) {}
+    virtual void onMoreResultsAvailable(const std::shared_ptr<MagicSearch> &magicSearch, MagicSearch::Source source) {}
+    virtual void onResultsLimitReached(const std::shared_ptr<MagicSearch> &magicSearch, MagicSearch::Source source) {}
+};
+
+} // namespace talvio

@@ -1,0 +1,481 @@
+// Contacts of the SIP core: vCard reading and writing, friend lists kept in the database, look-ups and the contact
+// search.
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+
+using namespace talvio;
+
+namespace {
+
+struct ListRecorder : CoreListener {
+    std::vector<std::string> created, removed;
+    void onFriendListCreated(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &list) override {
+        created.push_back(list->getDisplayName());
+    }
+    void onFriendListRemoved(const std::shared_ptr<Core> &, const std::shared_ptr<FriendList> &list) override {
+        removed.push_back(list->getDisplayName());
+    }
+};
+
+struct SearchRecorder : MagicSearchListener {
+    int calls = 0;
+    size_t lastCount = 0;
+    void onSearchResultsReceived(const std::shared_ptr<MagicSearch> &search) override {
+        ++calls;
+        lastCount = search->getLastSearch().size();
+    }
+};
+
+std::shared_ptr<Address> address(const std::string &text) { return Factory::get()->createAddress(text); }
+
+std::shared_ptr<Friend> makeFriend(const std::shared_ptr<Core> &core, const std::string &name,
+                                   const std::list<std::string> &addresses, const std::list<std::string> &phones) {
+    auto f = core->createFriend();
+    f->setName(name);
+    for (const auto &a : addresses)
+        f->addAddress(address(a));
+    for (const auto &p : phones)
+        f->addPhoneNumberWithLabel(FriendPhoneNumber::create(p, "work"));
+    return f;
+}
+
+QStringList names(const std::list<std::shared_ptr<SearchResult>> &results) {
+    QStringList out;
+    for (const auto &r : results)
+        out << (r->getFriend() ? QString::fromStdString(r->getFriend()->getName())
+                               : QString::fromStdString(r->getAddress() ? r->getAddress()->asStringUriOnly() : ""));
+    return out;
+}
+
+} // namespace
+
+class TalvioContactsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void vcardRoundTrip_data();
+    void vcardRoundTrip();
+    void vcardRead_data();
+    void vcardRead();
+    void vcardMalformed_data();
+    void vcardMalformed();
+    void friendsPersisted();
+    void findFriend_data();
+    void findFriend();
+    void magicSearch_data();
+    void magicSearch();
+    void searchResultsDuringIterate();
+
+private:
+    std::shared_ptr<Core> newCore(const QString &name) {
+        return Factory::get()->createCore(mDir.filePath(name).toStdString(),
+                                          mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    }
+    QTemporaryDir mDir;
+};
+
+void TalvioContactsTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
+    QFile factory(mDir.filePath("talviorc-factory"));
+    QVERIFY(factory.open(QIODevice::WriteOnly));
+    factory.write("[sip]\nbind_address=127.0.0.1\nsip_tcp_port=0\n");
+}
+
+void TalvioContactsTest::vcardRoundTrip_data() {
+    QTest::addColumn<QString>("fullName");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("organization");
+    QTest::addColumn<QStringList>("phones"); // number|label
+    QTest::addColumn<QStringList>("sips");
+
+    QTest::newRow("plain") << "Ann Smith"
+                           << "Smith"
+                           << "Ann"
+                           << "Acme" << QStringList{"+33 1 23 45 67 89|work"} << QStringList{"sip:ann@example.org"};
+    QTest::newRow("escapes") << "Smith, Ann; \\the\\ one\nsecond line"
+                             << "Sm;ith"
+                             << "A,nn"
+                             << "A\\B;C, D" << QStringList{"1,2;3|home", "555|"} << QStringList{"sip:ann@example.org"};
+    QTest::newRow("label with separators") << "Bob"
+                                           << ""
+                                           << ""
+                                           << "" << QStringList{"+1 555 0100|work,voice:x"} << QStringList{};
+    QTest::newRow("unicode folded") << QString("Zoë ").repeated(30) + QString::fromUtf8("日本語テキスト").repeated(10)
+                                    << QString::fromUtf8("Ærøskøbing") << QString::fromUtf8("Ólafur") << "Élan"
+                                    << QStringList{} << QStringList{"sip:zoe@example.org"};
+    QTest::newRow("several numbers and addresses")
+            << "Carl"
+            << ""
+            << ""
+            << "" << QStringList{"100|work", "200|home", "300|mobile"}
+            << QStringList{"sip:carl@example.org", "sips:carl@secure.example.org:5061", "sip:+15550100@example.org"};
+    QTest::newRow("long address folded") << "Dana"
+                                         << ""
+                                         << ""
+                                         << "" << QStringList{}
+                                         << QStringList{"sip:" + QString("d").repeated(120) + "@example.org"};
+}
+
+void TalvioContactsTest::vcardRoundTrip() {
+    QFETCH(QString, fullName);
+    QFETCH(QString, family);
+    QFETCH(QString, given);
+    QFETCH(QString, organization);
+    QFETCH(QStringList, phones);
+    QFETCH(QStringList, sips);
+    Vcard card;
+    card.setUid("urn:uuid:1234");
+    card.setFullName(fullName.toStdString());
+    card.setFamilyName(family.toStdString());
+    card.setGivenName(given.toStdString());
+    card.setOrganization(organization.toStdString());
+    card.setJobTitle("Engineer, senior");
+    card.setPhoto("https://example.org/p.png");
+    for (const auto &p : phones)
+        card.addPhoneNumberWithLabel(
+                FriendPhoneNumber::create(p.section('|', 0, 0).toStdString(), p.section('|', 1).toStdString()));
+    for (const auto &s : sips)
+        card.addSipAddress(s.toStdString());
+
+    const std::string text = card.asVcard4String();
+    // Every line ends with CRLF, holds at most 75 octets and is valid UTF-8 on its own.
+    QVERIFY(text.size() >= 2 && text.substr(text.size() - 2) == "\r\n");
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find("\r\n", pos);
+        QVERIFY(end != std::string::npos);
+        const std::string line = text.substr(pos, end - pos);
+        QVERIFY2(line.size() <= 75, line.c_str());
+        QVERIFY(line.find('\n') == std::string::npos && line.find('\r') == std::string::npos);
+        QVERIFY2(QString::fromUtf8(line.c_str(), int(line.size())).toUtf8().toStdString() == line, line.c_str());
+        pos = end + 2;
+    }
+
+    auto back = Vcard::parse(text);
+    QVERIFY(back);
+    QCOMPARE(QString::fromStdString(back->getFullName()), fullName);
+    QCOMPARE(QString::fromStdString(back->getFamilyName()), family);
+    QCOMPARE(QString::fromStdString(back->getGivenName()), given);
+    QCOMPARE(QString::fromStdString(back->getOrganization()), organization);
+    QCOMPARE(back->getJobTitle(), std::string("Engineer, senior"));
+    QCOMPARE(back->getPhoto(), std::string("https://example.org/p.png"));
+    QCOMPARE(back->getUid(), std::string("urn:uuid:1234"));
+    QStringList phonesBack;
+    for (const auto &p : back->getPhoneNumbersWithLabel())
+        phonesBack << QString::fromStdString(p->getPhoneNumber() + "|" + p->getLabel());
+    QStringList expectedPhones;
+    for (const auto &p : phones) // quotes cannot stand in a parameter value
+        expectedPhones << p;
+    QCOMPARE(phonesBack, expectedPhones);
+    QStringList sipsBack;
+    for (const auto &s : back->getSipAddresses())
+        sipsBack << QString::fromStdString(s);
+    QCOMPARE(sipsBack, sips);
+    QCOMPARE(back->asVcard4String(), text); // stable
+}
+
+void TalvioContactsTest::vcardRead_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("fullName");
+    QTest::addColumn<QStringList>("phones");
+    QTest::addColumn<QStringList>("sips");
+    QTest::newRow("LF, folded with tab, groups, X-SIP")
+            << QByteArray("BEGIN:VCARD\nVERSION:4.0\nFN:Long\n\tName\nitem1.TEL;TYPE=\"cell\":tel:+4412\n"
+                          "X-SIP:bob@example.org\nIMPP:xmpp:bob@chat.example.org\nEND:VCARD\n")
+            << "LongName" << QStringList{"+4412|cell"} << QStringList{"sip:bob@example.org"};
+    QTest::newRow("version 3, lower-case names, blank lines")
+            << QByteArray("\r\nbegin:vcard\r\nversion:3.0\r\nfn:Eve\r\ntel;type=home;type=voice:123\r\n"
+                          "impp:SIP:eve@example.org\r\nend:vcard\r\n\r\n")
+            << "Eve" << QStringList{"123|home,voice"} << QStringList{"SIP:eve@example.org"};
+}
+
+void TalvioContactsTest::vcardRead() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, fullName);
+    QFETCH(QStringList, phones);
+    QFETCH(QStringList, sips);
+    auto card = Vcard::parse(text.toStdString());
+    QVERIFY(card);
+    QCOMPARE(QString::fromStdString(card->getFullName()), fullName);
+    QStringList p, s;
+    for (const auto &n : card->getPhoneNumbersWithLabel())
+        p << QString::fromStdString(n->getPhoneNumber() + "|" + n->getLabel());
+    for (const auto &a : card->getSipAddresses())
+        s << QString::fromStdString(a);
+    QCOMPARE(p, phones);
+    QCOMPARE(s, sips);
+    // Unknown properties survive a round trip.
+    if (text.contains("xmpp"))
+        QVERIFY(card->asVcard4String().find("IMPP:xmpp:bob@chat.example.org") != std::string::npos);
+}
+
+void TalvioContactsTest::vcardMalformed_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("no begin") << QByteArray("VERSION:4.0\r\nFN:A\r\nEND:VCARD\r\n");
+    QTest::newRow("no end") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\n");
+    QTest::newRow("no version") << QByteArray("BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n");
+    QTest::newRow("version 2.1") << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:A\r\nEND:VCARD\r\n");
+    QTest::newRow("line without colon") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN A\r\nEND:VCARD\r\n");
+    QTest::newRow("continuation first") << QByteArray(" BEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\n");
+    QTest::newRow("nested card") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nBEGIN:VCARD\r\nEND:VCARD\r\nEND:VCARD\r\n");
+    QTest::newRow("two cards") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\n");
+    QTest::newRow("invalid utf-8") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xC3\x28\r\nEND:VCARD\r\n");
+    QTest::newRow("truncated utf-8 at end") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nEND:VCARD\r\n\xE6\x97");
+    QTest::newRow("lone backslash") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\\\r\nEND:VCARD\r\n");
+    QTest::newRow("bad property name") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nF N:A\r\nEND:VCARD\r\n");
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02:\xff", 5);
+    QTest::newRow("over 1 MiB") << "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:" + QByteArray(1024 * 1024, 'x') +
+                                           "\r\nEND:VCARD\r\n";
+}
+
+void TalvioContactsTest::vcardMalformed() {
+    QFETCH(QByteArray, text);
+    QVERIFY(!Vcard::parse(text.toStdString()));
+}
+
+void TalvioContactsTest::friendsPersisted() {
+    auto recorder = std::make_shared<ListRecorder>();
+    {
+        auto core = newCore("persist");
+        core->addListener(recorder);
+        // A list added before the start is kept too.
+        auto early = core->createFriendList();
+        early->setDisplayName("early");
+        core->addFriendList(early);
+        auto earlyFriend = makeFriend(core, "Early Bird", {"sip:early@example.org"}, {});
+        QCOMPARE(early->addFriend(earlyFriend), FriendList::Status::OK);
+        QCOMPARE(core->start(), 0);
+
+        auto list = core->createFriendList();
+        list->setDisplayName("app_friends");
+        core->addFriendList(list);
+        core->iterate();
+        QVERIFY(std::find(recorder->created.begin(), recorder->created.end(), "app_friends") !=
+                recorder->created.end());
+
+        auto ann = makeFriend(core, "Ann Smith", {"sip:ann@example.org", "sip:ann@other.org"}, {"+33 1 23"});
+        ann->setOrganization("Acme; Inc.");
+        ann->setJobTitle("CEO");
+        ann->setPhoto("file:///tmp/ann.png");
+        ann->setRefKey("ref-ann");
+        QCOMPARE(list->addFriend(ann), FriendList::Status::OK);
+        QCOMPARE(list->addFriend(ann), FriendList::Status::InvalidFriend);                  // already in a list
+        QCOMPARE(list->addFriend(core->createFriend()), FriendList::Status::InvalidFriend); // empty
+        ann->setStarred(true);
+        ann->edit();
+        ann->setName("Ann Smith-Jones");
+        ann->done();
+        auto bob = makeFriend(core, "Bob", {"sip:bob@example.org"}, {});
+        list->addFriend(bob);
+        auto gone = makeFriend(core, "Gone", {"sip:gone@example.org"}, {});
+        list->addFriend(gone);
+        gone->remove();
+        QCOMPARE(list->getFriends().size(), size_t(2));
+
+        auto temp = core->createFriendList();
+        temp->setDisplayName("temporary");
+        core->addFriendList(temp);
+        temp->addFriend(makeFriend(core, "T", {"sip:t@example.org"}, {}));
+        core->removeFriendList(temp);
+        core->iterate();
+        QCOMPARE(recorder->removed, std::vector<std::string>{"temporary"});
+        core->stop();
+        // Changed while stopped: written at the next start.
+        bob->setName("Bobby");
+        // The same core started again does not read its lists twice.
+        QCOMPARE(core->start(), 0);
+        QCOMPARE(core->getFriendsLists().size(), size_t(2));
+        QCOMPARE(core->getFriendListByName("app_friends")->getFriends().size(), size_t(2));
+        core->stop();
+    }
+    recorder->created.clear();
+    auto core = newCore("persist");
+    core->addListener(recorder);
+    QVERIFY(core->getFriendsLists().empty());
+    QCOMPARE(core->start(), 0);
+    core->iterate();
+    QCOMPARE(recorder->created, (std::vector<std::string>{"early", "app_friends"}));
+    QVERIFY(!core->getFriendListByName("temporary"));
+    auto list = core->getFriendListByName("app_friends");
+    QVERIFY(list);
+    QCOMPARE(core->getFriendListByName("early")->getFriends().size(), size_t(1));
+    const auto friends = list->getFriends();
+    QCOMPARE(friends.size(), size_t(2));
+    auto ann = list->findFriendByRefKey("ref-ann");
+    QVERIFY(ann);
+    QCOMPARE(ann->getName(), std::string("Ann Smith-Jones"));
+    QCOMPARE(ann->getOrganization(), std::string("Acme; Inc."));
+    QCOMPARE(ann->getJobTitle(), std::string("CEO"));
+    QCOMPARE(ann->getPhoto(), std::string("file:///tmp/ann.png"));
+    QVERIFY(ann->getStarred());
+    QCOMPARE(ann->getAddresses().size(), size_t(2));
+    QCOMPARE(ann->getAddress()->asStringUriOnly(), std::string("sip:ann@example.org"));
+    QCOMPARE(ann->getPhoneNumbersWithLabel().front()->getLabel(), std::string("work"));
+    QCOMPARE(ann->getFriendList(), list);
+    QCOMPARE(ann->getCore(), core);
+    QVERIFY(list->findFriendByAddress(address("sip:bob@example.org")));
+    QCOMPARE(list->findFriendByAddress(address("sip:bob@example.org"))->getName(), std::string("Bobby"));
+    QVERIFY(!core->findFriend(address("sip:gone@example.org")));
+    // Storage off for a list: its rows go.
+    list->enableDatabaseStorage(false);
+    core->stop();
+    auto again = newCore("persist");
+    QCOMPARE(again->start(), 0);
+    QVERIFY(!again->getFriendListByName("app_friends"));
+    QVERIFY(again->getFriendListByName("early"));
+    again->stop();
+}
+
+void TalvioContactsTest::findFriend_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("byPhone");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("same address") << "sip:ann@example.org" << false << "Ann";
+    QTest::newRow("display name and parameters") << "\"Someone\" <sip:ann@example.org;transport=tcp>" << false << "Ann";
+    QTest::newRow("second address") << "sip:ann.work@corp.example" << false << "Ann";
+    QTest::newRow("other port") << "sip:ann@example.org:5070" << false << "";
+    QTest::newRow("other user") << "sip:anne@example.org" << false << "";
+    QTest::newRow("other list") << "sip:carl@example.org" << false << "Carl";
+    QTest::newRow("phone as written") << "+33 6 12 34 56 78" << true << "Ann";
+    QTest::newRow("phone other spacing") << "+33.6.12-34(56)78" << true << "Ann";
+    QTest::newRow("phone with 00") << "0033612345678" << true << "Ann";
+    QTest::newRow("phone prefix only") << "+33612" << true << "";
+    QTest::newRow("phone of Bob") << "555 0100" << true << "Bob";
+    QTest::newRow("letters") << "ann" << true << "";
+}
+
+void TalvioContactsTest::findFriend() {
+    QFETCH(QString, query);
+    QFETCH(bool, byPhone);
+    QFETCH(QString, expected);
+    auto core = newCore("find");
+    auto list = core->createFriendList();
+    list->setDisplayName("app_friends");
+    core->addFriendList(list);
+    list->addFriend(makeFriend(core, "Ann", {"sip:ann@example.org", "sip:ann.work@corp.example"}, {"+33612345678"}));
+    list->addFriend(makeFriend(core, "Bob", {"sip:bob@example.org"}, {"5550100"}));
+    auto other = core->createFriendList();
+    other->setDisplayName("ldap_friends");
+    other->enableDatabaseStorage(false);
+    core->addFriendList(other);
+    other->addFriend(makeFriend(core, "Carl", {"sip:carl@example.org"}, {}));
+    std::shared_ptr<Friend> f = byPhone ? core->findFriendByPhoneNumber(query.toStdString())
+                                        : core->findFriend(address(query.toStdString()));
+    QCOMPARE(f ? QString::fromStdString(f->getName()) : QString(), expected);
+}
+
+void TalvioContactsTest::magicSearch_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("aggregation");
+    QTest::addColumn<int>("limit"); // 0: not limited
+    QTest::addColumn<QStringList>("expected");
+    const int friends = int(MagicSearch::Source::Friends);
+    const int all = int(MagicSearch::Source::All);
+    const int agg = int(MagicSearch::Aggregation::Friend);
+    const int none = int(MagicSearch::Aggregation::None);
+    QTest::newRow("empty filter lists all")
+            << ""
+            << "" << friends << agg << 0 << QStringList{"Alice Martin", "Bob Stone", "Carla Alvarez", "Dave"};
+    QTest::newRow("star lists all") << "*"
+                                    << "" << friends << agg << 0
+                                    << QStringList{"Alice Martin", "Bob Stone", "Carla Alvarez", "Dave"};
+    QTest::newRow("name prefix first, word start next")
+            << "al"
+            << "" << friends << agg << 0 << QStringList{"Alice Martin", "Carla Alvarez"};
+    QTest::newRow("case-insensitive") << "BOB"
+                                      << "" << friends << agg << 0 << QStringList{"Bob Stone"};
+    QTest::newRow("sip address part") << "stone.org"
+                                      << "" << friends << agg << 0 << QStringList{"Bob Stone"};
+    QTest::newRow("phone digits") << "0100"
+                                  << "" << friends << agg << 0 << QStringList{"Dave"};
+    QTest::newRow("phone digits spaced") << "+1 555"
+                                         << "" << friends << agg << 0 << QStringList{"Dave"};
+    QTest::newRow("no match") << "zzz"
+                              << "" << friends << agg << 0 << QStringList{};
+    QTest::newRow("limit") << ""
+                           << "" << friends << agg << 2 << QStringList{"Alice Martin", "Bob Stone"};
+    QTest::newRow("domain") << ""
+                            << "stone.org" << friends << agg << 0 << QStringList{"Bob Stone"};
+    QTest::newRow("favourites only") << ""
+                                     << "" << int(MagicSearch::Source::FavoriteFriends) << agg << 0
+                                     << QStringList{"Carla Alvarez"};
+    QTest::newRow("no aggregation: one per address")
+            << "alice"
+            << "" << friends << none << 0 << QStringList{"Alice Martin", "Alice Martin"};
+    QTest::newRow("request adds the filter as an address")
+            << "sip:zed@example.org"
+            << "" << all << agg << 0 << QStringList{"sip:zed@example.org"};
+    QTest::newRow("request not doubled") << "sip:bob@stone.org"
+                                         << "" << all << agg << 0 << QStringList{"Bob Stone"};
+    QTest::newRow("friends source off") << ""
+                                        << "" << int(MagicSearch::Source::Request) << agg << 0 << QStringList{};
+}
+
+void TalvioContactsTest::magicSearch() {
+    QFETCH(QString, filter);
+    QFETCH(QString, domain);
+    QFETCH(int, flags);
+    QFETCH(int, aggregation);
+    QFETCH(int, limit);
+    QFETCH(QStringList, expected);
+    auto core = newCore("search");
+    auto list = core->createFriendList();
+    list->setDisplayName("app_friends");
+    core->addFriendList(list);
+    list->addFriend(makeFriend(core, "Carla Alvarez", {"sip:carla@example.org"}, {}));
+    list->getFriends().back()->setStarred(true);
+    list->addFriend(makeFriend(core, "Bob Stone", {"sip:bob@stone.org"}, {}));
+    list->addFriend(makeFriend(core, "Alice Martin", {"sip:alice@example.org", "sip:alice@example.net"}, {}));
+    list->addFriend(makeFriend(core, "Dave", {}, {"+1 555 0100"}));
+    auto search = core->createMagicSearch();
+    search->setLimitedSearch(limit > 0);
+    if (limit > 0) search->setSearchLimit(limit);
+    const auto results = search->getContactsList(filter.toStdString(), domain.toStdString(), flags,
+                                                 MagicSearch::Aggregation(aggregation));
+    QCOMPARE(names(results), expected);
+    for (const auto &r : results) {
+        if (r->getFriend()) {
+            QVERIFY(r->hasSourceFlag(MagicSearch::Source::Friends) ||
+                    r->hasSourceFlag(MagicSearch::Source::FavoriteFriends));
+            QVERIFY(r->getAddress() || !r->getPhoneNumber().empty());
+        } else {
+            QCOMPARE(r->getSourceFlags(), int(MagicSearch::Source::Request));
+        }
+    }
+}
+
+void TalvioContactsTest::searchResultsDuringIterate() {
+    auto core = newCore("async");
+    QCOMPARE(core->start(), 0);
+    auto list = core->createFriendList();
+    list->setDisplayName("app_friends");
+    core->addFriendList(list);
+    list->addFriend(makeFriend(core, "Ann", {"sip:ann@example.org"}, {}));
+    auto search = core->createMagicSearch();
+    auto recorder = std::make_shared<SearchRecorder>();
+    search->addListener(recorder);
+    search->getContactsListAsync("an", "", int(MagicSearch::Source::All), MagicSearch::Aggregation::Friend);
+    QCOMPARE(recorder->calls, 0); // nothing before iterate
+    QVERIFY(search->getLastSearch().empty());
+    core->iterate();
+    QCOMPARE(recorder->calls, 1);
+    QCOMPARE(recorder->lastCount, size_t(1));
+    QCOMPARE(search->getLastSearch().front()->getFriend()->getName(), std::string("Ann"));
+    // A search dropped before the core iterates reports nothing and does not crash.
+    auto dropped = core->createMagicSearch();
+    dropped->getContactsListAsync("", "", 1, MagicSearch::Aggregation::None);
+    dropped.reset();
+    core->iterate();
+    core->stop();
+}
+
+QTEST_GUILESS_MAIN(TalvioContactsTest)
+#include "tst_talvio_contacts.moc"
