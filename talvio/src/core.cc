@@ -152,6 +152,10 @@ void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua
         case nua_r_unpublish:
             if (hmagic) d->onEventChannel(reinterpret_cast<EventChannel *>(hmagic), event, status, phrase, sip);
             break;
+        case nua_i_message:
+        case nua_r_message:
+            d->onMessageEvent(event, status, phrase, nh, hmagic, sip);
+            break;
         case nua_i_error:
             log::warning(std::string("SIP stack error: ") + std::to_string(status) + " " + (phrase ? phrase : ""));
             break;
@@ -172,6 +176,7 @@ void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua
 Core::Private::Private(std::shared_ptr<Config> cfg) : config(std::move(cfg)) { loadAuthInfos(); }
 
 Core::Private::~Private() {
+    detachChat();
     destroyStack(true, nullptr);
     closeDatabase();
 }
@@ -352,7 +357,7 @@ bool Core::Private::createStack() {
         }
         const std::string url = "sip:" + host + ":" + std::to_string(port) + transport;
         nua = nua_create(root, nuaCallback, this, NUTAG_URL(url.c_str()), NUTAG_USER_AGENT(ua.c_str()),
-                         NUTAG_ENABLEINVITE(0), NUTAG_ENABLEMESSAGE(0), NUTAG_ENABLEMESSENGER(0), TAG_END());
+                         NUTAG_ENABLEINVITE(0), NUTAG_ENABLEMESSAGE(1), NUTAG_ENABLEMESSENGER(0), TAG_END());
         if (!nua)
             log::warning("Core: cannot listen on " + url);
         else
@@ -413,7 +418,7 @@ int Core::start() {
 
 int Core::Private::finishStart() {
     openDatabase(); // failures are logged; SIP works without the database
-    loadFriends();
+    openChat();
     if (!createStack()) {
         closeDatabase();
         setState(GlobalState::Off, "SIP stack could not start");
@@ -440,6 +445,7 @@ void Core::stop() {
     d->closeEventChannels();     // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
     d->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
     d->destroyStack(true, this);
+    d->closeChat();
     d->closeDatabase();
     if (!d->config->getPath().empty() && d->config->sync() != 0) log::error("Core: the configuration was not saved");
     d->setState(GlobalState::Off, "Off");
@@ -565,7 +571,8 @@ std::list<std::shared_ptr<Call>> Core::getCalls() const { return {}; }
 int Core::getCallsNb() const { return 0; }
 std::shared_ptr<Call> Core::getCurrentCall() const { return nullptr; }
 int Core::terminateAllCalls() { return 0; }
-std::list<std::shared_ptr<ChatRoom>> Core::getChatRooms() const { return {}; }
+std::list<std::shared_ptr<FriendList>> Core::getFriendsLists() const { return {}; }
+std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const { return nullptr; }
 std::list<std::shared_ptr<RemoteContactDirectory>> Core::getRemoteContactDirectories() const { return {}; }
 int Core::getMissedCallsCount() const { return 0; }
 void Core::resetMissedCallsCount() {}

@@ -27,7 +27,7 @@ struct SoundDevices;
 struct PayloadTypes;
 struct EventChannel;
 struct EventChannels;
-struct FriendStore;
+struct ChatEngine;
 
 /// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
 /// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
@@ -142,16 +142,22 @@ public:
                          const sip_s *sip);
     void requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm);
 
+    // --- chat (chat.cc) ----------------------------------------------------------------------------------------
+    /// Makes the chat engine and loads the rooms from the database (at start).
+    void openChat();
+    /// Messages still in flight are not delivered (at stop, once the stack is down).
+    void closeChat();
+    /// The core goes away: rooms kept by the application no longer reach it.
+    void detachChat();
+    /// MESSAGE requests received and answers to ours.
+    void onMessageEvent(int event, int status, const char *phrase, nua_handle_s *nh, void *hmagic, const sip_s *sip);
+    std::shared_ptr<ChatEngine> chat;
+
     Core *owner = nullptr;
     std::list<std::shared_ptr<Account>> accounts;
     std::shared_ptr<Account> defaultAccount;
     bool accountsLoaded = false;
     std::list<std::shared_ptr<AccountRegistration>> registrations;
-
-    // --- friend lists (friend_list.cc) ---------------------------------------------------------------------
-    /// Reads the stored friend lists (once per core) and stores what changed while the database was closed.
-    void loadFriends();
-    std::shared_ptr<FriendStore> friendStore;
 };
 
 } // namespace talvio

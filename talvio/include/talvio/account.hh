@@ -173,8 +173,9 @@ public:
     // Calls and chat come with their own parts: no history and no unread messages yet.
     int getMissedCallsCount() const { return 0; }
     void resetMissedCallsCount() {}
-    int getUnreadChatMessageCount() const { return 0; }
-    std::list<std::shared_ptr<ChatRoom>> getChatRooms() const { return {}; }
+    int getUnreadChatMessageCount() const;
+    /// Chat rooms whose local address is the account's identity.
+    std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
     std::list<std::shared_ptr<CallLog>> getCallLogs() const { return {}; }
     void clearCallLogs() {}
 

@@ -2,10 +2,25 @@
 
 #include "talvio/types.hh"
 
+#include <cstdint>
+#include <ctime>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
 namespace talvio {
 
-/// A conversation. Chat is not built yet: a Core has no chat rooms, so only the types that listeners name exist.
-class ChatRoom {
+struct ChatEngine;
+class ChatRoomListener;
+class EventLog;
+class Participant;
+
+/// A conversation. One-to-one "basic" rooms carry plain SIP MESSAGE requests between the local address and one peer
+/// address; they are made by Core::createChatRoom, or by the core when a message arrives from a new peer, and kept
+/// in the core's database with their history.
+class ChatRoom : public std::enable_shared_from_this<ChatRoom> {
 public:
     enum class State {
         None = 0,
@@ -18,11 +33,136 @@ public:
         TerminationFailed = 7,
         Deleted = 8
     };
+    enum class Backend { Basic = 1, Server = 2 };
+    enum class SecurityLevel { Unsafe = 0, ClearText = 1, Encrypted = 2, Safe = 3 };
+    /// Bits of hasCapability.
+    enum class Capabilities {
+        None = 0,
+        Basic = 1,
+        RealTimeText = 2,
+        Conference = 4,
+        Proxy = 8,
+        Migratable = 16,
+        OneToOne = 32,
+        Encrypted = 64,
+        Ephemeral = 128
+    };
+    /// Bits of the history filters (0: everything).
+    enum class HistoryFilter { None = 0, Call = 1, ChatMessage = 2, ChatMessageSecurity = 4, Info = 8 };
+    enum class SearchDirection { Up = 0, Down = 1 };
 
-    virtual ~ChatRoom() = default;
+    ChatRoom(std::shared_ptr<ChatEngine> engine, std::shared_ptr<const Address> local,
+             std::shared_ptr<const Address> peer);
+    ~ChatRoom();
 
-protected:
-    ChatRoom() = default;
+    /// "<local address>~<peer address>" (URIs without parameters).
+    std::string getIdentifier() const;
+    std::shared_ptr<const Address> getPeerAddress() const { return mPeer; }
+    std::shared_ptr<const Address> getLocalAddress() const { return mLocal; }
+    std::shared_ptr<Core> getCore() const;
+    /// The account whose identity is the local address, null when none.
+    std::shared_ptr<Account> getAccount() const;
+    State getState() const { return mState; }
+    bool hasCapability(int mask) const;
+    std::string getSubject() const { return mSubject; }
+    void setSubject(const std::string &subject);
+    bool isReadOnly() const { return mState != State::Created; }
+    bool isEmpty() const { return mHistory.empty(); }
+    /// The peer (a one-to-one room has one participant besides the local user).
+    std::list<std::shared_ptr<Participant>> getParticipants() const;
+    std::shared_ptr<Participant> getMe() const;
+    int getNbParticipants() const { return 1; }
+    /// Seconds since the epoch of the last message (or of the room's creation).
+    time_t getLastUpdateTime() const { return mLastUpdateTime; }
+    time_t getCreationTime() const { return mCreationTime; }
+    bool getMuted() const { return mMuted; }
+    void setMuted(bool muted) { mMuted = muted; }
+
+    // --- history (oldest first; index 0 of the ranges is the newest entry) ---------------------------------
+    /// The nLast newest events that pass the filters (0: all), oldest first.
+    std::list<std::shared_ptr<EventLog>> getHistory(int nLast = 0, int filters = 0) const;
+    std::list<std::shared_ptr<EventLog>> getHistoryEvents(int nLast = 0) const { return getHistory(nLast, 0); }
+    /// Events whose index counted from the newest (0) is in [begin, end), oldest first.
+    std::list<std::shared_ptr<EventLog>> getHistoryRange(int begin, int end, int filters = 0) const;
+    std::list<std::shared_ptr<EventLog>> getHistoryRangeEvents(int begin, int end) const {
+        return getHistoryRange(begin, end, 0);
+    }
+    int getHistorySize(int filters = 0) const;
+    int getHistoryEventsSize() const { return getHistorySize(0); }
+    std::shared_ptr<ChatMessage> getLastMessageInHistory() const;
+    std::shared_ptr<ChatMessage> findMessage(const std::string &messageId) const;
+    /// The first message after (Down) or before (Up) the event whose text contains the text (case-insensitive for
+    /// ASCII letters), null when none.
+    std::shared_ptr<EventLog> searchChatMessageByText(const std::string &text,
+                                                      const std::shared_ptr<const EventLog> &from,
+                                                      SearchDirection direction) const;
+    /// File contents of the history (documents: not images, audio or video; media: images and videos).
+    std::list<std::shared_ptr<Content>> getDocumentContents() const;
+    std::list<std::shared_ptr<Content>> getMediaContents() const;
+    int getUnreadMessagesCount() const;
+    /// Marks every incoming message read (display notifications go to the peer when asked for).
+    void markAsRead();
+    /// Removes the message from the history and the database.
+    void deleteMessage(const std::shared_ptr<ChatMessage> &message);
+    /// Removes every message.
+    void deleteHistory();
+
+    // --- messages -------------------------------------------------------------------------------------------
+    std::shared_ptr<ChatMessage> createEmptyMessage();
+    std::shared_ptr<ChatMessage> createMessageFromUtf8(const std::string &text);
+    /// Tells the peer that the local user is typing (an is-composing indication).
+    void composeTextMessage();
+    bool isRemoteComposing() const { return mRemoteComposing; }
+
+    void addListener(const std::shared_ptr<ChatRoomListener> &listener);
+    void removeListener(const std::shared_ptr<ChatRoomListener> &listener);
+    std::list<std::shared_ptr<ChatRoomListener>> listeners() const;
+
+private:
+    friend struct ChatEngine;
+    friend class ChatMessage;
+    friend class Core;
+    std::shared_ptr<ChatEngine> mEngine;
+    std::shared_ptr<const Address> mLocal;
+    std::shared_ptr<const Address> mPeer;
+    int64_t mStorageId = 0;
+    State mState = State::Instantiated;
+    std::string mSubject;
+    time_t mCreationTime = 0;
+    time_t mLastUpdateTime = 0;
+    bool mMuted = false;
+    bool mRemoteComposing = false;
+    std::vector<std::shared_ptr<EventLog>> mHistory; // oldest first
+    mutable std::mutex mListenersMutex;
+    std::list<std::shared_ptr<ChatRoomListener>> mListeners;
+};
+
+/// Listener of a chat room. Called on the thread that iterates the core. Every callback has an empty default body.
+class ChatRoomListener {
+public:
+    virtual ~ChatRoomListener() = default;
+    virtual void onIsComposingReceived(const std::shared_ptr<ChatRoom> &chatRoom,
+                                       const std::shared_ptr<const Address> &remoteAddress, bool isComposing) {}
+    virtual void onMessageReceived(const std::shared_ptr<ChatRoom> &chatRoom,
+                                   const std::shared_ptr<ChatMessage> &message) {}
+    virtual void onMessagesReceived(const std::shared_ptr<ChatRoom> &chatRoom,
+                                    const std::list<std::shared_ptr<ChatMessage>> &chatMessages) {}
+    virtual void onNewEvent(const std::shared_ptr<ChatRoom> &chatRoom,
+                            const std::shared_ptr<const EventLog> &eventLog) {}
+    virtual void onNewEvents(const std::shared_ptr<ChatRoom> &chatRoom,
+                             const std::list<std::shared_ptr<EventLog>> &eventLogs) {}
+    virtual void onChatMessageReceived(const std::shared_ptr<ChatRoom> &chatRoom,
+                                       const std::shared_ptr<const EventLog> &eventLog) {}
+    virtual void onChatMessagesReceived(const std::shared_ptr<ChatRoom> &chatRoom,
+                                        const std::list<std::shared_ptr<EventLog>> &eventLogs) {}
+    virtual void onChatMessageSending(const std::shared_ptr<ChatRoom> &chatRoom,
+                                      const std::shared_ptr<const EventLog> &eventLog) {}
+    virtual void onChatMessageSent(const std::shared_ptr<ChatRoom> &chatRoom,
+                                   const std::shared_ptr<const EventLog> &eventLog) {}
+    virtual void onStateChanged(const std::shared_ptr<ChatRoom> &chatRoom, ChatRoom::State newState) {}
+    virtual void onSubjectChanged(const std::shared_ptr<ChatRoom> &chatRoom,
+                                  const std::shared_ptr<const EventLog> &eventLog) {}
+    virtual void onChatRoomRead(const std::shared_ptr<ChatRoom> &chatRoom) {}
 };
 
 } // namespace talvio

@@ -18,6 +18,8 @@ public:
         TerminationFailed = 7,
         Deleted = 8
     };
+    /// Security asked of a conference or chat room.
+    enum class SecurityLevel { None = 0, PointToPoint = 1, EndToEnd = 2 };
 
     virtual ~Conference() = default;
 

@@ -10,8 +10,6 @@
 
 namespace talvio {
 
-class Vcard;
-
 /// The SIP user agent. Made by Factory::createCore; driven by calling iterate() often (every 20 ms) on one thread,
 /// the thread that also calls start() and stop(). Listener callbacks are delivered on that thread from inside
 /// iterate() (and from inside stop(), which iterates the core until it is off).
@@ -91,7 +89,25 @@ public:
     std::shared_ptr<Call> getCurrentCall() const;
     /// No calls exist yet: returns 0 (nothing to terminate).
     int terminateAllCalls();
+    // --- chat (chat.cc) -------------------------------------------------------------------------------------
+    /// New conference parameters (chat off, the default account); conferences themselves come later.
+    std::shared_ptr<ConferenceParams> createConferenceParams(const std::shared_ptr<Conference> &conference);
+    /// A one-to-one basic chat room (chat enabled, not a group, backend Basic, one participant) between the
+    /// identity of the parameters' account (else the default account, else "[sip] primary_contact") and the
+    /// participant; the existing room when there is one. Null for other parameters.
+    std::shared_ptr<ChatRoom> createChatRoom(const std::shared_ptr<const ConferenceParams> &params,
+                                             const std::list<std::shared_ptr<Address>> &participants);
+    /// The basic room with the peer (remoteAddress, else the only participant) and the local address (any when
+    /// null and the parameters name no account); null when there is none.
+    std::shared_ptr<ChatRoom> searchChatRoom(const std::shared_ptr<const ConferenceParams> &params,
+                                             const std::shared_ptr<const Address> &localAddress,
+                                             const std::shared_ptr<const Address> &remoteAddress,
+                                             const std::list<std::shared_ptr<Address>> &participants) const;
+    /// Chat rooms (loaded from the database at start), in creation order.
     std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
+    /// Removes the room with its history (state Deleted).
+    void deleteChatRoom(const std::shared_ptr<ChatRoom> &room);
+    int getUnreadChatMessageCount() const;
     std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
     std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
     std::list<std::shared_ptr<RemoteContactDirectory>> getRemoteContactDirectories() const;
@@ -99,24 +115,6 @@ public:
     void resetMissedCallsCount();
     void enableFriendListSubscription(bool enable);
     bool isFriendListSubscriptionEnabled() const;
-
-    // --- contacts (friend_list.cc, magic_search.cc) -----------------------------------------------------------
-    /// A new friend of this core with an empty card, in no list.
-    std::shared_ptr<Friend> createFriend();
-    /// A new friend with a copy of the card; null for a null card.
-    std::shared_ptr<Friend> createFriendFromVcard(const std::shared_ptr<Vcard> &vcard);
-    /// A new list of this core (type Default, subscriptions and database storage on), not yet added.
-    std::shared_ptr<FriendList> createFriendList();
-    /// Adds the list (stored with its friends when its storage is on); then onFriendListCreated.
-    void addFriendList(const std::shared_ptr<FriendList> &list);
-    /// Removes the list and its stored friends; then onFriendListRemoved.
-    void removeFriendList(const std::shared_ptr<FriendList> &list);
-    /// The first list, made (named "default") and added when there is none.
-    std::shared_ptr<FriendList> getDefaultFriendList();
-    /// The first friend of the lists (in order) with an address equal to this one (FriendList::findFriendByAddress).
-    std::shared_ptr<Friend> findFriend(const std::shared_ptr<const Address> &address) const;
-    std::shared_ptr<Friend> findFriendByPhoneNumber(const std::string &phoneNumber) const;
-    std::shared_ptr<MagicSearch> createMagicSearch();
 
     // --- settings -------------------------------------------------------------------------------------------
     void setVideoCodecPriorityPolicy(CodecPriorityPolicy policy);

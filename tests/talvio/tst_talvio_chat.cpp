@@ -1,0 +1,355 @@
+// Basic one-to-one chat between two cores on 127.0.0.1: SIP MESSAGE delivery, reception, storage and restart.
+#include "talvio/chat.h"
+#include "talvio/chat_message.hh"
+#include "talvio/conference_params.hh"
+#include "talvio/content.hh"
+#include "talvio/event_log.hh"
+#include "talvio/participant.hh"
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace talvio;
+
+namespace {
+
+struct Received : CoreListener {
+    std::vector<std::pair<std::shared_ptr<ChatRoom>, std::shared_ptr<ChatMessage>>> messages;
+    int batches = 0;
+    int roomsRead = 0;
+    void onMessageReceived(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &room,
+                           const std::shared_ptr<ChatMessage> &message) override {
+        messages.emplace_back(room, message);
+    }
+    void onMessagesReceived(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
+                            const std::list<std::shared_ptr<ChatMessage>> &list) override {
+        batches += int(list.size());
+    }
+    void onChatRoomRead(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &) override { ++roomsRead; }
+};
+
+struct States : ChatMessageListener {
+    std::vector<ChatMessage::State> states;
+    void onMsgStateChanged(const std::shared_ptr<ChatMessage> &, ChatMessage::State state) override {
+        states.push_back(state);
+    }
+};
+
+// A TCP port on 127.0.0.1 where nothing listens.
+int closedPort() {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(sock, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::getsockname(sock, reinterpret_cast<sockaddr *>(&a), &len);
+    const int port = ntohs(a.sin_port);
+    ::close(sock);
+    return port;
+}
+
+} // namespace
+
+class TalvioChatTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void sendAndReceive_data();
+    void sendAndReceive();
+    void notDeliveredWhenPeerIsDown();
+    void historySurvivesRestart();
+    void cLayerStoresAMessage();
+    void onlyBasicOneToOneRooms();
+
+private:
+    std::shared_ptr<Core> makeCore(const QString &name, const QString &user);
+    void iterateUntil(const std::function<bool()> &done, int ms = 5000);
+    std::shared_ptr<ChatRoom> roomTo(const std::shared_ptr<Core> &core, const std::shared_ptr<Core> &peer);
+    std::shared_ptr<Address> addressOf(const std::shared_ptr<Core> &core);
+
+    QTemporaryDir mDir;
+    std::shared_ptr<Core> mA, mB;
+    std::map<Core *, QString> mUsers;
+};
+
+void TalvioChatTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
+}
+
+void TalvioChatTest::cleanup() {
+    for (auto *core : {&mA, &mB})
+        if (*core) (*core)->stop();
+    mA.reset();
+    mB.reset();
+}
+
+std::shared_ptr<Core> TalvioChatTest::makeCore(const QString &name, const QString &user) {
+    QFile rc(mDir.filePath(name + "rc"));
+    if (!rc.exists()) {
+        if (!rc.open(QIODevice::WriteOnly)) return nullptr;
+        rc.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n[storage]\nuri=%1\n")
+                         .arg(mDir.filePath(name + ".db"))
+                         .toUtf8());
+        rc.close();
+    }
+    auto core = Factory::get()->createCore(mDir.filePath(name + "rc").toStdString(), "", nullptr);
+    if (!core || core->start() != 0) return nullptr;
+    mUsers[core.get()] = user;
+    // The core's own address (no account): its user at the port it listens on.
+    core->getConfig()->setString("sip", "primary_contact",
+                                 QStringLiteral("sip:%1@127.0.0.1:%2")
+                                         .arg(user)
+                                         .arg(core->getListeningPort(TransportType::Udp))
+                                         .toStdString());
+    return core;
+}
+
+void TalvioChatTest::iterateUntil(const std::function<bool()> &done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        if (mA) mA->iterate();
+        if (mB) mB->iterate();
+        QThread::msleep(5);
+    }
+}
+
+std::shared_ptr<Address> TalvioChatTest::addressOf(const std::shared_ptr<Core> &core) {
+    return Address::parse(QStringLiteral("sip:%1@127.0.0.1:%2")
+                                  .arg(mUsers[core.get()])
+                                  .arg(core->getListeningPort(TransportType::Udp))
+                                  .toStdString());
+}
+
+std::shared_ptr<ChatRoom> TalvioChatTest::roomTo(const std::shared_ptr<Core> &core, const std::shared_ptr<Core> &peer) {
+    auto params = core->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->setGroup(false);
+    params->setSubject("Dummy subject");
+    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    params->setSecurityLevel(Conference::SecurityLevel::None);
+    return core->createChatRoom(params, {addressOf(peer)});
+}
+
+void TalvioChatTest::sendAndReceive_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("utf-8") << QByteArray("h\xC3\xA9llo \xE2\x9C\x93");
+    QTest::newRow("sql-special") << QByteArray("Robert'); DROP TABLE chat_message;-- \"quoted\" % _ \\ ;");
+    QTest::newRow("multi-line") << QByteArray("line one\r\nline two\n\ttabbed");
+}
+
+void TalvioChatTest::sendAndReceive() {
+    QFETCH(QByteArray, text);
+    const std::string body = text.toStdString();
+    mA = makeCore("alice", "alice");
+    mB = makeCore("bob", "bob");
+    QVERIFY(mA && mB);
+    auto receivedA = std::make_shared<Received>();
+    auto receivedB = std::make_shared<Received>();
+    mA->addListener(receivedA);
+    mB->addListener(receivedB);
+
+    auto room = roomTo(mA, mB);
+    QVERIFY(room);
+    QVERIFY(room->getPeerAddress()->weakEqual(addressOf(mB)));
+    QVERIFY(room->hasCapability(int(ChatRoom::Capabilities::OneToOne)));
+    QCOMPARE(room->getParticipants().size(), size_t(1));
+    // searching finds the same room, and creating again gives no duplicate
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    QCOMPARE(mA->searchChatRoom(params, nullptr, nullptr, {addressOf(mB)}), room);
+    QCOMPARE(roomTo(mA, mB), room);
+    QVERIFY(!mA->searchChatRoom(params, nullptr, nullptr, {Address::parse("sip:nobody@127.0.0.1:9")}));
+
+    auto message = room->createMessageFromUtf8(body);
+    auto states = std::make_shared<States>();
+    message->addListener(states);
+    QCOMPARE(message->getState(), ChatMessage::State::Idle);
+    message->send();
+    iterateUntil([&] { return message->getState() == ChatMessage::State::Delivered && !receivedB->messages.empty(); });
+    QCOMPARE(message->getState(), ChatMessage::State::Delivered);
+    QCOMPARE(states->states,
+             (std::vector<ChatMessage::State>{ChatMessage::State::InProgress, ChatMessage::State::Delivered}));
+    QVERIFY(message->isOutgoing());
+    QCOMPARE(room->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)), 1);
+    QCOMPARE(room->getLastMessageInHistory(), message);
+    QCOMPARE(mA->getChatRooms().size(), size_t(1));
+
+    QCOMPARE(receivedB->messages.size(), size_t(1));
+    QCOMPARE(receivedB->batches, 1);
+    auto [roomB, messageB] = receivedB->messages.front();
+    QCOMPARE(QByteArray::fromStdString(messageB->getUtf8Text()), text);
+    QVERIFY(!messageB->isOutgoing());
+    QVERIFY(!messageB->isRead());
+    QCOMPARE(messageB->getMessageId(), message->getMessageId());
+    QVERIFY(roomB->getPeerAddress()->weakEqual(addressOf(mA)));
+    QVERIFY(messageB->getFromAddress()->weakEqual(addressOf(mA)));
+    QVERIFY(messageB->getToAddress()->weakEqual(addressOf(mB)));
+    QCOMPARE(roomB->getUnreadMessagesCount(), 1);
+    QCOMPARE(mB->getUnreadChatMessageCount(), 1);
+    QCOMPARE(messageB->getContents().size(), size_t(1));
+    QVERIFY(messageB->getContents().front()->isText());
+    roomB->markAsRead();
+    QCOMPARE(roomB->getUnreadMessagesCount(), 0);
+    iterateUntil([&] { return receivedB->roomsRead > 0; }, 1000);
+    QCOMPARE(receivedB->roomsRead, 1);
+
+    // a reply lands in the room A already has with B: no second room
+    auto reply = roomB->createMessageFromUtf8("re: " + body);
+    reply->send();
+    iterateUntil([&] { return !receivedA->messages.empty(); });
+    QCOMPARE(receivedA->messages.size(), size_t(1));
+    QCOMPARE(receivedA->messages.front().first, room);
+    QCOMPARE(mA->getChatRooms().size(), size_t(1));
+    QCOMPARE(room->getHistorySize(), 2);
+    QCOMPARE(QByteArray::fromStdString(room->getHistory(0, 2).back()->getChatMessage()->getUtf8Text()), "re: " + text);
+
+    // everything is stored: after a restart the text is the same
+    mB->stop();
+    mB.reset();
+    mB = makeCore("bob", "bob");
+    QVERIFY(mB);
+    QCOMPARE(mB->getChatRooms().size(), size_t(1));
+    auto stored = mB->getChatRooms().front();
+    QVERIFY(stored->getPeerAddress()->weakEqual(addressOf(mA)));
+    QCOMPARE(stored->getHistorySize(), 2);
+    QCOMPARE(QByteArray::fromStdString(stored->getHistory().front()->getChatMessage()->getUtf8Text()), text);
+    QCOMPARE(stored->getUnreadMessagesCount(), 0);
+
+    // clean slate for the next row
+    mA->deleteChatRoom(room);
+    mB->deleteChatRoom(stored);
+    QVERIFY(mA->getChatRooms().empty());
+}
+
+void TalvioChatTest::notDeliveredWhenPeerIsDown() {
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    const auto peer =
+            Address::parse(QStringLiteral("sip:carol@127.0.0.1:%1;transport=tcp").arg(closedPort()).toStdString());
+    auto room = mA->createChatRoom(params, {peer});
+    QVERIFY(room);
+    auto message = room->createMessageFromUtf8("anyone there?");
+    message->send();
+    iterateUntil([&] { return message->getState() == ChatMessage::State::NotDelivered; }, 5000);
+    QCOMPARE(message->getState(), ChatMessage::State::NotDelivered);
+    // the failed message stays in the history with its state
+    mA->stop();
+    mA.reset();
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    std::shared_ptr<ChatRoom> again;
+    for (const auto &r : mA->getChatRooms())
+        if (r->getPeerAddress()->weakEqual(peer)) again = r;
+    QVERIFY(again);
+    QCOMPARE(again->getLastMessageInHistory()->getState(), ChatMessage::State::NotDelivered);
+    mA->deleteChatRoom(again);
+}
+
+void TalvioChatTest::historySurvivesRestart() {
+    mA = makeCore("alice", "alice");
+    mB = makeCore("bob", "bob");
+    QVERIFY(mA && mB);
+    auto room = roomTo(mA, mB);
+    QVERIFY(room);
+    for (int i = 0; i < 3; ++i) {
+        auto m = room->createMessageFromUtf8("message " + std::to_string(i));
+        m->setAppdata("tag" + std::to_string(i));
+        m->send();
+    }
+    iterateUntil([&] { return mB->getChatRooms().size() == 1 && mB->getChatRooms().front()->getHistorySize() == 3; });
+    const std::string id = room->getIdentifier();
+    mA->stop();
+    mA.reset();
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    auto rooms = mA->getChatRooms();
+    QCOMPARE(rooms.size(), size_t(1));
+    auto stored = rooms.front();
+    QCOMPARE(stored->getIdentifier(), id);
+    QCOMPARE(stored->getHistorySize(2), 3);
+    // ranges count from the newest message (index 0) and come oldest first
+    auto newest = stored->getHistoryRange(0, 1, 2);
+    QCOMPARE(newest.size(), size_t(1));
+    QCOMPARE(newest.front()->getChatMessage()->getUtf8Text(), std::string("message 2"));
+    auto two = stored->getHistoryRange(1, 3, 2);
+    QCOMPARE(two.size(), size_t(2));
+    QCOMPARE(two.front()->getChatMessage()->getUtf8Text(), std::string("message 0"));
+    QCOMPARE(two.front()->getChatMessage()->getAppdata(), std::string("tag0"));
+    QCOMPARE(two.front()->getType(), EventLog::Type::ConferenceChatMessage);
+    QCOMPARE(stored->getHistory(2).size(), size_t(2));
+    for (const auto &event : stored->getHistory())
+        QCOMPARE(event->getChatMessage()->getState(), ChatMessage::State::Delivered);
+    // search finds the stored room again, with the same object
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    QCOMPARE(mA->searchChatRoom(params, nullptr, addressOf(mB), {}), stored);
+    // deleting one message is kept too
+    stored->deleteMessage(stored->getLastMessageInHistory());
+    mA->stop();
+    mA.reset();
+    mA = makeCore("alice", "alice");
+    QCOMPARE(mA->getChatRooms().front()->getHistorySize(), 2);
+    mA->deleteChatRoom(mA->getChatRooms().front());
+    mB->deleteChatRoom(mB->getChatRooms().front());
+}
+
+void TalvioChatTest::cLayerStoresAMessage() {
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    auto room = mA->createChatRoom(
+            [&] {
+                auto p = mA->createConferenceParams(nullptr);
+                p->enableChat(true);
+                return p;
+            }(),
+            {Address::parse("sip:dave@example.org")});
+    QVERIFY(room);
+    talvio_chat_message_t *m =
+            talvio_chat_room_create_message_2(toC(room), "copied ' text", nullptr, 2, 1700000000, 1, 1);
+    QVERIFY(m);
+    talvio_chat_message_set_appdata(m, "abc");
+    talvio_chat_message_set_to_be_stored(m, 1);
+    QVERIFY(talvio_chat_message_store(m) != 0);
+    talvio_chat_message_unref(m);
+    auto last = room->getLastMessageInHistory();
+    QVERIFY(last);
+    QCOMPARE(last->getUtf8Text(), std::string("copied ' text"));
+    QCOMPARE(last->getAppdata(), std::string("abc"));
+    QCOMPARE(last->getTime(), time_t(1700000000));
+    QVERIFY(last->isRead());
+    QVERIFY(!last->isOutgoing());
+    QCOMPARE(last->getState(), ChatMessage::State::Delivered);
+    QCOMPARE(room->getUnreadMessagesCount(), 0);
+    mA->deleteChatRoom(room);
+}
+
+void TalvioChatTest::onlyBasicOneToOneRooms() {
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    auto params = mA->createConferenceParams(nullptr);
+    QVERIFY(!params->getChatParams()); // chat is off until enabled
+    QVERIFY(!mA->createChatRoom(params, {Address::parse("sip:x@example.org")}));
+    params->enableChat(true);
+    params->enableGroup(true);
+    QVERIFY(!mA->createChatRoom(params, {Address::parse("sip:x@example.org")}));
+    params->enableGroup(false);
+    params->getChatParams()->setBackend(2);
+    QVERIFY(!mA->createChatRoom(params, {Address::parse("sip:x@example.org")}));
+    params->getChatParams()->setBackend(1);
+    QVERIFY(!mA->createChatRoom(params, {}));
+    QVERIFY(mA->getChatRooms().empty());
+}
+
+QTEST_GUILESS_MAIN(TalvioChatTest)
+#include "tst_talvio_chat.moc"
