@@ -418,6 +418,7 @@ int Core::start() {
 
 int Core::Private::finishStart() {
     openDatabase(); // failures are logged; SIP works without the database
+    loadFriends();
     openChat();
     if (!createStack()) {
         closeDatabase();
@@ -571,8 +572,6 @@ std::list<std::shared_ptr<Call>> Core::getCalls() const { return {}; }
 int Core::getCallsNb() const { return 0; }
 std::shared_ptr<Call> Core::getCurrentCall() const { return nullptr; }
 int Core::terminateAllCalls() { return 0; }
-std::list<std::shared_ptr<FriendList>> Core::getFriendsLists() const { return {}; }
-std::shared_ptr<FriendList> Core::getFriendListByName(const std::string &) const { return nullptr; }
 std::list<std::shared_ptr<RemoteContactDirectory>> Core::getRemoteContactDirectories() const { return {}; }
 int Core::getMissedCallsCount() const { return 0; }
 void Core::resetMissedCallsCount() {}

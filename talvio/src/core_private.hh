@@ -27,6 +27,7 @@ struct SoundDevices;
 struct PayloadTypes;
 struct EventChannel;
 struct EventChannels;
+struct FriendStore;
 struct ChatEngine;
 
 /// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
@@ -158,6 +159,11 @@ public:
     std::shared_ptr<Account> defaultAccount;
     bool accountsLoaded = false;
     std::list<std::shared_ptr<AccountRegistration>> registrations;
+
+    // --- friend lists (friend_list.cc) ---------------------------------------------------------------------
+    /// Reads the stored friend lists (once per core) and stores what changed while the database was closed.
+    void loadFriends();
+    std::shared_ptr<FriendStore> friendStore;
 };
 
 } // namespace talvio

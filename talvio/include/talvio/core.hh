@@ -10,6 +10,8 @@
 
 namespace talvio {
 
+class Vcard;
+
 /// The SIP user agent. Made by Factory::createCore; driven by calling iterate() often (every 20 ms) on one thread,
 /// the thread that also calls start() and stop(). Listener callbacks are delivered on that thread from inside
 /// iterate() (and from inside stop(), which iterates the core until it is off).
@@ -115,6 +117,24 @@ public:
     void resetMissedCallsCount();
     void enableFriendListSubscription(bool enable);
     bool isFriendListSubscriptionEnabled() const;
+
+    // --- contacts (friend_list.cc, magic_search.cc) -----------------------------------------------------------
+    /// A new friend of this core with an empty card, in no list.
+    std::shared_ptr<Friend> createFriend();
+    /// A new friend with a copy of the card; null for a null card.
+    std::shared_ptr<Friend> createFriendFromVcard(const std::shared_ptr<Vcard> &vcard);
+    /// A new list of this core (type Default, subscriptions and database storage on), not yet added.
+    std::shared_ptr<FriendList> createFriendList();
+    /// Adds the list (stored with its friends when its storage is on); then onFriendListCreated.
+    void addFriendList(const std::shared_ptr<FriendList> &list);
+    /// Removes the list and its stored friends; then onFriendListRemoved.
+    void removeFriendList(const std::shared_ptr<FriendList> &list);
+    /// The first list, made (named "default") and added when there is none.
+    std::shared_ptr<FriendList> getDefaultFriendList();
+    /// The first friend of the lists (in order) with an address equal to this one (FriendList::findFriendByAddress).
+    std::shared_ptr<Friend> findFriend(const std::shared_ptr<const Address> &address) const;
+    std::shared_ptr<Friend> findFriendByPhoneNumber(const std::string &phoneNumber) const;
+    std::shared_ptr<MagicSearch> createMagicSearch();
 
     // --- settings -------------------------------------------------------------------------------------------
     void setVideoCodecPriorityPolicy(CodecPriorityPolicy policy);

@@ -85,4 +85,13 @@ enum class Reason {
     SasCheckRequired = 25
 };
 
+/// Security level of a contact or of one of its devices.
+enum class SecurityLevel {
+    Unsafe = 0,
+    None = 1,
+    EndToEndEncrypted = 2,
+    EndToEndEncryptedAndVerified = 3,
+    PointToPointEncrypted = 4
+};
+
 } // namespace talvio
