@@ -2,6 +2,7 @@
 #include "talvio/magic_search.hh"
 #include "friend_private.hh"
 #include "talvio/address.hh"
+#include "talvio/chat_room.hh"
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
 #include "talvio/logging.hh"
@@ -124,6 +125,37 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
                         found.push_back(std::make_shared<SearchResult>(f, nullptr, "", source, nameWeight));
                 }
             }
+        }
+    }
+
+    // Peers of the chat rooms: the friend of that address when there is one; merged into a result of the same
+    // address.
+    if (flags & static_cast<int>(Source::ChatRooms)) {
+        const int bit = static_cast<int>(Source::ChatRooms);
+        for (const auto &room : core->getChatRooms()) {
+            auto peer = room ? room->getPeerAddress() : nullptr;
+            if (!peer) continue;
+            if (!domain.empty() && lower(peer->getDomain()) != domain) continue;
+            std::shared_ptr<SearchResult> same;
+            for (const auto &r : found)
+                if (r->getAddress() && r->getAddress()->weakEqual(peer)) same = r;
+            if (same) {
+                same->mSourceFlags |= bit;
+                continue;
+            }
+            auto f = core->findFriend(peer);
+            if (f && aggregation == Aggregation::Friend) {
+                bool listed = false;
+                for (const auto &r : found)
+                    if (r->getFriend() == f) {
+                        r->mSourceFlags |= bit;
+                        listed = true;
+                    }
+                if (listed) continue;
+            }
+            unsigned int w = std::max(addressWeight(peer, filter), textWeight(lower(peer->getDisplayName()), filter));
+            if (f) w = std::max(w, textWeight(lower(f->getName()), filter));
+            if (w) found.push_back(std::make_shared<SearchResult>(f, peer->clone(), "", bit, w));
         }
     }
 

@@ -1,5 +1,6 @@
 // vCard 4.0 reader and writer (RFC 6350), with what a contact of this library needs.
 #include "talvio/vcard.hh"
+#include "talvio/factory.hh"
 
 #include <algorithm>
 #include <cctype>
@@ -327,6 +328,11 @@ void Vcard::addPhoneNumberWithLabel(const std::shared_ptr<FriendPhoneNumber> &ph
 
 void Vcard::removePhoneNumber(const std::string &phoneNumber) {
     std::erase_if(mPhones, [&](const auto &p) { return p.first == phoneNumber; });
+}
+
+std::shared_ptr<FriendPhoneNumber> Factory::createFriendPhoneNumber(const std::string &phoneNumber,
+                                                                    const std::string &label) {
+    return FriendPhoneNumber::create(phoneNumber, label);
 }
 
 } // namespace talvio

@@ -66,11 +66,15 @@ private slots:
     void magicSearch_data();
     void magicSearch();
     void searchResultsDuringIterate();
+    void chatRoomPeers();
 
 private:
+    // A core with its own configuration file and database.
     std::shared_ptr<Core> newCore(const QString &name) {
-        return Factory::get()->createCore(mDir.filePath(name).toStdString(),
-                                          mDir.filePath("talviorc-factory").toStdString(), nullptr);
+        auto core = Factory::get()->createCore(mDir.filePath(name).toStdString(),
+                                               mDir.filePath("talviorc-factory").toStdString(), nullptr);
+        core->getConfig()->setString("storage", "uri", mDir.filePath(name + ".db").toStdString());
+        return core;
     }
     QTemporaryDir mDir;
 };
@@ -474,6 +478,39 @@ void TalvioContactsTest::searchResultsDuringIterate() {
     dropped->getContactsListAsync("", "", 1, MagicSearch::Aggregation::None);
     dropped.reset();
     core->iterate();
+    core->stop();
+}
+
+void TalvioContactsTest::chatRoomPeers() {
+    auto core = newCore("rooms");
+    core->getConfig()->setString("sip", "primary_contact", "sip:me@127.0.0.1");
+    QCOMPARE(core->start(), 0);
+    auto list = core->createFriendList();
+    list->setDisplayName("app_friends");
+    core->addFriendList(list);
+    list->addFriend(makeFriend(core, "Ann", {"sip:ann@example.org"}, {}));
+    for (const char *peer : {"sip:ann@example.org", "sip:zoe@example.org"}) {
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setGroup(false);
+        params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+        QVERIFY(core->createChatRoom(params, {address(peer)}));
+    }
+    auto search = core->createMagicSearch();
+    const auto all = search->getContactsList("", "", int(MagicSearch::Source::All), MagicSearch::Aggregation::Friend);
+    QCOMPARE(all.size(), size_t(2));
+    const auto ann = all.front();
+    QCOMPARE(ann->getFriend()->getName(), std::string("Ann"));
+    QCOMPARE(ann->getSourceFlags(), int(MagicSearch::Source::Friends) | int(MagicSearch::Source::ChatRooms));
+    const auto zoe = all.back();
+    QVERIFY(!zoe->getFriend());
+    QCOMPARE(zoe->getAddress()->asStringUriOnly(), std::string("sip:zoe@example.org"));
+    QCOMPARE(zoe->getSourceFlags(), int(MagicSearch::Source::ChatRooms));
+    // Only the rooms asked for; filter on the peer's address.
+    const auto rooms =
+            search->getContactsList("zo", "", int(MagicSearch::Source::ChatRooms), MagicSearch::Aggregation::None);
+    QCOMPARE(rooms.size(), size_t(1));
+    QCOMPARE(rooms.front()->getAddress()->getUsername(), std::string("zoe"));
     core->stop();
 }
 

@@ -9,6 +9,8 @@
 
 namespace talvio {
 
+class FriendPhoneNumber;
+
 /// Entry point of the library: makes cores, configurations, addresses and credentials, and holds the folders the
 /// cores use. Thread-safe.
 class Factory {
@@ -33,6 +35,9 @@ public:
                                              const std::string &realm, const std::string &domain,
                                              const std::string &algorithm);
     std::shared_ptr<BearerToken> createBearerToken(const std::string &token, int64_t expirationTime);
+    /// A phone number with its label ("work", "home"... or empty) for a contact (vcard.cc).
+    std::shared_ptr<FriendPhoneNumber> createFriendPhoneNumber(const std::string &phoneNumber,
+                                                               const std::string &label);
 
     /// Folder of databases and other data ("" selects the default, ~/.local/share/talvio).
     void setDataDir(const std::string &path);

@@ -13,7 +13,8 @@ class Ldap;
 class MagicSearchListener;
 class SearchResult;
 
-/// Search of contacts over the core's sources (friend lists, favourite friends, the filter itself as an address).
+/// Search of contacts over the core's sources (friend lists, favourite friends, peers of the chat rooms, the filter
+/// itself as an address). Call logs, directories (LDAP) and remote address books (CardDAV) give no results yet.
 /// Made by Core::createMagicSearch; used on the core's thread.
 class MagicSearch : public std::enable_shared_from_this<MagicSearch> {
 public:
