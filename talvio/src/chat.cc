@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
+#include <ctime>
 #include <random>
 
 #include <sofia-sip/msg_header.h>
@@ -78,6 +80,114 @@ bool passes(const EventLog &event, int filters) {
     if (event.getType() == EventLog::Type::ConferenceChatMessage)
         return (filters & static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)) != 0;
     return (filters & static_cast<int>(ChatRoom::HistoryFilter::Info)) != 0;
+}
+
+std::string xmlEscape(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string xmlUnescape(std::string text) {
+    const std::pair<const char *, char> entities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+    for (const auto &[entity, c] : entities)
+        for (size_t at; (at = text.find(entity)) != std::string::npos;)
+            text.replace(at, std::strlen(entity), 1, c);
+    return text;
+}
+
+std::string isoTime(time_t t) {
+    char buffer[32];
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buffer;
+}
+
+// A CPIM message (RFC 3862) with the notification headers of RFC 5438.
+std::string cpimWrap(const std::string &from, const std::string &to, const std::string &messageId,
+                     const std::string &notifications, const std::string &contentType, const std::string &body,
+                     time_t time) {
+    std::string out = "From: <" + from + ">\r\nTo: <" + to + ">\r\nDateTime: " + isoTime(time) +
+                      "\r\nNS: imdn <urn:ietf:params:imdn>\r\nimdn.Message-ID: " + messageId + "\r\n";
+    if (!notifications.empty()) out += "imdn.Disposition-Notification: " + notifications + "\r\n";
+    out += "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+    return out;
+}
+
+struct Cpim {
+    std::string messageId;
+    std::string notifications;
+    std::string contentType;
+    std::string body;
+};
+
+// Reads a CPIM message: message headers, a blank line, content headers, a blank line, the body.
+bool cpimRead(const std::string &text, Cpim &out) {
+    auto headerBlock = [&](size_t from, size_t &end, auto &&each) {
+        end = text.find("\r\n\r\n", from);
+        size_t sep = 4;
+        if (end == std::string::npos) {
+            end = text.find("\n\n", from);
+            sep = 2;
+        }
+        if (end == std::string::npos) return false;
+        size_t at = from;
+        while (at < end) {
+            size_t eol = text.find('\n', at);
+            if (eol == std::string::npos || eol > end) eol = end;
+            std::string line = text.substr(at, eol - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                std::string value = line.substr(colon + 1);
+                value.erase(0, value.find_first_not_of(" \t"));
+                each(lower(line.substr(0, colon)), value);
+            }
+            at = eol + 1;
+        }
+        end += sep;
+        return true;
+    };
+    size_t end = 0;
+    if (!headerBlock(0, end, [&](const std::string &name, const std::string &value) {
+            if (name == "imdn.message-id") out.messageId = value;
+            if (name == "imdn.disposition-notification") out.notifications = lower(value);
+        }))
+        return false;
+    size_t bodyStart = 0;
+    if (!headerBlock(end, bodyStart, [&](const std::string &name, const std::string &value) {
+            if (name == "content-type") out.contentType = value;
+        }))
+        return false;
+    out.body = text.substr(bodyStart);
+    return !out.contentType.empty();
+}
+
+std::string between(const std::string &text, const std::string &open, const std::string &close) {
+    const size_t a = text.find(open);
+    if (a == std::string::npos) return {};
+    const size_t b = text.find(close, a + open.size());
+    return b == std::string::npos ? std::string() : text.substr(a + open.size(), b - a - open.size());
 }
 
 } // namespace
@@ -325,13 +435,17 @@ int ChatRoom::getUnreadMessagesCount() const {
 
 void ChatRoom::markAsRead() {
     bool changed = false;
+    std::list<std::shared_ptr<ChatMessage>> displayed;
     for (const auto &event : mHistory)
         if (auto message = event->getChatMessage(); message && !message->isOutgoing() && !message->isRead()) {
             message->mRead = true;
             changed = true;
+            if (message->mDisplayRequested) displayed.push_back(message);
         }
     if (!changed || !mEngine) return;
     mEngine->markRoomRead(*this);
+    for (const auto &message : displayed)
+        mEngine->sendImdn(shared_from_this(), message, "displayed");
     if (!mEngine->d) return;
     auto self = shared_from_this();
     mEngine->d->post([self](const std::shared_ptr<Core> &) {
@@ -514,6 +628,11 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
         setMessageState(message, ChatMessage::State::NotDelivered);
         return;
     }
+    if (usesCpim(*room)) {
+        body = cpimWrap(room->getLocalAddress()->asStringUriOnly(), room->getPeerAddress()->asStringUriOnly(),
+                        message->mMessageId, "positive-delivery, display", contentType, body, message->mTime);
+        contentType = "message/cpim";
+    }
     auto outgoing = std::make_shared<Outgoing>();
     outgoing->message = message;
     outgoing->account = room->getAccount();
@@ -583,7 +702,10 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
     keep->nh = nullptr;
     if (!keep->message) return;
     if (status < 300) {
-        setMessageState(keep->message, ChatMessage::State::Delivered);
+        // A delivery or display notification may have come before the answer: never go back.
+        const auto current = keep->message->getState();
+        if (current != ChatMessage::State::DeliveredToUser && current != ChatMessage::State::Displayed)
+            setMessageState(keep->message, ChatMessage::State::Delivered);
     } else {
         log::warning("Chat: message " + keep->message->getMessageId() + " not delivered: " + std::to_string(status) +
                      " " + (phrase ? phrase : ""));
@@ -621,6 +743,25 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         }
         body.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
     }
+    Cpim cpim;
+    const bool wrapped = type == "message" && subtype == "cpim";
+    if (wrapped) {
+        if (!cpimRead(body, cpim)) {
+            log::warning("Chat: a malformed CPIM message was ignored");
+            return;
+        }
+        const std::string full = cpim.contentType;
+        const size_t semicolon = full.find(';');
+        std::string mime = lower(full.substr(0, semicolon));
+        mime.erase(mime.find_last_not_of(" \t") + 1);
+        const size_t slash = mime.find('/');
+        if (slash == std::string::npos) return;
+        type = mime.substr(0, slash);
+        subtype = mime.substr(slash + 1);
+        parameters = semicolon == std::string::npos ? std::string() : full.substr(semicolon + 1);
+        parameters.erase(0, parameters.find_first_not_of(" \t"));
+        body = cpim.body;
+    }
     auto room = findRoom(local, peer);
     if (type == "application" && subtype == "im-iscomposing+xml") {
         if (!room) return;
@@ -635,12 +776,25 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         return;
     }
     if (type == "message" && subtype == "imdn+xml") {
-        log::debug("Chat: delivery notifications are not handled yet");
+        // Only messages of the room with this peer can be acknowledged by it.
+        if (!room) return;
+        auto acknowledged = room->findMessage(xmlUnescape(between(body, "<message-id>", "</message-id>")));
+        if (!acknowledged || !acknowledged->isOutgoing()) return;
+        const auto state = body.find("<displayed") != std::string::npos   ? ChatMessage::State::Displayed
+                           : body.find("<delivered") != std::string::npos ? ChatMessage::State::DeliveredToUser
+                                                                          : ChatMessage::State::Idle;
+        const auto current = acknowledged->getState();
+        if (state == ChatMessage::State::Idle || current == ChatMessage::State::Displayed ||
+            (state == ChatMessage::State::DeliveredToUser && current == ChatMessage::State::DeliveredToUser))
+            return;
+        setMessageState(acknowledged, state);
         return;
     }
     if (!room) room = addRoom(local, peer, {});
     auto message = std::make_shared<ChatMessage>(room, ChatMessage::Direction::Incoming);
-    message->mMessageId = sip->sip_call_id && sip->sip_call_id->i_id ? std::string(sip->sip_call_id->i_id) : randomId();
+    message->mMessageId = wrapped && !cpim.messageId.empty()           ? cpim.messageId
+                          : sip->sip_call_id && sip->sip_call_id->i_id ? std::string(sip->sip_call_id->i_id)
+                                                                       : randomId();
     if (auto existing = room->findMessage(message->mMessageId)) {
         log::debug("Chat: message " + message->mMessageId + " received again; ignored");
         return;
@@ -654,7 +808,10 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     message->mContents.push_back(content);
     message->mState = ChatMessage::State::Delivered;
     room->mRemoteComposing = false;
+    message->mDisplayRequested = wrapped && cpim.notifications.find("display") != std::string::npos;
     addToHistory(*room, message);
+    if (wrapped && cpim.notifications.find("positive-delivery") != std::string::npos)
+        sendImdn(room, message, "delivered");
     (void)nh;
     d->post([room, message](const std::shared_ptr<Core> &) {
         const std::list<std::shared_ptr<ChatMessage>> messages{message};
@@ -671,6 +828,30 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         l.onMessageReceived(core, room, message);
         l.onMessagesReceived(core, room, {message});
     });
+}
+
+bool ChatEngine::usesCpim(const ChatRoom &room) const {
+    auto account = room.getAccount();
+    return account && account->getParams() && account->getParams()->cpimInBasicChatRoomEnabled();
+}
+
+void ChatEngine::sendImdn(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<ChatMessage> &message,
+                          const std::string &status) {
+    if (!d || !d->nua) return;
+    const time_t now = ::time(nullptr);
+    const std::string xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<imdn xmlns=\"urn:ietf:params:xml:ns:imdn\"><message-id>" +
+            xmlEscape(message->getMessageId()) + "</message-id><datetime>" + isoTime(now) + "</datetime>" +
+            (status == "displayed" ? "<display-notification><status><displayed/></status></display-notification>"
+                                   : "<delivery-notification><status><delivered/></status></delivery-notification>") +
+            "</imdn>";
+    const std::string id = randomId();
+    const std::string body = cpimWrap(room->getLocalAddress()->asStringUriOnly(),
+                                      room->getPeerAddress()->asStringUriOnly(), id, "", "message/imdn+xml", xml, now);
+    auto outgoing = std::make_shared<Outgoing>();
+    outgoing->account = room->getAccount();
+    sendRequest(room, outgoing, "message/cpim", body, id);
 }
 
 void ChatEngine::close() {

@@ -61,6 +61,11 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     void sendComposing(const std::shared_ptr<ChatRoom> &room);
     void sendRequest(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<Outgoing> &outgoing,
                      const std::string &contentType, const std::string &body, const std::string &messageId);
+    /// Sends a delivery ("delivered") or display ("displayed") notification of the received message.
+    void sendImdn(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<ChatMessage> &message,
+                  const std::string &status);
+    /// Whether messages of the room travel wrapped in CPIM (with delivery and display notifications).
+    bool usesCpim(const ChatRoom &room) const;
     void onResponse(Outgoing *outgoing, int status, const char *phrase, const sip_s *sip);
     void onIncoming(nua_handle_s *nh, const sip_s *sip);
     /// Fields of a message made outside the SIP traffic (the C layer).

@@ -66,6 +66,7 @@ private slots:
     void historySurvivesRestart();
     void cLayerStoresAMessage();
     void onlyBasicOneToOneRooms();
+    void deliveryAndDisplayNotifications();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &user);
@@ -349,6 +350,55 @@ void TalvioChatTest::onlyBasicOneToOneRooms() {
     params->getChatParams()->setBackend(1);
     QVERIFY(!mA->createChatRoom(params, {}));
     QVERIFY(mA->getChatRooms().empty());
+}
+
+// Accounts without registration whose identity is the core's own address, with CPIM on: the peer acknowledges
+// delivery at once and display when its user reads the room.
+void TalvioChatTest::deliveryAndDisplayNotifications() {
+    mA = makeCore("alice", "alice");
+    mB = makeCore("bob", "bob");
+    QVERIFY(mA && mB);
+    for (const auto &core : {mA, mB}) {
+        auto params = core->createAccountParams();
+        QCOMPARE(params->setIdentityAddress(addressOf(core)), 0);
+        params->enableRegister(false);
+        params->enableCpimInBasicChatRoom(true);
+        QCOMPARE(core->addAccount(core->createAccount(params)), 0);
+    }
+    auto receivedB = std::make_shared<Received>();
+    mB->addListener(receivedB);
+    auto room = roomTo(mA, mB);
+    QVERIFY(room);
+    QVERIFY(room->getAccount());
+    QCOMPARE(mA->getDefaultAccount()->getChatRooms().size(), size_t(1));
+    auto message = room->createMessageFromUtf8("read me <soon> & \"now\"");
+    auto states = std::make_shared<States>();
+    message->addListener(states);
+    message->send();
+    iterateUntil([&] { return message->getState() == ChatMessage::State::DeliveredToUser; });
+    QCOMPARE(message->getState(), ChatMessage::State::DeliveredToUser);
+    QCOMPARE(receivedB->messages.size(), size_t(1));
+    auto [roomB, messageB] = receivedB->messages.front();
+    QCOMPARE(messageB->getUtf8Text(), std::string("read me <soon> & \"now\""));
+    QCOMPARE(messageB->getMessageId(), message->getMessageId());
+    QVERIFY(roomB->getAccount());
+    QCOMPARE(mB->getDefaultAccount()->getUnreadChatMessageCount(), 1);
+    roomB->markAsRead();
+    iterateUntil([&] { return message->getState() == ChatMessage::State::Displayed; });
+    QCOMPARE(message->getState(), ChatMessage::State::Displayed);
+    QCOMPARE(states->states.front(), ChatMessage::State::InProgress);
+    QCOMPARE(states->states.back(), ChatMessage::State::Displayed);
+    // the state is stored
+    mA->stop();
+    mA.reset();
+    mA = makeCore("alice", "alice");
+    QVERIFY(mA);
+    QCOMPARE(mA->getChatRooms().front()->getLastMessageInHistory()->getState(), ChatMessage::State::Displayed);
+    mA->deleteChatRoom(mA->getChatRooms().front());
+    mB->deleteChatRoom(roomB);
+    for (const auto &core : {mA, mB})
+        for (const auto &account : core->getAccountList())
+            core->removeAccount(account);
 }
 
 QTEST_GUILESS_MAIN(TalvioChatTest)

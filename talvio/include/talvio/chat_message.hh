@@ -107,7 +107,7 @@ private:
     time_t mTime = 0;
     bool mRead = false;
     bool mToBeStored = true;
-    bool mDisplayedSent = false; // a display notification went out for it
+    bool mDisplayRequested = false; // the sender asked for a display notification (not kept across restarts)
     int64_t mStorageId = 0;
     std::string mAppdata;
     std::shared_ptr<const Address> mLocal;
