@@ -34,13 +34,15 @@ struct ChatEngine;
 /// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
 struct AccountRegistration {
     std::weak_ptr<Account> account;
+    std::shared_ptr<const AccountParams> params; // what this registration was made with
     nua_handle_s *nh = nullptr;
     int authTries = 0;          // credentials sent for the current request
     std::string realm;          // of the last challenge
     bool learnRealm = false;    // credentials without realm answered it: keep the realm (and HA1) once accepted
     bool registered = false;    // the registrar accepted a binding that is not undone yet
     bool unregistering = false; // an un-REGISTER is in flight
-    bool silent = false;        // replaced or dropped: its answers change no account state
+    int unregisterAuthTries = 0;
+    bool silent = false; // replaced or dropped: its answers change no account state
 };
 
 std::shared_ptr<AccountParams> readAccountParams(const Config &config, const std::string &section);
@@ -139,6 +141,8 @@ public:
                          const std::string &message);
     void onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
                          const sip_s *sip);
+    /// Answers a challenge to an un-REGISTER; false when it cannot be answered.
+    bool answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip);
     bool answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account, int status,
                          const sip_s *sip);
     void requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm);

@@ -333,6 +333,7 @@ void Core::Private::startRegistration(const std::shared_ptr<Account> &account) {
     account->mRetryAt = {};
     auto registration = std::make_shared<AccountRegistration>();
     registration->account = account;
+    registration->params = params;
     registration->nh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration.get()), SIPTAG_TO_STR(aor.c_str()),
                                   SIPTAG_FROM_STR(aor.c_str()), TAG_END());
     if (!registration->nh) {
@@ -425,7 +426,19 @@ void Core::Private::accountParamsChanged(const std::shared_ptr<Account> &account
             setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration disabled");
         return;
     }
-    if (nua && state == GlobalState::On) startRegistration(account); // the old binding is withdrawn quietly
+    if (!nua || state != GlobalState::On) return;
+    auto current = account->mRegistration;
+    if (current && current->registered && !current->unregistering && previous &&
+        recordAddress(*previous) == recordAddress(*params) && registrarUri(*previous) == registrarUri(*params) &&
+        routeSet(*previous) == routeSet(*params)) {
+        // Same binding with a new lifetime or contact parameters: updated in place. Withdrawing it and registering
+        // again would race, the registrar knowing both by the same contact.
+        current->params = params;
+        current->authTries = 0;
+        sendRegister(current.get(), *params);
+        return;
+    }
+    startRegistration(account); // another binding: the old one is withdrawn quietly
 }
 
 void Core::Private::requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm) {
@@ -506,6 +519,7 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
     const std::string text = statusText(status, phrase);
 
     if (event == nua_r_unregister) {
+        if ((status == 401 || status == 407) && answerUnregisterChallenge(registration, status, sip)) return;
         const bool report = !registration->silent && account;
         releaseRegistration(registration);
         if (!report) return;
@@ -586,6 +600,56 @@ void Core::Private::retryRegistrations() {
             !account->mRegistration)
             startRegistration(account);
     }
+}
+
+bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip) {
+    const msg_auth_t *challenge = status == 401 ? sip->sip_www_authenticate : sip->sip_proxy_authenticate;
+    if (!challenge || !challenge->au_params || !registration->params || !nua || !owner ||
+        ++registration->unregisterAuthTries > 2)
+        return false;
+    const std::string realm = unquote(msg_params_find(challenge->au_params, "realm="));
+    const char *algorithmText = msg_params_find(challenge->au_params, "algorithm=");
+    const std::string algorithm = algorithmText ? unquote(algorithmText) : "MD5";
+    const AccountParams &params = *registration->params;
+    const auto identity = params.getIdentityAddress();
+    auto info = owner->findAuthInfo(realm, identity->getUsername(), identity->getDomain());
+    if (!info) return false;
+    const std::string user = info->getUserid().empty() ? info->getUsername() : info->getUserid();
+    if (user.find_first_of(":\"\\") != std::string::npos || realm.find_first_of("\"\\") != std::string::npos)
+        return false;
+    if (!info->getPassword().empty()) {
+        std::string credentials = "Digest:\"" + realm + "\":" + user + ":" + info->getPassword();
+        nua_authenticate(registration->nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
+        std::fill(credentials.begin(), credentials.end(), '\0');
+        return true;
+    }
+    const std::string storedAlgorithm = info->getAlgorithm().empty() ? "MD5" : info->getAlgorithm();
+    if (info->getHa1().empty() || strcasecmp(storedAlgorithm.c_str(), algorithm.c_str()) != 0) return false;
+    const std::string registrar = registrarUri(params);
+    const std::string authorization = digestAuthorization(challenge, user, realm, algorithm, info->getHa1(), registrar);
+    if (authorization.empty()) return false;
+    // As for REGISTER: the answer goes in a new request of a fresh handle, for this stack's contact only.
+    const std::string aor = recordAddress(params);
+    nua_handle_t *fresh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration), SIPTAG_TO_STR(aor.c_str()),
+                                     SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+    if (!fresh) return false;
+    nua_handle_destroy(registration->nh);
+    registration->nh = fresh;
+    const std::string routes = routeSet(params);
+    const std::string user0 = identity->getUsername();
+    std::string contactParams = params.getContactParameters();
+    const auto routeList = params.getRoutesAddresses();
+    const TransportType transport = routeList.empty() ? params.getTransport() : routeList.front()->getTransport();
+    if (transport == TransportType::Tcp && contactParams.find("transport=") == std::string::npos)
+        contactParams = contactParams.empty() ? "transport=tcp" : "transport=tcp;" + contactParams;
+    const bool proxy = status == 407;
+    nua_unregister(fresh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user0.c_str()),
+                   TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
+                   TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())),
+                   TAG_IF(!proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                   TAG_IF(proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())),
+                   NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"), TAG_END());
+    return true;
 }
 
 void Core::Private::unregisterAccounts(Core *core) {

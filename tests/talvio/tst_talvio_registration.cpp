@@ -108,6 +108,9 @@ class Registrar {
 public:
     static constexpr const char *Password = "pw-for-tests";
 
+    /// Lifetime of the registrar's nonces in seconds (0: kamailio's default).
+    int nonceExpiry = 0;
+
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
             error = QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(KamailioBinary);
@@ -118,7 +121,8 @@ public:
             return false;
         }
         port = fixedPort > 0 ? fixedPort : freePort();
-        const QString cfg = QStringLiteral(R"(#!KAMAILIO
+        const QString cfg =
+                QStringLiteral(R"(#!KAMAILIO
 debug=1
 log_stderror=yes
 children=2
@@ -143,6 +147,7 @@ loadmodule "auth.so"
 modparam("usrloc", "db_mode", 0)
 modparam("registrar", "min_expires", 2)
 modparam("registrar", "default_expires", 60)
+%4
 request_route {
     if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
     if (!sanity_check("1511", "7")) { exit; }
@@ -159,9 +164,12 @@ request_route {
     if (!t_relay()) { sl_reply_error(); }
 }
 )")
-                                    .arg(port)
-                                    .arg(KamailioModules)
-                                    .arg(Password);
+                        .arg(port)
+                        .arg(KamailioModules)
+                        .arg(Password)
+                        .arg(nonceExpiry > 0
+                                     ? QStringLiteral("modparam(\"auth\", \"nonce_expire\", %1)").arg(nonceExpiry)
+                                     : QString());
         QFile file(mDir.filePath("kamailio.cfg"));
         if (!file.open(QIODevice::WriteOnly) || file.write(cfg.toUtf8()) < 0) {
             error = "cannot write kamailio.cfg";
@@ -258,7 +266,7 @@ private slots:
     void rejectedCredentialsThenRetry_data();
     void rejectedCredentialsThenRetry();
     void storedAccountRegistersWithDigestOnly();
-    void refreshBeforeExpiry();
+    void refreshAnswersNewChallenges();
     void refreshFailureGivesFailed();
     void stopWaitsBoundedlyForSilentRegistrar();
     void stopDuringAttempt();
@@ -509,24 +517,74 @@ void TalvioRegistrationTest::storedAccountRegistersWithDigestOnly() {
     QCOMPARE(recorder->last(), RegistrationState::Cleared);
 }
 
-void TalvioRegistrationTest::refreshBeforeExpiry() {
-    auto core = makeCore("rc-refresh");
-    core->addAuthInfo(Factory::get()->createAuthInfo("dave", "", Registrar::Password, "", "", "127.0.0.1"));
-    QCOMPARE(core->start(), 0);
-    auto account = addAccount(core, "dave", QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port), 4);
-    QVERIFY(account);
-    auto recorder = std::make_shared<AccountRecorder>();
-    account->addListener(recorder);
-    QVERIFY(iterateUntil({core}, [&] { return recorder->last() == RegistrationState::Ok; }));
-    // Two lifetimes later the binding is still there: it was refreshed in time, and the state stayed Ok.
+void TalvioRegistrationTest::refreshAnswersNewChallenges() {
+    // Nonces that expire before each refresh: every refresh is challenged again and must be answered, by one core
+    // holding the password and by one holding only its HA1 digest (as read back from disk).
+    Registrar registrar;
+    registrar.nonceExpiry = 1;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    const auto uri = [&](const QString &user) {
+        return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(registrar.port);
+    };
+    Cores cores;
+    std::vector<std::shared_ptr<Account>> accounts;
+    std::vector<std::shared_ptr<AccountRecorder>> recorders;
+    for (const QString user : {"kate", "liam"}) {
+        auto core = makeCore("rc-rechallenge-" + user);
+        core->addAuthInfo(Factory::get()->createAuthInfo(user.toStdString(), "", Registrar::Password, "", "127.0.0.1",
+                                                         "127.0.0.1"));
+        if (user == "liam") { // digest only
+            auto stored = core->findAuthInfo("127.0.0.1", "liam", "127.0.0.1")->clone();
+            stored->setPassword("");
+            core->clearAllAuthInfo();
+            core->addAuthInfo(stored);
+            QVERIFY(core->findAuthInfo("127.0.0.1", "liam", "127.0.0.1")->getPassword().empty());
+        }
+        QCOMPARE(core->start(), 0);
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(core->createAddress(uri(user).toStdString()));
+        params->setServerAddress(
+                core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port).toStdString()));
+        params->setExpires(4);
+        auto account = core->createAccount(params);
+        auto recorder = std::make_shared<AccountRecorder>();
+        account->addListener(recorder);
+        QCOMPARE(core->addAccount(account), 0);
+        cores.push_back(core);
+        accounts.push_back(account);
+        recorders.push_back(recorder);
+    }
+    QVERIFY(iterateUntil(cores, [&] {
+        return accounts[0]->getState() == RegistrationState::Ok && accounts[1]->getState() == RegistrationState::Ok;
+    }));
+    // Past the first lifetime the bindings are still there: refreshed before expiry, and the state stayed Ok.
     QElapsedTimer timer;
     timer.start();
     iterateUntil(
-            {core}, [&] { return timer.elapsed() > 8500; }, 9000);
-    QCOMPARE(account->getState(), RegistrationState::Ok);
-    QVERIFY(!recorder->has(RegistrationState::Failed));
-    QCOMPARE(optionsStatus(mRegistrar.port, aor("dave"), {core}), 200);
-    core->stop();
+            cores, [&] { return timer.elapsed() > 6000; }, 6500);
+    for (size_t i = 0; i < cores.size(); ++i) {
+        QCOMPARE(recorders[i]->states,
+                 (std::vector<RegistrationState>{RegistrationState::Progress, RegistrationState::Ok}));
+        QCOMPARE(optionsStatus(registrar.port, uri(i == 0 ? "kate" : "liam"), cores), 200);
+        // A longer lifetime updates the same binding in place (withdrawing and adding it again would race).
+        auto longer = accounts[i]->getParams()->clone();
+        longer->setExpires(60);
+        QCOMPARE(accounts[i]->setParams(longer), 0);
+    }
+    timer.restart();
+    iterateUntil(
+            cores, [&] { return timer.elapsed() > 500; }, 1000);
+    for (size_t i = 0; i < cores.size(); ++i) {
+        QCOMPARE(accounts[i]->getState(), RegistrationState::Ok);
+        QCOMPARE(optionsStatus(registrar.port, uri(i == 0 ? "kate" : "liam"), cores), 200);
+    }
+    for (size_t i = 0; i < cores.size(); ++i) {
+        cores[i]->stop();
+        QCOMPARE(accounts[i]->getState(), RegistrationState::Cleared);
+        QCOMPARE(accounts[i]->getError(), Reason::None);
+        QCOMPARE(optionsStatus(registrar.port, uri(i == 0 ? "kate" : "liam"), {}), 404);
+    }
 }
 
 void TalvioRegistrationTest::refreshFailureGivesFailed() {
