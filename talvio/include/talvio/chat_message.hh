@@ -14,6 +14,8 @@ namespace talvio {
 struct ChatEngine;
 class ChatMessageListener;
 class EventLog;
+class Buffer;
+class ParticipantImdnState;
 
 /// A message of a chat room: made by ChatRoom::createMessageFromUtf8 / createEmptyMessage (outgoing) or received.
 class ChatMessage : public std::enable_shared_from_this<ChatMessage> {
@@ -117,16 +119,39 @@ private:
     std::list<std::shared_ptr<ChatMessageListener>> mListeners;
 };
 
-/// Listener of a chat message. Called on the thread that iterates the core. Every callback has an empty default body.
+/// Listener of a chat message. Called on the thread that iterates the core. Every callback has an empty default body
+/// (file transfers, reactions, edits and ephemeral messages are not built yet: those callbacks are not called).
 class ChatMessageListener {
 public:
     virtual ~ChatMessageListener() = default;
     virtual void onMsgStateChanged(const std::shared_ptr<ChatMessage> &message, ChatMessage::State state) {}
+    virtual void onNewMessageReaction(const std::shared_ptr<ChatMessage> &message,
+                                      const std::shared_ptr<const ChatMessageReaction> &reaction) {}
+    virtual void onReactionRemoved(const std::shared_ptr<ChatMessage> &message,
+                                   const std::shared_ptr<const Address> &address) {}
+    virtual void onContentEdited(const std::shared_ptr<ChatMessage> &message) {}
+    virtual void onRetracted(const std::shared_ptr<ChatMessage> &message) {}
+    virtual void onFileTransferTerminated(const std::shared_ptr<ChatMessage> &message,
+                                          const std::shared_ptr<Content> &content) {}
+    virtual void onFileTransferRecv(const std::shared_ptr<ChatMessage> &message,
+                                    const std::shared_ptr<Content> &content,
+                                    const std::shared_ptr<const Buffer> &buffer) {}
+    /// Data of a file being uploaded; null: no data.
+    virtual std::shared_ptr<Buffer> onFileTransferSend(const std::shared_ptr<ChatMessage> &message,
+                                                       const std::shared_ptr<Content> &content, size_t offset,
+                                                       size_t size) {
+        return nullptr;
+    }
+    virtual void onFileTransferSendChunk(const std::shared_ptr<ChatMessage> &message,
+                                         const std::shared_ptr<Content> &content, size_t offset, size_t size,
+                                         const std::shared_ptr<Buffer> &buffer) {}
     virtual void onFileTransferProgressIndication(const std::shared_ptr<ChatMessage> &message,
                                                   const std::shared_ptr<Content> &content, size_t offset,
                                                   size_t total) {}
-    virtual void onFileTransferTerminated(const std::shared_ptr<ChatMessage> &message,
-                                          const std::shared_ptr<Content> &content) {}
+    virtual void onParticipantImdnStateChanged(const std::shared_ptr<ChatMessage> &message,
+                                               const std::shared_ptr<const ParticipantImdnState> &state) {}
+    virtual void onEphemeralMessageTimerStarted(const std::shared_ptr<ChatMessage> &message) {}
+    virtual void onEphemeralMessageDeleted(const std::shared_ptr<ChatMessage> &message) {}
 };
 
 } // namespace talvio

@@ -16,6 +16,7 @@ struct ChatEngine;
 class ChatRoomListener;
 class EventLog;
 class Participant;
+class ParticipantImdnState;
 
 /// A conversation. One-to-one "basic" rooms carry plain SIP MESSAGE requests between the local address and one peer
 /// address; they are made by Core::createChatRoom, or by the core when a message arrives from a new peer, and kept
@@ -137,32 +138,55 @@ private:
     std::list<std::shared_ptr<ChatRoomListener>> mListeners;
 };
 
-/// Listener of a chat room. Called on the thread that iterates the core. Every callback has an empty default body.
+/// Listener of a chat room. Called on the thread that iterates the core. Every callback has an empty default body
+/// (basic rooms have no participants to add or remove, no security or ephemeral events: those are not called).
 class ChatRoomListener {
 public:
+    using EventLogPtr = std::shared_ptr<const EventLog>;
+    using RoomPtr = std::shared_ptr<ChatRoom>;
+
     virtual ~ChatRoomListener() = default;
-    virtual void onIsComposingReceived(const std::shared_ptr<ChatRoom> &chatRoom,
-                                       const std::shared_ptr<const Address> &remoteAddress, bool isComposing) {}
-    virtual void onMessageReceived(const std::shared_ptr<ChatRoom> &chatRoom,
-                                   const std::shared_ptr<ChatMessage> &message) {}
-    virtual void onMessagesReceived(const std::shared_ptr<ChatRoom> &chatRoom,
+    virtual void onIsComposingReceived(const RoomPtr &chatRoom, const std::shared_ptr<const Address> &remoteAddress,
+                                       bool isComposing) {}
+    virtual void onMessageReceived(const RoomPtr &chatRoom, const std::shared_ptr<ChatMessage> &message) {}
+    virtual void onMessagesReceived(const RoomPtr &chatRoom,
                                     const std::list<std::shared_ptr<ChatMessage>> &chatMessages) {}
-    virtual void onNewEvent(const std::shared_ptr<ChatRoom> &chatRoom,
-                            const std::shared_ptr<const EventLog> &eventLog) {}
-    virtual void onNewEvents(const std::shared_ptr<ChatRoom> &chatRoom,
-                             const std::list<std::shared_ptr<EventLog>> &eventLogs) {}
-    virtual void onChatMessageReceived(const std::shared_ptr<ChatRoom> &chatRoom,
-                                       const std::shared_ptr<const EventLog> &eventLog) {}
-    virtual void onChatMessagesReceived(const std::shared_ptr<ChatRoom> &chatRoom,
+    virtual void onNewEvent(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onNewEvents(const RoomPtr &chatRoom, const std::list<std::shared_ptr<EventLog>> &eventLogs) {}
+    virtual void onChatMessageReceived(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onChatMessagesReceived(const RoomPtr &chatRoom,
                                         const std::list<std::shared_ptr<EventLog>> &eventLogs) {}
-    virtual void onChatMessageSending(const std::shared_ptr<ChatRoom> &chatRoom,
-                                      const std::shared_ptr<const EventLog> &eventLog) {}
-    virtual void onChatMessageSent(const std::shared_ptr<ChatRoom> &chatRoom,
-                                   const std::shared_ptr<const EventLog> &eventLog) {}
-    virtual void onStateChanged(const std::shared_ptr<ChatRoom> &chatRoom, ChatRoom::State newState) {}
-    virtual void onSubjectChanged(const std::shared_ptr<ChatRoom> &chatRoom,
-                                  const std::shared_ptr<const EventLog> &eventLog) {}
-    virtual void onChatRoomRead(const std::shared_ptr<ChatRoom> &chatRoom) {}
+    virtual void onChatMessageSending(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onChatMessageSent(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onParticipantAdded(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onParticipantRemoved(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onParticipantAdminStatusChanged(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onStateChanged(const RoomPtr &chatRoom, ChatRoom::State newState) {}
+    virtual void onSecurityEvent(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onSubjectChanged(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onUndecryptableMessageReceived(const RoomPtr &chatRoom, const std::shared_ptr<ChatMessage> &message) {}
+    virtual void onParticipantDeviceAdded(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onParticipantDeviceRemoved(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onParticipantDeviceMediaAvailabilityChanged(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onConferenceJoined(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onConferenceLeft(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onEphemeralEvent(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onEphemeralMessageTimerStarted(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onEphemeralMessageDeleted(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {}
+    virtual void onConferenceAddressGeneration(const RoomPtr &chatRoom) {}
+    virtual void
+    onParticipantRegistrationSubscriptionRequested(const RoomPtr &chatRoom,
+                                                   const std::shared_ptr<const Address> &participantAddress) {}
+    virtual void
+    onParticipantRegistrationUnsubscriptionRequested(const RoomPtr &chatRoom,
+                                                     const std::shared_ptr<const Address> &participantAddress) {}
+    virtual void onChatMessageShouldBeStored(const RoomPtr &chatRoom, const std::shared_ptr<ChatMessage> &message) {}
+    virtual void onChatMessageParticipantImdnStateChanged(const RoomPtr &chatRoom,
+                                                          const std::shared_ptr<ChatMessage> &message,
+                                                          const std::shared_ptr<const ParticipantImdnState> &state) {}
+    virtual void onChatRoomRead(const RoomPtr &chatRoom) {}
+    virtual void onNewMessageReaction(const RoomPtr &chatRoom, const std::shared_ptr<ChatMessage> &message,
+                                      const std::shared_ptr<const ChatMessageReaction> &reaction) {}
 };
 
 } // namespace talvio
