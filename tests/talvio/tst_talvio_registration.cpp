@@ -176,6 +176,8 @@ request_route {
             return false;
         }
         file.close();
+        // A process group of its own, so that stop() reaches every kamailio process, children included.
+        mProcess.setChildProcessModifier([] { ::setpgid(0, 0); });
         mProcess.setProcessChannelMode(QProcess::MergedChannels);
         mProcess.setStandardOutputFile(mDir.filePath("kamailio.log"));
         mProcess.start(KamailioBinary, {"-f", file.fileName(), "-DD", "-E", "-w", mDir.path(), "-Y", mDir.path(), "-P",
@@ -197,11 +199,13 @@ request_route {
 
     void stop() {
         if (mProcess.state() == QProcess::NotRunning) return;
+        const pid_t group = static_cast<pid_t>(mProcess.processId());
         mProcess.terminate(); // the main process takes its children down
         if (!mProcess.waitForFinished(5000)) {
             mProcess.kill();
             mProcess.waitForFinished(2000);
         }
+        if (group > 0) ::kill(-group, SIGKILL); // children left behind, if any
     }
 
     QString log() const {
