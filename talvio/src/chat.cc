@@ -18,6 +18,7 @@
 #include <sofia-sip/nua.h>
 #include <sofia-sip/nua_tag.h>
 #include <sofia-sip/sip_header.h>
+#include <sofia-sip/sip_status.h>
 #include <sofia-sip/sip_tag.h>
 
 namespace talvio {
@@ -713,16 +714,17 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
     }
 }
 
-void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
-    if (!sip || !sip->sip_from || !sip->sip_to || !d) return;
+int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
+    if (!d) return 480;
+    if (!sip || !sip->sip_from || !sip->sip_to) return 400;
     char buffer[1024];
     url_e(buffer, sizeof buffer, sip->sip_from->a_url);
     auto peer = Address::parse(buffer);
     url_e(buffer, sizeof buffer, sip->sip_to->a_url);
     auto local = Address::parse(buffer);
     if (!peer || !local) {
-        log::warning("Chat: a MESSAGE with unreadable addresses was ignored");
-        return;
+        log::warning("Chat: a MESSAGE with unreadable addresses was refused");
+        return 400;
     }
     if (sip->sip_from->a_display) peer->setDisplayName(unquote(sip->sip_from->a_display));
     std::string type = "text", subtype = "plain", parameters;
@@ -738,8 +740,8 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     std::string body;
     if (sip->sip_payload && sip->sip_payload->pl_data) {
         if (sip->sip_payload->pl_len > MaxIncomingBody) {
-            log::warning("Chat: an over-long MESSAGE body was ignored");
-            return;
+            log::warning("Chat: an over-long MESSAGE body was refused");
+            return 413;
         }
         body.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
     }
@@ -747,15 +749,15 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     const bool wrapped = type == "message" && subtype == "cpim";
     if (wrapped) {
         if (!cpimRead(body, cpim)) {
-            log::warning("Chat: a malformed CPIM message was ignored");
-            return;
+            log::warning("Chat: a malformed CPIM message was refused");
+            return 400;
         }
         const std::string full = cpim.contentType;
         const size_t semicolon = full.find(';');
         std::string mime = lower(full.substr(0, semicolon));
         mime.erase(mime.find_last_not_of(" \t") + 1);
         const size_t slash = mime.find('/');
-        if (slash == std::string::npos) return;
+        if (slash == std::string::npos) return 415;
         type = mime.substr(0, slash);
         subtype = mime.substr(slash + 1);
         parameters = semicolon == std::string::npos ? std::string() : full.substr(semicolon + 1);
@@ -764,7 +766,7 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     }
     auto room = findRoom(local, peer);
     if (type == "application" && subtype == "im-iscomposing+xml") {
-        if (!room) return;
+        if (!room) return 200;
         const bool composing = body.find("<state>active</state>") != std::string::npos;
         room->mRemoteComposing = composing;
         auto remote = room->getPeerAddress();
@@ -773,22 +775,22 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
                 l->onIsComposingReceived(room, remote, composing);
         });
         d->notify([room](CoreListener &l, const std::shared_ptr<Core> &core) { l.onIsComposingReceived(core, room); });
-        return;
+        return 200;
     }
     if (type == "message" && subtype == "imdn+xml") {
         // Only messages of the room with this peer can be acknowledged by it.
-        if (!room) return;
+        if (!room) return 200;
         auto acknowledged = room->findMessage(xmlUnescape(between(body, "<message-id>", "</message-id>")));
-        if (!acknowledged || !acknowledged->isOutgoing()) return;
+        if (!acknowledged || !acknowledged->isOutgoing()) return 200;
         const auto state = body.find("<displayed") != std::string::npos   ? ChatMessage::State::Displayed
                            : body.find("<delivered") != std::string::npos ? ChatMessage::State::DeliveredToUser
                                                                           : ChatMessage::State::Idle;
         const auto current = acknowledged->getState();
         if (state == ChatMessage::State::Idle || current == ChatMessage::State::Displayed ||
             (state == ChatMessage::State::DeliveredToUser && current == ChatMessage::State::DeliveredToUser))
-            return;
+            return 200;
         setMessageState(acknowledged, state);
-        return;
+        return 200;
     }
     if (!room) room = addRoom(local, peer, {});
     auto message = std::make_shared<ChatMessage>(room, ChatMessage::Direction::Incoming);
@@ -797,7 +799,7 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
                                                                        : randomId();
     if (auto existing = room->findMessage(message->mMessageId)) {
         log::debug("Chat: message " + message->mMessageId + " received again; ignored");
-        return;
+        return 200;
     }
     auto content = std::make_shared<Content>();
     content->setType(type);
@@ -828,6 +830,7 @@ void ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         l.onMessageReceived(core, room, message);
         l.onMessagesReceived(core, room, {message});
     });
+    return 200;
 }
 
 bool ChatEngine::usesCpim(const ChatRoom &room) const {
@@ -888,8 +891,10 @@ void Core::Private::onMessageEvent(int event, int status, const char *phrase, nu
                                    const sip_s *sip) {
     if (!chat) openChat();
     if (event == nua_i_message) {
-        chat->onIncoming(nh, sip);
-        // The stack answered the request; the handle it made for it is ours to release (after this callback).
+        // The request is answered here (the stack leaves MESSAGE to us): 200 only once it is taken care of.
+        const int answer = chat->onIncoming(nh, sip);
+        nua_respond(nh, answer, sip_status_phrase(answer), NUTAG_WITH_THIS(nua), TAG_END());
+        // The handle the stack made for the request is ours to release (after this callback).
         auto *stack = nua;
         post([stack, nh, this](const std::shared_ptr<Core> &) {
             if (nua == stack) nua_handle_destroy(nh);

@@ -67,7 +67,8 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     /// Whether messages of the room travel wrapped in CPIM (with delivery and display notifications).
     bool usesCpim(const ChatRoom &room) const;
     void onResponse(Outgoing *outgoing, int status, const char *phrase, const sip_s *sip);
-    void onIncoming(nua_handle_s *nh, const sip_s *sip);
+    /// A received MESSAGE; returns the status to answer with.
+    int onIncoming(nua_handle_s *nh, const sip_s *sip);
     /// Fields of a message made outside the SIP traffic (the C layer).
     static void initMessage(ChatMessage &message, ChatMessage::State state, time_t time, bool read) {
         message.mState = state;

@@ -53,6 +53,45 @@ int closedPort() {
     return port;
 }
 
+// Sends a MESSAGE over UDP from 127.0.0.1 to the port and returns the final response's status line, iterating the
+// core meanwhile.
+QByteArray rawMessage(const std::shared_ptr<Core> &core, int port, const QByteArray &contentType,
+                      const QByteArray &body) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof local;
+    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    const QByteArray id = QByteArray::number(QRandomGenerator::global()->generate());
+    const QByteArray request =
+            "MESSAGE sip:bob@127.0.0.1:" + QByteArray::number(port) +
+            " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(ntohs(local.sin_port)) + ";branch=z9hG4bK-" +
+            id + ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:raw@127.0.0.1:" + QByteArray::number(ntohs(local.sin_port)) +
+            ">;tag=t" + id + "\r\nTo: <sip:bob@127.0.0.1:" + QByteArray::number(port) + ">\r\nCall-ID: " + id +
+            "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nContent-Type: " + contentType +
+            "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    QByteArray status;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000 && status.isEmpty()) {
+        core->iterate();
+        char buffer[4096];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0 && !QByteArray(buffer, int(n)).startsWith("SIP/2.0 1"))
+            status = QByteArray(buffer, int(n)).left(QByteArray(buffer, int(n)).indexOf("\r\n"));
+        QThread::msleep(5);
+    }
+    ::close(sock);
+    return status;
+}
+
 } // namespace
 
 class TalvioChatTest : public QObject {
@@ -67,6 +106,8 @@ private slots:
     void cLayerStoresAMessage();
     void onlyBasicOneToOneRooms();
     void deliveryAndDisplayNotifications();
+    void answerToARawMessage_data();
+    void answerToARawMessage();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &user);
@@ -399,6 +440,42 @@ void TalvioChatTest::deliveryAndDisplayNotifications() {
     for (const auto &core : {mA, mB})
         for (const auto &account : core->getAccountList())
             core->removeAccount(account);
+}
+
+// The answer tells the sender what happened: 200 only for a message that was taken in.
+void TalvioChatTest::answerToARawMessage_data() {
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("plain text") << QByteArray("text/plain; charset=UTF-8") << QByteArray("hi") << QByteArray("200")
+                                << 1;
+    QTest::newRow("cpim text") << QByteArray("message/cpim")
+                               << QByteArray("From: <sip:raw@127.0.0.1>\r\nimdn.Message-ID: m1\r\n\r\n"
+                                             "Content-Type: text/plain\r\n\r\nwrapped")
+                               << QByteArray("200") << 1;
+    QTest::newRow("cpim without content")
+            << QByteArray("message/cpim") << QByteArray("From: <sip:raw@127.0.0.1>") << QByteArray("400") << 0;
+    QTest::newRow("cpim without type") << QByteArray("message/cpim")
+                                       << QByteArray("From: <sip:raw@127.0.0.1>\r\n\r\nContent-Type: plain\r\n\r\nx")
+                                       << QByteArray("415") << 0;
+}
+
+void TalvioChatTest::answerToARawMessage() {
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, status);
+    QFETCH(int, stored);
+    mB = makeCore("bob", "bob");
+    QVERIFY(mB);
+    const QByteArray line = rawMessage(mB, mB->getListeningPort(TransportType::Udp), contentType, body);
+    QVERIFY2(line.startsWith("SIP/2.0 " + status), line.constData());
+    int messages = 0;
+    for (const auto &room : mB->getChatRooms())
+        messages += room->getHistorySize();
+    QCOMPARE(messages, stored);
+    for (const auto &room : mB->getChatRooms())
+        mB->deleteChatRoom(room);
 }
 
 QTEST_GUILESS_MAIN(TalvioChatTest)
