@@ -357,7 +357,8 @@ bool Core::Private::createStack() {
         }
         const std::string url = "sip:" + host + ":" + std::to_string(port) + transport;
         nua = nua_create(root, nuaCallback, this, NUTAG_URL(url.c_str()), NUTAG_USER_AGENT(ua.c_str()),
-                         NUTAG_ENABLEINVITE(0), NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE"), NUTAG_ENABLEMESSENGER(0), TAG_END());
+                         NUTAG_ENABLEINVITE(0), NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE"),
+                         NUTAG_ENABLEMESSENGER(0), TAG_END());
         if (!nua)
             log::warning("Core: cannot listen on " + url);
         else
