@@ -60,6 +60,7 @@ private slots:
     void vcardRead();
     void vcardMalformed_data();
     void vcardMalformed();
+    void vcardCutOrDamaged();
     void friendsPersisted();
     void findFriend_data();
     void findFriend();
@@ -241,6 +242,25 @@ void TalvioContactsTest::vcardMalformed_data() {
 void TalvioContactsTest::vcardMalformed() {
     QFETCH(QByteArray, text);
     QVERIFY(!Vcard::parse(text.toStdString()));
+}
+
+// Every prefix of a card is refused (it lacks its end), and damaged bytes never crash the reader.
+void TalvioContactsTest::vcardCutOrDamaged() {
+    Vcard card;
+    card.setFullName(std::string("N\u00e9e, \\ ; x\n").append(100, 'y'));
+    card.addPhoneNumberWithLabel(FriendPhoneNumber::create("+1 555", "work;home"));
+    card.addSipAddress("sip:someone@example.org");
+    const std::string text = card.asVcard4String();
+    const size_t endLine = text.rfind("END:VCARD");
+    for (size_t n = 0; n < endLine; ++n)
+        QVERIFY2(!Vcard::parse(text.substr(0, n)), std::to_string(n).c_str());
+    QVERIFY(Vcard::parse(text));
+    for (size_t i = 0; i < text.size(); ++i)
+        for (char c : {'\0', '\\', ':', ';', '"', '\n', ' ', '\xff'}) {
+            std::string damaged = text;
+            damaged[i] = c;
+            (void)Vcard::parse(damaged);
+        }
 }
 
 void TalvioContactsTest::friendsPersisted() {
