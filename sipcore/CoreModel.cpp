@@ -6,9 +6,13 @@
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
+#include "talvio/friend_list.hh"
+#include "talvio/message_waiting.hh"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -116,7 +120,10 @@ bool CoreModel::start() {
     mCore->enableVideoPreview(false);
     mCore->setUserAgent(Utils::toCoreString(ToolModel::computeUserAgent(mCore->getConfig())), "5.5.9");
     const bool started = mCore->start() == 0;
-    if (!started) qWarning().noquote() << log().arg("The SIP core did not start.");
+    if (!started)
+        qWarning().noquote() << log().arg("The SIP core did not start.");
+    else
+        migrate();
     setPathsAfterStart();
     if (SettingsModel::clearLocalLdapFriendsUponStartup(mCore->getConfig())) {
         // Directory contacts are kept in a friend list of their own; there is none until contacts exist.
@@ -367,7 +374,7 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
 
 void CoreModel::onCallLogUpdated(const std::shared_ptr<talvio::Core> &core,
                                  const std::shared_ptr<talvio::CallLog> &callLog) {
-    // Missed calls are counted once call logs carry a status.
+    // Missed calls are counted once call logs carry a status (the SIP core has no call logs yet).
     Q_EMIT callLogUpdated(core, callLog);
 }
 
@@ -440,4 +447,153 @@ void CoreModel::onAccountRemoved(const std::shared_ptr<talvio::Core> &core,
         if (!accounts.empty()) core->setDefaultAccount(accounts.front());
     }
     Q_EMIT accountRemoved(core, account);
+}
+
+void CoreModel::onConferenceInfoReceived(const std::shared_ptr<talvio::Core> &core,
+                                         const std::shared_ptr<const talvio::ConferenceInfo> &conferenceInfo) {
+    Q_EMIT conferenceInfoReceived(core, conferenceInfo);
+}
+
+void CoreModel::onNotifyPresenceReceived(const std::shared_ptr<talvio::Core> &core,
+                                         const std::shared_ptr<talvio::Friend> &talvioFriend) {
+    Q_EMIT notifyPresenceReceived(core, talvioFriend);
+}
+
+void CoreModel::onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<talvio::Core> &core,
+                                                    const std::shared_ptr<talvio::Friend> &talvioFriend,
+                                                    const std::string &uriOrTel,
+                                                    const std::shared_ptr<const talvio::PresenceModel> &presenceModel) {
+    Q_EMIT notifyPresenceReceivedForUriOrTel(core, talvioFriend, uriOrTel, presenceModel);
+}
+
+namespace {
+bool chatFeatureDisabled() {
+    auto settings = SettingsModel::getInstance();
+    return settings && settings->getDisableChatFeature();
+}
+} // namespace
+
+void CoreModel::onNewMessageReaction(const std::shared_ptr<talvio::Core> &core,
+                                     const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                     const std::shared_ptr<talvio::ChatMessage> &message,
+                                     const std::shared_ptr<const talvio::ChatMessageReaction> &reaction) {
+    if (chatFeatureDisabled()) return;
+    Q_EMIT newMessageReaction(core, chatRoom, message, reaction);
+}
+
+void CoreModel::onReactionRemoved(const std::shared_ptr<talvio::Core> &core,
+                                  const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                  const std::shared_ptr<talvio::ChatMessage> &message,
+                                  const std::shared_ptr<const talvio::Address> &address) {
+    if (chatFeatureDisabled()) return;
+    Q_EMIT reactionRemoved(core, chatRoom, message, address);
+}
+
+void CoreModel::onMessagesReceived(const std::shared_ptr<talvio::Core> &core,
+                                   const std::shared_ptr<talvio::ChatRoom> &room,
+                                   const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
+    if (chatFeatureDisabled()) return;
+    Q_EMIT unreadNotificationsChanged();
+    Q_EMIT messagesReceived(core, room, messages);
+}
+
+void CoreModel::onChatRoomRead(const std::shared_ptr<talvio::Core> &core,
+                               const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+    Q_EMIT chatRoomRead(core, chatRoom);
+}
+
+void CoreModel::onIsComposingReceived(const std::shared_ptr<talvio::Core> &core,
+                                      const std::shared_ptr<talvio::ChatRoom> &room) {
+    Q_EMIT isComposingReceived(core, room);
+}
+
+void CoreModel::onDtmfReceived(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                               int dtmf) {
+    Q_EMIT dtmfReceived(core, call, dtmf);
+}
+
+void CoreModel::onCallEncryptionChanged(const std::shared_ptr<talvio::Core> &core,
+                                        const std::shared_ptr<talvio::Call> &call, bool on,
+                                        const std::string &authenticationToken) {
+    Q_EMIT callEncryptionChanged(core, call, on, authenticationToken);
+}
+
+void CoreModel::onTransferStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                       const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
+    Q_EMIT transferStateChanged(core, call, state);
+}
+
+void CoreModel::onCallStatsUpdated(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                                   const std::shared_ptr<const talvio::CallStats> &stats) {
+    Q_EMIT callStatsUpdated(core, call, stats);
+}
+
+void CoreModel::onLogCollectionUploadStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                                  talvio::Core::LogCollectionUploadState state,
+                                                  const std::string &info) {
+    Q_EMIT logCollectionUploadStateChanged(core, state, info);
+}
+
+void CoreModel::onLogCollectionUploadProgressIndication(const std::shared_ptr<talvio::Core> &core, size_t offset,
+                                                        size_t total) {
+    Q_EMIT logCollectionUploadProgressIndication(core, offset, total);
+}
+
+// A friend list is reported 500 ms after the core announced it, with the friends it holds by then, one by one.
+void CoreModel::onFriendListCreated(const std::shared_ptr<talvio::Core> &core,
+                                    const std::shared_ptr<talvio::FriendList> &friendList) {
+    QTimer::singleShot(500, this, [this, core, friendList]() {
+        Q_EMIT friendListCreated(core, friendList);
+        if (!friendList) return;
+        for (const auto &f : friendList->getFriends())
+            Q_EMIT friendCreated(f);
+    });
+}
+
+void CoreModel::onFriendListRemoved(const std::shared_ptr<talvio::Core> &core,
+                                    const std::shared_ptr<talvio::FriendList> &friendList) {
+    QTimer::singleShot(500, this, [this, core, friendList]() {
+        Q_EMIT friendListRemoved(core, friendList);
+        if (!friendList) return;
+        for (const auto &f : friendList->getFriends())
+            Q_EMIT friendRemoved(f);
+    });
+}
+
+void CoreModel::onConferenceStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                         const std::shared_ptr<talvio::Conference> &conference,
+                                         talvio::Conference::State state) {
+    Q_EMIT conferenceStateChanged(core, conference, state);
+}
+
+void CoreModel::onChatRoomStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                       const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                       talvio::ChatRoom::State state) {
+    if (state == talvio::ChatRoom::State::Deleted && chatRoom) mDomainAliasHistoryIndex.remove(chatRoom.get());
+    Q_EMIT chatRoomStateChanged(core, chatRoom, state);
+}
+
+void CoreModel::onQrcodeFound(const std::shared_ptr<talvio::Core> &core, const std::string &result) {
+    Q_EMIT qrcodeFound(core, result);
+}
+
+void CoreModel::onEcCalibrationResult(const std::shared_ptr<talvio::Core> &core, talvio::EcCalibratorStatus status,
+                                      int delayMs) {
+    Q_EMIT ecCalibrationResult(core, status, delayMs);
+}
+
+void CoreModel::onMessageWaitingIndicationChanged(const std::shared_ptr<talvio::Core> &,
+                                                  const std::shared_ptr<talvio::Event> &,
+                                                  const std::shared_ptr<const talvio::MessageWaitingIndication> &mwi) {
+    const bool waiting = mwi && mwi->hasMessageWaiting();
+    const int newMessageCount = mwi ? static_cast<int>(mwi->getNbNew()) : 0;
+    mMessageWaiting.store(waiting);
+    mNewMessageCount.store(newMessageCount);
+    QString mailbox;
+    if (mwi && mwi->getAccountAddress())
+        mailbox = Utils::fromCoreString(mwi->getAccountAddress()->getUsername()).trimmed();
+    qInfo() << "[Brevane MWI] waiting" << waiting << "new" << newMessageCount << "mailbox"
+            << (mailbox.isEmpty() ? QStringLiteral("<not supplied>") : mailbox);
+    Q_EMIT globalMessageWaitingIndicationChanged(waiting, newMessageCount);
+    if (!mailbox.isEmpty()) Q_EMIT messageWaitingMailboxChanged(mailbox);
 }

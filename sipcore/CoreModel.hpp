@@ -4,6 +4,7 @@
 #include "sipcore/Listener.hpp"
 
 #include "talvio/auth_info.hh"
+#include "talvio/core.hh"
 #include "talvio/core_listener.hh"
 #include "talvio/enums.hh"
 
@@ -20,7 +21,8 @@
 
 namespace talvio {
 class Core;
-}
+class EventLog;
+} // namespace talvio
 
 // Owner of the SIP core: creates it from the configuration, drives it with a 20 ms iterate timer on the SIP-core
 // thread and re-emits its callbacks as Qt signals. One instance per process.
@@ -108,17 +110,82 @@ public:
                         const std::shared_ptr<talvio::Account> &account) override;
     void onAccountRemoved(const std::shared_ptr<talvio::Core> &core,
                           const std::shared_ptr<talvio::Account> &account) override;
+    void onConferenceInfoReceived(const std::shared_ptr<talvio::Core> &core,
+                                  const std::shared_ptr<const talvio::ConferenceInfo> &conferenceInfo) override;
+    void onNotifyPresenceReceived(const std::shared_ptr<talvio::Core> &core,
+                                  const std::shared_ptr<talvio::Friend> &talvioFriend) override;
+    void onNotifyPresenceReceivedForUriOrTel(
+            const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Friend> &talvioFriend,
+            const std::string &uriOrTel, const std::shared_ptr<const talvio::PresenceModel> &presenceModel) override;
+    void onNewMessageReaction(const std::shared_ptr<talvio::Core> &core,
+                              const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                              const std::shared_ptr<talvio::ChatMessage> &message,
+                              const std::shared_ptr<const talvio::ChatMessageReaction> &reaction) override;
+    void onReactionRemoved(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                           const std::shared_ptr<talvio::ChatMessage> &message,
+                           const std::shared_ptr<const talvio::Address> &address) override;
+    void onMessagesReceived(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room,
+                            const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) override;
+    void onChatRoomRead(const std::shared_ptr<talvio::Core> &core,
+                        const std::shared_ptr<talvio::ChatRoom> &chatRoom) override;
+    void onIsComposingReceived(const std::shared_ptr<talvio::Core> &core,
+                               const std::shared_ptr<talvio::ChatRoom> &room) override;
+    void onDtmfReceived(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                        int dtmf) override;
+    void onCallEncryptionChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                                 bool on, const std::string &authenticationToken) override;
+    void onTransferStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                                talvio::Call::State state) override;
+    void onCallStatsUpdated(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                            const std::shared_ptr<const talvio::CallStats> &stats) override;
+    void onLogCollectionUploadStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                           talvio::Core::LogCollectionUploadState state,
+                                           const std::string &info) override;
+    void onLogCollectionUploadProgressIndication(const std::shared_ptr<talvio::Core> &core, size_t offset,
+                                                 size_t total) override;
+    void onFriendListCreated(const std::shared_ptr<talvio::Core> &core,
+                             const std::shared_ptr<talvio::FriendList> &friendList) override;
+    void onFriendListRemoved(const std::shared_ptr<talvio::Core> &core,
+                             const std::shared_ptr<talvio::FriendList> &friendList) override;
+    void onConferenceStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                  const std::shared_ptr<talvio::Conference> &conference,
+                                  talvio::Conference::State state) override;
+    void onChatRoomStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                talvio::ChatRoom::State state) override;
+    void onQrcodeFound(const std::shared_ptr<talvio::Core> &core, const std::string &result) override;
+    void onEcCalibrationResult(const std::shared_ptr<talvio::Core> &core, talvio::EcCalibratorStatus status,
+                               int delayMs) override;
+    void onMessageWaitingIndicationChanged(const std::shared_ptr<talvio::Core> &core,
+                                           const std::shared_ptr<talvio::Event> &event,
+                                           const std::shared_ptr<const talvio::MessageWaitingIndication> &mwi) override;
+
+    // Brings a configuration written by an older version up to the configuration version 7 (SIP-core thread,
+    // right after the core started). The service addresses of the steps are settings of section "migration"
+    // (see MigrationSettings); their defaults are the public service's.
+    void migrate();
+    static constexpr int RcVersion = 7;
 
 Q_SIGNALS:
+    void friendCreated(const std::shared_ptr<talvio::Friend> &f);
+    void friendCreatedByUser(const std::shared_ptr<talvio::Friend> &f);
+    void friendRemoved(const std::shared_ptr<talvio::Friend> &f);
+    void friendsReset();
+    void friendUpdated(const std::shared_ptr<talvio::Friend> &f);
+    void bearerAccountAdded();
     void unreadNotificationsChanged();
     void requestFetchConfig(QString path, bool askForConfirmation);
     void fetchConfigFailed(QString message);
     void requestRestart();
+    void magicSearchResultReceived(QString filter);
+    void messageReadInChatRoom(const std::shared_ptr<talvio::ChatRoom> &chatRoom);
     void oidcRemainingTimeBeforeTimeoutChanged(int remainingTime);
     void forceOidcTimeout();
     void timeoutTimerStarted();
     void timeoutTimerStopped();
     void oidcRequestFailed(QString error);
+    void globalMessageWaitingIndicationChanged(bool waiting, int newMessageCount);
+    void messageWaitingMailboxChanged(QString mailbox);
 
     void accountAdded(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Account> &account);
     void accountRemoved(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Account> &account);
@@ -127,23 +194,64 @@ Q_SIGNALS:
                                          talvio::RegistrationState state, const std::string &message);
     void authenticationRequested(const std::shared_ptr<talvio::Core> &core,
                                  const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method);
+    void callEncryptionChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                               bool on, const std::string &authenticationToken);
     void callLogUpdated(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::CallLog> &callLog);
     void callStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
                           talvio::Call::State state, const std::string &message);
+    void callStatsUpdated(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                          const std::shared_ptr<const talvio::CallStats> &stats);
     void callCreated(const std::shared_ptr<talvio::Call> &call);
+    void chatRoomRead(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &chatRoom);
+    void chatRoomStateChanged(const std::shared_ptr<talvio::Core> &core,
+                              const std::shared_ptr<talvio::ChatRoom> &chatRoom, talvio::ChatRoom::State state);
+    void conferenceInfoReceived(const std::shared_ptr<talvio::Core> &core,
+                                const std::shared_ptr<const talvio::ConferenceInfo> &conferenceInfo);
+    void conferenceStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                const std::shared_ptr<talvio::Conference> &conference, talvio::Conference::State state);
     void configuringStatus(const std::shared_ptr<talvio::Core> &core, talvio::ConfiguringState status,
                            const std::string &message);
     void defaultAccountChanged(const std::shared_ptr<talvio::Core> &core,
                                const std::shared_ptr<talvio::Account> &account);
+    void dtmfReceived(const std::shared_ptr<talvio::Core> &lc, const std::shared_ptr<talvio::Call> &call, int dtmf);
+    void ecCalibrationResult(const std::shared_ptr<talvio::Core> &core, talvio::EcCalibratorStatus status, int delayMs);
     void firstCallStarted();
     void globalStateChanged(const std::shared_ptr<talvio::Core> &core, talvio::GlobalState gstate,
                             const std::string &message);
+    void isComposingReceived(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room);
     void lastCallEnded();
+    void logCollectionUploadStateChanged(const std::shared_ptr<talvio::Core> &core,
+                                         talvio::Core::LogCollectionUploadState state, const std::string &info);
+    void logCollectionUploadProgressIndication(const std::shared_ptr<talvio::Core> &lc, size_t offset, size_t total);
     void messageReceived(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room,
                          const std::shared_ptr<talvio::ChatMessage> &message);
+    void messageSent(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room,
+                     const std::shared_ptr<const talvio::EventLog> &message);
+    void messagesReceived(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room,
+                          const std::list<std::shared_ptr<talvio::ChatMessage>> &messages);
+    void newMessageReaction(const std::shared_ptr<talvio::Core> &core,
+                            const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                            const std::shared_ptr<talvio::ChatMessage> &message,
+                            const std::shared_ptr<const talvio::ChatMessageReaction> &reaction);
+    void notifyPresenceReceivedForUriOrTel(const std::shared_ptr<talvio::Core> &core,
+                                           const std::shared_ptr<talvio::Friend> &talvioFriend,
+                                           const std::string &uriOrTel,
+                                           const std::shared_ptr<const talvio::PresenceModel> &presenceModel);
+    void notifyPresenceReceived(const std::shared_ptr<talvio::Core> &core,
+                                const std::shared_ptr<talvio::Friend> &talvioFriend);
+    void qrcodeFound(const std::shared_ptr<talvio::Core> &core, const std::string &result);
+    void reactionRemoved(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                         const std::shared_ptr<talvio::ChatMessage> &message,
+                         const std::shared_ptr<const talvio::Address> &address);
+    void transferStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                              talvio::Call::State state);
     void versionUpdateCheckResultReceived(const std::shared_ptr<talvio::Core> &core,
                                           talvio::VersionUpdateCheckResult result, const std::string &version,
                                           const std::string &url, bool checkRequestedByUser);
+    void friendListRemoved(const std::shared_ptr<talvio::Core> &core,
+                           const std::shared_ptr<talvio::FriendList> &friendList);
+    void friendListCreated(const std::shared_ptr<talvio::Core> &core,
+                           const std::shared_ptr<talvio::FriendList> &friendList);
     void audioDevicesListUpdated(const std::shared_ptr<talvio::Core> &core);
     void audioDeviceChanged(const std::shared_ptr<talvio::Core> &core,
                             const std::shared_ptr<talvio::AudioDevice> &device);
@@ -170,6 +278,8 @@ private:
     bool mVersionCheckRequestedByUser = false;
     std::atomic<bool> mMessageWaiting{false};
     std::atomic<int> mNewMessageCount{0};
+    // Retransmission index of the conversations merged from an alias domain, keyed by the room.
+    QHash<const talvio::ChatRoom *, int> mDomainAliasHistoryIndex;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -16,3 +16,12 @@ add_dependencies(tst_toolmodel_codecs tst_codec_library)
 brevane_add_test(tst_coremodel_failure
   SOURCES ${TEST_DIR}/tst_coremodel_failure.cpp ${TEST_DIR}/ThreadStub.cpp
   LIBS ${SIPCORE_TEST_LIBS})
+brevane_add_test(tst_coremodel_migration
+  SOURCES ${TEST_DIR}/tst_coremodel_migration.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS})
+brevane_add_test(tst_coremodel_events
+  SOURCES ${TEST_DIR}/tst_coremodel_events.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS} TIMEOUT 90)
+brevane_add_test(tst_bounded_network
+  SOURCES ${TEST_DIR}/tst_bounded_network.cpp
+  LIBS brevane_utils TIMEOUT 60)

@@ -1,0 +1,140 @@
+// Core events relayed by CoreModel, from real SIP traffic: accounts registering against a kamailio on 127.0.0.1,
+// then one removed. Every signal must arrive on the SIP-core thread.
+#include "Registrar.hpp"
+#include "ThreadStub.hpp"
+
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using sipcoretest::Registrar;
+
+class TestCoreModelEvents : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    Registrar mRegistrar;
+    std::shared_ptr<CoreModel> mModel;
+    QSet<QThread *> mEmittingThreads;
+    QMutex mThreadsMutex;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    // Notes the thread each signal of the model is emitted on.
+    template <class Signal> void watchThread(Signal signal) {
+        connect(
+                mModel.get(), signal, this,
+                [this]() {
+                    QMutexLocker locker(&mThreadsMutex);
+                    mEmittingThreads.insert(QThread::currentThread());
+                },
+                Qt::DirectConnection);
+    }
+
+    std::shared_ptr<talvio::Account> addAccount(const std::shared_ptr<talvio::Core> &core, const QString &user) {
+        const QString domain = QStringLiteral("127.0.0.1:%1").arg(mRegistrar.port);
+        core->addAuthInfo(talvio::Factory::get()->createAuthInfo(user.toStdString(), "", Registrar::Password, "", "",
+                                                                 "127.0.0.1"));
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(core->createAddress(QStringLiteral("sip:%1@%2").arg(user, domain).toStdString()));
+        params->setServerAddress(core->createAddress(QStringLiteral("sip:%1").arg(domain).toStdString()));
+        params->setExpires(60);
+        auto account = core->createAccount(params);
+        return core->addAccount(account) == 0 ? account : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(mDir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.close();
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        watchThread(&CoreModel::accountAdded);
+        watchThread(&CoreModel::accountRemoved);
+        watchThread(&CoreModel::accountRegistrationStateChanged);
+        watchThread(&CoreModel::defaultAccountChanged);
+        watchThread(&CoreModel::authenticationRequested);
+        bool started = false;
+        runOnSipThread([&]() { started = mModel->start(); });
+        QVERIFY(started);
+    }
+
+    // Two accounts register with the registrar's digest challenge: added, made default (the first), registered.
+    void registrationReachesTheSignals() {
+        QSignalSpy added(mModel.get(), &CoreModel::accountAdded);
+        QSignalSpy defaults(mModel.get(), &CoreModel::defaultAccountChanged);
+        std::atomic<int> registered{0};
+        connect(
+                mModel.get(), &CoreModel::accountRegistrationStateChanged, this,
+                [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &,
+                    talvio::RegistrationState state, const std::string &) {
+                    if (state == talvio::RegistrationState::Ok) ++registered;
+                },
+                Qt::DirectConnection);
+        bool ok = false;
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            ok = addAccount(core, "alice") && addAccount(core, "bob");
+        });
+        QVERIFY(ok);
+        QTRY_COMPARE_WITH_TIMEOUT(registered.load(), 2, 10000);
+        QCOMPARE(added.count(), 2);
+        QVERIFY(defaults.count() >= 1);
+        disconnect(mModel.get(), &CoreModel::accountRegistrationStateChanged, this, nullptr);
+    }
+
+    // Removing the default account: the first remaining account becomes the default before accountRemoved.
+    void removingTheDefaultAccountElectsTheFirstRemaining() {
+        std::shared_ptr<talvio::Account> defaultAtRemoval, removed, expected;
+        connect(
+                mModel.get(), &CoreModel::accountRemoved, this,
+                [&](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Account> &account) {
+                    removed = account;
+                    defaultAtRemoval = core->getDefaultAccount();
+                },
+                Qt::DirectConnection);
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            auto accounts = core->getAccountList();
+            QCOMPARE(int(accounts.size()), 2);
+            expected = accounts.back();
+            core->removeAccount(core->getDefaultAccount());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(removed != nullptr, 10000);
+        QVERIFY(defaultAtRemoval);
+        QCOMPARE(defaultAtRemoval.get(), expected.get());
+        disconnect(mModel.get(), &CoreModel::accountRemoved, this, nullptr);
+    }
+
+    void signalsCameFromTheSipThread() {
+        QMutexLocker locker(&mThreadsMutex);
+        QCOMPARE(mEmittingThreads, QSet<QThread *>{&mSipThread});
+        QCOMPARE(gTalvioThreadViolations.load(), 0);
+    }
+
+    void cleanupTestCase() {
+        if (mModel) runOnSipThread([&]() { mModel->stop(); });
+        mSipThread.quit();
+        mSipThread.wait();
+        mModel.reset();
+        mRegistrar.stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoreModelEvents)
+#include "tst_coremodel_events.moc"
