@@ -1,12 +1,60 @@
 #include "settings/SettingsCore.hpp"
 
 #include "app/Thread.hpp"
+#include "bridge/TalvioEnums.hpp"
 #include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/core.hh"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <cmath>
+#include <concepts>
+#include <string_view>
 
 DEFINE_ABSTRACT_OBJECT(SettingsCore)
+
+namespace {
+// Equality of the common rule: device and layout maps by their "id" entries, everything else exactly.
+template <class T> bool sameValue(const T &a, const T &b) { return a == b; }
+bool sameValue(const QVariantMap &a, const QVariantMap &b) { return a.value("id") == b.value("id"); }
+
+// Whether the model took a written value, judged on the value it reads back: strings may come back with one
+// trailing directory separator (folders), gains are kept in thousandths.
+template <class T> bool taken(const T &written, const T &read) { return sameValue(written, read); }
+bool taken(const QString &written, const QString &read) {
+    if (written == read) return true;
+    const QString separator = QDir::separator();
+    return (!written.endsWith(separator) && read == written + separator) ||
+           (written.endsWith(separator) && written == read + separator);
+}
+bool taken(float written, float read) { return std::fabs(written - read) < 0.0015f; }
+
+QString domainOf(const std::shared_ptr<talvio::Account> &account) {
+    if (!account || !account->getParams()) return QString();
+    return Utils::fromCoreString(account->getParams()->getDomain());
+}
+
+std::shared_ptr<talvio::Account> defaultAccount() {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    return core ? core->getDefaultAccount() : nullptr;
+}
+} // namespace
+
+// A row is linked to the model when the model offers getName (a value convertible to the row's type), setName and
+// the change signal nameChanged.
+#define SC_MODEL_HAS(T, N, n)                                                                                          \
+    requires(M * m, T v) {                                                                                             \
+        { m->get##N() } -> std::convertible_to<T>;                                                                     \
+        m->set##N(v);                                                                                                  \
+        &M::n##Changed;                                                                                                \
+    }
 
 QSharedPointer<SettingsCore> SettingsCore::create() {
     auto sharedPointer = QSharedPointer<SettingsCore>(new SettingsCore(), &QObject::deleteLater);
@@ -16,113 +64,305 @@ QSharedPointer<SettingsCore> SettingsCore::create() {
 }
 
 SettingsCore::SettingsCore(QObject *parent) : QObject(parent) {
-    auto model = SettingsModel::getInstance();
+    Thread::mustBeInTalvioThread(log().arg("SettingsCore"));
     mCheckForUpdateAvailable = SettingsModel::isCheckForUpdateAvailable();
+    mEmojiFont = QFont("Noto Color Emoji", 10);
+    mTextMessageFont = QFont(QFont().family(), 10);
+    mConferenceLayouts = TalvioEnums::toVariant(QList<TalvioEnums::ConferenceLayout>{
+            TalvioEnums::ConferenceLayout::Grid, TalvioEnums::ConferenceLayout::ActiveSpeaker});
+    mMediaEncryptions = TalvioEnums::toVariant(QList<TalvioEnums::MediaEncryption>{
+            TalvioEnums::MediaEncryption::None, TalvioEnums::MediaEncryption::Srtp, TalvioEnums::MediaEncryption::Zrtp,
+            TalvioEnums::MediaEncryption::Dtls});
+    auto model = SettingsModel::getInstance();
     if (!model) return;
-    mExitOnClose = model->getExitOnClose();
-    mAutoStart = model->getAutoStart();
-    mConfigLocale = model->getConfigLocale();
-    mDownloadFolder = model->getDownloadFolder();
-    mDisableChatFeature = model->getDisableChatFeature();
+    readRows(model.get(), true);
     mAutoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
+    if (auto account = defaultAccount()) {
+        mShowAccountDevices = !mDefaultDomain.isEmpty() && domainOf(account) == mDefaultDomain;
+        if (!mDisableMeetingsFeature)
+            mDisableMeetingsFeature =
+                    !account->getParams() || !account->getParams()->getAudioVideoConferenceFactoryAddress();
+    }
 }
 
 SettingsCore::SettingsCore(const SettingsCore &settingsCore) : QObject(nullptr) {
-    mExitOnClose = settingsCore.mExitOnClose;
-    mAutoStart = settingsCore.mAutoStart;
-    mConfigLocale = settingsCore.mConfigLocale;
-    mDownloadFolder = settingsCore.mDownloadFolder;
-    mDisableChatFeature = settingsCore.mDisableChatFeature;
-    mCheckForUpdateAvailable = settingsCore.mCheckForUpdateAvailable;
-    mAutoCheckForUpdateOnStart = settingsCore.mAutoCheckForUpdateOnStart;
+#define SC_COPY(T, n, N) m##N = settingsCore.m##N;
+#define SC_EDIT(T, n, N) SC_COPY(T, n, N)
+#define SC_EDIT_ARG(T, n, N) SC_COPY(T, n, N)
+#define SC_EDIT_OWN(T, n, N) SC_COPY(T, n, N)
+#define SC_ECHO(T, n, N) SC_COPY(T, n, N)
+#define SC_ECHO_ARG(T, n, N) SC_COPY(T, n, N)
+#define SC_DIRECT(T, n, N) SC_COPY(T, n, N)
+#define SC_DIRECT_ARG(T, n, N) SC_COPY(T, n, N)
+#define SC_SWITCH(T, n, N) SC_COPY(T, n, N)
+#define SC_SWITCH_LIVE(T, n, N) SC_COPY(T, n, N)
+#define SC_REPORTED(T, n, N) SC_COPY(T, n, N)
+#define SC_REPORTED_ARG(T, n, N) SC_COPY(T, n, N)
+#define SC_PLAIN(T, n, N) SC_COPY(T, n, N)
+#include "settings/SettingsCoreRows.def"
+#undef SC_COPY
+    // Not carried by a snapshot: fonts, theme, the live microphone and capture-graph state.
+    mEmojiFont = QFont("Noto Color Emoji", 10);
+    mTextMessageFont = QFont(QFont().family(), 10);
+    mThemeMainColor.clear();
+    mThemeAboutPictureUrl.clear();
+    mMicVolume = 0;
+    mCaptureGraphRunning = false;
+    mRingtonePath = settingsCore.mRingtonePath;
+    mRingtoneName = settingsCore.mRingtoneName;
+    mDefaultDomain = settingsCore.mDefaultDomain;
 }
 
 SettingsCore::~SettingsCore() {}
+
+template <class M> void SettingsCore::readRows(M *model, bool withLive) {
+#define SC_READ(T, n, N)                                                                                               \
+    if constexpr (std::string_view(#n) != "micVolume" && requires(M * m) {                                             \
+                      { m->get##N() } -> std::convertible_to<T>;                                                       \
+                  })                                                                                                   \
+        m##N = model->get##N();
+#define SC_EDIT(T, n, N) SC_READ(T, n, N)
+#define SC_EDIT_ARG(T, n, N) SC_READ(T, n, N)
+#define SC_EDIT_OWN(T, n, N) SC_READ(T, n, N)
+#define SC_ECHO(T, n, N) SC_READ(T, n, N)
+#define SC_ECHO_ARG(T, n, N) SC_READ(T, n, N)
+#define SC_DIRECT(T, n, N) SC_READ(T, n, N)
+#define SC_DIRECT_ARG(T, n, N) SC_READ(T, n, N)
+#define SC_SWITCH(T, n, N) SC_READ(T, n, N)
+#define SC_SWITCH_LIVE(T, n, N)                                                                                        \
+    if (withLive) {                                                                                                    \
+        SC_READ(T, n, N)                                                                                               \
+    }
+#define SC_REPORTED(T, n, N) SC_READ(T, n, N)
+#define SC_REPORTED_ARG(T, n, N) SC_READ(T, n, N)
+#define SC_PLAIN(T, n, N) SC_READ(T, n, N)
+#include "settings/SettingsCoreRows.def"
+#undef SC_READ
+    // Rows whose model side does not follow the naming rule.
+    if constexpr (requires(M * m) { m->getRingtone(); }) setRingtoneValues(this, QString(model->getRingtone()));
+    if constexpr (requires(M * m) { static_cast<int>(m->getDefaultConferenceLayout()); })
+        mConferenceLayout = TalvioEnums::toVariant(
+                static_cast<TalvioEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
+    if constexpr (requires(M * m) { static_cast<int>(m->getDefaultMediaEncryption()); })
+        mMediaEncryption = TalvioEnums::toVariant(
+                static_cast<TalvioEnums::MediaEncryption>(static_cast<int>(model->getDefaultMediaEncryption())));
+    if constexpr (requires(M * m) { bool(m->dndEnabled()); }) mDnd = model->dndEnabled();
+    if constexpr (requires(M * m) { QString(m->getDefaultDomain()); }) mDefaultDomain = model->getDefaultDomain();
+    if constexpr (requires(M * m) { int(m->getCardDAVMinCharResearch()); })
+        mCardDAVMinCharForResearch = model->getCardDAVMinCharResearch();
+    if constexpr (requires(M * m) { QFont(m->getEmojiFont()); }) mEmojiFont = model->getEmojiFont();
+    if constexpr (requires(M * m) { QFont(m->getTextMessageFont()); }) mTextMessageFont = model->getTextMessageFont();
+    mCheckForUpdateAvailable = SettingsModel::isCheckForUpdateAvailable();
+    mAutoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
+}
 
 void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     Thread::mustBeInTalvioThread(log().arg("SettingsCore"));
     auto model = SettingsModel::getInstance();
     if (!model) return;
-    mSettingsModelConnection = SafeConnection<SettingsCore, SettingsModel>::create(me, model);
-    auto connection = mSettingsModelConnection;
-    QWeakPointer<SafeConnection<SettingsCore, SettingsModel>> weak = connection;
+    mSettingsModelConnection = QSharedPointer<ModelConnection>(ModelConnection::create(me, model));
+    linkRows(mSettingsModelConnection, model.get());
 
-    // Model -> core.
-    connection->makeConnectToModel(&SettingsModel::autoStartChanged, [weak](bool autoStart) {
-        if (auto c = weak.toStrongRef())
-            c->invokeToCore([c, autoStart]() {
-                auto core = c->getCoreObject();
-                if (core->mAutoStart == autoStart) return;
-                core->setAutoStart(autoStart);
-                Q_EMIT core->autoStartChanged();
-            });
-    });
-    connection->makeConnectToModel(&SettingsModel::downloadFolderChanged, [weak](QString folder) {
-        if (auto c = weak.toStrongRef())
-            c->invokeToCore([c, folder]() { c->getCoreObject()->setDownloadFolder(folder); });
-    });
-    connection->makeConnectToModel(&SettingsModel::exitOnCloseChanged, [weak](bool value) {
-        if (auto c = weak.toStrongRef()) c->invokeToCore([c, value]() { c->getCoreObject()->applyExitOnClose(value); });
-    });
-    connection->makeConnectToModel(&SettingsModel::configLocaleChanged, [weak](QString value) {
-        if (auto c = weak.toStrongRef())
-            c->invokeToCore([c, value]() { c->getCoreObject()->applyConfigLocale(value); });
-    });
-    connection->makeConnectToModel(&SettingsModel::disableChatFeatureChanged, [weak](bool value) {
-        if (auto c = weak.toStrongRef())
-            c->invokeToCore([c, value]() { c->getCoreObject()->applyDisableChatFeature(value); });
-    });
-
-    // Core -> model (requests).
-    connection->makeConnectToCore(&SettingsCore::setExitOnClose, [weak](bool value) {
-        if (auto c = weak.toStrongRef()) c->invokeToModel([c, value]() { c->getModelObject()->setExitOnClose(value); });
-    });
-    connection->makeConnectToCore(&SettingsCore::setConfigLocale, [weak](QString value) {
-        if (auto c = weak.toStrongRef())
-            c->invokeToModel([c, value]() { c->getModelObject()->setConfigLocale(value); });
-    });
-    connection->makeConnectToCore(&SettingsCore::setDisableChatFeature, [weak](bool value) {
-        if (auto c = weak.toStrongRef())
-            c->invokeToModel([c, value]() { c->getModelObject()->setDisableChatFeature(value); });
-    });
+    // Log upload results and the default account's domain come from the SIP core's model.
+    if (auto coreModel = CoreModel::getInstance()) {
+        QWeakPointer<ModelConnection> weak = mSettingsModelConnection;
+        connect(
+                coreModel.get(), &CoreModel::defaultAccountChanged, me.get(),
+                [weak]() {
+                    auto c = weak.toStrongRef();
+                    if (!c) return;
+                    const QString domain = domainOf(defaultAccount());
+                    c->invokeToCore([c, domain]() {
+                        auto core = c->getCoreObject();
+                        core->setShowAccountDevices(!core->mDefaultDomain.isEmpty() && domain == core->mDefaultDomain);
+                    });
+                },
+                Qt::DirectConnection);
+    }
 }
 
-void SettingsCore::reloadFromModel() {
-    Thread::mustBeInTalvioThread(sFunctionName);
-    auto model = SettingsModel::getInstance();
-    auto connection = mSettingsModelConnection;
-    if (!model || !connection) return;
-    const bool autoStart = model->getAutoStart();
-    const bool exitOnClose = model->getExitOnClose();
-    const QString configLocale = model->getConfigLocale();
-    const QString downloadFolder = model->getDownloadFolder();
-    const bool disableChatFeature = model->getDisableChatFeature();
-    const bool checkForUpdateAvailable = SettingsModel::isCheckForUpdateAvailable();
-    const bool autoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
-    connection->invokeToCore([connection, autoStart, exitOnClose, configLocale, downloadFolder, disableChatFeature,
-                              checkForUpdateAvailable, autoCheckForUpdateOnStart]() {
-        auto core = connection->getCoreObject();
-        core->setAutoStart(autoStart);
-        core->mCheckForUpdateAvailable = checkForUpdateAvailable;
-        core->mAutoCheckForUpdateOnStart = autoCheckForUpdateOnStart;
-        core->applyDisableChatFeature(disableChatFeature);
-        core->applyExitOnClose(exitOnClose);
-        core->applyConfigLocale(configLocale);
-        core->setDownloadFolder(downloadFolder);
-    });
+template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnection> &connection, M *model) {
+    QWeakPointer<ModelConnection> weak = connection;
+    // Model -> core: the value is read on the SIP-core thread when the model announces it and applied once on the
+    // GUI thread, either through the setter (kept-until-save rows) or compared and stored (switches, reports).
+#define SC_TO_CORE(T, n, N, apply)                                                                                     \
+    if constexpr (requires { static_cast<void (M::*)(T)>(&M::n##Changed); }) {                                         \
+        connection->makeConnectToModel(static_cast<void (M::*)(T)>(&M::n##Changed), [weak](T value) {                  \
+            if (auto c = weak.toStrongRef()) c->invokeToCore([c, value]() { c->getCoreObject()->apply(value); });      \
+        });                                                                                                            \
+    } else if constexpr (requires(M * m) {                                                                             \
+                             { m->get##N() } -> std::convertible_to<T>;                                                \
+                             &M::n##Changed;                                                                           \
+                         }) {                                                                                          \
+        connection->makeConnectToModel(&M::n##Changed, [weak, model]() {                                               \
+            auto c = weak.toStrongRef();                                                                               \
+            if (!c) return;                                                                                            \
+            T value = model->get##N();                                                                                 \
+            c->invokeToCore([c, value]() { c->getCoreObject()->apply(value); });                                       \
+        });                                                                                                            \
+    }
+    // Core -> model: the request reaches the model's setter on the SIP-core thread.
+#define SC_TO_MODEL(T, n, N, request, echo)                                                                            \
+    if constexpr (requires(M * m, T v) { m->set##N(v); }) {                                                            \
+        connection->makeConnectToCore(&SettingsCore::request, [weak](T value) {                                        \
+            auto c = weak.toStrongRef();                                                                               \
+            if (!c) return;                                                                                            \
+            c->invokeToModel([c, value]() {                                                                            \
+                if (echo) c->getCoreObject()->mModelEchoPending = true;                                                \
+                static_cast<M *>(c->getModelObject())->set##N(value);                                                  \
+                if (echo) c->invokeToCore([c]() { c->getCoreObject()->mModelEchoPending = false; });                   \
+            });                                                                                                        \
+        });                                                                                                            \
+    }
+#define SC_EDIT(T, n, N) SC_TO_CORE(T, n, N, set##N)
+#define SC_EDIT_ARG(T, n, N) SC_TO_CORE(T, n, N, set##N)
+#define SC_EDIT_OWN(T, n, N) SC_TO_CORE(T, n, N, set##N##FromModel)
+#define SC_ECHO(T, n, N)                                                                                               \
+    SC_TO_CORE(T, n, N, set##N)                                                                                        \
+    SC_TO_MODEL(T, n, N, lSet##N, true)
+#define SC_ECHO_ARG(T, n, N) SC_ECHO(T, n, N)
+#define SC_DIRECT(T, n, N) SC_TO_CORE(T, n, N, set##N)
+#define SC_DIRECT_ARG(T, n, N) SC_TO_CORE(T, n, N, set##N)
+#define SC_SWITCH(T, n, N)                                                                                             \
+    SC_TO_MODEL(T, n, N, set##N, false)                                                                                \
+    SC_TO_CORE(T, n, N, apply##N)
+#define SC_SWITCH_LIVE(T, n, N) SC_SWITCH(T, n, N)
+#define SC_REPORTED(T, n, N) SC_TO_CORE(T, n, N, apply##N)
+#define SC_REPORTED_ARG(T, n, N) SC_TO_CORE(T, n, N, apply##N)
+#define SC_STATE(T, n, N) SC_TO_CORE(T, n, N, apply##N)
+#define SC_STATE_ARG(T, n, N) SC_TO_CORE(T, n, N, apply##N)
+#include "settings/SettingsCoreRows.def"
+#undef SC_TO_CORE
+#undef SC_TO_MODEL
+
+    // Do not disturb: request through enableDnd, reported by dndChanged.
+    if constexpr (requires(M * m, bool v) {
+                      m->enableDnd(v);
+                      bool(m->dndEnabled());
+                      &M::dndChanged;
+                  }) {
+        connection->makeConnectToCore(&SettingsCore::lEnableDnd, [weak](bool value) {
+            if (auto c = weak.toStrongRef())
+                c->invokeToModel([c, value]() { static_cast<M *>(c->getModelObject())->enableDnd(value); });
+        });
+        connection->makeConnectToModel(&M::dndChanged, [weak, model]() {
+            auto c = weak.toStrongRef();
+            if (!c) return;
+            const bool value = model->dndEnabled();
+            c->invokeToCore([c, value]() { c->getCoreObject()->setDnd(value); });
+        });
+    }
+    if constexpr (requires(M * m) {
+                      QString(m->getRingtone());
+                      &M::ringtoneChanged;
+                  }) {
+        connection->makeConnectToModel(&M::ringtoneChanged, [weak, model]() {
+            auto c = weak.toStrongRef();
+            if (!c) return;
+            const QString path = model->getRingtone();
+            c->invokeToCore([c, path]() { c->getCoreObject()->setRingtone(path); });
+        });
+    }
+    if constexpr (requires(M * m) {
+                      int(m->getCardDAVMinCharResearch());
+                      &M::cardDAVMinCharResearchChanged;
+                  }) {
+        connection->makeConnectToModel(&M::cardDAVMinCharResearchChanged, [weak, model]() {
+            auto c = weak.toStrongRef();
+            if (!c) return;
+            const int value = model->getCardDAVMinCharResearch();
+            c->invokeToCore([c, value]() { c->getCoreObject()->setCardDAVMinCharForResearch(value); });
+        });
+    }
 }
 
-void SettingsCore::setAutoStart(bool autoStart) {
-    if (mAutoStart == autoStart) return;
-    mAutoStart = autoStart;
+// --- Setters ----------------------------------------------------------------------------------------------------
+
+void SettingsCore::markChanged(bool echoAware) {
+    if (echoAware && mModelEchoPending.exchange(false)) return;
+    ++mEditCount;
     setIsSaved(false);
 }
 
-void SettingsCore::setDownloadFolder(QString folder) {
-    if (mDownloadFolder == folder) return;
-    mDownloadFolder = folder;
-    Q_EMIT downloadFolderChanged(folder);
-    setIsSaved(false);
+#define SC_SETTER_BODY(n, N, emitter, mark)                                                                            \
+    if (sameValue(m##N, value)) return;                                                                                \
+    m##N = value;                                                                                                      \
+    emitter;                                                                                                           \
+    mark;
+#define SC_EDIT(T, n, N)                                                                                               \
+    void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(), markChanged(false)) }
+#define SC_EDIT_ARG(T, n, N)                                                                                           \
+    void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(value), markChanged(false)) }
+#define SC_ECHO(T, n, N)                                                                                               \
+    void SettingsCore::set##N(T value, bool force) {                                                                   \
+        if (!force && sameValue(m##N, value)) return;                                                                  \
+        m##N = value;                                                                                                  \
+        Q_EMIT n##Changed();                                                                                           \
+        markChanged(true);                                                                                             \
+    }
+#define SC_ECHO_ARG(T, n, N)                                                                                           \
+    void SettingsCore::set##N(T value, bool force) {                                                                   \
+        if (!force && sameValue(m##N, value)) return;                                                                  \
+        m##N = value;                                                                                                  \
+        Q_EMIT n##Changed(value);                                                                                      \
+        markChanged(true);                                                                                             \
+    }
+#define SC_DIRECT(T, n, N)                                                                                             \
+    void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(), (void)0) }
+#define SC_DIRECT_ARG(T, n, N)                                                                                         \
+    void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(value), (void)0) }
+#include "settings/SettingsCoreRows.def"
+#undef SC_SETTER_BODY
+
+// autoStart: the setter stores and marks unsaved without notifying; save and the model's report notify.
+void SettingsCore::setAutoStart(bool value) {
+    if (mAutoStart == value) return;
+    mAutoStart = value;
+    markChanged(false);
+}
+
+void SettingsCore::setDownloadFolderFromModel(QString value) { setDownloadFolder(value); }
+
+void SettingsCore::setAutoStartFromModel(bool value) {
+    if (mAutoStart == value) return;
+    setAutoStart(value);
+    Q_EMIT autoStartChanged();
+}
+
+// The folder is kept with one trailing directory separator.
+void SettingsCore::setDownloadFolder(QString value) {
+    if (value == mDownloadFolder) return;
+    if (!value.isEmpty() && !value.endsWith(QDir::separator())) value.append(QDir::separator());
+    if (value == mDownloadFolder) return;
+    mDownloadFolder = value;
+    Q_EMIT downloadFolderChanged();
+    markChanged(false);
+}
+
+void SettingsCore::setRingtone(QString path) {
+    if (path == mRingtonePath) return;
+    setRingtoneValues(this, path);
+    Q_EMIT ringtoneChanged();
+    markChanged(false);
+}
+
+void SettingsCore::setRingtoneValues(SettingsCore *core, const QString &path) {
+    QFileInfo info(path);
+    core->mRingtonePath = path;
+    core->mRingtoneName = path.isEmpty() ? QString() : info.completeBaseName();
+    core->mRingtoneFolder = path.isEmpty() ? QString() : info.absolutePath();
+}
+
+void SettingsCore::setRingtoneFolder(QString folder) {
+    if (folder == mRingtoneFolder) return;
+    mRingtoneFolder = folder;
+    Q_EMIT ringtoneChanged();
+}
+
+void SettingsCore::setCardDAVMinCharForResearch(int min) {
+    if (min == mCardDAVMinCharForResearch) return;
+    mCardDAVMinCharForResearch = min;
+    Q_EMIT cardDAVMinCharForResearchChanged(min);
 }
 
 void SettingsCore::setIsSaved(bool saved) {
@@ -131,22 +371,32 @@ void SettingsCore::setIsSaved(bool saved) {
     Q_EMIT isSavedChanged(saved);
 }
 
-void SettingsCore::applyExitOnClose(bool value) {
-    if (mExitOnClose == value) return;
-    mExitOnClose = value;
-    Q_EMIT exitOnCloseChanged();
+// --- Application state ------------------------------------------------------------------------------------------
+
+void SettingsCore::setFirstLaunch(bool first) {
+    if (getFirstLaunch() == first) return;
+    QSettings settings;
+    settings.setValue("firstLaunch", first ? 1 : 0);
+    settings.sync();
+    Q_EMIT firstLaunchChanged(first);
 }
 
-void SettingsCore::applyConfigLocale(const QString &value) {
-    if (mConfigLocale == value) return;
-    mConfigLocale = value;
-    Q_EMIT configLocaleChanged();
+bool SettingsCore::getFirstLaunch() const {
+    QSettings settings;
+    return settings.value("firstLaunch", 1).toInt() != 0;
 }
 
-void SettingsCore::applyDisableChatFeature(bool value) {
-    if (mDisableChatFeature == value) return;
-    mDisableChatFeature = value;
-    Q_EMIT disableChatFeatureChanged();
+void SettingsCore::setDisplayDeviceCheckConfirmation(bool display) {
+    if (getDisplayDeviceCheckConfirmation() == display) return;
+    QSettings settings;
+    settings.setValue("displayDeviceCheckConfirmation", display);
+    settings.sync();
+    Q_EMIT showVerifyDeviceConfirmationChanged(display);
+}
+
+bool SettingsCore::getDisplayDeviceCheckConfirmation() const {
+    QSettings settings;
+    return settings.value("displayDeviceCheckConfirmation", true).toBool();
 }
 
 int SettingsCore::getLastActiveTabIndex() const {
@@ -162,16 +412,140 @@ void SettingsCore::setLastActiveTabIndex(int index) {
     Q_EMIT lastActiveTabIndexChanged();
 }
 
+// --- Bulk copies ------------------------------------------------------------------------------------------------
+
+QStringList SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    return model ? writeRows(model.get()) : QStringList();
+}
+
+template <class M> QStringList SettingsCore::writeRows(M *m) const {
+    QStringList refused;
+    // Each value is written, then read back: a value the model did not take is reported and the others are
+    // still written.
+#define SC_WRITE(T, n, N)                                                                                              \
+    if constexpr (SC_MODEL_HAS(T, N, n)) {                                                                             \
+        m->set##N(m##N);                                                                                               \
+        if (!taken(m##N, T(m->get##N()))) refused << QStringLiteral(#n);                                               \
+    }
+#define SC_EDIT(T, n, N) SC_WRITE(T, n, N)
+#define SC_EDIT_ARG(T, n, N) SC_WRITE(T, n, N)
+#define SC_EDIT_OWN(T, n, N) SC_WRITE(T, n, N)
+#define SC_ECHO(T, n, N) SC_WRITE(T, n, N)
+#define SC_ECHO_ARG(T, n, N) SC_WRITE(T, n, N)
+#define SC_SWITCH(T, n, N) SC_WRITE(T, n, N)
+#include "settings/SettingsCoreRows.def"
+#undef SC_WRITE
+    if constexpr (requires(M * mm, QString v) {
+                      mm->setRingtone(v);
+                      QString(mm->getRingtone());
+                  }) {
+        m->setRingtone(mRingtonePath);
+        if (!taken(mRingtonePath, QString(m->getRingtone()))) refused << QStringLiteral("ringtonePath");
+    }
+    if constexpr (requires(M * mm) { mm->setDefaultConferenceLayout(mm->getDefaultConferenceLayout()); }) {
+        using L = decltype(m->getDefaultConferenceLayout());
+        const L layout = static_cast<L>(mConferenceLayout.value("id", 0).toInt());
+        m->setDefaultConferenceLayout(layout);
+        if (m->getDefaultConferenceLayout() != layout) refused << QStringLiteral("conferenceLayout");
+    }
+    if constexpr (requires(M * mm) { mm->setDefaultMediaEncryption(mm->getDefaultMediaEncryption()); }) {
+        using E = decltype(m->getDefaultMediaEncryption());
+        const E encryption = static_cast<E>(mMediaEncryption.value("id", 0).toInt());
+        m->setDefaultMediaEncryption(encryption);
+        if (m->getDefaultMediaEncryption() != encryption) refused << QStringLiteral("mediaEncryption");
+    }
+    return refused;
+}
+
+void SettingsCore::writeFromModel(const std::shared_ptr<SettingsModel> &model) {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (model) readRows(model.get(), false);
+}
+
+void SettingsCore::reset(const SettingsCore &values) { applyValues(values, false); }
+
+void SettingsCore::applyValues(const SettingsCore &values, bool asReported) {
+#define SC_EDIT(T, n, N) set##N(values.m##N);
+#define SC_EDIT_ARG(T, n, N) set##N(values.m##N);
+#define SC_EDIT_OWN(T, n, N) set##N(values.m##N);
+#define SC_ECHO(T, n, N) set##N(values.m##N, false);
+#define SC_ECHO_ARG(T, n, N) set##N(values.m##N, false);
+#define SC_SWITCH(T, n, N)                                                                                             \
+    if (asReported)                                                                                                    \
+        apply##N(values.m##N);                                                                                         \
+    else if (!sameValue(m##N, values.m##N))                                                                            \
+        Q_EMIT set##N(values.m##N);
+#define SC_SWITCH_LIVE(T, n, N)                                                                                        \
+    if (asReported) apply##N(values.m##N);
+#define SC_REPORTED(T, n, N) apply##N(values.m##N);
+#define SC_REPORTED_ARG(T, n, N) apply##N(values.m##N);
+#include "settings/SettingsCoreRows.def"
+    setRingtone(values.mRingtonePath);
+    if (mLogsFolder != values.mLogsFolder) {
+        mLogsFolder = values.mLogsFolder;
+        Q_EMIT logsFolderChanged(mLogsFolder);
+    }
+    mLogsEmail = values.mLogsEmail;
+    setDnd(values.mDnd);
+    setDisableMeetingsFeature(values.mDisableMeetingsFeature);
+    if (asReported) {
+        setShowAccountDevices(values.mShowAccountDevices);
+        mDefaultDomain = values.mDefaultDomain;
+        mCheckForUpdateAvailable = values.mCheckForUpdateAvailable;
+        mAutoCheckForUpdateOnStart = values.mAutoCheckForUpdateOnStart;
+    } else {
+        setCardDAVMinCharForResearch(values.mCardDAVMinCharForResearch);
+    }
+}
+
+void SettingsCore::reloadFromModel() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto model = SettingsModel::getInstance();
+    auto connection = mSettingsModelConnection;
+    if (!model || !connection) return;
+    // A fresh reading of the model (the live instance's members belong to the GUI thread).
+    auto values = QSharedPointer<SettingsCore>(new SettingsCore(), &QObject::deleteLater);
+    values->moveToThread(connection->getCoreObject()->thread());
+    connection->invokeToCore([connection, values]() { connection->getCoreObject()->applyValues(*values, true); });
+}
+
+// --- Save and undo ----------------------------------------------------------------------------------------------
+
 void SettingsCore::save() {
-    Thread::mustBeInMainThread(sFunctionName);
+    Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &QObject::deleteLater);
     Q_EMIT autoStartChanged();
+    auto connection = mSettingsModelConnection;
+    if (!SettingsModel::getInstance() || !connection) return;
+    const quint64 editCount = mEditCount;
+    connection->invokeToModel([connection, snapshot, editCount]() {
+        Thread::mustBeInTalvioThread(QStringLiteral("SettingsCore::save"));
+        const QStringList refused = snapshot->writeIntoModel(SettingsModel::getInstance());
+        // The model's reports of these writes were posted first and have run when this step arrives.
+        connection->invokeToCore([connection, refused, editCount]() {
+            auto core = connection->getCoreObject();
+            if (!refused.isEmpty())
+                qWarning().noquote() << core->log().arg("Settings not taken: " + refused.join(", "));
+            // Edits made after the snapshot was taken were not written: they keep the settings unsaved.
+            if (refused.isEmpty() && core->mEditCount == editCount) core->setIsSaved(true);
+            Q_EMIT core->saveFinished(refused.isEmpty(), refused);
+        });
+    });
+}
+
+void SettingsCore::undo() {
+    Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     auto connection = mSettingsModelConnection;
     if (!SettingsModel::getInstance() || !connection) return;
     auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &QObject::deleteLater);
     connection->invokeToModel([connection, snapshot]() {
-        auto model = connection->getModelObject();
-        model->setAutoStart(snapshot->mAutoStart);
-        model->setDownloadFolder(snapshot->mDownloadFolder);
-        connection->invokeToCore([connection]() { connection->getCoreObject()->setIsSaved(true); });
+        snapshot->writeFromModel(SettingsModel::getInstance());
+        connection->invokeToCore([connection, snapshot]() {
+            auto core = connection->getCoreObject();
+            core->reset(*snapshot);
+            // The values shown are again those the model holds.
+            core->setIsSaved(true);
+        });
     });
 }

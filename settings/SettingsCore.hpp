@@ -2,24 +2,66 @@
 
 #include "bridge/AbstractObject.hpp"
 #include "bridge/SafeConnection.hpp"
+#include "settings/SettingsCoreTable.hpp"
 
+#include <QFont>
 #include <QObject>
+#include <QSettings>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <atomic>
+#include <memory>
 
 class SettingsModel;
 
-// The user interface's copy of the application settings (GUI thread). Built on the SIP-core thread from the
-// model's current values, linked to SettingsModel, then moved to the GUI thread.
+// The user interface's copy of the application settings (GUI thread), seen by QML as the singleton SettingsCpp.
+// Built on the SIP-core thread from the model's current values, linked to SettingsModel, then moved to the GUI
+// thread. The repetitive part (members, accessors, signals, links, save/load/undo rows) comes from the one list in
+// settings/SettingsCoreTable.hpp.
 class SettingsCore : public QObject, public AbstractObject {
     Q_OBJECT
-    Q_PROPERTY(bool exitOnClose READ getExitOnClose WRITE lSetExitOnClose NOTIFY exitOnCloseChanged)
-    Q_PROPERTY(bool autoStart READ getAutoStart WRITE setAutoStart NOTIFY autoStartChanged)
-    Q_PROPERTY(QString configLocale READ getConfigLocale WRITE lSetConfigLocale NOTIFY configLocaleChanged)
-    Q_PROPERTY(QString downloadFolder READ getDownloadFolder WRITE setDownloadFolder NOTIFY downloadFolderChanged)
-    Q_PROPERTY(bool disableChatFeature READ getDisableChatFeature WRITE lSetDisableChatFeature NOTIFY
-                       disableChatFeatureChanged)
+
+    // --- Properties -------------------------------------------------------------------------------------------
+#define SC_RW(T, n, N) Q_PROPERTY(T n READ get##N WRITE set##N NOTIFY n##Changed)
+#define SC_EDIT(T, n, N) SC_RW(T, n, N)
+#define SC_EDIT_ARG(T, n, N) SC_RW(T, n, N)
+#define SC_EDIT_OWN(T, n, N) SC_RW(T, n, N)
+#define SC_ECHO(T, n, N) SC_RW(T, n, N)
+#define SC_ECHO_ARG(T, n, N) SC_RW(T, n, N)
+#define SC_DIRECT(T, n, N) SC_RW(T, n, N)
+#define SC_DIRECT_ARG(T, n, N) SC_RW(T, n, N)
+#define SC_SWITCH(T, n, N) Q_PROPERTY(T n READ get##N WRITE lSet##N NOTIFY n##Changed)
+#define SC_SWITCH_LIVE(T, n, N) SC_SWITCH(T, n, N)
+#define SC_REPORTED(T, n, N) Q_PROPERTY(T n READ get##N NOTIFY n##Changed)
+#define SC_REPORTED_ARG(T, n, N) SC_REPORTED(T, n, N)
+#define SC_STATE(T, n, N) SC_REPORTED(T, n, N)
+#define SC_STATE_ARG(T, n, N) SC_REPORTED(T, n, N)
+#define SC_PLAIN(T, n, N) Q_PROPERTY(T n READ get##N)
+#define SC_CONSTANT(T, n, N) Q_PROPERTY(T n READ get##N CONSTANT)
+    SETTINGS_CORE_TABLE
+#undef SC_EDIT
+#undef SC_EDIT_ARG
+#undef SC_EDIT_OWN
+#undef SC_ECHO
+#undef SC_ECHO_ARG
+#undef SC_SWITCH
+#undef SC_SWITCH_LIVE
+#undef SC_DIRECT
+#undef SC_DIRECT_ARG
+#undef SC_REPORTED
+#undef SC_REPORTED_ARG
+#undef SC_STATE
+#undef SC_STATE_ARG
+#undef SC_PLAIN
+#undef SC_CONSTANT
+#undef SC_RW
+    Q_PROPERTY(QString ringtoneName READ getRingtoneName NOTIFY ringtoneChanged)
+    Q_PROPERTY(QString ringtonePath READ getRingtonePath WRITE setRingtone NOTIFY ringtoneChanged)
+    Q_PROPERTY(QString ringtoneFolder READ getRingtoneFolder WRITE setRingtoneFolder NOTIFY ringtoneChanged)
+    Q_PROPERTY(int videoDeviceIndex READ getVideoDeviceIndex NOTIFY videoDeviceChanged)
     Q_PROPERTY(bool isSaved READ getIsSaved WRITE setIsSaved NOTIFY isSavedChanged)
 
 public:
@@ -28,66 +70,265 @@ public:
     static QSharedPointer<SettingsCore> create();
 
     SettingsCore(QObject *parent = nullptr);
+    // Snapshot: every value, no link, isSaved true.
     SettingsCore(const SettingsCore &settingsCore);
     ~SettingsCore();
 
-    // SIP-core thread: reads every mirrored value from SettingsModel and applies it on the GUI thread.
-    void reloadFromModel();
+    // --- Accessors ----------------------------------------------------------------------------------------------
+#define SC_GET(T, n, N)                                                                                                \
+    T get##N() const { return m##N; }
+#define SC_EDIT(T, n, N)                                                                                               \
+    SC_GET(T, n, N)                                                                                                    \
+    void set##N(T value);
+#define SC_EDIT_ARG(T, n, N) SC_EDIT(T, n, N)
+#define SC_EDIT_OWN(T, n, N)                                                                                           \
+    SC_EDIT(T, n, N)                                                                                                   \
+    void set##N##FromModel(T value);
+#define SC_ECHO(T, n, N)                                                                                               \
+    SC_GET(T, n, N)                                                                                                    \
+    void set##N(T value, bool force = false);
+#define SC_ECHO_ARG(T, n, N) SC_ECHO(T, n, N)
+#define SC_DIRECT(T, n, N) SC_EDIT(T, n, N)
+#define SC_DIRECT_ARG(T, n, N) SC_EDIT(T, n, N)
+#define SC_SWITCH(T, n, N) SC_GET(T, n, N)
+#define SC_SWITCH_LIVE(T, n, N) SC_GET(T, n, N)
+#define SC_REPORTED(T, n, N) SC_GET(T, n, N)
+#define SC_REPORTED_ARG(T, n, N) SC_GET(T, n, N)
+#define SC_STATE(T, n, N) SC_GET(T, n, N)
+#define SC_STATE_ARG(T, n, N) SC_GET(T, n, N)
+#define SC_PLAIN(T, n, N) SC_GET(T, n, N)
+#define SC_CONSTANT(T, n, N) SC_GET(T, n, N)
+    SETTINGS_CORE_TABLE
+#undef SC_EDIT
+#undef SC_EDIT_ARG
+#undef SC_EDIT_OWN
+#undef SC_ECHO
+#undef SC_ECHO_ARG
+#undef SC_SWITCH
+#undef SC_SWITCH_LIVE
+#undef SC_DIRECT
+#undef SC_DIRECT_ARG
+#undef SC_REPORTED
+#undef SC_REPORTED_ARG
+#undef SC_STATE
+#undef SC_STATE_ARG
+#undef SC_PLAIN
+#undef SC_CONSTANT
+#undef SC_GET
 
-    bool getExitOnClose() const { return mExitOnClose; }
-    bool getAutoStart() const { return mAutoStart; }
-    // Stores the value without notifying (the App reacts to autoStartChanged, emitted by save and the model link).
-    void setAutoStart(bool autoStart);
-    QString getConfigLocale() const { return mConfigLocale; }
-    QString getDownloadFolder() const { return mDownloadFolder; }
-    void setDownloadFolder(QString folder);
-    bool getDisableChatFeature() const { return mDisableChatFeature; }
+    QString getRingtoneName() const { return mRingtoneName; }
+    QString getRingtonePath() const { return mRingtonePath; }
+    QString getRingtoneFolder() const { return mRingtoneFolder; }
+    // Stores the path and derives the name (file name without extension) and the folder from it.
+    void setRingtone(QString path);
+    void setRingtoneFolder(QString folder);
+    // Position of videoDevice in videoDevices (case-sensitive), -1 when absent.
+    int getVideoDeviceIndex() const { return mVideoDevices.indexOf(mVideoDevice); }
     bool getIsSaved() const { return mIsSaved; }
     void setIsSaved(bool saved);
+    int getCardDAVMinCharForResearch() const { return mCardDAVMinCharForResearch; }
+    void setCardDAVMinCharForResearch(int min);
+    QString getDefaultDomain() const { return mDefaultDomain; }
 
     bool isCheckForUpdateAvailable() const { return mCheckForUpdateAvailable; }
     bool getAutoCheckForUpdateOnStart() const { return mAutoCheckForUpdateOnStart; }
 
     // Application state kept in the program's own settings store (top level keys).
+    Q_INVOKABLE void setFirstLaunch(bool first);
+    Q_INVOKABLE bool getFirstLaunch() const;
+    Q_INVOKABLE void setDisplayDeviceCheckConfirmation(bool display);
+    Q_INVOKABLE bool getDisplayDeviceCheckConfirmation() const;
     Q_INVOKABLE int getLastActiveTabIndex() const;
     Q_INVOKABLE void setLastActiveTabIndex(int index);
 
-    // Writes the values kept until save into the model.
+    // Writes the values kept until save into the model; savedChanged... reports the outcome through saveFinished.
     Q_INVOKABLE void save();
+    // Shows again the values the model holds (those of the last save) and ends saved.
+    Q_INVOKABLE void undo();
+
+    // SIP-core thread: reads every mirrored value from SettingsModel and applies it on the GUI thread.
+    void reloadFromModel();
+    // SIP-core thread, on snapshots. writeIntoModel returns the names of the settings the model did not take (a
+    // read-only entry, a refused value); every other value is written.
+    QStringList writeIntoModel(std::shared_ptr<SettingsModel> model) const;
+    void writeFromModel(const std::shared_ptr<SettingsModel> &model);
+    // GUI thread: applies a snapshot's values to this object.
+    void reset(const SettingsCore &settingsCore);
+
+    // Number of value changes that marked the settings unsaved since construction (save compares it).
+    quint64 getEditCount() const { return mEditCount; }
 
 Q_SIGNALS:
-    // Requests: the model applies the value and reports it back.
-    void setExitOnClose(bool data);
-    void setConfigLocale(QString data);
-    void setDisableChatFeature(bool data);
+    // --- Notify signals and requests ----------------------------------------------------------------------------
+#define SC_NOTIFY(T, n, N) void n##Changed();
+#define SC_NOTIFY_ARG(T, n, N) void n##Changed(T value);
+#define SC_EDIT(T, n, N) SC_NOTIFY(T, n, N)
+#define SC_EDIT_ARG(T, n, N) SC_NOTIFY_ARG(T, n, N)
+#define SC_EDIT_OWN(T, n, N) SC_NOTIFY(T, n, N)
+#define SC_ECHO(T, n, N)                                                                                               \
+    SC_NOTIFY(T, n, N)                                                                                                 \
+    void lSet##N(T value);
+#define SC_ECHO_ARG(T, n, N)                                                                                           \
+    SC_NOTIFY_ARG(T, n, N)                                                                                             \
+    void lSet##N(T value);
+#define SC_DIRECT(T, n, N) SC_NOTIFY(T, n, N)
+#define SC_DIRECT_ARG(T, n, N) SC_NOTIFY_ARG(T, n, N)
+#define SC_SWITCH(T, n, N)                                                                                             \
+    SC_NOTIFY(T, n, N)                                                                                                 \
+    void set##N(T data);
+#define SC_SWITCH_LIVE(T, n, N) SC_SWITCH(T, n, N)
+#define SC_REPORTED(T, n, N) SC_NOTIFY(T, n, N)
+#define SC_REPORTED_ARG(T, n, N) SC_NOTIFY_ARG(T, n, N)
+#define SC_STATE(T, n, N) SC_NOTIFY(T, n, N)
+#define SC_STATE_ARG(T, n, N) SC_NOTIFY_ARG(T, n, N)
+#define SC_PLAIN(T, n, N)
+#define SC_CONSTANT(T, n, N)
+    SETTINGS_CORE_TABLE
+#undef SC_EDIT
+#undef SC_EDIT_ARG
+#undef SC_EDIT_OWN
+#undef SC_ECHO
+#undef SC_ECHO_ARG
+#undef SC_SWITCH
+#undef SC_SWITCH_LIVE
+#undef SC_DIRECT
+#undef SC_DIRECT_ARG
+#undef SC_REPORTED
+#undef SC_REPORTED_ARG
+#undef SC_STATE
+#undef SC_STATE_ARG
+#undef SC_PLAIN
+#undef SC_CONSTANT
+#undef SC_NOTIFY
+#undef SC_NOTIFY_ARG
 
-    void exitOnCloseChanged();
-    void autoStartChanged();
-    void configLocaleChanged();
-    void downloadFolderChanged(QString folder);
-    void disableChatFeatureChanged();
+    void ringtoneChanged();
     void isSavedChanged(bool saved);
+    void lEnableDnd(bool value);
+    void cardDAVMinCharForResearchChanged(int min);
+    void logsFolderChanged(QString folder);
+    void cardDAVAddressBookSynchronized();
+    void logsUploadTerminated(bool status, QString url);
+    void firstLaunchChanged(bool firstLaunch);
+    void showVerifyDeviceConfirmationChanged(bool showVerifyDeviceConfirmation);
     void lastActiveTabIndexChanged();
+    void ldapConfigChanged();
+    // End of a save: success when the model took every value; otherwise the names of the refused settings (the
+    // other values are written and the settings stay unsaved).
+    void saveFinished(bool success, QStringList refusedSettings);
 
 private:
-    void setSelf(QSharedPointer<SettingsCore> me);
-    void lSetExitOnClose(bool value) { Q_EMIT setExitOnClose(value); }
-    void lSetConfigLocale(QString value) { Q_EMIT setConfigLocale(value); }
-    void lSetDisableChatFeature(bool value) { Q_EMIT setDisableChatFeature(value); }
-    // Applies a value reported by the model: equal values change nothing, others are stored and announced.
-    void applyExitOnClose(bool value);
-    void applyConfigLocale(const QString &value);
-    void applyDisableChatFeature(bool value);
+    using ModelConnection = SafeConnection<SettingsCore, SettingsModel>;
 
-    bool mExitOnClose = false;
-    bool mAutoStart = true;
-    QString mConfigLocale;
-    QString mDownloadFolder;
-    bool mDisableChatFeature = false;
+    void setSelf(QSharedPointer<SettingsCore> me);
+    template <class M> void linkRows(const QSharedPointer<ModelConnection> &connection, M *model);
+    // Reads every value the model offers; live switches too when withLive is true.
+    template <class M> void readRows(M *model, bool withLive);
+    template <class M> QStringList writeRows(M *model) const;
+    // Applies a snapshot's values: kept-until-save rows through their setters; switches by requests (undo) or as
+    // the model's reports are applied (reload).
+    void applyValues(const SettingsCore &values, bool asReported);
+    static void setRingtoneValues(SettingsCore *core, const QString &path);
+    // A value changed: marks the settings unsaved, or consumes the echo of an immediate request.
+    void markChanged(bool echoAware);
+
+#define SC_SWITCH(T, n, N)                                                                                             \
+    void lSet##N(T value) { Q_EMIT set##N(value); }                                                                    \
+    void apply##N(T value) {                                                                                           \
+        if (m##N == value) return;                                                                                     \
+        m##N = value;                                                                                                  \
+        Q_EMIT n##Changed();                                                                                           \
+    }
+#define SC_SWITCH_LIVE(T, n, N) SC_SWITCH(T, n, N)
+#define SC_REPORTED(T, n, N)                                                                                           \
+    void apply##N(T value) {                                                                                           \
+        if (m##N == value) return;                                                                                     \
+        m##N = value;                                                                                                  \
+        Q_EMIT n##Changed();                                                                                           \
+    }
+#define SC_REPORTED_ARG(T, n, N)                                                                                       \
+    void apply##N(T value) {                                                                                           \
+        if (m##N == value) return;                                                                                     \
+        m##N = value;                                                                                                  \
+        Q_EMIT n##Changed(value);                                                                                      \
+    }
+#define SC_STATE(T, n, N) SC_REPORTED(T, n, N)
+#define SC_STATE_ARG(T, n, N) SC_REPORTED_ARG(T, n, N)
+#define SC_EDIT(T, n, N)
+#define SC_EDIT_ARG(T, n, N)
+#define SC_EDIT_OWN(T, n, N)
+#define SC_ECHO(T, n, N)
+#define SC_ECHO_ARG(T, n, N)
+#define SC_DIRECT(T, n, N)
+#define SC_DIRECT_ARG(T, n, N)
+#define SC_PLAIN(T, n, N)
+#define SC_CONSTANT(T, n, N)
+    SETTINGS_CORE_TABLE
+#undef SC_EDIT
+#undef SC_EDIT_ARG
+#undef SC_EDIT_OWN
+#undef SC_ECHO
+#undef SC_ECHO_ARG
+#undef SC_SWITCH
+#undef SC_SWITCH_LIVE
+#undef SC_DIRECT
+#undef SC_DIRECT_ARG
+#undef SC_REPORTED
+#undef SC_REPORTED_ARG
+#undef SC_STATE
+#undef SC_STATE_ARG
+#undef SC_PLAIN
+#undef SC_CONSTANT
+
+    // --- Members ------------------------------------------------------------------------------------------------
+#define SC_MEMBER(T, n, N) T m##N{};
+#define SC_EDIT(T, n, N) SC_MEMBER(T, n, N)
+#define SC_EDIT_ARG(T, n, N) SC_MEMBER(T, n, N)
+#define SC_EDIT_OWN(T, n, N) SC_MEMBER(T, n, N)
+#define SC_ECHO(T, n, N) SC_MEMBER(T, n, N)
+#define SC_ECHO_ARG(T, n, N) SC_MEMBER(T, n, N)
+#define SC_DIRECT(T, n, N) SC_MEMBER(T, n, N)
+#define SC_DIRECT_ARG(T, n, N) SC_MEMBER(T, n, N)
+#define SC_SWITCH(T, n, N) SC_MEMBER(T, n, N)
+#define SC_SWITCH_LIVE(T, n, N) SC_MEMBER(T, n, N)
+#define SC_REPORTED(T, n, N) SC_MEMBER(T, n, N)
+#define SC_REPORTED_ARG(T, n, N) SC_MEMBER(T, n, N)
+#define SC_STATE(T, n, N) SC_MEMBER(T, n, N)
+#define SC_STATE_ARG(T, n, N) SC_MEMBER(T, n, N)
+#define SC_PLAIN(T, n, N) SC_MEMBER(T, n, N)
+#define SC_CONSTANT(T, n, N) SC_MEMBER(T, n, N)
+    SETTINGS_CORE_TABLE
+#undef SC_EDIT
+#undef SC_EDIT_ARG
+#undef SC_EDIT_OWN
+#undef SC_ECHO
+#undef SC_ECHO_ARG
+#undef SC_SWITCH
+#undef SC_SWITCH_LIVE
+#undef SC_DIRECT
+#undef SC_DIRECT_ARG
+#undef SC_REPORTED
+#undef SC_REPORTED_ARG
+#undef SC_STATE
+#undef SC_STATE_ARG
+#undef SC_PLAIN
+#undef SC_CONSTANT
+#undef SC_MEMBER
+
+    QString mRingtoneName;
+    QString mRingtonePath;
+    QString mRingtoneFolder;
     bool mIsSaved = true;
+    quint64 mEditCount = 0;
+    // Echo of an immediate request: set on the SIP-core thread just before the model applies the request; the
+    // echo-aware setter that receives the model's answer consumes it instead of marking the settings unsaved. The
+    // request's own trailing step clears it, so a request the model does not answer leaves nothing behind.
+    std::atomic<bool> mModelEchoPending{false};
+    QString mDefaultDomain;
+    int mCardDAVMinCharForResearch = 0;
     bool mCheckForUpdateAvailable = false;
     bool mAutoCheckForUpdateOnStart = false;
-    QSharedPointer<SafeConnection<SettingsCore, SettingsModel>> mSettingsModelConnection;
+    QSharedPointer<ModelConnection> mSettingsModelConnection;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -1,0 +1,346 @@
+#include "../sipcore/ThreadStub.hpp"
+
+#include "settings/SettingsCore.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+#include "talvio/enums.hh"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+// The settings core on the test's (GUI) thread, linked to the settings model on a SIP-core thread that runs a real
+// SIP core from a temporary configuration.
+class TestSettingsCore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mCoreModel;
+    std::shared_ptr<SettingsModel> mModel;
+    QSharedPointer<SettingsCore> mCore;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mCoreModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+    QString configPath() const { return mDir.filePath("talviorc"); }
+    // The configuration file as the next start would read it.
+    std::shared_ptr<talvio::Config> writtenConfig() {
+        runOnSipThread([&]() { QCOMPARE(mModel->getConfig()->sync(), 0); });
+        return std::make_shared<talvio::Config>(configPath().toStdString(), "");
+    }
+    // Runs save() and returns the outcome it reported.
+    QList<QVariant> saveAndWait() {
+        QSignalSpy finished(mCore.get(), &SettingsCore::saveFinished);
+        mCore->save();
+        if (!finished.wait(5000)) return {};
+        return finished.takeFirst();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(configPath());
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.close();
+        mSipThread.start();
+        mCoreModel = CoreModel::create(configPath(), &mSipThread);
+        QVERIFY(mCoreModel);
+        bool started = false;
+        runOnSipThread([&]() { started = mCoreModel->start(); });
+        QVERIFY(started);
+        runOnSipThread([&]() {
+            mModel = SettingsModel::create();
+            mCore = SettingsCore::create();
+        });
+        QVERIFY(mModel);
+        QVERIFY(mCore);
+        QCOMPARE(mCore->thread(), QThread::currentThread());
+        QCOMPARE(mModel->thread(), &mSipThread);
+        QVERIFY(mCore->getIsSaved());
+    }
+
+    void cleanupTestCase() {
+        mCore.reset();
+        if (mCoreModel) runOnSipThread([&]() { mCoreModel->stop(); });
+        mModel.reset();
+        QCoreApplication::processEvents();
+        mSipThread.quit();
+        mSipThread.wait();
+    }
+
+    // QML reads and writes the settings by their names; every name of the surface is a property of the singleton.
+    void qmlSeesPropertiesByName() {
+        const QStringList names = {"vfsEnabled",
+                                   "disableMeetingsFeature",
+                                   "videoEnabled",
+                                   "echoCancellationEnabled",
+                                   "showPastMeetings",
+                                   "autoDownloadReceivedFiles",
+                                   "downloadFolder",
+                                   "displayNotificationContent",
+                                   "echoCancellationCalibration",
+                                   "automaticallyRecordCallsEnabled",
+                                   "callToneIndicationsEnabled",
+                                   "captureGraphRunning",
+                                   "captureDevices",
+                                   "playbackDevices",
+                                   "ringerDevices",
+                                   "conferenceLayouts",
+                                   "mediaEncryptions",
+                                   "playbackGain",
+                                   "captureGain",
+                                   "captureDevice",
+                                   "playbackDevice",
+                                   "ringerDevice",
+                                   "callForwardToAddress",
+                                   "ipv6Enabled",
+                                   "hideFps",
+                                   "autoStart",
+                                   "conferenceLayout",
+                                   "mediaEncryption",
+                                   "mediaEncryptionMandatory",
+                                   "createEndToEndEncryptedMeetingsAndGroupCalls",
+                                   "videoDevices",
+                                   "videoDevice",
+                                   "videoDeviceIndex",
+                                   "micVolume",
+                                   "logsEnabled",
+                                   "fullLogsEnabled",
+                                   "crashReporterEnabled",
+                                   "logsEmail",
+                                   "logsFolder",
+                                   "ringtoneName",
+                                   "ringtonePath",
+                                   "ringtoneFolder",
+                                   "dnd",
+                                   "isSaved",
+                                   "showAccountDevices",
+                                   "disableChatFeature",
+                                   "disableBroadcastFeature",
+                                   "disableCallForward",
+                                   "hideSettings",
+                                   "hideAccountSettings",
+                                   "disableCallRecordings",
+                                   "assistantHideCreateAccount",
+                                   "assistantDisableQrCode",
+                                   "assistantHideThirdPartyAccount",
+                                   "hideSipAddresses",
+                                   "darkModeAllowed",
+                                   "maxAccount",
+                                   "assistantGoDirectlyToThirdPartySipAccountLogin",
+                                   "assistantThirdPartySipAccountDomain",
+                                   "assistantThirdPartySipAccountTransport",
+                                   "exitOnClose",
+                                   "syncLdapContacts",
+                                   "configLocale",
+                                   "shortcutCount",
+                                   "shortcuts",
+                                   "disableCommandLine",
+                                   "ctiEnabled",
+                                   "callControlEnabled",
+                                   "incomingCallUrlEnabled",
+                                   "incomingCallUrl",
+                                   "incomingAnsweredUrlEnabled",
+                                   "incomingAnsweredUrl",
+                                   "outgoingAnsweredUrlEnabled",
+                                   "outgoingAnsweredUrl",
+                                   "commandLine",
+                                   "emojiFont",
+                                   "textMessageFont",
+                                   "themeMainColor",
+                                   "themeAboutPictureUrl"};
+        QCOMPARE(names.size(), 79);
+        const QMetaObject *meta = mCore->metaObject();
+        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 79);
+        for (const QString &name : names) {
+            const int index = meta->indexOfProperty(name.toLatin1().constData());
+            QVERIFY2(index >= 0, qPrintable(name));
+            const QMetaProperty property = meta->property(index);
+            const QString notify = QString::fromLatin1(property.notifySignal().name());
+            if (name == "ringtoneName" || name == "ringtonePath" || name == "ringtoneFolder")
+                QCOMPARE(notify, QString("ringtoneChanged"));
+            else if (name == "videoDeviceIndex")
+                QCOMPARE(notify, QString("videoDeviceChanged"));
+            else if (name == "logsEmail" || name == "logsFolder" || name.endsWith("Font"))
+                QVERIFY2(!property.hasNotifySignal(), qPrintable(name));
+            else
+                QCOMPARE(notify, name + "Changed");
+        }
+        QVERIFY(meta->indexOfSignal("setMaxAccount(int)") >= 0);
+        QVERIFY(meta->indexOfSignal("setConfigLocale(QString)") >= 0);
+        QVERIFY(meta->indexOfSignal("lSetCaptureDevice(QVariantMap)") >= 0);
+        QVERIFY(meta->indexOfSignal("lEnableDnd(bool)") >= 0);
+
+        QQmlEngine engine;
+        qmlRegisterSingletonInstance<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp", mCore.get());
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport SettingsCpp\nQtObject {\n"
+                          "  property bool autoStart: SettingsCpp.autoStart\n"
+                          "  property string locale: SettingsCpp.configLocale\n"
+                          "  property bool saved: SettingsCpp.isSaved\n"
+                          "  property int layouts: SettingsCpp.conferenceLayouts.length\n"
+                          "  property int videoIndex: SettingsCpp.videoDeviceIndex\n"
+                          "  function edit() { SettingsCpp.autoStart = !SettingsCpp.autoStart }\n"
+                          "}\n",
+                          QUrl("qrc:/settingscore/test.qml"));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("autoStart").toBool(), mCore->getAutoStart());
+        QCOMPARE(object->property("locale").toString(), mCore->getConfigLocale());
+        QCOMPARE(object->property("saved").toBool(), true);
+        QCOMPARE(object->property("layouts").toInt(), 2);
+        QCOMPARE(object->property("videoIndex").toInt(), -1);
+        const bool before = mCore->getAutoStart();
+        QMetaObject::invokeMethod(object.get(), "edit");
+        QCOMPARE(mCore->getAutoStart(), !before);
+        QCOMPARE(object->property("saved").toBool(), false);
+        mCore->undo();
+        QTRY_COMPARE(mCore->getAutoStart(), before);
+        QTRY_COMPARE(object->property("saved").toBool(), true);
+    }
+
+    // Every edited value reaches the configuration file on save, and save reports success.
+    void saveWritesEveryEditedValue() {
+        const QString folder = mDir.filePath("downloads");
+        mCore->setAutoStart(false);
+        mCore->setDownloadFolder(folder);
+        QVERIFY(!mCore->getIsSaved());
+        const auto outcome = saveAndWait();
+        QCOMPARE(outcome.size(), 2);
+        QCOMPARE(outcome.at(0).toBool(), true);
+        QCOMPARE(outcome.at(1).toStringList(), QStringList());
+        QVERIFY(mCore->getIsSaved());
+        auto config = writtenConfig();
+        QCOMPARE(config->getBool("ui", "auto_start", true), false);
+        QCOMPARE(QString::fromStdString(config->getString("ui", "download_folder", "")), folder + QDir::separator());
+        // The model's own report of the written values changed nothing more.
+        QCOMPARE(mCore->getDownloadFolder(), folder + QDir::separator());
+        QVERIFY(mCore->getIsSaved());
+    }
+
+    // Undo gives back the values of the last save and ends saved.
+    void undoRestoresTheSavedValues() {
+        bool savedAutoStart = true;
+        QString savedFolder;
+        runOnSipThread([&]() {
+            savedAutoStart = mModel->getAutoStart();
+            savedFolder = mModel->getDownloadFolder();
+        });
+        mCore->setAutoStart(!savedAutoStart);
+        mCore->setDownloadFolder(mDir.filePath("elsewhere"));
+        QVERIFY(!mCore->getIsSaved());
+        QSignalSpy savedSpy(mCore.get(), &SettingsCore::isSavedChanged);
+        mCore->undo();
+        QTRY_VERIFY(mCore->getIsSaved());
+        QCOMPARE(mCore->getAutoStart(), savedAutoStart);
+        QCOMPARE(mCore->getDownloadFolder(), savedFolder);
+        QCOMPARE(savedSpy.count(), 1);
+        auto config = writtenConfig();
+        QCOMPARE(QString::fromStdString(config->getString("ui", "download_folder", "")), savedFolder);
+    }
+
+    // A value edited after save() took its snapshot is not written: the settings stay unsaved.
+    void editDuringSaveKeepsUnsaved() {
+        mCore->setAutoStart(!mCore->getAutoStart());
+        QSignalSpy finished(mCore.get(), &SettingsCore::saveFinished);
+        mCore->save();
+        mCore->setDownloadFolder(mDir.filePath("late"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QVERIFY(!mCore->getIsSaved());
+        QVERIFY(saveAndWait().value(0).toBool());
+        QVERIFY(mCore->getIsSaved());
+    }
+
+    // A read-only key refuses its value: save reports it, the other values are still written and the settings
+    // stay unsaved.
+    void readOnlyKeyFailsTheSave() {
+        const QString userPath = mDir.filePath("readonly-user");
+        const QString factoryPath = mDir.filePath("readonly-factory");
+        QFile factory(factoryPath);
+        QVERIFY(factory.open(QIODevice::WriteOnly));
+        factory.write("[ui]\nauto_start=1\nauto_start/readonly=1\n");
+        factory.close();
+        std::shared_ptr<talvio::Config> previous;
+        auto readOnlyConfig = std::make_shared<talvio::Config>(userPath.toStdString(), factoryPath.toStdString());
+        runOnSipThread([&]() {
+            previous = mModel->getConfig();
+            mModel->setConfig(readOnlyConfig);
+        });
+        runOnSipThread([&]() { mCore->reloadFromModel(); });
+        QTRY_VERIFY(mCore->getAutoStart());
+        mCore->setIsSaved(true);
+
+        const QString folder = mDir.filePath("kept");
+        mCore->setAutoStart(false);
+        mCore->setDownloadFolder(folder);
+        const auto outcome = saveAndWait();
+        QCOMPARE(outcome.size(), 2);
+        QCOMPARE(outcome.at(0).toBool(), false);
+        QCOMPARE(outcome.at(1).toStringList(), QStringList{"autoStart"});
+        QVERIFY(!mCore->getIsSaved());
+        runOnSipThread([&]() { QCOMPARE(readOnlyConfig->sync(), 0); });
+        talvio::Config written(userPath.toStdString(), "");
+        QCOMPARE(QString::fromStdString(written.getString("ui", "download_folder", "")), folder + QDir::separator());
+        QVERIFY(!written.hasEntry("ui", "auto_start"));
+
+        runOnSipThread([&]() { mModel->setConfig(previous); });
+        runOnSipThread([&]() { mCore->reloadFromModel(); });
+        mCore->undo();
+        QTRY_VERIFY(mCore->getIsSaved());
+    }
+
+    // A value changed in the model arrives in the core once: one notification, one stored value.
+    void modelChangeArrivesOnce() {
+        QSignalSpy localeSpy(mCore.get(), &SettingsCore::configLocaleChanged);
+        QSignalSpy autoStartSpy(mCore.get(), &SettingsCore::autoStartChanged);
+        QSignalSpy folderSpy(mCore.get(), &SettingsCore::downloadFolderChanged);
+        bool autoStart = false;
+        const QString folder = mDir.filePath("from-model");
+        runOnSipThread([&]() {
+            mModel->setConfigLocale("fr");
+            autoStart = !mModel->getAutoStart();
+            mModel->setAutoStart(autoStart);
+            mModel->setDownloadFolder(folder);
+        });
+        QTRY_COMPARE(localeSpy.count(), 1);
+        QTRY_COMPARE(autoStartSpy.count(), 1);
+        QTRY_COMPARE(folderSpy.count(), 1);
+        QTest::qWait(200);
+        QCOMPARE(localeSpy.count(), 1);
+        QCOMPARE(autoStartSpy.count(), 1);
+        QCOMPARE(folderSpy.count(), 1);
+        QCOMPARE(mCore->getConfigLocale(), QString("fr"));
+        QCOMPARE(mCore->getAutoStart(), autoStart);
+        QCOMPARE(mCore->getDownloadFolder(), folder + QDir::separator());
+
+        // A request from QML travels to the model and back once; it does not mark the settings unsaved.
+        mCore->setIsSaved(true);
+        QSignalSpy exitSpy(mCore.get(), &SettingsCore::exitOnCloseChanged);
+        const bool exitOnClose = !mCore->getExitOnClose();
+        QVERIFY(mCore->setProperty("exitOnClose", exitOnClose));
+        QCOMPARE(mCore->getExitOnClose(), !exitOnClose); // nothing stored before the model answers
+        QTRY_COMPARE(exitSpy.count(), 1);
+        QTest::qWait(100);
+        QCOMPARE(exitSpy.count(), 1);
+        QCOMPARE(mCore->getExitOnClose(), exitOnClose);
+        QVERIFY(mCore->getIsSaved());
+        QCOMPARE(gTalvioThreadViolations.load(), 0);
+    }
+};
+
+QTEST_MAIN(TestSettingsCore)
+#include "tst_settingscore.moc"
