@@ -9,3 +9,6 @@ brevane_add_test(tst_settingscore
   SOURCES ${TEST_DIR}/tst_settingscore.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
   TIMEOUT 120)
+brevane_add_test(tst_payloadtypemodel
+  SOURCES ${TEST_DIR}/tst_payloadtypemodel.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio)
