@@ -1,0 +1,219 @@
+#pragma once
+// A registrar for the sign-in tests: kamailio started on 127.0.0.1 with its own configuration (digest
+// authentication against a fixed test password, 403 for a wrong one). Same harness as the SIP core's own
+// registration tests.
+
+#include "talvio/core.hh"
+
+#include <QtTest>
+#include <arpa/inet.h>
+#include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kamailio {
+
+inline const char *const KamailioBinary = "/usr/sbin/kamailio";
+inline const char *const KamailioModules = "/usr/lib/x86_64-linux-gnu/kamailio/modules";
+
+// A port free for both UDP and TCP on 127.0.0.1 right now.
+inline int freePort() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(udp, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::getsockname(udp, reinterpret_cast<sockaddr *>(&a), &len);
+        const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+        const bool ok = ::bind(tcp, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        const int port = ntohs(a.sin_port);
+        ::close(udp);
+        ::close(tcp);
+        if (ok) return port;
+    }
+    return 0;
+}
+
+using Cores = std::vector<std::shared_ptr<talvio::Core>>;
+
+inline void iterateAll(const Cores &cores) {
+    for (const auto &core : cores)
+        core->iterate();
+}
+
+inline bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        iterateAll(cores);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// Final status of an OPTIONS request sent over UDP to requestUri through the registrar at port (0: no answer).
+// The cores are iterated meanwhile, since the request may be relayed to one of them.
+inline int optionsStatus(int port, const QString &requestUri, const Cores &cores, QByteArray *answer = nullptr) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof local;
+    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    const quint32 id = QRandomGenerator::global()->generate();
+    const QByteArray request = QStringLiteral("OPTIONS %1 SIP/2.0\r\n"
+                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3;rport\r\n"
+                                              "Max-Forwards: 70\r\n"
+                                              "From: <sip:prober@127.0.0.1>;tag=p%3\r\n"
+                                              "To: <%1>\r\n"
+                                              "Call-ID: probe-%3@127.0.0.1\r\n"
+                                              "CSeq: 1 OPTIONS\r\n"
+                                              "Content-Length: 0\r\n\r\n")
+                                       .arg(requestUri)
+                                       .arg(ntohs(local.sin_port))
+                                       .arg(id)
+                                       .toLatin1();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (status == 0 && timer.elapsed() < 3000) {
+        iterateAll(cores);
+        char buffer[4096];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 12 && std::strncmp(buffer, "SIP/2.0 ", 8) == 0) {
+            const int code = QByteArray(buffer + 8, 3).toInt();
+            if (code >= 200) status = code;
+            if (answer) *answer = QByteArray(buffer, int(n));
+        }
+        QThread::msleep(5);
+    }
+    ::close(sock);
+    return status;
+}
+
+// The registrar: kamailio with its own configuration in a temporary folder, stopped by the destructor.
+class Registrar {
+public:
+    static constexpr const char *Password = "pw-for-tests";
+
+    /// Lifetime of the registrar's nonces in seconds (0: kamailio's default).
+    int nonceExpiry = 0;
+
+    bool start(QString &error, int fixedPort = 0) {
+        if (!QFileInfo(KamailioBinary).isExecutable()) {
+            error = QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(KamailioBinary);
+            return false;
+        }
+        if (!mDir.isValid()) {
+            error = "no temporary folder";
+            return false;
+        }
+        port = fixedPort > 0 ? fixedPort : freePort();
+        const QString cfg =
+                QStringLiteral(R"(#!KAMAILIO
+debug=1
+log_stderror=yes
+children=2
+tcp_children=2
+auto_aliases=no
+listen=udp:127.0.0.1:%1
+listen=tcp:127.0.0.1:%1
+alias="127.0.0.1:%1"
+mpath="%2/"
+loadmodule "tm.so"
+loadmodule "sl.so"
+loadmodule "rr.so"
+loadmodule "pv.so"
+loadmodule "maxfwd.so"
+loadmodule "textops.so"
+loadmodule "siputils.so"
+loadmodule "xlog.so"
+loadmodule "sanity.so"
+loadmodule "usrloc.so"
+loadmodule "registrar.so"
+loadmodule "auth.so"
+modparam("usrloc", "db_mode", 0)
+modparam("registrar", "min_expires", 2)
+modparam("registrar", "default_expires", 60)
+%4
+request_route {
+    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
+    if (!sanity_check("1511", "7")) { exit; }
+    if (is_method("REGISTER")) {
+        pv_www_authenticate("$td", "%3", "0");
+        $var(rc) = $rc;
+        if ($var(rc) == -2) { sl_send_reply("403", "Wrong password"); exit; }
+        if ($var(rc) < 0) { www_challenge("$td", "0"); exit; }
+        if (!save("location")) { sl_reply_error(); }
+        exit;
+    }
+    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+    if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
+    if (!t_relay()) { sl_reply_error(); }
+}
+)")
+                        .arg(port)
+                        .arg(KamailioModules)
+                        .arg(Password)
+                        .arg(nonceExpiry > 0
+                                     ? QStringLiteral("modparam(\"auth\", \"nonce_expire\", %1)").arg(nonceExpiry)
+                                     : QString());
+        QFile file(mDir.filePath("kamailio.cfg"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(cfg.toUtf8()) < 0) {
+            error = "cannot write kamailio.cfg";
+            return false;
+        }
+        file.close();
+        mProcess.setProcessChannelMode(QProcess::MergedChannels);
+        mProcess.setStandardOutputFile(mDir.filePath("kamailio.log"));
+        mProcess.start(KamailioBinary, {"-f", file.fileName(), "-DD", "-E", "-w", mDir.path(), "-Y", mDir.path(), "-P",
+                                        mDir.filePath("kamailio.pid"), "-m", "32", "-M", "4"});
+        if (!mProcess.waitForStarted(5000)) {
+            error = "kamailio did not start: " + mProcess.errorString();
+            return false;
+        }
+        // Ready when it answers an OPTIONS request addressed to itself.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000) {
+            if (mProcess.state() != QProcess::Running) break;
+            if (optionsStatus(port, QStringLiteral("sip:127.0.0.1:%1").arg(port), {}) == 200) return true;
+        }
+        error = "kamailio does not answer: " + log();
+        return false;
+    }
+
+    void stop() {
+        if (mProcess.state() == QProcess::NotRunning) return;
+        mProcess.terminate(); // the main process takes its children down
+        if (!mProcess.waitForFinished(5000)) {
+            mProcess.kill();
+            mProcess.waitForFinished(2000);
+        }
+    }
+
+    QString log() const {
+        QFile file(mDir.filePath("kamailio.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000)) : QString();
+    }
+
+    ~Registrar() { stop(); }
+
+    int port = 0;
+
+private:
+    QTemporaryDir mDir;
+    QProcess mProcess;
+};
+
+} // namespace kamailio

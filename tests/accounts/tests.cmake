@@ -1,0 +1,9 @@
+# Account models and sign-in, run against the SIP core library (and a kamailio registrar) on 127.0.0.1.
+set(ACCOUNTS_TEST_LIBS brevane_accounts brevane_sipcore brevane_settings brevane_utils brevane_bridge brevane_accounts
+    brevane_sipcore brevane_settings brevane_utils talvio)
+brevane_add_test(tst_account_signin
+  SOURCES ${TEST_DIR}/tst_account_signin.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 180)
+brevane_add_test(tst_account_model
+  SOURCES ${TEST_DIR}/tst_account_model.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 60)
