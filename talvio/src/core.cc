@@ -1,3 +1,4 @@
+#include "call_private.hh"
 #include "core_private.hh"
 #include "provisioning.hh"
 #include "talvio/address.hh"
@@ -135,8 +136,9 @@ int pickFreePort(const std::string &bindAddress) {
 }
 
 void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua_magic_t *magic, nua_handle_t *nh,
-                 nua_hmagic_t *hmagic, sip_t const *sip, tagi_t[]) {
+                 nua_hmagic_t *hmagic, sip_t const *sip, tagi_t tags[]) {
     auto *d = reinterpret_cast<Core::Private *>(magic);
+    if (callsOnEvent(*d, event, status, phrase, nh, hmagic, sip, tags)) return;
     switch (event) {
         case nua_r_shutdown:
             if (status >= 200) d->shutdownDone = true;
@@ -357,8 +359,8 @@ bool Core::Private::createStack() {
         }
         const std::string url = "sip:" + host + ":" + std::to_string(port) + transport;
         nua = nua_create(root, nuaCallback, this, NUTAG_URL(url.c_str()), NUTAG_USER_AGENT(ua.c_str()),
-                         NUTAG_ENABLEINVITE(0), NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE"),
-                         NUTAG_ENABLEMESSENGER(0), TAG_END());
+                         NUTAG_ENABLEINVITE(1), NUTAG_AUTOALERT(0), NUTAG_AUTOANSWER(0), NUTAG_ENABLEMESSAGE(1),
+                         NUTAG_APPL_METHOD("MESSAGE"), NUTAG_ENABLEMESSENGER(0), TAG_END());
         if (!nua)
             log::warning("Core: cannot listen on " + url);
         else
@@ -419,6 +421,7 @@ int Core::start() {
 
 int Core::Private::finishStart() {
     openDatabase(); // failures are logged; SIP works without the database
+    callsStarted(*this);
     loadFriends();
     openChat();
     if (!createStack()) {
@@ -436,6 +439,7 @@ void Core::iterate() {
     d->syncEventChannels();
     if (d->root) su_root_step(d->root, 0);
     d->retryRegistrations();
+    callsIterate(*d);
     d->deliver(*this);
 }
 
@@ -444,6 +448,7 @@ void Core::stop() {
     d->setState(GlobalState::Shutdown, "Shutdown in progress");
     d->deliver(*this);
     d->provisioning.reset();     // a fetch still in flight is cancelled
+    callsStopping(*d, this);     // BYE/CANCEL every call, bounded wait; their logs are stored
     d->closeEventChannels();     // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
     d->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
     d->destroyStack(true, this);
@@ -569,13 +574,7 @@ std::shared_ptr<const AuthInfo> Core::findAuthInfo(const std::string &realm, con
     return nullptr;
 }
 
-std::list<std::shared_ptr<Call>> Core::getCalls() const { return {}; }
-int Core::getCallsNb() const { return 0; }
-std::shared_ptr<Call> Core::getCurrentCall() const { return nullptr; }
-int Core::terminateAllCalls() { return 0; }
 std::list<std::shared_ptr<RemoteContactDirectory>> Core::getRemoteContactDirectories() const { return {}; }
-int Core::getMissedCallsCount() const { return 0; }
-void Core::resetMissedCallsCount() {}
 void Core::enableFriendListSubscription(bool enable) { d->friendListSubscription = enable; }
 bool Core::isFriendListSubscriptionEnabled() const { return d->friendListSubscription; }
 

@@ -27,6 +27,7 @@ struct SoundDevices;
 struct PayloadTypes;
 struct EventChannel;
 struct EventChannels;
+struct CallRegistry;
 struct FriendStore;
 struct ChatEngine;
 
@@ -168,6 +169,9 @@ public:
     /// Reads the stored friend lists (once per core) and stores what changed while the database was closed.
     void loadFriends();
     std::shared_ptr<FriendStore> friendStore;
+
+    // --- calls (call.cc) ------------------------------------------------------------------------------------
+    std::shared_ptr<CallRegistry> callRegistry;
 };
 
 } // namespace talvio

@@ -9,3 +9,4 @@ brevane_add_test(talvio_documents SOURCES ${TEST_DIR}/tst_talvio_documents.cpp L
 brevane_add_test(talvio_events SOURCES ${TEST_DIR}/tst_talvio_events.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 60)
 brevane_add_test(talvio_chat SOURCES ${TEST_DIR}/tst_talvio_chat.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_contacts SOURCES ${TEST_DIR}/tst_talvio_contacts.cpp LIBS talvio TIMEOUT 60)
+brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio TIMEOUT 60)

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "talvio/enums.hh"
 #include "talvio/types.hh"
+
+#include <memory>
+#include <string>
 
 namespace talvio {
 
-/// A call. Calls are not built yet: a Core never creates one, so only the types that listeners name exist.
-class Call {
+class CallListener;
+
+/// A call of a Core (Core::inviteAddressWithParams, or an incoming INVITE). State changes are reported to the call's
+/// listeners and to CoreListener::onCallStateChanged on the thread that iterates the core, from inside iterate.
+class Call : public std::enable_shared_from_this<Call> {
 public:
     enum class State {
         Idle = 0,
@@ -42,10 +49,71 @@ public:
     };
     enum class Dir { Outgoing = 0, Incoming = 1 };
 
-    virtual ~Call() = default;
+    class Private;
+    explicit Call(std::unique_ptr<Private> d);
+    ~Call();
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
 
-protected:
-    Call() = default;
+    std::shared_ptr<Core> getCore() const;
+    State getState() const;
+    Dir getDir() const;
+    /// The other party (callee of an outgoing call, caller of an incoming one).
+    std::shared_ptr<const Address> getRemoteAddress() const;
+    std::shared_ptr<const Address> getToAddress() const;
+    std::shared_ptr<CallLog> getCallLog() const;
+    /// Seconds since the call was connected (0 before).
+    int getDuration() const;
+    Reason getReason() const;
+    /// What the application asked for.
+    std::shared_ptr<const CallParams> getParams() const;
+    /// What was negotiated (audio codec in use); the asked parameters before that.
+    std::shared_ptr<const CallParams> getCurrentParams() const;
+    /// What the other party offered or answered; null before its SDP arrived.
+    std::shared_ptr<const CallParams> getRemoteParams() const;
+    std::shared_ptr<Conference> getConference() const { return nullptr; }
+    std::shared_ptr<const CallStats> getAudioStats() const;
+    std::shared_ptr<const CallStats> getStats(int type) const;
+    float getCurrentQuality() const;
+
+    /// Answers an incoming call (200 OK with the SDP answer). Returns 0, or -1 when the call is not ringing here.
+    int accept();
+    int acceptWithParams(const std::shared_ptr<const CallParams> &params);
+    /// Refuses an incoming call: 603 Decline for Reason::Declined (486 Busy Here for Busy, 480 for
+    /// TemporarilyUnavailable, 404 NotFound, 403 Forbidden, 600 DoNotDisturb). Returns 0 or -1.
+    int decline(Reason reason);
+    /// Ends the call: CANCEL before an answer, BYE once connected, a decline when it rings here. Returns 0 or -1.
+    int terminate();
+    /// Puts the call on hold (re-INVITE with a send-only offer) / takes it off hold.
+    int pause();
+    int resume();
+    /// Sends a DTMF digit (0-9, *, #, A-D) as a SIP INFO (application/dtmf-relay). Returns 0 or -1.
+    int sendDtmf(char dtmf);
+
+    void setMicrophoneMuted(bool muted);
+    bool getMicrophoneMuted() const;
+    void setSpeakerMuted(bool muted);
+    bool getSpeakerMuted() const;
+
+    void addListener(const std::shared_ptr<CallListener> &listener);
+    void removeListener(const std::shared_ptr<CallListener> &listener);
+
+    Private *priv() const { return d.get(); }
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+/// Listener of one call; callbacks on the thread that iterates the core, from inside iterate. Empty default bodies.
+class CallListener {
+public:
+    virtual ~CallListener() = default;
+    virtual void onStateChanged(const std::shared_ptr<Call> &call, Call::State state, const std::string &message) {}
+    virtual void onDtmfReceived(const std::shared_ptr<Call> &call, int dtmf) {}
+    virtual void onStatsUpdated(const std::shared_ptr<Call> &call, const std::shared_ptr<const CallStats> &stats) {}
+    virtual void onEncryptionChanged(const std::shared_ptr<Call> &call, bool on,
+                                     const std::string &authenticationToken) {}
+    virtual void onTransferStateChanged(const std::shared_ptr<Call> &call, Call::State state) {}
 };
 
 } // namespace talvio

@@ -85,12 +85,33 @@ public:
     /// addAuthInfo gave a new password.
     void refreshRegisters();
 
-    // --- accessors of later parts (empty until those parts come) ------------------------------------------
+    // --- calls (call.cc) ------------------------------------------------------------------------------------
+    /// New call parameters: a copy of the call's when one is given, else the defaults with the default account.
+    std::shared_ptr<CallParams> createCallParams(const std::shared_ptr<Call> &call);
+    /// Places a call (INVITE with an audio offer; through the account of the parameters when it has one).
+    /// Null when the core is not on, the address is null or no codec/media port is available.
+    std::shared_ptr<Call> inviteAddressWithParams(const std::shared_ptr<const Address> &address,
+                                                  const std::shared_ptr<const CallParams> &params);
+    /// The same for an address text read by interpretUrl, with createCallParams(nullptr).
+    std::shared_ptr<Call> invite(const std::string &url);
+    /// Calls in progress (until Released), in the order they started.
     std::list<std::shared_ptr<Call>> getCalls() const;
     int getCallsNb() const;
+    /// The call that is connected or being placed (not one that only rings here, not one on hold), or null.
     std::shared_ptr<Call> getCurrentCall() const;
-    /// No calls exist yet: returns 0 (nothing to terminate).
+    /// The call whose remote address matches (Address::weakEqual), or null.
+    std::shared_ptr<Call> getCallByRemoteAddress2(const std::shared_ptr<const Address> &address) const;
+    /// Ends every call; 0, or -1 when one could not be ended.
     int terminateAllCalls();
+    /// Logs of the ended calls, newest first (kept in the database, table "call_logs").
+    std::list<std::shared_ptr<CallLog>> getCallLogs() const;
+    void removeCallLog(const std::shared_ptr<CallLog> &callLog);
+    void clearCallLogs();
+    /// Incoming calls missed since the last reset (kept in the configuration, "[misc] missed_calls_count").
+    int getMissedCallsCount() const;
+    void resetMissedCallsCount();
+
+    // --- accessors of later parts (empty until those parts come) ------------------------------------------
     // --- chat (chat.cc) -------------------------------------------------------------------------------------
     /// New conference parameters (chat off, the default account); conferences themselves come later.
     std::shared_ptr<ConferenceParams> createConferenceParams(const std::shared_ptr<Conference> &conference);
@@ -113,8 +134,6 @@ public:
     std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
     std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
     std::list<std::shared_ptr<RemoteContactDirectory>> getRemoteContactDirectories() const;
-    int getMissedCallsCount() const;
-    void resetMissedCallsCount();
     void enableFriendListSubscription(bool enable);
     bool isFriendListSubscriptionEnabled() const;
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "talvio/call.hh"
+#include "talvio/types.hh"
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace talvio {
+
+/// Record of a call, kept in the core's database (table "call_logs") once the call has ended.
+class CallLog {
+public:
+    CallLog(std::string callId, Call::Dir dir, std::shared_ptr<Address> from, std::shared_ptr<Address> to,
+            time_t startDate);
+
+    std::string getCallId() const { return mCallId; }
+    Call::Dir getDir() const { return mDir; }
+    Call::Status getStatus() const { return mStatus; }
+    std::shared_ptr<const Address> getFromAddress() const { return mFrom; }
+    std::shared_ptr<const Address> getToAddress() const { return mTo; }
+    /// The other party: the callee of an outgoing call, the caller of an incoming one.
+    std::shared_ptr<const Address> getRemoteAddress() const;
+    /// Our own address in the call.
+    std::shared_ptr<const Address> getLocalAddress() const;
+    /// When the call was placed or received (seconds since the epoch).
+    time_t getStartDate() const { return mStartDate; }
+    /// Seconds the call was connected.
+    int getDuration() const { return mDuration; }
+    /// Quality estimate from 0 to 5, -1 when the call never carried media.
+    float getQuality() const { return mQuality; }
+    /// SIP status of the failure ("" on success), for instance "603 Decline".
+    std::string getErrorInfo() const { return mErrorInfo; }
+    bool wasConference() const { return false; }
+    std::shared_ptr<ChatRoom> getChatRoom() const { return nullptr; }
+    std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return nullptr; }
+
+    // Filled by the call as it goes.
+    void setStatus(Call::Status status) { mStatus = status; }
+    void setDuration(int seconds) { mDuration = seconds; }
+    void setQuality(float quality) { mQuality = quality; }
+    void setErrorInfo(const std::string &info) { mErrorInfo = info; }
+    void setCallId(const std::string &callId) { mCallId = callId; }
+    /// Row of the database, 0 while not stored.
+    long long storageId() const { return mStorageId; }
+    void setStorageId(long long id) { mStorageId = id; }
+
+private:
+    std::string mCallId;
+    Call::Dir mDir;
+    Call::Status mStatus = Call::Status::Success;
+    std::shared_ptr<Address> mFrom;
+    std::shared_ptr<Address> mTo;
+    time_t mStartDate;
+    int mDuration = 0;
+    float mQuality = -1;
+    std::string mErrorInfo;
+    long long mStorageId = 0;
+};
+
+} // namespace talvio

@@ -1,0 +1,322 @@
+#include "talvio/call_log.hh"
+#include "talvio/call_params.hh"
+#include "talvio/call_stats.hh"
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+#include <functional>
+#include <thread>
+
+using namespace talvio;
+
+namespace {
+
+struct CallRecorder : CoreListener {
+    std::vector<Call::State> states;
+    std::vector<std::thread::id> threads;
+    std::shared_ptr<Call> lastCall;
+    std::vector<std::shared_ptr<CallLog>> logs;
+    int created = 0;
+    int dtmfs = 0;
+    void onCallStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &call, Call::State state,
+                            const std::string &) override {
+        states.push_back(state);
+        threads.push_back(std::this_thread::get_id());
+        lastCall = call;
+    }
+    void onCallCreated(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &) override { ++created; }
+    void onCallLogUpdated(const std::shared_ptr<Core> &, const std::shared_ptr<CallLog> &log) override {
+        logs.push_back(log);
+    }
+    bool saw(Call::State state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
+};
+
+struct DtmfRecorder : CallListener {
+    std::string digits;
+    void onDtmfReceived(const std::shared_ptr<Call> &, int dtmf) override { digits += char(dtmf); }
+};
+
+struct StderrLog : LoggingServiceListener {
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
+                             const std::string &message) override {
+        std::fprintf(stderr, "[%s] %s\n", domain.c_str(), message.c_str());
+    }
+};
+
+using Cores = std::initializer_list<std::shared_ptr<Core>>;
+
+bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        for (const auto &core : cores)
+            core->iterate();
+        if (done()) return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+} // namespace
+
+class TalvioCallsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void acceptMediaDtmfAndTerminate();
+    void dtmfBySipInfoWithoutTelephoneEvents();
+    void declined_data();
+    void declined();
+    void cancelledWhileRingingIsMissed();
+    void callLogsSurviveRestart();
+    void pauseAndResume();
+
+private:
+    std::shared_ptr<Core> makeCore(const QString &name);
+    std::shared_ptr<Address> addressOf(const std::shared_ptr<Core> &core, const QString &user) const;
+    /// A calls B and B sees it ringing.
+    std::shared_ptr<Call> ring(std::shared_ptr<Call> *incoming);
+
+    QTemporaryDir mDir;
+    std::shared_ptr<Core> mA, mB;
+    std::shared_ptr<CallRecorder> mRecA, mRecB;
+    int mRun = 0;
+};
+
+void TalvioCallsTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    if (qEnvironmentVariableIsSet("TALVIO_TEST_LOG")) {
+        LoggingService::get()->setLogLevelMask(0x3f);
+        LoggingService::get()->addListener(std::make_shared<StderrLog>());
+    }
+    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
+    QFile factory(mDir.filePath("talviorc-factory"));
+    QVERIFY(factory.open(QIODevice::WriteOnly));
+    factory.write("[sip]\nbind_address=127.0.0.1\n");
+}
+
+std::shared_ptr<Core> TalvioCallsTest::makeCore(const QString &name) {
+    // Each core keeps its own database.
+    QFile rc(mDir.filePath(name + ".rc"));
+    if (!rc.exists()) {
+        rc.open(QIODevice::WriteOnly);
+        rc.write(QStringLiteral("[storage]\nuri=%1\n").arg(mDir.filePath(name + ".db")).toUtf8());
+        rc.close();
+    }
+    auto core = Factory::get()->createCore(mDir.filePath(name + ".rc").toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    core->setUserAgent("BrevanePBX", name.toStdString());
+    return core;
+}
+
+std::shared_ptr<Address> TalvioCallsTest::addressOf(const std::shared_ptr<Core> &core, const QString &user) const {
+    return Address::parse(QStringLiteral("sip:%1@127.0.0.1:%2")
+                                  .arg(user)
+                                  .arg(core->getListeningPort(TransportType::Udp))
+                                  .toStdString());
+}
+
+void TalvioCallsTest::init() {
+    ++mRun;
+    mA = makeCore(QStringLiteral("a%1").arg(mRun));
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    mRecA = std::make_shared<CallRecorder>();
+    mRecB = std::make_shared<CallRecorder>();
+    mA->addListener(mRecA);
+    mB->addListener(mRecB);
+    QCOMPARE(mA->start(), 0);
+    QCOMPARE(mB->start(), 0);
+}
+
+void TalvioCallsTest::cleanup() {
+    if (mA) mA->stop();
+    if (mB) mB->stop();
+    mA.reset();
+    mB.reset();
+}
+
+std::shared_ptr<Call> TalvioCallsTest::ring(std::shared_ptr<Call> *incoming) {
+    auto params = mA->createCallParams(nullptr);
+    params->addCustomHeader("X-Test", "ring");
+    auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), params);
+    if (!call) return nullptr;
+    if (!iterateUntil({mA, mB},
+                      [&] { return mB->getCallsNb() == 1 && call->getState() == Call::State::OutgoingRinging; }))
+        return nullptr;
+    *incoming = mB->getCalls().front();
+    return call;
+}
+
+void TalvioCallsTest::acceptMediaDtmfAndTerminate() {
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    QCOMPARE(call->getDir(), Call::Dir::Outgoing);
+    QCOMPARE(incoming->getDir(), Call::Dir::Incoming);
+    QCOMPARE(incoming->getState(), Call::State::IncomingReceived);
+    QVERIFY(mRecB->saw(Call::State::IncomingReceived));
+    for (const auto &id : mRecB->threads)
+        QCOMPARE(id, std::this_thread::get_id());
+    QCOMPARE(mRecA->created, 1);
+    QCOMPARE(mRecB->created, 1);
+    QCOMPARE(QString::fromStdString(incoming->getRemoteAddress()->getUsername()), QStringLiteral("BrevanePBX"));
+    QVERIFY(incoming->getRemoteParams() && incoming->getRemoteParams()->audioEnabled());
+    QCOMPARE(mB->getCurrentCall(), nullptr); // ringing here is not current
+    QCOMPARE(mB->getCallByRemoteAddress2(incoming->getRemoteAddress()), incoming);
+
+    auto dtmf = std::make_shared<DtmfRecorder>();
+    incoming->addListener(dtmf);
+    QCOMPARE(incoming->accept(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::StreamsRunning && incoming->getState() == Call::State::StreamsRunning;
+    }));
+    QVERIFY(mRecA->saw(Call::State::Connected));
+    QCOMPARE(mA->getCurrentCall(), call);
+    // G.711 negotiated and RTP flowing both ways.
+    QVERIFY(call->getCurrentParams()->getUsedAudioPayloadType());
+    QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()),
+             QStringLiteral("PCMU"));
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getAudioStats()->getPacketsReceived() > 10 && incoming->getAudioStats()->getPacketsReceived() > 10;
+    }));
+    // DTMF as telephone events, each digit once.
+    QCOMPARE(call->sendDtmf('5'), 0);
+    QCOMPARE(call->sendDtmf('#'), 0);
+    QCOMPARE(call->sendDtmf('x'), -1);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return dtmf->digits.size() >= 2; }));
+    iterateUntil(
+            {mA, mB}, [] { return false; }, 300);
+    QCOMPARE(QString::fromStdString(dtmf->digits), QStringLiteral("5#"));
+
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
+    }));
+    QVERIFY(mRecB->saw(Call::State::End));
+    QCOMPARE(mA->getCallsNb(), 0);
+    QCOMPARE(mB->getCallsNb(), 0);
+    QCOMPARE(call->getCallLog()->getStatus(), Call::Status::Success);
+    QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Success);
+    QVERIFY(!call->getCallLog()->getCallId().empty());
+    QCOMPARE(call->getCallLog()->getCallId(), incoming->getCallLog()->getCallId());
+    QCOMPARE(mA->getCallLogs().size(), size_t(1));
+    QCOMPARE(mRecB->logs.size(), size_t(1));
+    QCOMPARE(mB->getMissedCallsCount(), 0);
+}
+
+void TalvioCallsTest::dtmfBySipInfoWithoutTelephoneEvents() {
+    for (const auto &pt : mB->getAudioPayloadTypes())
+        if (pt->getMimeType() == "telephone-event") pt->enable(false);
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    auto dtmf = std::make_shared<DtmfRecorder>();
+    incoming->addListener(dtmf);
+    incoming->accept();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    QCOMPARE(call->sendDtmf('7'), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return !dtmf->digits.empty(); }));
+    QCOMPARE(QString::fromStdString(dtmf->digits), QStringLiteral("7"));
+    for (const auto &pt : mB->getAudioPayloadTypes())
+        pt->enable(true);
+}
+
+void TalvioCallsTest::declined_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("declined") << int(Reason::Declined) << "603";
+    QTest::newRow("busy") << int(Reason::Busy) << "486";
+    QTest::newRow("unavailable") << int(Reason::TemporarilyUnavailable) << "480";
+}
+
+void TalvioCallsTest::declined() {
+    QFETCH(int, reason);
+    QFETCH(QString, status);
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    QCOMPARE(incoming->decline(Reason(reason)), 0);
+    QCOMPARE(incoming->accept(), -1); // no longer ringing
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
+    }));
+    QVERIFY(mRecA->saw(Call::State::Error));
+    QVERIFY(!mRecA->saw(Call::State::Connected));
+    QCOMPARE(call->getCallLog()->getStatus(), Call::Status::Declined);
+    QVERIFY2(QString::fromStdString(call->getCallLog()->getErrorInfo()).startsWith(status),
+             call->getCallLog()->getErrorInfo().c_str());
+    QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Declined);
+    QCOMPARE(mB->getMissedCallsCount(), 0);
+}
+
+void TalvioCallsTest::cancelledWhileRingingIsMissed() {
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
+    }));
+    QVERIFY(mRecB->saw(Call::State::End));
+    QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Missed);
+    QCOMPARE(call->getCallLog()->getStatus(), Call::Status::Aborted);
+    QCOMPARE(mB->getMissedCallsCount(), 1);
+    QCOMPARE(mA->getMissedCallsCount(), 0);
+    mB->resetMissedCallsCount();
+    QCOMPARE(mB->getMissedCallsCount(), 0);
+}
+
+void TalvioCallsTest::callLogsSurviveRestart() {
+    // One missed and one answered call, then B is restarted from its files.
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    call->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; }));
+    call = ring(&incoming);
+    QVERIFY(call);
+    incoming->accept();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::StreamsRunning; }));
+    // Stopping ends the call in progress; its log is kept.
+    mB->stop();
+    QVERIFY(iterateUntil({mA}, [&] { return call->getState() == Call::State::Released; }));
+    QCOMPARE(incoming->getState(), Call::State::Released);
+    mB.reset();
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    const auto logs = mB->getCallLogs();
+    QCOMPARE(logs.size(), size_t(2));
+    QCOMPARE(logs.front()->getStatus(), Call::Status::Success); // newest first
+    QCOMPARE(logs.back()->getStatus(), Call::Status::Missed);
+    QCOMPARE(logs.back()->getDir(), Call::Dir::Incoming);
+    QCOMPARE(QString::fromStdString(logs.back()->getRemoteAddress()->getUsername()), QStringLiteral("BrevanePBX"));
+    QCOMPARE(mB->getMissedCallsCount(), 1);
+    mB->removeCallLog(logs.back());
+    mB->stop();
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    QCOMPARE(mB->getCallLogs().size(), size_t(1));
+}
+
+void TalvioCallsTest::pauseAndResume() {
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    incoming->accept();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    QCOMPARE(call->pause(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Paused && incoming->getState() == Call::State::PausedByRemote;
+    }));
+    QCOMPARE(call->resume(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::StreamsRunning && incoming->getState() == Call::State::StreamsRunning;
+    }));
+    QCOMPARE(mB->terminateAllCalls(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+}
+
+QTEST_GUILESS_MAIN(TalvioCallsTest)
+#include "tst_talvio_calls.moc"
