@@ -412,6 +412,35 @@ void SettingsCore::setLastActiveTabIndex(int index) {
     Q_EMIT lastActiveTabIndexChanged();
 }
 
+// --- Requests forwarded to the model -----------------------------------------------------------------------------
+
+namespace {
+template <class F>
+void forwardToModel(const QSharedPointer<SafeConnection<SettingsCore, SettingsModel>> &connection, F f) {
+    if (connection) connection->invokeToModel([connection, f]() { f(connection->getModelObject()); });
+}
+} // namespace
+
+#define SC_FORWARD(method, qualifier)                                                                                  \
+    void SettingsCore::method() qualifier {                                                                            \
+        forwardToModel(mSettingsModelConnection, [](auto *model) {                                                     \
+            if constexpr (requires { model->method(); }) model->method();                                              \
+        });                                                                                                            \
+    }
+SC_FORWARD(startEchoCancellerCalibration, )
+SC_FORWARD(accessCallSettings, )
+SC_FORWARD(closeCallSettings, )
+SC_FORWARD(cleanLogs, const)
+SC_FORWARD(sendLogs, const)
+#undef SC_FORWARD
+
+// The model reads the level and reports it through micVolumeChanged.
+void SettingsCore::updateMicVolume() const {
+    forwardToModel(mSettingsModelConnection, [](auto *model) {
+        if constexpr (requires { model->getMicVolume(); }) model->getMicVolume();
+    });
+}
+
 // --- Bulk copies ------------------------------------------------------------------------------------------------
 
 QStringList SettingsCore::writeIntoModel(std::shared_ptr<SettingsModel> model) const {

@@ -141,6 +141,15 @@ public:
     Q_INVOKABLE int getLastActiveTabIndex() const;
     Q_INVOKABLE void setLastActiveTabIndex(int index);
 
+    // Forwarded to the model on the SIP-core thread (echo canceller calibration, the call-settings page's capture
+    // graph, the microphone level, log files).
+    Q_INVOKABLE void startEchoCancellerCalibration();
+    Q_INVOKABLE void accessCallSettings();
+    Q_INVOKABLE void closeCallSettings();
+    Q_INVOKABLE void updateMicVolume() const;
+    Q_INVOKABLE void cleanLogs() const;
+    Q_INVOKABLE void sendLogs() const;
+
     // Writes the values kept until save into the model; savedChanged... reports the outcome through saveFinished.
     Q_INVOKABLE void save();
     // Shows again the values the model holds (those of the last save) and ends saved.

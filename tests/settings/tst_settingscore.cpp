@@ -183,6 +183,12 @@ private Q_SLOTS:
         QVERIFY(meta->indexOfSignal("setConfigLocale(QString)") >= 0);
         QVERIFY(meta->indexOfSignal("lSetCaptureDevice(QVariantMap)") >= 0);
         QVERIFY(meta->indexOfSignal("lEnableDnd(bool)") >= 0);
+        for (const char *method :
+             {"setFirstLaunch(bool)", "getFirstLaunch()", "setDisplayDeviceCheckConfirmation(bool)",
+              "getDisplayDeviceCheckConfirmation()", "setLastActiveTabIndex(int)", "getLastActiveTabIndex()",
+              "startEchoCancellerCalibration()", "accessCallSettings()", "closeCallSettings()", "updateMicVolume()",
+              "cleanLogs()", "sendLogs()", "save()", "undo()"})
+            QVERIFY2(meta->indexOfMethod(method) >= 0, method);
 
         QQmlEngine engine;
         qmlRegisterSingletonInstance<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp", mCore.get());
