@@ -6,7 +6,12 @@
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
+#include "contacts/FriendsManager.hpp"
+#include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/core.hh"
+#include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -58,6 +63,138 @@ std::shared_ptr<talvio::Address> ToolModel::interpretUrl(const QString &address)
         return core->interpretUrl(Utils::toCoreString(parts.join(':')), false);
     }
     return nullptr;
+}
+
+namespace {
+std::shared_ptr<talvio::Core> sipCore() {
+    auto coreModel = CoreModel::getInstance();
+    return coreModel ? coreModel->getCore() : nullptr;
+}
+} // namespace
+
+std::shared_ptr<talvio::Account> ToolModel::findAccount(const std::shared_ptr<const talvio::Address> &address) {
+    auto core = sipCore();
+    if (!core || !address) return nullptr;
+    for (const auto &account : core->getAccountList()) {
+        auto params = account->getParams();
+        if (!params) continue;
+        auto identity = params->getIdentityAddress();
+        if (identity && identity->weakEqual(address)) return account;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<talvio::Account> ToolModel::findAccount(const QString &address) {
+    auto interpreted = interpretUrl(address);
+    return interpreted ? findAccount(interpreted) : nullptr;
+}
+
+std::shared_ptr<talvio::Friend> ToolModel::findFriendByAddress(const std::shared_ptr<const talvio::Address> &address) {
+    auto core = sipCore();
+    if (!core || !address) return nullptr;
+    if (auto found = core->findFriend(address)) return found;
+    const QString key = Utils::fromCoreString(address->asStringUriOnly());
+    auto friends = FriendsManager::getInstance();
+    if (friends && !friends->isInOtherAddresses(key)) friends->appendOtherAddress(key);
+    return nullptr;
+}
+
+std::shared_ptr<talvio::Friend> ToolModel::findFriendByAddress(const QString &address) {
+    auto interpreted = interpretUrl(address);
+    return interpreted ? findFriendByAddress(interpreted) : nullptr;
+}
+
+QString ToolModel::getDisplayName(const std::shared_ptr<const talvio::Address> &address) {
+    if (!address) return QString();
+    if (auto f = findFriendByAddress(address)) {
+        const QString name = Utils::fromCoreString(f->getName());
+        if (!name.isEmpty()) return name;
+    }
+    QString name = Utils::fromCoreString(address->getDisplayName());
+    if (!name.isEmpty()) return name;
+    if (auto account = findAccount(address)) {
+        auto identity = account->getParams()->getIdentityAddress();
+        name = identity ? Utils::fromCoreString(identity->getDisplayName()) : QString();
+        if (!name.isEmpty()) return name;
+    }
+    name = Utils::fromCoreString(address->getUsername());
+    if (!name.isEmpty()) return name;
+    return Utils::fromCoreString(address->asStringUriOnly());
+}
+
+QString ToolModel::getDisplayName(const QString &address) {
+    Thread::mustBeInTalvioThread(QStringLiteral("ToolModel : ") + QString::fromUtf8(Q_FUNC_INFO));
+    const QString name = getDisplayName(std::shared_ptr<const talvio::Address>(interpretUrl(address)));
+    return name.isEmpty() ? address : name;
+}
+
+bool ToolModel::isMe(const QString &address) {
+    auto core = sipCore();
+    auto interpreted = interpretUrl(address);
+    if (!core || !interpreted) return false;
+    if (auto defaultAccount = core->getDefaultAccount()) {
+        auto contact = defaultAccount->getContactAddress();
+        return contact && contact->weakEqual(interpreted);
+    }
+    for (const auto &account : core->getAccountList()) {
+        auto contact = account->getContactAddress();
+        if (contact && contact->weakEqual(interpreted)) return true;
+    }
+    return false;
+}
+
+bool ToolModel::isMe(const std::shared_ptr<const talvio::Address> &address) {
+    auto core = sipCore();
+    if (!core || !address) return false;
+    if (auto defaultAccount = core->getDefaultAccount()) {
+        auto contact = defaultAccount->getContactAddress();
+        return contact && contact->weakEqual(address);
+    }
+    return findAccount(address) != nullptr;
+}
+
+bool ToolModel::isLocal(const QString &address) {
+    auto core = sipCore();
+    auto interpreted = interpretUrl(address);
+    auto defaultAccount = core ? core->getDefaultAccount() : nullptr;
+    if (!defaultAccount || !interpreted) return false;
+    auto contact = defaultAccount->getContactAddress();
+    return contact && contact->weakEqual(interpreted);
+}
+
+std::shared_ptr<talvio::FriendList> ToolModel::getFriendList(const std::string &listName) {
+    auto core = sipCore();
+    if (!core) return nullptr;
+    if (auto list = core->getFriendListByName(listName)) return list;
+    auto list = core->createFriendList();
+    if (!list) return nullptr;
+    list->setDisplayName(listName);
+    if (listName == "ldap_friends") list->setType(talvio::FriendList::Type::ApplicationCache);
+    core->addFriendList(list);
+    return list;
+}
+
+std::shared_ptr<talvio::FriendList> ToolModel::getAppFriendList() { return getFriendList("app_friends"); }
+
+std::shared_ptr<talvio::FriendList> ToolModel::getLdapFriendList() { return getFriendList("ldap_friends"); }
+
+bool ToolModel::friendIsInFriendList(const std::shared_ptr<talvio::FriendList> &friendList,
+                                     const std::shared_ptr<talvio::Friend> &f) {
+    if (!friendList) return false;
+    for (const auto &member : friendList->getFriends())
+        if (member == f) return true;
+    return false;
+}
+
+std::string ToolModel::getAccountConfigSection(const std::shared_ptr<talvio::Account> &account) {
+    auto core = sipCore();
+    if (!core) return "account";
+    int index = 0;
+    for (const auto &listed : core->getAccountList()) {
+        if (listed == account) return "proxy_" + std::to_string(index);
+        ++index;
+    }
+    return "account";
 }
 
 std::shared_ptr<talvio::Call> ToolModel::getCallByRemoteAddress(const QString &remoteAddress) {

@@ -18,6 +18,7 @@ class Address;
 class ChatRoom;
 class Call;
 class Config;
+class Friend;
 class FriendList;
 } // namespace talvio
 
@@ -30,6 +31,35 @@ public:
 
     // Address text -> SIP address. Empty for an empty or unreadable text; one retry without a leading "sip:".
     static std::shared_ptr<talvio::Address> interpretUrl(const QString &address);
+    // Lookups (SIP-core thread). Addresses are compared weakly (user and domain); empty pointers when nothing matches.
+    static std::shared_ptr<talvio::Account> findAccount(const std::shared_ptr<const talvio::Address> &address);
+    static std::shared_ptr<talvio::Account> findAccount(const QString &address);
+    // The core's friend for the address; an address unknown to the core is remembered in the contacts cache's
+    // other addresses.
+    static std::shared_ptr<talvio::Friend> findFriendByAddress(const std::shared_ptr<const talvio::Address> &address);
+    static std::shared_ptr<talvio::Friend> findFriendByAddress(const QString &address);
+    // Friend name, else the address's display name, else the display name of the matching own account, else the
+    // user part, else the URI text.
+    static QString getDisplayName(const std::shared_ptr<const talvio::Address> &address);
+    // The same for a text; the text itself when no name comes out.
+    static QString getDisplayName(const QString &address);
+    // Whether the address is the user's own: the default account's contact address, or with no default account any
+    // account's contact address (text) / identity address (address).
+    static bool isMe(const QString &address);
+    static bool isMe(const std::shared_ptr<const talvio::Address> &address);
+    // Whether the text is the default account's contact address; false without a default account.
+    static bool isLocal(const QString &address);
+    // The friend list of that name, created (and added to the core) when missing; "ldap_friends" gets the
+    // application-cache type.
+    static std::shared_ptr<talvio::FriendList> getFriendList(const std::string &listName);
+    static std::shared_ptr<talvio::FriendList> getAppFriendList();
+    static std::shared_ptr<talvio::FriendList> getLdapFriendList();
+    // Whether the very friend object (not an equal one) is in the list.
+    static bool friendIsInFriendList(const std::shared_ptr<talvio::FriendList> &friendList,
+                                     const std::shared_ptr<talvio::Friend> &f);
+    // "proxy_N" with N the account's position in the core's account list, "account" when it is not listed.
+    static std::string getAccountConfigSection(const std::shared_ptr<talvio::Account> &account);
+
     // The call whose remote address is the interpreted text; empty when none.
     static std::shared_ptr<talvio::Call> getCallByRemoteAddress(const QString &remoteAddress);
 

@@ -21,7 +21,7 @@ brevane_add_test(tst_coremodel_migration
   LIBS ${SIPCORE_TEST_LIBS})
 brevane_add_test(tst_coremodel_events
   SOURCES ${TEST_DIR}/tst_coremodel_events.cpp ${TEST_DIR}/ThreadStub.cpp
-  LIBS ${SIPCORE_TEST_LIBS} TIMEOUT 90)
+  LIBS ${SIPCORE_TEST_LIBS} brevane_contacts brevane_utils TIMEOUT 90)
 brevane_add_test(tst_bounded_network
   SOURCES ${TEST_DIR}/tst_bounded_network.cpp
   LIBS brevane_utils TIMEOUT 60)

@@ -4,6 +4,7 @@
 #include "ThreadStub.hpp"
 
 #include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -119,6 +120,35 @@ private Q_SLOTS:
         QVERIFY(defaultAtRemoval);
         QCOMPARE(defaultAtRemoval.get(), expected.get());
         disconnect(mModel.get(), &CoreModel::accountRemoved, this, nullptr);
+    }
+
+    // Lookups over the remaining account (bob, now the only and default one).
+    void lookups() {
+        const QString domain = QStringLiteral("127.0.0.1:%1").arg(mRegistrar.port);
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            auto bob = core->getDefaultAccount();
+            QVERIFY(bob);
+            QCOMPARE(ToolModel::getAccountConfigSection(bob), std::string("proxy_0"));
+            QCOMPARE(ToolModel::getAccountConfigSection(nullptr), std::string("account"));
+            QCOMPARE(ToolModel::findAccount("sip:bob@" + domain), bob);
+            QVERIFY(!ToolModel::findAccount("sip:nobody@" + domain));
+            QVERIFY(!ToolModel::findAccount(QString()));
+            QVERIFY(!ToolModel::isMe("sip:stranger@" + domain));
+            QVERIFY(!ToolModel::isLocal("sip:stranger@" + domain));
+            // Display names: the address's own, else the user part; an unreadable text comes back as it is.
+            QCOMPARE(ToolModel::getDisplayName(QStringLiteral("\"Carol C\" <sip:carol@example.test>")),
+                     QStringLiteral("Carol C"));
+            QCOMPARE(ToolModel::getDisplayName(QStringLiteral("sip:dave@example.test")), QStringLiteral("dave"));
+            QCOMPARE(ToolModel::getDisplayName(QStringLiteral("sip:")), QStringLiteral("sip:"));
+            // The directory-contacts list is created once, as an application cache, then found again.
+            auto ldap = ToolModel::getLdapFriendList();
+            QVERIFY(ldap);
+            QCOMPARE(ldap->getType(), talvio::FriendList::Type::ApplicationCache);
+            QCOMPARE(ToolModel::getLdapFriendList(), ldap);
+            QVERIFY(ToolModel::getAppFriendList() != ldap);
+            QVERIFY(!ToolModel::friendIsInFriendList(nullptr, nullptr));
+        });
     }
 
     void signalsCameFromTheSipThread() {
