@@ -339,7 +339,8 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
         (method == talvio::AuthMethod::Basic ||
          QString::fromStdString(authInfo->getRealm()).compare(ProvisioningRealm, Qt::CaseInsensitive) == 0)) {
         const QString domain = Utils::fromCoreString(authInfo->getDomain()).toLower();
-        if (domain.isEmpty() || domain == mProvisioningHost) {
+        // Only a request of the provisioning host itself: a request naming no host gets nothing.
+        if (!domain.isEmpty() && domain == mProvisioningHost) {
             const std::string username = Utils::toCoreString(getProvisioningUsername(core));
             authInfo->setUsername(username);
             authInfo->setUserid(username);
