@@ -1,4 +1,5 @@
 #include "accounts/AccountManager.hpp"
+#include "settings/SettingsModel.hpp"
 
 #include "accounts/AccountModel.hpp"
 #include "app/Thread.hpp"
@@ -22,7 +23,7 @@
 
 DEFINE_ABSTRACT_OBJECT(AccountManager)
 
-const QString AccountManager::AppSipDomain = QStringLiteral("sip.brevane.org");
+const QString AccountManager::AppSipDomain = QString::fromLatin1(SettingsModel::DefaultSipDomain);
 
 namespace {
 // English texts of the sign-in errors, used when no catalogue translates them.

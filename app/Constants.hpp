@@ -53,8 +53,8 @@ public:
     QStringList getReactionsList() const { return reactionsList; }
 
     // ---- Values of the QML singleton ----------------------------------------------------------
-    static inline const QString PasswordRecoveryUrl = QStringLiteral("https://account.talvio.example/recovery/email");
-    static inline const QString CguUrl = QStringLiteral("https://account.talvio.example/en/terms-of-use/");
+    static inline const QString PasswordRecoveryUrl = QStringLiteral("https://account.brevane.example/recovery/email");
+    static inline const QString CguUrl = QStringLiteral("https://account.brevane.example/en/terms-of-use/");
     static inline const QString PrivatePolicyUrl = QStringLiteral("https://brevane-pbx.invalid/brevane-pbx");
     static inline const QString ContactUrl = QStringLiteral("https://brevane-pbx.invalid/brevane-pbx");
     static inline const QString TranslationUrl = QStringLiteral("https://brevane-pbx.invalid/brevane-pbx");

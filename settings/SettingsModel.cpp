@@ -32,7 +32,7 @@ std::shared_ptr<SettingsModel> SettingsModel::gInstance;
 
 namespace {
 // Root of the release descriptions the update check reads when no other is configured.
-constexpr const char *DefaultVersionCheckUrl = "https://download.brevane.net/releases/";
+constexpr const char *DefaultVersionCheckUrl = "https://download.brevane.example/releases/";
 } // namespace
 
 SettingsModel::SettingsModel() {

@@ -220,9 +220,9 @@ public:
     void setChatNotificationSoundPath(const QString &path);
     // "app" / "default_domain", default DefaultSipDomain.
     QString getDefaultDomain() const;
-    static constexpr const char *DefaultSipDomain = "sip.brevane.net";
+    static constexpr const char *DefaultSipDomain = "sip.brevane.example";
     // "ui" / "logs_email", default DefaultLogsEmail.
-    static constexpr const char *DefaultLogsEmail = "support@brevane.net";
+    static constexpr const char *DefaultLogsEmail = "support@brevane.example";
     // Fonts: "emoji_font" (default "Noto Color Emoji") and "text_message_font" (default the application font),
     // with their sizes.
     QFont getEmojiFont() const;

@@ -16,7 +16,7 @@ namespace {
 
 const char *GoodDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!-- provisioning document -->
-<config xmlns="http://www.talvio.org/xsds/tvconfig.xsd">
+<config xmlns="urn:talvio:xml:config">
   <section name="sip">
     <entry name="sip_tcp_port" overwrite="true">0</entry>
     <entry name="guess_hostname">1</entry>

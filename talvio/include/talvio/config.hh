@@ -55,7 +55,7 @@ public:
     /// Merges text of the same format into the user layer.
     void loadFromString(const std::string &text);
     /// Namespace of XML configuration documents. Documents are read whatever namespace their root has.
-    static constexpr const char *XmlNamespace = "http://www.talvio.org/xsds/tvconfig.xsd";
+    static constexpr const char *XmlNamespace = "urn:talvio:xml:config";
     /// Merges an XML configuration document (root "config", "section" elements with a "name", holding "entry"
     /// elements with a "name", an optional "overwrite" and the value as text) from a file. An entry without
     /// overwrite="true" only sets a key that has no value yet; read-only keys are left alone. The whole document is
