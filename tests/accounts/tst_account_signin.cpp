@@ -2,7 +2,7 @@
 // password, unreachable server, refused forms; a sign-in that does not succeed leaves the configuration file
 // byte for byte as it was.
 
-#include "KamailioRegistrar.hpp"
+#include "common/KamailioRegistrar.hpp"
 
 #include "accounts/AccountManager.hpp"
 #include "accounts/AccountModel.hpp"

@@ -1,7 +1,7 @@
 // Core events relayed by CoreModel, from real SIP traffic: accounts registering against a kamailio on 127.0.0.1,
 // then one removed. Every signal must arrive on the SIP-core thread.
-#include "Registrar.hpp"
 #include "ThreadStub.hpp"
+#include "common/KamailioRegistrar.hpp"
 
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -13,7 +13,7 @@
 #include <QThread>
 #include <QtTest>
 
-using sipcoretest::Registrar;
+using kamailio::Registrar;
 
 class TestCoreModelEvents : public QObject {
     Q_OBJECT

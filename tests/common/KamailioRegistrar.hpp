@@ -1,18 +1,21 @@
-// A registrar for the tests: kamailio started on 127.0.0.1 with a configuration of its own (digest authentication
-// against Registrar::Password; a wrong password is answered 403).
 #pragma once
+// A registrar for the tests: kamailio started on 127.0.0.1 with a configuration of its own (digest authentication
+// against Registrar::Password; a wrong password is answered 403). Requests to a registered user are relayed to its
+// contact, so an OPTIONS request through the registrar shows whether a binding exists (200 from the core) or not
+// (404).
 
 #include "talvio/talvio.hh"
 
 #include <QtTest>
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace sipcoretest {
+namespace kamailio {
 
 using namespace talvio;
 
@@ -39,7 +42,7 @@ inline int freePort() {
     return 0;
 }
 
-using Cores = std::vector<std::shared_ptr<Core>>;
+using Cores = std::vector<std::shared_ptr<talvio::Core>>;
 
 inline void iterateAll(const Cores &cores) {
     for (const auto &core : cores)
@@ -175,6 +178,8 @@ request_route {
             return false;
         }
         file.close();
+        // A process group of its own, so that stop() reaches every kamailio process, children included.
+        mProcess.setChildProcessModifier([] { ::setpgid(0, 0); });
         mProcess.setProcessChannelMode(QProcess::MergedChannels);
         mProcess.setStandardOutputFile(mDir.filePath("kamailio.log"));
         mProcess.start(KamailioBinary, {"-f", file.fileName(), "-DD", "-E", "-w", mDir.path(), "-Y", mDir.path(), "-P",
@@ -196,11 +201,13 @@ request_route {
 
     void stop() {
         if (mProcess.state() == QProcess::NotRunning) return;
+        const pid_t group = static_cast<pid_t>(mProcess.processId());
         mProcess.terminate(); // the main process takes its children down
         if (!mProcess.waitForFinished(5000)) {
             mProcess.kill();
             mProcess.waitForFinished(2000);
         }
+        if (group > 0) ::kill(-group, SIGKILL); // children left behind, if any
     }
 
     QString log() const {
@@ -217,4 +224,4 @@ private:
     QProcess mProcess;
 };
 
-} // namespace sipcoretest
+} // namespace kamailio
