@@ -940,7 +940,10 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     if (first) d->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
     raw->setState(Call::State::OutgoingInit, "Starting outgoing call");
     const std::string user = raw->local->getUsername();
-    nua_invite(raw->nh, SOATAG_USER_SDP_STR(sdp.c_str()), SOATAG_AUDIO_AUX("telephone-event"), NUTAG_ALLOW("INFO"),
+    // The To header drops transport parameters; the request URI keeps them (transport=tls, maddr).
+    const std::string target = raw->remote->asStringUriOnly();
+    nua_invite(raw->nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SOATAG_USER_SDP_STR(sdp.c_str()),
+               SOATAG_AUDIO_AUX("telephone-event"), NUTAG_ALLOW("INFO"),
                TAG_IF(!user.empty(), NUTAG_M_USERNAME(user.c_str())),
                TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())),
                TAG_IF(!headers.empty(), SIPTAG_HEADER_STR(headers.c_str())), TAG_END());

@@ -26,6 +26,7 @@
 #include <sofia-sip/su_log.h>
 #include <sofia-sip/su_tag_io.h>
 #include <sofia-sip/su_wait.h>
+#include <sofia-sip/tport_tag.h>
 
 extern "C" {
 // Loggers of the SIP stack's layers (exported by the library, not declared in its public headers).
@@ -325,9 +326,16 @@ bool Core::Private::createStack() {
     std::string bindAddress = config->getString("sip", "bind_address", "*");
     int udp = config->getInt("sip", "sip_port", -1);
     int tcp = config->getInt("sip", "sip_tcp_port", -1);
+    int tls = config->getInt("sip", "sip_tls_port", 0);
     if (udp == 0 && tcp == 0) {
         log::error("Core: no SIP transport is enabled (sip_port and sip_tcp_port are both 0)");
         return false;
+    }
+    // TLS: agent.pem (certificate and key) and cafile.pem (trusted authorities) in the certificate folder.
+    const std::string certificates = config->getString("misc", "user_certificates_path", "");
+    if (tls != 0 && certificates.empty()) {
+        log::error("Core: TLS is enabled but no certificate folder is set; TLS stays off");
+        tls = 0;
     }
     if (udp > 0 && tcp > 0 && udp != tcp) {
         log::warning("Core: UDP and TCP on different ports is not supported yet; TCP uses port " + std::to_string(udp));
@@ -358,13 +366,32 @@ bool Core::Private::createStack() {
             continue;
         }
         const std::string url = "sip:" + host + ":" + std::to_string(port) + transport;
-        nua = nua_create(root, nuaCallback, this, NUTAG_URL(url.c_str()), NUTAG_USER_AGENT(ua.c_str()),
-                         NUTAG_ENABLEINVITE(1), NUTAG_AUTOALERT(0), NUTAG_AUTOANSWER(0), NUTAG_ENABLEMESSAGE(1),
-                         NUTAG_APPL_METHOD("MESSAGE"), NUTAG_ENABLEMESSENGER(0), TAG_END());
-        if (!nua)
-            log::warning("Core: cannot listen on " + url);
-        else
-            log::message("Core: SIP stack listening on " + url);
+        int tlsPortNow = tls;
+        if (tls < 0) {
+            tlsPortNow = tryBind(bindAddress, SOCK_STREAM, 0);
+            if (tlsPortNow == port) tlsPortNow = tryBind(bindAddress, SOCK_STREAM, 0);
+        }
+        if (tls != 0 &&
+            (tlsPortNow <= 0 || tlsPortNow == port || !portAvailable(bindAddress, tlsPortNow, false, true))) {
+            log::warning("Core: TLS port " + std::to_string(tlsPortNow) + " is in use");
+            if (tls > 0) break;
+            continue;
+        }
+        const std::string sipsUrl =
+                tls != 0 ? "sips:" + host + ":" + std::to_string(tlsPortNow) + ";transport=tls" : std::string();
+        // Outgoing TLS connections always check the peer's certificate chain and that it names the host.
+        nua = nua_create(root, nuaCallback, this, NUTAG_URL(url.c_str()),
+                         TAG_IF(tls != 0, NUTAG_SIPS_URL(sipsUrl.c_str())),
+                         TAG_IF(tls != 0, NUTAG_CERTIFICATE_DIR(certificates.c_str())),
+                         TAG_IF(tls != 0, TPTAG_TLS_VERIFY_POLICY(TPTLS_VERIFY_SUBJECTS_OUT)),
+                         NUTAG_USER_AGENT(ua.c_str()), NUTAG_ENABLEINVITE(1), NUTAG_AUTOALERT(0), NUTAG_AUTOANSWER(0),
+                         NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE"), NUTAG_ENABLEMESSENGER(0), TAG_END());
+        if (!nua) {
+            log::warning("Core: cannot listen on " + url + (tls != 0 ? " and " + sipsUrl : std::string()));
+        } else {
+            log::message("Core: SIP stack listening on " + url + (tls != 0 ? " and " + sipsUrl : std::string()));
+            tlsPort = tls != 0 ? tlsPortNow : 0;
+        }
     }
     if (!nua) {
         log::error("Core: the SIP stack could not start");
@@ -394,7 +421,7 @@ void Core::Private::destroyStack(bool wait, Core *core) {
     }
     if (root) su_root_destroy(root);
     root = nullptr;
-    udpPort = tcpPort = 0;
+    udpPort = tcpPort = tlsPort = 0;
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -498,6 +525,8 @@ int Core::getListeningPort(TransportType transport) const {
             return d->udpPort;
         case TransportType::Tcp:
             return d->tcpPort;
+        case TransportType::Tls:
+            return d->tlsPort;
         default:
             return 0;
     }

@@ -89,6 +89,7 @@ public:
     bool shutdownDone = false;
     int udpPort = 0;
     int tcpPort = 0;
+    int tlsPort = 0;
     sqlite3 *db = nullptr;
 
     std::string userAgentName = "talvio";

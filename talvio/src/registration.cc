@@ -357,8 +357,11 @@ void Core::Private::sendRegister(AccountRegistration *registration, const Accoun
     std::string contactParams = params.getContactParameters();
     const auto routeList = params.getRoutesAddresses();
     const TransportType transport = routeList.empty() ? params.getTransport() : routeList.front()->getTransport();
-    if (transport == TransportType::Tcp && contactParams.find("transport=") == std::string::npos)
-        contactParams = contactParams.empty() ? "transport=tcp" : "transport=tcp;" + contactParams;
+    if ((transport == TransportType::Tcp || transport == TransportType::Tls) &&
+        contactParams.find("transport=") == std::string::npos) {
+        const std::string asked = transport == TransportType::Tls ? "transport=tls" : "transport=tcp";
+        contactParams = contactParams.empty() ? asked : asked + ";" + contactParams;
+    }
     const bool auth = !authorization.empty() && !proxyAuthorization;
     const bool proxyAuth = !authorization.empty() && proxyAuthorization;
     nua_register(registration->nh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user.c_str()),
@@ -640,8 +643,11 @@ bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration,
     std::string contactParams = params.getContactParameters();
     const auto routeList = params.getRoutesAddresses();
     const TransportType transport = routeList.empty() ? params.getTransport() : routeList.front()->getTransport();
-    if (transport == TransportType::Tcp && contactParams.find("transport=") == std::string::npos)
-        contactParams = contactParams.empty() ? "transport=tcp" : "transport=tcp;" + contactParams;
+    if ((transport == TransportType::Tcp || transport == TransportType::Tls) &&
+        contactParams.find("transport=") == std::string::npos) {
+        const std::string asked = transport == TransportType::Tls ? "transport=tls" : "transport=tcp";
+        contactParams = contactParams.empty() ? asked : asked + ";" + contactParams;
+    }
     const bool proxy = status == 407;
     nua_unregister(fresh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user0.c_str()),
                    TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),

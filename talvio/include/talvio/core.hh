@@ -43,7 +43,7 @@ public:
     /// Product name and version put in the User-Agent header ("name/version talvio/<library version>").
     void setUserAgent(const std::string &name, const std::string &version);
     std::string getUserAgent() const;
-    /// Port the SIP stack listens on for the transport (UDP/TCP), 0 when it does not listen on it.
+    /// Port the SIP stack listens on for the transport (UDP/TCP/TLS), 0 when it does not listen on it.
     int getListeningPort(TransportType transport) const;
 
     // --- addresses --------------------------------------------------------------------------------------------
