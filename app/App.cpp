@@ -29,7 +29,6 @@
 #include <QtQml/qqml.h>
 
 #include "talvio/account.hh"
-#define HAVE_TALVIO_ACCOUNT 1
 #include "talvio/address.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/core.hh"
@@ -75,7 +74,6 @@ App::App(int &argc, char *argv[])
     mOidcCountdownTimer.setInterval(1000);
     mOidcCountdownTimer.setSingleShot(false);
 
-#ifdef HAVE_APP_ACCESS
     AppAccess access;
     access.mainWindow = [] { return App::getInstance() ? App::getInstance()->getMainWindow() : nullptr; };
     access.lastActiveWindow = [] { return App::getInstance() ? App::getInstance()->getLastActiveWindow() : nullptr; };
@@ -84,43 +82,26 @@ App::App(int &argc, char *argv[])
     };
     access.screenRatio = [] { return App::getInstance() ? App::getInstance()->getScreenRatio() : 1.0f; };
     AppAccess::install(access);
-#endif
 
     mTalvioThread = new Thread(this);
-#ifdef HAVE_REMOTE_PHONEBOOK
     mRemotePhonebookSync = new RemotePhonebookSync(this);
-#endif
-#ifdef HAVE_PBX
     mPbxCallHistoryModel = new PbxCallHistoryModel(this);
     mPbxChatSyncModel = new PbxChatSyncModel(this);
-#endif
-#ifdef HAVE_CRM
     mZohoCrmModel = new ZohoCrmModel(this);
     mReapitCrmModel = new ReapitCrmModel(this);
     mSalesforceCrmModel = new SalesforceCrmModel(this);
     mJupixCrmModel = new JupixCrmModel(this);
     mOpenCrmModel = new OpenCrmModel(this);
     mCrmModel = new CrmModel(mZohoCrmModel, mReapitCrmModel, mSalesforceCrmModel, mJupixCrmModel, mOpenCrmModel, this);
-#endif
-#ifdef HAVE_PBX
     mPbxRecordingModel = new PbxRecordingModel(this);
     mPbxVoicemailModel = new PbxVoicemailModel(this);
     mPbxReportingModel = new PbxReportingModel(this);
-#endif
-#ifdef HAVE_UPDATE_MANAGER
     mUpdateManager = new UpdateManager(this);
-#endif
-#ifdef HAVE_PROVISIONING_MANAGER
     mProvisioningManager = new ProvisioningManager(this);
-#endif
 
     initArgumentsAndThread();
 
-#ifdef HAVE_UTILS
     const QString os = Utils::getOsProduct();
-#else
-    const QString os = QSysInfo::prettyProductName();
-#endif
     qInfo().noquote() << QStringLiteral("Starting application %1 %2 %3 %4")
                                  .arg(QStringLiteral("Brevane PBX"))
                                  .arg(QStringLiteral("(bin:"))
@@ -141,9 +122,7 @@ App::App(int &argc, char *argv[])
             Q_EMIT currentDateChanged();
         }
     });
-#ifdef HAVE_EVENT_COUNT_NOTIFIER
     mEventCountNotifier = new EventCountNotifier(this);
-#endif
     mDateTimer.start();
     mOidcCountdownTimer.setInterval(1000);
     mOidcCountdownTimer.setSingleShot(false);
@@ -155,11 +134,7 @@ App::App(int &argc, char *argv[])
     });
 }
 
-App::~App() {
-#ifdef HAVE_APP_ACCESS
-    AppAccess::reset();
-#endif
-}
+App::~App() { AppAccess::reset(); }
 
 DEFINE_ABSTRACT_OBJECT(App)
 
@@ -179,19 +154,14 @@ bool App::notify(QObject *receiver, QEvent *event) {
     while (object && !object->isWindowType())
         object = object->parent();
     if (!object || !mMainWindow || object != mMainWindow) return done;
-#ifdef HAVE_ACCOUNT_LIST
     if (!mAccountList) return done;
     auto account = mAccountList->getDefaultAccountCore();
     if (!account || account->getUnreadCallNotifications() <= 0) return done;
-#ifdef HAVE_SETTINGS_CORE
     if (mSettings && mSettings->getLastActiveTabIndex() == 0) Q_EMIT account->lResetMissedCalls();
-#endif
-#endif
     return done;
 }
 
 void App::stopCore() {
-#if defined(HAVE_CORE_MODEL)
     auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr;
     if (!context || !mTalvioThread->isRunning() || !CoreModel::getInstance()) return;
     // Un-register and close the databases on the SIP-core thread; the GUI thread waits
@@ -206,14 +176,11 @@ void App::stopCore() {
         qInfo().noquote() << log().arg("SIP core stopped");
     else
         qWarning().noquote() << log().arg("The SIP core did not stop within %1 ms").arg(CoreStopTimeoutMs);
-#endif
 }
 
 void App::clean() {
     mDateTimer.stop();
-#ifdef HAVE_LOCK_EVENT_FILTER
     if (mLockEventFilter) removeNativeEventFilter(mLockEventFilter);
-#endif
     if (mEngine) {
         mEngine->clearComponentCache();
         mEngine->clearSingletons();
@@ -292,9 +259,7 @@ void App::initArgumentsAndThread() {
         mParser->showHelp(0);
     else if (mParser->isSet(QStringLiteral("version")))
         mParser->showVersion();
-#ifdef HAVE_PATHS
     Paths::prepareCapturesDirPathAsync();
-#endif
     if (!mTalvioThread->isRunning()) {
         qInfo().noquote() << log().arg("Starting Thread");
         mTalvioThread->start(QThread::InheritPriority);
@@ -357,7 +322,6 @@ bool App::sendCommand(bool forward) {
 
 void App::onReceivedMessage(quint32 instanceId, QByteArray message) {
     QString command = QString::fromUtf8(message);
-#if defined(HAVE_CLI_MODEL) && defined(HAVE_SAFE_CONNECTION)
     if (command.isEmpty()) {
         qInfo().noquote() << log().arg("Check with CliModel for commands");
         mCliModelConnection->invokeToModel([]() {
@@ -371,10 +335,6 @@ void App::onReceivedMessage(quint32 instanceId, QByteArray message) {
             if (auto cli = CliModel::getInstance()) cli->executeCommand(command, source);
         });
     }
-#else
-    Q_UNUSED(instanceId)
-    qInfo().noquote() << log().arg("Received command from other application: `%1`.").arg(command);
-#endif
 }
 
 // -----------------------------------------------------------------------------
@@ -383,58 +343,42 @@ void App::onReceivedMessage(quint32 instanceId, QByteArray message) {
 
 void App::initCore() {
     Thread::mustBeInMainThread(sFunctionName);
-#ifdef HAVE_CORE_MODEL
     if (CoreModel::getInstance())
         qDebug().noquote() << log().arg("CoreModel already exists, juste start core");
     else
         CoreModel::create(QString(), mTalvioThread);
-#endif
-#ifdef HAVE_QT_LOGGER
     if (mParser->isSet(QStringLiteral("verbose"))) QtLogger::enableVerbose(true);
     if (mParser->isSet(QStringLiteral("qt-logs-only"))) QtLogger::enableQtOnly(true);
-#endif
     qDebug() << "talvio thread is" << mTalvioThread;
     auto settings = mSettings;
     QMetaObject::invokeMethod(
             mTalvioThread->getContext(),
             [this, settings]() mutable {
-#ifdef HAVE_CORE_MODEL
                 auto coreModel = CoreModel::getInstance();
-#ifdef HAVE_TOOL_MODEL
                 qInfo().noquote() << log().arg("Updating downloaded codec files");
                 ToolModel::updateCodecs();
-#endif
                 qInfo().noquote() << log().arg("Starting Core");
                 coreModel->start();
-#ifdef HAVE_TOOL_MODEL
                 ToolModel::loadDownloadedCodecs();
-#endif
-#ifdef HAVE_SETTINGS_CORE
                 if (!settings) {
                     qDebug().noquote() << log().arg("Creating SettingsModel");
                     SettingsModel::create();
                     qDebug().noquote() << log().arg("Creating SettingsCore");
                     settings = SettingsCore::create();
                 }
-#endif
                 coreModel->setDownloadPath();
-#ifdef HAVE_UTILS
                 qDebug().noquote() << log().arg("Checking downloaded codecs updates");
                 Utils::checkCodecUpdates();
-#endif
                 qDebug().noquote() << log().arg("Setting Video Codec Priority Policy");
                 if (auto core = coreModel->getCore()) {
                     core->setVideoCodecPriorityPolicy(talvio::CodecPriorityPolicy::Auto);
-#ifdef HAVE_SETTINGS_MODEL
                     auto settingsModel = SettingsModel::getInstance();
                     std::list<std::string> directories;
                     directories.push_back(
                             Utils::toCoreString(settingsModel ? settingsModel->getDownloadFolder() : QString()));
                     core->setChatMessageFilesDirectories(directories);
-#endif
                     core->enableChatMessageFilesDeletion(true);
                 }
-#ifdef HAVE_SETTINGS_MODEL
                 // Made once per process: a connection per restart would add the folder once per restart.
                 auto settingsModel = SettingsModel::getInstance();
                 if (settingsModel && !mDownloadFolderConnected.exchange(true)) {
@@ -452,8 +396,6 @@ void App::initCore() {
                         core->setChatMessageFilesDirectories(directories);
                     });
                 }
-#endif
-#endif
                 qDebug().noquote() << log().arg("Creating Ui");
                 QMetaObject::invokeMethod(App::getInstance()->thread(), [this, settings]() { createUi(settings); });
             },
@@ -462,41 +404,26 @@ void App::initCore() {
 
 void App::restartCore() {
     setIsRestarting(true);
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
     if (!mCoreModelConnection) return;
     mCoreModelConnection->invokeToModel([this]() {
-#ifdef HAVE_FRIENDS_MANAGER
         if (auto friends = FriendsManager::getInstance()) friends->clearMaps();
-#endif
         if (auto core = CoreModel::getInstance()->getCore()) core->stop();
         mCoreModelConnection->invokeToCore([this]() {
-#ifdef HAVE_ACCOUNT_LIST
             if (mAccountList) mAccountList->resetData();
-#endif
-#ifdef HAVE_CALL_LIST
             if (mCallList) mCallList->resetData();
-#endif
-#ifdef HAVE_CALL_HISTORY_LIST
             if (mCallHistoryList) mCallHistoryList->resetData();
-#endif
-#ifdef HAVE_CHAT_LIST
             if (mChatList) mChatList->resetData();
-#endif
-#ifdef HAVE_CONFERENCE_INFO_LIST
             if (mConferenceInfoList) mConferenceInfoList->resetData();
-#endif
             closeCallsWindow();
             setCoreStarted(false);
             Q_EMIT restartCoreRequested();
         });
     });
-#endif
 }
 
 void App::refreshCoreLists() {
     Thread::mustBeInMainThread(sFunctionName);
     if (mCoreStarted) {
-#ifdef HAVE_ACCOUNT_LIST
         if (mAccountList) {
             mAccountList->setInitialized(false);
             Q_EMIT mAccountList->lUpdate(true);
@@ -510,61 +437,40 @@ void App::refreshCoreLists() {
             qDebug().noquote() << log().arg("unreadNotificationsChanged of AccountList");
             updateEventCount();
         });
-#endif
-#ifdef HAVE_CALL_LIST
         if (mCallList)
             Q_EMIT mCallList->lUpdate();
         else
             setCallList(CallList::create());
         disconnect(mCallList.get(), &CallList::currentCallChanged, this, nullptr);
         connect(mCallList.get(), &CallList::currentCallChanged, this, &App::onCurrentCallChanged);
-#endif
-#ifdef HAVE_CHAT_LIST
         if (mChatList)
             Q_EMIT mChatList->lUpdate();
         else
             setChatList(ChatList::create());
-#endif
-#ifdef HAVE_CALL_HISTORY_LIST
         if (mCallHistoryList) Q_EMIT mCallHistoryList->lUpdate(true);
-#endif
-#ifdef HAVE_CONFERENCE_INFO_LIST
         if (mConferenceInfoList) Q_EMIT mConferenceInfoList->lUpdate();
-#endif
     } else {
-#ifdef HAVE_ACCOUNT_LIST
         if (mAccountList) {
             disconnect(mAccountList.get(), &AccountList::defaultAccountChanged, this, nullptr);
             disconnect(mAccountList.get(), &AccountList::unreadNotificationsChanged, this, nullptr);
             mAccountList->resetData();
         }
-#endif
-#ifdef HAVE_CALL_LIST
         if (mCallList) {
             disconnect(mCallList.get(), &CallList::currentCallChanged, this, nullptr);
             mCallList->resetData();
         }
-#endif
-#ifdef HAVE_CALL_HISTORY_LIST
         if (mCallHistoryList) mCallHistoryList->resetData();
-#endif
-#ifdef HAVE_CHAT_LIST
         if (mChatList) mChatList->resetData();
-#endif
-#ifdef HAVE_CONFERENCE_INFO_LIST
         if (mConferenceInfoList) mConferenceInfoList->resetData();
-#endif
         closeCallsWindow();
     }
 }
 
 void App::onCurrentCallChanged() {
-#ifdef HAVE_CALL_LIST
     if (!mCallList) return;
     auto call = mCallList->getCurrentCallCore();
     if (!call || call->getDir() == TalvioEnums::CallDir::Incoming) return;
     qDebug().noquote() << log().arg("Call created in core, display it in the main window");
-#ifdef HAVE_SAFE_CONNECTION
     if (!mCoreModelConnection) return;
     mCoreModelConnection->invokeToCore([this, call]() {
         auto window = getMainWindow();
@@ -572,8 +478,6 @@ void App::onCurrentCallChanged() {
         if (window) QMetaObject::invokeMethod(window, "callCreated");
         qDebug().noquote() << log().arg("App : call created in embedded call panel");
     });
-#endif
-#endif
 }
 
 // -----------------------------------------------------------------------------
@@ -582,15 +486,12 @@ void App::onCurrentCallChanged() {
 
 void App::createUi(QSharedPointer<SettingsCore> settings) {
     qInfo().noquote() << log().arg("Start CrashReporter.");
-#ifdef HAVE_CRASH_REPORTER
     if (!CrashReporter::start()) qWarning().noquote() << log().arg("CrashReporter could not start.");
-#endif
     if (!mEngine) {
         mEngine = new QQmlApplicationEngine(this);
         mEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
     mSettings = settings;
-#ifdef HAVE_CORE_MODEL
     qDebug().noquote() << log().arg("Starting HID devices detection");
     // The SIP core is only ever driven from its own thread.
     if (auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr)
@@ -598,7 +499,6 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
             if (auto coreModel = CoreModel::getInstance())
                 if (auto core = coreModel->getCore()) core->startHidDevicesDetection();
         });
-#endif
     QQmlFileSelector *selector =
             mEngine->findChild<QQmlFileSelector *>(QStringLiteral("brevaneFileSelector"), Qt::FindDirectChildrenOnly);
     if (!selector) {
@@ -615,13 +515,10 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
                                 QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"));
     context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane"));
     context->setContextProperty(QStringLiteral("executableName"), QStringLiteral("BrevanePBX"));
-#ifdef HAVE_FOCUS_NAVIGATOR
     context->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(mEngine));
-#endif
 
     initCppInterfaces();
 
-#ifdef HAVE_IMAGE_PROVIDERS
     mEngine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
     mEngine->addImageProvider(EmojiProvider::ProviderId, new EmojiProvider());
     mEngine->addImageProvider(AvatarProvider::ProviderId, new AvatarProvider());
@@ -629,23 +526,15 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
     mEngine->addImageProvider(WindowProvider::ProviderId, new WindowProvider());
     mEngine->addImageProvider(WindowIconProvider::ProviderId, new WindowIconProvider());
     mEngine->addImageProvider(ThumbnailProvider::ProviderId, new ThumbnailProvider());
-#endif
 
-#ifdef HAVE_NOTIFIER
     if (!mNotifier) mNotifier = new Notifier(mEngine);
-#endif
-#ifdef HAVE_SETTINGS_CORE
     if (mSettings) QJSEngine::setObjectOwnership(mSettings.get(), QJSEngine::CppOwnership);
-#endif
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-#ifdef HAVE_NOTIFICATION_BACKEND
     if (!mNotificationBackend) mNotificationBackend = new NotificationBackend(this);
-#endif
 
     connect(this, &App::coreStartedChanged, this, &App::refreshCoreLists, Qt::UniqueConnection);
     refreshCoreLists();
 
-#ifdef HAVE_SETTINGS_CORE
     if (mSettings) {
         setLocale(mSettings->getConfigLocale());
         setAutoStart(mSettings->getAutoStart());
@@ -667,7 +556,6 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
                 },
                 Qt::DirectConnection);
     }
-#endif
 
     const QUrl url(MainWindowUrl);
     if (!mMainWindow) {
@@ -709,17 +597,13 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
 
     qInfo().noquote() << log().arg("Checking remote provisioning");
     if (mIsRestarting) checkProvisioningResult();
-#ifdef HAVE_SETTINGS_CORE
     if (mSettings && mSettings->getAutoCheckForUpdateOnStart()) checkForUpdate(false);
-#endif
     if (!stayMinimized) {
         window->show();
         window->requestActivate();
     }
-#ifdef HAVE_KEYBOARD_SHORTCUTS
     qDebug().noquote() << log().arg("Creating KeyboardShortcuts");
     KeyboardShortcuts::create(getMainWindow());
-#endif
 }
 
 void App::initCppInterfaces() {
@@ -785,12 +669,10 @@ void App::setMainWindow(QQuickWindow *window) {
     if (window == mMainWindow) return;
     if (mMainWindow) disconnect(mMainWindow, &QWindow::activeChanged, this, nullptr);
     mMainWindow = window;
-#ifdef HAVE_MAIN_WINDOW_PLACEMENT
     if (window && !window->property("placementInitialized").toBool()) {
         window->setProperty("placementInitialized", true);
         new MainWindowPlacement(window);
     }
-#endif
     if (window) connect(window, &QWindow::activeChanged, this, &App::handleAppActivity);
     handleAppActivity();
     Q_EMIT mainWindowChanged();
@@ -831,13 +713,11 @@ QQuickWindow *App::getOrCreateCallsWindow(QVariant callGui) {
 }
 
 void App::closeCallsWindow() {
-#ifdef HAVE_CALL_LIST
     if (mCallsWindow && mCallList && !mCallList->getHaveCall()) {
         mCallsWindow->close();
         mCallsWindow->deleteLater();
         mCallsWindow = nullptr;
     }
-#endif
 }
 
 QQuickWindow *App::getLastActiveWindow() const { return mLastActiveWindow; }
@@ -857,30 +737,21 @@ QSystemTrayIcon *App::getSystemTrayIcon() const { return mSystemTrayIcon; }
 // -----------------------------------------------------------------------------
 
 void App::setSelf(QSharedPointer<App> me) {
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
     mCoreModelConnection = SafeConnection<App, CoreModel>::create(me, CoreModel::getInstance());
     connectCoreModel();
-#endif
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CLI_MODEL)
     mCliModelConnection = SafeConnection<App, CliModel>::create(me, CliModel::getInstance());
     connectCliModel();
-#else
-    connect(this, &SingleApplication::receivedMessage, this, &App::onReceivedMessage, Qt::DirectConnection);
-#endif
 }
 
 void App::updateEventCount() {
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL) && defined(HAVE_EVENT_COUNT_NOTIFIER)
     if (!mCoreModelConnection) return;
     mCoreModelConnection->invokeToModel([this]() {
         int count = mEventCountNotifier->getCurrentEventCount();
         mCoreModelConnection->invokeToCore([this, count]() { mEventCountNotifier->notifyEventCount(count); });
     });
-#endif
 }
 
 void App::connectCoreModel() {
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
     auto coreModel = CoreModel::getInstance().get();
     // 1
     connect(
@@ -946,15 +817,8 @@ void App::connectCoreModel() {
                 auto model = CoreModel::getInstance();
                 // A status never reported counts as not successful.
                 if (!model || model->getConfiguringStatus() != talvio::ConfiguringState::Successful) return;
-#ifdef HAVE_TALVIO_ACCOUNT
                 bool registered = account && account->getState() == talvio::RegistrationState::Ok;
-#else
-                Q_UNUSED(account)
-                bool registered = false;
-#endif
-#ifdef HAVE_SETTINGS_CORE
                 if (mSettings) mSettings->reloadFromModel();
-#endif
                 mCoreModelConnection->invokeToCore([this, registered]() {
                     Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
                     if (mOpenMainPageOnAccountAdded && mMainWindow)
@@ -976,7 +840,6 @@ void App::connectCoreModel() {
             setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
         });
     });
-#ifdef HAVE_EVENT_COUNT_NOTIFIER
     // 9
     connect(
             coreModel, &CoreModel::unreadNotificationsChanged, this,
@@ -996,14 +859,6 @@ void App::connectCoreModel() {
                 });
             },
             Qt::DirectConnection);
-#else
-    connect(
-            coreModel, &CoreModel::defaultAccountChanged, this,
-            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &) {
-                mCoreModelConnection->invokeToCore([this]() { Q_EMIT defaultAccountChanged(); });
-            },
-            Qt::DirectConnection);
-#endif
     // 11
     connect(
             coreModel, &CoreModel::versionUpdateCheckResultReceived, this,
@@ -1060,11 +915,9 @@ void App::connectCoreModel() {
             if (auto model = CoreModel::getInstance()) model->refreshOidcRemainingTime();
         });
     });
-#endif
 }
 
 void App::connectCliModel() {
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CLI_MODEL)
     auto cliModel = CliModel::getInstance().get();
     connect(
             this, &SingleApplication::receivedMessage, cliModel,
@@ -1072,15 +925,8 @@ void App::connectCliModel() {
             Qt::DirectConnection);
     connect(
             cliModel, &CliModel::showMainWindow, this,
-            [this]() {
-                mCliModelConnection->invokeToCore([this]() {
-#ifdef HAVE_UTILS
-                    Utils::smartShowWindow(getMainWindow());
-#endif
-                });
-            },
+            [this]() { mCliModelConnection->invokeToCore([this]() { Utils::smartShowWindow(getMainWindow()); }); },
             Qt::DirectConnection);
-#endif
 }
 
 void App::onFetchConfig(const QString &path, bool askForConfirmation) {
@@ -1088,12 +934,10 @@ void App::onFetchConfig(const QString &path, bool askForConfirmation) {
         if (askForConfirmation) {
             confirmFetchConfig(path);
         } else {
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
             if (mCoreModelConnection)
                 mCoreModelConnection->invokeToModel([path]() {
                     if (auto model = CoreModel::getInstance()) model->setFetchConfig(path);
                 });
-#endif
         }
     };
     if (mMainWindow)
@@ -1103,11 +947,7 @@ void App::onFetchConfig(const QString &path, bool askForConfirmation) {
 }
 
 void App::showFetchConfigFailure(const QString &message) {
-    auto show = [this, message]() {
-#ifdef HAVE_UTILS
-        Utils::showInformationPopup(tr("info_popup_error_title"), message, false);
-#endif
-    };
+    auto show = [this, message]() { Utils::showInformationPopup(tr("info_popup_error_title"), message, false); };
     // Emitted on the SIP-core thread: read the window where it lives.
     QMetaObject::invokeMethod(this, [this, show]() {
         if (mMainWindow)
@@ -1128,7 +968,6 @@ QString App::buildVersionLink(const QString &url, const QString &label, const QS
 }
 
 void App::showVersionCheckResult(int result, const QString &version, const QString &url, bool checkRequestedByUser) {
-#ifdef HAVE_UTILS
     switch (result) {
         case static_cast<int>(talvio::VersionUpdateCheckResult::UpToDate):
             if (checkRequestedByUser)
@@ -1155,23 +994,18 @@ void App::showVersionCheckResult(int result, const QString &version, const QStri
         default:
             break;
     }
-#endif
 }
 
 void App::markAllAsRead() {
     qDebug().noquote() << log().arg("Mark all as read");
-#ifdef HAVE_ACCOUNT_LIST
     if (mAccountList) {
         mAccountList->resetAllMissedCalls();
         mAccountList->resetAllUnreadMessages();
     }
-#endif
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
     if (mCoreModelConnection)
         mCoreModelConnection->invokeToModel([]() {
             if (auto model = CoreModel::getInstance()) Q_EMIT model->unreadNotificationsChanged();
         });
-#endif
 }
 
 // -----------------------------------------------------------------------------
@@ -1180,10 +1014,8 @@ void App::markAllAsRead() {
 
 void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
                                     const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method) {
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL)
     if (!authInfo || !core) return;
     bool found = false;
-#ifdef HAVE_TALVIO_ACCOUNT
     for (const auto &account : core->getAccountList()) {
         if (!account) continue;
         auto accountAuthInfo = account->findAuthInfo();
@@ -1200,7 +1032,6 @@ void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
             break;
         }
     }
-#endif
     if (!found || !mCoreModelConnection) return;
     mCoreModelConnection->invokeToCore([this, core, authInfo, method]() {
         if (!mMainWindow) {
@@ -1219,7 +1050,6 @@ void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
         qInfo().noquote() << log().arg("Received HttpDigest");
         QString username = Utils::fromCoreString(authInfo->getUsername());
         QString domain = Utils::fromCoreString(authInfo->getDomain());
-#ifdef HAVE_CALLBACK_HELPER
         auto callback = new CallbackHelper();
         connect(
                 callback, &CallbackHelper::cb, callback,
@@ -1250,24 +1080,13 @@ void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
                                                  Q_ARG(QVariant, QVariant(domain)),
                                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(callback)));
         if (!invoked || !taken.toBool()) callback->deleteLater();
-#else
-        Q_UNUSED(username)
-        Q_UNUSED(domain)
-#endif
     });
-#else
-    Q_UNUSED(core)
-    Q_UNUSED(authInfo)
-    Q_UNUSED(method)
-#endif
 }
 
 void App::confirmFetchConfig(const QString &path) {
-#ifdef HAVE_REQUEST_DIALOG
     qInfo().noquote() << log().arg("Asking the user to confirm remote provisioning from `%1`").arg(path);
     auto dialog = new RequestDialog(tr("remote_provisioning_dialog"), path);
     connect(dialog, &RequestDialog::result, this, [this, dialog, path](int data) {
-#if defined(HAVE_SAFE_CONNECTION) && defined(HAVE_CORE_MODEL) && defined(HAVE_CLI_MODEL)
         if (data == 1) {
             if (mCoreModelConnection)
                 mCoreModelConnection->invokeToModel([path]() {
@@ -1279,10 +1098,6 @@ void App::confirmFetchConfig(const QString &path) {
                     if (auto cli = CliModel::getInstance()) cli->clearQueue();
                 });
         }
-#else
-        Q_UNUSED(data)
-        Q_UNUSED(path)
-#endif
         dialog->deleteLater();
     });
     if (mMainWindow)
@@ -1290,13 +1105,9 @@ void App::confirmFetchConfig(const QString &path) {
                                   Q_ARG(QVariant, QVariant::fromValue<QObject *>(dialog)));
     else
         dialog->deleteLater();
-#else
-    Q_UNUSED(path)
-#endif
 }
 
 void App::checkProvisioningResult() {
-#ifdef HAVE_CORE_MODEL
     auto model = CoreModel::getInstance();
     auto status = model ? model->getConfiguringStatus() : std::nullopt;
     if (!status) return;
@@ -1307,7 +1118,6 @@ void App::checkProvisioningResult() {
         case talvio::ConfiguringState::Successful: {
             qInfo().noquote() << log().arg("Configuration succeed");
             mOpenMainPageOnAccountAdded = true;
-#ifdef HAVE_ACCOUNT_LIST
             if (mAccountList && mAccountList->getCount() > 0) {
                 auto account = mAccountList->getDefaultAccountCore();
                 bool registered = account && account->getRegistrationState() == TalvioEnums::RegistrationState::Ok;
@@ -1315,25 +1125,21 @@ void App::checkProvisioningResult() {
                     QMetaObject::invokeMethod(mMainWindow, "openMainPage", Qt::DirectConnection,
                                               Q_ARG(QVariant, QVariant(registered)));
             }
-#endif
             break;
         }
         default:
             break;
     }
-#endif
 }
 
 void App::showProvisioningFailure() {
     Thread::mustBeInMainThread(sFunctionName);
-#ifdef HAVE_CORE_MODEL
     auto model = CoreModel::getInstance();
     QString detail = model ? model->getConfiguringMessage() : QString();
     if (detail.isEmpty()) detail = tr("configuration_error_detail");
     qWarning().noquote() << log().arg("Configuration failed (reason: %1)").arg(detail);
     Utils::showInformationPopup(tr("info_popup_error_title"), tr("info_popup_configuration_failed_message").arg(detail),
                                 false);
-#endif
 }
 
 // -----------------------------------------------------------------------------
@@ -1342,11 +1148,7 @@ void App::showProvisioningFailure() {
 
 void App::checkForUpdate(bool requestedByUser) {
     Thread::mustBeInMainThread(sFunctionName);
-#ifdef HAVE_UPDATE_MANAGER
     if (mUpdateManager) mUpdateManager->requestUpdateCheck(requestedByUser);
-#else
-    Q_UNUSED(requestedByUser)
-#endif
 }
 
 void App::setSysTrayIcon() {
@@ -1356,7 +1158,6 @@ void App::setSysTrayIcon() {
     QSystemTrayIcon *systemTrayIcon = mSystemTrayIcon ? mSystemTrayIcon : new QSystemTrayIcon(nullptr);
 
     QAction *restoreAction = nullptr;
-#ifdef HAVE_SETTINGS_CORE
     if (mSettings && !mSettings->getExitOnClose()) {
         restoreAction = new QAction(window);
         auto setRestoreText = [restoreAction](bool visible) {
@@ -1373,7 +1174,6 @@ void App::setSysTrayIcon() {
                 mainWindow->show();
         });
     }
-#endif
     auto quitAction = new QAction(tr("quit_action"), window);
     connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
     auto markAllReadAction = new QAction(tr("mark_all_read_action"), window);
@@ -1403,13 +1203,11 @@ void App::setSysTrayIcon() {
     systemTrayIcon->show();
     mSystemTrayIcon = systemTrayIcon;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) qInfo() << "System tray is not available";
-#ifdef HAVE_LOCK_EVENT_FILTER
     if (!mLockEventFilter) {
         mLockEventFilter = new LockEventFilter(this);
         connect(mLockEventFilter, &LockEventFilter::sessionLockedChanged, this, &App::setSessionLocked);
     }
     installNativeEventFilter(mLockEventFilter);
-#endif
 }
 
 void App::setAutoStart(bool enabled) {
@@ -1429,10 +1227,8 @@ void App::setAutoStart(bool enabled) {
 
 void App::onExitOnCloseChanged() {
     setSysTrayIcon();
-#ifdef HAVE_SETTINGS_CORE
     if (mSettings) QGuiApplication::setQuitOnLastWindowClosed(mSettings->getExitOnClose());
     if (mSettings) setAutoStart(mSettings->getAutoStart());
-#endif
 }
 
 bool App::openUserGuide() {
@@ -1444,15 +1240,11 @@ bool App::openUserGuide() {
 }
 
 void App::refreshRemotePhonebook() {
-#ifdef HAVE_REMOTE_PHONEBOOK
     if (mRemotePhonebookSync) mRemotePhonebookSync->fetchPhonebook(true);
-#endif
 }
 
 void App::refreshRemotePhonebookView() {
-#ifdef HAVE_REMOTE_PHONEBOOK
     if (mRemotePhonebookSync) mRemotePhonebookSync->refreshPhonebookView();
-#endif
 }
 
 // -----------------------------------------------------------------------------
@@ -1460,7 +1252,6 @@ void App::refreshRemotePhonebookView() {
 // -----------------------------------------------------------------------------
 
 void App::applyActivity(const QSharedPointer<AccountCore> &account) {
-#ifdef HAVE_ACCOUNT_LIST
     if (!mMainWindow || !account) return;
     auto presence = account->getPresence();
     bool mainActive = mMainWindow && mMainWindow->isActive();
@@ -1472,13 +1263,9 @@ void App::applyActivity(const QSharedPointer<AccountCore> &account) {
     if ((mainActive && mMainWindow->isVisible()) || (callsActive && mCallsWindow->isVisible())) return;
     if (presence == TalvioEnums::Presence::Online)
         Q_EMIT account->lSetPresence(TalvioEnums::Presence::Away, false, false);
-#else
-    Q_UNUSED(account)
-#endif
 }
 
 void App::handleAppActivity() {
-#ifdef HAVE_ACCOUNT_LIST
     if (!mAccountList) {
         connect(
                 this, &App::accountsChanged, this,
@@ -1492,7 +1279,6 @@ void App::handleAppActivity() {
     }
     for (const auto &account : mAccountList->itemsAs<AccountCore>())
         applyActivity(account);
-#endif
 }
 
 bool App::getCoreStarted() const { return mCoreStarted; }
@@ -1545,29 +1331,17 @@ void App::setCurrentChat(ChatGui *chat) {
     Q_EMIT currentChatChanged();
 }
 
-void App::initFonts() {
-#ifdef HAVE_TRANSLATOR_CORE
-    DefaultTranslatorCore::initFonts();
-#endif
-}
+void App::initFonts() { DefaultTranslatorCore::initFonts(); }
 
 void App::installTranslators() {
-#ifdef HAVE_TRANSLATOR_CORE
     if (!mTranslatorCore) mTranslatorCore = new DefaultTranslatorCore(this);
     if (!mDefaultTranslatorCore) mDefaultTranslatorCore = new DefaultTranslatorCore(this);
     DefaultTranslatorCore::installTranslators(mDefaultTranslatorCore, mTranslatorCore, mLocale,
                                               [this](const QString &name) { setLocale(name); });
-#endif
 }
 
 bool App::installTranslatorForLocale(QTranslator *translator, const QLocale &locale) {
-#ifdef HAVE_TRANSLATOR_CORE
     return DefaultTranslatorCore::installTranslatorForLocale(translator, locale);
-#else
-    Q_UNUSED(translator)
-    Q_UNUSED(locale)
-    return false;
-#endif
 }
 
 QLocale App::getLocale() const { return mLocale; }
@@ -1575,14 +1349,7 @@ QLocale App::getLocale() const { return mLocale; }
 QString App::getLocaleAsString() const { return mLocale.name(); }
 
 void App::setLocale(QString configLocale) {
-#ifdef HAVE_TRANSLATOR_CORE
     mLocale = DefaultTranslatorCore::localeForName(configLocale);
-#else
-    if (configLocale.isEmpty())
-        mLocale = QLocale(QLocale::system().name());
-    else
-        mLocale = QLocale(configLocale);
-#endif
     Q_EMIT localeChanged();
 }
 
@@ -1597,7 +1364,6 @@ void App::setAccountList(QSharedPointer<AccountList> data) {
 AccountList *App::getAccounts() const { return mAccountList.get(); }
 
 AccountGui *App::getCurrentAccount() {
-#ifdef HAVE_ACCOUNT_LIST
     // One wrapper per default account, owned by App, instead of a new unowned one per read.
     auto core = mAccountList ? mAccountList->getDefaultAccountCore() : QSharedPointer<AccountCore>();
     if (!core) {
@@ -1613,9 +1379,6 @@ AccountGui *App::getCurrentAccount() {
     mCurrentAccountGui->setParent(this);
     QJSEngine::setObjectOwnership(mCurrentAccountGui, QJSEngine::CppOwnership);
     return mCurrentAccountGui;
-#else
-    return nullptr;
-#endif
 }
 
 QSharedPointer<CallList> App::getCallList() const { return mCallList; }
