@@ -180,7 +180,13 @@ private Q_SLOTS:
 
         QByteArray role;
         const QList<QByteArray> sent = runSecondary(messages, 5000, &role);
-        QVERIFY2(role.startsWith("role secondary 1 " + QByteArray::number(primary.processId())), role.constData());
+        // The block counts secondary starts since it was created; a block left by a killed process of another
+        // run can share the system key, so only the step from one secondary to the next is fixed.
+        const QList<QByteArray> roleParts = role.split(' ');
+        QVERIFY2(roleParts.size() == 4 && roleParts[0] == "role" && roleParts[1] == "secondary", role.constData());
+        const quint32 number = roleParts[2].toUInt();
+        QVERIFY2(number >= 1, role.constData());
+        QCOMPARE(roleParts[3], QByteArray::number(primary.processId()));
         QCOMPARE(sent.size(), messages.size());
         for (const QByteArray &line : sent)
             QVERIFY2(line.startsWith("sent 1 "), line.constData());
@@ -192,8 +198,8 @@ private Q_SLOTS:
 
         QList<QByteArray> expected;
         for (const QByteArray &m : messages)
-            expected << ("msg 1 " + describe(m)).trimmed();
-        expected << "msg 2 " + QByteArray("quit").toBase64();
+            expected << ("msg " + QByteArray::number(number) + ' ' + describe(m)).trimmed();
+        expected << "msg " + QByteArray::number(number + 1) + ' ' + QByteArray("quit").toBase64();
         QList<QByteArray> received;
         for (const QByteArray &line : primary.readAllStandardOutput().split('\n'))
             if (line.startsWith("msg ")) received << line.trimmed();
