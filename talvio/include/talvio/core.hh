@@ -11,6 +11,7 @@
 namespace talvio {
 
 class Vcard;
+class AccountManagerServices;
 
 /// The SIP user agent. Made by Factory::createCore; driven by calling iterate() often (every 20 ms) on one thread,
 /// the thread that also calls start() and stop(). Listener callbacks are delivered on that thread from inside
@@ -111,6 +112,17 @@ public:
     int getMissedCallsCount() const;
     void resetMissedCallsCount();
 
+    // --- conferences, local tones, end-to-end chat keys (core_conference.cc) ------------------------------
+    /// Conferences are not built yet: logs it and returns null.
+    std::shared_ptr<Conference> createConferenceWithParams(const std::shared_ptr<const ConferenceParams> &params);
+    /// The meeting known for the address; meetings are not kept yet: null.
+    std::shared_ptr<ConferenceInfo> findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const;
+    /// Plays a DTMF tone on this device for the duration in ms. Local tones need sound output, which is not built:
+    /// logs it and returns -1 (0 would mean the tone is playing).
+    int playDtmf(char dtmf, int durationMs);
+    /// Whether end-to-end chat keys (LIME X3DH) are in use: never yet.
+    bool limeX3DhEnabled() const { return false; }
+
     // --- accessors of later parts (empty until those parts come) ------------------------------------------
     // --- chat (chat.cc) -------------------------------------------------------------------------------------
     /// New conference parameters (chat off, the default account); conferences themselves come later.
@@ -154,6 +166,10 @@ public:
     std::shared_ptr<Friend> findFriend(const std::shared_ptr<const Address> &address) const;
     std::shared_ptr<Friend> findFriendByPhoneNumber(const std::string &phoneNumber) const;
     std::shared_ptr<MagicSearch> createMagicSearch();
+
+    // --- account-manager web service (account_manager_services.cc) -------------------------------------------
+    /// A new services object for the account-manager web service ("[account_creator] url").
+    std::shared_ptr<AccountManagerServices> createAccountManagerServices();
 
     // --- settings -------------------------------------------------------------------------------------------
     void setVideoCodecPriorityPolicy(CodecPriorityPolicy policy);

@@ -2,6 +2,8 @@
 
 // Every public header of the SIP core library.
 #include "talvio/account.hh"
+#include "talvio/account_device.hh"
+#include "talvio/account_manager_services.hh"
 #include "talvio/address.hh"
 #include "talvio/audio_device.hh"
 #include "talvio/auth_info.hh"
@@ -14,6 +16,7 @@
 #include "talvio/content.hh"
 #include "talvio/core.hh"
 #include "talvio/core_listener.hh"
+#include "talvio/dictionary.hh"
 #include "talvio/enums.hh"
 #include "talvio/event_log.hh"
 #include "talvio/factory.hh"
