@@ -111,6 +111,12 @@ public:
     // --- messages -------------------------------------------------------------------------------------------
     std::shared_ptr<ChatMessage> createEmptyMessage();
     std::shared_ptr<ChatMessage> createMessageFromUtf8(const std::string &text);
+    /// A new outgoing message carrying copies of the message's contents (chat_actions.cc). Null for null.
+    std::shared_ptr<ChatMessage> createForwardMessage(const std::shared_ptr<ChatMessage> &message);
+    /// Replies and edits need a reference to the earlier message on the wire, which basic rooms do not carry yet:
+    /// both log it and return null.
+    std::shared_ptr<ChatMessage> createReplyMessage(const std::shared_ptr<ChatMessage> &message);
+    std::shared_ptr<ChatMessage> createReplacesMessage(const std::shared_ptr<ChatMessage> &message);
     /// Tells the peer that the local user is typing (an is-composing indication).
     void composeTextMessage();
     bool isRemoteComposing() const { return mRemoteComposing; }

@@ -34,6 +34,7 @@ class MagicSearch;
 class MessageWaitingIndication;
 class MessageWaitingIndicationSummary;
 class NatPolicy;
+class Participant;
 class PayloadType;
 class PresenceActivity;
 class PresenceModel;
