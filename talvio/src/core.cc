@@ -1,3 +1,4 @@
+#include "account_manager_services_private.hh"
 #include "call_private.hh"
 #include "core_private.hh"
 #include "provisioning.hh"
@@ -467,6 +468,7 @@ void Core::iterate() {
     if (d->root) su_root_step(d->root, 0);
     d->retryRegistrations();
     callsIterate(*d);
+    if (d->accountServices) d->accountServices->deliver();
     d->deliver(*this);
 }
 

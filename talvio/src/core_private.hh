@@ -30,6 +30,7 @@ struct EventChannels;
 struct CallRegistry;
 struct FriendStore;
 struct ChatEngine;
+struct AccountServicesHub;
 
 /// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
 /// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
@@ -173,6 +174,10 @@ public:
 
     // --- calls (call.cc) ------------------------------------------------------------------------------------
     std::shared_ptr<CallRegistry> callRegistry;
+
+    // --- account-manager web service (account_manager_services.cc) -------------------------------------------
+    /// Requests in flight, reported by iterate; made by the first Core::createAccountManagerServices.
+    std::shared_ptr<AccountServicesHub> accountServices;
 };
 
 } // namespace talvio
