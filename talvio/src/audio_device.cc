@@ -105,6 +105,18 @@ SoundDevices &sound(Core::Private &d) {
                 NullDriver, NullName, AudioDevice::Capabilities::CapabilityAll, AudioDevice::Type::Unknown, d.config));
         for (auto &device : alsaDevices(d.config))
             d.sound->devices.push_back(device);
+        // Sound files standing for devices (tests, machines without sound hardware): "[sound] file_capture_device"
+        // is read as a microphone (over and over), "[sound] file_playback_device" receives what is played (WAV).
+        const std::string captureFile = d.config->getString("sound", "file_capture_device", "");
+        const std::string playbackFile = d.config->getString("sound", "file_playback_device", "");
+        if (!captureFile.empty())
+            d.sound->devices.push_back(std::make_shared<AudioDevice>("File", captureFile,
+                                                                     AudioDevice::Capabilities::CapabilityRecord,
+                                                                     AudioDevice::Type::Microphone, d.config));
+        if (!playbackFile.empty() && playbackFile != captureFile)
+            d.sound->devices.push_back(std::make_shared<AudioDevice>("File", playbackFile,
+                                                                     AudioDevice::Capabilities::CapabilityPlay,
+                                                                     AudioDevice::Type::Speaker, d.config));
         d.sound->listed = true;
         log::message("Sound devices: " + std::to_string(d.sound->devices.size()) + " listed");
     }

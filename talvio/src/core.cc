@@ -1,6 +1,7 @@
 #include "account_manager_services_private.hh"
 #include "call_private.hh"
 #include "core_private.hh"
+#include "media_private.hh"
 #include "provisioning.hh"
 #include "talvio/address.hh"
 #include "talvio/factory.hh"
@@ -468,6 +469,7 @@ void Core::iterate() {
     if (d->root) su_root_step(d->root, 0);
     d->retryRegistrations();
     callsIterate(*d);
+    mediaIterate(*d);
     if (d->accountServices) d->accountServices->deliver();
     d->deliver(*this);
 }

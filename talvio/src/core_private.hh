@@ -30,6 +30,7 @@ struct EventChannels;
 struct CallRegistry;
 struct FriendStore;
 struct ChatEngine;
+struct MediaRegistry;
 struct AccountServicesHub;
 
 /// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
@@ -174,6 +175,9 @@ public:
 
     // --- calls (call.cc) ------------------------------------------------------------------------------------
     std::shared_ptr<CallRegistry> callRegistry;
+
+    // --- media files, media library, video devices (media_player.cc, sx_graph.cc, video_device.cc) -----------
+    std::shared_ptr<MediaRegistry> media;
 
     // --- account-manager web service (account_manager_services.cc) -------------------------------------------
     /// Requests in flight, reported by iterate; made by the first Core::createAccountManagerServices.

@@ -12,3 +12,4 @@ brevane_add_test(talvio_contacts SOURCES ${TEST_DIR}/tst_talvio_contacts.cpp LIB
 brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)
+brevane_add_test(talvio_media SOURCES ${TEST_DIR}/tst_talvio_media.cpp LIBS talvio TIMEOUT 60)

@@ -8,9 +8,14 @@
 #include <memory>
 #include <string>
 
+struct SxFactory;
+
 namespace talvio {
 
 class Vcard;
+class Player;
+class Recorder;
+class RecorderParams;
 class AccountManagerServices;
 
 /// The SIP user agent. Made by Factory::createCore; driven by calling iterate() often (every 20 ms) on one thread,
@@ -222,6 +227,27 @@ public:
     /// Ring tone file ("[sound] local_ring").
     void setRing(const std::string &path);
     std::string getRing() const;
+
+    // --- media files and video devices (media_player.cc, media_recorder.cc, video_device.cc, sx_graph.cc) -------
+    /// A player of sound files to the playback device with that identifier (empty: the current output device, else
+    /// the default one; an identifier the core does not list is logged and replaced by the current device). Video
+    /// display name and window are not used (sound only).
+    std::shared_ptr<Player> createLocalPlayer(const std::string &soundCardName, const std::string &videoDisplayName,
+                                              void *windowId);
+    std::shared_ptr<RecorderParams> createRecorderParams() const;
+    /// A recorder of the parameters' capture device (else the current input device, else the default one); null
+    /// when the parameters name a device the core does not list.
+    std::shared_ptr<Recorder> createRecorder(const std::shared_ptr<const RecorderParams> &params);
+    /// Cameras (V4L2 capture devices, "V4L2: /dev/videoN (<name>)") then "StaticImage: Static picture", which is
+    /// always there. Listed once; reloadVideoDevices lists them again at the next call.
+    std::list<std::string> getVideoDevicesList() const;
+    void reloadVideoDevices();
+    /// Selects a listed video device ("[video] device"). 0, or -1 for a device that is not listed (nothing kept).
+    int setVideoDevice(const std::string &id);
+    /// The selected device when it is still listed, else the first listed one.
+    std::string getVideoDevice() const;
+    /// The media library's factory of this core (talvio/mediastreamer.h), made at the first call.
+    SxFactory *getSxFactory();
 
     // --- codecs ---------------------------------------------------------------------------------------------
     /// The core's codecs in order of preference; the same objects on every call.

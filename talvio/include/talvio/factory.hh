@@ -10,6 +10,7 @@
 namespace talvio {
 
 class FriendPhoneNumber;
+class VideoSourceDescriptor;
 
 /// Entry point of the library: makes cores, configurations, addresses and credentials, and holds the folders the
 /// cores use. Thread-safe.
@@ -38,6 +39,8 @@ public:
     /// A phone number with its label ("work", "home"... or empty) for a contact (vcard.cc).
     std::shared_ptr<FriendPhoneNumber> createFriendPhoneNumber(const std::string &phoneNumber,
                                                                const std::string &label);
+    /// A new video source descriptor of type Unknown (video_device.cc).
+    std::shared_ptr<VideoSourceDescriptor> createVideoSourceDescriptor();
 
     /// Folder of databases and other data ("" selects the default, ~/.local/share/talvio).
     void setDataDir(const std::string &path);

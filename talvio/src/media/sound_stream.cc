@@ -1,0 +1,256 @@
+#include "media/sound_stream.hh"
+#include "media/audio_file.hh"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace talvio {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void silentAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
+
+// Moves frames at real time: the frames due are those the elapsed time allows since the first transfer.
+class PacedStream : public SoundStream {
+public:
+    PacedStream(int rate, int channels, bool blocking) : mBlocking(blocking) {
+        mRate = rate;
+        mChannels = channels;
+    }
+    long read(int16_t *samples, long frames) override {
+        const long n = take(frames);
+        if (n > 0) produce(samples, n);
+        return n;
+    }
+    long write(const int16_t *samples, long frames) override {
+        const long n = take(frames);
+        if (n > 0 && !consume(samples, n)) return -1;
+        return n;
+    }
+
+protected:
+    virtual void produce(int16_t *samples, long frames) { std::fill(samples, samples + frames * mChannels, 0); }
+    virtual bool consume(const int16_t *, long) { return true; }
+
+private:
+    long due() const {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - mStart).count();
+        return static_cast<long>(elapsed * static_cast<int64_t>(mRate) / 1000000 - mDone);
+    }
+    long take(long frames) {
+        if (frames <= 0) return 0;
+        if (!mStarted) {
+            mStarted = true;
+            mStart = Clock::now();
+        }
+        long available = due();
+        if (mBlocking) {
+            if (available < frames) {
+                const auto wait = std::chrono::microseconds((frames - available) * 1000000LL / mRate + 1);
+                std::this_thread::sleep_for(wait);
+            }
+            available = frames;
+        } else {
+            // After a long pause, do not burst more than 200 ms.
+            if (available > mRate / 5) {
+                mDone += available - mRate / 5;
+                available = mRate / 5;
+            }
+            available = std::min(available, frames);
+        }
+        mDone += std::max(0L, available);
+        return std::max(0L, available);
+    }
+
+    bool mBlocking;
+    bool mStarted = false;
+    Clock::time_point mStart;
+    int64_t mDone = 0;
+};
+
+class FileCaptureStream : public PacedStream {
+public:
+    FileCaptureStream(PcmData data, bool blocking)
+        : PacedStream(data.rate, data.channels, blocking), mData(std::move(data)) {}
+
+protected:
+    void produce(int16_t *samples, long frames) override {
+        const long total = mData.frames();
+        if (total <= 0) {
+            PacedStream::produce(samples, frames);
+            return;
+        }
+        for (long i = 0; i < frames; ++i) {
+            std::copy_n(mData.samples.data() + mPos * mChannels, mChannels, samples + i * mChannels);
+            mPos = (mPos + 1) % total;
+        }
+    }
+
+private:
+    PcmData mData;
+    long mPos = 0;
+};
+
+class FilePlaybackStream : public PacedStream {
+public:
+    FilePlaybackStream(int rate, int channels, bool blocking) : PacedStream(rate, channels, blocking) {}
+    bool openFile(const std::string &path) {
+        return mWriter.open(path, SoundFileWriter::Format::Wav, mRate, mChannels);
+    }
+
+protected:
+    bool consume(const int16_t *samples, long frames) override { return mWriter.write(samples, frames); }
+
+private:
+    SoundFileWriter mWriter;
+};
+
+// "<pcm name> (<description>)" as the device list names it: the ALSA name is what comes before " (".
+std::string alsaPcmName(const std::string &deviceName) {
+    const auto description = deviceName.find(" (");
+    return description == std::string::npos ? deviceName : deviceName.substr(0, description);
+}
+
+class AlsaStream : public SoundStream {
+public:
+    ~AlsaStream() override {
+        if (mPcm) {
+            if (mPlayback) snd_pcm_drop(mPcm);
+            snd_pcm_close(mPcm);
+        }
+    }
+    bool open(const std::string &name, bool playback, int rate, int channels, bool blocking, std::string &error) {
+        snd_lib_error_set_handler(silentAlsaErrors);
+        mPlayback = playback;
+        mBlocking = blocking;
+        int err = snd_pcm_open(&mPcm, name.c_str(), playback ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE,
+                               blocking ? 0 : SND_PCM_NONBLOCK);
+        if (err < 0) {
+            mPcm = nullptr;
+            error = std::string("cannot open ") + name + ": " + snd_strerror(err);
+            return false;
+        }
+        err = snd_pcm_set_params(mPcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                 static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1, 100000);
+        if (err < 0) {
+            error = std::string("device ") + name + " refuses the format: " + snd_strerror(err);
+            return false;
+        }
+        mRate = rate;
+        mChannels = channels;
+        return true;
+    }
+    long read(int16_t *samples, long frames) override {
+        if (mPlayback) return -1;
+        long done = 0;
+        while (done < frames) {
+            const snd_pcm_sframes_t got =
+                    snd_pcm_readi(mPcm, samples + done * mChannels, static_cast<snd_pcm_uframes_t>(frames - done));
+            if (got == -EAGAIN) {
+                if (!mBlocking) break;
+                snd_pcm_wait(mPcm, 100);
+                continue;
+            }
+            if (got < 0) {
+                if (snd_pcm_recover(mPcm, static_cast<int>(got), 1) < 0) return done > 0 ? done : -1;
+                continue;
+            }
+            done += got;
+            if (!mBlocking) break;
+        }
+        return done;
+    }
+    long write(const int16_t *samples, long frames) override {
+        if (!mPlayback) return -1;
+        long done = 0;
+        while (done < frames) {
+            const snd_pcm_sframes_t put =
+                    snd_pcm_writei(mPcm, samples + done * mChannels, static_cast<snd_pcm_uframes_t>(frames - done));
+            if (put == -EAGAIN) {
+                if (!mBlocking) break;
+                snd_pcm_wait(mPcm, 100);
+                continue;
+            }
+            if (put < 0) {
+                if (snd_pcm_recover(mPcm, static_cast<int>(put), 1) < 0) return done > 0 ? done : -1;
+                continue;
+            }
+            done += put;
+            if (!mBlocking) break;
+        }
+        return done;
+    }
+
+private:
+    snd_pcm_t *mPcm = nullptr;
+    bool mPlayback = false;
+    bool mBlocking = true;
+};
+
+} // namespace
+
+std::string soundCardDriver(const std::string &cardId) {
+    const auto colon = cardId.find(": ");
+    return colon == std::string::npos ? std::string() : cardId.substr(0, colon);
+}
+
+std::string soundCardName(const std::string &cardId) {
+    const auto colon = cardId.find(": ");
+    return colon == std::string::npos ? cardId : cardId.substr(colon + 2);
+}
+
+std::unique_ptr<SoundStream> SoundStream::open(const std::string &cardId, Direction direction, int rate, int channels,
+                                               bool blocking, std::string &error) {
+    if (rate < 1000 || rate > 192000 || channels < 1 || channels > 8) {
+        error = "unsupported format";
+        return nullptr;
+    }
+    const std::string driver = soundCardDriver(cardId);
+    const std::string name = soundCardName(cardId);
+    const bool playback = direction == Direction::Playback;
+    if (driver == "Null") return std::make_unique<PacedStream>(rate, channels, blocking);
+    if (driver == "File") {
+        if (playback) {
+            auto stream = std::make_unique<FilePlaybackStream>(rate, channels, blocking);
+            if (!stream->openFile(name)) {
+                error = "cannot write " + name;
+                return nullptr;
+            }
+            return stream;
+        }
+        PcmData data;
+        std::string why;
+        if (!readSoundFile(name, data, why)) {
+            error = "cannot read " + name + ": " + why;
+            return nullptr;
+        }
+        return std::make_unique<FileCaptureStream>(std::move(data), blocking);
+    }
+    if (driver == "ALSA") {
+        auto stream = std::make_unique<AlsaStream>();
+        if (!stream->open(alsaPcmName(name), playback, rate, channels, blocking, error)) return nullptr;
+        return stream;
+    }
+    error = "unknown sound device " + cardId;
+    return nullptr;
+}
+
+float levelDb(const int16_t *samples, long count) {
+    if (count <= 0) return SilenceDb;
+    double sum = 0.0;
+    for (long i = 0; i < count; ++i) {
+        const double s = samples[i] / 32768.0;
+        sum += s * s;
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(count));
+    if (rms < 1e-6) return SilenceDb;
+    return std::max(SilenceDb, static_cast<float>(20.0 * std::log10(rms)));
+}
+
+} // namespace talvio

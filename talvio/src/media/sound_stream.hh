@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace talvio {
+
+/// One direction of a sound device, opened by the identifier the core lists ("<driver>: <device name>"):
+/// - "ALSA: <pcm name>[ (<description>)]": the sound system's device, 16-bit interleaved at the asked format (the
+///   sound system converts when the device cannot);
+/// - "Null: Null": capture gives silence, playback discards; both at real time;
+/// - "File: <path>": capture reads the sound file (at its own rate and channel count) over and over; playback
+///   writes a WAV file at the asked format; both at real time.
+/// Blocking streams wait until every frame asked is read or written; the others move only what is due.
+class SoundStream {
+public:
+    enum class Direction { Capture, Playback };
+
+    /// Null with the reason in error when the device cannot be opened.
+    static std::unique_ptr<SoundStream> open(const std::string &cardId, Direction direction, int rate, int channels,
+                                             bool blocking, std::string &error);
+    virtual ~SoundStream() = default;
+
+    int rate() const { return mRate; }
+    int channels() const { return mChannels; }
+    /// Frames read (capture), or -1 when the device failed.
+    virtual long read(int16_t *samples, long frames) = 0;
+    /// Frames written (playback), or -1 when the device failed.
+    virtual long write(const int16_t *samples, long frames) = 0;
+
+protected:
+    int mRate = 0;
+    int mChannels = 0;
+};
+
+/// The driver part of a device identifier ("ALSA" for "ALSA: default").
+std::string soundCardDriver(const std::string &cardId);
+/// The device part ("default" for "ALSA: default").
+std::string soundCardName(const std::string &cardId);
+
+/// Level of a block of samples in dBFS (root mean square; a full-scale square wave is 0 dB); -120 for silence.
+float levelDb(const int16_t *samples, long count);
+constexpr float SilenceDb = -120.0f;
+
+} // namespace talvio
