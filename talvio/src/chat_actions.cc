@@ -3,6 +3,9 @@
 #include "talvio/chat_room.hh"
 #include "talvio/content.hh"
 #include "talvio/logging.hh"
+#include "talvio/recorder.hh"
+
+#include <string>
 
 namespace talvio {
 
@@ -24,6 +27,27 @@ std::shared_ptr<ChatMessage> ChatRoom::createReplacesMessage(const std::shared_p
     (void)message;
     log::error("Chat: editing a sent message is not available in basic rooms yet; no edit created");
     return nullptr;
+}
+
+std::shared_ptr<ChatMessage> ChatRoom::createVoiceRecordingMessage(const std::shared_ptr<Recorder> &recorder) {
+    if (!recorder) return nullptr;
+    const std::string file = recorder->getFile();
+    if (file.empty() || recorder->getState() == Recorder::State::Running) {
+        log::warning("Chat: no finished voice recording to put in a message");
+        return nullptr;
+    }
+    auto content = std::make_shared<Content>();
+    content->setType("audio");
+    const bool matroska = file.size() > 4 && file.compare(file.size() - 4, 4, ".mka") == 0;
+    content->setSubtype(matroska ? "x-matroska" : "wav");
+    content->setParameters("voice-recording=yes");
+    content->setFilePath(file);
+    const auto slash = file.find_last_of('/');
+    content->setName(slash == std::string::npos ? file : file.substr(slash + 1));
+    content->setFileDuration(recorder->getDuration());
+    auto message = createEmptyMessage();
+    message->addFileContent(content);
+    return message;
 }
 
 } // namespace talvio

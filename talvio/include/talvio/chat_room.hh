@@ -17,6 +17,7 @@ class ChatRoomListener;
 class EventLog;
 class Participant;
 class ParticipantImdnState;
+class Recorder;
 
 /// A conversation. One-to-one "basic" rooms carry plain SIP MESSAGE requests between the local address and one peer
 /// address; they are made by Core::createChatRoom, or by the core when a message arrives from a new peer, and kept
@@ -117,6 +118,9 @@ public:
     /// both log it and return null.
     std::shared_ptr<ChatMessage> createReplyMessage(const std::shared_ptr<ChatMessage> &message);
     std::shared_ptr<ChatMessage> createReplacesMessage(const std::shared_ptr<ChatMessage> &message);
+    /// A message holding the recorder's file as a voice recording (audio content with "voice-recording=yes", its
+    /// duration). Null without a recorder, with nothing recorded or while it still records.
+    std::shared_ptr<ChatMessage> createVoiceRecordingMessage(const std::shared_ptr<Recorder> &recorder);
     /// Tells the peer that the local user is typing (an is-composing indication).
     void composeTextMessage();
     bool isRemoteComposing() const { return mRemoteComposing; }
