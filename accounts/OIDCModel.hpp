@@ -3,14 +3,18 @@
 #include "bridge/AbstractObject.hpp"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantMap>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-class QOAuth2AuthorizationCodeFlow;
+class QAuthenticator;
+class QNetworkAccessManager;
 class QNetworkReply;
 QT_END_NAMESPACE
 
@@ -55,25 +59,52 @@ signals:
     void timeoutTimerStopped();
 
 private:
-    void onTimeout();
-    void onFlowStatusChanged(int status);
+    // Stages and outcomes of the flow, reported as status texts.
+    enum class Stage { RequestingAuthorization, RequestingAccessToken, RefreshingAccessToken };
+    enum class FlowStatus { NotAuthenticated, TemporaryCredentialsReceived, Granted, RefreshingToken };
+
+    void startDiscovery();
+    void grant();
+    void onStage(Stage stage);
+    void onFlowStatusChanged(FlowStatus status);
     void onFlowRequestFailed(int error);
     void onAuthorizeWithBrowser(const QUrl &url);
     void onAuthorizationCallback(const QVariantMap &data);
-    void failAndFinish(const QString &logLine, const QString &error);
+    void requestAccessToken(const QString &code);
+    void onTokenReply(QNetworkReply *reply);
+    void onAuthenticationRequested(QNetworkReply *reply, QAuthenticator *authenticator);
+    void onTimeout();
+    void failDiscovery(const QString &warning, const char *errorKey);
     void closeReplyHandler();
     void abortCoreAuthentication();
+    void finish();
 
-    std::unique_ptr<QOAuth2AuthorizationCodeFlow> mFlow;
+    // The flow's state: endpoints, client, PKCE and state values, tokens received.
+    struct Flow {
+        QNetworkAccessManager *networkAccessManager = nullptr;
+        QUrl authorizationUrl;
+        QUrl tokenUrl;
+        QString clientIdentifier;
+        QString clientIdentifierSharedKey;
+        QList<QByteArray> scopeTokens;
+        QString state;
+        QByteArray codeVerifier;
+        QString token;
+        QString idToken;
+        QString refreshToken;
+        QDateTime expirationAt;
+        qint64 refreshExpiresIn = 0;
+        bool callbackTaken = false;
+    };
+
+    Flow mFlow;
     std::shared_ptr<talvio::AuthInfo> mAuthInfo;
     QTimer mTimeoutTimer;
 
     OAuthHttpServerReplyHandler *mReplyHandler = nullptr;
     QUrl mAuthorizationServer;
-    QUrl mTokenUrl;
-    QByteArray mCodeVerifier;
-    QString mState;
-    bool mFinished = false;
+    quint16 mPort = 0;
+    bool mDone = false;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -90,6 +90,10 @@ public:
     /// Sends a REGISTER for every account that has registration on (Account::refreshRegister), for instance after
     /// addAuthInfo gave a new password.
     void refreshRegisters();
+    /// Gives up the authentication that a request for these credentials (onAuthenticationRequested) waits for.
+    /// The core keeps no request waiting for credentials: a challenged request fails at once and is sent again
+    /// after addAuthInfo (refreshRegisters), so there is nothing to cancel; the call is logged (auth_abort.cc).
+    void abortAuthentication(const std::shared_ptr<const AuthInfo> &info);
 
     // --- calls (call.cc) ------------------------------------------------------------------------------------
     /// New call parameters: a copy of the call's when one is given, else the defaults with the default account.

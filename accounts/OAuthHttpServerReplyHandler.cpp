@@ -1,0 +1,10 @@
+#include "accounts/OAuthHttpServerReplyHandler.hpp"
+
+#include <QHostAddress>
+
+OAuthHttpServerReplyHandler::OAuthHttpServerReplyHandler(quint16 port, QObject *parent)
+    : QOAuthHttpServerReplyHandler(QHostAddress(QHostAddress::LocalHost), port, parent) {}
+
+OAuthHttpServerReplyHandler::~OAuthHttpServerReplyHandler() = default;
+
+QString OAuthHttpServerReplyHandler::callback() const { return QOAuthHttpServerReplyHandler::callback(); }

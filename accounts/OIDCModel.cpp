@@ -1,0 +1,545 @@
+#include "accounts/OIDCModel.hpp"
+
+#include "accounts/OAuthHttpServerReplyHandler.hpp"
+#include "app/Thread.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/auth_info.hh"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+#include "talvio/factory.hh"
+
+#include <QAbstractOAuth>
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+DEFINE_ABSTRACT_OBJECT(OIDCModel)
+
+namespace {
+
+constexpr const char *TranslationContext = "OIDCModel";
+constexpr const char *DiscoveryPath = "/.well-known/openid-configuration";
+constexpr const char *DefaultScope = "offline_access";
+// Token and discovery answers larger than this are not read.
+constexpr qint64 MaxReplySize = 1024 * 1024;
+
+const QHash<QString, QString> &englishTexts() {
+    static const QHash<QString, QString> texts = {
+            {"oidc_authentication_request_temporary_credentials_message", "Requesting temporary credentials"},
+            {"oidc_authentication_request_authorization_message", "Requesting authorization"},
+            {"oidc_authentication_request_token_message", "Requesting access token"},
+            {"oidc_authentication_refresh_token_message", "Refreshing access token"},
+            {"oidc_authentication_request_auth_message", "Requesting authorization from browser"},
+            {"oidc_authentication_not_authenticated_message", "Not authenticated"},
+            {"oidc_authentication_temporary_credentials_message", "Temporary credentials received"},
+            {"oidc_authentication_granted_message", "Authentication granted"},
+            {"oidc_authentication_refresh_message", "Refreshing token"},
+            {"oidc_authentication_timeout_message", "Timeout: Not authenticated"},
+            {"oidc_authentication_network_error", "Network error"},
+            {"oidc_authentication_server_error", "Server error"},
+            {"oidc_authentication_token_not_found_error", "OAuth token not found"},
+            {"oidc_authentication_token_secret_not_found_error", "OAuth token secret not found"},
+            {"oidc_authentication_callback_not_verified_error", "OAuth callback not verified"},
+            {"oidc_authentication_empty_reply_error", "OIDC reply is empty !"},
+            {"oidc_authentication_no_auth_found_in_config_error",
+             "No authorization endpoint found in OpenID configuration"},
+            {"oidc_authentication_no_token_found_in_config_error", "No token endpoint found in OpenID configuration"},
+            {"oidc_authentication_insecure_endpoint_error", "The OpenID provider must be reached over https"},
+            {"OAuthHttpServerReplyHandler is not listening", "OAuthHttpServerReplyHandler is not listening"},
+    };
+    return texts;
+}
+
+// The text of a key in the current language; English when no catalogue knows it.
+QString text(const char *key) {
+    const QString translated = QCoreApplication::translate(TranslationContext, key);
+    if (translated != QLatin1String(key)) return translated;
+    return englishTexts().value(QString::fromLatin1(key), translated);
+}
+
+// Endpoints are reached over https only; plain http is accepted for a provider on this machine.
+bool isAllowedEndpoint(const QUrl &url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    if (scheme != QLatin1String("http")) return false;
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost")) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QByteArray base64Url(const QByteArray &bytes) {
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QByteArray randomBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator *generator = QRandomGenerator::system();
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(generator->bounded(256));
+    return bytes;
+}
+
+QByteArray formEncode(const QList<QPair<QString, QString>> &items) {
+    QByteArray body;
+    for (const auto &[key, value] : items) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+qint64 toSeconds(const QJsonValue &value) {
+    if (value.isDouble()) return qint64(value.toDouble());
+    if (value.isString()) return value.toString().toLongLong();
+    return 0;
+}
+
+QString errorName(int error) {
+    const QMetaObject &meta = QAbstractOAuth::staticMetaObject;
+    const int index = meta.indexOfEnumerator("Error");
+    const char *key = index >= 0 ? meta.enumerator(index).valueToKey(error) : nullptr;
+    return key ? QString::fromLatin1(key) : QString::number(error);
+}
+
+} // namespace
+
+OIDCModel::OIDCModel(const std::shared_ptr<talvio::AuthInfo> &authInfo, QObject *parent) : QObject(parent) {
+    Thread::mustBeInTalvioThread(getClassName());
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    auto config = core ? core->getConfig() : nullptr;
+
+    const int configuredPort = config ? config->getInt("app", "oidc_redirect_uri_port", 0) : 0;
+    mPort = quint16(qBound(0, configuredPort, 65535));
+    qDebug() << "OIDC Redirect URI Port set to [" << mPort << "]";
+
+    // Kept on every road, so that a sign-in that cannot start still gives the core's request up.
+    mAuthInfo = authInfo;
+    mTimeoutTimer.setInterval(TimeoutMs);
+    mTimeoutTimer.setSingleShot(false);
+    connect(this, &OIDCModel::finished, this, &QObject::deleteLater);
+
+    mReplyHandler = new OAuthHttpServerReplyHandler(mPort, this);
+    if (!mReplyHandler->isListening()) {
+        qWarning().noquote() << log().arg("OAuthHttpServerReplyHandler is not listening on port") << mPort;
+        // Reported from the event loop, once the creator has connected to this object.
+        QTimer::singleShot(0, this, [this]() {
+            Q_EMIT requestFailed(text("OAuthHttpServerReplyHandler is not listening"));
+            abortCoreAuthentication();
+            finish();
+        });
+        return;
+    }
+    connect(mReplyHandler, &QAbstractOAuthReplyHandler::callbackReceived, this, &OIDCModel::onAuthorizationCallback);
+
+    mAuthorizationServer = QUrl(authInfo ? Utils::fromCoreString(authInfo->getAuthorizationServer()) : QString());
+    mFlow.authorizationUrl = mAuthorizationServer;
+    mFlow.networkAccessManager = new QNetworkAccessManager(this);
+
+    const QUrlQuery serverQuery(mAuthorizationServer);
+    QString clientId =
+            config ? Utils::fromCoreString(config->getString("app", "oidc_client_id",
+                                                             Utils::toCoreString(QCoreApplication::applicationName())))
+                   : QCoreApplication::applicationName();
+    if (serverQuery.hasQueryItem("client_id")) clientId = serverQuery.queryItemValue("client_id", QUrl::FullyDecoded);
+    mFlow.clientIdentifier = clientId;
+    if (authInfo) authInfo->setClientId(Utils::toCoreString(clientId));
+    qInfo() << "OIDC Client ID set to [" << clientId << "]";
+
+    if (core) {
+        for (const auto &info : core->getAuthInfoList()) {
+            if (!info || Utils::fromCoreString(info->getClientId()) != clientId) continue;
+            qInfo() << "AuthInfo found for client id [" << clientId << "]";
+            qInfo() << "client secret found for client id [" << clientId << "]";
+            mFlow.clientIdentifierSharedKey = Utils::fromCoreString(info->getClientSecret());
+            break;
+        }
+    }
+
+    if (serverQuery.hasQueryItem("scope")) {
+        const QString scope = serverQuery.queryItemValue("scope", QUrl::FullyDecoded);
+        for (const QString &part : scope.split(QLatin1Char(' '), Qt::KeepEmptyParts)) {
+            const QByteArray token = part.toUtf8();
+            if (!mFlow.scopeTokens.contains(token)) mFlow.scopeTokens.append(token);
+        }
+    }
+    if (mFlow.scopeTokens.isEmpty()) {
+        mFlow.scopeTokens.append(DefaultScope);
+        qDebug() << "No scope found in authorization URL, using default scope [" << DefaultScope << "]";
+    }
+
+    connect(&mTimeoutTimer, &QTimer::timeout, this, &OIDCModel::onTimeout);
+    connect(mFlow.networkAccessManager, &QNetworkAccessManager::authenticationRequired, this,
+            &OIDCModel::onAuthenticationRequested);
+    mTimeoutTimer.start();
+    Q_EMIT timeoutTimerStarted();
+    connect(mFlow.networkAccessManager, &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
+        if (reply->error() != QNetworkReply::NoError)
+            qDebug().noquote() << log().arg("Request error: " + reply->errorString());
+    });
+    connect(this, &OIDCModel::authenticated, this, &OIDCModel::applyTokens);
+
+    startDiscovery();
+}
+
+OIDCModel::~OIDCModel() {
+    mTimeoutTimer.stop();
+    if (mReplyHandler) mReplyHandler->close();
+}
+
+// -----------------------------------------------------------------------------
+// Discovery.
+// -----------------------------------------------------------------------------
+
+void OIDCModel::startDiscovery() {
+    QUrl url = mAuthorizationServer;
+    url.setPath(url.path() + DiscoveryPath);
+    if (!isAllowedEndpoint(url)) {
+        qWarning().noquote() << log().arg("Authorization server is not an https address: " +
+                                          url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+        QTimer::singleShot(0, this, [this]() {
+            stopTimeoutTimer();
+            Q_EMIT requestFailed(text("oidc_authentication_insecure_endpoint_error"));
+            finish();
+        });
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = mFlow.networkAccessManager->get(request);
+    connect(reply, &QNetworkReply::finished, this, &OIDCModel::onOpenIdConfigurationReceived);
+}
+
+void OIDCModel::failDiscovery(const QString &warning, const char *errorKey) {
+    qWarning().noquote() << log().arg(warning);
+    Q_EMIT requestFailed(text(errorKey));
+    finish();
+}
+
+void OIDCModel::onOpenIdConfigurationReceived() {
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply) return;
+    reply->deleteLater();
+    if (mDone) return;
+    const QByteArray body = reply->bytesAvailable() > MaxReplySize ? QByteArray() : reply->readAll();
+    qDebug().noquote() << log().arg("Reply :" + QString::fromUtf8(body));
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (reply->error() != QNetworkReply::NoError || document.isNull())
+        return failDiscovery("Reply is empty", "oidc_authentication_empty_reply_error");
+
+    const QVariantMap map = document.object().toVariantMap();
+    if (!map.contains("authorization_endpoint"))
+        return failDiscovery("No authorization endpoint found in OpenID configuration",
+                             "oidc_authentication_no_auth_found_in_config_error");
+    const QUrl authorizationUrl(map.value("authorization_endpoint").toString());
+    if (!map.contains("token_endpoint"))
+        return failDiscovery("No token endpoint found in OpenID configuration",
+                             "oidc_authentication_no_token_found_in_config_error");
+    const QUrl tokenUrl(map.value("token_endpoint").toString());
+    // The endpoints come from the provider named in a server's challenge: the page opened in the browser and the
+    // address that receives the code and the client secret must be secure ones.
+    if (!isAllowedEndpoint(authorizationUrl) || !isAllowedEndpoint(tokenUrl))
+        return failDiscovery("OpenID configuration names an endpoint that is not https",
+                             "oidc_authentication_insecure_endpoint_error");
+    mFlow.authorizationUrl = authorizationUrl;
+    mFlow.tokenUrl = tokenUrl;
+    if (mAuthInfo) mAuthInfo->setTokenEndpointUri(Utils::toCoreString(tokenUrl.toString()));
+    grant();
+}
+
+// -----------------------------------------------------------------------------
+// Authorization-code flow.
+// -----------------------------------------------------------------------------
+
+void OIDCModel::grant() {
+    // PKCE (S256) and a state value of our own: only the browser that received this URL can complete the flow.
+    mFlow.codeVerifier = base64Url(randomBytes(32));
+    mFlow.state = QString::fromLatin1(base64Url(randomBytes(16)));
+    const QByteArray challenge = base64Url(QCryptographicHash::hash(mFlow.codeVerifier, QCryptographicHash::Sha256));
+
+    QList<QByteArray> scopes = mFlow.scopeTokens;
+    QUrl url = mFlow.authorizationUrl;
+    QUrlQuery query(url);
+    query.addQueryItem("application_type", "native");
+    query.addQueryItem("client_id", QString::fromUtf8(QUrl::toPercentEncoding(mFlow.clientIdentifier)));
+    query.addQueryItem("code_challenge", QString::fromLatin1(challenge));
+    query.addQueryItem("code_challenge_method", "S256");
+    query.addQueryItem("redirect_uri", QString::fromUtf8(QUrl::toPercentEncoding(mReplyHandler->callback())));
+    query.addQueryItem("response_type", "code");
+    query.addQueryItem("scope", QString::fromUtf8(QUrl::toPercentEncoding(QString::fromUtf8(scopes.join(' ')))));
+    query.addQueryItem("state", mFlow.state);
+    url.setQuery(query);
+    onStage(Stage::RequestingAuthorization);
+    onAuthorizeWithBrowser(url);
+}
+
+void OIDCModel::onStage(Stage stage) {
+    switch (stage) {
+        case Stage::RequestingAuthorization:
+            Q_EMIT statusChanged(text("oidc_authentication_request_authorization_message"));
+            break;
+        case Stage::RequestingAccessToken:
+            Q_EMIT statusChanged(text("oidc_authentication_request_token_message"));
+            break;
+        case Stage::RefreshingAccessToken:
+            Q_EMIT statusChanged(text("oidc_authentication_refresh_token_message"));
+            break;
+    }
+}
+
+void OIDCModel::onAuthorizeWithBrowser(const QUrl &url) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    qDebug() << "Browser authentication url : " << url;
+    Q_EMIT statusChanged(text("oidc_authentication_request_auth_message"));
+    mTimeoutTimer.start();
+    Q_EMIT timeoutTimerStarted();
+    // The desktop services belong to the application's thread.
+    QObject *context = QCoreApplication::instance();
+    if (context)
+        QMetaObject::invokeMethod(context, [url]() { QDesktopServices::openUrl(url); });
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void OIDCModel::onAuthorizationCallback(const QVariantMap &data) {
+    if (mDone || mFlow.callbackTaken || mFlow.state.isEmpty()) return;
+    const QString code = data.value("code").toString();
+    const QString error = data.value("error").toString();
+    const QString state = data.value("state").toString();
+    // Requests of the browser that carry nothing of the flow (an icon, say) are not a redirect.
+    if (code.isEmpty() && error.isEmpty() && state.isEmpty()) return;
+    if (state != mFlow.state) {
+        qWarning().noquote() << log().arg("Authorization callback with a state that is not ours, refused");
+        mFlow.callbackTaken = true;
+        return onFlowRequestFailed(int(QAbstractOAuth::Error::OAuthCallbackNotVerified));
+    }
+    mFlow.callbackTaken = true;
+    if (!error.isEmpty()) {
+        qWarning().noquote() << log().arg("Authorization refused by the provider: " + error);
+        return onFlowRequestFailed(int(QAbstractOAuth::Error::ServerError));
+    }
+    if (code.isEmpty()) return onFlowRequestFailed(int(QAbstractOAuth::Error::OAuthTokenNotFoundError));
+    onFlowStatusChanged(FlowStatus::TemporaryCredentialsReceived);
+    requestAccessToken(code);
+}
+
+void OIDCModel::requestAccessToken(const QString &code) {
+    onStage(Stage::RequestingAccessToken);
+    QNetworkRequest request(mFlow.tokenUrl);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setRawHeader("Accept", "application/json");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (!mFlow.clientIdentifierSharedKey.isEmpty()) {
+        // Client authentication (HTTP Basic), sent to the discovered token endpoint only.
+        const QByteArray credentials = QUrl::toPercentEncoding(mFlow.clientIdentifier) + ':' +
+                                       QUrl::toPercentEncoding(mFlow.clientIdentifierSharedKey);
+        request.setRawHeader("Authorization", "Basic " + credentials.toBase64());
+    }
+    const QByteArray body = formEncode({{"grant_type", "authorization_code"},
+                                        {"code", code},
+                                        {"redirect_uri", mReplyHandler->callback()},
+                                        {"client_id", mFlow.clientIdentifier},
+                                        {"code_verifier", QString::fromLatin1(mFlow.codeVerifier)},
+                                        {"application_type", "native"}});
+    QNetworkReply *reply = mFlow.networkAccessManager->post(request, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() { onTokenReply(reply); });
+}
+
+void OIDCModel::onTokenReply(QNetworkReply *reply) {
+    reply->deleteLater();
+    if (mDone) return;
+    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->bytesAvailable() > MaxReplySize ? QByteArray() : reply->readAll();
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    if (httpStatus == 0 && reply->error() != QNetworkReply::NoError)
+        return onFlowRequestFailed(int(QAbstractOAuth::Error::NetworkError));
+    if (httpStatus < 200 || httpStatus >= 300) {
+        // The error code only: descriptions may repeat what was sent.
+        qWarning().noquote() << log().arg(
+                QStringLiteral("Token endpoint answered %1 %2").arg(httpStatus).arg(object.value("error").toString()));
+        return onFlowRequestFailed(int(QAbstractOAuth::Error::ServerError));
+    }
+    const QString accessToken = object.value("access_token").toString();
+    if (accessToken.isEmpty()) return onFlowRequestFailed(int(QAbstractOAuth::Error::OAuthTokenNotFoundError));
+    mFlow.token = accessToken;
+    mFlow.idToken = object.value("id_token").toString();
+    mFlow.refreshToken = object.value("refresh_token").toString();
+    const qint64 expiresIn = toSeconds(object.value("expires_in"));
+    mFlow.expirationAt = expiresIn > 0 ? QDateTime::currentDateTimeUtc().addSecs(expiresIn) : QDateTime();
+    mFlow.refreshExpiresIn = toSeconds(object.value("refresh_expires_in"));
+    onFlowStatusChanged(FlowStatus::Granted);
+}
+
+void OIDCModel::onAuthenticationRequested(QNetworkReply *reply, QAuthenticator *authenticator) {
+    qInfo() << "authenticationRequired  url [" << reply->url() << "]";
+    // Client credentials go to the discovered token endpoint only, and only once per request.
+    if (reply->url() != mFlow.tokenUrl || reply->property("oidcClientAuthenticated").toBool()) return;
+    if (mFlow.clientIdentifierSharedKey.isEmpty()) {
+        qWarning().noquote() << log().arg("client secret not found for client id [") + mFlow.clientIdentifier + "]";
+        return;
+    }
+    reply->setProperty("oidcClientAuthenticated", true);
+    authenticator->setUser(mFlow.clientIdentifier);
+    authenticator->setPassword(mFlow.clientIdentifierSharedKey);
+}
+
+void OIDCModel::onFlowStatusChanged(FlowStatus status) {
+    switch (status) {
+        case FlowStatus::NotAuthenticated:
+            stopTimeoutTimer();
+            Q_EMIT statusChanged(text("oidc_authentication_not_authenticated_message"));
+            finish();
+            break;
+        case FlowStatus::TemporaryCredentialsReceived:
+            Q_EMIT statusChanged(text("oidc_authentication_temporary_credentials_message"));
+            break;
+        case FlowStatus::Granted:
+            stopTimeoutTimer();
+            Q_EMIT statusChanged(text("oidc_authentication_granted_message"));
+            Q_EMIT authenticated();
+            break;
+        case FlowStatus::RefreshingToken:
+            Q_EMIT statusChanged(text("oidc_authentication_refresh_message"));
+            break;
+    }
+}
+
+void OIDCModel::onFlowRequestFailed(int error) {
+    stopTimeoutTimer();
+    qWarning().noquote() << log().arg("RequestFailed:") << errorName(error);
+    const char *key = nullptr;
+    switch (QAbstractOAuth::Error(error)) {
+        case QAbstractOAuth::Error::NetworkError:
+            key = "oidc_authentication_network_error";
+            break;
+        case QAbstractOAuth::Error::ServerError:
+            key = "oidc_authentication_server_error";
+            break;
+        case QAbstractOAuth::Error::OAuthTokenNotFoundError:
+            key = "oidc_authentication_token_not_found_error";
+            break;
+        case QAbstractOAuth::Error::OAuthTokenSecretNotFoundError:
+            key = "oidc_authentication_token_secret_not_found_error";
+            break;
+        case QAbstractOAuth::Error::OAuthCallbackNotVerified:
+            key = "oidc_authentication_callback_not_verified_error";
+            break;
+        default:
+            break;
+    }
+    if (key) Q_EMIT requestFailed(text(key));
+    finish();
+}
+
+// -----------------------------------------------------------------------------
+// Tokens.
+// -----------------------------------------------------------------------------
+
+QString OIDCModel::selectBearerToken() const {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    const bool useIdToken = core && core->getConfig() && core->getConfig()->getBool("app", "oidc_use_id_token", false);
+    if (useIdToken && !mFlow.idToken.isEmpty()) return mFlow.idToken;
+    return mFlow.token;
+}
+
+void OIDCModel::applyTokens() {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 seconds = mFlow.expirationAt.isValid() ? now.secsTo(mFlow.expirationAt) : 0;
+    const qint64 expiration = mFlow.expirationAt.isValid() ? mFlow.expirationAt.toSecsSinceEpoch() : 0;
+    qDebug() << "Authenticated for " << seconds << "s";
+
+    auto factory = talvio::Factory::get();
+    const QString bearer = selectBearerToken();
+    if (mAuthInfo) {
+        mAuthInfo->setAccessToken(factory->createBearerToken(Utils::toCoreString(bearer), expiration));
+        const QJsonObject claims = Utils::decodeJwtPayload(bearer);
+        QString username = claims.value("preferred_username").toString();
+        if (username.isEmpty()) username = claims.value("username").toString();
+        if (username.isEmpty())
+            qWarning() << "Username not found in bearer access token, account removal could failed";
+        else {
+            qDebug() << "Username found in bearer access token, set in authInfo" << username;
+            mAuthInfo->setUsername(Utils::toCoreString(username));
+        }
+        if (mFlow.refreshToken.isEmpty())
+            qWarning().noquote() << log().arg("No refresh token found");
+        else {
+            // The refresh token's own lifetime when the provider gives one; otherwise none is known (0).
+            const qint64 refreshExpiration =
+                    mFlow.refreshExpiresIn > 0 ? now.addSecs(mFlow.refreshExpiresIn).toSecsSinceEpoch() : 0;
+            mAuthInfo->setRefreshToken(
+                    factory->createBearerToken(Utils::toCoreString(mFlow.refreshToken), refreshExpiration));
+        }
+    }
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (core && mAuthInfo) core->addAuthInfo(mAuthInfo);
+    if (coreModel) Q_EMIT coreModel->bearerAccountAdded();
+    finish();
+}
+
+// -----------------------------------------------------------------------------
+// Time-out and end.
+// -----------------------------------------------------------------------------
+
+bool OIDCModel::isTimeoutTimerActive() const { return mTimeoutTimer.isActive(); }
+
+int OIDCModel::getRemainingTimeBeforeTimeout() const { return mTimeoutTimer.remainingTime(); }
+
+void OIDCModel::stopTimeoutTimer() {
+    mTimeoutTimer.stop();
+    Q_EMIT timeoutTimerStopped();
+}
+
+void OIDCModel::onTimeout() {
+    qWarning().noquote() << log().arg("Timeout reached for OpenID connection.");
+    mTimeoutTimer.stop();
+    closeReplyHandler();
+    abortCoreAuthentication();
+    Q_EMIT timeoutTimerStopped();
+    Q_EMIT statusChanged(text("oidc_authentication_timeout_message"));
+    finish();
+}
+
+void OIDCModel::forceTimeout() {
+    qInfo().noquote() << log().arg("Froce timeout for OpenID connection.");
+    stopTimeoutTimer();
+    closeReplyHandler();
+    abortCoreAuthentication();
+    Q_EMIT statusChanged(text("oidc_authentication_timeout_message"));
+    finish();
+}
+
+void OIDCModel::closeReplyHandler() {
+    if (mReplyHandler) mReplyHandler->close();
+}
+
+void OIDCModel::abortCoreAuthentication() {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (core && mAuthInfo) core->abortAuthentication(mAuthInfo);
+}
+
+void OIDCModel::finish() {
+    // Later answers of the provider or the browser are ignored; the object goes on the next loop turn.
+    mDone = true;
+    closeReplyHandler();
+    Q_EMIT finished();
+}

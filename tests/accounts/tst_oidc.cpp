@@ -1,0 +1,554 @@
+// OpenID Connect sign-in against a small provider run by the test on 127.0.0.1 (discovery document, token endpoint
+// that checks the PKCE verifier, the redirect URI and the client credentials). The test plays the browser: it takes
+// the authorization URL that the sign-in opens and requests the loopback redirect URL itself.
+
+#include "accounts/OIDCModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/auth_info.hh"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+#include "talvio/factory.hh"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <QtTest>
+
+namespace {
+
+QByteArray base64Url(const QByteArray &bytes) {
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QByteArray makeJwt(const QJsonObject &claims) {
+    return base64Url("{\"alg\":\"none\"}") + '.' + base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) +
+           ".sig";
+}
+
+struct HttpRequest {
+    QByteArray method;
+    QUrl url;
+    QMap<QByteArray, QByteArray> headers; // lower-case names
+    QByteArray body;
+};
+
+// A minimal OpenID provider: one request per connection.
+class FakeProvider : public QObject {
+    Q_OBJECT
+public:
+    // What the token endpoint answers.
+    enum class TokenAnswer { Tokens, Error400, NoAccessToken };
+    QTcpServer server;
+    QList<HttpRequest> requests;
+    QByteArray discoveryBody; // empty: the normal document
+    TokenAnswer tokenAnswer = TokenAnswer::Tokens;
+    QString expectedClientSecret; // empty: no client authentication required
+    bool includeRefreshToken = true;
+    bool includeRefreshLifetime = true;
+    // Filled by the test's browser from the authorization request.
+    QString codeChallenge;
+    QString redirectUri;
+    const QString issuedCode = "code-4711";
+    QString tokenCheckFailure; // why the token endpoint refused, for the test's messages
+
+    bool start() {
+        connect(&server, &QTcpServer::newConnection, this, [this]() {
+            while (auto *socket = server.nextPendingConnection())
+                serve(socket);
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+    int countPath(const QString &path) const {
+        int n = 0;
+        for (const auto &request : requests)
+            n += request.url.path() == path;
+        return n;
+    }
+    const HttpRequest *last(const QString &path) const {
+        for (auto it = requests.crbegin(); it != requests.crend(); ++it)
+            if (it->url.path() == path) return &*it;
+        return nullptr;
+    }
+
+private:
+    void serve(QTcpSocket *socket) {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer]() {
+            buffer->append(socket->readAll());
+            const int end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            HttpRequest request;
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.url = QUrl(base() + QString::fromUtf8(first.value(1)));
+            for (int i = 1; i < lines.size(); ++i) {
+                const int colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+            }
+            const int length = request.headers.value("content-length").toInt();
+            if (buffer->size() < end + 4 + length) return;
+            request.body = buffer->mid(end + 4, length);
+            requests.append(request);
+            answer(socket, request);
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    void send(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &extraHeaders = {}) {
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n" +
+                      extraHeaders + "Content-Length: " + QByteArray::number(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    void answer(QTcpSocket *socket, const HttpRequest &request) {
+        const QString path = request.url.path();
+        if (path.endsWith("/.well-known/openid-configuration")) {
+            QByteArray body = discoveryBody;
+            if (body.isEmpty()) {
+                QJsonObject doc{{"issuer", base() + "/realm"},
+                                {"authorization_endpoint", base() + "/realm/auth"},
+                                {"token_endpoint", base() + "/realm/token"}};
+                body = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+            }
+            return send(socket, 200, body);
+        }
+        if (path == "/realm/token") return answerToken(socket, request);
+        send(socket, 404, "{}");
+    }
+
+    void answerToken(QTcpSocket *socket, const HttpRequest &request) {
+        const QUrlQuery form(QString::fromUtf8(request.body).replace('+', ' '));
+        auto value = [&](const char *key) { return form.queryItemValue(key, QUrl::FullyDecoded); };
+        tokenCheckFailure.clear();
+        if (request.method != "POST")
+            tokenCheckFailure = "method";
+        else if (value("grant_type") != "authorization_code")
+            tokenCheckFailure = "grant_type";
+        else if (value("code") != issuedCode)
+            tokenCheckFailure = "code";
+        else if (value("redirect_uri") != redirectUri)
+            tokenCheckFailure = "redirect_uri";
+        else if (codeChallenge.isEmpty() ||
+                 base64Url(QCryptographicHash::hash(value("code_verifier").toLatin1(), QCryptographicHash::Sha256)) !=
+                         codeChallenge.toLatin1())
+            tokenCheckFailure = "code_verifier";
+        // Client credentials form-encoded, then Basic (RFC 6749, 2.3.1).
+        else if (!expectedClientSecret.isEmpty() &&
+                 request.headers.value("authorization") !=
+                         "Basic " + (QUrl::toPercentEncoding(value("client_id")) + ":" +
+                                     QUrl::toPercentEncoding(expectedClientSecret))
+                                            .toBase64())
+            tokenCheckFailure = "client authentication";
+        if (!tokenCheckFailure.isEmpty()) return send(socket, 400, "{\"error\":\"invalid_grant\"}");
+        switch (tokenAnswer) {
+            case TokenAnswer::Error400:
+                return send(socket, 400, "{\"error\":\"invalid_grant\",\"error_description\":\"expired\"}");
+            case TokenAnswer::NoAccessToken:
+                return send(socket, 200, "{\"token_type\":\"Bearer\"}");
+            case TokenAnswer::Tokens:
+                break;
+        }
+        QJsonObject tokens{{"access_token", QString::fromLatin1(makeJwt({{"preferred_username", "alice"}}))},
+                           {"id_token", QString::fromLatin1(makeJwt({{"username", "id-user"}}))},
+                           {"token_type", "Bearer"},
+                           {"expires_in", 300}};
+        if (includeRefreshToken) tokens["refresh_token"] = "refresh-abc";
+        if (includeRefreshLifetime) tokens["refresh_expires_in"] = 1800;
+        send(socket, 200, QJsonDocument(tokens).toJson(QJsonDocument::Compact));
+    }
+};
+
+} // namespace
+
+class OidcTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    std::shared_ptr<CoreModel> mModel;
+    std::unique_ptr<FakeProvider> mProvider;
+    QNetworkAccessManager mBrowserNetwork;
+
+    // What the browser does with the next authorization URL.
+    enum class BrowserMode { Redirect, WrongState, NoState, ProviderError, Ignore };
+    BrowserMode mBrowserMode = BrowserMode::Redirect;
+    QList<QUrl> mOpened;
+    int mRedirectStatus = 0;
+
+    std::shared_ptr<talvio::Core> core() { return mModel->getCore(); }
+    QString configPath() { return mDir.filePath("talviorc"); }
+
+    std::shared_ptr<talvio::AuthInfo> makeAuthInfo(const QString &server) {
+        auto info = talvio::Factory::get()->createAuthInfo("bob", "", "", "", "sip-realm", "example.org");
+        info->setAuthorizationServer(server.toStdString());
+        return info;
+    }
+
+    // Runs one sign-in until the object is gone; returns its spies' contents.
+    struct Run {
+        QStringList statuses;
+        QStringList errors;
+        int finished = 0;
+        int started = 0;
+        int stopped = 0;
+        int bearerAdded = 0;
+        bool deleted = false;
+    };
+    Run signIn(const std::shared_ptr<talvio::AuthInfo> &info, int timeoutMs = 10000,
+               const std::function<void(OIDCModel *)> &during = {}) {
+        Run run;
+        QPointer<OIDCModel> model = new OIDCModel(info, nullptr);
+        QSignalSpy bearer(mModel.get(), &CoreModel::bearerAccountAdded);
+        connect(model, &OIDCModel::statusChanged, this, [&run](const QString &s) { run.statuses << s; });
+        connect(model, &OIDCModel::requestFailed, this, [&run, model](const QString &e) {
+            run.errors << e;
+            // As the core model does: a failure is followed by a forced time-out.
+            if (model) model->forceTimeout();
+        });
+        connect(model, &OIDCModel::finished, this, [&run]() { ++run.finished; });
+        connect(model, &OIDCModel::timeoutTimerStarted, this, [&run]() { ++run.started; });
+        connect(model, &OIDCModel::timeoutTimerStopped, this, [&run]() { ++run.stopped; });
+        if (during) during(model);
+        QElapsedTimer timer;
+        timer.start();
+        while (model && timer.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        run.deleted = model.isNull();
+        if (model) delete model;
+        run.bearerAdded = bearer.count();
+        return run;
+    }
+
+public Q_SLOTS:
+    // The system browser of the test.
+    void browse(const QUrl &url) {
+        mOpened << url;
+        const QUrlQuery query(url);
+        mProvider->codeChallenge = query.queryItemValue("code_challenge", QUrl::FullyDecoded);
+        mProvider->redirectUri = query.queryItemValue("redirect_uri", QUrl::FullyDecoded);
+        if (mBrowserMode == BrowserMode::Ignore) return;
+        QUrl redirect(mProvider->redirectUri);
+        QUrlQuery answer;
+        const QString state = query.queryItemValue("state", QUrl::FullyDecoded);
+        switch (mBrowserMode) {
+            case BrowserMode::Redirect:
+                answer.addQueryItem("code", mProvider->issuedCode);
+                answer.addQueryItem("state", state);
+                break;
+            case BrowserMode::WrongState:
+                answer.addQueryItem("code", mProvider->issuedCode);
+                answer.addQueryItem("state", state + "x");
+                break;
+            case BrowserMode::NoState:
+                answer.addQueryItem("code", mProvider->issuedCode);
+                break;
+            case BrowserMode::ProviderError:
+                answer.addQueryItem("error", "access_denied");
+                answer.addQueryItem("state", state);
+                break;
+            case BrowserMode::Ignore:
+                break;
+        }
+        redirect.setQuery(answer);
+        QNetworkReply *reply = mBrowserNetwork.get(QNetworkRequest(redirect));
+        connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+            mRedirectStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            reply->deleteLater();
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(configPath());
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.close();
+        mModel = CoreModel::create(configPath(), QThread::currentThread());
+        QVERIFY(mModel);
+        QVERIFY(mModel->start());
+        QTRY_COMPARE(core()->getGlobalState(), talvio::GlobalState::On);
+        QDesktopServices::setUrlHandler("http", this, "browse");
+        QDesktopServices::setUrlHandler("https", this, "browse");
+    }
+
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler("http");
+        QDesktopServices::unsetUrlHandler("https");
+        mModel->stop();
+    }
+
+    void init() {
+        mProvider = std::make_unique<FakeProvider>();
+        QVERIFY(mProvider->start());
+        mBrowserMode = BrowserMode::Redirect;
+        mOpened.clear();
+        mRedirectStatus = 0;
+        core()->clearAllAuthInfo();
+        core()->getConfig()->setInt("app", "oidc_redirect_uri_port", 0);
+        core()->getConfig()->setBool("app", "oidc_use_id_token", false);
+        core()->getConfig()->setString("app", "oidc_client_id", "brevane-test");
+    }
+
+    // The whole road: discovery with the server's query kept, browser opened with PKCE S256 and a state, the code
+    // exchanged with the verifier (checked by the provider) and the client secret, tokens handed to the core.
+    void codeExchangeWithPkce() {
+        // A stored auth info names the client: its secret authenticates the token request.
+        auto client = talvio::Factory::get()->createAuthInfo("client", "", "", "", "", "clients.example");
+        client->setClientId("abc");
+        client->setClientSecret("s3cret:/+");
+        core()->addAuthInfo(client);
+        mProvider->expectedClientSecret = "s3cret:/+";
+
+        auto info = makeAuthInfo(mProvider->base() + "/realm?client_id=abc&scope=openid%20profile");
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        Run run = signIn(info);
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(", ") + " / " + mProvider->tokenCheckFailure));
+        QVERIFY(run.deleted);
+        QCOMPARE(run.finished, 1);
+        QCOMPARE(run.bearerAdded, 1);
+        QCOMPARE(run.started, 1); // the start inside the constructor reaches nobody; then the browser's restart
+        QVERIFY(run.statuses.contains("Requesting authorization from browser"));
+        QVERIFY(run.statuses.contains("Requesting access token"));
+        QCOMPARE(run.statuses.last(), QStringLiteral("Authentication granted"));
+
+        // Discovery: path appended, query kept.
+        const HttpRequest *discovery = mProvider->last("/realm/.well-known/openid-configuration");
+        QVERIFY(discovery);
+        QCOMPARE(QUrlQuery(discovery->url).queryItemValue("client_id"), QStringLiteral("abc"));
+
+        // Browser: the discovered endpoint, client id of the server URL, scopes, PKCE, state, loopback redirect.
+        QCOMPARE(mOpened.size(), 1);
+        const QUrl opened = mOpened.first();
+        QCOMPARE(opened.path(), QStringLiteral("/realm/auth"));
+        const QUrlQuery query(opened);
+        QCOMPARE(query.queryItemValue("client_id", QUrl::FullyDecoded), QStringLiteral("abc"));
+        QCOMPARE(query.queryItemValue("scope", QUrl::FullyDecoded), QStringLiteral("openid profile"));
+        QCOMPARE(query.queryItemValue("response_type"), QStringLiteral("code"));
+        QCOMPARE(query.queryItemValue("code_challenge_method"), QStringLiteral("S256"));
+        QCOMPARE(query.queryItemValue("application_type"), QStringLiteral("native"));
+        QVERIFY(query.queryItemValue("state").size() >= 16);
+        QCOMPARE(mProvider->codeChallenge.size(), 43);
+        const QUrl redirect(mProvider->redirectUri);
+        QCOMPARE(redirect.host(), QStringLiteral("127.0.0.1"));
+        QVERIFY(redirect.port() > 0);
+        QTRY_COMPARE(mRedirectStatus, 200);
+
+        // Token request: once, with the verifier that matches the challenge (the provider refuses otherwise).
+        QCOMPARE(mProvider->countPath("/realm/token"), 1);
+        QVERIFY(mProvider->tokenCheckFailure.isEmpty());
+        QVERIFY(!mProvider->last("/realm/token")->body.contains("client_secret"));
+
+        // Tokens in the auth info, and the auth info in the core.
+        QCOMPARE(info->getClientId(), std::string("abc"));
+        QCOMPARE(info->getTokenEndpointUri(), (mProvider->base() + "/realm/token").toStdString());
+        QCOMPARE(info->getUsername(), std::string("alice"));
+        QVERIFY(info->getAccessToken());
+        QCOMPARE(QByteArray::fromStdString(info->getAccessToken()->getToken()),
+                 makeJwt({{"preferred_username", "alice"}}));
+        QVERIFY(qAbs(info->getAccessToken()->getExpirationTime() - (before + 300)) <= 5);
+        QVERIFY(info->getRefreshToken());
+        QCOMPARE(info->getRefreshToken()->getToken(), std::string("refresh-abc"));
+        // The refresh token keeps its own lifetime, not the access token's.
+        QVERIFY(qAbs(info->getRefreshToken()->getExpirationTime() - (before + 1800)) <= 5);
+        bool stored = false;
+        for (const auto &entry : core()->getAuthInfoList())
+            stored |= entry->getUsername() == "alice" && entry->getAccessToken() &&
+                      entry->getAccessToken()->getToken() == info->getAccessToken()->getToken();
+        QVERIFY(stored);
+
+        // The loopback server is closed once the sign-in ended.
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+        QVERIFY(!probe.waitForConnected(1000));
+    }
+
+    // Which token goes to the core, and what becomes of the refresh token.
+    void tokenHandOver_data() {
+        QTest::addColumn<bool>("useIdToken");
+        QTest::addColumn<bool>("refreshToken");
+        QTest::addColumn<bool>("refreshLifetime");
+        QTest::addColumn<QString>("username");
+        QTest::newRow("access token, refresh without lifetime") << false << true << false << "alice";
+        QTest::newRow("id token") << true << true << true << "id-user";
+        QTest::newRow("no refresh token") << false << false << false << "alice";
+    }
+    void tokenHandOver() {
+        QFETCH(bool, useIdToken);
+        QFETCH(bool, refreshToken);
+        QFETCH(bool, refreshLifetime);
+        QFETCH(QString, username);
+        core()->getConfig()->setBool("app", "oidc_use_id_token", useIdToken);
+        mProvider->includeRefreshToken = refreshToken;
+        mProvider->includeRefreshLifetime = refreshLifetime;
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        Run run = signIn(info);
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(", ") + " / " + mProvider->tokenCheckFailure));
+        // No scope in the server URL: offline_access; client id from the configuration.
+        QCOMPARE(QUrlQuery(mOpened.value(0)).queryItemValue("scope", QUrl::FullyDecoded),
+                 QStringLiteral("offline_access"));
+        QCOMPARE(info->getClientId(), std::string("brevane-test"));
+        QCOMPARE(QString::fromStdString(info->getUsername()), username);
+        QVERIFY(info->getAccessToken());
+        const QJsonObject claims =
+                QJsonDocument::fromJson(
+                        QByteArray::fromBase64(
+                                QByteArray::fromStdString(info->getAccessToken()->getToken()).split('.')[1],
+                                QByteArray::Base64UrlEncoding))
+                        .object();
+        QCOMPARE(claims.contains("username"), useIdToken);
+        QCOMPARE(bool(info->getRefreshToken()), refreshToken);
+        if (refreshToken && !refreshLifetime) QCOMPARE(info->getRefreshToken()->getExpirationTime(), qint64(0));
+    }
+
+    // Failures after the browser: each reported with its text, nothing handed to the core.
+    void refusedAfterBrowser_data() {
+        QTest::addColumn<int>("browserMode");
+        QTest::addColumn<int>("tokenAnswer");
+        QTest::addColumn<int>("tokenRequests");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("wrong state") << int(BrowserMode::WrongState) << int(FakeProvider::TokenAnswer::Tokens) << 0
+                                     << "OAuth callback not verified";
+        QTest::newRow("no state") << int(BrowserMode::NoState) << int(FakeProvider::TokenAnswer::Tokens) << 0
+                                  << "OAuth callback not verified";
+        QTest::newRow("provider refused")
+                << int(BrowserMode::ProviderError) << int(FakeProvider::TokenAnswer::Tokens) << 0 << "Server error";
+        QTest::newRow("token error") << int(BrowserMode::Redirect) << int(FakeProvider::TokenAnswer::Error400) << 1
+                                     << "Server error";
+        QTest::newRow("no access token") << int(BrowserMode::Redirect) << int(FakeProvider::TokenAnswer::NoAccessToken)
+                                         << 1 << "OAuth token not found";
+    }
+    void refusedAfterBrowser() {
+        QFETCH(int, browserMode);
+        QFETCH(int, tokenAnswer);
+        QFETCH(int, tokenRequests);
+        QFETCH(QString, error);
+        mBrowserMode = BrowserMode(browserMode);
+        mProvider->tokenAnswer = FakeProvider::TokenAnswer(tokenAnswer);
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        Run run = signIn(info);
+        QCOMPARE(run.errors, QStringList{error});
+        QVERIFY(run.deleted);
+        QVERIFY(run.finished >= 1);
+        QCOMPARE(run.bearerAdded, 0);
+        QCOMPARE(mProvider->countPath("/realm/token"), tokenRequests);
+        QVERIFY(!info->getAccessToken());
+        QVERIFY(core()->getAuthInfoList().empty());
+        QCOMPARE(run.statuses.last(), QStringLiteral("Timeout: Not authenticated"));
+    }
+
+    // A client secret with a server that is not the token endpoint: the secret is never sent elsewhere.
+    void secretOnlyForTokenEndpoint() {
+        auto client = talvio::Factory::get()->createAuthInfo("client", "", "", "", "", "clients.example");
+        client->setClientId("brevane-test");
+        client->setClientSecret("s3cret");
+        core()->addAuthInfo(client);
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        mProvider->expectedClientSecret = "s3cret";
+        Run run = signIn(info);
+        QVERIFY(run.errors.isEmpty());
+        for (const auto &request : mProvider->requests) {
+            if (request.url.path() == "/realm/token") continue;
+            QVERIFY(!request.headers.contains("authorization"));
+            QVERIFY(!request.url.toString().contains("s3cret"));
+        }
+    }
+
+    // Bad discovery documents and insecure endpoints: reported, the browser never opened.
+    void discoveryRefused_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not json") << "" << QByteArray("<html>") << "OIDC reply is empty !";
+        QTest::newRow("json array") << "" << QByteArray("[1,2]")
+                                    << "No authorization endpoint found in OpenID configuration";
+        QTest::newRow("no token endpoint")
+                << "" << QByteArray("{\"authorization_endpoint\":\"https://a.example/auth\"}")
+                << "No token endpoint found in OpenID configuration";
+        QTest::newRow("plain http endpoint") << ""
+                                             << QByteArray("{\"authorization_endpoint\":\"http://a.example/"
+                                                           "auth\",\"token_endpoint\":\"https://a.example/t\"}")
+                                             << "The OpenID provider must be reached over https";
+        QTest::newRow("browser scheme") << ""
+                                        << QByteArray("{\"authorization_endpoint\":\"file:///etc/"
+                                                      "passwd\",\"token_endpoint\":\"https://a.example/t\"}")
+                                        << "The OpenID provider must be reached over https";
+        QTest::newRow("plain http server")
+                << "http://provider.example/realm" << QByteArray() << "The OpenID provider must be reached over https";
+        QTest::newRow("unreachable") << "http://127.0.0.1:1/realm" << QByteArray() << "OIDC reply is empty !";
+    }
+    void discoveryRefused() {
+        QFETCH(QString, server);
+        QFETCH(QByteArray, document);
+        QFETCH(QString, error);
+        mProvider->discoveryBody = document;
+        auto info = makeAuthInfo(server.isEmpty() ? mProvider->base() + "/realm" : server);
+        Run run = signIn(info);
+        QCOMPARE(run.errors, QStringList{error});
+        QVERIFY(run.deleted);
+        QVERIFY(mOpened.isEmpty());
+        QVERIFY(!info->getAccessToken());
+    }
+
+    // The configured port is used on 127.0.0.1; a port already taken is reported once the creator listens.
+    void loopbackPort() {
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+        core()->getConfig()->setInt("app", "oidc_redirect_uri_port", taken.serverPort());
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        Run run = signIn(info);
+        QCOMPARE(run.errors, QStringList{"OAuthHttpServerReplyHandler is not listening"});
+        QVERIFY(run.deleted);
+        QVERIFY(run.finished >= 1);
+        QCOMPARE(mProvider->requests.size(), 0);
+
+        const quint16 port = taken.serverPort();
+        taken.close();
+        mBrowserMode = BrowserMode::Ignore;
+        Run waiting = signIn(info, 2000, [](OIDCModel *) {});
+        Q_UNUSED(waiting);
+        QCOMPARE(QUrl(mProvider->redirectUri).port(), int(port));
+        QCOMPARE(QUrl(mProvider->redirectUri).host(), QStringLiteral("127.0.0.1"));
+    }
+
+    // Cancel while waiting for the browser: timer stopped, loopback closed, finished, no tokens.
+    void forcedTimeout() {
+        mBrowserMode = BrowserMode::Ignore;
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        QPointer<OIDCModel> model = new OIDCModel(info, nullptr);
+        QSignalSpy finished(model.data(), &OIDCModel::finished);
+        QSignalSpy stopped(model.data(), &OIDCModel::timeoutTimerStopped);
+        QSignalSpy status(model.data(), &OIDCModel::statusChanged);
+        QVERIFY(model->isTimeoutTimerActive());
+        QVERIFY(model->getRemainingTimeBeforeTimeout() > OIDCModel::TimeoutMs - 5000);
+        QTRY_COMPARE(mOpened.size(), 1);
+        const QUrl redirect(mProvider->redirectUri);
+        model->forceTimeout();
+        QVERIFY(!model->isTimeoutTimerActive());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(status.last().at(0).toString(), QStringLiteral("Timeout: Not authenticated"));
+        QTRY_VERIFY(model.isNull());
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+        QVERIFY(!probe.waitForConnected(1000));
+        QVERIFY(!info->getAccessToken());
+    }
+};
+
+QTEST_MAIN(OidcTest)
+#include "tst_oidc.moc"
