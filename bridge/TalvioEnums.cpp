@@ -215,4 +215,18 @@ TransportType fromTalvio(const talvio::TransportType &value) { return TransportT
 
 talvio::MediaEncryption toTalvio(const MediaEncryption &value) { return talvio::MediaEncryption(int(value)); }
 talvio::TransportType toTalvio(const TransportType &value) { return talvio::TransportType(int(value)); }
+
+ChatMessageState fromTalvio(const talvio::ChatMessage::State &value) { return ChatMessageState(int(value)); }
+EventLogType fromTalvio(const talvio::EventLog::Type &value) { return EventLogType(int(value)); }
+ConferenceSecurityLevel fromTalvio(const talvio::Conference::SecurityLevel &value) {
+    return ConferenceSecurityLevel(int(value));
+}
+ParticipantRole fromTalvio(const talvio::Participant::Role &value) { return ParticipantRole(int(value)); }
+
+talvio::ChatMessage::State toTalvio(const ChatMessageState &value) { return talvio::ChatMessage::State(int(value)); }
+talvio::EventLog::Type toTalvio(const EventLogType &value) { return talvio::EventLog::Type(int(value)); }
+talvio::Conference::SecurityLevel toTalvio(const ConferenceSecurityLevel &value) {
+    return talvio::Conference::SecurityLevel(int(value));
+}
+talvio::Participant::Role toTalvio(const ParticipantRole &value) { return talvio::Participant::Role(int(value)); }
 } // namespace TalvioEnums

@@ -273,7 +273,11 @@ talvio::LogLevel toTalvio(QtMsgType type);
 } // namespace TalvioEnums
 
 #include "talvio/call.hh"
+#include "talvio/chat_message.hh"
 #include "talvio/chat_room.hh"
+#include "talvio/conference.hh"
+#include "talvio/event_log.hh"
+#include "talvio/participant.hh"
 
 // Conversions to and from the SIP core's enums: the numbers pass unchanged, with or without an enumerator.
 namespace TalvioEnums {
@@ -281,10 +285,18 @@ CallDir fromTalvio(const talvio::Call::Dir &value);
 CallState fromTalvio(const talvio::Call::State &value);
 CallStatus fromTalvio(const talvio::Call::Status &value);
 ChatRoomState fromTalvio(const talvio::ChatRoom::State &value);
+ChatMessageState fromTalvio(const talvio::ChatMessage::State &value);
+EventLogType fromTalvio(const talvio::EventLog::Type &value);
+ConferenceSecurityLevel fromTalvio(const talvio::Conference::SecurityLevel &value);
+ParticipantRole fromTalvio(const talvio::Participant::Role &value);
 MediaEncryption fromTalvio(const talvio::MediaEncryption &value);
 RegistrationState fromTalvio(const talvio::RegistrationState &value);
 TransportType fromTalvio(const talvio::TransportType &value);
 
 talvio::MediaEncryption toTalvio(const MediaEncryption &value);
 talvio::TransportType toTalvio(const TransportType &value);
+talvio::ChatMessage::State toTalvio(const ChatMessageState &value);
+talvio::EventLog::Type toTalvio(const EventLogType &value);
+talvio::Conference::SecurityLevel toTalvio(const ConferenceSecurityLevel &value);
+talvio::Participant::Role toTalvio(const ParticipantRole &value);
 } // namespace TalvioEnums

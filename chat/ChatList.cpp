@@ -1,5 +1,7 @@
 #include "chat/ChatList.hpp"
 
+#include "chat/ChatCore.hpp"
+
 #include <QCoreApplication>
 #include <QJSEngine>
 
@@ -16,3 +18,9 @@ ChatList::ChatList(QObject *parent) : ListProxy(parent) {
 }
 
 ChatList::~ChatList() = default;
+
+QSharedPointer<ChatCore> ChatList::findChatByIdentifier(const QString &identifier) const {
+    for (const auto &chat : itemsAs<ChatCore>())
+        if (chat && chat->getIdentifier() == identifier) return chat;
+    return nullptr;
+}

@@ -4,6 +4,9 @@
 #include "bridge/proxy/ListProxy.hpp"
 
 #include <QSharedPointer>
+#include <QString>
+
+class ChatCore;
 
 // The conversations of the default account.
 class ChatList : public ListProxy, public AbstractObject {
@@ -13,6 +16,10 @@ public:
     static QSharedPointer<ChatList> create();
     explicit ChatList(QObject *parent = nullptr);
     ~ChatList() override;
+
+    // The conversation of the list with that identifier; null when the list has none. GUI thread, or any thread
+    // while the list is not changed meanwhile.
+    QSharedPointer<ChatCore> findChatByIdentifier(const QString &identifier) const;
 
 signals:
     void lUpdate();

@@ -199,9 +199,9 @@ std::string ToolModel::getAccountConfigSection(const std::shared_ptr<talvio::Acc
 
 std::shared_ptr<talvio::Call> ToolModel::getCallByRemoteAddress(const QString &remoteAddress) {
     auto interpreted = interpretUrl(remoteAddress);
-    if (!interpreted) return nullptr;
-    // Calls are matched by their remote address once the core creates calls; until then there is none to find.
-    return nullptr;
+    auto core = sipCore();
+    if (!interpreted || !core) return nullptr;
+    return core->getCallByRemoteAddress2(interpreted);
 }
 
 QString ToolModel::computeUserAgent(const std::shared_ptr<talvio::Config> &config) {
@@ -210,25 +210,6 @@ QString ToolModel::computeUserAgent(const std::shared_ptr<talvio::Config> &confi
     QString userAgent = QStringLiteral("%1 (%2) %3 Qt/%4 TalvioSDK")
                                 .arg(Utils::getAppProductToken(), deviceName, Utils::getOsProduct(), qVersion());
     return userAgent.remove("'");
-}
-
-// -----------------------------------------------------------------------------
-// Calls.
-// -----------------------------------------------------------------------------
-
-bool ToolModel::createCall(const QString &sipAddress, const QVariantMap &options,
-                           const QString &prepareTransfertAddress, const QHash<QString, QString> &headers,
-                           talvio::MediaEncryption mediaEncryption, QString *errorMessage) {
-    Q_UNUSED(options)
-    Q_UNUSED(prepareTransfertAddress)
-    Q_UNUSED(headers)
-    Q_UNUSED(mediaEncryption)
-    Thread::mustBeInTalvioThread(classLog().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    // Outgoing calls are placed by the call subsystem, which this build does not contain yet.
-    qWarning().noquote()
-            << classLog().arg("Cannot call `%1`: placing calls is not available in this build.").arg(sipAddress);
-    if (errorMessage) *errorMessage = tr("call_error_not_available");
-    return false;
 }
 
 // -----------------------------------------------------------------------------

@@ -8,19 +8,29 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <list>
 #include <memory>
 
 #include "talvio/enums.hh"
+
+// Used by the audio device and presence helpers.
+#include "bridge/TalvioEnums.hpp"
+#include "talvio/audio_device.hh"
 
 namespace talvio {
 class Account;
 class Address;
 class ChatRoom;
 class Call;
+class Conference;
+class ConferenceParams;
 class Config;
 class Friend;
 class FriendList;
+class PresenceModel;
 } // namespace talvio
+
+class CallModel;
 
 // Static helpers over the SIP core, all meant for the SIP-core thread. The program never makes an instance.
 class ToolModel : public QObject, public AbstractObject {
@@ -66,12 +76,54 @@ public:
     // "<product token> (<device name>) <os> Qt/<version> TalvioSDK", apostrophes removed.
     static QString computeUserAgent(const std::shared_ptr<talvio::Config> &config);
 
-    // Places an outgoing call. Returns true when the core created a call. Call creation is not available in this
-    // build yet: the function logs why and returns false, filling errorMessage when given.
+    // ---- Audio devices and presence mapping (ToolModelDevices.cpp) ----------------------------------------------
+    // {"id": device id, "display_name": "<driver>: <device name>"}; for no device an empty id and the unknown name.
+    static QVariantMap audioDeviceToVariantMap(const std::shared_ptr<talvio::AudioDevice> &device);
+    // The first device of the core's extended list with the capability and exactly this id; empty when none.
+    static std::shared_ptr<talvio::AudioDevice> findAudioDevice(const QString &id,
+                                                                talvio::AudioDevice::Capabilities capability);
+    // Open status with no activity: Online; with activity Busy 3, Other 12 (DoNotDisturb), PermanentAbsence 14
+    // (Offline), Away 1; anything else Undefined.
+    static TalvioEnums::Presence corePresenceModelToAppPresence(const std::shared_ptr<const talvio::PresenceModel> &model);
+    // The model that publishes a presence (empty for Undefined), with the note in the user's language when given.
+    static std::shared_ptr<talvio::PresenceModel> appPresenceToCorePresenceModel(TalvioEnums::Presence presence,
+                                                                               const QString &note);
+    // ---- end of audio devices and presence -----------------------------------------------------------------------
+
+    // ---- Calls, group calls and chats (ToolModelCalls.cpp; SIP-core thread) ------------------------------------
+    // Places an outgoing call; true when the core created a call. Without a registered default account it returns
+    // false and keeps this request pending: it is placed at the next registration change of an account, unless a
+    // newer request replaced it or more than getPendingCallLifetimeMs passed since it was asked.
     static bool createCall(const QString &sipAddress, const QVariantMap &options = {},
                            const QString &prepareTransfertAddress = "", const QHash<QString, QString> &headers = {},
                            talvio::MediaEncryption mediaEncryption = talvio::MediaEncryption::None,
                            QString *errorMessage = nullptr);
+    // How long a call asked while unregistered stays pending (ms).
+    static int getPendingCallLifetimeMs();
+    static void setPendingCallLifetimeMs(int ms);
+    // Whether a call asked while unregistered is still pending.
+    static bool hasPendingCall();
+    // The chat room made last by createChat or createGroupChat (kept referenced); the chat list resets it.
+    static std::shared_ptr<talvio::ChatRoom> getLastCreatedChatRoom();
+    static void setLastCreatedChatRoom(const std::shared_ptr<talvio::ChatRoom> &room);
+    // A conference with the default account (empty on failure, errorMessage filled when given).
+    static std::shared_ptr<talvio::Conference> createConference(const QString &subject, QString *errorMessage);
+    // True when the conference was created, also when its participants could not all be invited.
+    static bool createGroupCall(QString subject, const std::list<QString> &participantAddresses,
+                                QString &errorMessage);
+    // Parameters of a one-to-one chat room; remoteAddress is filled from the call when empty. Empty when no chat
+    // is allowed or possible.
+    static std::shared_ptr<talvio::ConferenceParams> getChatRoomParams(const std::shared_ptr<talvio::Call> &call,
+                                                                       std::shared_ptr<talvio::Address> &remoteAddress);
+    static bool isLimeAvailable();
+    static std::shared_ptr<talvio::ChatRoom> createChat(const std::shared_ptr<talvio::Address> &participant);
+    // Cleans the given address in place (parameters and headers removed).
+    static std::shared_ptr<talvio::ChatRoom> lookupChatForAddress(std::shared_ptr<talvio::Address> participant);
+    static std::shared_ptr<talvio::ChatRoom> lookupCurrentCallChat(const std::shared_ptr<CallModel> &callModel);
+    static std::shared_ptr<talvio::ChatRoom> createCurrentCallChat(const std::shared_ptr<CallModel> &callModel);
+    static std::shared_ptr<talvio::ChatRoom>
+    createGroupChat(const QString &subject, const std::list<std::shared_ptr<talvio::Address>> &participants);
+    // ---- end of calls and chats ----------------------------------------------------------------------------------
 
     // Downloaded codecs. The codec folder is Paths::getCodecsDirPath unless a test sets another one.
     // A downloaded file "<library>.in" replaces "<library>" only when its SHA-256 matches the expected checksum of

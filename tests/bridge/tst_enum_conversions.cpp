@@ -34,6 +34,29 @@ private Q_SLOTS:
         QVERIFY(TalvioEnums::toTalvio(QtInfoMsg) == talvio::LogLevel::Message);
     }
 
+    // Chat-message, history-entry, conference-security and participant values, including the history types
+    // whose numbers are not in declaration order.
+    void chatAndConferenceValuesPassUnchanged() {
+        for (int value = 0; value <= 10; ++value) {
+            QCOMPARE(int(TalvioEnums::fromTalvio(talvio::ChatMessage::State(value))), value);
+            QCOMPARE(int(TalvioEnums::toTalvio(TalvioEnums::ChatMessageState(value))), value);
+        }
+        for (int value : {0, 5, 12, 13, 18, 23}) {
+            QCOMPARE(int(TalvioEnums::fromTalvio(talvio::EventLog::Type(value))), value);
+            QCOMPARE(int(TalvioEnums::toTalvio(TalvioEnums::EventLogType(value))), value);
+        }
+        QVERIFY(TalvioEnums::fromTalvio(talvio::EventLog::Type::ConferenceParticipantDeviceMediaAvailabilityChanged) ==
+                TalvioEnums::EventLogType::ConferenceParticipantDeviceMediaAvailabilityChanged);
+        QVERIFY(TalvioEnums::fromTalvio(talvio::ChatMessage::State::Displayed) ==
+                TalvioEnums::ChatMessageState::StateDisplayed);
+        for (int value = 0; value <= 2; ++value) {
+            QCOMPARE(int(TalvioEnums::fromTalvio(talvio::Conference::SecurityLevel(value))), value);
+            QCOMPARE(int(TalvioEnums::toTalvio(TalvioEnums::ConferenceSecurityLevel(value))), value);
+            QCOMPARE(int(TalvioEnums::fromTalvio(talvio::Participant::Role(value))), value);
+            QCOMPARE(int(TalvioEnums::toTalvio(TalvioEnums::ParticipantRole(value))), value);
+        }
+    }
+
     // The shipped catalogues carry the label texts in the three languages.
     void catalogueTexts_data() {
         QTest::addColumn<QString>("language");

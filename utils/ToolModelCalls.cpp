@@ -1,0 +1,376 @@
+// Outgoing calls, conferences, group calls and conversations, placed on the SIP core (SIP-core thread).
+#include "utils/ToolModel.hpp"
+
+#include "app/Thread.hpp"
+#include "bridge/Paths.hpp"
+#include "calls/CallModel.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/call.hh"
+#include "talvio/call_log.hh"
+#include "talvio/call_params.hh"
+#include "talvio/chat_room.hh"
+#include "talvio/conference.hh"
+#include "talvio/conference_params.hh"
+#include "talvio/core.hh"
+#include "talvio/participant.hh"
+
+#include <QDeadlineTimer>
+#include <QDebug>
+
+namespace {
+QString classLog() { return QStringLiteral("[ToolModel]: %1"); }
+
+std::shared_ptr<talvio::Core> sipCore() {
+    auto coreModel = CoreModel::getInstance();
+    return coreModel ? coreModel->getCore() : nullptr;
+}
+
+QString uriText(const std::shared_ptr<const talvio::Address> &address) {
+    return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
+}
+
+// A call asked while the default account is not registered. Only the latest request is kept, and only for a
+// bounded time: an old or repeated request must not turn into calls placed much later.
+struct PendingCall {
+    QString sipAddress;
+    QVariantMap options;
+    QString prepareTransfertAddress;
+    QHash<QString, QString> headers;
+    talvio::MediaEncryption mediaEncryption = talvio::MediaEncryption::None;
+    QDeadlineTimer deadline;
+};
+
+// SIP-core thread only.
+struct PendingCallState {
+    QMetaObject::Connection connection;
+    quint64 generation = 0;
+    int lifetimeMs = 30000;
+};
+
+// The room made last by createChat/createGroupChat. It belongs in CoreModel's mLastCreatedChatRoom, which the core
+// model keeps private for now; until it offers an accessor the reference is held here (SIP-core thread only).
+std::shared_ptr<talvio::ChatRoom> &lastCreatedChatRoom() {
+    static std::shared_ptr<talvio::ChatRoom> room;
+    return room;
+}
+
+PendingCallState &pendingState() {
+    static PendingCallState state;
+    return state;
+}
+
+bool placeCall(const QString &sipAddress, const QVariantMap &options, const QString &prepareTransfertAddress,
+               const QHash<QString, QString> &headers, talvio::MediaEncryption mediaEncryption, QString *errorMessage,
+               const QDeadlineTimer *deadline);
+
+void armRetry(const PendingCall &call) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    auto &state = pendingState();
+    if (state.connection) {
+        QObject::disconnect(state.connection);
+        qInfo().noquote() << classLog().arg("A newer call request replaces the pending one.");
+    }
+    const quint64 generation = ++state.generation;
+    state.connection = QObject::connect(
+            coreModel.get(), &CoreModel::accountRegistrationStateChanged, coreModel.get(),
+            [call, generation]() {
+                auto &current = pendingState();
+                if (current.generation != generation) return;
+                current.connection = {};
+                if (call.deadline.hasExpired()) {
+                    qWarning().noquote()
+                            << classLog()
+                                       .arg("The call to `%1` asked while the account was not registered is dropped: "
+                                            "it waited too long.")
+                                       .arg(call.sipAddress);
+                    return;
+                }
+                placeCall(call.sipAddress, call.options, call.prepareTransfertAddress, call.headers,
+                          call.mediaEncryption, nullptr, &call.deadline);
+            },
+            static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::SingleShotConnection));
+}
+
+bool placeCall(const QString &sipAddress, const QVariantMap &options, const QString &prepareTransfertAddress,
+               const QHash<QString, QString> &headers, talvio::MediaEncryption mediaEncryption, QString *errorMessage,
+               const QDeadlineTimer *deadline) {
+    qInfo().noquote() << "ToolModel: create call with" << sipAddress;
+    auto core = sipCore();
+    if (!core) return false;
+    auto defaultAccount = core->getDefaultAccount();
+    if (!defaultAccount || defaultAccount->getState() != talvio::RegistrationState::Ok) {
+        PendingCall pending{
+                sipAddress, options,         prepareTransfertAddress,
+                headers,    mediaEncryption, deadline ? *deadline : QDeadlineTimer(pendingState().lifetimeMs)};
+        armRetry(pending);
+        return false;
+    }
+    const bool localVideoEnabled = options.value(QStringLiteral("localVideoEnabled"), false).toBool();
+    auto address = ToolModel::interpretUrl(sipAddress);
+    if (!address) {
+        qCritical().noquote() << "[ToolModel] The calling address is not an interpretable SIP address: " + sipAddress;
+        if (errorMessage) *errorMessage = ToolModel::tr("call_error_uninterpretable_sip_address").arg(sipAddress);
+        return false;
+    }
+    talvio::MediaEncryption encryption = mediaEncryption;
+    if (core->findConferenceInformationFromUri(address)) encryption = talvio::MediaEncryption::Zrtp;
+    if (SettingsModel::dndEnabled(core->getConfig())) {
+        if (auto settings = SettingsModel::getInstance()) settings->setCallToneIndicationsEnabled(true);
+    }
+    auto params = core->createCallParams(nullptr);
+    if (!params) return false;
+    params->enableVideo(localVideoEnabled);
+    params->enableCamera(localVideoEnabled);
+    params->setVideoDirection(localVideoEnabled ? talvio::MediaDirection::SendRecv : talvio::MediaDirection::RecvOnly);
+    params->enableMic(options.value(QStringLiteral("microEnabled"), true).toBool());
+    params->setMediaEncryption(encryption);
+    const QString capturesFolder = Paths::getCapturesDirPath();
+    if (params->getRecordFile().empty() && !capturesFolder.isEmpty()) {
+        const QString fileName =
+                Utils::makeTimestampedFileName(Utils::fromCoreString(address->getUsername()), QString()) + ".mkv";
+        params->setRecordFile(Utils::toCoreString(capturesFolder + fileName));
+    }
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        params->addCustomHeader(Utils::toCoreString(it.key()), Utils::toCoreString(it.value()));
+    params->setAccount(defaultAccount);
+    return core->inviteAddressWithParams(address, params) != nullptr;
+}
+} // namespace
+
+bool ToolModel::createCall(const QString &sipAddress, const QVariantMap &options,
+                           const QString &prepareTransfertAddress, const QHash<QString, QString> &headers,
+                           talvio::MediaEncryption mediaEncryption, QString *errorMessage) {
+    Thread::mustBeInTalvioThread(classLog().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    return placeCall(sipAddress, options, prepareTransfertAddress, headers, mediaEncryption, errorMessage, nullptr);
+}
+
+int ToolModel::getPendingCallLifetimeMs() { return pendingState().lifetimeMs; }
+
+void ToolModel::setPendingCallLifetimeMs(int ms) { pendingState().lifetimeMs = qMax(0, ms); }
+
+bool ToolModel::hasPendingCall() { return bool(pendingState().connection); }
+
+std::shared_ptr<talvio::ChatRoom> ToolModel::getLastCreatedChatRoom() { return lastCreatedChatRoom(); }
+
+void ToolModel::setLastCreatedChatRoom(const std::shared_ptr<talvio::ChatRoom> &room) { lastCreatedChatRoom() = room; }
+
+std::shared_ptr<talvio::Conference> ToolModel::createConference(const QString &subject, QString *errorMessage) {
+    auto core = sipCore();
+    if (!core) return nullptr;
+    auto params = core->createConferenceParams(nullptr);
+    if (!params) return nullptr;
+    params->enableVideo(true);
+    auto account = core->getDefaultAccount();
+    if (!account) {
+        qWarning().noquote() << "No default account found, can't create group call";
+        if (errorMessage) *errorMessage = tr("group_call_error_no_account");
+        return nullptr;
+    }
+    params->setAccount(account);
+    params->setSubject(Utils::toCoreString(subject));
+    auto settings = SettingsModel::getInstance();
+    const bool endToEnd = settings && settings->getCreateEndToEndEncryptedMeetingsAndGroupCalls();
+    params->setSecurityLevel(endToEnd ? talvio::Conference::SecurityLevel::EndToEnd
+                                      : talvio::Conference::SecurityLevel::PointToPoint);
+    params->enableChat(true);
+    return core->createConferenceWithParams(params);
+}
+
+bool ToolModel::createGroupCall(QString subject, const std::list<QString> &participantAddresses,
+                                QString &errorMessage) {
+    auto conference = createConference(subject, &errorMessage);
+    if (conference) {
+        auto core = sipCore();
+        auto params = core ? core->createCallParams(nullptr) : nullptr;
+        if (params) {
+            params->enableVideo(true);
+            params->setVideoDirection(talvio::MediaDirection::RecvOnly);
+        }
+        std::list<std::shared_ptr<talvio::Address>> addresses;
+        for (const QString &text : participantAddresses)
+            if (auto address = interpretUrl(text)) addresses.push_back(address);
+        if (conference->inviteParticipants(addresses, params) != 0) {
+            qWarning().noquote() << "Failed to invite participants into group call";
+            errorMessage = tr("group_call_error_participants_invite");
+        }
+    } else {
+        qWarning().noquote() << "Could not create group call";
+        if (errorMessage.isEmpty()) errorMessage = tr("group_call_error_creation");
+    }
+    return conference != nullptr;
+}
+
+bool ToolModel::isLimeAvailable() {
+    auto core = sipCore();
+    if (!core || !core->limeX3DhEnabled()) return false;
+    auto account = core->getDefaultAccount();
+    auto params = account ? account->getParams() : nullptr;
+    return params && !params->getLimeServerUrl().empty() && !params->getConferenceFactoryUri().empty();
+}
+
+std::shared_ptr<talvio::ConferenceParams>
+ToolModel::getChatRoomParams(const std::shared_ptr<talvio::Call> &call,
+                             std::shared_ptr<talvio::Address> &remoteAddress) {
+    auto core = call ? call->getCore() : sipCore();
+    if (!core) return nullptr;
+    std::shared_ptr<const talvio::Address> localAddress;
+    if (call) {
+        auto callLog = call->getCallLog();
+        localAddress = callLog ? callLog->getLocalAddress() : nullptr;
+        if (!remoteAddress) {
+            auto remote = call->getRemoteAddress();
+            if (remote) remoteAddress = remote->clone();
+        }
+    }
+    auto account = localAddress ? findAccount(localAddress) : nullptr;
+    if (!account) account = core->getDefaultAccount();
+    if (!account) {
+        qWarning().noquote() << "failed to get account, return";
+        return nullptr;
+    }
+    auto params = core->createConferenceParams(call ? call->getConference() : nullptr);
+    if (!params) return nullptr;
+    params->enableChat(true);
+    params->enableGroup(false);
+    params->setSubject(Utils::toCoreString(tr("Dummy subject")));
+    params->setAccount(account);
+    params->enableAudio(false);
+    params->enableVideo(false);
+    auto chatParams = params->getChatParams();
+    if (!chatParams) {
+        qWarning().noquote() << "failed to get chat params from conference params, return";
+        return nullptr;
+    }
+    chatParams->deactivateEphemeral();
+    auto accountParams = account->getParams();
+    const auto settings = SettingsModel::getInstance();
+    const QString defaultDomain = settings ? settings->getDefaultDomain() : QString();
+    const QString remoteDomain = remoteAddress ? Utils::fromCoreString(remoteAddress->getDomain()) : QString();
+    const bool sameDomain = remoteAddress && remoteDomain == defaultDomain && accountParams &&
+                            remoteDomain == Utils::fromCoreString(accountParams->getDomain());
+    const bool mandatory = accountParams && accountParams->getInstantMessagingEncryptionMandatory();
+    int backend = 1;
+    auto level = talvio::Conference::SecurityLevel::None;
+    if (mandatory && sameDomain) {
+        qDebug().noquote() << "Account is in secure mode & domain matches, requesting E2E encryption";
+        backend = 2;
+        level = talvio::Conference::SecurityLevel::EndToEnd;
+    } else if (mandatory) {
+        qDebug().noquote() << "Account is in secure mode, can't chat with SIP address of different domain";
+        return nullptr;
+    } else if (!isLimeAvailable()) {
+        qDebug().noquote() << "Account is in interop mode and LIME is not available, disabling E2E encryption";
+    } else {
+        qDebug().noquote() << "Account is in interop mode but LIME is available, requesting E2E encryption";
+        backend = 2;
+        level = talvio::Conference::SecurityLevel::EndToEnd;
+    }
+    chatParams->setBackend(backend);
+    params->setSecurityLevel(level);
+    return params;
+}
+
+std::shared_ptr<talvio::ChatRoom> ToolModel::createChat(const std::shared_ptr<talvio::Address> &participant) {
+    auto core = sipCore();
+    if (!core || !participant) return nullptr;
+    std::list<std::shared_ptr<talvio::Address>> participants{participant->clone()};
+    std::shared_ptr<talvio::Address> remote = participant;
+    auto params = getChatRoomParams(nullptr, remote);
+    if (!params) {
+        qWarning().noquote() << "failed to create chatroom params for address" << uriText(participant);
+        return nullptr;
+    }
+    auto room = core->createChatRoom(params, participants);
+    setLastCreatedChatRoom(room);
+    return room;
+}
+
+std::shared_ptr<talvio::ChatRoom> ToolModel::lookupChatForAddress(std::shared_ptr<talvio::Address> participant) {
+    auto core = sipCore();
+    auto account = core ? core->getDefaultAccount() : nullptr;
+    if (!account) return nullptr;
+    auto accountParams = account->getParams();
+    auto identity = accountParams ? accountParams->getIdentityAddress() : nullptr;
+    auto localAddress = identity ? identity->clone() : nullptr;
+    if (localAddress) localAddress->clean();
+    if (!localAddress || !participant) return nullptr;
+    auto params = getChatRoomParams(nullptr, participant);
+    participant->clean();
+    std::list<std::shared_ptr<talvio::Address>> participants{participant};
+    qInfo().noquote() << "Looking for chat with local address" << uriText(localAddress) << "and participant"
+                      << uriText(participant);
+    auto room = core->searchChatRoom(params, localAddress, nullptr, participants);
+    qInfo().noquote() << (room ? "Found existing chat" : "Did not find existing chat");
+    return room;
+}
+
+std::shared_ptr<talvio::ChatRoom> ToolModel::lookupCurrentCallChat(const std::shared_ptr<CallModel> &callModel) {
+    if (!callModel) return nullptr;
+    if (auto conference = callModel->getConference()) return conference->getChatRoom();
+    auto call = callModel->mMonitor;
+    if (!call) return nullptr;
+    std::shared_ptr<talvio::Address> noRemote;
+    auto params = getChatRoomParams(call, noRemote);
+    auto remote = call->getRemoteAddress();
+    auto callLog = call->getCallLog();
+    auto localAddress = callLog ? callLog->getLocalAddress() : nullptr;
+    std::list<std::shared_ptr<talvio::Address>> participants;
+    if (remote) participants.push_back(remote->clone());
+    qInfo().noquote() << "[ToolModel] Looking for chat with local address" << uriText(localAddress) << "and participant"
+                      << uriText(remote);
+    auto core = call->getCore();
+    auto room = core ? core->searchChatRoom(params, localAddress, nullptr, participants) : nullptr;
+    qInfo().noquote() << (room ? "[ToolModel] Found existing chat" : "[ToolModel] Did not find existing chat");
+    return room;
+}
+
+std::shared_ptr<talvio::ChatRoom> ToolModel::createCurrentCallChat(const std::shared_ptr<CallModel> &callModel) {
+    if (!callModel || !callModel->mMonitor) return nullptr;
+    auto call = callModel->mMonitor;
+    auto remote = call->getRemoteAddress();
+    std::list<std::shared_ptr<talvio::Address>> participants;
+    if (auto conference = callModel->getConference()) {
+        for (const auto &participant : conference->getParticipantList())
+            if (participant && participant->getAddress()) participants.push_back(participant->getAddress()->clone());
+    } else if (remote) {
+        participants.push_back(remote->clone());
+    }
+    std::shared_ptr<talvio::Address> noRemote;
+    auto params = getChatRoomParams(call, noRemote);
+    if (!params) {
+        qWarning().noquote() << "failed to create chatroom params for call with" << uriText(remote);
+        return nullptr;
+    }
+    auto core = call->getCore();
+    return core ? core->createChatRoom(params, participants) : nullptr;
+}
+
+std::shared_ptr<talvio::ChatRoom>
+ToolModel::createGroupChat(const QString &subject, const std::list<std::shared_ptr<talvio::Address>> &participants) {
+    auto core = sipCore();
+    if (!core) return nullptr;
+    auto params = core->createConferenceParams(nullptr);
+    if (!params) return nullptr;
+    params->enableChat(true);
+    params->enableGroup(true);
+    params->setSubject(Utils::toCoreString(subject));
+    params->setAccount(core->getDefaultAccount());
+    params->setSecurityLevel(talvio::Conference::SecurityLevel::EndToEnd);
+    auto chatParams = params->getChatParams();
+    if (!chatParams) {
+        qWarning().noquote() << "failed to get chat params from conference params, return";
+        return nullptr;
+    }
+    chatParams->deactivateEphemeral();
+    chatParams->setBackend(2);
+    auto room = core->createChatRoom(params, participants);
+    if (!room) qWarning().noquote() << "[ToolModel] Failed to create group chat";
+    setLastCreatedChatRoom(room);
+    return room;
+}
