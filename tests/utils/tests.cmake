@@ -60,3 +60,11 @@ set_tests_properties(tst_desktoptools_nobus PROPERTIES TIMEOUT 60
 brevane_add_test(tst_keyboardshortcuts
   SOURCES ${TEST_DIR}/tst_keyboardshortcuts.cpp
   LIBS brevane_utils)
+
+# Calls, group calls and conversations placed by ToolModel on a real SIP core, with a kamailio registrar and a
+# second core on 127.0.0.1.
+set(TOOLMODEL_CALLS_LIBS brevane_utils brevane_calls brevane_chat brevane_sipcore brevane_settings brevane_bridge
+    brevane_utils brevane_calls brevane_chat brevane_sipcore brevane_settings talvio)
+brevane_add_test(tst_toolmodel_calls
+  SOURCES ${TEST_DIR}/tst_toolmodel_calls.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  LIBS ${TOOLMODEL_CALLS_LIBS} TIMEOUT 180)

@@ -1,0 +1,353 @@
+// Calls and conversations placed by ToolModel on a real SIP core run by CoreModel on its own thread. A kamailio
+// registrar on 127.0.0.1 registers the caller (alice, through CoreModel) and a second core (bob, iterated here),
+// and relays calls and messages between them.
+#include "../common/KamailioRegistrar.hpp"
+#include "../sipcore/ThreadStub.hpp"
+
+#include "calls/CallModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/call_params.hh"
+#include "talvio/talvio.hh"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+
+using namespace talvio;
+
+namespace {
+// Bob's side: calls and messages that reach the second core.
+struct Callee : CoreListener {
+    std::vector<std::shared_ptr<Call>> incoming;
+    std::vector<std::string> texts;
+    void onCallStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &call, Call::State state,
+                            const std::string &) override {
+        if (state == Call::State::IncomingReceived) incoming.push_back(call);
+    }
+    void onMessageReceived(const std::shared_ptr<Core> &, const std::shared_ptr<ChatRoom> &,
+                           const std::shared_ptr<ChatMessage> &message) override {
+        texts.push_back(message->getUtf8Text());
+    }
+};
+} // namespace
+
+class TestToolModelCalls : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mModel;
+    kamailio::Registrar mRegistrar;
+    std::shared_ptr<Core> mBob;
+    std::shared_ptr<Callee> mCallee = std::make_shared<Callee>();
+    QTimer mBobTimer;
+    std::shared_ptr<Account> mAlice;
+
+    template <class F> void onSip(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+    QString aor(const QString &user) const {
+        return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mRegistrar.port);
+    }
+    std::shared_ptr<Account> addAccount(const std::shared_ptr<Core> &core, const QString &user) {
+        core->addAuthInfo(Factory::get()->createAuthInfo(user.toStdString(), "", kamailio::Registrar::Password, "", "",
+                                                         "127.0.0.1"));
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(core->createAddress(aor(user).toStdString()));
+        params->setServerAddress(
+                core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
+        auto account = core->createAccount(params);
+        if (core->addAccount(account) != 0) return nullptr;
+        core->setDefaultAccount(account);
+        return account;
+    }
+    bool aliceRegistered() {
+        bool ok = false;
+        onSip([&]() { ok = mAlice && mAlice->getState() == RegistrationState::Ok; });
+        return ok;
+    }
+    // Ends every call on both sides and forgets bob's calls.
+    void hangUpAll() {
+        onSip([&]() { mModel->getCore()->terminateAllCalls(); });
+        QTRY_VERIFY_WITH_TIMEOUT(mBob->getCallsNb() == 0, 10000);
+        int aliceCalls = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((onSip([&]() { aliceCalls = mModel->getCore()->getCallsNb(); }), aliceCalls == 0),
+                                 10000);
+        mCallee->incoming.clear();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(mDir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n[storage]\nuri=%1\n")
+                             .arg(mDir.filePath("alice.db"))
+                             .toUtf8());
+        config.close();
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        bool started = false;
+        onSip([&]() { started = mModel->start(); });
+        QVERIFY(started);
+
+        QFile bobConfig(mDir.filePath("bobrc"));
+        QVERIFY(bobConfig.open(QIODevice::WriteOnly));
+        bobConfig.write(
+                QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n[storage]\nuri=%1\n")
+                        .arg(mDir.filePath("bob.db"))
+                        .toUtf8());
+        bobConfig.close();
+        mBob = Factory::get()->createCore(mDir.filePath("bobrc").toStdString(), "", nullptr);
+        QVERIFY(mBob);
+        mBob->addListener(mCallee);
+        QCOMPARE(mBob->start(), 0);
+        auto bobAccount = addAccount(mBob, "bob");
+        QVERIFY(bobAccount);
+        connect(&mBobTimer, &QTimer::timeout, this, [this]() { mBob->iterate(); });
+        mBobTimer.start(10);
+        QTRY_COMPARE_WITH_TIMEOUT(bobAccount->getState(), RegistrationState::Ok, 10000);
+    }
+
+    void cleanupTestCase() {
+        if (mModel) {
+            onSip([&]() { mModel->stop(); });
+            mSipThread.quit();
+            mSipThread.wait();
+        }
+        mBobTimer.stop();
+        if (mBob) mBob->stop();
+        mRegistrar.stop();
+        QCOMPARE(gTalvioThreadViolations.load(), 0);
+    }
+
+    // Asked before any account is registered, the call waits; a second request replaces the first, so the callee
+    // rings exactly once when the account registers.
+    void callAskedBeforeRegistrationIsPlacedOnce() {
+        bool first = true, second = true, pending = false;
+        onSip([&]() {
+            first = ToolModel::createCall(aor("bob"));
+            second = ToolModel::createCall(aor("bob"), {{"microEnabled", false}});
+            pending = ToolModel::hasPendingCall();
+        });
+        QVERIFY(!first);
+        QVERIFY(!second);
+        QVERIFY(pending);
+        onSip([&]() { mAlice = addAccount(mModel->getCore(), "alice"); });
+        QVERIFY(mAlice);
+        QTRY_VERIFY_WITH_TIMEOUT(aliceRegistered(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        QTest::qWait(500); // the replaced request never turns into a second call
+        QCOMPARE(int(mCallee->incoming.size()), 1);
+        QCOMPARE(QString::fromStdString(mCallee->incoming.front()->getRemoteAddress()->getUsername()),
+                 QString("alice"));
+        bool micEnabled = true;
+        onSip([&]() {
+            pending = ToolModel::hasPendingCall();
+            micEnabled = mModel->getCore()->getCalls().front()->getParams()->micEnabled();
+        });
+        QVERIFY(!pending);
+        QVERIFY(!micEnabled); // the options of the request that was kept
+        hangUpAll();
+    }
+
+    // A request older than the pending lifetime is dropped at the next registration change instead of calling.
+    void stalePendingCallIsDropped() {
+        bool created = true, pending = false;
+        onSip([&]() {
+            ToolModel::setPendingCallLifetimeMs(0);
+            mModel->getCore()->setDefaultAccount(nullptr);
+            created = ToolModel::createCall(aor("bob"));
+            pending = ToolModel::hasPendingCall();
+            // Any account's registration change wakes the pending request.
+            mModel->getCore()->setDefaultAccount(mAlice);
+            mAlice->refreshRegister();
+        });
+        QVERIFY(!created);
+        QVERIFY(pending);
+        std::shared_ptr<Account> carol;
+        onSip([&]() { carol = addAccount(mModel->getCore(), "carol"); });
+        QTRY_VERIFY_WITH_TIMEOUT((onSip([&]() { pending = ToolModel::hasPendingCall(); }), !pending), 10000);
+        QTest::qWait(300);
+        QCOMPARE(int(mCallee->incoming.size()), 0);
+        onSip([&]() {
+            mModel->getCore()->removeAccount(carol);
+            mModel->getCore()->setDefaultAccount(mAlice);
+            ToolModel::setPendingCallLifetimeMs(30000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(aliceRegistered(), 10000);
+    }
+
+    void registeredCallRingsTheCallee_data() {
+        QTest::addColumn<QVariantMap>("options");
+        QTest::addColumn<bool>("mic");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<int>("videoDirection");
+        QTest::newRow("defaults") << QVariantMap() << true << false << int(MediaDirection::RecvOnly);
+        QTest::newRow("microphone off") << QVariantMap{{"microEnabled", false}} << false << false
+                                        << int(MediaDirection::RecvOnly);
+        QTest::newRow("local video") << QVariantMap{{"localVideoEnabled", true}} << true << true
+                                     << int(MediaDirection::SendRecv);
+    }
+    void registeredCallRingsTheCallee() {
+        QFETCH(QVariantMap, options);
+        QFETCH(bool, mic);
+        QFETCH(bool, video);
+        QFETCH(int, videoDirection);
+        bool created = false;
+        std::shared_ptr<const CallParams> params;
+        QString error;
+        onSip([&]() {
+            created = ToolModel::createCall(aor("bob"), options, QString(), {{"X-Test", "1"}}, MediaEncryption::None,
+                                            &error);
+            auto calls = mModel->getCore()->getCalls();
+            if (!calls.empty()) params = calls.front()->getParams();
+        });
+        QVERIFY(created);
+        QVERIFY(error.isEmpty());
+        QVERIFY(params);
+        QCOMPARE(params->micEnabled(), mic);
+        QCOMPARE(params->videoEnabled(), video);
+        QCOMPARE(params->cameraEnabled(), video);
+        QCOMPARE(int(params->getVideoDirection()), videoDirection);
+        QCOMPARE(QString::fromStdString(params->getCustomHeader("X-Test")), QString("1"));
+        QVERIFY(params->getAccount() == mAlice);
+        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        QCOMPARE(mCallee->incoming.front()->getState(), Call::State::IncomingReceived);
+        hangUpAll();
+    }
+
+    void uninterpretableAddressIsRefused_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("scheme only") << "sip:";
+        QTest::newRow("no host") << "sip:bob@";
+        QTest::newRow("blank") << "  ";
+    }
+    void uninterpretableAddressIsRefused() {
+        QFETCH(QString, address);
+        bool created = true, pending = true;
+        int calls = -1;
+        QString error;
+        onSip([&]() {
+            created = ToolModel::createCall(address, {}, QString(), {}, MediaEncryption::None, &error);
+            pending = ToolModel::hasPendingCall();
+            calls = mModel->getCore()->getCallsNb();
+        });
+        QVERIFY(!created);
+        QVERIFY(!pending);
+        QCOMPARE(calls, 0);
+        QCOMPARE(error, ToolModel::tr("call_error_uninterpretable_sip_address").arg(address));
+        // Without an error text to fill the call is refused all the same.
+        onSip([&]() { created = ToolModel::createCall(address); });
+        QVERIFY(!created);
+    }
+
+    // A conversation made with bob carries a message to the second core; looking it up with a decorated address
+    // finds the same room and cleans the address.
+    void chatIsCreatedFoundAndCarriesAMessage() {
+        std::shared_ptr<ChatRoom> created, found, last;
+        QString lookedUpAddress;
+        onSip([&]() {
+            created = ToolModel::createChat(ToolModel::interpretUrl(aor("bob")));
+            last = ToolModel::getLastCreatedChatRoom();
+            auto decorated = ToolModel::interpretUrl(aor("bob") + ";transport=udp");
+            found = ToolModel::lookupChatForAddress(decorated);
+            lookedUpAddress = QString::fromStdString(decorated->asString());
+            if (created) created->createMessageFromUtf8("hello from alice")->send();
+        });
+        QVERIFY(created);
+        QCOMPARE(last, created);
+        QCOMPARE(found, created);
+        QVERIFY(!lookedUpAddress.contains("transport"));
+        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->texts.size()), 1, 10000);
+        QCOMPARE(QString::fromStdString(mCallee->texts.front()), QString("hello from alice"));
+        QCOMPARE(created->getPeerAddress()->getUsername(), std::string("bob"));
+    }
+
+    // Chat parameters: basic back end without end-to-end keys; an account that makes chat encryption mandatory
+    // refuses a chat with another domain, and createChat then keeps the last created room.
+    void chatParamsFollowTheAccountMode() {
+        std::shared_ptr<ConferenceParams> interop, secure;
+        std::shared_ptr<ChatRoom> refused, lastBefore, lastAfter;
+        onSip([&]() {
+            std::shared_ptr<Address> remote = ToolModel::interpretUrl(aor("bob"));
+            interop = ToolModel::getChatRoomParams(nullptr, remote);
+            auto params = mAlice->getParams()->clone();
+            params->setInstantMessagingEncryptionMandatory(true);
+            mAlice->setParams(params);
+            lastBefore = ToolModel::getLastCreatedChatRoom();
+            std::shared_ptr<Address> other = ToolModel::interpretUrl("sip:bob@elsewhere.example");
+            secure = ToolModel::getChatRoomParams(nullptr, other);
+            refused = ToolModel::createChat(ToolModel::interpretUrl("sip:bob@elsewhere.example"));
+            lastAfter = ToolModel::getLastCreatedChatRoom();
+            auto restored = mAlice->getParams()->clone();
+            restored->setInstantMessagingEncryptionMandatory(false);
+            mAlice->setParams(restored);
+        });
+        QVERIFY(interop);
+        QVERIFY(interop->chatEnabled());
+        QVERIFY(!interop->isGroup());
+        QVERIFY(!interop->audioEnabled());
+        QCOMPARE(interop->getChatParams()->getBackend(), ChatRoom::Backend::Basic);
+        QCOMPARE(interop->getSecurityLevel(), Conference::SecurityLevel::None);
+        QVERIFY(!interop->getChatParams()->ephemeralEnabled());
+        QCOMPARE(interop->getAccount(), mAlice);
+        QVERIFY(!secure);
+        QVERIFY(!refused);
+        QCOMPARE(lastAfter, lastBefore);
+    }
+
+    // Conferences are not available from the SIP core: the group call reports why, and a group chat stores its
+    // empty result as the last created room.
+    void groupCallAndGroupChatFailCleanly() {
+        bool withAccount = true, withoutAccount = true;
+        QString errorWithAccount, errorWithoutAccount;
+        std::shared_ptr<ChatRoom> group, last;
+        onSip([&]() {
+            withAccount = ToolModel::createGroupCall("team", {aor("bob"), "sip:"}, errorWithAccount);
+            group = ToolModel::createGroupChat("team", {ToolModel::interpretUrl(aor("bob"))});
+            last = ToolModel::getLastCreatedChatRoom();
+            mModel->getCore()->setDefaultAccount(nullptr);
+            withoutAccount = ToolModel::createGroupCall("team", {aor("bob")}, errorWithoutAccount);
+            mModel->getCore()->setDefaultAccount(mAlice);
+        });
+        QVERIFY(!withAccount);
+        QCOMPARE(errorWithAccount, ToolModel::tr("group_call_error_creation"));
+        QVERIFY(!withoutAccount);
+        QCOMPARE(errorWithoutAccount, ToolModel::tr("group_call_error_no_account"));
+        QVERIFY(!group);
+        QVERIFY(!last);
+    }
+
+    // The chat of a call: none at first, then made for the call's remote address and found again.
+    void chatOfTheCurrentCall() {
+        bool created = false;
+        onSip([&]() { created = ToolModel::createCall(aor("bob")); });
+        QVERIFY(created);
+        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        std::shared_ptr<ChatRoom> made, found;
+        onSip([&]() {
+            auto call = mModel->getCore()->getCalls().front();
+            auto model = std::make_shared<CallModel>(call);
+            made = ToolModel::createCurrentCallChat(model);
+            found = ToolModel::lookupCurrentCallChat(model);
+        });
+        QVERIFY(made);
+        QCOMPARE(found, made);
+        QCOMPARE(made->getPeerAddress()->getUsername(), std::string("bob"));
+        hangUpAll();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolModelCalls)
+#include "tst_toolmodel_calls.moc"
