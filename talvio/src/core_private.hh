@@ -116,6 +116,9 @@ public:
     std::shared_ptr<EventChannels> events;
     std::list<std::shared_ptr<EventChannel>> closingEventChannels;
     std::shared_ptr<const PresenceModel> presenceModel;
+    // Subscriptions to the presence of friends, through the default account (friend_presence.cc).
+    void syncFriendPresence();
+    void onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip);
 
     // --- accounts and registration (registration.cc) ---------------------------------------------------------
     /// Queues a task delivered once (not per listener) during the next iterate, in order with notify().

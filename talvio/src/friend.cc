@@ -65,7 +65,9 @@ void Friend::addAddress(const std::shared_ptr<const Address> &address) {
 
 void Friend::removeAddress(const std::shared_ptr<const Address> &address) {
     if (!address) return;
-    for (const auto &text : d->vcard->getSipAddresses()) {
+    // A copy: removing from the card's own list while walking it would walk freed nodes.
+    const std::list<std::string> texts = d->vcard->getSipAddresses();
+    for (const auto &text : texts) {
         auto a = Factory::get()->createAddress(text);
         if (text == address->asStringUriOnly() || (a && a->weakEqual(address))) d->vcard->removeSipAddress(text);
     }
@@ -166,8 +168,6 @@ void Friend::remove() {
     if (auto list = d->list.lock()) list->removeFriend(shared_from_this());
 }
 
-std::shared_ptr<const PresenceModel> Friend::getPresenceModel() const { return nullptr; }
-std::shared_ptr<const PresenceModel> Friend::getPresenceModelForUriOrTel(const std::string &) const { return nullptr; }
 int Friend::getCapabilities() const { return 0; }
 bool Friend::hasCapability(FriendCapability capability) const {
     return (getCapabilities() & static_cast<int>(capability)) != 0;

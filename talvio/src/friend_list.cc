@@ -1,5 +1,6 @@
 // Friend lists of a core and their storage in the core's database.
 #include "talvio/friend_list.hh"
+#include "event_channel.hh"
 #include "friend_private.hh"
 #include "talvio/address.hh"
 #include "talvio/core_listener.hh"
@@ -250,9 +251,8 @@ void FriendList::enableSubscriptions(bool enable) {
 bool FriendList::subscriptionsEnabled() const { return d->subscriptions; }
 
 void FriendList::updateSubscriptions() {
-    auto core = d->core.lock();
-    if (d->subscriptions && core && core->isFriendListSubscriptionEnabled() && !d->friends.empty())
-        log::message("Friends: presence of friends is not subscribed yet (list \"" + d->name + "\")");
+    // The core compares the subscriptions with the friends at its next iteration.
+    if (d->corePrivate && d->core.lock() && d->corePrivate->events) d->corePrivate->events->nextSync = {};
 }
 
 void FriendList::enableDatabaseStorage(bool enable) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace talvio {
 
@@ -23,6 +24,9 @@ struct Friend::Private {
     bool editing = false;
     std::mutex listenersMutex;
     std::list<std::shared_ptr<FriendListener>> listeners;
+    // Presence received for each subscribed address (URI only), in the order it first arrived.
+    std::list<std::pair<std::string, std::shared_ptr<const PresenceModel>>> presence;
+    std::shared_ptr<const PresenceModel> latestPresence;
 };
 
 struct FriendList::Private {

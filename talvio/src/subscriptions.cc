@@ -1,9 +1,11 @@
 // Per-account event channels: the message-summary subscription (RFC 3842) and the presence publication (PUBLISH of
-// PIDF). The core keeps them in step with its accounts from iterate(): a channel opens when the account wants it and
-// is usable (registered, or with registration off), is started again when what it depends on changes, and closes
-// when the account goes or stops wanting it.
+// PIDF); the subscriptions to the presence of friends are kept in step by friend_presence.cc. The core keeps them in
+// step with its accounts from iterate(): a channel opens when the account wants it and is usable (registered, or with
+// registration off), is started again when what it depends on changes, and closes when the account goes or stops
+// wanting it.
 
 #include "core_private.hh"
+#include "event_channel.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/logging.hh"
@@ -22,25 +24,7 @@
 
 namespace talvio {
 
-using Clock = std::chrono::steady_clock;
-
-struct EventChannel {
-    enum class Kind { MessageSummary, Presence };
-    Kind kind = Kind::MessageSummary;
-    std::weak_ptr<Account> account;
-    nua_handle_t *nh = nullptr;
-    std::string key;  // what the channel depends on
-    std::string body; // presence: the document last published
-    int authTries = 0;
-    bool closing = false;
-};
-
-struct EventChannels {
-    std::list<std::shared_ptr<EventChannel>> open;
-    // A channel that failed is not opened again before this time (same account and kind).
-    std::list<std::tuple<std::weak_ptr<Account>, EventChannel::Kind, std::string, Clock::time_point>> backoff;
-    Clock::time_point nextSync{};
-};
+using Clock = EventChannels::Clock;
 
 /// Access to what an account keeps for its event channels.
 struct AccountEvents {
@@ -111,10 +95,22 @@ std::string presenceKey(const Account &account) {
 }
 
 const char *kindName(EventChannel::Kind kind) {
-    return kind == EventChannel::Kind::MessageSummary ? "message-summary subscription" : "presence publication";
+    switch (kind) {
+        case EventChannel::Kind::MessageSummary:
+            return "message-summary subscription";
+        case EventChannel::Kind::Presence:
+            return "presence publication";
+        case EventChannel::Kind::FriendPresence:
+            return "presence subscription";
+    }
+    return "event channel";
 }
 
 } // namespace
+
+std::string eventRouteOf(const AccountParams &params) { return routeOf(params); }
+std::string eventAorOf(const AccountParams &params) { return aorOf(params); }
+bool eventChannelUsable(const Account &account) { return usable(account); }
 
 void Core::Private::closeEventChannel(const std::shared_ptr<EventChannel> &channel, bool politely) {
     if (!events) return;
@@ -124,10 +120,10 @@ void Core::Private::closeEventChannel(const std::shared_ptr<EventChannel> &chann
         // The handle stays until the answer (nua_r_unsubscribe/unpublish), which releases it.
         channel->closing = true;
         closingEventChannels.push_back(channel);
-        if (channel->kind == EventChannel::Kind::MessageSummary)
-            nua_unsubscribe(channel->nh, TAG_END());
-        else
+        if (channel->kind == EventChannel::Kind::Presence)
             nua_unpublish(channel->nh, TAG_END());
+        else
+            nua_unsubscribe(channel->nh, TAG_END());
         return;
     }
     nua_handle_bind(channel->nh, nullptr);
@@ -145,6 +141,7 @@ void Core::Private::syncEventChannels() {
 
     // Close what is no longer wanted or whose settings changed.
     for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(events->open)) {
+        if (channel->kind == EventChannel::Kind::FriendPresence) continue; // syncFriendPresence
         auto account = channel->account.lock();
         const bool present = account && hasAccount(account);
         const std::string key = !present                                              ? std::string()
@@ -179,6 +176,7 @@ void Core::Private::syncEventChannels() {
             if (!waiting) openEventChannel(account, static_cast<int>(kind), key);
         }
     }
+    syncFriendPresence();
 }
 
 void Core::Private::openEventChannel(const std::shared_ptr<Account> &account, int kindValue, const std::string &key) {
@@ -271,6 +269,10 @@ void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int stat
     }
     const std::string who = account->getParams()->getIdentityAddress()->asStringUriOnly();
 
+    if (event == nua_i_notify && channel->kind == EventChannel::Kind::FriendPresence) {
+        onFriendPresenceNotify(channel, sip);
+        return;
+    }
     if (event == nua_i_notify) {
         if (channel->kind != EventChannel::Kind::MessageSummary || !sip) return;
         const bool terminated = sip->sip_subscription_state && sip->sip_subscription_state->ss_substate &&

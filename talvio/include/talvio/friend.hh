@@ -15,6 +15,9 @@ namespace talvio {
 /// Capabilities of a contact (bits).
 enum class FriendCapability { None = 0, GroupChat = 1, LimeX3dh = 2, EphemeralMessages = 4 };
 
+/// The presence of a contact summed up over its addresses.
+enum class ConsolidatedPresence { Online = 0, Busy = 1, DoNotDisturb = 2, Offline = 3 };
+
 /// Listener of a Friend. Callbacks run on the core's iterating thread.
 class FriendListener {
 public:
@@ -97,9 +100,15 @@ public:
     /// Removes the friend from its list (and from the database).
     void remove();
 
-    /// Presence received for the friend (null until presence subscriptions of friends exist).
+    /// Presence received for the friend: that of its first address with one (in the order of getAddresses), else the
+    /// latest received; null when none was received. Received while the friend is in a list with subscriptions on
+    /// and the core's friend-list subscription is on (SUBSCRIBE to each address through the default account).
     std::shared_ptr<const PresenceModel> getPresenceModel() const;
+    /// Presence received for that address (compared like Address::weakEqual), null when none.
     std::shared_ptr<const PresenceModel> getPresenceModelForUriOrTel(const std::string &uriOrTel) const;
+    /// Online when an address is open with no activity (or an activity that is not busy, away or other), else Busy
+    /// when one is busy, DoNotDisturb when one is open with activity Other; Offline otherwise (or without presence).
+    ConsolidatedPresence getConsolidatedPresence() const;
     /// FriendCapability bits (none are known yet: 0).
     int getCapabilities() const;
     bool hasCapability(FriendCapability capability) const;

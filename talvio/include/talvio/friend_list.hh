@@ -47,10 +47,11 @@ public:
     std::shared_ptr<Friend> findFriendByRefKey(const std::string &refKey) const;
     std::shared_ptr<Friend> findFriendByUri(const std::string &uri) const;
 
-    /// Presence subscriptions of the friends (default on; the core's enableFriendListSubscription must be on too).
+    /// Presence subscriptions of the friends (default on; the core's enableFriendListSubscription must be on too, and
+    /// a default account usable for SUBSCRIBE: registered, or with registration off).
     void enableSubscriptions(bool enable);
     bool subscriptionsEnabled() const;
-    /// Brings the presence subscriptions in line with the friends (presence of friends is not subscribed yet).
+    /// Brings the presence subscriptions in line with the friends (the core also does so by itself while it runs).
     void updateSubscriptions();
     void enableDatabaseStorage(bool enable);
     bool databaseStorageEnabled() const;
@@ -79,6 +80,8 @@ public:
                                      const std::string &message) {}
     virtual void onPresenceReceived(const std::shared_ptr<FriendList> &friendList,
                                     const std::list<std::shared_ptr<Friend>> &friends) {}
+    virtual void onNewSipAddressDiscovered(const std::shared_ptr<FriendList> &friendList,
+                                           const std::shared_ptr<Friend> &talvioFriend, const std::string &sipUri) {}
 };
 
 } // namespace talvio

@@ -1,0 +1,496 @@
+// Presence of friends: SUBSCRIBE to each friend's address through the default account, NOTIFY bodies read into the
+// friend's presence, refreshes, and the un-SUBSCRIBE when a friend, an address or a list goes, when subscriptions are
+// switched off and when the core stops. The notifier is written with the SIP stack and runs on 127.0.0.1.
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include <sofia-sip/msg_header.h>
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_protos.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/sip_tag.h>
+#include <sofia-sip/su.h>
+
+using namespace talvio;
+
+namespace {
+
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+std::string pidf(const std::string &entity, bool open, const char *activity = nullptr, const char *note = nullptr) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" xmlns:dm=\"urn:ietf:params:xml:ns:pidf:data-"
+                      "model\" xmlns:rpid=\"urn:ietf:params:xml:ns:pidf:rpid\" entity=\"" +
+                      entity + "\"><tuple id=\"t1\"><status><basic>" + (open ? "open" : "closed") +
+                      "</basic></status></tuple>";
+    if (activity || note) {
+        out += "<dm:person id=\"p1\">";
+        if (activity) out += std::string("<rpid:activities><rpid:") + activity + "/></rpid:activities>";
+        if (note) out += std::string("<dm:note>") + note + "</dm:note>";
+        out += "</dm:person>";
+    }
+    return out + "</presence>";
+}
+
+// A presence server on 127.0.0.1: accepts SUBSCRIBE to presence, answers with an active NOTIFY carrying the body set
+// for the user, and records every SUBSCRIBE. Runs on the test thread: step() drives it.
+struct Notifier {
+    struct Request {
+        std::string event, accept, to, from, callId;
+        int expires = -1;
+    };
+    su_root_t *root = nullptr;
+    nua_t *nua = nullptr;
+    int port = 0;
+    bool shutDown = false;
+    std::vector<Request> subscribes;
+    std::map<std::string, nua_handle_t *> dialogs; // user of the To address -> subscription
+    std::map<std::string, std::string> bodies;     // user -> first NOTIFY body
+    std::map<std::string, std::string> granted;    // user -> Expires granted ("600" when missing)
+
+    bool start() {
+        root = su_root_create(this);
+        port = freePort();
+        const std::string url = "sip:127.0.0.1:" + std::to_string(port) + ";transport=udp";
+        nua = nua_create(root, &Notifier::callback, reinterpret_cast<nua_magic_t *>(this), NUTAG_URL(url.c_str()),
+                         NUTAG_ALLOW("SUBSCRIBE, NOTIFY"), NUTAG_ALLOW_EVENTS("presence"),
+                         NUTAG_APPL_METHOD("SUBSCRIBE"), TAG_END());
+        return nua != nullptr;
+    }
+    void stop() {
+        if (!nua) return;
+        nua_shutdown(nua);
+        for (int i = 0; i < 100 && !shutDown; ++i)
+            su_root_step(root, 10);
+        nua_destroy(nua);
+        su_root_destroy(root);
+        nua = nullptr;
+    }
+    // First NOTIFY of each new subscription, sent 50 ms after the 202 so that the answer arrives first.
+    struct Pending {
+        nua_handle_t *nh;
+        std::string state, body;
+        QElapsedTimer since;
+    };
+    std::vector<Pending> pending;
+    void step() {
+        su_root_step(root, 0);
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (it->since.elapsed() < 50) {
+                ++it;
+                continue;
+            }
+            nua_notify(it->nh, SIPTAG_SUBSCRIPTION_STATE_STR(it->state.c_str()),
+                       TAG_IF(!it->body.empty(), SIPTAG_CONTENT_TYPE_STR("application/pidf+xml")),
+                       TAG_IF(!it->body.empty(), SIPTAG_PAYLOAD_STR(it->body.c_str())), TAG_END());
+            it = pending.erase(it);
+        }
+    }
+    void notify(const std::string &user, const std::string &body, const char *type = "application/pidf+xml") {
+        nua_notify(dialogs.at(user), NUTAG_SUBSTATE(nua_substate_active), SIPTAG_CONTENT_TYPE_STR(type),
+                   SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
+    }
+    // Subscriptions (dialogs) to the user's presence that were made (ending false) or ended (ending true). The stack
+    // may repeat an un-SUBSCRIBE: each dialog counts once.
+    void end(const std::string &user, const std::string &reason) {
+        const std::string state = "terminated;reason=" + reason;
+        nua_notify(dialogs.at(user), SIPTAG_SUBSCRIPTION_STATE_STR(state.c_str()), TAG_END());
+    }
+    int count(const std::string &user, bool ending) const {
+        std::set<std::string> dialogs;
+        for (const auto &r : subscribes)
+            if (r.to == user && (r.expires == 0) == ending) dialogs.insert(r.callId);
+        return int(dialogs.size());
+    }
+    int requests(const std::string &callId) const {
+        int n = 0;
+        for (const auto &r : subscribes)
+            n += r.callId == callId && r.expires != 0;
+        return n;
+    }
+
+    static void callback(nua_event_t event, int status, char const *, nua_t *nua, nua_magic_t *magic, nua_handle_t *nh,
+                         nua_hmagic_t *, sip_t const *sip, tagi_t[]) {
+        auto *self = reinterpret_cast<Notifier *>(magic);
+        if (event == nua_r_shutdown && status >= 200) self->shutDown = true;
+        if (event != nua_i_subscribe || !sip) return;
+        Request r;
+        if (sip->sip_event) r.event = sip->sip_event->o_type;
+        if (sip->sip_accept && sip->sip_accept->ac_type) r.accept = sip->sip_accept->ac_type;
+        if (sip->sip_to && sip->sip_to->a_url->url_user) r.to = sip->sip_to->a_url->url_user;
+        if (sip->sip_from && sip->sip_from->a_url->url_user) r.from = sip->sip_from->a_url->url_user;
+        if (sip->sip_call_id) r.callId = sip->sip_call_id->i_id;
+        if (sip->sip_expires) r.expires = int(sip->sip_expires->ex_delta);
+        self->subscribes.push_back(r);
+        const bool ending = r.expires == 0;
+        const std::string expires = ending                           ? "0"
+                                    : self->granted.count(r.to) != 0 ? self->granted[r.to]
+                                                                     : std::string("600");
+        nua_respond(nh, SIP_202_ACCEPTED, NUTAG_WITH_THIS(nua), SIPTAG_EXPIRES_STR(expires.c_str()), TAG_END());
+        if (ending) {
+            nua_notify(nh, NUTAG_SUBSTATE(nua_substate_terminated), TAG_END());
+            return;
+        }
+        self->dialogs[r.to] = nh;
+        const std::string body = self->bodies.count(r.to) ? self->bodies[r.to] : std::string();
+        if (sip->sip_to->a_tag) return;                       // a refresh in the dialog: no new NOTIFY
+        Pending p{nh, "active;expires=" + expires, body, {}}; // the NOTIFY repeats the time granted
+        p.since.start();
+        self->pending.push_back(p);
+    }
+};
+
+// Records every presence callback and whether it ran inside Core::iterate.
+struct Calls {
+    bool insideIterate = false;
+    bool outsideIterate = false; // a callback ran outside iterate
+    int friendCalls = 0, listCalls = 0, coreCalls = 0, uriCalls = 0;
+    std::string lastUri;
+    std::shared_ptr<const PresenceModel> lastUriModel;
+    void seen() {
+        if (!insideIterate) outsideIterate = true;
+    }
+};
+
+struct FriendRecorder : FriendListener {
+    explicit FriendRecorder(Calls &c) : calls(c) {}
+    Calls &calls;
+    void onPresenceReceived(const std::shared_ptr<Friend> &) override {
+        calls.seen();
+        ++calls.friendCalls;
+    }
+};
+
+struct ListRecorder : FriendListListener {
+    explicit ListRecorder(Calls &c) : calls(c) {}
+    Calls &calls;
+    void onPresenceReceived(const std::shared_ptr<FriendList> &, const std::list<std::shared_ptr<Friend>> &f) override {
+        calls.seen();
+        calls.listCalls += int(f.size());
+    }
+};
+
+struct CoreRecorder : CoreListener {
+    explicit CoreRecorder(Calls &c) : calls(c) {}
+    Calls &calls;
+    void onNotifyPresenceReceived(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &) override {
+        calls.seen();
+        ++calls.coreCalls;
+    }
+    void onNotifyPresenceReceivedForUriOrTel(const std::shared_ptr<Core> &, const std::shared_ptr<Friend> &,
+                                             const std::string &uri,
+                                             const std::shared_ptr<const PresenceModel> &model) override {
+        calls.seen();
+        ++calls.uriCalls;
+        calls.lastUri = uri;
+        calls.lastUriModel = model;
+    }
+};
+
+struct LogRecorder : LoggingServiceListener {
+    std::mutex mutex;
+    std::vector<std::string> warnings;
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel level,
+                             const std::string &message) override {
+        std::lock_guard lock(mutex);
+        if (level == LogLevel::Warning) warnings.push_back(message);
+    }
+    size_t size() {
+        std::lock_guard lock(mutex);
+        return warnings.size();
+    }
+    std::string last() {
+        std::lock_guard lock(mutex);
+        return warnings.empty() ? std::string() : warnings.back();
+    }
+};
+
+} // namespace
+
+class TalvioPresenceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void subscribeAndNotify();
+    void refusedBodies_data();
+    void refusedBodies();
+    void laterBodyApplied();
+    void severalAddresses();
+    void subscriptionsSwitchedOffAndOn();
+    void refresh();
+    void endedByNotifier();
+    void listRemovedAndStop();
+    void cleanupTestCase();
+
+private:
+    bool runUntil(const std::function<bool()> &done, int ms = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            mCalls.insideIterate = true;
+            mCore->iterate();
+            mCalls.insideIterate = false;
+            mNotifier.step();
+            QThread::msleep(2);
+        }
+        return done();
+    }
+    std::shared_ptr<Friend> addFriend(const std::string &name, const std::list<std::string> &users) {
+        auto f = mCore->createFriend();
+        f->setName(name);
+        for (const auto &u : users)
+            f->addAddress(Factory::get()->createAddress(u + "@" + mPeer));
+        if (mList->addFriend(f) != FriendList::Status::OK) return nullptr;
+        return f;
+    }
+    QTemporaryDir mDir;
+    Notifier mNotifier;
+    std::string mPeer;
+    Calls mCalls;
+    std::shared_ptr<LogRecorder> mLogs = std::make_shared<LogRecorder>();
+    std::shared_ptr<Core> mCore;
+    std::shared_ptr<FriendList> mList;
+    std::shared_ptr<Friend> mBob;
+};
+
+void TalvioPresenceTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
+    QFile factory(mDir.filePath("talviorc-factory"));
+    QVERIFY(factory.open(QIODevice::WriteOnly));
+    factory.write("[sip]\nbind_address=127.0.0.1\nsip_tcp_port=0\n");
+    factory.close();
+    QVERIFY(mNotifier.start()); // the notifier must run: without it the test fails
+    mPeer = "127.0.0.1:" + std::to_string(mNotifier.port);
+    mNotifier.bodies["bob"] = pidf("sip:bob@" + mPeer, true, "busy", "in a meeting");
+    LoggingService::get()->addListener(mLogs);
+
+    mCore = Factory::get()->createCore(mDir.filePath("talviorc").toStdString(),
+                                       mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    mCore->addListener(std::make_shared<CoreRecorder>(mCalls));
+    QCOMPARE(mCore->start(), 0);
+    QVERIFY(runUntil([&] { return mCore->getGlobalState() == GlobalState::On; }));
+    mCore->enableFriendListSubscription(true);
+    auto params = mCore->createAccountParams();
+    QCOMPARE(params->setIdentityAddress(Address::parse("sip:alice@" + mPeer)), 0);
+    params->enableRegister(false); // no registrar here: the subscriptions start at once
+    QCOMPARE(mCore->addAccount(mCore->createAccount(params)), 0);
+    mList = mCore->getDefaultFriendList();
+    mList->addListener(std::make_shared<ListRecorder>(mCalls));
+}
+
+void TalvioPresenceTest::subscribeAndNotify() {
+    mBob = addFriend("Bob", {"sip:bob"});
+    QVERIFY(mBob);
+    mBob->addListener(std::make_shared<FriendRecorder>(mCalls));
+    QVERIFY(!mBob->getPresenceModel());
+    QCOMPARE(mBob->getConsolidatedPresence(), ConsolidatedPresence::Offline);
+
+    QVERIFY(runUntil([&] { return mBob->getPresenceModel() != nullptr && mCalls.coreCalls == 1; }));
+    QCOMPARE(mNotifier.count("bob", false), 1);
+    const auto &request = mNotifier.subscribes.front();
+    QCOMPARE(request.event, std::string("presence"));
+    QCOMPARE(request.accept, std::string("application/pidf+xml"));
+    QCOMPARE(request.from, std::string("alice"));
+    QVERIFY(request.expires > 0);
+
+    auto model = mBob->getPresenceModel();
+    QCOMPARE(model->getBasicStatus(), PresenceBasicStatus::Open);
+    QVERIFY(model->getActivity());
+    QCOMPARE(model->getActivity()->getType(), PresenceActivity::Type::Busy);
+    QCOMPARE(model->getNote("")->getContent(), std::string("in a meeting"));
+    QCOMPARE(mBob->getConsolidatedPresence(), ConsolidatedPresence::Busy);
+    QCOMPARE(mBob->getPresenceModelForUriOrTel("sip:bob@" + mPeer), model);
+
+    QCOMPARE(mCalls.friendCalls, 1);
+    QCOMPARE(mCalls.listCalls, 1);
+    QCOMPARE(mCalls.uriCalls, 1);
+    QCOMPARE(mCalls.lastUri, "sip:bob@" + mPeer);
+    QCOMPARE(mCalls.lastUriModel, model);
+    QVERIFY2(!mCalls.outsideIterate, "a presence callback ran outside iterate");
+}
+
+void TalvioPresenceTest::refusedBodies_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("body");
+    const QString open = QString::fromStdString(pidf("sip:bob@x", true));
+    QTest::newRow("not xml") << "application/pidf+xml"
+                             << "open, honestly";
+    QTest::newRow("cut document") << "application/pidf+xml" << open.left(open.size() / 2);
+    QTest::newRow("other root") << "application/pidf+xml"
+                                << "<status xmlns=\"urn:ietf:params:xml:ns:pidf\"><basic>open</basic></status>";
+    QTest::newRow("other namespace") << "application/pidf+xml"
+                                     << "<presence xmlns=\"urn:example:other\" entity=\"sip:bob@x\"/>";
+    QTest::newRow("entity declaration")
+            << "application/pidf+xml"
+            << "<?xml version=\"1.0\"?><!DOCTYPE presence [<!ENTITY e \"open\">]>"
+               "<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" entity=\"sip:bob@x\"><tuple id=\"t\"><status>"
+               "<basic>&e;</basic></status></tuple></presence>";
+    QTest::newRow("wrong type") << "text/plain" << open;
+}
+
+// A body that is not well-formed PIDF is logged and refused: the friend keeps its presence, nobody is told.
+void TalvioPresenceTest::refusedBodies() {
+    QFETCH(QString, type);
+    QFETCH(QString, body);
+    QVERIFY(mBob);
+    const auto before = mBob->getPresenceModel();
+    const int calls = mCalls.friendCalls + mCalls.listCalls + mCalls.coreCalls + mCalls.uriCalls;
+    const size_t warnings = mLogs->size();
+    mNotifier.notify("bob", body.toStdString(), type.toUtf8().constData());
+    QVERIFY(runUntil([&] { return mLogs->size() > warnings; }));
+    QVERIFY2(QString::fromStdString(mLogs->last()).contains("presence notification"), mLogs->last().c_str());
+    QVERIFY(QString::fromStdString(mLogs->last()).contains("refused"));
+    runUntil([] { return false; }, 100);
+    QCOMPARE(mBob->getPresenceModel(), before);
+    QCOMPARE(mCalls.friendCalls + mCalls.listCalls + mCalls.coreCalls + mCalls.uriCalls, calls);
+}
+
+void TalvioPresenceTest::laterBodyApplied() {
+    QVERIFY(mBob);
+    const int calls = mCalls.friendCalls;
+    mNotifier.notify("bob", pidf("sip:bob@" + mPeer, false));
+    QVERIFY(runUntil([&] { return mCalls.friendCalls == calls + 1; }));
+    QCOMPARE(mBob->getPresenceModel()->getBasicStatus(), PresenceBasicStatus::Closed);
+    QCOMPARE(mBob->getConsolidatedPresence(), ConsolidatedPresence::Offline);
+    mNotifier.notify("bob", pidf("sip:bob@" + mPeer, true));
+    QVERIFY(runUntil([&] { return mCalls.friendCalls == calls + 2; }));
+    QCOMPARE(mBob->getPresenceModel()->getBasicStatus(), PresenceBasicStatus::Open);
+    QVERIFY(!mBob->getPresenceModel()->getActivity());
+    QCOMPARE(mBob->getConsolidatedPresence(), ConsolidatedPresence::Online);
+}
+
+// Each address of a friend has its own subscription; removing an address or the friend ends its subscriptions.
+void TalvioPresenceTest::severalAddresses() {
+    mNotifier.bodies["carol"] = pidf("sip:carol@" + mPeer, false);
+    mNotifier.bodies["carol.work"] = pidf("sip:carol.work@" + mPeer, true, "on-the-phone");
+    auto carol = addFriend("Carol", {"sip:carol", "sip:carol.work"});
+    QVERIFY(carol);
+    QVERIFY(runUntil([&] {
+        return carol->getPresenceModelForUriOrTel("sip:carol@" + mPeer) &&
+               carol->getPresenceModelForUriOrTel("sip:carol.work@" + mPeer);
+    }));
+    QCOMPARE(mNotifier.count("carol", false), 1);
+    QCOMPARE(mNotifier.count("carol.work", false), 1);
+    // The first address's presence is the friend's; the summary sees the busy one.
+    QCOMPARE(carol->getPresenceModel()->getBasicStatus(), PresenceBasicStatus::Closed);
+    QCOMPARE(carol->getConsolidatedPresence(), ConsolidatedPresence::Busy);
+
+    carol->removeAddress(Factory::get()->createAddress("sip:carol.work@" + mPeer));
+    QVERIFY(runUntil([&] { return mNotifier.count("carol.work", true) == 1; }));
+    QCOMPARE(mNotifier.count("carol", true), 0);
+    QVERIFY(mList->removeFriend(carol) == FriendList::Status::OK);
+    QVERIFY(runUntil([&] { return mNotifier.count("carol", true) == 1; }));
+    runUntil([] { return false; }, 500);
+    QCOMPARE(mNotifier.count("carol", false), 1); // not subscribed again
+    QCOMPARE(mNotifier.count("bob", true), 0);    // the others stay
+}
+
+void TalvioPresenceTest::subscriptionsSwitchedOffAndOn() {
+    mList->enableSubscriptions(false);
+    QVERIFY(runUntil([&] { return mNotifier.count("bob", true) == 1; }));
+    mList->enableSubscriptions(true);
+    QVERIFY(runUntil([&] { return mNotifier.count("bob", false) == 2; }));
+    mCore->enableFriendListSubscription(false);
+    QVERIFY(runUntil([&] { return mNotifier.count("bob", true) == 2; }));
+    mCore->enableFriendListSubscription(true);
+    QVERIFY(runUntil([&] { return mNotifier.count("bob", false) == 3; }));
+}
+
+// The stack refreshes a subscription before the time the notifier granted runs out, in the same dialog.
+void TalvioPresenceTest::refresh() {
+    mNotifier.granted["dave"] = "6";
+    mNotifier.bodies["dave"] = pidf("sip:dave@" + mPeer, true);
+    auto dave = addFriend("Dave", {"sip:dave"});
+    QVERIFY(dave);
+    QVERIFY(runUntil([&] { return mNotifier.count("dave", false) == 1; }));
+    const std::string callId = mNotifier.subscribes.back().callId;
+    QVERIFY(runUntil([&] { return mNotifier.requests(callId) == 2; }, 8000));
+    QCOMPARE(mNotifier.count("dave", false), 1); // refreshed in the same dialog, never ended meanwhile
+    QCOMPARE(mNotifier.count("dave", true), 0);
+    QVERIFY(dave->getPresenceModel());
+    QVERIFY(mList->removeFriend(dave) == FriendList::Status::OK);
+    QVERIFY(runUntil([&] { return mNotifier.count("dave", true) == 1; }));
+}
+
+// A subscription the notifier ends for a time-out is made again at once; one it rejects is not.
+void TalvioPresenceTest::endedByNotifier() {
+    const int bobs = mNotifier.count("bob", false);
+    mNotifier.end("bob", "timeout");
+    QVERIFY(runUntil([&] { return mNotifier.count("bob", false) == bobs + 1; }));
+    QVERIFY(runUntil([&] { return mBob->getPresenceModel() != nullptr; }));
+
+    mNotifier.bodies["frank"] = pidf("sip:frank@" + mPeer, true);
+    auto frank = addFriend("Frank", {"sip:frank"});
+    QVERIFY(runUntil([&] { return frank->getPresenceModel() != nullptr; }));
+    mNotifier.end("frank", "rejected");
+    runUntil([] { return false; }, 2500);
+    QCOMPARE(mNotifier.count("frank", false), 1);
+    QVERIFY(mList->removeFriend(frank) == FriendList::Status::OK);
+}
+
+void TalvioPresenceTest::listRemovedAndStop() {
+    const int bobEnds = mNotifier.count("bob", true);
+    mCore->removeFriendList(mList);
+    QVERIFY(runUntil([&] { return mNotifier.count("bob", true) == bobEnds + 1; }));
+
+    // A new list with a friend, then the core stops: its subscription ends with the core.
+    mList = mCore->createFriendList();
+    mList->setDisplayName("second");
+    mCore->addFriendList(mList);
+    mNotifier.bodies["erin"] = pidf("sip:erin@" + mPeer, true);
+    auto erin = addFriend("Erin", {"sip:erin"});
+    QVERIFY(runUntil([&] { return erin->getPresenceModel() != nullptr; }));
+
+    std::atomic<bool> stopped{false};
+    su_root_release(mNotifier.root); // the notifier answers from its own thread while the core stops
+    std::thread notifierThread([&] {
+        su_root_obtain(mNotifier.root);
+        while (!stopped) {
+            mNotifier.step();
+            QThread::msleep(2);
+        }
+        su_root_release(mNotifier.root);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    mCore->stop();
+    stopped = true;
+    notifierThread.join();
+    su_root_obtain(mNotifier.root);
+    QCOMPARE(mCore->getGlobalState(), GlobalState::Off);
+    QVERIFY2(timer.elapsed() < 3000, "stop waited for unanswered requests");
+    // Ended by our un-SUBSCRIBE (the stack's own shutdown may repeat it before the answer arrives).
+    QVERIFY(mNotifier.count("erin", true) >= 1);
+}
+
+void TalvioPresenceTest::cleanupTestCase() {
+    if (mCore) mCore->stop();
+    mCore.reset();
+    mNotifier.stop();
+    LoggingService::get()->removeListener(mLogs);
+}
+
+QTEST_GUILESS_MAIN(TalvioPresenceTest)
+#include "tst_talvio_presence.moc"
