@@ -3,12 +3,14 @@
 #include "talvio/types.hh"
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 
 namespace talvio {
 
+class DialPlan;
 class FriendPhoneNumber;
 class VideoSourceDescriptor;
 
@@ -41,6 +43,9 @@ public:
                                                                const std::string &label);
     /// A new video source descriptor of type Unknown (video_device.cc).
     std::shared_ptr<VideoSourceDescriptor> createVideoSourceDescriptor();
+
+    /// Every country's numbering plan, in order of country name (dial_plan.cc).
+    std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 
     /// Folder of databases and other data ("" selects the default, ~/.local/share/talvio).
     void setDataDir(const std::string &path);

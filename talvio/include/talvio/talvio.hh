@@ -16,6 +16,7 @@
 #include "talvio/content.hh"
 #include "talvio/core.hh"
 #include "talvio/core_listener.hh"
+#include "talvio/dial_plan.hh"
 #include "talvio/dictionary.hh"
 #include "talvio/enums.hh"
 #include "talvio/event_log.hh"
