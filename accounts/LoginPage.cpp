@@ -1,0 +1,107 @@
+#include "accounts/LoginPage.hpp"
+
+#include "accounts/AccountManager.hpp"
+#include "app/Thread.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+DEFINE_ABSTRACT_OBJECT(LoginPage)
+
+namespace {
+QString connectionErrorText() {
+    const char *key = "default_account_connection_state_error_toast";
+    const QString text = QCoreApplication::translate("LoginPage", key);
+    return text != QLatin1String(key) ? text : QStringLiteral("Error during connection");
+}
+} // namespace
+
+void LoginPage::Attempt::release() {
+    // Whoever ends the attempt first releases the manager, once.
+    if (!released.exchange(true) && manager) manager->deleteLater();
+}
+
+LoginPage::LoginPage(QObject *parent) : QObject(parent) { Thread::mustBeInMainThread(getClassName()); }
+
+LoginPage::~LoginPage() { Thread::mustBeInMainThread("~" + getClassName()); }
+
+talvio::RegistrationState LoginPage::getRegistrationState() const { return mRegistrationState; }
+
+void LoginPage::setRegistrationState(talvio::RegistrationState state) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (mRegistrationState == state) return;
+    mRegistrationState = state;
+    Q_EMIT registrationStateChanged();
+}
+
+QString LoginPage::getErrorMessage() const { return mErrorMessage; }
+
+void LoginPage::setErrorMessage(const QString &error) {
+    if (mErrorMessage == error) return;
+    mErrorMessage = error;
+    Q_EMIT errorMessageChanged(error);
+}
+
+bool LoginPage::getBadIds() const { return mBadIds; }
+
+void LoginPage::setBadIds(bool badIds) {
+    if (mBadIds == badIds) return;
+    mBadIds = badIds;
+    Q_EMIT reasonChanged();
+}
+
+void LoginPage::login(const QString &username, const QString &password, QString displayName, QString domain,
+                      TalvioEnums::TransportType transportType, QString registrarUri, QString outboundProxyAddress,
+                      QString connectionId) {
+    setErrorMessage(QString());
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) {
+        qWarning().noquote() << log().arg("No SIP core model: sign-in not started");
+        return;
+    }
+    const talvio::TransportType transport = TalvioEnums::toTalvio(transportType);
+    LoginPage *page = this;
+    QMetaObject::invokeMethod(coreModel.get(), [page, username, password, displayName, domain, transport, registrarUri,
+                                                outboundProxyAddress, connectionId]() {
+        auto attempt = std::make_shared<Attempt>();
+        attempt->manager = new AccountManager();
+        connect(attempt->manager, &AccountManager::registrationStateChanged, page,
+                [page, attempt](talvio::RegistrationState state, talvio::Reason reason, const QString &message) {
+                    page->onReport(attempt, state, reason, message);
+                });
+        QString error;
+        if (attempt->manager->login(username, password, displayName, domain, transport, &error, registrarUri,
+                                    outboundProxyAddress, connectionId))
+            return;
+        // The refusal text reaches the page before the None report that follows it.
+        QMetaObject::invokeMethod(page, [page, error]() { page->setErrorMessage(error); });
+        Q_EMIT attempt->manager->registrationStateChanged(talvio::RegistrationState::None, talvio::Reason::None,
+                                                          QString());
+        attempt->release();
+    });
+}
+
+void LoginPage::onReport(const std::shared_ptr<Attempt> &attempt, talvio::RegistrationState state,
+                         talvio::Reason reason, const QString &message) {
+    // A refused account is removed after Failed, and its removal reports Cleared: the page keeps showing the
+    // failure and the refused credentials.
+    if (attempt->ended) return;
+    setRegistrationState(state);
+    mBadIds = reason == talvio::Reason::Forbidden;
+    Q_EMIT reasonChanged();
+    switch (state) {
+        case talvio::RegistrationState::Ok:
+        case talvio::RegistrationState::Cleared:
+            attempt->ended = true;
+            attempt->release();
+            break;
+        case talvio::RegistrationState::Failed:
+            setErrorMessage(message.isEmpty() ? connectionErrorText() : message);
+            attempt->ended = true;
+            attempt->release();
+            break;
+        default:
+            break;
+    }
+}

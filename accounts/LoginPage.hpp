@@ -1,0 +1,63 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/TalvioEnums.hpp"
+
+#include "talvio/enums.hh"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class AccountManager;
+
+// State of the sign-in screens (QML singleton LoginPageCpp), on the GUI thread. Every sign-in runs on the SIP-core
+// thread in an account manager of its own, whose registration reports come back here.
+class LoginPage : public QObject, public AbstractObject {
+    Q_OBJECT
+    Q_PROPERTY(talvio::RegistrationState registrationState READ getRegistrationState NOTIFY registrationStateChanged)
+    Q_PROPERTY(QString errorMessage READ getErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool badIds READ getBadIds WRITE setBadIds NOTIFY reasonChanged)
+
+public:
+    explicit LoginPage(QObject *parent = nullptr);
+    ~LoginPage() override;
+
+    // Starts a sign-in and returns at once; the outcome comes through the properties.
+    Q_INVOKABLE void login(const QString &username, const QString &password, QString displayName = QString(),
+                           QString domain = QString(),
+                           TalvioEnums::TransportType transportType = TalvioEnums::TransportType::Tls,
+                           QString registrarUri = QString(), QString outboundProxyAddress = QString(),
+                           QString connectionId = QString());
+
+    talvio::RegistrationState getRegistrationState() const;
+    void setRegistrationState(talvio::RegistrationState state);
+    QString getErrorMessage() const;
+    void setErrorMessage(const QString &error);
+    bool getBadIds() const;
+    void setBadIds(bool badIds);
+
+signals:
+    void registrationStateChanged();
+    void errorMessageChanged(QString error);
+    void reasonChanged();
+
+private:
+    // One sign-in: its manager (SIP-core thread) and whether it was released already.
+    struct Attempt {
+        AccountManager *manager = nullptr;
+        std::atomic<bool> released{false};
+        // Set on the GUI thread by the report that ended the attempt; later reports are not shown.
+        bool ended = false;
+        void release();
+    };
+    void onReport(const std::shared_ptr<Attempt> &attempt, talvio::RegistrationState state, talvio::Reason reason,
+                  const QString &message);
+
+    talvio::RegistrationState mRegistrationState = talvio::RegistrationState::None;
+    QString mErrorMessage;
+    bool mBadIds = false;
+
+    DECLARE_ABSTRACT_OBJECT
+};

@@ -1,0 +1,133 @@
+// The sign-in page state against a real registrar (kamailio on 127.0.0.1 started by the test): a sign-in that
+// registers, a wrong password with the refusal text and the bad-identifiers flag, a form the account manager refuses.
+
+#include "common/KamailioRegistrar.hpp"
+
+#include "accounts/LoginPage.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using kamailio::Registrar;
+
+class LoginPageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    Registrar mRegistrar;
+    std::shared_ptr<CoreModel> mModel;
+
+    std::shared_ptr<talvio::Core> core() { return mModel->getCore(); }
+    QString configPath() { return mDir.filePath("talviorc"); }
+    QString registrarUri() { return QStringLiteral("sip:127.0.0.1:%1;transport=udp").arg(mRegistrar.port); }
+
+    static bool isFinal(talvio::RegistrationState state) {
+        return state == talvio::RegistrationState::Ok || state == talvio::RegistrationState::Failed;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(configPath());
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.close();
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        mModel = CoreModel::create(configPath(), QThread::currentThread());
+        QVERIFY(mModel);
+        QVERIFY(mModel->start());
+        QTRY_COMPARE(core()->getGlobalState(), talvio::GlobalState::On);
+    }
+
+    void cleanupTestCase() {
+        mModel->stop();
+        mRegistrar.stop();
+    }
+
+    void init() {
+        for (const auto &account : core()->getAccountList())
+            core()->removeAccount(account);
+        core()->clearAllAuthInfo();
+        QTest::qWait(300);
+    }
+
+    // Good and wrong passwords: the states the page goes through, its error text and the bad-identifiers flag.
+    void signIn_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("finalState");
+        QTest::addColumn<bool>("badIds");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("registers") << "alice" << Registrar::Password << int(talvio::RegistrationState::Ok) << false
+                                   << "";
+        QTest::newRow("wrong password") << "bob"
+                                        << "not-the-password" << int(talvio::RegistrationState::Failed) << true
+                                        << "Username and password do not match";
+    }
+    void signIn() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, finalState);
+        QFETCH(bool, badIds);
+        QFETCH(QString, error);
+        LoginPage page;
+        // A text from an earlier attempt is cleared when a new one starts.
+        page.setErrorMessage("earlier error");
+        QSignalSpy errors(&page, &LoginPage::errorMessageChanged);
+        QSignalSpy states(&page, &LoginPage::registrationStateChanged);
+        QSignalSpy reasons(&page, &LoginPage::reasonChanged);
+        QList<talvio::RegistrationState> seen;
+        connect(&page, &LoginPage::registrationStateChanged, this, [&]() { seen << page.getRegistrationState(); });
+
+        page.login(user, password, "", "127.0.0.1", TalvioEnums::TransportType::Udp, registrarUri(), "", "");
+        QCOMPARE(errors.value(0).value(0).toString(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(isFinal(page.getRegistrationState()), 20000);
+        // Later reports of the ended attempt (the refused account's removal) change nothing.
+        QTest::qWait(1500);
+
+        QCOMPARE(int(page.getRegistrationState()), finalState);
+        QCOMPARE(seen.first(), talvio::RegistrationState::Progress);
+        QCOMPARE(page.getBadIds(), badIds);
+        QCOMPARE(page.getErrorMessage(), error);
+        QVERIFY(reasons.count() >= states.count());
+        if (finalState == int(talvio::RegistrationState::Ok)) {
+            QVERIFY(core()->getDefaultAccount());
+            QCOMPARE(core()->getDefaultAccount()->getState(), talvio::RegistrationState::Ok);
+            QCOMPARE(errors.count(), 1); // only the clearing at the start
+        } else {
+            QCOMPARE(errors.last().at(0).toString(), error);
+            QTRY_VERIFY(core()->getAccountList().empty());
+        }
+    }
+
+    // A form the account manager refuses: its text at once, the state back to None, the flag false.
+    void refusedForm() {
+        LoginPage page;
+        page.setBadIds(true);
+        QSignalSpy reasons(&page, &LoginPage::reasonChanged);
+        QSignalSpy states(&page, &LoginPage::registrationStateChanged);
+        page.login("carol", "pw", "", "127.0.0.1", TalvioEnums::TransportType::Udp, "sip:", "", "");
+        QTRY_VERIFY(!page.getErrorMessage().isEmpty());
+        QVERIFY(page.getErrorMessage().startsWith("Registrar uri is invalid"));
+        QCOMPARE(page.getRegistrationState(), talvio::RegistrationState::None);
+        QCOMPARE(states.count(), 0);
+        QTRY_COMPARE(reasons.count(), 1);
+        QCOMPARE(page.getBadIds(), false);
+        QVERIFY(core()->getAccountList().empty());
+
+        // Writing the flag with its value emits nothing.
+        page.setBadIds(false);
+        QCOMPARE(reasons.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(LoginPageTest)
+#include "tst_login_page.moc"
