@@ -10,3 +10,6 @@ brevane_add_test(tst_account_model
 brevane_add_test(tst_oidc
   SOURCES ${TEST_DIR}/tst_oidc.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
+brevane_add_test(tst_login_page
+  SOURCES ${TEST_DIR}/tst_login_page.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
