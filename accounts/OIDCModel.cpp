@@ -532,6 +532,8 @@ void OIDCModel::closeReplyHandler() {
 }
 
 void OIDCModel::abortCoreAuthentication() {
+    if (mAborted) return;
+    mAborted = true;
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
     if (core && mAuthInfo) core->abortAuthentication(mAuthInfo);

@@ -105,6 +105,7 @@ private:
     QUrl mAuthorizationServer;
     quint16 mPort = 0;
     bool mDone = false;
+    bool mAborted = false;
 
     DECLARE_ABSTRACT_OBJECT
 };
