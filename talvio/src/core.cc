@@ -688,12 +688,6 @@ std::string Core::getLogCollectionUploadServerUrl() const {
     return d->config->getString("misc", "log_collection_upload_server_url", "");
 }
 
-void Core::uploadLogCollection() {
-    const std::string reason = "Log upload is not available yet";
-    log::error("Core: " + reason);
-    d->notify([reason](CoreListener &l, const std::shared_ptr<Core> &core) {
-        l.onLogCollectionUploadStateChanged(core, LogCollectionUploadState::NotDelivered, reason);
-    });
-}
+// Core::uploadLogCollection: log_upload.cc
 
 } // namespace talvio

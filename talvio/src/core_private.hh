@@ -30,6 +30,7 @@ struct EventChannels;
 struct CallRegistry;
 struct FriendStore;
 struct ChatEngine;
+struct LogUploads;
 struct MediaRegistry;
 struct AccountServicesHub;
 
@@ -185,6 +186,11 @@ public:
     // --- account-manager web service (account_manager_services.cc) -------------------------------------------
     /// Requests in flight, reported by iterate; made by the first Core::createAccountManagerServices.
     std::shared_ptr<AccountServicesHub> accountServices;
+
+    // --- log collection upload (log_upload.cc) ---------------------------------------------------------------
+    /// Uploads in flight; last member, so that it goes first: its workers are joined while the queue they report
+    /// to still exists.
+    std::shared_ptr<LogUploads> logUploads;
 };
 
 } // namespace talvio

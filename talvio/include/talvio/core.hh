@@ -281,7 +281,11 @@ public:
     static void resetLogCollection();
     void setLogCollectionUploadServerUrl(const std::string &url);
     std::string getLogCollectionUploadServerUrl() const;
-    /// Uploading comes later: reports NotDelivered through the listener.
+    /// Sends the collected log files (oldest first, one after the other) as a multipart/form-data POST (part "File")
+    /// to the upload server (http or https, "[misc] log_collection_upload_server_url") on a worker thread. The
+    /// listeners get onLogCollectionUploadStateChanged during iterate: InProgress, then Delivered with the address
+    /// the server gives (its Location header, else the first line of its answer), or NotDelivered with the reason
+    /// (no or bad server address, no collected logs, network error, a status other than 2xx, no address given).
     void uploadLogCollection();
 
     class Private;
