@@ -7,6 +7,9 @@ brevane_add_test(tst_account_signin
 brevane_add_test(tst_account_model
   SOURCES ${TEST_DIR}/tst_account_model.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 60)
+brevane_add_test(tst_account_devices
+  SOURCES ${TEST_DIR}/tst_account_devices.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
 brevane_add_test(tst_oidc
   SOURCES ${TEST_DIR}/tst_oidc.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
