@@ -145,7 +145,7 @@ void AccountDeviceList::setServicesModel(QSharedPointer<AccountDeviceList> me,
                          const std::string &errorMessage, const std::shared_ptr<const talvio::Dictionary> &) {
                 const int type = typeOf(request);
                 const QString message = Utils::fromCoreString(errorMessage);
-                qDebug().noquote() << log().arg("REQUEST ERROR") << message << "/" << type;
+                qDebug().noquote() << "[AccountDeviceList]: REQUEST ERROR" << message << "/" << type;
                 QString text = message;
                 if (type == GetDevicesList)
                     text = translated("manage_account_no_device_found_error_message", "Error retrieving devices : %1")

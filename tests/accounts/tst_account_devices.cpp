@@ -26,6 +26,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -577,6 +580,71 @@ private Q_SLOTS:
         QVERIFY(!list->data(list->index(3, 0), 0).isValid());
         QVERIFY(!list->data(QModelIndex(), 0).isValid());
         QVERIFY(!list->data(list->index(-1, 0), 0).isValid());
+    }
+
+    // What the account settings page does: a proxy made in QML on an account, rows read through
+    // modelData.core, one of them removed, an error shown.
+    void fromQml() {
+        qmlRegisterType<AccountDeviceProxy>("DevicesTest", 1, 0, "AccountDeviceProxy");
+        qmlRegisterType<AccountDeviceGui>("DevicesTest", 1, 0, "AccountDeviceGui");
+        AccountGui alice(mAlice);
+        QJSEngine::setObjectOwnership(&alice, QJSEngine::CppOwnership);
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty("aliceAccount", &alice);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQml
+import QtQml.Models
+import DevicesTest
+QtObject {
+    property int sets: 0
+    property string error
+    property AccountDeviceProxy proxy: AccountDeviceProxy {
+        qmlName: "page"
+        account: aliceAccount
+        onDevicesSet: sets++
+        onRequestError: (message) => error = message
+    }
+    property Instantiator rows: Instantiator {
+        model: proxy
+        delegate: QtObject {
+            property var device: modelData
+            property string name: modelData.core.deviceName
+            property bool mobile: /ios|android/.test(modelData.core.userAgent.toLowerCase())
+            property date updated: modelData.core.lastUpdateTimestamp
+        }
+    }
+    function names() {
+        var out = []
+        for (var i = 0; i < rows.count; ++i) out.push(rows.objectAt(i).name)
+        return out
+    }
+    function remove(row) { proxy.deleteDevice(rows.objectAt(row).device) }
+}
+)",
+                          QUrl());
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        QTRY_COMPARE(page->property("sets").toInt(), 1);
+        QVariant names;
+        QMetaObject::invokeMethod(page.get(), "names", Q_RETURN_ARG(QVariant, names));
+        QCOMPARE(names.toStringList(), (QStringList{"", "Phone B", "Desk A"}));
+        auto rows = page->property("rows").value<QObject *>();
+        QVERIFY(rows);
+        QCOMPARE(rows->property("count").toInt(), 3);
+        QMetaObject::invokeMethod(rows, "objectAt", Q_RETURN_ARG(QObject *, rows), Q_ARG(int, 1));
+        QVERIFY(rows->property("mobile").toBool());
+        QCOMPARE(rows->property("updated").toDateTime(), QDateTime::fromSecsSinceEpoch(1760086400));
+
+        QMetaObject::invokeMethod(page.get(), "remove", Q_ARG(QVariant, 1));
+        QTRY_COMPARE(page->property("sets").toInt(), 2);
+        QMetaObject::invokeMethod(page.get(), "names", Q_RETURN_ARG(QVariant, names));
+        QCOMPARE(names.toStringList(), (QStringList{"", "Desk A"}));
+        QCOMPARE(mService.requests.at(1).path, QByteArray("/accounts/me/devices/uuid-b"));
+
+        mService.deleteFailure = {404, R"({"message":"Device not found"})"};
+        QMetaObject::invokeMethod(page.get(), "remove", Q_ARG(QVariant, 0));
+        QTRY_COMPARE(page->property("error").toString(), QStringLiteral("Device not found"));
     }
 
     // The proxy's own properties.
