@@ -102,7 +102,10 @@ bool placeCall(const QString &sipAddress, const QVariantMap &options, const QStr
                const QDeadlineTimer *deadline) {
     qInfo().noquote() << "ToolModel: create call with" << sipAddress;
     auto core = sipCore();
-    if (!core) return false;
+    if (!core) {
+        qWarning().noquote() << classLog().arg("Cannot call `%1`: the SIP core is not running.").arg(sipAddress);
+        return false;
+    }
     auto defaultAccount = core->getDefaultAccount();
     if (!defaultAccount || defaultAccount->getState() != talvio::RegistrationState::Ok) {
         PendingCall pending{

@@ -28,8 +28,11 @@
 #include <QTime>
 #include <QTimeZone>
 #include <functional>
+#include <list>
 class BoundedNetworkAccessManager;
 class CallGui;
+class ChatGui;
+class ChatMessageGui;
 class VariantObject;
 namespace talvio {
 class Config;
@@ -91,6 +94,24 @@ public:
                const QString &prepareTransfertAddress = "", const QHash<QString, QString> &headers = {});
     Q_INVOKABLE static bool ctiAvailable();
     Q_INVOKABLE static void openCallsWindow(CallGui *call);
+    // Group call (GUI thread): the conference is made on the SIP-core thread; a failure shows a popup.
+    static void createGroupCall(QString subject, const std::list<QString> &participantAddresses);
+    // The tone of the first character of the text, played on this device (SIP-core thread); nothing for "".
+    Q_INVOKABLE static void playDtmf(const QString &dtmf);
+
+    // Conversations (UtilsChat.cpp). The lookups return null while the SIP core is not started; their value is a
+    // ChatGui* (owned by the QML engine once read) or invalid.
+    Q_INVOKABLE static VariantObject *getChatForAddress(QString address);
+    Q_INVOKABLE static VariantObject *getCurrentCallChat(CallGui *call);
+    Q_INVOKABLE static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
+    Q_INVOKABLE static void openChat(ChatGui *chat);
+    // Message actions (UtilsChat.cpp): missing inputs give an error popup at once; the message is built and sent on
+    // the SIP-core thread.
+    Q_INVOKABLE static void forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui);
+    Q_INVOKABLE static void sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
+                                             QVariantList files);
+    Q_INVOKABLE static void sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
+                                               QVariantList files);
 
     // Desk-phone click-to-dial: values read on the SIP-core thread ("brevane_cti" section), sent on the GUI thread.
     struct CtiDialJob {

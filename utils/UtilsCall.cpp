@@ -97,6 +97,26 @@ void Utils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnu
     });
 }
 
+void Utils::createGroupCall(QString subject, const std::list<QString> &participantAddresses) {
+    postToCoreThread([subject, participantAddresses]() {
+        QString errorMessage;
+        if (!ToolModel::createGroupCall(subject, participantAddresses, errorMessage))
+            showInformationPopup(tr("information_popup_error_title"),
+                                 errorMessage.isEmpty() ? tr("information_popup_group_call_not_created_message")
+                                                        : errorMessage,
+                                 false);
+    });
+}
+
+void Utils::playDtmf(const QString &dtmf) {
+    if (dtmf.isEmpty()) return;
+    const char key = dtmf.at(0).toLatin1();
+    postToCoreThread([key]() {
+        if (auto model = CoreModel::getInstance())
+            if (auto core = model->getCore()) core->playDtmf(key, 200);
+    });
+}
+
 void Utils::requestCtiDial(const QString &destination) {
     postToCoreThread([destination]() { runCtiDialJob(destination); });
 }

@@ -1,0 +1,333 @@
+// Conversations for the pages (lookup, creation, opening) and the message actions (forward, reply, edit).
+#include "utils/Utils.hpp"
+
+#include "app/App.hpp"
+#include "app/Thread.hpp"
+#include "bridge/VariantObject.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
+#include "calls/CallModel.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
+#include "chat/ChatMessageContentCore.hpp"
+#include "chat/ChatMessageContentModel.hpp"
+#include "chat/ChatMessageCore.hpp"
+#include "chat/ChatMessageModel.hpp"
+#include "chat/ChatModel.hpp"
+#include "chat/EventLogCore.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/chat_message.hh"
+#include "talvio/chat_room.hh"
+#include "talvio/core.hh"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+
+namespace {
+bool coreStarted() {
+    App *app = App::getInstance();
+    return app && app->getCoreStarted();
+}
+
+std::shared_ptr<talvio::Core> currentCore() {
+    auto model = CoreModel::getInstance();
+    return model ? model->getCore() : nullptr;
+}
+
+QString uriText(const std::shared_ptr<const talvio::Address> &address) {
+    return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
+}
+
+void postToCoreThread(std::function<void()> function) {
+    auto model = CoreModel::getInstance();
+    if (!model) {
+        qWarning().noquote() << "[Utils] No SIP-core thread to run the request on.";
+        return;
+    }
+    QMetaObject::invokeMethod(model.get(), std::move(function), Qt::QueuedConnection);
+}
+
+void postToApp(std::function<void()> function) {
+    if (auto app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(function), Qt::QueuedConnection);
+}
+
+// SIP-core thread: the chat object of a room, the one of the chat list when it has it.
+QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QString &notFoundLine, bool warning) {
+    if (!room) return QVariant();
+    const QString identifier = Utils::fromCoreString(room->getIdentifier());
+    App *app = App::getInstance();
+    QSharedPointer<ChatList> list = app ? app->getChatList() : nullptr;
+    QSharedPointer<ChatCore> chat = list ? list->findChatByIdentifier(identifier) : nullptr;
+    if (!chat) {
+        if (warning)
+            qWarning().noquote() << notFoundLine;
+        else
+            qInfo().noquote() << notFoundLine;
+        chat = ChatCore::create(room);
+    }
+    if (!chat) return QVariant();
+    auto gui = new ChatGui(chat);
+    if (app) gui->moveToThread(app->thread());
+    return QVariant::fromValue(gui);
+}
+
+VariantObject *newLookup() { return new VariantObject(QStringLiteral("lookupCurrentCallChat"), QVariant()); }
+
+// The popup of a message action whose inputs are missing, or whose message the SIP core would not build.
+void showActionError(const char *templateId, const char *errorId) {
+    Utils::showInformationPopup(Utils::tr("info_popup_error_title"), Utils::tr(templateId).arg(Utils::tr(errorId)),
+                                false);
+}
+
+std::shared_ptr<ChatModel> chatModelOf(ChatGui *chatGui) {
+    return chatGui && chatGui->mCore ? chatGui->mCore->getModel() : nullptr;
+}
+
+std::shared_ptr<ChatMessageModel> messageModelOf(ChatMessageGui *message) {
+    return message && message->mCore ? message->mCore->getModel() : nullptr;
+}
+
+QList<std::shared_ptr<ChatMessageContentModel>> contentModelsOf(const QVariantList &files) {
+    QList<std::shared_ptr<ChatMessageContentModel>> models;
+    for (const QVariant &file : files) {
+        auto gui = file.value<ChatMessageContentGui *>();
+        if (!gui || !gui->mCore || !gui->mCore->getModel()) continue;
+        models.append(gui->mCore->getModel());
+    }
+    return models;
+}
+
+} // namespace
+
+// ---- Lookups -------------------------------------------------------------------------------------------------
+
+VariantObject *Utils::getChatForAddress(QString address) {
+    if (!coreStarted()) return nullptr;
+    auto object = newLookup();
+    QWeakPointer<VariantObject::Connection> weakConnection = object->getWeakConnection();
+    object->makeRequest([address, weakConnection]() -> QVariant {
+        const bool hasAt = address.contains(QLatin1Char('@'));
+        auto interpreted = ToolModel::interpretUrl(address);
+        if (!interpreted) return QVariant();
+        interpreted->clean();
+        auto core = currentCore();
+        if (!core) return QVariant();
+        std::shared_ptr<talvio::ChatRoom> room;
+        if (!hasAt) {
+            // A bare user name or number: the conversation with that user of the same domain (the one the name
+            // resolves to), never a namesake of another domain.
+            const QString wanted = address.trimmed();
+            const std::string domain = interpreted->getDomain();
+            for (const auto &candidate : core->getChatRooms()) {
+                auto peer = candidate ? candidate->getPeerAddress() : nullptr;
+                if (!peer) continue;
+                if (Utils::fromCoreString(peer->getUsername()).compare(wanted, Qt::CaseInsensitive) != 0) continue;
+                if (peer->getDomain() != domain) continue;
+                if (!room || candidate->getHistoryEventsSize() > room->getHistoryEventsSize() ||
+                    (candidate->getHistoryEventsSize() == room->getHistoryEventsSize() &&
+                     candidate->getLastUpdateTime() > room->getLastUpdateTime()))
+                    room = candidate;
+            }
+        }
+        if (!room) room = ToolModel::lookupChatForAddress(interpreted);
+        const QString notFound =
+                QStringLiteral("Utils::getChatForAddress : chat was not found in chat list, create one");
+        if (room) return makeChatValue(room, notFound, false);
+        qInfo().noquote() << "[Utils] Did not find existing chat room, create one";
+        room = ToolModel::createChat(interpreted);
+        if (room) {
+            qInfo().noquote() << "[Utils] Chatroom created with" << uriText(interpreted);
+            return makeChatValue(room, notFound, true);
+        }
+        qWarning().noquote() << "[Utils] Failed to create 1-1 conversation with" << uriText(interpreted) << "!";
+        const QString uri = uriText(interpreted);
+        if (auto connection = weakConnection.toStrongRef()) {
+            connection->invokeToCore([uri]() {
+                Utils::showInformationPopup(tr("information_popup_error_title"),
+                                            tr("information_popup_chatroom_creation_error_message").arg(uri), false,
+                                            App::getInstance() ? App::getInstance()->getOrCreateCallsWindow()
+                                                               : nullptr);
+            });
+        }
+        return QVariant();
+    });
+    object->requestValue();
+    return object;
+}
+
+VariantObject *Utils::getCurrentCallChat(CallGui *call) {
+    if (!coreStarted() || !call || !call->mCore) return nullptr;
+    std::shared_ptr<CallModel> callModel = call->mCore->getModel();
+    if (!callModel) return nullptr;
+    auto object = newLookup();
+    object->makeRequest([callModel]() -> QVariant {
+        const QString notFound =
+                QStringLiteral("Utils::getCurrentCallChat : chat was not found in chat list, create one");
+        auto room = ToolModel::lookupCurrentCallChat(callModel);
+        if (room) return makeChatValue(room, notFound, true);
+        if (!callModel->getConference()) {
+            qInfo().noquote() << "[Utils] Did not find existing chat room, create one";
+            room = ToolModel::createCurrentCallChat(callModel);
+        }
+        const QString remote = uriText(callModel->getRemoteAddress());
+        if (room) {
+            qInfo().noquote() << "[Utils] Chatroom created with" << remote;
+            return makeChatValue(room, notFound, true);
+        }
+        qWarning().noquote() << "[Utils] Failed to create 1-1 conversation with" << remote << "!";
+        return QVariant();
+    });
+    object->requestValue();
+    return object;
+}
+
+VariantObject *Utils::createGroupChat(QString subject, QStringList participantAddresses) {
+    if (!coreStarted()) return nullptr;
+    auto object = newLookup();
+    object->makeRequest([subject, participantAddresses]() -> QVariant {
+        std::list<std::shared_ptr<talvio::Address>> participants;
+        for (const QString &text : participantAddresses) {
+            auto address = ToolModel::interpretUrl(text);
+            if (!address) {
+                qWarning().noquote() << "Could not interpret address" << text;
+                continue;
+            }
+            participants.push_back(address);
+        }
+        auto room = ToolModel::createGroupChat(subject, participants);
+        if (!room) return QVariant();
+        return makeChatValue(
+                room, QStringLiteral("Utils::createGroupChat : chat was not found in chat list, create one"), true);
+    });
+    object->requestValue();
+    return object;
+}
+
+void Utils::openChat(ChatGui *chat) {
+    QQuickWindow *mainWindow = getMainWindow();
+    smartShowWindow(mainWindow);
+    if (!mainWindow || !chat || !chat->mCore) return;
+    Q_EMIT chat->mCore->messageOpen();
+    const QString localAddress = chat->mCore->getLocalAddress();
+    QPointer<ChatGui> guarded(chat);
+    QPointer<QQuickWindow> window(mainWindow);
+    postToCoreThread([localAddress, guarded, window]() {
+        auto account = ToolModel::findAccount(localAddress);
+        if (!account) return;
+        auto open = [guarded, window]() {
+            if (!guarded || !window) return;
+            QMetaObject::invokeMethod(window.data(), "openChat", Qt::AutoConnection,
+                                      Q_ARG(QVariant, QVariant::fromValue(guarded.data())));
+        };
+        auto core = currentCore();
+        auto defaultAccount = core ? core->getDefaultAccount() : nullptr;
+        auto identity = [](const std::shared_ptr<talvio::Account> &a) {
+            return a && a->getParams() ? a->getParams()->getIdentityAddress() : nullptr;
+        };
+        if (defaultAccount && identity(defaultAccount) != identity(account)) {
+            QObject::connect(
+                    CoreModel::getInstance().get(), &CoreModel::defaultAccountChanged, CoreModel::getInstance().get(),
+                    [open]() { open(); },
+                    static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::SingleShotConnection));
+            core->setDefaultAccount(account);
+        } else {
+            open();
+        }
+    });
+}
+
+// ---- Message actions -----------------------------------------------------------------------------------------
+
+void Utils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
+    auto chatModel = chatModelOf(chatGui);
+    auto messageModel = messageModelOf(message);
+    if (!chatModel || !messageModel) {
+        showActionError("info_popup_forward_message_error",
+                        chatModel || !messageModel ? "chat_message_forward_error" : "chat_error");
+        return;
+    }
+    postToCoreThread([chatModel, messageModel]() {
+        Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
+        auto forward = chatModel->createForwardMessage(messageModel->getMonitor());
+        if (!forward) {
+            postToApp([]() {
+                Utils::showInformationPopup(tr("info_popup_error_title"),
+                                            tr("info_popup_send_forward_message_error_message"), false);
+            });
+            return;
+        }
+        forward->send();
+    });
+}
+
+namespace {
+// Reply and edit: text first, then the files in list order, then sent.
+bool fillAndSend(const std::shared_ptr<talvio::ChatMessage> &message, const QString &text,
+                 const QList<std::shared_ptr<ChatMessageContentModel>> &files) {
+    if (!message) return false;
+    message->addUtf8TextContent(Utils::toCoreString(text));
+    for (const auto &file : files)
+        if (file->getContent()) message->addFileContent(file->getContent());
+    message->send();
+    return true;
+}
+} // namespace
+
+void Utils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
+    auto chatModel = chatModelOf(chatGui);
+    auto messageModel = messageModelOf(message);
+    if (!chatModel || !messageModel) {
+        showActionError("info_popup_reply_message_error",
+                        chatModel || !messageModel ? "chat_message_reply_error" : "chat_error");
+        return;
+    }
+    QSharedPointer<ChatCore> chatCore = chatGui->mCore;
+    const auto contents = contentModelsOf(files);
+    postToCoreThread([chatModel, messageModel, chatCore, text, contents]() {
+        Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
+        auto reply = chatModel->createReplyMessage(messageModel->getMonitor());
+        if (!fillAndSend(reply, text, contents)) {
+            postToApp([]() {
+                Utils::showInformationPopup(tr("info_popup_error_title"),
+                                            tr("info_popup_send_reply_message_error_message"), false);
+            });
+            return;
+        }
+        auto eventLog = reply->getEventLog();
+        if (!eventLog) {
+            qWarning().noquote() << "[Utils] Reply message" << Utils::fromCoreString(reply->getMessageId())
+                                 << "has no associated event log !";
+            return;
+        }
+        auto event = EventLogCore::create(eventLog, chatModel->mMonitor);
+        postToApp([chatCore, event]() { Q_EMIT chatCore->eventsInserted({event}); });
+    });
+}
+
+void Utils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text, QVariantList files) {
+    auto chatModel = chatModelOf(chatGui);
+    auto messageModel = messageModelOf(message);
+    if (!chatModel || !messageModel) {
+        showActionError("info_popup_edited_message_error",
+                        chatModel || !messageModel ? "chat_message_edit_error" : "chat_error");
+        return;
+    }
+    const auto contents = contentModelsOf(files);
+    postToCoreThread([chatModel, messageModel, text, contents]() {
+        Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
+        auto replacement = chatModel->createReplacesMessage(messageModel->getMonitor());
+        if (!fillAndSend(replacement, text, contents)) {
+            postToApp([]() {
+                Utils::showInformationPopup(tr("info_popup_error_title"),
+                                            tr("info_popup_send_edited_message_error_message"), false);
+            });
+        }
+    });
+}
