@@ -393,6 +393,9 @@ private Q_SLOTS:
         QCOMPARE(countLog(QtDebugMsg, "[AccountDeviceList]: Add 3 devices") - added, 1);
         QCOMPARE(mService.count("GET"), 1);
         QCOMPARE(mService.requests.first().from, mAliceFrom);
+        // One model per record, holding the very device the record was read from.
+        for (const auto &record : list->itemsAs<AccountDeviceCore>())
+            QCOMPARE(Utils::fromCoreString(record->getModel()->getDevice()->getName()), record->getDeviceName());
 
         auto phone = proxy.getAt(1).value<AccountDeviceGui *>();
         QVERIFY(phone);
