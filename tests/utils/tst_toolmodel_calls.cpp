@@ -5,8 +5,13 @@
 #include "../sipcore/ThreadStub.hpp"
 
 #include "calls/CallModel.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatMessageCore.hpp"
+#include "chat/ChatModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
 
 #include "talvio/call_params.hh"
 #include "talvio/talvio.hh"
@@ -327,6 +332,54 @@ private Q_SLOTS:
         QCOMPARE(errorWithoutAccount, ToolModel::tr("group_call_error_no_account"));
         QVERIFY(!group);
         QVERIFY(!last);
+    }
+
+    // Message actions through the utilities: a forward carries a copy of the message to bob; missing inputs and
+    // messages the SIP core cannot build (replies, edits) end with an error popup and nothing is sent.
+    void messageActions() {
+        std::shared_ptr<ChatRoom> room;
+        QSharedPointer<ChatCore> chatCore;
+        QSharedPointer<ChatMessageCore> messageCore;
+        onSip([&]() {
+            room = ToolModel::lookupChatForAddress(ToolModel::interpretUrl(aor("bob")));
+            if (!room) return;
+            chatCore = ChatCore::create(room);
+            messageCore = ChatMessageCore::create(room->getLastMessageInHistory());
+        });
+        QVERIFY(room);
+        QVERIFY(chatCore);
+        QVERIFY(messageCore);
+        QCOMPARE(chatCore->getIdentifier(), QString::fromStdString(room->getIdentifier()));
+        QCOMPARE(messageCore->getText(), QString("hello from alice"));
+        ChatGui chatGui(chatCore);
+        ChatMessageGui messageGui(messageCore);
+        mCallee->texts.clear();
+
+        Utils::forwardMessageTo(&messageGui, &chatGui);
+        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->texts.size()), 1, 10000);
+        QCOMPARE(QString::fromStdString(mCallee->texts.front()), QString("hello from alice"));
+
+        const QRegularExpression popup("no window to show the popup \"info_popup_error_title\"");
+        ChatGui emptyChat;
+        QTest::ignoreMessage(QtWarningMsg, popup);
+        Utils::forwardMessageTo(&messageGui, &emptyChat);
+        QTest::ignoreMessage(QtWarningMsg, popup);
+        Utils::forwardMessageTo(nullptr, &chatGui);
+        QTest::ignoreMessage(QtWarningMsg, popup);
+        Utils::sendReplyMessage(&messageGui, &chatGui, "a reply", {});
+        QTest::ignoreMessage(QtWarningMsg, popup);
+        Utils::sendReplaceMessage(&messageGui, &chatGui, "an edit", {QVariant(42)});
+        // The two refusals from the SIP-core thread come back as queued popups.
+        onSip([]() {});
+        QTest::qWait(500);
+        QCOMPARE(int(mCallee->texts.size()), 1);
+        int history = 0;
+        onSip([&]() {
+            history = room->getHistorySize();
+            messageCore.reset();
+            chatCore.reset();
+        });
+        QCOMPARE(history, 2); // the first message and its forward
     }
 
     // The chat of a call: none at first, then made for the call's remote address and found again.
