@@ -1,24 +1,30 @@
 #include "accounts/AccountManager.hpp"
 #include "settings/SettingsModel.hpp"
 
+#include "accounts/AccountManagerServicesModel.hpp"
 #include "accounts/AccountModel.hpp"
 #include "app/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/AccessibilityHelper.hpp"
+#include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
+#include "talvio/account_manager_services.hh"
 #include "talvio/address.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "talvio/dictionary.hh"
 #include "talvio/factory.hh"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <set>
 
 DEFINE_ABSTRACT_OBJECT(AccountManager)
@@ -43,6 +49,12 @@ const QHash<QString, QString> &englishTexts() {
             {"assistant_account_add_error", "Unable to add account."},
             {"assistant_account_login_forbidden_error", "Username and password do not match"},
             {"assistant_account_login_error", "Error during connection"},
+            {"assistant_create_account_services_error", "The account creation service is not available."},
+            {"assistant_create_account_url_error", "The account creation service gave an address that cannot be "
+                                                   "opened safely."},
+            {"assistant_create_account_timeout_error",
+             "The account creation was not confirmed in time. Please try again."},
+            {"assistant_create_account_address_error", "The account creation service gave an invalid SIP address."},
     };
     return texts;
 }
@@ -252,4 +264,237 @@ void AccountManager::onRegistrationStateChanged(const std::shared_ptr<talvio::Ac
         }
     }
     emit registrationStateChanged(state, reason, text);
+}
+
+// ---- account creation and linking ------------------------------------------------------------------------------
+
+namespace {
+using RequestType = talvio::AccountManagerServicesRequest::Type;
+RequestType typeOf(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request) {
+    return request ? request->getType() : RequestType::SendAccountCreationTokenByPush;
+}
+} // namespace
+
+bool AccountManager::ensureServicesModel() {
+    if (mServicesModel) return true;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    auto services = core ? core->createAccountManagerServices() : nullptr;
+    if (!services) return false;
+    mServicesModel = Utils::makeQObject_ptr<AccountManagerServicesModel>(services);
+    return true;
+}
+
+void AccountManager::connectServices(
+        std::function<void(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &, const std::string &)>
+                onSuccess,
+        std::function<void(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &, int,
+                           const std::string &, const std::shared_ptr<const talvio::Dictionary> &)>
+                onError) {
+    // One operation per manager: a later operation replaces the handlers of the earlier one.
+    for (const auto &c : mServicesConnections)
+        disconnect(c);
+    mServicesConnections = {
+            connect(mServicesModel.get(), &AccountManagerServicesModel::requestSuccessfull, this, onSuccess),
+            connect(mServicesModel.get(), &AccountManagerServicesModel::requestError, this, onError)};
+}
+
+void AccountManager::registerNewAccount(const QString &username, const QString &password,
+                                        AccountManager::RegisterType type, const QString &registerAddress,
+                                        QString lastToken) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!ensureServicesModel()) {
+        emit registerNewAccountFailed(errorText("assistant_create_account_services_error"));
+        return;
+    }
+    connectServices(
+            [this, username, password, type,
+             registerAddress](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
+                              const std::string &data) {
+                onCreationSuccess(request, data, username, password, type, registerAddress);
+            },
+            [this](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request, int statusCode,
+                   const std::string &errorMessage, const std::shared_ptr<const talvio::Dictionary> &parameterErrors) {
+                onCreationError(request, statusCode, errorMessage, parameterErrors);
+            });
+    if (lastToken.isEmpty()) {
+        mServicesModel->getAccountCreationRequestToken();
+    } else {
+        emit tokenConversionSucceed(lastToken);
+        mServicesModel->createNewAccountUsingToken(Utils::toCoreString(username), Utils::toCoreString(password),
+                                                   Utils::toCoreString(lastToken), "SHA-256");
+    }
+}
+
+void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
+                                       const std::string &data, const QString &username, const QString &password,
+                                       RegisterType type, const QString &registerAddress) {
+    switch (typeOf(request)) {
+        case RequestType::AccountCreationRequestToken: {
+            const QString text = Utils::fromCoreString(data);
+            // The address carries the request token: it is not written to the log.
+            qInfo().noquote() << "[AccountManager] request token succeed";
+            const QUrl url(text, QUrl::StrictMode);
+            if (!url.isValid() || url.scheme().compare("https", Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
+                qWarning().noquote()
+                        << "[AccountManager] the request token address is not an https address, not opened";
+                emit registerNewAccountFailed(errorText("assistant_create_account_url_error"));
+                return;
+            }
+            // The browser is opened from the application's thread.
+            QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [url]() { QDesktopServices::openUrl(url); }, Qt::QueuedConnection);
+            const int slash = text.lastIndexOf('/');
+            const std::string requestToken = Utils::toCoreString(slash < 0 ? text : text.mid(slash + 1));
+            mTokenPolls = 0;
+            mTokenTimer.setSingleShot(true);
+            mTokenTimer.setInterval(TokenPollIntervalMs);
+            disconnect(mTokenTimerConnection);
+            mTokenTimerConnection = connect(&mTokenTimer, &QTimer::timeout, this, [this, requestToken]() {
+                ++mTokenPolls;
+                if (mServicesModel) mServicesModel->getAccountCreationTokenFromRequestToken(requestToken);
+            });
+            mTokenTimer.start();
+            break;
+        }
+        case RequestType::AccountCreationTokenFromAccountCreationRequestToken: {
+            // The creation token is a credential: only the step is logged.
+            qInfo().noquote() << "[AccountManager] request token conversion succeed";
+            const QString token = Utils::fromCoreString(data);
+            emit tokenConversionSucceed(token);
+            mTokenTimer.stop();
+            mServicesModel->createNewAccountUsingToken(Utils::toCoreString(username), Utils::toCoreString(password),
+                                                       data, "SHA-256");
+            break;
+        }
+        case RequestType::CreateAccountUsingToken: {
+            auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+            mCreatedSipAddress = Utils::fromCoreString(data);
+            auto address = ToolModel::interpretUrl(mCreatedSipAddress);
+            if (!core || !address) {
+                qWarning().noquote() << "[AccountManager] the created account's address cannot be read:"
+                                     << mCreatedSipAddress;
+                mCreatedSipAddress.clear();
+                emit registerNewAccountFailed(errorText("assistant_create_account_address_error"));
+                return;
+            }
+            auto authInfo = talvio::Factory::get()->createAuthInfo(
+                    Utils::toCoreString(username), "", Utils::toCoreString(password), "", "", address->getDomain());
+            core->addAuthInfo(authInfo);
+            if (type == Email) {
+                qInfo().noquote() << "[AccountManager] creation succeed, email verification" << registerAddress;
+                mServicesModel->sendEmailLinkingCodeByEmail(ToolModel::interpretUrl(mCreatedSipAddress),
+                                                            Utils::toCoreString(registerAddress));
+            } else {
+                qInfo().noquote() << "[AccountManager] creation succeed, sms verification" << registerAddress;
+                mServicesModel->sendPhoneNumberLinkingCodeBySms(address, Utils::toCoreString(registerAddress));
+            }
+            break;
+        }
+        case RequestType::SendEmailLinkingCodeByEmail:
+        case RequestType::SendPhoneNumberLinkingCodeBySms: {
+            if (typeOf(request) == RequestType::SendEmailLinkingCodeByEmail)
+                qInfo().noquote() << "[AccountManager] send email succeed, link account using code";
+            else
+                qInfo().noquote() << "[AccountManager] send phone number succeed, link account using code";
+            const QString sipAddress = mCreatedSipAddress;
+            mCreatedSipAddress.clear();
+            emit newAccountCreationSucceed(sipAddress, type, registerAddress);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void AccountManager::reportFieldErrors(const std::string &errorMessage,
+                                       const std::shared_ptr<const talvio::Dictionary> &parameterErrors) {
+    const QString message = Utils::fromCoreString(errorMessage);
+    if (parameterErrors) {
+        for (const auto &key : parameterErrors->getKeys())
+            emit errorInField(Utils::fromCoreString(key), message);
+    } else {
+        emit registerNewAccountFailed(message);
+    }
+}
+
+void AccountManager::onCreationError(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
+                                     int statusCode, const std::string &errorMessage,
+                                     const std::shared_ptr<const talvio::Dictionary> &parameterErrors) {
+    const QString message = Utils::fromCoreString(errorMessage);
+    switch (typeOf(request)) {
+        case RequestType::AccountCreationRequestToken:
+            qInfo().noquote() << "[AccountManager] error creating request token :" << message;
+            emit registerNewAccountFailed(message);
+            break;
+        case RequestType::AccountCreationTokenFromAccountCreationRequestToken:
+            qInfo().noquote() << "[AccountManager] error converting token into creation token :" << message;
+            if (parameterErrors) {
+                mTokenTimer.stop();
+                emit registerNewAccountFailed(message);
+            } else if (mTokenPolls >= MaxTokenPolls) {
+                // The browser step was never completed: give up rather than poll for ever.
+                mTokenTimer.stop();
+                emit registerNewAccountFailed(errorText("assistant_create_account_timeout_error"));
+            } else {
+                mTokenTimer.start(); // not validated yet: try again later
+            }
+            break;
+        case RequestType::CreateAccountUsingToken:
+            qInfo().noquote() << "[AccountManager] error creating account :" << message;
+            reportFieldErrors(errorMessage, parameterErrors);
+            break;
+        case RequestType::SendEmailLinkingCodeByEmail:
+            qInfo().noquote() << "[AccountManager] error sending code to email" << message;
+            reportFieldErrors(errorMessage, parameterErrors);
+            break;
+        case RequestType::SendPhoneNumberLinkingCodeBySms:
+            qInfo().noquote() << "[AccountManager] error sending code to phone number" << message;
+            if (statusCode == 422)
+                emit phoneNumberValidationNotAvailable();
+            else
+                reportFieldErrors(errorMessage, parameterErrors);
+            break;
+        default:
+            break;
+    }
+}
+
+void AccountManager::linkNewAccountUsingCode(const QString &code, AccountManager::RegisterType registerType,
+                                             const QString &sipAddress) {
+    auto address = ToolModel::interpretUrl(sipAddress);
+    if (!ensureServicesModel()) {
+        emit linkingNewAccountWithCodeFailed(errorText("assistant_create_account_services_error"));
+        return;
+    }
+    connectServices(
+            [this](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
+                   const std::string &data) {
+                const auto type = typeOf(request);
+                if (type == RequestType::LinkEmailUsingCode)
+                    qInfo().noquote() << "[AccountManager] link email to account succeed"
+                                      << Utils::fromCoreString(data);
+                else if (type == RequestType::LinkPhoneNumberUsingCode)
+                    qInfo().noquote() << "[AccountManager] link phone number to account succeed"
+                                      << Utils::fromCoreString(data);
+                else
+                    return;
+                emit linkingNewAccountWithCodeSucceed();
+            },
+            [this](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request, int,
+                   const std::string &errorMessage, const std::shared_ptr<const talvio::Dictionary> &) {
+                const auto type = typeOf(request);
+                const QString message = Utils::fromCoreString(errorMessage);
+                if (type == RequestType::LinkEmailUsingCode)
+                    qInfo().noquote() << "[AccountManager] error linking email to account" << message;
+                else if (type == RequestType::LinkPhoneNumberUsingCode)
+                    qInfo().noquote() << "[AccountManager] error linking phone number to account" << message;
+                else
+                    return;
+                emit linkingNewAccountWithCodeFailed(message);
+            });
+    if (registerType == Email)
+        mServicesModel->linkEmailToAccountUsingCode(address, Utils::toCoreString(code));
+    else
+        mServicesModel->linkPhoneNumberToAccountUsingCode(address, Utils::toCoreString(code));
 }

@@ -4,9 +4,11 @@
 
 #include "talvio/enums.hh"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,8 +17,10 @@
 
 namespace talvio {
 class Account;
+class AccountManagerServicesRequest;
 class AuthInfo;
 class Config;
+class Dictionary;
 } // namespace talvio
 
 class AccountModel;
@@ -49,6 +53,20 @@ public:
     // Errors of the sign-in, translated when the catalogue has them.
     static QString errorText(const char *id);
 
+    // Creates an account of the app service through the account-manager services: with an empty token, a request
+    // token is asked for, its web page is opened in the browser and the creation token is polled for every 2 s
+    // (for 10 minutes at most); with a token, the account is created at once. The account's credentials are added to
+    // the core and a linking code is sent to the register address. Outcome: the signals below.
+    void registerNewAccount(const QString &username, const QString &password, AccountManager::RegisterType type,
+                            const QString &registerAddress, QString lastToken);
+    // Links the register address (e-mail or phone number) with the new account using the code it received.
+    void linkNewAccountUsingCode(const QString &code, AccountManager::RegisterType registerType,
+                                 const QString &sipAddress);
+
+    // Interval and number of the creation-token polls.
+    static constexpr int TokenPollIntervalMs = 2000;
+    static constexpr int MaxTokenPolls = 300;
+
 signals:
     void registrationStateChanged(talvio::RegistrationState state, talvio::Reason reason, QString message = QString());
     void newAccountCreationSucceed(QString sipAddress, AccountManager::RegisterType registerType,
@@ -70,11 +88,32 @@ private:
     void restoreSnapshot();
     void onRegistrationStateChanged(const std::shared_ptr<talvio::Account> &account, talvio::RegistrationState state,
                                     const std::string &message);
+    // Builds the services model on first use; false when the core gives none.
+    bool ensureServicesModel();
+    // Connects the services model's outcomes to the given handlers only (earlier handlers are dropped).
+    void connectServices(std::function<void(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &,
+                                            const std::string &)>
+                                 onSuccess,
+                         std::function<void(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &, int,
+                                            const std::string &, const std::shared_ptr<const talvio::Dictionary> &)>
+                                 onError);
+    void onCreationSuccess(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
+                           const std::string &data, const QString &username, const QString &password, RegisterType type,
+                           const QString &registerAddress);
+    void onCreationError(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request, int statusCode,
+                         const std::string &errorMessage,
+                         const std::shared_ptr<const talvio::Dictionary> &parameterErrors);
+    // One errorInField per refused field, else registerNewAccountFailed.
+    void reportFieldErrors(const std::string &errorMessage,
+                           const std::shared_ptr<const talvio::Dictionary> &parameterErrors);
 
     std::shared_ptr<AccountModel> mAccountModel;
     std::shared_ptr<AccountManagerServicesModel> mServicesModel;
     QTimer mTokenTimer;
     QString mCreatedSipAddress;
+    QMetaObject::Connection mTokenTimerConnection;
+    QList<QMetaObject::Connection> mServicesConnections;
+    int mTokenPolls = 0;
 
     ConfigSnapshot mSnapshot;
     std::shared_ptr<const talvio::AuthInfo> mAuthInfo;

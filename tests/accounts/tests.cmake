@@ -16,3 +16,6 @@ brevane_add_test(tst_oidc
 brevane_add_test(tst_login_page
   SOURCES ${TEST_DIR}/tst_login_page.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
+brevane_add_test(tst_account_creation
+  SOURCES ${TEST_DIR}/tst_account_creation.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
