@@ -166,6 +166,22 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     // Log upload results and the default account's domain come from the SIP core's model.
     if (auto coreModel = CoreModel::getInstance()) {
         QWeakPointer<ModelConnection> weak = mSettingsModelConnection;
+        // Every upload state goes to the GUI thread; there only delivered (1) and not delivered (2) are announced,
+        // with the uploaded file's address or the reason of the failure.
+        connect(
+                coreModel.get(), &CoreModel::logCollectionUploadStateChanged, me.get(),
+                [weak](const std::shared_ptr<talvio::Core> &, talvio::Core::LogCollectionUploadState state,
+                       const std::string &info) {
+                    auto c = weak.toStrongRef();
+                    if (!c) return;
+                    const int value = static_cast<int>(state);
+                    const std::string text = info;
+                    c->invokeToCore([c, value, text]() {
+                        if (value != 1 && value != 2) return;
+                        Q_EMIT c->getCoreObject()->logsUploadTerminated(value == 1, Utils::fromCoreString(text));
+                    });
+                },
+                Qt::DirectConnection);
         connect(
                 coreModel.get(), &CoreModel::defaultAccountChanged, me.get(),
                 [weak]() {

@@ -157,8 +157,13 @@ void SettingsModel::sendLogs() const {
     if (!core) return;
     const QUrl server(Utils::fromCoreString(core->getLogCollectionUploadServerUrl()));
     if (server.scheme() != QStringLiteral("https")) {
-        // The address may have been put in the configuration by hand or by provisioning.
+        // The address may have been put in the configuration by hand or by provisioning. The refusal is reported
+        // as a failed upload, so that whoever waits for the outcome hears of it.
         qWarning().noquote() << log().arg(QStringLiteral("Logs not sent: the upload address is not https"));
+        if (auto coreModel = CoreModel::getInstance())
+            Q_EMIT coreModel->logCollectionUploadStateChanged(core,
+                                                              talvio::Core::LogCollectionUploadState::NotDelivered,
+                                                              "The logs are only sent to an https address");
         return;
     }
     // The address is shown without any user name or password it may carry.
