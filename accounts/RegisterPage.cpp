@@ -1,0 +1,106 @@
+#include "accounts/RegisterPage.hpp"
+
+#include "accounts/AccountManager.hpp"
+#include "app/Thread.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/dial_plan.hh"
+
+#include <QDebug>
+
+DEFINE_ABSTRACT_OBJECT(RegisterPage)
+
+void RegisterPage::Request::release() {
+    if (!released.exchange(true) && manager) manager->deleteLater();
+}
+
+RegisterPage::RegisterPage(QObject *parent) : QObject(parent) { Thread::mustBeInMainThread(getClassName()); }
+
+RegisterPage::~RegisterPage() { Thread::mustBeInMainThread("~" + getClassName()); }
+
+void RegisterPage::clearToken() {
+    mTokenAddress.clear();
+    mCreationToken.clear();
+}
+
+QString RegisterPage::formatPhoneNumber(const QString &countryCallingCode, const QString &phoneNumber) {
+    auto plan = talvio::DialPlan::byCcc(Utils::toCoreString(countryCallingCode));
+    if (!plan) return phoneNumber;
+    return Utils::fromCoreString(plan->formatPhoneNumber(Utils::toCoreString(phoneNumber), false));
+}
+
+void RegisterPage::registerNewAccount(const QString &username, const QString &password, const QString &email,
+                                      const QString &countryCallingCode, const QString &phoneNumber) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) {
+        qWarning().noquote() << log().arg("No SIP core model: account creation not started");
+        return;
+    }
+    RegisterPage *page = this;
+    const QString tokenAddress = mTokenAddress;
+    const QString creationToken = mCreationToken;
+    QMetaObject::invokeMethod(coreModel.get(), [page, username, password, email, countryCallingCode, phoneNumber,
+                                                tokenAddress, creationToken]() {
+        const bool withEmail = !email.isEmpty();
+        const AccountManager::RegisterType type = withEmail ? AccountManager::Email : AccountManager::PhoneNumber;
+        const QString address = withEmail ? email : formatPhoneNumber(countryCallingCode, phoneNumber);
+
+        auto request = std::make_shared<Request>();
+        request->manager = new AccountManager();
+        AccountManager *manager = request->manager;
+        connect(manager, &AccountManager::newAccountCreationSucceed, page,
+                [page, request, withEmail, address](const QString &sipAddress, AccountManager::RegisterType,
+                                                    const QString &) {
+                    Q_EMIT page->newAccountCreationSucceed(withEmail, address, sipAddress);
+                    request->release();
+                });
+        connect(manager, &AccountManager::registerNewAccountFailed, page, [page, request](const QString &error) {
+            page->clearToken();
+            Q_EMIT page->registerNewAccountFailed(error);
+            request->release();
+        });
+        connect(manager, &AccountManager::errorInField, page,
+                [page, request](const QString &field, const QString &error) {
+                    Q_EMIT page->errorInField(field, error);
+                    request->release();
+                });
+        connect(manager, &AccountManager::phoneNumberValidationNotAvailable, page, [page, request]() {
+            Q_EMIT page->phoneNumberValidationNotAvailable();
+            request->release();
+        });
+        connect(manager, &AccountManager::tokenConversionSucceed, page, [page, address](const QString &convertedToken) {
+            page->mTokenAddress = address;
+            page->mCreationToken = convertedToken;
+            Q_EMIT page->tokenConversionSucceed();
+        });
+        const QString lastToken = address.compare(tokenAddress, Qt::CaseInsensitive) == 0 ? creationToken : QString();
+        manager->registerNewAccount(username, password, type, address, lastToken);
+    });
+}
+
+void RegisterPage::linkNewAccountUsingCode(const QString &code, bool registerWithEmail,
+                                           const QString &sipIdentityAddress) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) {
+        qWarning().noquote() << log().arg("No SIP core model: account confirmation not started");
+        return;
+    }
+    RegisterPage *page = this;
+    QMetaObject::invokeMethod(coreModel.get(), [page, code, registerWithEmail, sipIdentityAddress]() {
+        auto request = std::make_shared<Request>();
+        request->manager = new AccountManager();
+        AccountManager *manager = request->manager;
+        connect(manager, &AccountManager::linkingNewAccountWithCodeSucceed, page, [page, request]() {
+            page->clearToken();
+            Q_EMIT page->linkingNewAccountWithCodeSucceed();
+            request->release();
+        });
+        connect(manager, &AccountManager::linkingNewAccountWithCodeFailed, page, [page, request](const QString &error) {
+            Q_EMIT page->linkingNewAccountWithCodeFailed(error);
+            request->release();
+        });
+        manager->linkNewAccountUsingCode(code, registerWithEmail ? AccountManager::Email : AccountManager::PhoneNumber,
+                                         sipIdentityAddress);
+    });
+}

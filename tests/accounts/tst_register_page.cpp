@@ -1,0 +1,236 @@
+// The account-creation page state against an account-manager service run by the test on 127.0.0.1: the whole road
+// by e-mail with the browser check, the creation token kept for a retry with the same address (letter case aside)
+// and forgotten after a refusal or a confirmation, per-field errors, phone numbers formatted by the dial plan, and
+// the confirmation by code.
+
+#include "accounts/RegisterPage.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+
+#include <QDesktopServices>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+const QByteArray RequestTokens = "/api/account_creation_request_tokens";
+const QByteArray CreationTokens = "/api/account_creation_tokens/using-account-creation-request-token";
+const QByteArray Accounts = "/api/accounts/with-account-creation-token";
+const QByteArray EmailCode = "/api/accounts/me/email/request";
+const QByteArray PhoneCode = "/api/accounts/me/phone/request";
+const QByteArray EmailLink = "/api/accounts/me/email";
+
+// Each path answers with the answers queued for it (the last one repeats); 404 otherwise.
+class Service : public QObject {
+public:
+    struct Seen {
+        QByteArray path;
+        QJsonObject body;
+    };
+    QTcpServer server;
+    QList<Seen> seen;
+    QMap<QByteArray, QList<QPair<int, QByteArray>>> answers;
+
+    bool start() {
+        connect(&server, &QTcpServer::newConnection, this, [this]() {
+            while (auto *socket = server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer]() { read(socket, *buffer); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/api"; }
+    void answer(const QByteArray &path, int status, const QByteArray &body) { answers[path].append({status, body}); }
+    int count(const QByteArray &path) const {
+        int n = 0;
+        for (const auto &s : seen)
+            n += s.path == path;
+        return n;
+    }
+    QJsonObject last(const QByteArray &path) const {
+        for (auto it = seen.crbegin(); it != seen.crend(); ++it)
+            if (it->path == path) return it->body;
+        return {};
+    }
+
+private:
+    void read(QTcpSocket *socket, QByteArray &data) {
+        data += socket->readAll();
+        const int end = data.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        const QList<QByteArray> lines = data.left(end).split('\n');
+        int length = 0;
+        for (const auto &line : lines)
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toInt();
+        if (data.size() < end + 4 + length) return;
+        const QByteArray path = lines.value(0).trimmed().split(' ').value(1);
+        seen.append({path, QJsonDocument::fromJson(data.mid(end + 4, length)).object()});
+        QPair<int, QByteArray> a{404, "{\"message\":\"not found\"}"};
+        auto &queue = answers[path];
+        if (!queue.isEmpty()) a = queue.size() > 1 ? queue.takeFirst() : queue.first();
+        socket->write("HTTP/1.1 " + QByteArray::number(a.first) +
+                      " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(a.second.size()) + "\r\n\r\n" + a.second);
+        socket->disconnectFromHost();
+    }
+};
+
+} // namespace
+
+class RegisterPageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    std::shared_ptr<CoreModel> mModel;
+    std::unique_ptr<Service> mService;
+    QList<QUrl> mOpened;
+
+    std::shared_ptr<talvio::Core> core() { return mModel->getCore(); }
+    QString configPath() { return mDir.filePath("talviorc"); }
+
+    // The service's answers for a creation that goes through: a request token whose check is passed at the second
+    // poll, the creation token, the account and the code sent.
+    void answerCreation(const QByteArray &creationToken = "creation-1") {
+        mService->answer(RequestTokens, 201,
+                         "{\"token\":\"rq-1\",\"validation_url\":\"https://127.0.0.1:1/check/rq-1\"}");
+        mService->answer(CreationTokens, 403, "{\"message\":\"not validated yet\"}");
+        mService->answer(CreationTokens, 201, "{\"token\":\"" + creationToken + "\"}");
+        mService->answer(Accounts, 201, "{\"sip_address\":\"sip:newuser@service.example\"}");
+        mService->answer(EmailCode, 200, "{}");
+        mService->answer(PhoneCode, 200, "{}");
+    }
+
+public Q_SLOTS:
+    void browse(const QUrl &url) { mOpened << url; }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        QFile config(configPath());
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.close();
+        mModel = CoreModel::create(configPath(), QThread::currentThread());
+        QVERIFY(mModel);
+        QVERIFY(mModel->start());
+        QTRY_COMPARE(core()->getGlobalState(), talvio::GlobalState::On);
+        QDesktopServices::setUrlHandler("https", this, "browse");
+    }
+
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler("https");
+        mModel->stop();
+    }
+
+    void init() {
+        mService = std::make_unique<Service>();
+        QVERIFY(mService->start());
+        core()->getConfig()->setString("account_creator", "url", mService->base());
+        mOpened.clear();
+    }
+
+    // By e-mail: browser check, token, account, code; then a retry for the same address in other letter case
+    // reuses the token (no second check); a refusal forgets it; a confirmation by code forgets it too.
+    void creationByEmailAndTokenReuse() {
+        RegisterPage page;
+        QSignalSpy token(&page, &RegisterPage::tokenConversionSucceed);
+        QSignalSpy created(&page, &RegisterPage::newAccountCreationSucceed);
+        QSignalSpy failed(&page, &RegisterPage::registerNewAccountFailed);
+        QSignalSpy fields(&page, &RegisterPage::errorInField);
+        answerCreation();
+        page.registerNewAccount("newuser", "secret-pw", "New.User@Mail.example");
+        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 15000);
+        QCOMPARE(token.count(), 1);
+        QCOMPARE(mOpened.size(), 1);
+        QCOMPARE(mService->last(CreationTokens).value("account_creation_request_token").toString(),
+                 QStringLiteral("rq-1"));
+        QCOMPARE(mService->last(Accounts).value("account_creation_token").toString(), QStringLiteral("creation-1"));
+        QCOMPARE(mService->last(EmailCode).value("email").toString(), QStringLiteral("New.User@Mail.example"));
+        QCOMPARE(created.first().at(0).toBool(), true);
+        QCOMPARE(created.first().at(1).toString(), QStringLiteral("New.User@Mail.example"));
+        QCOMPARE(created.first().at(2).toString(), QStringLiteral("sip:newuser@service.example"));
+
+        // The service refuses two fields: one signal per field; the token stays.
+        mService->answers.clear();
+        mService->answer(Accounts, 422,
+                         "{\"message\":\"invalid\",\"errors\":{\"username\":[\"taken\"],\"password\":\"short\"}}");
+        page.registerNewAccount("newuser", "pw", "new.user@mail.EXAMPLE");
+        QTRY_COMPARE(fields.count(), 2);
+        QCOMPARE(token.count(), 2); // reused at once
+        QCOMPARE(mService->count(RequestTokens), 1);
+        QCOMPARE(mService->last(Accounts).value("account_creation_token").toString(), QStringLiteral("creation-1"));
+        QStringList names{fields.at(0).at(0).toString(), fields.at(1).at(0).toString()};
+        names.sort();
+        QCOMPARE(names, (QStringList{"password", "username"}));
+
+        // Another address: a new browser check.
+        mService->answers.clear();
+        answerCreation("creation-2");
+        page.registerNewAccount("other", "secret-pw", "other@mail.example");
+        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 2, 15000);
+        QCOMPARE(mService->count(RequestTokens), 2);
+        QCOMPARE(mOpened.size(), 2);
+
+        // A refusal without fields forgets the token: the next attempt for that address checks again.
+        mService->answers.clear();
+        mService->answer(Accounts, 500, "{\"message\":\"service down\"}");
+        page.registerNewAccount("other", "secret-pw", "other@mail.example");
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("service down"));
+        mService->answers.clear();
+        answerCreation("creation-3");
+        page.registerNewAccount("other", "secret-pw", "other@mail.example");
+        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 3, 15000);
+        QCOMPARE(mService->count(RequestTokens), 3);
+    }
+
+    // By phone: the number formatted by the dial plan of the calling code; a service that cannot send text
+    // messages says so.
+    void creationByPhone() {
+        RegisterPage page;
+        QSignalSpy created(&page, &RegisterPage::newAccountCreationSucceed);
+        QSignalSpy noPhone(&page, &RegisterPage::phoneNumberValidationNotAvailable);
+        QCOMPARE(RegisterPage::formatPhoneNumber("33", "06 12 34 56 78"), QStringLiteral("+33612345678"));
+        answerCreation();
+        page.registerNewAccount("phoneuser", "secret-pw", "", "33", "06 12 34 56 78");
+        QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 15000);
+        QCOMPARE(created.first().at(0).toBool(), false);
+        QCOMPARE(created.first().at(1).toString(), QStringLiteral("+33612345678"));
+        QCOMPARE(mService->last(PhoneCode).value("phone").toString(), QStringLiteral("+33612345678"));
+
+        mService->answers.clear();
+        mService->answer(Accounts, 201, "{\"sip_address\":\"sip:phoneuser2@service.example\"}");
+        mService->answer(PhoneCode, 422, "{\"message\":\"no sms\"}");
+        page.registerNewAccount("phoneuser2", "secret-pw", "", "+33", "0612345678");
+        QTRY_COMPARE(noPhone.count(), 1);
+        QCOMPARE(mService->count(RequestTokens), 1); // the token of that number was reused
+    }
+
+    // Confirmation by code: success and refusal with the service's text.
+    void confirmationByCode() {
+        RegisterPage page;
+        QSignalSpy linked(&page, &RegisterPage::linkingNewAccountWithCodeSucceed);
+        QSignalSpy refused(&page, &RegisterPage::linkingNewAccountWithCodeFailed);
+        mService->answer(EmailLink, 400, "{\"message\":\"wrong code\"}");
+        mService->answer(EmailLink, 200, "{}");
+        page.linkNewAccountUsingCode("1111", true, "sip:newuser@service.example");
+        QTRY_COMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().at(0).toString(), QStringLiteral("wrong code"));
+        page.linkNewAccountUsingCode("1234", true, "sip:newuser@service.example");
+        QTRY_COMPARE(linked.count(), 1);
+        QCOMPARE(mService->last(EmailLink).value("code").toString(), QStringLiteral("1234"));
+    }
+};
+
+QTEST_MAIN(RegisterPageTest)
+#include "tst_register_page.moc"
