@@ -19,3 +19,6 @@ brevane_add_test(tst_login_page
 brevane_add_test(tst_account_creation
   SOURCES ${TEST_DIR}/tst_account_creation.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
+brevane_add_test(tst_register_page
+  SOURCES ${TEST_DIR}/tst_register_page.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
