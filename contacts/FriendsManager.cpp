@@ -1,5 +1,10 @@
 #include "contacts/FriendsManager.hpp"
 
+#include "talvio/address.hh"
+#include "talvio/friend.hh"
+
+#include <QDebug>
+
 DEFINE_ABSTRACT_OBJECT(FriendsManager)
 
 std::shared_ptr<FriendsManager> FriendsManager::gFriendsManager;
@@ -20,8 +25,54 @@ bool FriendsManager::isInUnknownFriends(const QString &address) const { return m
 bool FriendsManager::isInOtherAddresses(const QString &address) const { return mOtherAddresses.contains(address); }
 
 void FriendsManager::appendOtherAddress(const QString &address) {
-    if (!mOtherAddresses.contains(address)) mOtherAddresses.append(address);
+    if (mOtherAddresses.contains(address)) {
+        qDebug() << "friend is already in other addresses, return";
+        return;
+    }
+    mOtherAddresses.append(address);
 }
+
+void FriendsManager::removeOtherAddress(const QString &address) { mOtherAddresses.removeAll(address); }
+
+namespace {
+QString keyOf(const std::shared_ptr<const talvio::Address> &address) {
+    return address ? QString::fromStdString(address->asStringUriOnly()) : QString();
+}
+} // namespace
+
+std::shared_ptr<talvio::Friend> FriendsManager::getKnownFriendAtKey(const QString &key) const {
+    return mKnownFriends.value(key).value<std::shared_ptr<talvio::Friend>>();
+}
+
+void FriendsManager::appendKnownFriend(const std::shared_ptr<const talvio::Address> &address,
+                                       const std::shared_ptr<talvio::Friend> &f) {
+    const QString key = keyOf(address);
+    if (key.isEmpty() || !f) return;
+    if (mKnownFriends.contains(key)) {
+        qDebug() << "friend is already in konwn list, return";
+        return;
+    }
+    mKnownFriends.insert(key, QVariant::fromValue(f));
+}
+
+void FriendsManager::removeKnownFriend(const QString &key) { mKnownFriends.remove(key); }
+
+std::shared_ptr<talvio::Friend> FriendsManager::getUnknownFriendAtKey(const QString &key) const {
+    return mUnknownFriends.value(key).value<std::shared_ptr<talvio::Friend>>();
+}
+
+void FriendsManager::appendUnknownFriend(const std::shared_ptr<const talvio::Address> &address,
+                                         const std::shared_ptr<talvio::Friend> &f) {
+    const QString key = keyOf(address);
+    if (key.isEmpty() || !f) return;
+    if (mUnknownFriends.contains(key)) {
+        qDebug() << "friend is already in unkonwn list, return";
+        return;
+    }
+    mUnknownFriends.insert(key, QVariant::fromValue(f));
+}
+
+void FriendsManager::removeUnknownFriend(const QString &key) { mUnknownFriends.remove(key); }
 
 void FriendsManager::clearMaps() {
     mKnownFriends.clear();

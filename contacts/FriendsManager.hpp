@@ -7,6 +7,11 @@
 #include <QVariantMap>
 #include <memory>
 
+namespace talvio {
+class Address;
+class Friend;
+} // namespace talvio
+
 // Process-wide cache of the contacts found (or not found) for SIP address
 // texts. Used on the SIP-core thread only.
 class FriendsManager : public QObject, public AbstractObject {
@@ -18,10 +23,23 @@ public:
     explicit FriendsManager(QObject *parent = nullptr);
     ~FriendsManager() override;
 
+    // Keys are address URI texts (Address::asStringUriOnly), compared case-sensitively.
     bool isInKnownFriends(const QString &address) const;
     bool isInUnknownFriends(const QString &address) const;
     bool isInOtherAddresses(const QString &address) const;
     void appendOtherAddress(const QString &address);
+    void removeOtherAddress(const QString &address);
+
+    // Friends of the core's lists, by address; empty when absent.
+    std::shared_ptr<talvio::Friend> getKnownFriendAtKey(const QString &key) const;
+    void appendKnownFriend(const std::shared_ptr<const talvio::Address> &address,
+                           const std::shared_ptr<talvio::Friend> &f);
+    void removeKnownFriend(const QString &key);
+    // Friends found by directory searches, by address; empty when absent.
+    std::shared_ptr<talvio::Friend> getUnknownFriendAtKey(const QString &key) const;
+    void appendUnknownFriend(const std::shared_ptr<const talvio::Address> &address,
+                             const std::shared_ptr<talvio::Friend> &f);
+    void removeUnknownFriend(const QString &key);
 
     // Empties the known-friends map, the unknown-friends map and the list of
     // other addresses.

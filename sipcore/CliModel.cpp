@@ -562,15 +562,23 @@ void CliModel::executeCall(QHash<QString, QString> args) {
 }
 
 namespace {
-std::shared_ptr<talvio::Call> findCall(const std::shared_ptr<talvio::Core> &core, const QString &address) {
-    if (address.isEmpty() || address == "*") return core->getCurrentCall();
-    return ToolModel::getCallByRemoteAddress(address);
-}
-
-// Acting on a call belongs to the call subsystem, which this build does not contain yet.
-void reportCallActionUnavailable(const QString &action) {
-    qWarning().noquote() << prefixed(
-            QStringLiteral("Cannot %1 the call: call control is not available in this build.").arg(action));
+// The call named by the address: the current call for an empty address or "*" (for an answer, the first incoming
+// call still ringing when no call is current), else the call whose remote address is the interpreted address (none
+// when the address cannot be read).
+std::shared_ptr<talvio::Call> findCall(const std::shared_ptr<talvio::Core> &core, const QString &address,
+                                       bool ringingCallAnswers = false) {
+    if (!core) return nullptr;
+    if (address.isEmpty() || address == "*") {
+        if (auto current = core->getCurrentCall()) return current;
+        if (ringingCallAnswers)
+            for (const auto &call : core->getCalls())
+                if (call && (call->getState() == talvio::Call::State::IncomingReceived ||
+                             call->getState() == talvio::Call::State::IncomingEarlyMedia))
+                    return call;
+        return nullptr;
+    }
+    auto remote = ToolModel::interpretUrl(address);
+    return remote ? core->getCallByRemoteAddress2(remote) : nullptr;
 }
 } // namespace
 
@@ -582,27 +590,24 @@ void CliModel::executeBye(QHash<QString, QString> args) {
         core->terminateAllCalls();
         return;
     }
-    auto call = findCall(core, address);
-    if (call)
-        reportCallActionUnavailable("end");
+    if (auto call = findCall(core, address))
+        call->terminate();
     else
         qWarning().noquote() << log().arg("Cannot find a call to bye.");
 }
 
 void CliModel::executeAccept(QHash<QString, QString> args) {
     if (waitForCore(&CliModel::executeAccept, args)) return;
-    auto call = findCall(CoreModel::getInstance()->getCore(), args.value("sip-address"));
-    if (call)
-        reportCallActionUnavailable("accept");
+    if (auto call = findCall(CoreModel::getInstance()->getCore(), args.value("sip-address"), true))
+        call->accept();
     else
         qWarning().noquote() << log().arg("Cannot find a call to accept.");
 }
 
 void CliModel::executeDecline(QHash<QString, QString> args) {
     if (waitForCore(&CliModel::executeDecline, args)) return;
-    auto call = findCall(CoreModel::getInstance()->getCore(), args.value("sip-address"));
-    if (call)
-        reportCallActionUnavailable("decline");
+    if (auto call = findCall(CoreModel::getInstance()->getCore(), args.value("sip-address"), true))
+        call->decline(talvio::Reason::Declined);
     else
         qWarning().noquote() << log().arg("Cannot find a call to decline.");
 }

@@ -1,8 +1,10 @@
 #include "sipcore/CoreModel.hpp"
 
+#include "accounts/OIDCModel.hpp"
 #include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
 #include "settings/SettingsModel.hpp"
+#include "sipcore/MagicSearchModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -12,6 +14,7 @@
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
 #include "talvio/friend_list.hh"
+#include "talvio/magic_search.hh"
 #include "talvio/message_waiting.hh"
 
 #include <QCoreApplication>
@@ -143,6 +146,15 @@ bool CoreModel::start() {
                 Qt::DirectConnection);
     }
     mIterateTimer->start();
+
+    // The contact search of the whole application (address lookups in the directories).
+    if (auto search = mCore->createMagicSearch()) {
+        search->setLimitedSearch(true);
+        mMagicSearch = Utils::makeQObject_ptr<MagicSearchModel>(search);
+        mMagicSearch->setListener(std::shared_ptr<talvio::MagicSearchListener>(mMagicSearch, mMagicSearch.get()));
+        connect(mMagicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
+                [this]() { Q_EMIT magicSearchResultReceived(mMagicSearch ? mMagicSearch->mLastSearch : QString()); });
+    }
     return started;
 }
 
@@ -298,8 +310,49 @@ void CoreModel::handleFetchConfig(QString path, bool askForConfirmation) {
 
 void CoreModel::refreshOidcRemainingTime() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    // OpenID Connect sign-ins are started by the account subsystem; none runs in this build, so there is no
-    // remaining time to report.
+    for (auto it = mOpenIdConnections.cbegin(); it != mOpenIdConnections.cend(); ++it) {
+        OIDCModel *connection = it.value();
+        if (connection && connection->isTimerRunning())
+            Q_EMIT oidcRemainingTimeBeforeTimeoutChanged(connection->getRemainingTime());
+    }
+}
+
+// One OpenID Connect sign-in for a Bearer request; it deletes itself once finished, which empties its map entry.
+void CoreModel::startOpenIdConnection(const std::shared_ptr<talvio::AuthInfo> &authInfo) {
+    const QString server = Utils::fromCoreString(authInfo->getAuthorizationServer());
+    const QString username = Utils::fromCoreString(authInfo->getUsername());
+    const QString realm = Utils::fromCoreString(authInfo->getRealm());
+    qDebug() << "onAuthenticationRequested for Bearer. Initialize OpenID connection for " << username + "@" + realm
+             << " at " << server;
+    auto connection = new OIDCModel(authInfo, nullptr);
+    mOpenIdConnections[username + "@" + realm + " " + server] = connection;
+    connect(connection, &OIDCModel::timeoutTimerStarted, this, [this]() {
+        Thread::mustBeInTalvioThread(log().arg("OIDCModel::timeoutTimerStarted relay"));
+        Q_EMIT timeoutTimerStarted();
+        qDebug() << "start refresh timer";
+    });
+    QPointer<OIDCModel> guarded(connection);
+    connect(connection, &OIDCModel::requestFailed, this, [this, guarded](const QString &error) {
+        Thread::mustBeInTalvioThread(log().arg("OIDCModel::requestFailed relay"));
+        qWarning().noquote() << log().arg("Request failed") << error;
+        Q_EMIT oidcRequestFailed(error);
+        if (guarded) guarded->forceTimeout();
+    });
+    connect(connection, &OIDCModel::finished, this, [this]() {
+        Thread::mustBeInTalvioThread(log().arg("OIDCModel::finished relay"));
+        qInfo().noquote() << log().arg("Request finished");
+    });
+    if (connection->isTimerRunning()) Q_EMIT timeoutTimerStarted();
+    connect(connection, &OIDCModel::timeoutTimerStopped, this, [this]() { Q_EMIT timeoutTimerStopped(); });
+    connect(this, &CoreModel::forceOidcTimeout, connection, [this, connection]() {
+        qDebug().noquote() << log().arg("Force OIDC timeout");
+        if (connection->isTimerRunning()) connection->forceTimeout();
+    });
+}
+
+void CoreModel::searchInMagicSearch(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,
+                                    int maxResults) {
+    if (mMagicSearch) mMagicSearch->search(filter, sourceFlags, aggregation, maxResults);
 }
 
 CoreModel::ConfiguringReport CoreModel::getConfiguringReport() const {
@@ -325,11 +378,6 @@ QString CoreModel::getConfiguringMessage() const {
 void CoreModel::onGlobalStateChanged(const std::shared_ptr<talvio::Core> &core, talvio::GlobalState state,
                                      const std::string &message) {
     Q_EMIT globalStateChanged(core, state, message);
-}
-
-void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
-                                   talvio::Call::State state, const std::string &message) {
-    Q_EMIT callStateChanged(core, call, state, message);
 }
 
 void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
@@ -367,8 +415,7 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
             qWarning().noquote() << log().arg("Ignored Bearer authentication during remote provisioning");
             return;
         }
-        if (authInfo && !authInfo->getAuthorizationServer().empty())
-            qWarning().noquote() << log().arg("OpenID Connect sign-in is not available in this build.");
+        if (authInfo && !authInfo->getAuthorizationServer().empty()) startOpenIdConnection(authInfo);
     }
     Q_EMIT authenticationRequested(core, authInfo, method);
 }
@@ -377,13 +424,6 @@ void CoreModel::onCallLogUpdated(const std::shared_ptr<talvio::Core> &core,
                                  const std::shared_ptr<talvio::CallLog> &callLog) {
     // Missed calls are counted once call logs carry a status (the SIP core has no call logs yet).
     Q_EMIT callLogUpdated(core, callLog);
-}
-
-void CoreModel::onMessageReceived(const std::shared_ptr<talvio::Core> &core,
-                                  const std::shared_ptr<talvio::ChatRoom> &room,
-                                  const std::shared_ptr<talvio::ChatMessage> &message) {
-    Q_EMIT unreadNotificationsChanged();
-    Q_EMIT messageReceived(core, room, message);
 }
 
 void CoreModel::onConfiguringStatus(const std::shared_ptr<talvio::Core> &core, talvio::ConfiguringState status,
@@ -488,14 +528,6 @@ void CoreModel::onReactionRemoved(const std::shared_ptr<talvio::Core> &core,
                                   const std::shared_ptr<const talvio::Address> &address) {
     if (chatFeatureDisabled()) return;
     Q_EMIT reactionRemoved(core, chatRoom, message, address);
-}
-
-void CoreModel::onMessagesReceived(const std::shared_ptr<talvio::Core> &core,
-                                   const std::shared_ptr<talvio::ChatRoom> &room,
-                                   const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
-    if (chatFeatureDisabled()) return;
-    Q_EMIT unreadNotificationsChanged();
-    Q_EMIT messagesReceived(core, room, messages);
 }
 
 void CoreModel::onChatRoomRead(const std::shared_ptr<talvio::Core> &core,

@@ -8,9 +8,13 @@
 #include "talvio/core_listener.hh"
 #include "talvio/enums.hh"
 
+#include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -19,10 +23,20 @@
 #include <memory>
 #include <optional>
 
+#include "bridge/TalvioEnums.hpp"
+
+#include <set>
+#include <string>
+
 namespace talvio {
 class Core;
+class ChatMessage;
+class ChatRoom;
 class EventLog;
 } // namespace talvio
+
+class MagicSearchModel;
+class OIDCModel;
 
 // Owner of the SIP core: creates it from the configuration, drives it with a 20 ms iterate timer on the SIP-core
 // thread and re-emits its callbacks as Qt signals. One instance per process.
@@ -73,6 +87,36 @@ public:
 
     bool isMessageWaiting() const { return mMessageWaiting.load(); }
     int getNewMessageCount() const { return mNewMessageCount.load(); }
+
+    // Contact search of the whole application (SIP-core thread); its results are announced by
+    // magicSearchResultReceived with the filter of the last search.
+    void searchInMagicSearch(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,
+                             int maxResults);
+    std::shared_ptr<MagicSearchModel> getMagicSearch() const { return mMagicSearch; }
+
+    // Call-control pages (SIP-core thread): opens the page of one call event when the master switch
+    // ("call_control_enabled"), the event's switch and its template (section "ui") say so. Only http and https pages.
+    void openCallControlUrl(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                            const char *enabledKey, const char *templateKey);
+    // The page address of a template: "{number}"/"{displayName}" (any case) and "$1"/"$2" replaced by the
+    // percent-encoded, trimmed remote number and display name. Empty when the result is not an http(s) URL.
+    static QUrl makeCallControlUrl(const QString &urlTemplate, const QString &number, const QString &displayName);
+
+    // Incoming messages from a domain alias of the PBX. The alias domains of the tenant are the setting
+    // "domain_aliases" of section "app" (domains separated by commas, blanks or semicolons); a conversation of
+    // another domain is never merged.
+    static QStringList getDomainAliases(const std::shared_ptr<talvio::Config> &config);
+    struct DomainAliasHistoryIndex {
+        std::weak_ptr<talvio::ChatRoom> targetRoom;
+        int historySize = -1;
+        std::string lastMessageId;
+        QSet<QByteArray> appDataDigests;
+        QHash<QByteArray, std::set<qint64>> textDigestTimes;
+    };
+    // Refreshes the index of the target room and tells whether the message is already in its history.
+    bool isDomainAliasRetransmission(QHash<const talvio::ChatRoom *, DomainAliasHistoryIndex> &index,
+                                     const std::shared_ptr<talvio::ChatRoom> &room, const std::string &appData,
+                                     const std::string &text, qint64 time, bool compareTextAndTime);
 
     // The default configuration file ("talviorc" in the configuration folder) for an empty path.
     static QString getConfigFilePath(const QString &configPath);
@@ -275,11 +319,23 @@ private:
     QString mProvisioningHost;
     bool mProvisioningAuthenticationEnabled = false;
     QTimer *mIterateTimer = nullptr;
+    QMap<QString, QPointer<OIDCModel>> mOpenIdConnections;
+    std::shared_ptr<MagicSearchModel> mMagicSearch;
     bool mVersionCheckRequestedByUser = false;
     std::atomic<bool> mMessageWaiting{false};
     std::atomic<int> mNewMessageCount{0};
-    // Retransmission index of the conversations merged from an alias domain, keyed by the room.
-    QHash<const talvio::ChatRoom *, int> mDomainAliasHistoryIndex;
+    // Retransmission index of the conversations that receive copies from an alias domain, keyed by the room.
+    QHash<const talvio::ChatRoom *, DomainAliasHistoryIndex> mDomainAliasHistoryIndex;
+
+    // The home-domain conversation with the same extension as a conversation of an alias domain; empty when none.
+    std::shared_ptr<talvio::ChatRoom> findDomainAliasTarget(const std::shared_ptr<talvio::Core> &core,
+                                                            const std::shared_ptr<talvio::ChatRoom> &room,
+                                                            QString &extension) const;
+    // Stores a copy of an incoming text in the target conversation (delivered, read, incoming); empty on failure.
+    static std::shared_ptr<talvio::ChatMessage> addDomainAliasCopy(const std::shared_ptr<talvio::ChatRoom> &target,
+                                                                   const std::string &text, time_t time,
+                                                                   const std::string &appData);
+    void startOpenIdConnection(const std::shared_ptr<talvio::AuthInfo> &authInfo);
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -31,11 +31,6 @@ std::shared_ptr<talvio::Core> currentCore() {
     return model ? model->getCore() : nullptr;
 }
 
-bool coreIsOn() {
-    auto core = currentCore();
-    return core && core->getGlobalState() == talvio::GlobalState::On;
-}
-
 std::shared_ptr<talvio::Account> findAccount(const std::shared_ptr<const talvio::Address> &address) {
     auto core = currentCore();
     if (!core || !address) return nullptr;
@@ -189,35 +184,6 @@ VariantObject *Utils::interpretUrl(const QString &uri) {
         object->requestValue();
     }
     return object;
-}
-
-// The SIP core keeps no contacts yet: the friend lookups give their "not found" answers.
-VariantObject *Utils::findFriendByAddress(const QString &address) {
-    if (!coreStarted()) return nullptr;
-    Q_UNUSED(address)
-    return requested("findFriendByAddress", QVariant(), []() { return QVariant(); });
-}
-
-VariantObject *Utils::findAvatarByAddress(const QString &address) {
-    if (!coreStarted()) return nullptr;
-    Q_UNUSED(address)
-    return requested("findAvatarByAddress", QString(), []() {
-        auto core = currentCore();
-        if (!coreIsOn() || !core->getFriendListByName("app_friends")) return QVariant();
-        return QVariant(QString());
-    });
-}
-
-VariantObject *Utils::getFriendAddressSecurityLevel(const QString &address) {
-    if (!coreStarted()) return nullptr;
-    Q_UNUSED(address)
-    return requested("getFriendAddressSecurityLevel", QVariant(), []() { return QVariant(); });
-}
-
-VariantObject *Utils::getFriendSecurityLevel(const QString &address) {
-    if (!coreStarted()) return nullptr;
-    Q_UNUSED(address)
-    return requested("getFriendAddressSecurityLevel", QVariant(), []() { return QVariant(); });
 }
 
 // Account cores are not built from a SIP-core account yet: no local account is handed out.

@@ -1,0 +1,119 @@
+// Side effects of call-state changes: incoming-call notification, call-control pages, call tones under
+// do-not-disturb and the presence of the accounts while calls exist.
+#include "sipcore/CoreModel.hpp"
+
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountList.hpp"
+#include "app/App.hpp"
+#include "crm/ExternalUrl.hpp"
+#include "notifications/Notifier.hpp"
+#include "settings/SettingsModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/address.hh"
+#include "talvio/call.hh"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QRegularExpression>
+
+namespace {
+const char *const UiSection = "ui";
+
+// Every byte outside the unreserved set of RFC 3986 percent-encoded with upper-case digits.
+QString encodeCallControlValue(const QString &value) {
+    return QString::fromLatin1(value.trimmed().toUtf8().toPercentEncoding());
+}
+
+// The notifier announces incoming calls once it offers notifyReceivedCall; until then the call is only logged.
+template <class N> void notifyReceivedCall(N *notifier, const std::shared_ptr<talvio::Call> &call) {
+    if constexpr (requires { notifier->notifyReceivedCall(call); })
+        notifier->notifyReceivedCall(call);
+    else
+        qInfo().noquote() << "[CoreModel] The notifier has no incoming-call announcement yet.";
+}
+
+// GUI thread: every account publishes the presence that the calls imply (not a presence the user chose).
+void applyCallPresence(TalvioEnums::Presence presence) {
+    App *app = App::getInstance();
+    if (!app) return;
+    QSharedPointer<AccountList> accounts = app->getAccountList();
+    if (!accounts) return;
+    for (int row = 0; row < accounts->rowCount(); ++row) {
+        auto account = accounts->getAt(row).objectCast<AccountCore>();
+        if (account) Q_EMIT account->lSetPresence(presence, false, false);
+    }
+}
+} // namespace
+
+void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                                   talvio::Call::State state, const std::string &message) {
+    qInfo().noquote() << log().arg("Call state changed") << call.get() << int(state);
+    switch (state) {
+        case talvio::Call::State::IncomingReceived: {
+            App *app = App::getInstance();
+            Notifier *notifier = app ? app->getNotifier() : nullptr;
+            if (notifier) {
+                qInfo().noquote() << "Incoming received, display call notification";
+                notifyReceivedCall(notifier, call);
+            } else {
+                qWarning().noquote() << "App notifier is null ! Cannot display call notification";
+            }
+            openCallControlUrl(core, call, "incoming_call_url_enabled", "incoming_call_url");
+            break;
+        }
+        case talvio::Call::State::Connected:
+            if (call && call->getDir() == talvio::Call::Dir::Incoming)
+                openCallControlUrl(core, call, "incoming_answered_url_enabled", "incoming_answered_url");
+            else if (call && call->getDir() == talvio::Call::Dir::Outgoing)
+                openCallControlUrl(core, call, "outgoing_answered_url_enabled", "outgoing_answered_url");
+            break;
+        case talvio::Call::State::End:
+            if (core && SettingsModel::dndEnabled(core->getConfig()) && core->getCallsNb() == 0)
+                if (auto settings = SettingsModel::getInstance()) settings->setCallToneIndicationsEnabled(false);
+            break;
+        default:
+            break;
+    }
+    const int callCount = core ? core->getCallsNb() : 0;
+    const TalvioEnums::Presence presence = callCount > 0 ? TalvioEnums::Presence::Busy : TalvioEnums::Presence::Online;
+    if (auto application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+                application, [presence]() { applyCallPresence(presence); }, Qt::QueuedConnection);
+    Q_EMIT callStateChanged(core, call, state, message);
+}
+
+QUrl CoreModel::makeCallControlUrl(const QString &urlTemplate, const QString &number, const QString &displayName) {
+    const QString encodedNumber = encodeCallControlValue(number);
+    const QString encodedName = encodeCallControlValue(displayName);
+    QString text = urlTemplate.trimmed();
+    text.replace(QStringLiteral("{number}"), encodedNumber, Qt::CaseInsensitive);
+    text.replace(QStringLiteral("{displayName}"), encodedName, Qt::CaseInsensitive);
+    text.replace(QStringLiteral("$1"), encodedNumber);
+    text.replace(QStringLiteral("$2"), encodedName);
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) return QUrl();
+    return url;
+}
+
+void CoreModel::openCallControlUrl(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
+                                   const char *enabledKey, const char *templateKey) {
+    if (!core || !call) return;
+    auto config = core->getConfig();
+    if (!config || !config->getBool(UiSection, "call_control_enabled", false)) return;
+    if (!config->getBool(UiSection, enabledKey, false)) return;
+    const QString urlTemplate = Utils::fromCoreString(config->getString(UiSection, templateKey, "")).trimmed();
+    if (urlTemplate.isEmpty()) return;
+    auto remote = call->getRemoteAddress();
+    if (!remote) return;
+    const QUrl url = makeCallControlUrl(urlTemplate, Utils::fromCoreString(remote->getUsername()),
+                                        Utils::fromCoreString(remote->getDisplayName()));
+    if (url.isEmpty()) {
+        qWarning().noquote() << "Call Control rejected an invalid or unsupported URL template";
+        return;
+    }
+    Brevane::queueExternalUrl(url);
+}

@@ -1,0 +1,119 @@
+#include "sipcore/MagicSearchModel.hpp"
+
+#include "app/Thread.hpp"
+#include "contacts/FriendsManager.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/address.hh"
+#include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
+#include "talvio/search_result.hh"
+
+#include <QDebug>
+
+DEFINE_ABSTRACT_OBJECT(MagicSearchModel)
+
+namespace {
+constexpr int LdapServers = int(TalvioEnums::MagicSearchSource::LdapServers);
+constexpr int RemoteCardDAV = int(TalvioEnums::MagicSearchSource::RemoteCardDAV);
+} // namespace
+
+MagicSearchModel::MagicSearchModel(const std::shared_ptr<talvio::MagicSearch> &data, QObject *)
+    : Listener(data), mLastSearch() {
+    Thread::mustBeInTalvioThread("MagicSearchModel");
+}
+
+MagicSearchModel::~MagicSearchModel() { Thread::mustBeInTalvioThread("~" + getClassName()); }
+
+void MagicSearchModel::search(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,
+                              int maxResults) {
+    filter = filter.toLower();
+    mLastSearch = filter;
+    setMaxResults(maxResults);
+    auto settings = SettingsModel::getInstance();
+    const int cardDavMinimum = settings ? settings->getCardDAVMinCharResearch() : 0;
+    if (filter.isEmpty() || filter == "*") {
+        if ((sourceFlags & LdapServers) && !(settings && settings->getSyncLdapContacts())) sourceFlags &= ~LdapServers;
+        if ((sourceFlags & RemoteCardDAV) && cardDavMinimum > 0) sourceFlags &= ~RemoteCardDAV;
+    }
+    if ((sourceFlags & RemoteCardDAV) && filter.size() < cardDavMinimum) sourceFlags &= ~RemoteCardDAV;
+    qInfo().noquote() << log().arg("Searching ") << filter << " from " << sourceFlags << " with limit " << maxResults;
+    const auto libraryAggregation = static_cast<talvio::MagicSearch::Aggregation>(int(aggregation));
+    const std::string text = filter == "*" ? std::string() : Utils::toCoreString(filter);
+    if (mMonitor) mMonitor->getContactsListAsync(text, "", sourceFlags, libraryAggregation);
+}
+
+void MagicSearchModel::setMaxResults(int maxResults) {
+    if (!mMonitor) return;
+    const bool limited = mMonitor->getLimitedSearch();
+    if ((maxResults > 0 && limited && int(mMonitor->getSearchLimit()) == maxResults) || (maxResults <= 0 && !limited))
+        return;
+    mMonitor->setLimitedSearch(maxResults > 0);
+    if (maxResults > 0) mMonitor->setSearchLimit(static_cast<unsigned int>(maxResults));
+    Q_EMIT maxResultsChanged(maxResults);
+}
+
+int MagicSearchModel::getMaxResults() const {
+    if (!mMonitor || !mMonitor->getLimitedSearch()) return -1;
+    return int(mMonitor->getSearchLimit());
+}
+
+void MagicSearchModel::onSearchResultsReceived(const std::shared_ptr<talvio::MagicSearch> &magicSearch) {
+    const auto results =
+            magicSearch ? magicSearch->getLastSearch() : std::list<std::shared_ptr<talvio::SearchResult>>();
+    qInfo().noquote() << log().arg(
+            QStringLiteral("SDK send callback: onSearchResultsReceived : %1 results.").arg(results.size()));
+    ToolModel::getAppFriendList();
+    auto ldapFriends = ToolModel::getLdapFriendList();
+    Q_EMIT searchResultsReceived(results);
+    auto friends = FriendsManager::getInstance();
+    for (const auto &result : results) {
+        if (!result) continue;
+        auto f = result->getFriend();
+        if (!f) continue;
+        if (auto address = f->getAddress()) {
+            qDebug() << "friend exists, append to unknown map";
+            friends->appendUnknownFriend(address, f);
+            const QString key = Utils::fromCoreString(address->asStringUriOnly());
+            if (friends->isInOtherAddresses(key)) friends->removeOtherAddress(key);
+        }
+        if (result->hasSourceFlag(talvio::MagicSearch::Source::LdapServers)) {
+            auto list = f->getFriendList();
+            if (!list || list->getDisplayName() != "app_friends") updateFriendListWithFriend(f, ldapFriends);
+        }
+    }
+}
+
+void MagicSearchModel::onMoreResultsAvailable(const std::shared_ptr<talvio::MagicSearch> &,
+                                              talvio::MagicSearch::Source) {}
+
+void MagicSearchModel::updateFriendListWithFriend(const std::shared_ptr<talvio::Friend> &f,
+                                                  std::shared_ptr<talvio::FriendList> friendList) {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (!f) return;
+    if (ToolModel::friendIsInFriendList(friendList, f)) return;
+    auto replace = [&](const std::shared_ptr<talvio::Friend> &old) {
+        friendList->removeFriend(old);
+        friendList->addFriend(f);
+    };
+    if (friendList) {
+        for (const auto &address : f->getAddresses()) {
+            if (auto found = friendList->findFriendByAddress(address)) {
+                replace(found);
+                return;
+            }
+        }
+        for (const auto &number : f->getPhoneNumbers()) {
+            if (auto found = friendList->findFriendByPhoneNumber(number)) {
+                replace(found);
+                return;
+            }
+        }
+    }
+    qInfo().noquote() << log().arg("Adding Friend:") << f.get();
+    if (friendList) friendList->addFriend(f);
+    if (auto coreModel = CoreModel::getInstance()) Q_EMIT coreModel->friendCreated(f);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/TalvioEnums.hpp"
+#include "sipcore/Listener.hpp"
+
+#include "talvio/magic_search.hh"
+
+#include <QString>
+#include <list>
+#include <memory>
+
+namespace talvio {
+class Friend;
+class FriendList;
+class SearchResult;
+} // namespace talvio
+
+// Contact searches of the SIP core on the SIP-core thread: starts asynchronous searches with the application's rules
+// for directory sources, re-emits the results, and feeds directory results into the contact caches (unknown friends,
+// the local copy of directory contacts).
+class MagicSearchModel : public Listener<talvio::MagicSearch, talvio::MagicSearchListener>,
+                         public talvio::MagicSearchListener,
+                         public AbstractObject {
+    Q_OBJECT
+public:
+    MagicSearchModel(const std::shared_ptr<talvio::MagicSearch> &data, QObject *parent = nullptr);
+    ~MagicSearchModel();
+
+    // Starts a search; the results come through searchResultsReceived. "" and "*" list everything.
+    void search(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation, int maxResults);
+    // A maximum above 0 limits the search to it; 0 or less lifts the limit.
+    void setMaxResults(int maxResults);
+    // The search limit when the search is limited, else -1.
+    int getMaxResults() const;
+
+    // Adds the friend to the list, or replaces the list's friend that has one of its addresses or phone numbers.
+    void updateFriendListWithFriend(const std::shared_ptr<talvio::Friend> &f,
+                                    std::shared_ptr<talvio::FriendList> friendList);
+
+    // talvio::MagicSearchListener
+    void onSearchResultsReceived(const std::shared_ptr<talvio::MagicSearch> &magicSearch) override;
+    void onMoreResultsAvailable(const std::shared_ptr<talvio::MagicSearch> &magicSearch,
+                                talvio::MagicSearch::Source source) override;
+
+    // The lower-cased filter of the last search.
+    QString mLastSearch;
+
+Q_SIGNALS:
+    void maxResultsChanged(int maxResults);
+    void searchResultsReceived(const std::list<std::shared_ptr<talvio::SearchResult>> &results);
+
+private:
+    DECLARE_ABSTRACT_OBJECT
+};

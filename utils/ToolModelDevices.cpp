@@ -1,0 +1,103 @@
+// Audio devices for the settings pages and the mapping between the SIP core's presence model and the program's
+// presence values.
+#include "utils/ToolModel.hpp"
+
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/audio_device.hh"
+#include "talvio/core.hh"
+#include "talvio/presence.hh"
+
+#include <QDebug>
+#include <QLocale>
+
+namespace {
+QString classLog() { return QStringLiteral("[ToolModel]: %1"); }
+
+std::shared_ptr<talvio::Core> devicesCore() {
+    auto model = CoreModel::getInstance();
+    return model ? model->getCore() : nullptr;
+}
+} // namespace
+
+QVariantMap ToolModel::audioDeviceToVariantMap(const std::shared_ptr<talvio::AudioDevice> &device) {
+    QVariantMap map;
+    map.insert("id", device ? Utils::fromCoreString(device->getId()) : QString());
+    map.insert("display_name", device ? Utils::fromCoreString(device->getDriverName() + ": " + device->getDeviceName())
+                                      : tr("unknown_audio_device_name"));
+    return map;
+}
+
+std::shared_ptr<talvio::AudioDevice> ToolModel::findAudioDevice(const QString &id,
+                                                                talvio::AudioDevice::Capabilities capability) {
+    auto core = devicesCore();
+    if (!core) return nullptr;
+    const std::string wanted = Utils::toCoreString(id);
+    for (const auto &device : core->getExtendedAudioDevices())
+        if (device && device->hasCapability(capability) && device->getId() == wanted) return device;
+    return nullptr;
+}
+
+TalvioEnums::Presence
+ToolModel::corePresenceModelToAppPresence(const std::shared_ptr<const talvio::PresenceModel> &model) {
+    if (!model || model->getBasicStatus() != talvio::PresenceBasicStatus::Open) return TalvioEnums::Presence::Undefined;
+    auto activity = model->getActivity();
+    if (!activity) return TalvioEnums::Presence::Online;
+    switch (activity->getType()) {
+        case talvio::PresenceActivity::Type::Busy:
+            return TalvioEnums::Presence::Busy;
+        case talvio::PresenceActivity::Type::Other:
+            return TalvioEnums::Presence::DoNotDisturb;
+        case talvio::PresenceActivity::Type::PermanentAbsence:
+            return TalvioEnums::Presence::Offline;
+        case talvio::PresenceActivity::Type::Away:
+            return TalvioEnums::Presence::Away;
+        default:
+            qWarning().noquote() << classLog().arg("unhandled core activity type : ") << int(activity->getType());
+            return TalvioEnums::Presence::Undefined;
+    }
+}
+
+std::shared_ptr<talvio::PresenceModel> ToolModel::appPresenceToCorePresenceModel(TalvioEnums::Presence presence,
+                                                                                 const QString &note) {
+    auto core = devicesCore();
+    std::shared_ptr<talvio::PresenceModel> model =
+            core ? core->createPresenceModel() : std::make_shared<talvio::PresenceModel>();
+    if (presence == TalvioEnums::Presence::Undefined) {
+        qWarning().noquote() << classLog().arg("Trying to build PresenceModel from Undefined presence ");
+        return nullptr;
+    }
+    if (!model) return nullptr;
+    using Type = talvio::PresenceActivity::Type;
+    switch (presence) {
+        case TalvioEnums::Presence::Online:
+            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
+            break;
+        case TalvioEnums::Presence::Busy:
+            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
+            model->setActivity(Type::Busy, "busy");
+            break;
+        case TalvioEnums::Presence::DoNotDisturb:
+            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
+            model->setActivity(Type::Other, "dnd");
+            break;
+        case TalvioEnums::Presence::Offline:
+            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
+            model->setActivity(Type::PermanentAbsence, "offline");
+            break;
+        case TalvioEnums::Presence::Away:
+            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
+            model->setActivity(Type::Away, "away");
+            break;
+        default:
+            break;
+    }
+    if (!note.isEmpty()) {
+        const std::string language = Utils::toCoreString(QLocale().name().left(2));
+        auto presenceNote = core ? core->createPresenceNote(Utils::toCoreString(note), language)
+                                 : std::make_shared<talvio::PresenceNote>(Utils::toCoreString(note), language);
+        if (auto service = model->getNthService(0)) service->addNote(presenceNote);
+    }
+    return model;
+}

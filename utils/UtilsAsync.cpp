@@ -1,0 +1,98 @@
+// Contact lookups that QML binds to: computed on the SIP-core thread and asked again when a contact with the
+// requested address is created, changed or removed.
+#include "utils/Utils.hpp"
+
+#include "app/App.hpp"
+#include "bridge/VariantObject.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/address.hh"
+#include "talvio/core.hh"
+#include "talvio/friend.hh"
+
+namespace {
+bool asyncCoreStarted() {
+    App *app = App::getInstance();
+    return app && app->getCoreStarted();
+}
+
+// SIP-core thread: the friend of the address while the core is on; empty otherwise.
+std::shared_ptr<talvio::Friend> friendOfAddress(const QString &address) {
+    auto model = CoreModel::getInstance();
+    auto core = model ? model->getCore() : nullptr;
+    if (!core || core->getGlobalState() != talvio::GlobalState::On) return nullptr;
+    return ToolModel::findFriendByAddress(address);
+}
+
+// A friend change concerns the request when one of the friend's addresses weakly equals the requested address.
+bool friendConcerns(const std::shared_ptr<talvio::Friend> &f, const QString &address) {
+    if (!f || !f->getAddress()) return false;
+    auto requested = ToolModel::interpretUrl(address);
+    if (!requested) return false;
+    for (const auto &candidate : f->getAddresses())
+        if (candidate && candidate->weakEqual(requested)) return true;
+    return false;
+}
+
+// Asks again (SIP-core thread, inside the core model's signal) when a friend of the requested address changes.
+void requestAgainOnFriendChanges(VariantObject *object, const QString &address) {
+    auto model = CoreModel::getInstance();
+    if (!model) return;
+    auto concerns = [address](const std::shared_ptr<talvio::Friend> &f) { return friendConcerns(f, address); };
+    object->makeUpdate(model.get(), &CoreModel::friendCreated, concerns);
+    object->makeUpdate(model.get(), &CoreModel::friendUpdated, concerns);
+    object->makeUpdate(model.get(), &CoreModel::friendRemoved, concerns);
+}
+
+TalvioEnums::SecurityLevel toAppSecurityLevel(talvio::SecurityLevel level) {
+    return TalvioEnums::SecurityLevel(int(level));
+}
+} // namespace
+
+VariantObject *Utils::findAvatarByAddress(const QString &address) {
+    if (!asyncCoreStarted()) return nullptr;
+    auto object = new VariantObject(QStringLiteral("findAvatarByAddress"), QString());
+    object->makeRequest([address]() {
+        auto f = friendOfAddress(address);
+        return f ? QVariant(fromCoreString(f->getPhoto())) : QVariant();
+    });
+    requestAgainOnFriendChanges(object, address);
+    object->requestValue();
+    return object;
+}
+
+// Contact handles for QML belong to the contact pages; until they exist the lookup answers "not found" and is
+// asked again when a contact of the address changes.
+VariantObject *Utils::findFriendByAddress(const QString &address) {
+    if (!asyncCoreStarted()) return nullptr;
+    auto object = new VariantObject(QStringLiteral("findFriendByAddress"));
+    object->makeRequest([]() { return QVariant(); });
+    requestAgainOnFriendChanges(object, address);
+    object->requestValue();
+    return object;
+}
+
+VariantObject *Utils::getFriendAddressSecurityLevel(const QString &address) {
+    if (!asyncCoreStarted()) return nullptr;
+    auto object = new VariantObject(QStringLiteral("getFriendAddressSecurityLevel"));
+    object->makeRequest([address]() {
+        auto f = friendOfAddress(address);
+        auto interpreted = ToolModel::interpretUrl(address);
+        if (!f || !interpreted) return QVariant();
+        return QVariant::fromValue(toAppSecurityLevel(f->getSecurityLevelForAddress(interpreted)));
+    });
+    object->requestValue();
+    return object;
+}
+
+VariantObject *Utils::getFriendSecurityLevel(const QString &address) {
+    if (!asyncCoreStarted()) return nullptr;
+    auto object = new VariantObject(QStringLiteral("getFriendSecurityLevel"));
+    object->makeRequest([address]() {
+        auto f = friendOfAddress(address);
+        return f ? QVariant::fromValue(toAppSecurityLevel(f->getSecurityLevel())) : QVariant();
+    });
+    object->requestValue();
+    return object;
+}
