@@ -1,5 +1,7 @@
 #include "utils/Utils.hpp"
 
+#include "media/DownloadablePayloadTypeCore.hpp"
+
 #include "utils/AppAccess.hpp"
 
 #include <QCoreApplication>
@@ -72,7 +74,26 @@ QString Utils::getAppProductToken() {
 }
 
 void Utils::updateDownloadableCodecs() {
-    // The downloadable codec list is empty on this platform: nothing to refresh.
+    // SIP-core thread: each installed codec whose release is not the catalogue's is downloaded again on the GUI
+    // thread, decompressed beside the library in use and put in place at the next start. The core is held until
+    // its flow ends.
+    for (const auto &codec : listDownloadableCodecs()) {
+        if (!codec || !codec->shouldDownloadUpdate()) continue;
+        auto app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+                app,
+                [codec]() {
+                    auto holder = new QObject(codec.get());
+                    // The copy of the codec in each handler keeps it alive; all go with the holder.
+                    auto keep = [codec, holder]() { holder->deleteLater(); };
+                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::loaded, holder, keep);
+                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::downloadError, holder, keep);
+                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::extractError, holder, keep);
+                    codec->downloadAndExtract(true);
+                },
+                Qt::QueuedConnection);
+    }
 }
 
 std::string Utils::toCoreString(const QString &str) { return str.toStdString(); }

@@ -32,6 +32,7 @@
 class BoundedNetworkAccessManager;
 class CallGui;
 class ChatGui;
+class DownloadablePayloadTypeCore;
 class ChatMessageGui;
 class VariantObject;
 namespace talvio {
@@ -179,7 +180,9 @@ public:
         QString installName;
         QString checksum;
     };
-    static QList<DownloadableCodec> listDownloadableCodecs();
+    // The catalogue of downloadable codecs, new cores each time (made on the SIP-core thread, handed to the GUI
+    // thread).
+    static QList<QSharedPointer<DownloadablePayloadTypeCore>> listDownloadableCodecs();
 
     // ---------------------------------------------------------------------------------------------
     // Formatting, presence visuals, files, country names, initials and message text.

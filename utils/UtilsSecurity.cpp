@@ -1,6 +1,8 @@
 // ZRTP decoy tokens, random index, file checksum and the downloadable codec entry.
 #include "utils/Utils.hpp"
 
+#include "media/DownloadablePayloadTypeCore.hpp"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
@@ -60,16 +62,12 @@ QString Utils::getFileChecksum(const QString &filePath) {
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QList<Utils::DownloadableCodec> Utils::listDownloadableCodecs() {
+QList<QSharedPointer<DownloadablePayloadTypeCore>> Utils::listDownloadableCodecs() {
     // The provider's H.264 library for this platform, fetched compressed and checked against its SHA-256 before
     // it is installed. No checksum is pinned in this build: every download then fails verification and
-    // nothing unverified is ever loaded.
-    DownloadableCodec openH264;
-    openH264.family = 1;
-    openH264.mimeType = QStringLiteral("H264");
-    openH264.encoderDescription = QStringLiteral("Provided by CISCO SYSTEM,INC");
-    openH264.downloadUrl = QUrl(QStringLiteral("http://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2"));
-    openH264.installName = QStringLiteral("libopenh264.so");
-    openH264.checksum = QString();
-    return {openH264};
+    // nothing unverified is ever installed or loaded.
+    return {DownloadablePayloadTypeCore::create(
+            PayloadTypeCore::Family::Video, QStringLiteral("H264"), QStringLiteral("Provided by CISCO SYSTEM,INC"),
+            QStringLiteral("http://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2"),
+            QStringLiteral("libopenh264.so"), QString())};
 }

@@ -1,5 +1,6 @@
 // ZRTP decoy tokens, random index, SHA-256 checksum, the downloadable codec entry, and the address helpers that
 // need no SIP core.
+#include "media/DownloadablePayloadTypeCore.hpp"
 #include "utils/AppAccess.hpp"
 #include "utils/Utils.hpp"
 
@@ -86,11 +87,16 @@ private Q_SLOTS:
         const auto first = Utils::listDownloadableCodecs();
         const auto second = Utils::listDownloadableCodecs();
         QCOMPARE(first.size(), 1);
-        QCOMPARE(first[0].family, 1);
-        QCOMPARE(first[0].mimeType, QStringLiteral("H264"));
-        QCOMPARE(first[0].encoderDescription, QStringLiteral("Provided by CISCO SYSTEM,INC"));
-        QVERIFY(first[0].downloadUrl.path().endsWith(".bz2"));
-        QCOMPARE(first[0].downloadUrl.toString(), second[0].downloadUrl.toString());
+        QCOMPARE(second.size(), 1);
+        QVERIFY(first[0] != second[0]); // new records every time, with equal values
+        QCOMPARE(first[0]->getFamily(), PayloadTypeCore::Family::Video);
+        QCOMPARE(first[0]->getMimeType(), QStringLiteral("H264"));
+        QCOMPARE(first[0]->getEncoderDescription(), QStringLiteral("Provided by CISCO SYSTEM,INC"));
+        QVERIFY(first[0]->isDownloadable());
+        QVERIFY(!first[0]->isEnabled());
+        QVERIFY(QUrl(first[0]->getDownloadUrl()).path().endsWith(".bz2"));
+        QCOMPARE(first[0]->getDownloadUrl(), second[0]->getDownloadUrl());
+        QCOMPARE(first[0]->getInstallName(), second[0]->getInstallName());
     }
 
     void usernames_data() {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+
+#include <QObject>
+#include <QString>
+
+// SIP-core-thread side of a downloadable codec: loads its library once it is installed.
+class DownloadablePayloadTypeModel : public QObject, public AbstractObject {
+    Q_OBJECT
+public:
+    explicit DownloadablePayloadTypeModel(QObject *parent = nullptr);
+    ~DownloadablePayloadTypeModel() override;
+
+    // Loads a library file (a pending update, "<library>.in", is not a library and is refused); on success the SIP
+    // core reloads its media plug-ins. Emits loaded with the outcome in every case.
+    void loadLibrary(const QString &filePath);
+
+Q_SIGNALS:
+    void loaded(bool success);
+
+    DECLARE_ABSTRACT_OBJECT
+};
