@@ -74,8 +74,9 @@ private:
 };
 
 /// One request to the account-manager service. Submitted once; its outcome (exactly one callback) reaches its
-/// listeners during Core::iterate on the iterating thread. A request whose core is gone, or that cannot be sent
-/// (no or unusable service URL, missing credentials for an account request), reports onRequestError.
+/// listeners during Core::iterate on the iterating thread. A request that cannot be sent (no or unusable service
+/// URL, no account address) reports onRequestError with status 0; an account request without usable credentials
+/// reports the service's 401. A request submitted after its core is gone is only logged (no iterate can report it).
 class AccountManagerServicesRequest : public std::enable_shared_from_this<AccountManagerServicesRequest> {
 public:
     enum class Type {
