@@ -1,97 +1,119 @@
 #include "settings/CaptureGraph.hpp"
 
-#include <alsa/asoundlib.h>
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/core.hh"
 
 #include <QDebug>
-#include <chrono>
-#include <cmath>
-#include <vector>
 
-namespace {
-constexpr const char *AlsaPrefix = "ALSA: ";
-constexpr unsigned int SampleRate = 16000;
-constexpr snd_pcm_uframes_t BlockFrames = 320; // 20 ms
-} // namespace
-
-CaptureGraph::CaptureGraph(const std::string &captureCardId, const std::string &playbackCardId)
-    : mCaptureCardId(captureCardId), mPlaybackCardId(playbackCardId) {}
+CaptureGraph::CaptureGraph(const std::string &captureCardId, const std::string &playbackCardId,
+                           std::shared_ptr<talvio::Core> core)
+    : captureCardId(captureCardId), playbackCardId(playbackCardId) {
+    if (!core) {
+        auto coreModel = CoreModel::getInstance();
+        core = coreModel ? coreModel->getCore() : nullptr;
+    }
+    factory = core ? talvio_core_get_sx_factory(talvio::toC(core)) : nullptr;
+    SxSndCardManager *manager = factory ? sx_factory_get_snd_card_manager(factory) : nullptr;
+    playbackCard = manager ? sx_snd_card_manager_get_card(manager, playbackCardId.c_str()) : nullptr;
+    if (!playbackCard)
+        qWarning().noquote() << QString::asprintf("Cannot get playback card from SXFactory with : %s",
+                                                  playbackCardId.c_str());
+    captureCard = manager ? sx_snd_card_manager_get_card(manager, captureCardId.c_str()) : nullptr;
+    if (!captureCard)
+        qWarning().noquote() << QString::asprintf("Cannot get capture card from SXFactory with : %s",
+                                                  captureCardId.c_str());
+    if (playbackCard && captureCard) init();
+}
 
 CaptureGraph::~CaptureGraph() { destroy(); }
 
-std::string CaptureGraph::alsaPcmName(const std::string &cardId) {
-    if (cardId.rfind(AlsaPrefix, 0) != 0) return std::string();
-    std::string name = cardId.substr(std::string(AlsaPrefix).size());
-    // Devices with a description are listed as "<pcm name> (<description>)".
-    const auto description = name.find(" (");
-    if (description != std::string::npos) name.erase(description);
-    return name;
+void CaptureGraph::init() {
+    if (!captureFilter) {
+        captureFilter = sx_snd_card_create_reader(captureCard);
+        if (captureFilter) sx_filter_add_notify_callback(captureFilter, &CaptureGraph::onFilterEvent, this, 0);
+    }
+    if (!playbackFilter) {
+        playbackFilter = sx_snd_card_create_writer(playbackCard);
+        if (playbackFilter) sx_filter_add_notify_callback(playbackFilter, &CaptureGraph::onFilterEvent, this, 0);
+    }
+    if (!captureLevelFilter) captureLevelFilter = sx_factory_create_filter(factory, SX_VOLUME_ID);
+    if (!playbackLevelFilter) playbackLevelFilter = sx_factory_create_filter(factory, SX_VOLUME_ID);
+    if (!resampleFilter) resampleFilter = sx_factory_create_filter(factory, SX_RESAMPLE_ID);
+    configureResampler();
+    sx_filter_link(captureFilter, 0, captureLevelFilter, 0);
+    sx_filter_link(captureLevelFilter, 0, resampleFilter, 0);
+    sx_filter_link(resampleFilter, 0, playbackLevelFilter, 0);
+    sx_filter_link(playbackLevelFilter, 0, playbackFilter, 0);
+    int off = 0;
+    sx_filter_call_method(playbackLevelFilter, SX_VOLUME_ENABLE_GAIN_CONTROL, &off);
+    if (!ticker) ticker = sx_ticker_new();
+}
+
+void CaptureGraph::configureResampler() {
+    int captureRate = 0, playbackRate = 0, captureChannels = 0, playbackChannels = 0;
+    sx_filter_call_method(captureFilter, SX_FILTER_GET_SAMPLE_RATE, &captureRate);
+    sx_filter_call_method(playbackFilter, SX_FILTER_GET_SAMPLE_RATE, &playbackRate);
+    sx_filter_call_method(captureFilter, SX_FILTER_GET_NCHANNELS, &captureChannels);
+    sx_filter_call_method(playbackFilter, SX_FILTER_GET_NCHANNELS, &playbackChannels);
+    sx_filter_call_method(resampleFilter, SX_FILTER_SET_SAMPLE_RATE, &captureRate);
+    sx_filter_call_method(resampleFilter, SX_FILTER_SET_OUTPUT_SAMPLE_RATE, &playbackRate);
+    sx_filter_call_method(resampleFilter, SX_FILTER_SET_NCHANNELS, &captureChannels);
+    sx_filter_call_method(resampleFilter, SX_FILTER_SET_OUTPUT_NCHANNELS, &playbackChannels);
+}
+
+void CaptureGraph::onFilterEvent(void *userData, SxFilter *, unsigned int id, void *) {
+    if (id != SX_FILTER_OUTPUT_FMT_CHANGED) return;
+    static_cast<CaptureGraph *>(userData)->configureResampler();
 }
 
 void CaptureGraph::start() {
-    if (mRunning) return;
-    mRunning = true;
-    mStopRequested = false;
-    mLevelDb = SilenceDb;
-    const std::string pcm = alsaPcmName(mCaptureCardId);
-    if (!pcm.empty()) mWorker = std::thread(&CaptureGraph::readLoop, this, pcm);
+    if (running || !captureFilter) return;
+    running = true;
+    sx_ticker_attach(ticker, captureFilter);
 }
 
 void CaptureGraph::stop() {
-    if (!mRunning) return;
-    mStopRequested = true;
-    if (mWorker.joinable()) mWorker.join();
-    mRunning = false;
-    mLevelDb = SilenceDb;
+    if (!running || !captureFilter) return;
+    sx_ticker_detach(ticker, captureFilter);
+    running = false;
 }
 
-void CaptureGraph::destroy() { stop(); }
+void CaptureGraph::destroy() {
+    if (running) stop();
+    if (playbackFilter) sx_filter_unlink(playbackLevelFilter, 0, playbackFilter, 0);
+    if (captureLevelFilter && resampleFilter) sx_filter_unlink(captureLevelFilter, 0, resampleFilter, 0);
+    if (resampleFilter && playbackLevelFilter) sx_filter_unlink(resampleFilter, 0, playbackLevelFilter, 0);
+    if (captureFilter) sx_filter_unlink(captureFilter, 0, captureLevelFilter, 0);
+    for (SxFilter *filter : {playbackLevelFilter, captureLevelFilter, resampleFilter, playbackFilter, captureFilter})
+        if (filter) sx_filter_destroy(filter);
+    if (ticker) sx_ticker_destroy(ticker);
+    playbackLevelFilter = captureLevelFilter = resampleFilter = playbackFilter = captureFilter = nullptr;
+    ticker = nullptr;
+}
 
-float CaptureGraph::getCaptureGain() const { return mRunning ? mCaptureGain.load() : 0.0f; }
+float CaptureGraph::getCaptureGain() {
+    float gain = 0.0f;
+    if (running && captureFilter) sx_filter_call_method(captureFilter, SX_AUDIO_CAPTURE_GET_VOLUME_GAIN, &gain);
+    return gain;
+}
 
-float CaptureGraph::getPlaybackGain() const { return mRunning ? mPlaybackGain.load() : 0.0f; }
+float CaptureGraph::getPlaybackGain() {
+    float gain = 0.0f;
+    if (running && playbackFilter) sx_filter_call_method(playbackFilter, SX_AUDIO_PLAYBACK_GET_VOLUME_GAIN, &gain);
+    return gain;
+}
 
 void CaptureGraph::setCaptureGain(float gain) {
-    if (mRunning) mCaptureGain = gain;
+    if (running && captureFilter) sx_filter_call_method(captureFilter, SX_AUDIO_CAPTURE_SET_VOLUME_GAIN, &gain);
 }
 
 void CaptureGraph::setPlaybackGain(float gain) {
-    if (mRunning) mPlaybackGain = gain;
+    if (running && playbackFilter) sx_filter_call_method(playbackFilter, SX_AUDIO_PLAYBACK_SET_VOLUME_GAIN, &gain);
 }
 
-float CaptureGraph::getCaptureLevel() const { return mRunning ? mLevelDb.load() : SilenceDb; }
-
-void CaptureGraph::readLoop(std::string pcmName) {
-    snd_pcm_t *pcm = nullptr;
-    if (snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
-        qWarning().noquote()
-                << QStringLiteral("[CaptureGraph]: cannot open capture device %1").arg(QString::fromStdString(pcmName));
-        return;
-    }
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate, 1, 100000) < 0) {
-        qWarning().noquote() << QStringLiteral("[CaptureGraph]: capture device %1 refuses 16 kHz mono")
-                                        .arg(QString::fromStdString(pcmName));
-        snd_pcm_close(pcm);
-        return;
-    }
-    std::vector<int16_t> block(BlockFrames);
-    while (!mStopRequested) {
-        const snd_pcm_sframes_t got = snd_pcm_readi(pcm, block.data(), BlockFrames);
-        if (got == -EAGAIN) {
-            snd_pcm_wait(pcm, 50);
-            continue;
-        }
-        if (got < 0) {
-            if (snd_pcm_recover(pcm, static_cast<int>(got), 1) < 0) break;
-            continue;
-        }
-        double sum = 0.0;
-        const double gain = mCaptureGain.load();
-        for (snd_pcm_sframes_t i = 0; i < got; ++i) {
-            const double sample = gain * block[static_cast<size_t>(i)] / 32768.0;
-            sum += sample * sample;
-        }
-        const double rms = got > 0 ? std::sqrt(sum / static_cast<double>(got)) : 0.0;
-        mLevelDb = rms > 1e-6 ? static_cast<float>(20.0 * std::log10(rms)) : SilenceDb;
-    }
-    snd_pcm_close(pcm);
+float CaptureGraph::getCaptureLevel() {
+    float level = SilenceDb;
+    if (captureLevelFilter) sx_filter_call_method(captureLevelFilter, SX_VOLUME_GET, &level);
+    return level;
 }

@@ -1,52 +1,63 @@
 #pragma once
 
-#include <atomic>
-#include <string>
-#include <thread>
+#include "talvio/mediastreamer.h"
 
-// The microphone test of the settings pages: reads the selected capture device in a worker thread and keeps the
-// level of the last block read (in decibels, -120 for silence). Only ALSA devices are read ("ALSA: <pcm name>"
-// identifiers of the SIP core's device list); any other device, such as "Null: Null", gives silence.
-// Gains are kept as plain factors: the capture gain scales the measured signal, the playback gain is only stored
-// (the test graph does not play the microphone back).
+#include <memory>
+#include <string>
+
+namespace talvio {
+class Core;
+}
+
+// The microphone test of the settings pages: a graph of the SIP core's media library in which the selected capture
+// device feeds a level meter, a resampler converts its rate and channels to those of the selected playback device,
+// and a second level meter feeds the playback device. A ticker thread of the library runs it between start and
+// stop. The graph owns its filters and its ticker; the cards and the factory belong to the media library.
 class CaptureGraph {
 public:
     static constexpr float SilenceDb = -120.0f;
 
-    CaptureGraph(const std::string &captureCardId, const std::string &playbackCardId);
+    // Finds both cards in the media library of the core (null: the SIP core of CoreModel) and builds the graph when
+    // both exist (logged otherwise: the graph stays empty and never runs). Does not start it.
+    CaptureGraph(const std::string &captureCardId, const std::string &playbackCardId,
+                 std::shared_ptr<talvio::Core> core = nullptr);
     ~CaptureGraph();
     CaptureGraph(const CaptureGraph &) = delete;
     CaptureGraph &operator=(const CaptureGraph &) = delete;
 
     void start();
     void stop();
-    void destroy();
-    bool isRunning() const { return mRunning; }
+    bool isRunning() const { return running; }
 
-    // 0 while the graph does not run.
-    float getCaptureGain() const;
-    float getPlaybackGain() const;
+    // 0 while the graph does not run (or when the library cannot tell).
+    float getCaptureGain();
+    float getPlaybackGain();
     // Ignored while the graph does not run.
     void setCaptureGain(float gain);
     void setPlaybackGain(float gain);
-    // Level of the capture device in decibels; SilenceDb while nothing is read.
-    float getCaptureLevel() const;
+    // Level of the capture device in decibels (SilenceDb without a level filter or when the library cannot tell).
+    float getCaptureLevel();
 
-    const std::string &getCaptureCardId() const { return mCaptureCardId; }
-    const std::string &getPlaybackCardId() const { return mPlaybackCardId; }
-
-    // The ALSA PCM name of a device identifier, or empty when the device is not an ALSA one.
-    static std::string alsaPcmName(const std::string &cardId);
+    const std::string &getCaptureCardId() const { return captureCardId; }
+    const std::string &getPlaybackCardId() const { return playbackCardId; }
 
 private:
-    void readLoop(std::string pcmName);
+    void init();
+    void destroy();
+    // The cards' formats into the resampler (at set-up and when a card reports another format).
+    void configureResampler();
+    static void onFilterEvent(void *userData, SxFilter *filter, unsigned int id, void *arg);
 
-    std::string mCaptureCardId;
-    std::string mPlaybackCardId;
-    std::atomic<bool> mRunning{false};
-    std::atomic<bool> mStopRequested{false};
-    std::atomic<float> mCaptureGain{1.0f};
-    std::atomic<float> mPlaybackGain{1.0f};
-    std::atomic<float> mLevelDb{SilenceDb};
-    std::thread mWorker;
+    bool running = false;
+    std::string captureCardId;
+    std::string playbackCardId;
+    SxFilter *playbackFilter = nullptr;
+    SxFilter *captureFilter = nullptr;
+    SxFilter *captureLevelFilter = nullptr;
+    SxFilter *playbackLevelFilter = nullptr;
+    SxFilter *resampleFilter = nullptr;
+    SxTicker *ticker = nullptr;
+    SxSndCard *playbackCard = nullptr;
+    SxSndCard *captureCard = nullptr;
+    SxFactory *factory = nullptr;
 };

@@ -279,6 +279,24 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
             c->invokeToCore([c, path]() { c->getCoreObject()->setRingtone(path); });
         });
     }
+    // A capture device the model cannot select: the device really in use comes back (without marking the settings
+    // unsaved) and the user is told why.
+    if constexpr (requires(M * m) {
+                      QVariantMap(m->getCaptureDevice());
+                      &M::setCaptureDeviceFailed;
+                  }) {
+        connection->makeConnectToModel(&M::setCaptureDeviceFailed, [weak, model](QString error) {
+            auto c = weak.toStrongRef();
+            if (!c) return;
+            const QVariantMap current = model->getCaptureDevice();
+            c->invokeToCore([c, current, error]() {
+                auto core = c->getCoreObject();
+                core->mModelEchoPending = true;
+                core->setCaptureDevice(current, true);
+                Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
+            });
+        });
+    }
     if constexpr (requires(M * m) {
                       int(m->getCardDAVMinCharResearch());
                       &M::cardDAVMinCharResearchChanged;
@@ -362,11 +380,19 @@ void SettingsCore::setRingtone(QString path) {
     markChanged(false);
 }
 
+// An existing file gives its file name and the absolute folder that holds it; any other text is cut at its last
+// directory separator (a text without one is both name and folder).
 void SettingsCore::setRingtoneValues(SettingsCore *core, const QString &path) {
-    QFileInfo info(path);
     core->mRingtonePath = path;
-    core->mRingtoneName = path.isEmpty() ? QString() : info.completeBaseName();
-    core->mRingtoneFolder = path.isEmpty() ? QString() : info.absolutePath();
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.exists()) {
+        core->mRingtoneName = info.fileName();
+        core->mRingtoneFolder = info.absolutePath();
+        return;
+    }
+    const qsizetype separator = path.lastIndexOf(QDir::separator());
+    core->mRingtoneName = separator < 0 ? path : path.mid(separator + 1);
+    core->mRingtoneFolder = separator < 0 ? path : path.left(separator);
 }
 
 void SettingsCore::setRingtoneFolder(QString folder) {

@@ -119,7 +119,7 @@ public:
     QString getRingtoneName() const { return mRingtoneName; }
     QString getRingtonePath() const { return mRingtonePath; }
     QString getRingtoneFolder() const { return mRingtoneFolder; }
-    // Stores the path and derives the name (file name without extension) and the folder from it.
+    // Stores the path and derives the name (the file name) and the folder from it.
     void setRingtone(QString path);
     void setRingtoneFolder(QString folder);
     // Position of videoDevice in videoDevices (case-sensitive), -1 when absent.

@@ -262,15 +262,24 @@ void SettingsModel::updateCallSettings() { emitCallSettings(); }
 
 // --- Video, encryption, network, files ----------------------------------------------------------------------------
 
-// There is no camera support in the SIP core yet: no camera is listed.
-QStringList SettingsModel::getVideoDevices() const { return {}; }
+QStringList SettingsModel::getVideoDevices() const {
+    QStringList devices;
+    if (auto core = getCore())
+        for (const auto &device : core->getVideoDevicesList())
+            devices << Utils::fromCoreString(device);
+    return devices;
+}
 
 QString SettingsModel::getVideoDevice() const {
-    return mConfig ? Utils::fromCoreString(mConfig->getString(VideoSection, "device", "")) : QString();
+    auto core = getCore();
+    return core ? Utils::fromCoreString(core->getVideoDevice()) : QString();
 }
 
 void SettingsModel::setVideoDevice(QString device) {
-    writeString(VideoSection, "device", device);
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (auto core = getCore())
+        if (core->setVideoDevice(Utils::toCoreString(device)) != 0)
+            qWarning().noquote() << log().arg(QStringLiteral("Unknown video device: %1").arg(device));
     // Announce what the core holds now, not what was asked.
     Q_EMIT videoDeviceChanged(getVideoDevice());
 }
@@ -351,7 +360,7 @@ void SettingsModel::createCaptureGraph() {
     const std::string playbackId = Utils::toCoreString(getPlaybackDevice()["id"].toString());
     const std::string captureId = Utils::toCoreString(getCaptureDevice()["id"].toString());
     delete mCaptureGraph;
-    mCaptureGraph = new CaptureGraph(captureId, playbackId);
+    mCaptureGraph = new CaptureGraph(captureId, playbackId, getCore());
     mCaptureGraph->start();
     Q_EMIT captureGraphRunningChanged(getCaptureGraphRunning());
 }

@@ -12,6 +12,10 @@ brevane_add_test(tst_settingscore
 brevane_add_test(tst_payloadtypemodel
   SOURCES ${TEST_DIR}/tst_payloadtypemodel.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio)
+brevane_add_test(tst_media_models
+  SOURCES ${TEST_DIR}/tst_media_models.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
+  TIMEOUT 60)
 brevane_add_test(tst_settings_logupload
   SOURCES ${TEST_DIR}/tst_settings_logupload.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio

@@ -208,7 +208,9 @@ private Q_SLOTS:
         QCOMPARE(object->property("locale").toString(), mCore->getConfigLocale());
         QCOMPARE(object->property("saved").toBool(), true);
         QCOMPARE(object->property("layouts").toInt(), 2);
-        QCOMPARE(object->property("videoIndex").toInt(), -1);
+        // The static picture is always listed, so the camera in use is found in the list.
+        QVERIFY(mCore->getVideoDevices().contains(mCore->getVideoDevice()));
+        QCOMPARE(object->property("videoIndex").toInt(), mCore->getVideoDevices().indexOf(mCore->getVideoDevice()));
         const bool before = mCore->getAutoStart();
         QMetaObject::invokeMethod(object.get(), "edit");
         QCOMPARE(mCore->getAutoStart(), !before);

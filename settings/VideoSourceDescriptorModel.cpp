@@ -1,0 +1,61 @@
+#include "settings/VideoSourceDescriptorModel.hpp"
+
+#include "talvio/factory.hh"
+
+DEFINE_ABSTRACT_OBJECT(VideoSourceDescriptorModel)
+
+namespace {
+bool sharesDisplay(const std::shared_ptr<talvio::VideoSourceDescriptor> &desc) {
+    return desc && desc->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing &&
+           desc->getScreenSharingType() == talvio::VideoSourceScreenSharingType::Display;
+}
+} // namespace
+
+VideoSourceDescriptorModel::VideoSourceDescriptorModel() = default;
+
+VideoSourceDescriptorModel::VideoSourceDescriptorModel(std::shared_ptr<talvio::VideoSourceDescriptor> desc)
+    : mDesc(std::move(desc)) {
+    if (sharesDisplay(mDesc)) mScreenIndex = static_cast<int>(reinterpret_cast<intptr_t>(mDesc->getScreenSharing()));
+}
+
+VideoSourceDescriptorModel::~VideoSourceDescriptorModel() = default;
+
+void VideoSourceDescriptorModel::setScreenIndex(int index) {
+    if (!mDesc) mDesc = talvio::Factory::get()->createVideoSourceDescriptor();
+    mScreenIndex = index;
+    mDesc->setScreenSharing(talvio::VideoSourceScreenSharingType::Display,
+                            reinterpret_cast<void *>(static_cast<intptr_t>(index)));
+    Q_EMIT videoDescriptorChanged();
+}
+
+void VideoSourceDescriptorModel::setWindowId(quint64 id) {
+    void *target = reinterpret_cast<void *>(static_cast<uintptr_t>(id));
+    if (!mDesc) {
+        mDesc = talvio::Factory::get()->createVideoSourceDescriptor();
+    } else if (mDesc->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing &&
+               mDesc->getScreenSharingType() == talvio::VideoSourceScreenSharingType::Window &&
+               getScreenSharing() == target) {
+        return;
+    }
+    mDesc->setScreenSharing(talvio::VideoSourceScreenSharingType::Window, target);
+    Q_EMIT videoDescriptorChanged();
+}
+
+void VideoSourceDescriptorModel::updateWindowId(quint64 id) {
+    if (id != getWindowId()) setWindowId(id);
+}
+
+int VideoSourceDescriptorModel::getScreenSharingIndex() const { return sharesDisplay(mDesc) ? mScreenIndex : -1; }
+
+quint64 VideoSourceDescriptorModel::getWindowId() const {
+    return static_cast<quint64>(reinterpret_cast<uintptr_t>(getScreenSharing()));
+}
+
+void *VideoSourceDescriptorModel::getScreenSharing() const { return mDesc ? mDesc->getScreenSharing() : nullptr; }
+
+TalvioEnums::VideoSourceScreenSharingType VideoSourceDescriptorModel::getScreenSharingType() const {
+    if (!mDesc) return TalvioEnums::VideoSourceScreenSharingType::VideoSourceScreenSharingTypeDisplay;
+    return static_cast<TalvioEnums::VideoSourceScreenSharingType>(static_cast<int>(mDesc->getScreenSharingType()));
+}
+
+bool VideoSourceDescriptorModel::isScreenSharing() const { return mDesc && static_cast<int>(mDesc->getType()) == 4; }

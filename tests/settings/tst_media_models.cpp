@@ -1,0 +1,454 @@
+#include "../sipcore/ThreadStub.hpp"
+
+#include "settings/CaptureGraph.hpp"
+#include "settings/RecorderModel.hpp"
+#include "settings/SettingsCore.hpp"
+#include "settings/SettingsModel.hpp"
+#include "settings/SoundPlayerModel.hpp"
+#include "settings/VideoSourceDescriptorModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+QByteArray le16(int v) { return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF); }
+QByteArray le32(quint32 v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); }
+
+// A mono 16-bit WAV file of a 440 Hz sine of the amplitude (0..1 of full scale).
+bool writeSine(const QString &path, int rate, int ms, double amplitude) {
+    QByteArray data;
+    for (int i = 0; i < rate * ms / 1000; ++i)
+        data += le16(int(std::lround(amplitude * 32767.0 * std::sin(2 * M_PI * 440.0 * i / rate))));
+    const QByteArray wav = "RIFF" + le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) +
+                           le32(rate * 2) + le16(2) + le16(16) + "data" + le32(data.size()) + data;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
+}
+
+} // namespace
+
+// The media models on a SIP-core thread that runs a real SIP core whose capture device is a sound file.
+class TestMediaModels : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mCoreModel;
+    std::shared_ptr<SettingsModel> mSettings;
+    QString mLoud;
+
+    template <class F> void onSip(F function) {
+        QMetaObject::invokeMethod(mCoreModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+    std::shared_ptr<talvio::Core> core() { return mCoreModel->getCore(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        mLoud = mDir.filePath("loud.wav");
+        QVERIFY(writeSine(mLoud, 8000, 1000, 0.5)); // -9 dBFS
+        QFile config(mDir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
+                                    "[sound]\nfile_capture_device=%1\ncapture_dev_id=File: %1\n"
+                                    "playback_dev_id=Null: Null\n[ui]\nsaved_calls_folder=%2\n")
+                             .arg(mLoud, mDir.filePath("records"))
+                             .toUtf8());
+        config.close();
+        QVERIFY(QDir(mDir.path()).mkpath("records"));
+        mSipThread.start();
+        mCoreModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        QVERIFY(mCoreModel);
+        bool started = false;
+        onSip([&]() {
+            started = mCoreModel->start();
+            mSettings = SettingsModel::create();
+        });
+        QVERIFY(started);
+        QVERIFY(mSettings);
+    }
+
+    void cleanupTestCase() {
+        if (mCoreModel) onSip([&]() { mCoreModel->stop(); });
+        mSettings.reset();
+        QCoreApplication::processEvents();
+        mSipThread.quit();
+        mSipThread.wait();
+        QCOMPARE(gTalvioThreadViolations.load(), 0);
+    }
+
+    // The microphone test reads the capture device's real level through the media library's graph; gains act on
+    // it at once; another capture device rebuilds the graph; the last page closing removes it.
+    void microphoneTestReadsRealLevels() {
+        QSignalSpy running(mSettings.get(), &SettingsModel::captureGraphRunningChanged);
+        QSignalSpy captureGain(mSettings.get(), &SettingsModel::captureGainChanged);
+        float idle = -1;
+        onSip([&]() { idle = mSettings->getMicVolume(); });
+        QCOMPARE(idle, 0.0f);
+        onSip([&]() {
+            QCOMPARE(mSettings->getCaptureDevice()["id"].toString(), "File: " + mLoud);
+            mSettings->accessCallSettings();
+        });
+        QCOMPARE(running.count(), 1);
+        QCOMPARE(running.at(0).at(0).toBool(), true);
+        QTest::qWait(300);
+        float level = 0, gain = 0;
+        onSip([&]() {
+            level = mSettings->getMicVolume();
+            gain = mSettings->getCaptureGain();
+        });
+        QVERIFY2(std::fabs(level - 0.55f) < 0.05f, qPrintable(QString::number(level))); // (-9 + 20) / 20
+        QCOMPARE(gain, 1.0f);
+
+        captureGain.clear(); // the page's opening announced the devices and gains (again after the device reload)
+        onSip([&]() { mSettings->setCaptureGain(0.5f); });
+        QCOMPARE(captureGain.count(), 1);
+        QCOMPARE(captureGain.at(0).at(0).toFloat(), 0.5f);
+        QTest::qWait(200);
+        onSip([&]() {
+            level = mSettings->getMicVolume();
+            gain = mSettings->getCaptureGain();
+        });
+        QCOMPARE(gain, 0.5f);
+        QVERIFY2(std::fabs(level - 0.25f) < 0.05f, qPrintable(QString::number(level))); // 6 dB less
+
+        // The silent device: the graph is rebuilt on it.
+        onSip([&]() {
+            for (const auto &device : mSettings->getCaptureDevices())
+                if (device.toMap()["id"] == "Null: Null") mSettings->setCaptureDevice(device.toMap());
+        });
+        QTest::qWait(200);
+        onSip([&]() { level = mSettings->getMicVolume(); });
+        QCOMPARE(level, 0.0f);
+
+        onSip([&]() { mSettings->closeCallSettings(); });
+        QCOMPARE(running.last().at(0).toBool(), false);
+        onSip([&]() {
+            level = mSettings->getMicVolume();
+            // Back to the loud file for the other tests.
+            for (const auto &device : mSettings->getCaptureDevices())
+                if (device.toMap()["id"] == "File: " + mLoud) mSettings->setCaptureDevice(device.toMap());
+        });
+        QCOMPARE(level, 0.0f);
+    }
+
+    // A card the media library does not know leaves an empty graph: it never runs, gains read 0 and the level -120.
+    void captureGraphWithUnknownCard() {
+        onSip([&]() {
+            CaptureGraph graph(("File: " + mLoud).toStdString(), "ALSA: no such card");
+            graph.start();
+            QVERIFY(!graph.isRunning());
+            QCOMPARE(graph.getCaptureLevel(), CaptureGraph::SilenceDb);
+            QCOMPARE(graph.getCaptureGain(), 0.0f);
+            graph.setPlaybackGain(0.3f);
+            QCOMPARE(graph.getPlaybackGain(), 0.0f);
+        });
+    }
+
+    void soundPlayerModelSignals() {
+        const QString tone = mDir.filePath("tone.wav");
+        QVERIFY(writeSine(tone, 8000, 300, 0.2));
+        const QString bad = mDir.filePath("bad.wav");
+        QFile badFile(bad);
+        QVERIFY(badFile.open(QIODevice::WriteOnly));
+        badFile.write("not a sound");
+        badFile.close();
+
+        std::shared_ptr<talvio::Player> player;
+        std::shared_ptr<SoundPlayerModel> model;
+        QStringList events;
+        onSip([&]() {
+            player = core()->createLocalPlayer("Null: Null", "", nullptr);
+            model = Utils::makeQObject_ptr<SoundPlayerModel>(player);
+            model->setSelf(model);
+            auto m = model.get();
+            connect(m, &SoundPlayerModel::paused, [&]() { events << "paused"; });
+            connect(m, QOverload<>::of(&SoundPlayerModel::open), [&]() { events << "open"; });
+            connect(m, &SoundPlayerModel::playing, [&]() { events << "playing"; });
+            connect(m, &SoundPlayerModel::stopped,
+                    [&](bool force) { events << QStringLiteral("stopped %1").arg(force); });
+            connect(m, &SoundPlayerModel::positionChanged,
+                    [&](int p) { events << QStringLiteral("position %1").arg(p); });
+            connect(m, &SoundPlayerModel::errorChanged, [&](QString e) { events << "error " + e; });
+            connect(m, &SoundPlayerModel::playbackStateChanged,
+                    [&](TalvioEnums::PlaybackState s) { events << QStringLiteral("state %1").arg(int(s)); });
+            connect(m, &SoundPlayerModel::eofReached, [&](const std::shared_ptr<talvio::Player> &p) {
+                events << (p == player ? "eof" : "eof of another");
+            });
+        });
+        bool result = true;
+        onSip([&]() { result = model->play("", true); });
+        QVERIFY(!result);
+        QCOMPARE(events, QStringList());
+
+        // A file that cannot be opened: reported once.
+        onSip([&]() { result = model->play(bad, true); });
+        QVERIFY(!result);
+        QCOMPARE(events, QStringList({"stopped 0", "state 2", "error Unable to open: `" + bad + "`", "state 3"}));
+        events.clear();
+
+        onSip([&]() { result = model->play(tone, true); });
+        QVERIFY(result);
+        QCOMPARE(events, QStringList({"stopped 0", "state 2", "open", "playing", "state 0"}));
+        events.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList({"eof"}), 3000); // delivered by the core's iteration
+        events.clear();
+
+        onSip([&]() { model->seek(tone, 100); });
+        QCOMPARE(events, QStringList({"open", "position 100"}));
+        events.clear();
+        onSip([&]() { model->pause(); });
+        QCOMPARE(events, QStringList({"paused", "state 1"}));
+        events.clear();
+        onSip([&]() { model->seek(bad, 50); });
+        QCOMPARE(events, QStringList({"error Unable to open: `" + bad + "`", "state 3"}));
+        events.clear();
+        onSip([&]() {
+            model->stop(true);
+            model->pause(); // nothing open
+        });
+        QCOMPARE(events, QStringList({"stopped 1", "state 2", "error Unable to pause", "state 3"}));
+        events.clear();
+
+        // The end of another player's file is not this model's.
+        onSip([&]() {
+            model->onEofReached(core()->createLocalPlayer("", "", nullptr));
+            QCOMPARE(model->getDuration(), 0);
+            QVERIFY(!model->hasVideo());
+            QCOMPARE(model->open(tone), true);
+            QCOMPARE(model->getDuration(), 300);
+        });
+        QCOMPARE(events, QStringList({"open"}));
+
+        // Destroying the model closes the player and leaves it without the model as listener.
+        onSip([&]() {
+            model->setSelf(nullptr);
+            model.reset();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(player->getState(), talvio::Player::State::Closed, 2000);
+        events.clear();
+        onSip([&]() {
+            QCOMPARE(player->open(tone.toStdString()), 0);
+            QCOMPARE(player->start(), 0);
+        });
+        QTest::qWait(600);
+        QCOMPARE(events, QStringList());
+    }
+
+    void recorderModelRecordsTheCaptureDevice() {
+        std::shared_ptr<RecorderModel> model;
+        QStringList events;
+        QString file;
+        onSip([&]() {
+            auto params = core()->createRecorderParams();
+            params->setFileFormat(talvio::MediaFileFormat::Mkv);
+            params->setVideoCodec("");
+            auto recorder = core()->createRecorder(params);
+            QVERIFY(recorder);
+            model = Utils::makeQObject_ptr<RecorderModel>(recorder);
+            connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; });
+            connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; });
+            connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << "error " + e; });
+            model->start();
+            file = model->getFile();
+            QCOMPARE(model->getState(), talvio::Recorder::State::Running);
+        });
+        QCOMPARE(events, QStringList({"state", "file"}));
+        const QFileInfo info(file);
+        QCOMPARE(info.absolutePath(), mDir.filePath("records"));
+        QVERIFY2(QRegularExpression("^vocal_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d-\\d{3}\\.mka$")
+                         .match(info.fileName())
+                         .hasMatch(),
+                 qPrintable(info.fileName()));
+        QVERIFY(RecorderModel::getDateTimeFromFileName(info.completeBaseName()).isValid());
+        QTest::qWait(300);
+        float volume = 0;
+        int duration = 0;
+        onSip([&]() {
+            volume = model->getCaptureVolume();
+            model->pause();
+            duration = model->getDuration();
+            QCOMPARE(model->getState(), talvio::Recorder::State::Paused);
+            model->stop();
+            QCOMPARE(model->getState(), talvio::Recorder::State::Closed);
+        });
+        QVERIFY2(std::fabs(volume + 9.03f) < 1.0f, qPrintable(QString::number(volume)));
+        QVERIFY2(duration >= 200 && duration < 800, qPrintable(QString::number(duration)));
+        QCOMPARE(events, QStringList({"state", "file", "state", "state"}));
+        onSip([&]() {
+            auto player = core()->createLocalPlayer("", "", nullptr);
+            QCOMPARE(player->open(file.toStdString()), 0);
+            QVERIFY(std::abs(player->getDuration() - duration) <= 1);
+        });
+
+        // A recording still running when the model goes is finished, not cut.
+        onSip([&]() {
+            events.clear();
+            model->start();
+            file = model->getFile();
+        });
+        QTest::qWait(200);
+        std::shared_ptr<talvio::Recorder> recorder;
+        onSip([&]() {
+            recorder = model->getRecorder();
+            model.reset();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->getState(), talvio::Recorder::State::Closed, 2000);
+        onSip([&]() {
+            auto player = core()->createLocalPlayer("", "", nullptr);
+            QCOMPARE(player->open(file.toStdString()), 0);
+            QVERIFY(player->getDuration() >= 100);
+        });
+    }
+
+    // A folder where nothing can be written: the open error, then the state and the file all the same.
+    void recorderModelOpenFailure() {
+        QStringList events;
+        onSip([&]() {
+            mSettings->getConfig()->setString("ui", "saved_calls_folder",
+                                              mDir.filePath("no/such/folder").toStdString());
+            auto model = Utils::makeQObject_ptr<RecorderModel>(core()->createRecorder(nullptr));
+            connect(model.get(), &RecorderModel::stateChanged, [&]() { events << "state"; });
+            connect(model.get(), &RecorderModel::fileChanged, [&]() { events << "file"; });
+            connect(model.get(), &RecorderModel::errorChanged, [&](QString e) { events << e; });
+            model->start();
+            QCOMPARE(model->getState(), talvio::Recorder::State::Closed);
+            mSettings->getConfig()->setString("ui", "saved_calls_folder", mDir.filePath("records").toStdString());
+        });
+        QCOMPARE(events.size(), 3);
+        QVERIFY2(QRegularExpression("^Unable to open safe file path for : vocal_[0-9_-]+\\.mka\\.$")
+                         .match(events[0])
+                         .hasMatch(),
+                 qPrintable(events[0]));
+        QCOMPARE(events.mid(1), QStringList({"state", "file"}));
+    }
+
+    void recorderFileNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<QDateTime>("time");
+        const QDateTime march(QDate(2025, 3, 7), QTime(14, 5, 9, 42));
+        QTest::newRow("recording") << "vocal_2025-03-07_14-05-09-042" << 3 << march;
+        QTest::newRow("with suffix") << "vocal_2025-03-07_14-05-09-042.mka" << 3 << QDateTime();
+        QTest::newRow("other first part") << "voice_2025-03-07_14-05-09-042" << 1 << QDateTime();
+        QTest::newRow("two parts") << "vocal_2025-03-07" << 1 << QDateTime();
+        QTest::newRow("short time") << "vocal_2025-03-07_14-05-09" << 1 << QDateTime();
+    }
+
+    void recorderFileNames() {
+        QFETCH(QString, name);
+        QFETCH(int, parts);
+        QFETCH(QDateTime, time);
+        QCOMPARE(RecorderModel::splitFileName(name).size(), parts);
+        QCOMPARE(RecorderModel::getDateTimeFromFileName(name), time);
+    }
+
+    void videoSourceDescriptorModel() {
+        VideoSourceDescriptorModel empty;
+        QCOMPARE(empty.getScreenSharingIndex(), -1);
+        QCOMPARE(empty.getWindowId(), quint64(0));
+        QCOMPARE(empty.getScreenSharingType(),
+                 TalvioEnums::VideoSourceScreenSharingType::VideoSourceScreenSharingTypeDisplay);
+        QVERIFY(!empty.isScreenSharing());
+        QVERIFY(!empty.getVideoSourceDescriptor());
+
+        auto display = talvio::Factory::get()->createVideoSourceDescriptor();
+        display->setScreenSharing(talvio::VideoSourceScreenSharingType::Display, reinterpret_cast<void *>(intptr_t(2)));
+        QCOMPARE(VideoSourceDescriptorModel(display).getScreenSharingIndex(), 2);
+        auto window = talvio::Factory::get()->createVideoSourceDescriptor();
+        window->setScreenSharing(talvio::VideoSourceScreenSharingType::Window,
+                                 reinterpret_cast<void *>(quintptr(0x77)));
+        VideoSourceDescriptorModel onWindow(window);
+        QCOMPARE(onWindow.getScreenSharingIndex(), -1);
+        QCOMPARE(onWindow.getWindowId(), quint64(0x77));
+        QVERIFY(onWindow.isScreenSharing());
+
+        VideoSourceDescriptorModel model;
+        QSignalSpy changed(&model, &VideoSourceDescriptorModel::videoDescriptorChanged);
+        model.setScreenIndex(1);
+        model.setScreenIndex(1);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(model.getScreenSharingIndex(), 1);
+        QCOMPARE(model.getWindowId(), quint64(1)); // the index widened
+        QVERIFY(model.isScreenSharing());
+        model.setWindowId(0x1234);
+        QCOMPARE(changed.count(), 3);
+        model.updateWindowId(0x1234);
+        model.setWindowId(0x1234);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(model.getScreenSharingIndex(), -1);
+        QCOMPARE(model.getWindowId(), quint64(0x1234));
+        QCOMPARE(model.getScreenSharingType(),
+                 TalvioEnums::VideoSourceScreenSharingType::VideoSourceScreenSharingTypeWindow);
+        model.updateWindowId(0x99);
+        QCOMPARE(changed.count(), 4);
+        model.setScreenIndex(1);
+        QCOMPARE(model.getScreenSharingIndex(), 1);
+        QCOMPARE(model.getVideoSourceDescriptor()->getScreenSharingType(),
+                 talvio::VideoSourceScreenSharingType::Display);
+    }
+
+    // A live capture-device request the model cannot match: the device in use comes back once, the settings stay
+    // saved, the user is told (no window here: the popup is logged), and the next real edit marks them unsaved.
+    void settingsCoreCaptureDeviceFailure() {
+        QSharedPointer<SettingsCore> settingsCore;
+        onSip([&]() { settingsCore = SettingsCore::create(); });
+        QVERIFY(settingsCore);
+        QVERIFY(settingsCore->getIsSaved());
+        const QVariantMap inUse = settingsCore->getCaptureDevice();
+        QCOMPARE(inUse["id"].toString(), "File: " + mLoud);
+        QSignalSpy changed(settingsCore.get(), &SettingsCore::captureDeviceChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no window to show the popup \"Error\""));
+        Q_EMIT settingsCore->lSetCaptureDevice(QVariantMap{{"id", "ALSA: nothing"}, {"display_name", "ALSA: nothing"}});
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toMap()["id"], inUse["id"]);
+        QCOMPARE(settingsCore->getCaptureDevice()["id"], inUse["id"]);
+        QVERIFY(settingsCore->getIsSaved());
+
+        // Ringtone name and folder: an existing file's name and folder; other text cut at its last separator.
+        settingsCore->setRingtone(mLoud);
+        QCOMPARE(settingsCore->getRingtoneName(), QString("loud.wav"));
+        QCOMPARE(settingsCore->getRingtoneFolder(), mDir.path());
+        QVERIFY(!settingsCore->getIsSaved());
+        settingsCore->setRingtone("sounds/gone/ring.wav");
+        QCOMPARE(settingsCore->getRingtoneName(), QString("ring.wav"));
+        QCOMPARE(settingsCore->getRingtoneFolder(), QString("sounds/gone"));
+        settingsCore->setRingtone("ring");
+        QCOMPARE(settingsCore->getRingtoneName(), QString("ring"));
+        QCOMPARE(settingsCore->getRingtoneFolder(), QString("ring"));
+        settingsCore.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // The camera list comes from the SIP core (at least the static picture); a device it does not list is refused
+    // and the model announces the device really in use.
+    void videoDevices() {
+        QStringList devices;
+        QString before;
+        onSip([&]() {
+            devices = mSettings->getVideoDevices();
+            before = mSettings->getVideoDevice();
+        });
+        QVERIFY(devices.contains("StaticImage: Static picture"));
+        QVERIFY(devices.contains(before));
+        QSignalSpy changed(mSettings.get(), &SettingsModel::videoDeviceChanged);
+        onSip([&]() { mSettings->setVideoDevice("V4L2: /dev/video77 (none)"); });
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toString(), before);
+        onSip([&]() { mSettings->setVideoDevice("StaticImage: Static picture"); });
+        QCOMPARE(changed.last().at(0).toString(), QString("StaticImage: Static picture"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMediaModels)
+#include "tst_media_models.moc"
