@@ -432,7 +432,7 @@ void AccountManager::onCreationError(const std::shared_ptr<const talvio::Account
             if (parameterErrors) {
                 mTokenTimer.stop();
                 emit registerNewAccountFailed(message);
-            } else if (mTokenPolls >= MaxTokenPolls) {
+            } else if (mTokenPolls >= mTokenPollLimit) {
                 // The browser step was never completed: give up rather than poll for ever.
                 mTokenTimer.stop();
                 emit registerNewAccountFailed(errorText("assistant_create_account_timeout_error"));

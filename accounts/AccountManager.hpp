@@ -66,6 +66,8 @@ public:
     // Interval and number of the creation-token polls.
     static constexpr int TokenPollIntervalMs = 2000;
     static constexpr int MaxTokenPolls = 300;
+    // Fewer polls, for a quicker give-up.
+    void setTokenPollLimit(int polls) { mTokenPollLimit = polls; }
 
 signals:
     void registrationStateChanged(talvio::RegistrationState state, talvio::Reason reason, QString message = QString());
@@ -114,6 +116,7 @@ private:
     QMetaObject::Connection mTokenTimerConnection;
     QList<QMetaObject::Connection> mServicesConnections;
     int mTokenPolls = 0;
+    int mTokenPollLimit = MaxTokenPolls;
 
     ConfigSnapshot mSnapshot;
     std::shared_ptr<const talvio::AuthInfo> mAuthInfo;

@@ -332,6 +332,23 @@ private slots:
         QCOMPARE(spies.field.count(), 0);
     }
 
+    // A browser step never completed: the polling gives up after its limit with a failure.
+    void pollingGivesUp() {
+        mServer.answer(RequestTokens, 201, "{\"validation_url\":\"https://acct.example/v/rq\"}");
+        mServer.answer(CreationTokens, 404, "{\"message\":\"not validated yet\"}");
+        AccountManager manager;
+        manager.setTokenPollLimit(2);
+        Spies spies(&manager);
+        manager.registerNewAccount("x", "y", AccountManager::Email, "x@example.org", QString());
+        QTRY_COMPARE_WITH_TIMEOUT(spies.failed.count(), 1, 10000);
+        QCOMPARE(spies.failed.first().at(0).toString(),
+                 AccountManager::errorText("assistant_create_account_timeout_error"));
+        QCOMPARE(mServer.count(CreationTokens), 2);
+        QTest::qWait(2500);
+        QCOMPARE(mServer.count(CreationTokens), 2);
+        QCOMPARE(spies.outcomes(), 1);
+    }
+
     // An address from the service that is not https is neither opened nor polled for.
     void unsafeValidationAddress_data() {
         QTest::addColumn<QByteArray>("url");
