@@ -237,6 +237,12 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
     SC_TO_CORE(T, n, N, set##N)                                                                                        \
     SC_TO_MODEL(T, n, N, lSet##N, true)
 #define SC_ECHO_ARG(T, n, N) SC_ECHO(T, n, N)
+// Devices and gains reported by the model on their own (page opened, device list updated) go through
+// setNameFromModel: a gain report is an update that leaves the echo flag and isSaved alone.
+#undef SC_ECHO_ARG
+#define SC_ECHO_ARG(T, n, N)                                                                                           \
+    SC_TO_CORE(T, n, N, set##N##FromModel)                                                                             \
+    SC_TO_MODEL(T, n, N, lSet##N, true)
 #define SC_DIRECT(T, n, N) SC_TO_CORE(T, n, N, set##N)
 #define SC_DIRECT_ARG(T, n, N) SC_TO_CORE(T, n, N, set##N)
 #define SC_SWITCH(T, n, N)                                                                                             \
@@ -347,6 +353,22 @@ void SettingsCore::markChanged(bool echoAware) {
     void SettingsCore::set##N(T value) { SC_SETTER_BODY(n, N, Q_EMIT n##Changed(value), (void)0) }
 #include "settings/SettingsCoreRows.def"
 #undef SC_SETTER_BODY
+
+void SettingsCore::setCaptureDeviceFromModel(QVariantMap value) { setCaptureDevice(value, false); }
+void SettingsCore::setPlaybackDeviceFromModel(QVariantMap value) { setPlaybackDevice(value, false); }
+
+// A NaN on either side counts as a change.
+void SettingsCore::setCaptureGainFromModel(float value) {
+    if (mCaptureGain == value) return;
+    mCaptureGain = value;
+    Q_EMIT captureGainChanged(value);
+}
+
+void SettingsCore::setPlaybackGainFromModel(float value) {
+    if (mPlaybackGain == value) return;
+    mPlaybackGain = value;
+    Q_EMIT playbackGainChanged(value);
+}
 
 // autoStart: the setter stores and marks unsaved without notifying; save and the model's report notify.
 void SettingsCore::setAutoStart(bool value) {

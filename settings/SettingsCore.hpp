@@ -116,6 +116,13 @@ public:
 #undef SC_CONSTANT
 #undef SC_GET
 
+    // The model's reports of devices and gains: a device follows the echo rule; a gain is stored and announced
+    // without touching the echo flag or isSaved.
+    void setCaptureDeviceFromModel(QVariantMap value);
+    void setPlaybackDeviceFromModel(QVariantMap value);
+    void setCaptureGainFromModel(float value);
+    void setPlaybackGainFromModel(float value);
+
     QString getRingtoneName() const { return mRingtoneName; }
     QString getRingtonePath() const { return mRingtonePath; }
     QString getRingtoneFolder() const { return mRingtoneFolder; }

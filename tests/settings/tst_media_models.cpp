@@ -415,6 +415,24 @@ private Q_SLOTS:
         QCOMPARE(settingsCore->getCaptureDevice()["id"], inUse["id"]);
         QVERIFY(settingsCore->getIsSaved());
 
+        // Opening the device page starts the microphone test, whose gains the model reports: an update, not an
+        // edit; the settings stay saved. The level is reported without being stored.
+        QSignalSpy gain(settingsCore.get(), &SettingsCore::captureGainChanged);
+        QSignalSpy running(settingsCore.get(), &SettingsCore::captureGraphRunningChanged);
+        QSignalSpy mic(settingsCore.get(), &SettingsCore::micVolumeChanged);
+        settingsCore->accessCallSettings();
+        QTRY_VERIFY(settingsCore->getCaptureGraphRunning());
+        QTRY_COMPARE(settingsCore->getCaptureGain(), 1.0f);
+        QVERIFY(gain.count() >= 1);
+        QVERIFY(settingsCore->getIsSaved());
+        QTest::qWait(200);
+        settingsCore->updateMicVolume();
+        QTRY_COMPARE(mic.count(), 1);
+        QVERIFY2(std::fabs(mic.at(0).at(0).toFloat() - 0.55f) < 0.05f, qPrintable(mic.at(0).at(0).toString()));
+        settingsCore->closeCallSettings();
+        QTRY_VERIFY(!settingsCore->getCaptureGraphRunning());
+        QVERIFY(settingsCore->getIsSaved());
+
         // Ringtone name and folder: an existing file's name and folder; other text cut at its last separator.
         settingsCore->setRingtone(mLoud);
         QCOMPARE(settingsCore->getRingtoneName(), QString("loud.wav"));
