@@ -245,6 +245,9 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
     SC_TO_MODEL(T, n, N, lSet##N, true)
 #define SC_DIRECT(T, n, N) SC_TO_CORE(T, n, N, set##N)
 #define SC_DIRECT_ARG(T, n, N) SC_TO_CORE(T, n, N, set##N)
+// The microphone level the model measures is announced each time and never stored (reportMicVolume).
+#undef SC_DIRECT_ARG
+#define SC_DIRECT_ARG(T, n, N) SC_TO_CORE(T, n, N, report##N)
 #define SC_SWITCH(T, n, N)                                                                                             \
     SC_TO_MODEL(T, n, N, set##N, false)                                                                                \
     SC_TO_CORE(T, n, N, apply##N)
@@ -354,6 +357,8 @@ void SettingsCore::markChanged(bool echoAware) {
 #include "settings/SettingsCoreRows.def"
 #undef SC_SETTER_BODY
 
+void SettingsCore::reportMicVolume(float value) { Q_EMIT micVolumeChanged(value); }
+void SettingsCore::reportShowAccountDevices(bool value) { setShowAccountDevices(value); }
 void SettingsCore::setCaptureDeviceFromModel(QVariantMap value) { setCaptureDevice(value, false); }
 void SettingsCore::setPlaybackDeviceFromModel(QVariantMap value) { setPlaybackDevice(value, false); }
 

@@ -122,6 +122,9 @@ public:
     void setPlaybackDeviceFromModel(QVariantMap value);
     void setCaptureGainFromModel(float value);
     void setPlaybackGainFromModel(float value);
+    // The model's measure of the microphone level: announced, not stored.
+    void reportMicVolume(float value);
+    void reportShowAccountDevices(bool value);
 
     QString getRingtoneName() const { return mRingtoneName; }
     QString getRingtonePath() const { return mRingtonePath; }

@@ -432,6 +432,13 @@ private Q_SLOTS:
         settingsCore->closeCallSettings();
         QTRY_VERIFY(!settingsCore->getCaptureGraphRunning());
         QVERIFY(settingsCore->getIsSaved());
+        // Without the test graph the level is 0, announced at every request; the property keeps its own value.
+        mic.clear();
+        settingsCore->updateMicVolume();
+        settingsCore->updateMicVolume();
+        QTRY_COMPARE(mic.count(), 2);
+        QCOMPARE(mic.at(1).at(0).toFloat(), 0.0f);
+        QCOMPARE(settingsCore->getMicVolume(), 0.0f);
 
         // Ringtone name and folder: an existing file's name and folder; other text cut at its last separator.
         settingsCore->setRingtone(mLoud);
