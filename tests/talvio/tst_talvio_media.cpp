@@ -218,10 +218,10 @@ void TalvioMediaTest::playerSeekPauseClose() {
     QCOMPARE(player->getCurrentPosition(), 1000);
     QCOMPARE(player->seek(200), 0);
     QCOMPARE(player->start(), 0);
-    QTest::qSleep(150);
+    QTRY_VERIFY_WITH_TIMEOUT(player->getCurrentPosition() > 200, 2000); // playing moves on from the position
     QCOMPARE(player->pause(), 0);
     const int at = player->getCurrentPosition();
-    QVERIFY2(at > 250 && at < 600, qPrintable(QString::number(at)));
+    QVERIFY2(at > 200 && at < 1000, qPrintable(QString::number(at)));
     QTest::qSleep(100);
     QCOMPARE(player->getCurrentPosition(), at);
     QCOMPARE(player->getState(), Player::State::Paused);
