@@ -195,8 +195,11 @@ private:
     std::unique_ptr<SoundStream> mStream;
 };
 
-// Passes its input through and keeps the level of the last block.
+// Passes its input through and measures the level of the last samples it passed (a window of WindowSamples, so
+// that the small blocks of a late tick do not make the level jump).
 class VolumeFilter : public SxFilter {
+    static constexpr size_t WindowSamples = 1024;
+
 public:
     int method(unsigned int id, void *arg) override {
         switch (id) {
@@ -210,16 +213,26 @@ public:
         }
     }
     void process() override {
+        bool measured = false;
         for (auto &block : queues[0]) {
-            mLevel = talvio::levelDb(block.data(), static_cast<long>(block.size()));
+            mWindow.insert(mWindow.end(), block.begin(), block.end());
+            measured = true;
             output(0, std::move(block));
         }
         queues[0].clear();
+        if (!measured) return;
+        if (mWindow.size() > WindowSamples)
+            mWindow.erase(mWindow.begin(), mWindow.end() - static_cast<long>(WindowSamples));
+        mLevel = talvio::levelDb(mWindow.data(), static_cast<long>(mWindow.size()));
     }
-    void postprocess() override { mLevel = talvio::SilenceDb; }
+    void postprocess() override {
+        mLevel = talvio::SilenceDb;
+        mWindow.clear();
+    }
 
 private:
     float mLevel = talvio::SilenceDb;
+    Block mWindow;
 };
 
 // Converts the channel count, then the rate (linear interpolation carried across blocks).
@@ -340,6 +353,9 @@ struct SxTicker {
                 }
                 fireEvents(filter);
             }
+            // A ticker that fell behind starts again from now instead of running ticks back to back.
+            const auto now = std::chrono::steady_clock::now();
+            if (next < now - std::chrono::milliseconds(TickMs)) next = now;
             std::this_thread::sleep_until(next);
         }
     }

@@ -23,14 +23,14 @@ typedef void (*SxFilterNotifyFunc)(void *user_data, SxFilter *filter, unsigned i
 #define SX_VOLUME_ID 43   /* level meter: passes its input through and measures it */
 
 /* Methods of sx_filter_call_method; each argument points to a 4-byte value (int or float). */
-#define SX_FILTER_SET_SAMPLE_RATE 0x20004            /* int: input rate (resampler), rate asked of a card */
-#define SX_FILTER_GET_SAMPLE_RATE 0x20104            /* int: a card's rate */
-#define SX_FILTER_GET_NCHANNELS 0x20504              /* int: a card's channel count */
-#define SX_FILTER_SET_NCHANNELS 0x20604              /* int: input channels (resampler), channels asked of a card */
-#define SX_FILTER_SET_OUTPUT_SAMPLE_RATE 0x20D04     /* int: output rate (resampler) */
-#define SX_FILTER_SET_OUTPUT_NCHANNELS 0x21C04       /* int: output channels (resampler) */
-#define SX_VOLUME_GET 0x2B0004                       /* float: level of the last block in dBFS, -120 for silence */
-#define SX_VOLUME_ENABLE_GAIN_CONTROL 0x2B0204       /* int: 0 off (the only mode there is) */
+#define SX_FILTER_SET_SAMPLE_RATE 0x20004        /* int: input rate (resampler), rate asked of a card */
+#define SX_FILTER_GET_SAMPLE_RATE 0x20104        /* int: a card's rate */
+#define SX_FILTER_GET_NCHANNELS 0x20504          /* int: a card's channel count */
+#define SX_FILTER_SET_NCHANNELS 0x20604          /* int: input channels (resampler), channels asked of a card */
+#define SX_FILTER_SET_OUTPUT_SAMPLE_RATE 0x20D04 /* int: output rate (resampler) */
+#define SX_FILTER_SET_OUTPUT_NCHANNELS 0x21C04   /* int: output channels (resampler) */
+#define SX_VOLUME_GET 0x2B0004                   /* float: level of the last 1024 samples in dBFS, -120 for silence */
+#define SX_VOLUME_ENABLE_GAIN_CONTROL 0x2B0204   /* int: 0 off (the only mode there is) */
 #define SX_AUDIO_CAPTURE_SET_VOLUME_GAIN 0x40090004  /* float: gain applied to what the card captures */
 #define SX_AUDIO_CAPTURE_GET_VOLUME_GAIN 0x40090104  /* float */
 #define SX_AUDIO_PLAYBACK_SET_VOLUME_GAIN 0x400A0004 /* float: gain applied to what the card plays */
