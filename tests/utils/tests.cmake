@@ -68,3 +68,8 @@ set(TOOLMODEL_CALLS_LIBS brevane_utils brevane_calls brevane_chat brevane_sipcor
 brevane_add_test(tst_toolmodel_calls
   SOURCES ${TEST_DIR}/tst_toolmodel_calls.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
   LIBS ${TOOLMODEL_CALLS_LIBS} TIMEOUT 180)
+
+# Downloadable codec: download from a local HTTP server, digest check, bzip2 decompression, release file, updates.
+brevane_add_test(tst_downloadable_codec
+  SOURCES ${TEST_DIR}/tst_downloadable_codec.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  LIBS brevane_media brevane_utils brevane_provisioning TIMEOUT 60)

@@ -1,0 +1,214 @@
+// Downloadable codec: download from a local HTTP server, SHA-256 check, bzip2 decompression, release file, update
+// beside the library in use, and the start-up update check.
+#include "media/DownloadablePayloadTypeCore.hpp"
+#include "utils/Utils.hpp"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Answers every GET with the status and body set, then closes.
+class FileServer : public QObject {
+public:
+    FileServer() {
+        connect(&mServer, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket *socket = mServer.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket]() {
+                    mBuffer += socket->readAll();
+                    if (!mBuffer.contains("\r\n\r\n")) return;
+                    mBuffer.clear();
+                    ++requests;
+                    socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                                  " Status\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    bool listen() { return mServer.listen(QHostAddress::LocalHost, 0); }
+    QString url(const QString &path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(mServer.serverPort()).arg(path);
+    }
+    int status = 200;
+    QByteArray body;
+    int requests = 0;
+
+private:
+    QTcpServer mServer;
+    QByteArray mBuffer;
+};
+
+QByteArray bzip2(const QByteArray &data) {
+    QProcess process;
+    process.start("bzip2", {"-c", "-z"});
+    process.waitForStarted();
+    process.write(data);
+    process.closeWriteChannel();
+    process.waitForFinished();
+    return process.readAllStandardOutput();
+}
+
+QString sha256(const QByteArray &data) {
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+} // namespace
+
+class TestDownloadableCodec : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QString mFolder;
+    FileServer mServer;
+    const QByteArray mLibrary = QByteArray("not really a library ") + QByteArray(4000, 'z');
+    QByteArray mArchive;
+
+    QSharedPointer<DownloadablePayloadTypeCore> makeCodec(const QString &checksum,
+                                                          const QString &path = "/lib.so.bz2") {
+        return DownloadablePayloadTypeCore::create(PayloadTypeCore::Family::Video, "H264", "test codec",
+                                                   mServer.url(path), "libtest.so", checksum);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY2(!QStandardPaths::findExecutable("bzip2").isEmpty(), "bzip2 is not installed (scripts/setup)");
+        mFolder = mDir.path() + "/codecs/";
+        QVERIFY(QDir().mkpath(mFolder));
+        DownloadablePayloadTypeCore::setCodecsFolder(mFolder);
+        QVERIFY(mServer.listen());
+        mArchive = bzip2(mLibrary);
+        QVERIFY(!mArchive.isEmpty());
+    }
+
+    void init() {
+        for (const QString &name : QDir(mFolder).entryList(QDir::Files))
+            QFile::remove(mFolder + name);
+        mServer.status = 200;
+        mServer.body = mArchive;
+    }
+
+    // A verified archive is decompressed under the library's name, the release is recorded and the archive goes;
+    // the model then tries to load the file (this one is no real library: loaded reports false).
+    void installation() {
+        auto codec = makeCodec(sha256(mArchive));
+        QSignalSpy success(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
+        QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
+        QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
+        codec->downloadAndExtract();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QCOMPARE(loaded.first().first().toBool(), false);
+        QCOMPARE(success.count(), 1);
+        QCOMPARE(downloadError.count(), 0);
+        // The extract folder keeps its closing separator, then "/" and the name.
+        QCOMPARE(success.first().first().toString(), mFolder + "/libtest.so");
+        QCOMPARE(readFile(mFolder + "libtest.so"), mLibrary);
+        QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt")), codec->getDownloadUrl());
+        QVERIFY(!QFileInfo::exists(mFolder + "lib.so.bz2"));
+        QVERIFY(!codec->shouldDownloadUpdate());
+    }
+
+    // An update goes beside the library in use as "<library>.in".
+    void updateLeavesTheLibraryInUse() {
+        writeFile(mFolder + "libtest.so", "old library");
+        writeFile(mFolder + "H264.txt", "http://old.example/lib.so.bz2");
+        auto codec = makeCodec(sha256(mArchive));
+        QVERIFY(codec->shouldDownloadUpdate());
+        QSignalSpy success(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
+        QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
+        codec->downloadAndExtract(true);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QCOMPARE(loaded.first().first().toBool(), false); // a pending update is not loaded
+        QVERIFY(success.first().first().toString().endsWith("libtest.so.in"));
+        QCOMPARE(readFile(mFolder + "libtest.so"), QByteArray("old library"));
+        QCOMPARE(readFile(mFolder + "libtest.so.in"), mLibrary);
+        QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt")), codec->getDownloadUrl());
+    }
+
+    // Nothing unverified is decompressed: a wrong digest, no pinned digest, a server error.
+    void refusedDownloads_data() {
+        QTest::addColumn<QString>("checksum");
+        QTest::addColumn<int>("status");
+        QTest::newRow("wrong digest") << QString(64, QLatin1Char('0')) << 200;
+        QTest::newRow("no digest pinned") << QString() << 200;
+        QTest::newRow("not found") << "" << 404;
+    }
+    void refusedDownloads() {
+        QFETCH(QString, checksum);
+        QFETCH(int, status);
+        if (status == 404) checksum = sha256(mArchive);
+        mServer.status = status;
+        writeFile(mFolder + "H264.txt", "previous release");
+        auto codec = makeCodec(checksum);
+        QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
+        QSignalSpy success(codec.get(), &DownloadablePayloadTypeCore::extractSuccess);
+        codec->downloadAndExtract();
+        QTRY_COMPARE_WITH_TIMEOUT(downloadError.count(), 1, 10000);
+        QTest::qWait(100);
+        QCOMPARE(downloadError.count(), 1);
+        QCOMPARE(success.count(), 0);
+        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so"));
+        QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("previous release"));
+        QCOMPARE(QDir(mFolder).entryList(QDir::Files), QStringList{"H264.txt"}); // no archive left behind
+    }
+
+    // An archive that bzip2 cannot read is an extraction error.
+    void corruptArchive() {
+        mServer.body = "this is no bzip2 data";
+        auto codec = makeCodec(sha256(mServer.body));
+        QSignalSpy extractError(codec.get(), &DownloadablePayloadTypeCore::extractError);
+        codec->downloadAndExtract();
+        QTRY_COMPARE_WITH_TIMEOUT(extractError.count(), 1, 10000);
+        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so"));
+        QVERIFY(!QFileInfo::exists(mFolder + "H264.txt"));
+        QVERIFY(!QFileInfo::exists(mFolder + "lib.so.bz2"));
+    }
+
+    void updateCheck_data() {
+        QTest::addColumn<bool>("library");
+        QTest::addColumn<QByteArray>("version"); // null: no version file; "@": the codec's own address
+        QTest::addColumn<bool>("update");
+        QTest::newRow("never installed") << false << QByteArray() << false;
+        QTest::newRow("library without release file") << true << QByteArray() << true;
+        QTest::newRow("same release") << true << QByteArray("@") << false;
+        QTest::newRow("same release, other case") << true << QByteArray("@upper") << false;
+        QTest::newRow("release with a line end") << true << QByteArray("@\n") << true;
+        QTest::newRow("other release") << true << QByteArray("http://example.org/new.bz2") << true;
+    }
+    void updateCheck() {
+        QFETCH(bool, library);
+        QFETCH(QByteArray, version);
+        QFETCH(bool, update);
+        auto codec = makeCodec(QString());
+        if (library) writeFile(mFolder + "libtest.so", "lib");
+        if (!version.isNull()) {
+            QByteArray text = version;
+            if (version.startsWith("@upper"))
+                text = codec->getDownloadUrl().toUpper().toUtf8();
+            else if (version.startsWith('@'))
+                text = codec->getDownloadUrl().toUtf8() + version.mid(1);
+            writeFile(mFolder + "H264.txt", text);
+        }
+        QCOMPARE(codec->shouldDownloadUpdate(), update);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadableCodec)
+#include "tst_downloadable_codec.moc"
