@@ -2,6 +2,95 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>AccountDeviceList</name>
+    <message>
+        <source>manage_account_no_device_found_error_message</source>
+        <translation>Erreur lors de la récupération des appareils : %1</translation>
+    </message>
+</context>
+<context>
+    <name>AccountManager</name>
+    <message>
+        <source>assistant_account_add_error</source>
+        <translation>Unable to add account.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_address_configuration_error</source>
+        <translation>Unable to configure address: `%1`.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_already_connected_error</source>
+        <translation>The account is already connected</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_error</source>
+        <translation>Error during connection</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_forbidden_error</source>
+        <translation>Username and password do not match</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_outbound_proxy_uri_error</source>
+        <translation>Outbound proxy uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_params_configuration_error</source>
+        <translation>Unable to configure account settings.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_proxy_address_error</source>
+        <translation>Unable to create proxy address. Please check the domain name.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_registrar_uri_error</source>
+        <translation>Registrar uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+    </message>
+    <message>
+        <source>assistant_create_account_address_error</source>
+        <translation>The account creation service gave an invalid SIP address.</translation>
+    </message>
+    <message>
+        <source>assistant_create_account_services_error</source>
+        <translation>The account creation service is not available.</translation>
+    </message>
+    <message>
+        <source>assistant_create_account_timeout_error</source>
+        <translation>The account creation was not confirmed in time. Please try again.</translation>
+    </message>
+    <message>
+        <source>assistant_create_account_url_error</source>
+        <translation>The account creation service gave an address that cannot be opened safely.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountModel</name>
+    <message>
+        <source>set_audio_conference_factory_address_failed_error_message</source>
+        <translation>Unable to set the meeting server address, failed creating address from %1</translation>
+    </message>
+    <message>
+        <source>set_conference_factory_address_failed_error_message</source>
+        <translation>Unable to set the conversation server address, failed creating address from %1</translation>
+    </message>
+    <message>
+        <source>set_mwi_server_address_failed_error_message</source>
+        <translation>Unable to set voicemail server address, failed creating address from %1</translation>
+    </message>
+    <message>
+        <source>set_outbound_proxy_uri_failed_error_message</source>
+        <translation>Unable to set outbound proxy uri from address %1. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+    </message>
+    <message>
+        <source>set_server_address_failed_error_message</source>
+        <translation>Unable to set server address, failed creating address from %1</translation>
+    </message>
+    <message>
+        <source>set_voicemail_address_failed_error_message</source>
+        <translation>Unable to set voicemail address, failed creating address from %1</translation>
+    </message>
+</context>
+<context>
     <name>App</name>
     <message>
         <source>info_popup_error_title</source>
@@ -119,10 +208,28 @@
     </message>
 </context>
 <context>
+    <name>CliModel</name>
+    <message>
+        <source>info_popup_cli_unsupported_scheme_message</source>
+        <translation>Not a valid URI: `%1` Unsupported scheme: `%2`.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Impossible d'obtenir le chemin du fichier de configuration, abandon</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
+        <source>default_account_connection_state_error_toast</source>
+        <translation>Error during connection</translation>
     </message>
 </context>
 <context>
@@ -142,6 +249,89 @@
     <message>
         <source>info_popup_error_title</source>
         <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>OIDCModel</name>
+    <message>
+        <source>OAuthHttpServerReplyHandler is not listening</source>
+        <translation>OAuthHttpServerReplyHandler is not listening</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_callback_not_verified_error</source>
+        <translation>OAuth callback not verified</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_empty_reply_error</source>
+        <translation>OIDC reply is empty !</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_granted_message</source>
+        <translation>Authentication granted</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_insecure_endpoint_error</source>
+        <translation>The OpenID provider must be reached over https</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_network_error</source>
+        <translation>Network error</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_no_auth_found_in_config_error</source>
+        <translation>No authorization endpoint found in OpenID configuration</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_no_token_found_in_config_error</source>
+        <translation>No token endpoint found in OpenID configuration</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_not_authenticated_message</source>
+        <translation>Not authenticated</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_refresh_message</source>
+        <translation>Refreshing token</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_refresh_token_message</source>
+        <translation>Refreshing access token</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_auth_message</source>
+        <translation>Requesting authorization from browser</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_authorization_message</source>
+        <translation>Requesting authorization</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_temporary_credentials_message</source>
+        <translation>Requesting temporary credentials</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_request_token_message</source>
+        <translation>Requesting access token</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_server_error</source>
+        <translation>Server error</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_temporary_credentials_message</source>
+        <translation>Temporary credentials received</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_timeout_message</source>
+        <translation>Timeout: Not authenticated</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_token_not_found_error</source>
+        <translation>OAuth token not found</translation>
+    </message>
+    <message>
+        <source>oidc_authentication_token_secret_not_found_error</source>
+        <translation>OAuth token secret not found</translation>
     </message>
 </context>
 <context>
@@ -225,6 +415,197 @@
     <message>
         <source>media_encryption_dtls</source>
         <translation>DTLS</translation>
+    </message>
+    <message>
+        <source>Answer your desk phone to place the call.</source>
+        <translation>Answer your desk phone to place the call.</translation>
+    </message>
+    <message>
+        <source>CTI call already starting</source>
+        <translation>CTI call already starting</translation>
+    </message>
+    <message>
+        <source>CTI call failed</source>
+        <translation>CTI call failed</translation>
+    </message>
+    <message>
+        <source>CTI is not configured</source>
+        <translation>CTI is not configured</translation>
+    </message>
+    <message>
+        <source>Desk phone call started</source>
+        <translation>Desk phone call started</translation>
+    </message>
+    <message>
+        <source>Please wait for your desk phone to ring.</source>
+        <translation>Please wait for your desk phone to ring.</translation>
+    </message>
+    <message>
+        <source>The PBX provisioning file is missing CTI settings.</source>
+        <translation>The PBX provisioning file is missing CTI settings.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCore</name>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsModel</name>
+    <message>
+        <source>Cannot set Capture device. The ID cannot be matched with an existant device : %1</source>
+        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+    </message>
+    <message>
+        <source>Cannot set Playback device. The ID cannot be matched with an existant device : %1</source>
+        <translation>Cannot set Playback device. The ID cannot be matched with an existant device : %1</translation>
+    </message>
+    <message>
+        <source>set_capture_device_error</source>
+        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+    </message>
+</context>
+<context>
+    <name>SoundPlayerModel</name>
+    <message>
+        <source>Unable to open: `%1`</source>
+        <translation>Unable to open: `%1`</translation>
+    </message>
+    <message>
+        <source>Unable to pause</source>
+        <translation>Unable to pause</translation>
+    </message>
+    <message>
+        <source>Unable to play %1</source>
+        <translation>Unable to play %1</translation>
+    </message>
+    <message>
+        <source>sound_player_open_error</source>
+        <translation>Unable to open: `%1`</translation>
+    </message>
+    <message>
+        <source>sound_player_play_error</source>
+        <translation>Unable to play %1</translation>
+    </message>
+    <message>
+        <source>sound_player_pause_error</source>
+        <translation>Unable to pause</translation>
+    </message>
+</context>
+<context>
+    <name>ToolModel</name>
+    <message>
+        <source>Dummy subject</source>
+        <translation>Dummy subject</translation>
+    </message>
+    <message>
+        <source>Unknown device name</source>
+        <translation>Unknown device name</translation>
+    </message>
+    <message>
+        <source>call_error_uninterpretable_sip_address</source>
+        <translation>The calling address is not an interpretable SIP address : %1</translation>
+    </message>
+    <message>
+        <source>group_call_error_creation</source>
+        <translation>Group call couldn't be created</translation>
+    </message>
+    <message>
+        <source>group_call_error_no_account</source>
+        <translation>No default account found, can't create group call</translation>
+    </message>
+    <message>
+        <source>group_call_error_participants_invite</source>
+        <translation>Couldn't invite participants to group call</translation>
+    </message>
+    <message>
+        <source>unknown_audio_device_name</source>
+        <translation>Unknown device name</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateManager</name>
+    <message>
+        <source>An update is already downloading or waiting to install. Installation will wait until calls have finished.</source>
+        <translation>An update is already downloading or waiting to install. Installation will wait until calls have finished.</translation>
+    </message>
+    <message>
+        <source>Brevane could not check for updates. Please try again later.</source>
+        <translation>Brevane could not check for updates. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Brevane is up to date</source>
+        <translation>Brevane is up to date</translation>
+    </message>
+    <message>
+        <source>Brevane update available</source>
+        <translation>Brevane update available</translation>
+    </message>
+    <message>
+        <source>Install now</source>
+        <translation>Install now</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>The downloaded update could not be verified and was not executed.
+
+%1
+
+The currently installed version is unchanged.</source>
+        <translation>The downloaded update could not be verified and was not executed.
+
+%1
+
+The currently installed version is unchanged.</translation>
+    </message>
+    <message>
+        <source>The update service has not been configured for this application.</source>
+        <translation>The update service has not been configured for this application.</translation>
+    </message>
+    <message>
+        <source>The update service returned an invalid response.</source>
+        <translation>The update service returned an invalid response.</translation>
+    </message>
+    <message>
+        <source>Update check failed</source>
+        <translation>Update check failed</translation>
+    </message>
+    <message>
+        <source>Update check unavailable</source>
+        <translation>Update check unavailable</translation>
+    </message>
+    <message>
+        <source>Update in progress</source>
+        <translation>Update in progress</translation>
+    </message>
+    <message>
+        <source>Update verification failed</source>
+        <translation>Update verification failed</translation>
+    </message>
+    <message>
+        <source>Version %1 is available.
+
+%2
+
+Install it now, or defer it for up to one hour?</source>
+        <translation>Version %1 is available.
+
+%2
+
+Install it now, or defer it for up to one hour?</translation>
+    </message>
+    <message>
+        <source>You already have the latest version installed.</source>
+        <translation>You already have the latest version installed.</translation>
     </message>
 </context>
 <context>
@@ -374,6 +755,54 @@
             <numerusform>%n jour</numerusform>
             <numerusform>%n jours</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>chat_error</source>
+        <translation>Error in the chat</translation>
+    </message>
+    <message>
+        <source>chat_message_edit_error</source>
+        <translation>Cannot modify invalid message</translation>
+    </message>
+    <message>
+        <source>chat_message_forward_error</source>
+        <translation>Cannot forward an invalid message</translation>
+    </message>
+    <message>
+        <source>chat_message_reply_error</source>
+        <translation>Cannot reply to invalid message</translation>
+    </message>
+    <message>
+        <source>info_popup_edited_message_error</source>
+        <translation>Could not send edited message : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_forward_message_error</source>
+        <translation>Could not forward message : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_error</source>
+        <translation>Could not send reply message : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_send_edited_message_error_message</source>
+        <translation>Failed to create edited message</translation>
+    </message>
+    <message>
+        <source>info_popup_send_forward_message_error_message</source>
+        <translation>Failed to create forward message</translation>
+    </message>
+    <message>
+        <source>info_popup_send_reply_message_error_message</source>
+        <translation>Failed to create reply message</translation>
+    </message>
+    <message>
+        <source>information_popup_chatroom_creation_error_message</source>
+        <translation>Failed to create 1-1 conversation with %1 !</translation>
+    </message>
+    <message>
+        <source>information_popup_group_call_not_created_message</source>
+        <translation>Group call couldn't be created</translation>
     </message>
 </context>
 <context>
