@@ -197,6 +197,17 @@ void TalvioMediaTest::playerWritesEverySampleToTheFileDevice() {
     QCOMPARE(rate, 16000);
     QCOMPARE(channels, 1);
 
+    // A playback file device never replaces a file that is not a WAV file.
+    const QString precious = mDir.filePath("notes.txt");
+    QVERIFY(writeFile(precious, "keep me"));
+    auto guarded = makeCore("rc-player-guard", {}, precious);
+    auto refused = guarded->createLocalPlayer(("File: " + precious).toStdString(), "", nullptr);
+    QCOMPARE(refused->open(file.toStdString()), 0);
+    QCOMPARE(refused->start(), -1);
+    QFile kept(precious);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+
     // An unknown card name falls back on the current playback device.
     auto fallback = core->createLocalPlayer("ALSA: no such card", "", nullptr);
     QVERIFY(fallback);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace talvio {
@@ -100,7 +102,15 @@ private:
 class FilePlaybackStream : public PacedStream {
 public:
     FilePlaybackStream(int rate, int channels, bool blocking) : PacedStream(rate, channels, blocking) {}
+    // Only a WAV file (or a new file) is written: a configured path never replaces a file of another kind.
     bool openFile(const std::string &path) {
+        if (FILE *existing = std::fopen(path.c_str(), "rb")) {
+            char head[12] = {};
+            const size_t got = std::fread(head, 1, sizeof head, existing);
+            std::fclose(existing);
+            if (got > 0 && (got < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0))
+                return false;
+        }
         return mWriter.open(path, SoundFileWriter::Format::Wav, mRate, mChannels);
     }
 
