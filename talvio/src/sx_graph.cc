@@ -52,7 +52,8 @@ struct SxFilter {
     int outputDestPin[MaxPins] = {};
     std::deque<Block> queues[MaxPins];
     std::vector<std::pair<SxFilterNotifyFunc, void *>> callbacks;
-    std::vector<unsigned int> pendingEvents;
+    // Events to report with their value (a level for the level meter's event), called outside the lock.
+    std::vector<std::pair<unsigned int, float>> pendingEvents;
     SxTicker *ticker = nullptr;
 
     virtual int method(unsigned int, void *) { return -1; }
@@ -156,7 +157,7 @@ public:
         if (mStream->rate() != mRate || mStream->channels() != mChannels) {
             mRate = mStream->rate();
             mChannels = mStream->channels();
-            pendingEvents.push_back(SX_FILTER_OUTPUT_FMT_CHANGED);
+            pendingEvents.emplace_back(SX_FILTER_OUTPUT_FMT_CHANGED, 0.0f);
         }
     }
     void process() override {
@@ -224,6 +225,7 @@ public:
         if (mWindow.size() > WindowSamples)
             mWindow.erase(mWindow.begin(), mWindow.end() - static_cast<long>(WindowSamples));
         mLevel = talvio::levelDb(mWindow.data(), static_cast<long>(mWindow.size()));
+        pendingEvents.emplace_back(SX_VOLUME_EVENT_LEVEL, mLevel);
     }
     void postprocess() override {
         mLevel = talvio::SilenceDb;
@@ -321,16 +323,16 @@ private:
 };
 
 void fireEvents(SxFilter *filter) {
-    std::vector<unsigned int> events;
+    std::vector<std::pair<unsigned int, float>> events;
     std::vector<std::pair<SxFilterNotifyFunc, void *>> callbacks;
     {
         std::lock_guard lock(filter->mutex);
         events.swap(filter->pendingEvents);
         callbacks = filter->callbacks;
     }
-    for (const unsigned int event : events)
+    for (auto &[event, value] : events)
         for (const auto &[fn, data] : callbacks)
-            fn(data, filter, event, nullptr);
+            fn(data, filter, event, event == SX_VOLUME_EVENT_LEVEL ? &value : nullptr);
 }
 
 } // namespace

@@ -423,6 +423,24 @@ void TalvioMediaTest::graphReportsLevels() {
     QCOMPARE(sx_filter_call_method(captureLevel, SX_VOLUME_GET, &level), 0);
     QCOMPARE(level, -120.0f); // nothing measured before the graph runs
 
+    // The meter also tells each level it measures through its notification callback, on the ticker's thread.
+    struct Heard {
+        std::atomic<int> count{0};
+        std::atomic<float> last{0};
+        std::atomic<bool> otherThread{true};
+        std::thread::id test = std::this_thread::get_id();
+    } heard;
+    sx_filter_add_notify_callback(
+            captureLevel,
+            [](void *data, SxFilter *, unsigned int id, void *arg) {
+                auto h = static_cast<Heard *>(data);
+                if (id != SX_VOLUME_EVENT_LEVEL || !arg) return;
+                h->last = *static_cast<float *>(arg);
+                if (std::this_thread::get_id() == h->test) h->otherThread = false;
+                ++h->count;
+            },
+            &heard, 0);
+
     SxTicker *ticker = sx_ticker_new();
     QCOMPARE(sx_ticker_attach(ticker, reader), 0);
     QCOMPARE(sx_ticker_attach(ticker, reader), -1);
@@ -430,6 +448,9 @@ void TalvioMediaTest::graphReportsLevels() {
     QTest::qSleep(300);
     QCOMPARE(sx_filter_call_method(captureLevel, SX_VOLUME_GET, &level), 0);
     QVERIFY2(std::fabs(level - expected) < 1.0f, qPrintable(QString::number(level)));
+    QVERIFY(heard.count > 5);
+    QVERIFY(heard.otherThread);
+    QVERIFY2(std::fabs(heard.last - expected) < 1.0f, qPrintable(QString::number(heard.last.load())));
     // The same level after the resampler: 8 kHz mono became 48 kHz stereo without changing the sound.
     float after = 0;
     QCOMPARE(sx_filter_call_method(playbackLevel, SX_VOLUME_GET, &after), 0);

@@ -38,6 +38,8 @@ typedef void (*SxFilterNotifyFunc)(void *user_data, SxFilter *filter, unsigned i
 
 /* Event of a card's reader or writer: the card runs at another format than announced (read the rate again). */
 #define SX_FILTER_OUTPUT_FMT_CHANGED 0x20000
+/* Event of a level meter after each measure; the argument points to the level (float, dBFS). */
+#define SX_VOLUME_EVENT_LEVEL 0x2B0001
 
 /* The core's media factory (made at the first call, lives as long as the core); null for null. */
 SxFactory *talvio_core_get_sx_factory(talvio_core_t *core);
