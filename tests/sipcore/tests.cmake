@@ -25,3 +25,12 @@ brevane_add_test(tst_coremodel_events
 brevane_add_test(tst_bounded_network
   SOURCES ${TEST_DIR}/tst_bounded_network.cpp
   LIBS brevane_utils TIMEOUT 60)
+brevane_add_test(tst_coremodel_calls
+  SOURCES ${TEST_DIR}/tst_coremodel_calls.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS} brevane_crm TIMEOUT 120)
+brevane_add_test(tst_coremodel_messages
+  SOURCES ${TEST_DIR}/tst_coremodel_messages.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS} brevane_contacts TIMEOUT 120)
+brevane_add_test(tst_coremodel_search
+  SOURCES ${TEST_DIR}/tst_coremodel_search.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS} brevane_contacts TIMEOUT 60)

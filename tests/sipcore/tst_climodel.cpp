@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fetchSpy.count(), 1, 10000);
         QCOMPARE(fetchSpy.at(0).at(0).toString(), QString("https://prov.example/c.xml"));
         QCOMPARE(fetchSpy.at(0).at(1).toBool(), true);
-        QVERIFY(!logContains(takeLog(), "Cannot call")); // the dropped call never ran
+        QVERIFY(!logContains(takeLog(), "create call with")); // the dropped call never ran
         QCOMPARE(mCli->getWaitingCommandCount(), 0);
     }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         const int local = int(CliModel::CommandSource::LocalCommandLine);
         const int forwarded = int(CliModel::CommandSource::Forwarded);
         const int uri = int(CliModel::CommandSource::Uri);
-        const QString cannotCall = "Cannot call `sip:bob@127.0.0.1`";
+        const QString cannotCall = "create call with sip:bob@127.0.0.1";
         const QString prov = "https://prov.example/c.xml";
 
         QTest::newRow("show") << "show" << local << QStringList{"Execute show"} << QStringList{} << 1 << "" << false
@@ -155,10 +155,10 @@ private Q_SLOTS:
                 << QStringList{"Missing argument"} << 0 << "" << false << 0;
         QTest::newRow("call without address")
                 << "call" << local << QStringList{"Missing argument for command: 'call' (sip-address)."}
-                << QStringList{"Cannot call"} << 0 << "" << false << 0;
+                << QStringList{"create call with"} << 0 << "" << false << 0;
         QTest::newRow("call with empty address") << "call sip-address=\"\"" << local
                                                  << QStringList{"Missing argument for command: 'call' (sip-address)."}
-                                                 << QStringList{"Cannot call"} << 0 << "" << false << 0;
+                                                 << QStringList{"create call with"} << 0 << "" << false << 0;
         QTest::newRow("use-sips") << "use-sips" << local << QStringList{"Execute use-sips"} << QStringList{} << 0 << ""
                                   << false << 0;
         QTest::newRow("accept, own command line") << "accept" << local << QStringList{"Cannot find a call to accept."}
@@ -178,22 +178,23 @@ private Q_SLOTS:
                 << "" << false << 0;
         QTest::newRow("sip uri asking for bye places no call")
                 << "sip:bob@127.0.0.1?brevanepbx-action=bye" << local
-                << QStringList{"sip and sips scheme does not take arguments", "Refused"} << QStringList{"Cannot call"}
-                << 0 << "" << false << 0;
+                << QStringList{"sip and sips scheme does not take arguments", "Refused"}
+                << QStringList{"create call with"} << 0 << "" << false << 0;
         QTest::newRow("sip uri asking for a call")
                 << "sip:bob@127.0.0.1?brevanepbx-action=call" << uri << QStringList{cannotCall}
                 << QStringList{"Refused"} << 0 << "" << false << 0;
         QTest::newRow("uri bye refused") << "sip-brevanepbx:bob@127.0.0.1?brevanepbx-action=bye" << local
                                          << QStringList{"Refused `bye` from a URI"}
-                                         << QStringList{"Cannot find a call", "Cannot call"} << 0 << "" << false << 0;
+                                         << QStringList{"Cannot find a call", "create call with"} << 0 << "" << false
+                                         << 0;
         QTest::newRow("uri accept refused")
                 << "sip-brevanepbx:bob@127.0.0.1?brevanepbx-action=accept" << uri
-                << QStringList{"Refused `accept` from a URI"} << QStringList{"Cannot find a call", "Cannot call"} << 0
-                << "" << false << 0;
+                << QStringList{"Refused `accept` from a URI"} << QStringList{"Cannot find a call", "create call with"}
+                << 0 << "" << false << 0;
         QTest::newRow("uri decline refused")
                 << "brevanepbx-sip:bob@127.0.0.1?brevanepbx-action=decline" << uri
-                << QStringList{"Refused `decline` from a URI"} << QStringList{"Cannot find a call", "Cannot call"} << 0
-                << "" << false << 0;
+                << QStringList{"Refused `decline` from a URI"} << QStringList{"Cannot find a call", "create call with"}
+                << 0 << "" << false << 0;
         QTest::newRow("uri parameter naming accept")
                 << "sip-brevanepbx:bob@127.0.0.1?accept=1" << uri << QStringList{"Refused `accept` from a URI"}
                 << QStringList{"Cannot find a call"} << 0 << "" << false << 1;

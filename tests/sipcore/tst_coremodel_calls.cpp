@@ -1,0 +1,337 @@
+// Call-state side effects of CoreModel and the call commands of CliModel, from real calls: a second SIP core on
+// 127.0.0.1 calls the core that CoreModel runs on its own thread.
+#include "ThreadStub.hpp"
+
+#include "crm/ExternalUrl.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CliModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/call_log.hh"
+#include "talvio/talvio.hh"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+namespace {
+QMutex gUrlMutex;
+QStringList gOpenedUrls;
+
+QStringList openedUrls() {
+    QMutexLocker locker(&gUrlMutex);
+    return gOpenedUrls;
+}
+
+QStringList takeOpenedUrls() {
+    QMutexLocker locker(&gUrlMutex);
+    QStringList urls = gOpenedUrls;
+    gOpenedUrls.clear();
+    return urls;
+}
+} // namespace
+
+class TestCoreModelCalls : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mModel;
+    std::shared_ptr<CliModel> mCli;
+    std::shared_ptr<talvio::Core> mCaller;
+    QTimer mCallerTimer;
+    int mCalleePort = 0;
+    QSet<QThread *> mStateThreads;
+    QMutex mThreadsMutex;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    std::shared_ptr<talvio::Core> callee() {
+        std::shared_ptr<talvio::Core> core;
+        runOnSipThread([&]() { core = mModel->getCore(); });
+        return core;
+    }
+
+    void setUi(const char *key, const QString &value) {
+        runOnSipThread([&]() { mModel->getCore()->getConfig()->setString("ui", key, value.toStdString()); });
+    }
+
+    // The caller dials the callee's core directly; returns the caller's call once the callee rings.
+    std::shared_ptr<talvio::Call> ring() {
+        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
+        auto call = mCaller->inviteAddressWithParams(address, mCaller->createCallParams(nullptr));
+        if (!call) return nullptr;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000 && call->getState() != talvio::Call::State::OutgoingRinging)
+            QTest::qWait(10);
+        return call->getState() == talvio::Call::State::OutgoingRinging ? call : nullptr;
+    }
+
+    int callerPort() const { return mCaller->getListeningPort(talvio::TransportType::Udp); }
+
+    int calleeCalls() {
+        int count = 0;
+        runOnSipThread([&]() { count = mModel->getCore()->getCallsNb(); });
+        return count;
+    }
+
+    void command(const QString &text, CliModel::CommandSource source = CliModel::CommandSource::LocalCommandLine) {
+        runOnSipThread([&]() { mCli->executeCommand(text, source); });
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
+        Brevane::setExternalUrlLauncher([](const QUrl &url) {
+            QMutexLocker locker(&gUrlMutex);
+            gOpenedUrls.append(url.toString(QUrl::FullyEncoded));
+        });
+        QFile config(mDir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.close();
+        // The caller's own address carries its port, so that requests of the callee (BYE) reach it.
+        int callerPort = 0;
+        {
+            QUdpSocket probe;
+            QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+            callerPort = probe.localPort();
+        }
+        QFile callerConfig(mDir.filePath("caller.rc"));
+        QVERIFY(callerConfig.open(QIODevice::WriteOnly));
+        callerConfig.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
+                                          "contact=\"Jo & Co=1\" <sip:+4420@127.0.0.1:%1>\n[storage]\nuri=%2\n")
+                                   .arg(callerPort)
+                                   .arg(mDir.filePath("caller.db"))
+                                   .toUtf8());
+        callerConfig.close();
+
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        connect(
+                mModel.get(), &CoreModel::callStateChanged, this,
+                [this]() {
+                    QMutexLocker locker(&mThreadsMutex);
+                    mStateThreads.insert(QThread::currentThread());
+                },
+                Qt::DirectConnection);
+        bool started = false;
+        runOnSipThread([&]() {
+            started = mModel->start();
+            SettingsModel::create();
+            mCalleePort = mModel->getCore()->getListeningPort(talvio::TransportType::Udp);
+        });
+        QVERIFY(started);
+        QVERIFY(mCalleePort > 0);
+        mCli = CliModel::getInstance();
+
+        mCaller = talvio::Factory::get()->createCore(mDir.filePath("caller.rc").toStdString(), "", nullptr);
+        QVERIFY(mCaller);
+        QCOMPARE(mCaller->start(), 0);
+        connect(&mCallerTimer, &QTimer::timeout, this, [this]() { mCaller->iterate(); });
+        mCallerTimer.start(10);
+    }
+
+    void cleanupTestCase() {
+        mCallerTimer.stop();
+        if (mCaller) mCaller->stop();
+        mCaller.reset();
+        runOnSipThread([this]() {
+            mCli->clearQueue();
+            mModel->stop();
+        });
+        mCli.reset();
+        mModel.reset();
+        mSipThread.quit();
+        QVERIFY(mSipThread.wait(10000));
+        Brevane::setExternalUrlLauncher({});
+    }
+
+    void cleanup() {
+        mCaller->terminateAllCalls();
+        runOnSipThread([this]() { mModel->getCore()->terminateAllCalls(); });
+        QTRY_COMPARE_WITH_TIMEOUT(mCaller->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        takeOpenedUrls();
+    }
+
+    void callControlTemplates_data() {
+        QTest::addColumn<QString>("urlTemplate");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // empty: refused
+
+        QTest::newRow("braces, any case") << "https://crm.example/find?n={NUMBER}&who={displayname}"
+                                          << "+44 20"
+                                          << "Jo"
+                                          << "https://crm.example/find?n=%2B44%2020&who=Jo";
+        QTest::newRow("dollar forms") << "http://crm.example/$1/$2"
+                                      << "101"
+                                      << "A/B"
+                                      << "http://crm.example/101/A%2FB";
+        QTest::newRow("mixed forms") << "https://crm.example/?a={number}&b=$1"
+                                     << "7"
+                                     << ""
+                                     << "https://crm.example/?a=7&b=7";
+        QTest::newRow("name cannot add parameters") << "https://crm.example/?name={displayName}"
+                                                    << "1"
+                                                    << "x&admin=1 y"
+                                                    << "https://crm.example/?name=x%26admin%3D1%20y";
+        QTest::newRow("values trimmed") << "https://crm.example/{number}"
+                                        << "  42 "
+                                        << ""
+                                        << "https://crm.example/42";
+        QTest::newRow("upper-case scheme") << "HTTPS://crm.example/{number}"
+                                           << "5"
+                                           << ""
+                                           << "https://crm.example/5";
+        QTest::newRow("ftp refused") << "ftp://crm.example/{number}"
+                                     << "5"
+                                     << ""
+                                     << "";
+        QTest::newRow("file refused") << "file:///etc/{number}"
+                                      << "5"
+                                      << ""
+                                      << "";
+        QTest::newRow("no scheme refused") << "crm.example/{number}"
+                                           << "5"
+                                           << ""
+                                           << "";
+        QTest::newRow("strict parse refused") << "https://crm.example/a b{number}"
+                                              << "5"
+                                              << ""
+                                              << "";
+    }
+
+    void callControlTemplates() {
+        QFETCH(QString, urlTemplate);
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const QUrl url = CoreModel::makeCallControlUrl(urlTemplate, number, name);
+        QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
+    }
+
+    // An incoming call opens the incoming page with the caller's number and name encoded; answering it (the
+    // "accept" command) opens the answered page; "bye" ends it. Signals come from the SIP-core thread.
+    void incomingCallPagesAndCommands() {
+        setUi("call_control_enabled", "1");
+        setUi("incoming_call_url_enabled", "1");
+        setUi("incoming_call_url", "https://crm.example/in?n={Number}&name=$2");
+        setUi("incoming_answered_url_enabled", "1");
+        setUi("incoming_answered_url", "https://crm.example/answered/$1");
+        setUi("outgoing_answered_url_enabled", "1");
+        setUi("outgoing_answered_url", "https://crm.example/out/$1");
+        QSignalSpy states(mModel.get(), &CoreModel::callStateChanged);
+
+        auto call = ring();
+        QVERIFY(call);
+        QTRY_COMPARE_WITH_TIMEOUT(openedUrls(), QStringList{"https://crm.example/in?n=%2B4420&name=Jo%20%26%20Co%3D1"},
+                                  5000);
+        takeOpenedUrls();
+
+        command("accept");
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(openedUrls(), QStringList{"https://crm.example/answered/%2B4420"}, 5000);
+        takeOpenedUrls();
+
+        command("bye");
+        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::Released, 8000);
+        QVERIFY(states.count() >= 4);
+        QMutexLocker locker(&mThreadsMutex);
+        QCOMPARE(mStateThreads, QSet<QThread *>{&mSipThread});
+        QVERIFY(takeOpenedUrls().isEmpty()); // the outgoing page is for calls this side places
+    }
+
+    // The master switch off: no page for any event.
+    void masterSwitchOff() {
+        setUi("call_control_enabled", "0");
+        auto call = ring();
+        QVERIFY(call);
+        command("accept sip-address=*");
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTest::qWait(300);
+        QVERIFY(takeOpenedUrls().isEmpty());
+        setUi("call_control_enabled", "1");
+    }
+
+    // "decline" declines the ringing call (603 at the caller); "bye" with an address ends only that caller's call,
+    // and one with an unknown address ends nothing.
+    void declineAndByeByAddress() {
+        auto call = ring();
+        QVERIFY(call);
+        command("decline");
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::Released, 8000);
+        QVERIFY(call->getCallLog());
+        QCOMPARE(call->getCallLog()->getStatus(), talvio::Call::Status::Declined);
+
+        call = ring();
+        QVERIFY(call);
+        command(QStringLiteral("accept sip-address=sip:+4420@127.0.0.1:%1").arg(callerPort()));
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+        command("bye sip-address=sip:nobody@127.0.0.1");
+        QTest::qWait(300);
+        QCOMPARE(call->getState(), talvio::Call::State::StreamsRunning);
+        QCOMPARE(calleeCalls(), 1);
+        command(QStringLiteral("bye sip-address=sip:+4420@127.0.0.1:%1").arg(callerPort()));
+        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::Released, 8000);
+    }
+
+    // A URI never accepts, declines or ends a call, also while one rings.
+    void uriNeverControlsCalls_data() {
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("accept") << "sip-brevanepbx:bob@127.0.0.1?brevanepbx-action=accept";
+        QTest::newRow("decline") << "brevanepbx-sip:bob@127.0.0.1?brevanepbx-action=decline";
+        QTest::newRow("bye") << "sip:bob@127.0.0.1?brevanepbx-action=bye";
+    }
+
+    void uriNeverControlsCalls() {
+        QFETCH(QString, uri);
+        auto call = ring();
+        QVERIFY(call);
+        command(uri, CliModel::CommandSource::Uri);
+        QTest::qWait(500);
+        QCOMPARE(call->getState(), talvio::Call::State::OutgoingRinging);
+        QCOMPARE(calleeCalls(), 1);
+    }
+
+    // With do-not-disturb on, the end of the last call switches call tones off; with it off they stay.
+    void doNotDisturbSwitchesTonesOffAfterTheLastCall() {
+        auto tones = [this]() {
+            int value = -1;
+            runOnSipThread([&]() { value = mModel->getCore()->getConfig()->getInt("sound", "tone_indications", 1); });
+            return value;
+        };
+        runOnSipThread([this]() {
+            mModel->getCore()->getConfig()->setInt("sound", "tone_indications", 1);
+            mModel->getCore()->getConfig()->setInt("ui", "do_not_disturb", 0);
+        });
+        auto call = ring();
+        QVERIFY(call);
+        command("decline");
+        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QCOMPARE(tones(), 1);
+
+        runOnSipThread([this]() { mModel->getCore()->getConfig()->setInt("ui", "do_not_disturb", 1); });
+        call = ring();
+        QVERIFY(call);
+        command("decline");
+        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(tones(), 0, 3000);
+        runOnSipThread([this]() { mModel->getCore()->getConfig()->setInt("ui", "do_not_disturb", 0); });
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoreModelCalls)
+#include "tst_coremodel_calls.moc"
