@@ -34,3 +34,6 @@ brevane_add_test(tst_coremodel_messages
 brevane_add_test(tst_coremodel_search
   SOURCES ${TEST_DIR}/tst_coremodel_search.cpp ${TEST_DIR}/ThreadStub.cpp
   LIBS ${SIPCORE_TEST_LIBS} brevane_contacts TIMEOUT 60)
+brevane_add_test(tst_coremodel_oidc
+  SOURCES ${TEST_DIR}/tst_coremodel_oidc.cpp ${TEST_DIR}/ThreadStub.cpp
+  LIBS ${SIPCORE_TEST_LIBS} brevane_accounts TIMEOUT 60)
