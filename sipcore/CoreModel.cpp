@@ -150,6 +150,8 @@ bool CoreModel::start() {
     // The contact search of the whole application (address lookups in the directories).
     if (auto search = mCore->createMagicSearch()) {
         search->setLimitedSearch(true);
+        // The previous search model leaves its search (on its own thread) before it is released.
+        if (mMagicSearch) Q_EMIT mMagicSearch->removeListener();
         mMagicSearch = Utils::makeQObject_ptr<MagicSearchModel>(search);
         mMagicSearch->setListener(std::shared_ptr<talvio::MagicSearchListener>(mMagicSearch, mMagicSearch.get()));
         connect(mMagicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
