@@ -27,6 +27,8 @@ struct CallRegistry {
 
 class Call::Private {
 public:
+    float microphoneGain = 1.0f; // core_media_settings.cc
+    float speakerGain = 1.0f;
     std::weak_ptr<Call> self;
     std::weak_ptr<Core> core;
     Core::Private *cd = nullptr;

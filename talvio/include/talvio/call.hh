@@ -94,6 +94,14 @@ public:
     bool getMicrophoneMuted() const;
     void setSpeakerMuted(bool muted);
     bool getSpeakerMuted() const;
+    /// Linear gains of the call's capture and playback (1.0 unchanged; negative values refused). Kept with the call;
+    /// sound devices in calls come later, so they change nothing heard yet (core_media_settings.cc).
+    void setMicrophoneVolumeGain(float gain);
+    float getMicrophoneVolumeGain() const;
+    void setSpeakerVolumeGain(float gain);
+    float getSpeakerVolumeGain() const;
+    /// Level of the captured sound in dB; -120.0 (silence) while calls have no capture device.
+    float getRecordVolume() const;
 
     void addListener(const std::shared_ptr<CallListener> &listener);
     void removeListener(const std::shared_ptr<CallListener> &listener);

@@ -21,11 +21,15 @@ public:
         TerminationFailed = 7,
         Deleted = 8
     };
+    /// Video layout of a conference (the default one: Core::setDefaultConferenceLayout).
+    enum class Layout { Grid = 0, ActiveSpeaker = 1 };
     /// Security asked of a conference or chat room.
     enum class SecurityLevel { None = 0, PointToPoint = 1, EndToEnd = 2 };
 
     virtual ~Conference() = default;
 
+    /// The local participant; null while conferences are not built.
+    virtual std::shared_ptr<Participant> getMe() const { return nullptr; }
     /// The conference's chat room; null while conferences are not built.
     virtual std::shared_ptr<ChatRoom> getChatRoom() const { return nullptr; }
     virtual std::list<std::shared_ptr<Participant>> getParticipantList() const { return {}; }
@@ -39,6 +43,30 @@ public:
 
 protected:
     Conference() = default;
+};
+
+/// Listener of a Conference (conferences come later: no callback is called yet).
+class ConferenceListener {
+public:
+    virtual ~ConferenceListener() = default;
+};
+
+/// Books conferences on a conference server (comes later; only its state values exist).
+class ConferenceScheduler {
+public:
+    enum class State { Idle = 0, Error = 1, AllocationPending = 2, Ready = 3, Updating = 4 };
+    virtual ~ConferenceScheduler() = default;
+
+protected:
+    ConferenceScheduler() = default;
+};
+
+/// Listener of a ConferenceScheduler (no callback is called yet).
+class ConferenceSchedulerListener {
+public:
+    virtual ~ConferenceSchedulerListener() = default;
+    virtual void onStateChanged(const std::shared_ptr<ConferenceScheduler> &scheduler,
+                                ConferenceScheduler::State state) {}
 };
 
 } // namespace talvio

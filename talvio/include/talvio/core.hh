@@ -1,5 +1,6 @@
 #pragma once
 
+#include "talvio/conference.hh"
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
 
@@ -199,6 +200,37 @@ public:
     std::string getUserCertificatesPath() const;
     void setRootCa(const std::string &path);
     std::string getRootCa() const;
+
+    // --- media and file settings kept in the configuration (core_media_settings.cc) ------------------------
+    /// "[sound] echocancellation" (default on).
+    void enableEchoCancellation(bool enable);
+    bool echoCancellationEnabled() const;
+    /// The echo delay found by the last calibration in ms ("[sound] ec_delay"), -1 when never calibrated.
+    int getEchoCancellationCalibration() const;
+    /// Calibration needs sound devices in calls, which come later: returns -1, logs it, and the listeners get
+    /// onEcCalibrationResult(Failed, -1) during iterate.
+    int startEchoCancellerCalibration();
+    /// Tones played on call events ("[sound] tone_indications", default on).
+    void enableCallToneIndications(bool enable);
+    bool callToneIndicationsEnabled() const;
+    /// IPv6 for SIP ("[sip] use_ipv6", default off); kept for the next start of the stack.
+    void enableIpv6(bool enable);
+    bool ipv6Enabled() const;
+    /// Video layout of new conferences ("[video] conference_layout", default ActiveSpeaker).
+    void setDefaultConferenceLayout(Conference::Layout layout);
+    Conference::Layout getDefaultConferenceLayout() const;
+    /// Received files up to this size in bytes are fetched at once: -1 none (default), 0 any size
+    /// ("[app] auto_download_incoming_files_max_size").
+    void setMaxSizeForAutoDownloadIncomingFiles(int size);
+    int getMaxSizeForAutoDownloadIncomingFiles() const;
+    /// Calls must be encrypted ("[sip] media_encryption_mandatory", default off).
+    void setMediaEncryptionMandatory(bool mandatory);
+    bool isMediaEncryptionMandatory() const;
+    /// End-to-end encryption of messages is not built: false.
+    bool limeX3DhAvailable() const;
+    /// Media plug-ins: this platform's media library has none to load; the codecs are built in. Logs the request.
+    void reloadSxPlugins(const std::string &path);
+    void reloadMsPlugins(const std::string &path);
 
     // --- remote provisioning ------------------------------------------------------------------------------
     /// Sets the provisioning address used at the next start ("" clears it). Returns 0, or -1 for a text that is

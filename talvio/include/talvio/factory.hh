@@ -44,6 +44,8 @@ public:
     /// A new video source descriptor of type Unknown (video_device.cc).
     std::shared_ptr<VideoSourceDescriptor> createVideoSourceDescriptor();
 
+    /// Conference information read from an iCalendar content. Conferences come later: null, logged.
+    std::shared_ptr<ConferenceInfo> createConferenceInfoFromIcalendarContent(const std::shared_ptr<Content> &content);
     /// Every country's numbering plan, in order of country name (dial_plan.cc).
     std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 

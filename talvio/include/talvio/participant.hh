@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <memory>
+#include <utility>
 
 namespace talvio {
 
@@ -25,6 +26,36 @@ private:
     std::shared_ptr<const Address> mAddress;
     bool mAdmin;
     time_t mCreationTime;
+};
+
+/// A device of a conference participant (conferences come later: none is made yet).
+class ParticipantDevice {
+public:
+    enum class State {
+        Joining = 0,
+        Present = 1,
+        Leaving = 2,
+        Left = 3,
+        ScheduledForJoining = 4,
+        ScheduledForLeaving = 5,
+        OnHold = 6,
+        Alerting = 7,
+        MutedByFocus = 8
+    };
+    explicit ParticipantDevice(std::shared_ptr<const Address> address, State state = State::Joining)
+        : mAddress(std::move(address)), mState(state) {}
+    std::shared_ptr<const Address> getAddress() const { return mAddress; }
+    State getState() const { return mState; }
+
+private:
+    std::shared_ptr<const Address> mAddress;
+    State mState;
+};
+
+/// Listener of a ParticipantDevice (no callback is called yet).
+class ParticipantDeviceListener {
+public:
+    virtual ~ParticipantDeviceListener() = default;
 };
 
 } // namespace talvio
