@@ -540,7 +540,9 @@ void OIDCModel::abortCoreAuthentication() {
 }
 
 void OIDCModel::finish() {
-    // Later answers of the provider or the browser are ignored; the object goes on the next loop turn.
+    // Later answers of the provider or the browser are ignored; the object goes on the next loop turn. An ending
+    // reached twice (a failure followed by the time-out, say) is reported once.
+    if (mDone) return;
     mDone = true;
     closeReplyHandler();
     Q_EMIT finished();
