@@ -5,6 +5,7 @@
 #include "talvio/logging.hh"
 #include "talvio/recorder.hh"
 
+#include <cctype>
 #include <string>
 
 namespace talvio {
@@ -38,8 +39,11 @@ std::shared_ptr<ChatMessage> ChatRoom::createVoiceRecordingMessage(const std::sh
     }
     auto content = std::make_shared<Content>();
     content->setType("audio");
-    const bool matroska = file.size() > 4 && file.compare(file.size() - 4, 4, ".mka") == 0;
-    content->setSubtype(matroska ? "x-matroska" : "wav");
+    // The recorder writes WAV for a ".wav" name and Matroska audio otherwise.
+    std::string suffix = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+    for (auto &c : suffix)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    content->setSubtype(suffix == ".wav" ? "wav" : "x-matroska");
     content->setParameters("voice-recording=yes");
     content->setFilePath(file);
     const auto slash = file.find_last_of('/');

@@ -14,6 +14,8 @@
 #include "utils/Utils.hpp"
 
 #include "talvio/call_params.hh"
+#include "talvio/content.hh"
+#include "talvio/recorder.hh"
 #include "talvio/talvio.hh"
 
 #include <QFile>
@@ -380,6 +382,38 @@ private Q_SLOTS:
             chatCore.reset();
         });
         QCOMPARE(history, 2); // the first message and its forward
+    }
+
+    // A finished recording becomes a voice message of the conversation; a recorder still running gives none.
+    void voiceRecordingMessage() {
+        std::shared_ptr<ChatMessage> running, finished;
+        int duration = 0;
+        onSip([&]() {
+            auto core = mModel->getCore();
+            auto room = ToolModel::lookupChatForAddress(ToolModel::interpretUrl(aor("bob")));
+            auto model = std::make_shared<ChatModel>(room);
+            auto params = core->createRecorderParams();
+            params->setAudioDevice(core->getAudioDevices().front()); // the "Null" device: silence
+            auto recorder = core->createRecorder(params);
+            if (!recorder || recorder->open(mDir.filePath("voice.wav").toStdString()) != 0 || recorder->start() != 0)
+                return;
+            QThread::msleep(300);
+            running = model->createVoiceRecordingMessage(recorder);
+            recorder->pause();
+            recorder->close();
+            duration = recorder->getDuration();
+            finished = model->createVoiceRecordingMessage(recorder);
+        });
+        QVERIFY(!running);
+        QVERIFY(finished);
+        QCOMPARE(int(finished->getContents().size()), 1);
+        auto content = finished->getContents().front();
+        QVERIFY(content->isVoiceRecording());
+        QCOMPARE(QString::fromStdString(content->getContentType()), QString("audio/wav"));
+        QCOMPARE(QString::fromStdString(content->getName()), QString("voice.wav"));
+        QVERIFY(duration > 0);
+        QCOMPARE(content->getFileDuration(), duration);
+        QVERIFY(finished->isOutgoing());
     }
 
     // The chat of a call: none at first, then made for the call's remote address and found again.
