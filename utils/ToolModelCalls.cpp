@@ -108,6 +108,10 @@ bool placeCall(const QString &sipAddress, const QVariantMap &options, const QStr
     }
     auto defaultAccount = core->getDefaultAccount();
     if (!defaultAccount || defaultAccount->getState() != talvio::RegistrationState::Ok) {
+        qInfo().noquote() << classLog()
+                                     .arg("Cannot call `%1` yet: no registered default account; the call is placed "
+                                          "when an account registers.")
+                                     .arg(sipAddress);
         PendingCall pending{
                 sipAddress, options,         prepareTransfertAddress,
                 headers,    mediaEncryption, deadline ? *deadline : QDeadlineTimer(pendingState().lifetimeMs)};
