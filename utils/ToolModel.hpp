@@ -109,8 +109,7 @@ public:
     // A conference with the default account (empty on failure, errorMessage filled when given).
     static std::shared_ptr<talvio::Conference> createConference(const QString &subject, QString *errorMessage);
     // True when the conference was created, also when its participants could not all be invited.
-    static bool createGroupCall(QString subject, const std::list<QString> &participantAddresses,
-                                QString &errorMessage);
+    static bool createGroupCall(QString subject, const std::list<QString> &participantAddresses, QString &errorMessage);
     // Parameters of a one-to-one chat room; remoteAddress is filled from the call when empty. Empty when no chat
     // is allowed or possible.
     static std::shared_ptr<talvio::ConferenceParams> getChatRoomParams(const std::shared_ptr<talvio::Call> &call,
