@@ -7,7 +7,7 @@
 using namespace talvio;
 
 namespace {
-struct Recorder : LoggingServiceListener {
+struct LogRecorder : LoggingServiceListener {
     struct Record {
         std::string domain;
         LogLevel level;
@@ -34,7 +34,7 @@ void TalvioLoggingTest::levelsDomainAndListeners() {
     auto service = LoggingService::get();
     QVERIFY(service);
     QCOMPARE(service, LoggingService::get());
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<LogRecorder>();
     service->addListener(recorder);
     service->setDomain("app");
 

@@ -126,7 +126,7 @@ private:
     QStringList mRequests;
 };
 
-struct Recorder : CoreListener {
+struct EventRecorder : CoreListener {
     std::vector<std::string> events; // authentication requests and configuring reports, in order
     void onAuthenticationRequested(const std::shared_ptr<Core> &, const std::shared_ptr<AuthInfo> &info,
                                    AuthMethod method) override {
@@ -282,7 +282,7 @@ void TalvioProvisioningTest::remote() {
     core->addProvisioningHeader("Authorization", "Basic dXNlcjpwYXNz");
     core->addProvisioningHeader("X-Provisioning-Device", "desk-42");
     const std::string before = core->getConfig()->dump();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<EventRecorder>();
     core->addListener(recorder);
     const int requestsBefore = int(mServer.requests().size());
 
@@ -359,7 +359,7 @@ void TalvioProvisioningTest::fileUrl() {
     file.close();
     auto core = makeCore("talviorc-file");
     QCOMPARE(core->setProvisioningUri(QUrl::fromLocalFile(path).toString().toStdString()), 0);
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<EventRecorder>();
     core->addListener(recorder);
     QCOMPARE(core->start(), 0);
     QElapsedTimer timer;
@@ -383,7 +383,7 @@ void TalvioProvisioningTest::authenticationChallenge() {
             core->addAuthInfo(Factory::get()->createAuthInfo("user", "user", "secret", "", "PBX", "127.0.0.1"));
         QCOMPARE(core->setProvisioningUri(mServer.url("/protected.xml").toStdString()), 0);
         const std::string before = core->getConfig()->dump();
-        auto recorder = std::make_shared<Recorder>();
+        auto recorder = std::make_shared<EventRecorder>();
         core->addListener(recorder);
         const int requestsBefore = int(mServer.requests().size());
         QCOMPARE(core->start(), 0);
@@ -408,7 +408,7 @@ void TalvioProvisioningTest::digestCredentialsUsed() {
     auto core = makeCore("talviorc-digest");
     core->addAuthInfo(Factory::get()->createAuthInfo("user", "user", "secret", "", "PBX", "127.0.0.1"));
     QCOMPARE(core->setProvisioningUri(mServer.url("/digest.xml").toStdString()), 0);
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<EventRecorder>();
     core->addListener(recorder);
     const int requestsBefore = int(mServer.requests().size());
     QCOMPARE(core->start(), 0);
