@@ -10,6 +10,7 @@
 #include "talvio/auth_info.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "talvio/dial_plan.hh"
 #include "talvio/factory.hh"
 #include "talvio/message_waiting.hh"
 #include "talvio/nat_policy.hh"
@@ -421,15 +422,28 @@ void AccountModel::setVoicemailAddress(QString value) {
 
 void AccountModel::setDialPlan(int index) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    // The SIP core offers no dial-plan table yet: only "none" (-1) can be chosen; any other index is refused.
+    std::string prefix;
+    std::string isoCode;
     if (index != -1) {
-        qWarning().noquote() << log().arg(QStringLiteral("No dial plan at index %1").arg(index));
-        return;
+        const auto plans = talvio::Factory::get()->getDialPlans();
+        if (index < 0 || index >= int(plans.size())) {
+            qWarning().noquote() << log().arg(QStringLiteral("No dial plan at index %1").arg(index));
+            return;
+        }
+        const auto plan = *std::next(plans.begin(), index);
+        prefix = plan->getCountryCallingCode();
+        isoCode = plan->getIsoCountryCode();
     }
     auto params = cloneParams();
-    params->setInternationalPrefix("");
-    params->setInternationalPrefixIsoCountryCode("");
+    params->setInternationalPrefix(prefix);
+    params->setInternationalPrefixIsoCountryCode(isoCode);
     if (apply(params)) emit dialPlanChanged(index);
+}
+
+QString AccountModel::dialPlanAsString(const std::shared_ptr<talvio::DialPlan> &dialPlan) {
+    if (!dialPlan) return QString();
+    return QString::fromStdString(dialPlan->getFlag() + ' ' + dialPlan->getCountry() + " | +" +
+                                  dialPlan->getCountryCallingCode());
 }
 
 void AccountModel::setDisplayName(QString displayName) {

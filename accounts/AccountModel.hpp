@@ -19,6 +19,7 @@ class ConferenceInfo;
 class ChatRoom;
 class MessageWaitingIndication;
 class Address;
+class DialPlan;
 } // namespace talvio
 
 // Values kept beside an account for the whole process: they survive the models made for it.
@@ -96,6 +97,7 @@ public:
     QString getVoicemailAddress() const;
     void setVoicemailAddress(QString value);
     void setDialPlan(int index);
+    static QString dialPlanAsString(const std::shared_ptr<talvio::DialPlan> &dialPlan);
     void setDisplayName(QString displayName);
     void setPictureUri(QString uri);
     void setRegisterEnabled(bool value);

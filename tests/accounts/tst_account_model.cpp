@@ -11,6 +11,7 @@
 #include "talvio/address.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "talvio/dial_plan.hh"
 #include "talvio/factory.hh"
 #include "talvio/message_waiting.hh"
 #include "talvio/nat_policy.hh"
@@ -276,17 +277,35 @@ private Q_SLOTS:
         QCOMPARE(params()->getTransport(), talvio::TransportType::Udp);
     }
 
-    void dialPlanNone() {
+    void dialPlans() {
         auto p = params()->clone();
         p->setInternationalPrefix("33");
         p->setInternationalPrefixIsoCountryCode("FR");
         mAccount->setParams(p);
         QSignalSpy spy(mAccountModel.get(), &AccountModel::dialPlanChanged);
-        mAccountModel->setDialPlan(5); // no such plan: refused
+        const auto plans = talvio::Factory::get()->getDialPlans();
+        // An index outside the list is refused and changes nothing.
+        for (int index : {-2, int(plans.size()), 100000})
+            mAccountModel->setDialPlan(index);
         QCOMPARE(spy.count(), 0);
         QCOMPARE(params()->getInternationalPrefix(), std::string("33"));
-        mAccountModel->setDialPlan(-1);
+        // A position in the list gives that country's calling code and ISO code.
+        int german = 0;
+        for (const auto &plan : plans) {
+            if (plan->getIsoCountryCode() == "DE") break;
+            ++german;
+        }
+        QVERIFY(german < int(plans.size()));
+        mAccountModel->setDialPlan(german);
         QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.last().at(0).toInt(), german);
+        QCOMPARE(params()->getInternationalPrefix(), std::string("49"));
+        QCOMPARE(params()->getInternationalPrefixIsoCountryCode(), std::string("DE"));
+        QCOMPARE(AccountModel::dialPlanAsString(*std::next(plans.begin(), german)).section(' ', 1),
+                 QStringLiteral("Germany | +49"));
+        // -1 clears both.
+        mAccountModel->setDialPlan(-1);
+        QCOMPARE(spy.count(), 2);
         QCOMPARE(params()->getInternationalPrefix(), std::string());
         QCOMPARE(params()->getInternationalPrefixIsoCountryCode(), std::string());
     }
