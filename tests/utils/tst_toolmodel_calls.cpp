@@ -334,6 +334,12 @@ private Q_SLOTS:
         QCOMPARE(errorWithoutAccount, ToolModel::tr("group_call_error_no_account"));
         QVERIFY(!group);
         QVERIFY(!last);
+        // From the user interface the failure ends in an error popup (no window here: its warning).
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("no window to show the popup \"information_popup_error_title\""));
+        Utils::createGroupCall("team", {aor("bob")});
+        onSip([]() {});
+        QTest::qWait(100);
     }
 
     // Message actions through the utilities: a forward carries a copy of the message to bob; missing inputs and
