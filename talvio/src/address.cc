@@ -1,4 +1,5 @@
 #include "talvio/address.hh"
+#include "uri_user.hh"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -168,6 +169,8 @@ void appendParams(std::string &out, const std::vector<std::pair<std::string, std
     }
 }
 } // namespace
+
+std::string escapeUriUser(const std::string &user) { return escape(user, userChar); }
 
 bool Address::parseUri(const std::string &text, Address &out) {
     const auto colon = text.find(':');

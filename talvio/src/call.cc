@@ -5,6 +5,7 @@
 #include "talvio/auth_info.hh"
 #include "talvio/logging.hh"
 #include "talvio/payload_type.hh"
+#include "uri_user.hh"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -939,7 +940,7 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     d->notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
     if (first) d->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
     raw->setState(Call::State::OutgoingInit, "Starting outgoing call");
-    const std::string user = raw->local->getUsername();
+    const std::string user = escapeUriUser(raw->local->getUsername());
     // The To header drops transport parameters; the request URI keeps them (transport=tls, maddr).
     const std::string target = raw->remote->asStringUriOnly();
     nua_invite(raw->nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SOATAG_USER_SDP_STR(sdp.c_str()),

@@ -4,6 +4,7 @@
 #include "talvio/address.hh"
 #include "talvio/logging.hh"
 #include "talvio/nat_policy.hh"
+#include "uri_user.hh"
 
 #include <algorithm>
 #include <chrono>
@@ -351,7 +352,7 @@ void Core::Private::sendRegister(AccountRegistration *registration, const Accoun
     const std::string registrar = registrarUri(params);
     const std::string routes = routeSet(params);
     const std::string expires = std::to_string(params.getExpires());
-    const std::string user = params.getIdentityAddress()->getUsername();
+    const std::string user = escapeUriUser(params.getIdentityAddress()->getUsername());
     const std::string display = params.getIdentityAddress()->getDisplayName();
     // The registrar reaches us back over the transport we register with.
     std::string contactParams = params.getContactParameters();
@@ -556,7 +557,7 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
         registration->learnRealm = false;
         registration->authTries = 0;
         registration->registered = true;
-        const std::string user = account->getParams()->getIdentityAddress()->getUsername();
+        const std::string user = escapeUriUser(account->getParams()->getIdentityAddress()->getUsername());
         for (const sip_contact_t *m = sip ? sip->sip_contact : nullptr; m; m = m->m_next) {
             if (!m->m_url->url_user || user != m->m_url->url_user) continue;
             char buffer[512];
@@ -639,7 +640,7 @@ bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration,
     nua_handle_destroy(registration->nh);
     registration->nh = fresh;
     const std::string routes = routeSet(params);
-    const std::string user0 = identity->getUsername();
+    const std::string user0 = escapeUriUser(identity->getUsername());
     std::string contactParams = params.getContactParameters();
     const auto routeList = params.getRoutesAddresses();
     const TransportType transport = routeList.empty() ? params.getTransport() : routeList.front()->getTransport();

@@ -72,6 +72,7 @@ private slots:
     void cancelledWhileRingingIsMissed();
     void callLogsSurviveRestart();
     void pauseAndResume();
+    void calleeEndsCallOfEscapedNumber();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -316,6 +317,22 @@ void TalvioCallsTest::pauseAndResume() {
     }));
     QCOMPARE(mB->terminateAllCalls(), 0);
     QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+}
+
+// A caller whose number holds a blank ("+44 20", escaped in its address) still gets the callee's BYE: the
+// Contact it sends must be one the callee can parse.
+void TalvioCallsTest::calleeEndsCallOfEscapedNumber() {
+    mA->getConfig()->setString("sip", "contact", "sip:+44%2020@127.0.0.1");
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    QCOMPARE(incoming->getRemoteAddress()->getUsername(), std::string("+44 20"));
+    incoming->accept();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    QCOMPARE(incoming->terminate(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
+    }));
 }
 
 QTEST_GUILESS_MAIN(TalvioCallsTest)
