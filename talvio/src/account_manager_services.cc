@@ -3,6 +3,7 @@
 
 #include "account_manager_services_private.hh"
 #include "core_private.hh"
+#include "http_transfer.hh"
 
 #include "talvio/account_device.hh"
 #include "talvio/address.hh"
@@ -531,85 +532,46 @@ struct AccountServicesJob {
 namespace {
 
 struct Transfer {
-    AccountServicesJob *job;
     std::string body;
-    bool tooLarge = false;
     std::vector<std::string> challenges;
 };
 
-size_t writeBody(char *data, size_t size, size_t count, void *user) {
-    auto *t = static_cast<Transfer *>(user);
-    const size_t n = size * count;
-    if (t->body.size() + n > MaxReplyBytes) {
-        t->tooLarge = true;
-        return 0;
-    }
-    t->body.append(data, n);
-    return n;
-}
-
-size_t readHeader(char *data, size_t size, size_t count, void *user) {
-    auto *t = static_cast<Transfer *>(user);
-    const size_t n = size * count;
+// Keeps the value of a WWW-Authenticate header.
+void readChallenge(Transfer &transfer, const char *data, size_t n) {
     static const char name[] = "www-authenticate:";
     if (n > sizeof name - 1 && strncasecmp(data, name, sizeof name - 1) == 0) {
         std::string value(data + sizeof name - 1, n - (sizeof name - 1));
         while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
             value.pop_back();
-        t->challenges.push_back(value);
+        transfer.challenges.push_back(value);
     }
-    return n;
-}
-
-int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer *>(user)->job->cancelled.load() ? 1 : 0;
 }
 
 // One HTTP exchange. Returns false when no answer came (why in job.error).
 bool perform(AccountServicesJob &job, const std::string &authorization, Transfer &transfer) {
-    CURL *curl = curl_easy_init();
-    if (!curl) {
+    http::Options options;
+    options.url = job.url;
+    options.protocols = "http,https";
+    options.maxRedirects = 0; // the service answers where it is asked
+    options.method = job.method;
+    if (job.method == "POST") options.body = &job.body;
+    options.headers = job.headers;
+    if (!authorization.empty()) options.headers.push_back("Authorization: " + authorization);
+    options.connectTimeout = 10;
+    options.timeout = 30;
+    options.userAgent = "talvio-account-manager";
+    options.rootCa = job.rootCa;
+    options.maxBodyBytes = MaxReplyBytes;
+    options.cancelled = &job.cancelled;
+    options.onHeader = [&transfer](const char *data, size_t n) { readChallenge(transfer, data, n); };
+    http::Result result = http::transfer(options);
+    if (!result.started) {
         job.error = "cannot create an HTTP client";
         return false;
     }
-    curl_slist *list = nullptr;
-    for (const auto &h : job.headers)
-        list = curl_slist_append(list, h.c_str());
-    if (!authorization.empty()) list = curl_slist_append(list, ("Authorization: " + authorization).c_str());
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L); // the service answers where it is asked
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, job.method.c_str());
-    if (job.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(job.body.size()));
-    }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "talvio-account-manager");
-    std::error_code ec;
-    if (!job.rootCa.empty() && std::filesystem::exists(job.rootCa, ec)) {
-        if (std::filesystem::is_directory(job.rootCa, ec))
-            curl_easy_setopt(curl, CURLOPT_CAPATH, job.rootCa.c_str());
-        else
-            curl_easy_setopt(curl, CURLOPT_CAINFO, job.rootCa.c_str());
-    }
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.status);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(curl);
-    if (transfer.tooLarge) {
+    job.status = result.status;
+    transfer.body = std::move(result.body);
+    if (result.tooLarge) {
         job.error = "the account manager's answer is too large";
         job.status = 0;
         return false;
@@ -619,9 +581,8 @@ bool perform(AccountServicesJob &job, const std::string &authorization, Transfer
         job.status = 0;
         return false;
     }
-    if (code != CURLE_OK) {
-        job.error = std::string("the account manager cannot be reached: ") +
-                    (errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    if (!result.performed) {
+        job.error = "the account manager cannot be reached: " + result.error;
         job.status = 0;
         return false;
     }
@@ -681,13 +642,13 @@ std::string digestAnswer(const AccountServicesJob &job, const std::vector<std::s
 }
 
 void run(AccountServicesJob &job) {
-    Transfer first{&job};
+    Transfer first;
     if (perform(job, {}, first)) {
         job.reply = std::move(first.body);
         if (job.status == 401 && !job.cancelled) {
             const std::string answer = digestAnswer(job, first.challenges);
             if (!answer.empty()) {
-                Transfer second{&job};
+                Transfer second;
                 if (perform(job, answer, second))
                     job.reply = std::move(second.body);
                 else

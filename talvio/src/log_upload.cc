@@ -5,6 +5,7 @@
 // the reason; every report is delivered during iterate.
 
 #include "core_private.hh"
+#include "http_transfer.hh"
 #include "talvio/core_listener.hh"
 #include "talvio/logging.hh"
 
@@ -55,20 +56,6 @@ namespace {
 constexpr size_t MaxAnswerBytes = 65536;
 constexpr size_t MaxCollectionBytes = 256u * 1024u * 1024u;
 
-struct Answer {
-    std::string body;
-    std::string location;
-    const std::atomic<bool> *cancelled = nullptr;
-};
-
-size_t readAnswer(char *data, size_t size, size_t count, void *user) {
-    auto *a = static_cast<Answer *>(user);
-    const size_t n = size * count;
-    if (a->body.size() + n > MaxAnswerBytes) return 0;
-    a->body.append(data, n);
-    return n;
-}
-
 std::string trim(const std::string &text) {
     const auto b = text.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
@@ -76,17 +63,11 @@ std::string trim(const std::string &text) {
     return text.substr(b, e - b + 1);
 }
 
-size_t readHeader(char *data, size_t size, size_t count, void *user) {
-    auto *a = static_cast<Answer *>(user);
-    const size_t n = size * count;
+// The Location header's address, when the line is one.
+void readLocation(std::string &location, const char *data, size_t n) {
     static const char name[] = "location:";
     if (n > sizeof name - 1 && strncasecmp(data, name, sizeof name - 1) == 0)
-        a->location = trim(std::string(data + sizeof name - 1, n - (sizeof name - 1)));
-    return n;
-}
-
-int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Answer *>(user)->cancelled->load() ? 1 : 0;
+        location = trim(std::string(data + sizeof name - 1, n - (sizeof name - 1)));
 }
 
 bool isHttpUrl(const std::string &text) {
@@ -136,54 +117,36 @@ struct Outcome {
 Outcome sendCollection(const std::string &url, const std::string &rootCa, const std::string &fileName,
                        const std::string &content, const std::string &userAgent, const std::atomic<bool> &cancelled) {
     Outcome outcome;
-    CURL *curl = curl_easy_init();
-    if (!curl) {
+    std::string location;
+    http::Options options;
+    options.url = url;
+    options.protocols = "http,https";
+    options.maxRedirects = 0; // a redirected POST could hand the logs to anyone
+    options.filePart = {"File", fileName, "text/plain", &content};
+    options.connectTimeout = 15;
+    options.timeout = 300;
+    options.userAgent = userAgent;
+    options.rootCa = rootCa;
+    options.rootCaAlways = true;
+    options.maxBodyBytes = MaxAnswerBytes;
+    options.cancelled = &cancelled;
+    options.onHeader = [&location](const char *data, size_t n) { readLocation(location, data, n); };
+    const http::Result answer = http::transfer(options);
+    if (!answer.started) {
         outcome.info = "The upload could not be prepared";
         return outcome;
     }
-    Answer answer;
-    answer.cancelled = &cancelled;
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
-    curl_mime *form = curl_mime_init(curl);
-    curl_mimepart *part = curl_mime_addpart(form);
-    curl_mime_name(part, "File");
-    curl_mime_filename(part, fileName.c_str());
-    curl_mime_type(part, "text/plain");
-    curl_mime_data(part, content.data(), content.size());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L); // a redirected POST could hand the logs to anyone
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, readAnswer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 300L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-    if (!rootCa.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, rootCa.c_str());
-    const CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_mime_free(form);
-    curl_easy_cleanup(curl);
+    const long status = answer.status;
 
     if (cancelled) {
         outcome.info = "The upload was cancelled";
-    } else if (result != CURLE_OK) {
-        outcome.info = std::string("The upload failed: ") + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+    } else if (!answer.performed) {
+        outcome.info = "The upload failed: " + answer.error;
     } else if (status < 200 || status >= 300) {
         outcome.info = "The upload server answered " + std::to_string(status);
     } else {
         const std::string firstLine = trim(answer.body.substr(0, answer.body.find('\n')));
-        const std::string address = isHttpUrl(answer.location) ? answer.location
-                                    : isHttpUrl(firstLine)     ? firstLine
-                                                               : std::string();
+        const std::string address = isHttpUrl(location) ? location : isHttpUrl(firstLine) ? firstLine : std::string();
         if (address.empty()) {
             outcome.info = "The upload server gave no address for the logs";
         } else {

@@ -1,12 +1,12 @@
 #include "provisioning.hh"
 #include "core_private.hh"
+#include "http_transfer.hh"
 
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
 
 #include <curl/curl.h>
 
-#include <filesystem>
 #include <mutex>
 #include <strings.h>
 
@@ -14,29 +14,13 @@ namespace talvio {
 
 namespace {
 
-struct Transfer {
-    std::string *body;
-    const std::atomic<bool> *cancelled;
-    bool tooLarge = false;
+struct Challenge {
     std::string scheme; // of the last WWW-Authenticate header
     std::string realm;
 };
 
-size_t writeBody(char *data, size_t size, size_t count, void *user) {
-    auto *t = static_cast<Transfer *>(user);
-    const size_t n = size * count;
-    if (t->body->size() + n > Provisioning::MaxDocumentBytes) {
-        t->tooLarge = true;
-        return 0; // aborts the transfer
-    }
-    t->body->append(data, n);
-    return n;
-}
-
 // Keeps the scheme and realm of a WWW-Authenticate header (the first challenge of the header).
-size_t readHeader(char *data, size_t size, size_t count, void *user) {
-    auto *t = static_cast<Transfer *>(user);
-    const size_t n = size * count;
+void readHeader(Challenge &challenge, const char *data, size_t n) {
     std::string line(data, n);
     static const char name[] = "www-authenticate:";
     if (line.size() > sizeof name - 1 && strncasecmp(line.c_str(), name, sizeof name - 1) == 0) {
@@ -44,19 +28,14 @@ size_t readHeader(char *data, size_t size, size_t count, void *user) {
         const auto b = value.find_first_not_of(" \t");
         value = b == std::string::npos ? std::string() : value.substr(b);
         const auto space = value.find(' ');
-        t->scheme = value.substr(0, space);
-        t->realm.clear();
+        challenge.scheme = value.substr(0, space);
+        challenge.realm.clear();
         const auto r = value.find("realm=\"");
         if (r != std::string::npos) {
             const auto close = value.find('"', r + 7);
-            if (close != std::string::npos) t->realm = value.substr(r + 7, close - r - 7);
+            if (close != std::string::npos) challenge.realm = value.substr(r + 7, close - r - 7);
         }
     }
-    return n;
-}
-
-int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer *>(user)->cancelled->load() ? 1 : 0;
 }
 
 // The address without user information, for the log.
@@ -119,65 +98,48 @@ Provisioning::Result Provisioning::fetch(const Request &request, const std::atom
         result.error = "only http, https and file addresses are fetched";
         return result;
     }
-    CURL *curl = curl_easy_init();
-    if (!curl) {
+    Challenge challenge;
+    http::Options options;
+    options.url = uri;
+    options.protocols = "http,https,file";
+    // A server may move the document, but never to a local file, and an https document never to plain http.
+    options.maxRedirects = 5;
+    options.redirectProtocols = https ? "https" : "http,https";
+    for (const auto &[name, value] : request.headers)
+        options.headers.push_back(name + ": " + value);
+    options.connectTimeout = 10;
+    options.timeout = 30;
+    options.userAgent = "talvio-provisioning";
+    if (!request.username.empty() && !file) {
+        // Only answered when the server asks; a password never goes in clear over plain http.
+        options.username = request.username;
+        options.password = &request.password;
+        options.httpAuth = https ? (CURLAUTH_BASIC | CURLAUTH_DIGEST) : CURLAUTH_DIGEST;
+    }
+    options.rootCa = request.rootCa;
+    options.maxBodyBytes = MaxDocumentBytes;
+    options.cancelled = &cancelled;
+    options.onHeader = [&challenge](const char *data, size_t n) { readHeader(challenge, data, n); };
+
+    http::Result transfer = http::transfer(options);
+    if (!transfer.started) {
         result.error = "cannot create an HTTP client";
         return result;
     }
-    Transfer transfer{&result.body, &cancelled};
-    curl_slist *list = nullptr;
-    for (const auto &[name, value] : request.headers)
-        list = curl_slist_append(list, (name + ": " + value).c_str());
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, uri.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    // A server may move the document, but never to a local file, and an https document never to plain http.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "talvio-provisioning");
-    if (!request.username.empty() && !file) {
-        // Only answered when the server asks; a password never goes in clear over plain http.
-        curl_easy_setopt(curl, CURLOPT_USERNAME, request.username.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, https ? (CURLAUTH_BASIC | CURLAUTH_DIGEST) : CURLAUTH_DIGEST);
-    }
-    std::error_code ec;
-    if (!request.rootCa.empty() && std::filesystem::exists(request.rootCa, ec)) {
-        if (std::filesystem::is_directory(request.rootCa, ec))
-            curl_easy_setopt(curl, CURLOPT_CAPATH, request.rootCa.c_str());
-        else
-            curl_easy_setopt(curl, CURLOPT_CAINFO, request.rootCa.c_str());
-    }
-
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(curl);
+    result.status = transfer.status;
+    result.body = std::move(transfer.body);
 
     if (transfer.tooLarge) {
         result.error = "the document is larger than " + std::to_string(MaxDocumentBytes) + " bytes";
     } else if (cancelled) {
         result.error = "cancelled";
-    } else if (code != CURLE_OK) {
-        result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    } else if (!transfer.performed) {
+        result.error = transfer.error;
     } else if (!file && result.status != 200) {
         result.error = "HTTP status " + std::to_string(result.status);
         if (result.status == 401) {
-            result.challengeScheme = transfer.scheme;
-            result.challengeRealm = transfer.realm;
+            result.challengeScheme = challenge.scheme;
+            result.challengeRealm = challenge.realm;
         }
     } else {
         result.ok = true;
