@@ -1,5 +1,6 @@
 #include "contacts/FriendsManager.hpp"
 
+#include "sipcore/CoreModel.hpp"
 #include "talvio/address.hh"
 #include "talvio/friend.hh"
 
@@ -14,9 +15,42 @@ std::shared_ptr<FriendsManager> FriendsManager::getInstance() {
     return gFriendsManager;
 }
 
-FriendsManager::FriendsManager(QObject *parent) : QObject(parent) {}
+FriendsManager::FriendsManager(QObject *parent) : QObject(parent) {
+    // The cache lives with the SIP core and follows its contact announcements.
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    if (!parent) moveToThread(coreModel->thread());
+    connect(coreModel.get(), &CoreModel::friendRemoved, this,
+            [this](const std::shared_ptr<talvio::Friend> &f) { forgetFriend(f, true); });
+    connect(coreModel.get(), &CoreModel::friendCreated, this,
+            [this](const std::shared_ptr<talvio::Friend> &f) { forgetFriend(f, false); });
+    connect(coreModel.get(), &CoreModel::friendUpdated, this,
+            [this](const std::shared_ptr<talvio::Friend> &f) { forgetFriend(f, true); });
+    connect(coreModel.get(), &CoreModel::friendsReset, this, &FriendsManager::clearMaps);
+}
 
-FriendsManager::~FriendsManager() = default;
+FriendsManager::~FriendsManager() { clearMaps(); }
+
+namespace {
+// Removes every entry that holds this very contact object (not an equal one).
+void removeFriendEntries(QVariantMap &map, const std::shared_ptr<talvio::Friend> &f) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it.value().value<std::shared_ptr<talvio::Friend>>() == f)
+            it = map.erase(it);
+        else
+            ++it;
+    }
+}
+} // namespace
+
+void FriendsManager::forgetFriend(const std::shared_ptr<talvio::Friend> &f, bool includingKnown) {
+    if (!f) return;
+    // A contact cached under several addresses leaves under all of them: a removed contact must not be found
+    // again through a second key.
+    if (includingKnown) removeFriendEntries(mKnownFriends, f);
+    removeFriendEntries(mUnknownFriends, f);
+    if (auto address = f->getAddress()) removeOtherAddress(QString::fromStdString(address->asStringUriOnly()));
+}
 
 bool FriendsManager::isInKnownFriends(const QString &address) const { return mKnownFriends.contains(address); }
 

@@ -41,6 +41,11 @@ public:
                              const std::shared_ptr<talvio::Friend> &f);
     void removeUnknownFriend(const QString &key);
 
+    // Takes the contact object out of the unknown friends (and, when includingKnown, the known friends) under every
+    // key that holds it, and its main address out of the other addresses. Run when the core announces that a
+    // contact was created (known friends kept), changed or removed.
+    void forgetFriend(const std::shared_ptr<talvio::Friend> &f, bool includingKnown);
+
     // Empties the known-friends map, the unknown-friends map and the list of
     // other addresses.
     void clearMaps();

@@ -90,12 +90,31 @@ std::shared_ptr<talvio::Account> ToolModel::findAccount(const QString &address) 
 }
 
 std::shared_ptr<talvio::Friend> ToolModel::findFriendByAddress(const std::shared_ptr<const talvio::Address> &address) {
-    auto core = sipCore();
-    if (!core || !address) return nullptr;
-    if (auto found = core->findFriend(address)) return found;
+    if (!address) return nullptr;
     const QString key = Utils::fromCoreString(address->asStringUriOnly());
     auto friends = FriendsManager::getInstance();
-    if (friends && !friends->isInOtherAddresses(key)) friends->appendOtherAddress(key);
+    // The cache first: friends the core gave earlier, then friends found by a directory search.
+    if (friends->isInKnownFriends(key)) return friends->getKnownFriendAtKey(key);
+    if (friends->isInUnknownFriends(key)) return friends->getUnknownFriendAtKey(key);
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return nullptr;
+    if (auto found = core->findFriend(address)) {
+        if (friends->isInUnknownFriends(key)) friends->removeUnknownFriend(key);
+        friends->appendKnownFriend(address, found);
+        return found;
+    }
+    // Unknown everywhere: the directories are searched once per address; their answer fills the unknown friends.
+    if (friends->isInOtherAddresses(key)) return nullptr;
+    friends->appendOtherAddress(key);
+    if (!core->getRemoteContactDirectories().empty()) {
+        qDebug().noquote() << classLog().arg(
+                QStringLiteral("Couldn't find friend %1 in core or in maps, use magic search").arg(key));
+        coreModel->searchInMagicSearch(key,
+                                       int(TalvioEnums::MagicSearchSource::LdapServers) |
+                                               int(TalvioEnums::MagicSearchSource::RemoteCardDAV),
+                                       TalvioEnums::MagicSearchAggregation::Friend, 50);
+    }
     return nullptr;
 }
 

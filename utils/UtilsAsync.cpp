@@ -4,6 +4,8 @@
 
 #include "app/App.hpp"
 #include "bridge/VariantObject.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -62,12 +64,16 @@ VariantObject *Utils::findAvatarByAddress(const QString &address) {
     return object;
 }
 
-// Contact handles for QML belong to the contact pages; until they exist the lookup answers "not found" and is
-// asked again when a contact of the address changes.
+// A new contact handle for the friend of the address (made on the SIP-core thread, handed to the GUI thread), or
+// invalid; asked again when a contact of the address is created, changed or removed.
 VariantObject *Utils::findFriendByAddress(const QString &address) {
     if (!asyncCoreStarted()) return nullptr;
     auto object = new VariantObject(QStringLiteral("findFriendByAddress"));
-    object->makeRequest([]() { return QVariant(); });
+    object->makeRequest([address]() {
+        auto f = friendOfAddress(address);
+        if (!f) return QVariant();
+        return QVariant::fromValue(new FriendGui(FriendCore::create(f, true, 0)));
+    });
     requestAgainOnFriendChanges(object, address);
     object->requestValue();
     return object;

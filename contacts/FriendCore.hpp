@@ -1,0 +1,146 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/TalvioEnums.hpp"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <memory>
+
+namespace talvio {
+class Friend;
+} // namespace talvio
+
+class FriendModel;
+
+// The GUI-thread image of one contact: a copy of everything the user interface shows of it, read from the SIP
+// core's friend when the object is made. QML reaches it through FriendGui.
+class FriendCore : public QObject, public AbstractObject {
+    Q_OBJECT
+
+    Q_PROPERTY(QVariantList allAddresses READ getAllAddresses NOTIFY allAddressesChanged)
+    Q_PROPERTY(QVariantList phoneNumbers READ getPhoneNumbers NOTIFY phoneNumberChanged)
+    Q_PROPERTY(QVariantList addresses READ getAddresses NOTIFY addressChanged)
+    Q_PROPERTY(QVariantList devices READ getDevices NOTIFY devicesChanged)
+    Q_PROPERTY(int verifiedDeviceCount MEMBER mVerifiedDeviceCount NOTIFY verifiedDevicesChanged)
+    Q_PROPERTY(QString givenName READ getGivenName NOTIFY givenNameChanged)
+    Q_PROPERTY(QString familyName READ getFamilyName NOTIFY familyNameChanged)
+    Q_PROPERTY(QString fullName READ getFullName NOTIFY fullNameChanged)
+    Q_PROPERTY(QString organization READ getOrganization NOTIFY organizationChanged)
+    Q_PROPERTY(QString job READ getJob NOTIFY jobChanged)
+    Q_PROPERTY(QString defaultAddress READ getDefaultAddress NOTIFY defaultAddressChanged)
+    Q_PROPERTY(QString defaultFullAddress READ getDefaultFullAddress NOTIFY defaultFullAddressChanged)
+    Q_PROPERTY(TalvioEnums::Presence presence MEMBER mPresence NOTIFY presenceChanged)
+    Q_PROPERTY(QUrl presenceIcon READ getPresenceIcon NOTIFY presenceChanged)
+    Q_PROPERTY(QColor presenceColor READ getPresenceColor NOTIFY presenceChanged)
+    Q_PROPERTY(QString presenceStatus READ getPresenceStatus NOTIFY presenceChanged)
+    Q_PROPERTY(QString presenceNote MEMBER mPresenceNote NOTIFY presenceChanged)
+    Q_PROPERTY(bool isSaved READ getIsSaved NOTIFY isSavedChanged)
+    Q_PROPERTY(bool isStored READ getIsStored NOTIFY isStoredChanged)
+    Q_PROPERTY(QString pictureUri READ getPictureUri NOTIFY pictureUriChanged)
+    Q_PROPERTY(bool starred READ getStarred WRITE lSetStarred NOTIFY starredChanged)
+    Q_PROPERTY(bool readOnly READ getReadOnly CONSTANT)
+    Q_PROPERTY(bool isLdap READ getIsLdap CONSTANT)
+    Q_PROPERTY(bool isAppFriend READ getIsAppFriend CONSTANT)
+    Q_PROPERTY(bool isCardDAV READ getIsCardDAV CONSTANT)
+
+public:
+    // A new contact core in a shared pointer whose last release deletes it later on its thread. With a friend it
+    // is read on the SIP-core thread; the object then belongs to the GUI thread. sourceFlags are
+    // TalvioEnums::MagicSearchSource bits (LdapServers, RemoteCardDAV mark directory contacts).
+    static QSharedPointer<FriendCore> create(const std::shared_ptr<talvio::Friend> &contact, bool isStored = true,
+                                             int sourceFlags = 0);
+
+    FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isStored = true, int sourceFlags = 0);
+    ~FriendCore() override;
+
+    QVariantList getAllAddresses() const;
+    QVariantList getPhoneNumbers() const { return mPhoneNumberList; }
+    QVariantList getAddresses() const { return mAddressList; }
+    QVariantList getDevices() const { return mDeviceList; }
+    int getVerifiedDeviceCount() const { return mVerifiedDeviceCount; }
+    QString getGivenName() const { return mGivenName; }
+    QString getFamilyName() const { return mFamilyName; }
+    QString getFullName() const { return mFullName; }
+    QString getOrganization() const { return mOrganization; }
+    QString getJob() const { return mJob; }
+    QString getDefaultAddress() const { return mDefaultAddress; }
+    QString getDefaultFullAddress() const { return mDefaultFullAddress; }
+    TalvioEnums::Presence getPresence() const { return mPresence; }
+    QUrl getPresenceIcon() const;
+    QColor getPresenceColor() const;
+    QString getPresenceStatus() const;
+    QString getPresenceNote() const { return mPresenceNote; }
+    bool getIsSaved() const { return mIsSaved; }
+    bool getIsStored() const { return mIsStored; }
+    QString getPictureUri() const { return mPictureUri; }
+    bool getStarred() const { return mStarred; }
+    bool getReadOnly() const;
+    bool getIsLdap() const { return mIsLdap; }
+    bool getIsAppFriend() const { return mIsAppFriend; }
+    bool getIsCardDAV() const { return mIsCardDAV; }
+
+    // GUI thread: presence and note together, one presenceChanged when either differs.
+    void setPresence(TalvioEnums::Presence presence, const QString &presenceNote);
+    std::shared_ptr<FriendModel> getFriendModel() const { return mFriendModel; }
+
+    Q_INVOKABLE QString getVCard() const { return mVCardString; }
+    // The security level of the device with exactly this address; None when no device has it.
+    Q_INVOKABLE TalvioEnums::SecurityLevel getSecurityLevelForAddress(const QString &address) const;
+
+Q_SIGNALS:
+    void friendUpdated();
+    void givenNameChanged(QString name);
+    void familyNameChanged(QString name);
+    void fullNameChanged(QString name);
+    void starredChanged();
+    void phoneNumberChanged();
+    void addressChanged();
+    void organizationChanged();
+    void jobChanged();
+    void pictureUriChanged();
+    void saved();
+    void isSavedChanged(bool isSaved);
+    void isStoredChanged();
+    void removed(FriendCore *contact);
+    void defaultAddressChanged();
+    void defaultFullAddressChanged();
+    void allAddressesChanged();
+    void devicesChanged();
+    void verifiedDevicesChanged();
+    void lSetStarred(bool starred);
+    void presenceChanged();
+
+private:
+    void updateVerifiedDeviceCount();
+
+    TalvioEnums::Presence mPresence = TalvioEnums::Presence::Undefined;
+    QString mPresenceNote;
+    QString mGivenName;
+    QString mFamilyName;
+    QString mFullName;
+    QString mOrganization;
+    QString mJob;
+    bool mStarred = false;
+    QVariantList mPhoneNumberList;
+    QVariantList mAddressList;
+    QVariantList mDeviceList;
+    int mVerifiedDeviceCount = 0;
+    QString mDefaultAddress;
+    QString mDefaultFullAddress;
+    QString mPictureUri;
+    bool mIsSaved = false;
+    bool mIsStored = false;
+    QString mVCardString;
+    bool mIsLdap = false;
+    bool mIsCardDAV = false;
+    bool mIsAppFriend = false;
+    std::shared_ptr<FriendModel> mFriendModel;
+
+    DECLARE_ABSTRACT_OBJECT
+};
