@@ -1,6 +1,7 @@
 // The log upload as the settings core reports it: the SIP core's upload states reach the GUI thread as
 // logsUploadTerminated (delivered and not delivered only), and an upload that cannot start is reported too.
 #include "../sipcore/ThreadStub.hpp"
+#include "common/LoopbackHttpServer.hpp"
 
 #include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
@@ -13,24 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-namespace {
-int closedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-} // namespace
+using loopback::closedPort;
 
 class TestSettingsLogUpload : public QObject {
     Q_OBJECT

@@ -1,34 +1,20 @@
+#include "common/LoopbackHttpServer.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
-#include <arpa/inet.h>
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace talvio;
 
 namespace {
 
 // One request as the server read it.
-struct Seen {
-    QByteArray method, path, head, body;
-    QByteArray header(const QByteArray &name) const {
-        for (const QByteArray &line : head.split('\n')) {
-            const int colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
-                return line.mid(colon + 1).trimmed();
-        }
-        return {};
-    }
-};
+using Seen = loopback::HttpRequest;
 
 // A small HTTP server on 127.0.0.1 that answers each path with the answers queued for it (the last one repeats);
 // paths under /api/accounts/me ask for an HTTP digest (SHA-256, realm "sip.test") and check the answer against the
@@ -39,28 +25,12 @@ public:
         int status = 200;
         QByteArray body;
     };
-    RestServer() {
-        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int one = 1;
-        ::setsockopt(mSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(mSocket, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(mSocket, 16) != 0) return;
-        ::getsockname(mSocket, reinterpret_cast<sockaddr *>(&a), &len);
-        mPort = ntohs(a.sin_port);
-        mThread = std::thread([this] { loop(); });
+    RestServer() : mServer(16) {
+        mServer.start([this](int c) { serve(c); });
     }
-    ~RestServer() {
-        mStop = true;
-        if (mThread.joinable()) mThread.join();
-        for (auto &t : mConnections)
-            t.join();
-        ::close(mSocket);
-    }
-    int port() const { return mPort; }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/api"; }
+    ~RestServer() { mServer.stop(); }
+    int port() const { return mServer.port(); }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port()) + "/api"; }
     void answer(const QByteArray &path, int status, const QByteArray &body) {
         std::lock_guard lock(mMutex);
         mAnswers[path].push_back({status, body});
@@ -105,44 +75,13 @@ private:
                 sha(ha1 + ":n0nce:" + param(auth, "nc") + ":" + param(auth, "cnonce") + ":auth:" + ha2);
         return param(auth, "response") == expected;
     }
-    void loop() {
-        while (!mStop) {
-            pollfd p{mSocket, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const int c = ::accept(mSocket, nullptr, nullptr);
-            if (c >= 0) mConnections.emplace_back([this, c] { serve(c); });
-        }
-    }
     void serve(int c) {
-        QByteArray data;
-        char buffer[4096];
-        int need = -1;
-        for (;;) {
-            const int end = data.indexOf("\r\n\r\n");
-            if (end >= 0 && need < 0) {
-                Seen probe;
-                probe.head = data.left(end);
-                need = end + 4 + probe.header("Content-Length").toInt();
-            }
-            if (need >= 0 && data.size() >= need) break;
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
-            const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            data.append(buffer, int(n));
-        }
-        Seen s;
-        const int end = data.indexOf("\r\n\r\n");
-        s.head = data.left(end);
-        s.body = data.mid(end + 4);
-        const QList<QByteArray> first = s.head.left(s.head.indexOf("\r\n")).split(' ');
-        s.method = first.value(0);
-        s.path = first.value(1);
+        const Seen s = loopback::readHttpRequest(c, 2000);
         {
             std::lock_guard lock(mMutex);
             mSeen.push_back(s);
         }
-        while (mHold && !mStop)
+        while (mHold && !mServer.stopping())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         Answer a{404, R"({"message":"not found"})"};
         QByteArray extra;
@@ -157,20 +96,12 @@ private:
                 if (it->second.size() > 1) it->second.pop_front();
             }
         }
-        const QByteArray response =
-                "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n" + extra +
-                "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(a.body.size()) +
-                "\r\nConnection: close\r\n\r\n" + a.body;
-        ::send(c, response.constData(), size_t(response.size()), MSG_NOSIGNAL);
-        ::close(c);
+        loopback::sendHttpResponse(c, "HTTP/1.1", QByteArray::number(a.status) + " X", extra, "application/json",
+                                   a.body);
     }
 
-    int mSocket = -1;
-    int mPort = 0;
-    std::atomic<bool> mStop{false};
+    loopback::TcpServer mServer;
     std::atomic<bool> mHold{false};
-    std::thread mThread;
-    std::vector<std::thread> mConnections;
     std::mutex mMutex;
     std::map<QByteArray, std::deque<Answer>> mAnswers;
     std::vector<Seen> mSeen;
@@ -424,15 +355,8 @@ void TalvioAccountServicesTest::refusedBeforeSending() {
 
 // A closed port: an error with status 0 and the reason, soon.
 void TalvioAccountServicesTest::unreachableService() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    QCOMPARE(::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    const int port = ntohs(a.sin_port);
-    ::close(s); // nothing listens there now
+    const int port = loopback::closedPort(); // nothing listens there now
+    QVERIFY(port > 0);
     mCore->getConfig()->setString("account_creator", "url", "http://127.0.0.1:" + std::to_string(port) + "/api");
     QElapsedTimer timer;
     timer.start();

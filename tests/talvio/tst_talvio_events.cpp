@@ -1,13 +1,10 @@
+#include "common/SofiaPeer.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
-#include <arpa/inet.h>
 #include <atomic>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include <sofia-sip/msg_header.h>
 #include <sofia-sip/nua.h>
@@ -21,24 +18,9 @@ using namespace talvio;
 
 namespace {
 
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
 // A SIP peer on 127.0.0.1 that accepts message-summary subscriptions (and sends the NOTIFY bodies the test gives)
 // and presence publications (and records them). Runs on the test thread: step() drives it.
-struct Notifier {
-    su_root_t *root = nullptr;
-    nua_t *nua = nullptr;
-    int port = 0;
+struct Notifier : sofiapeer::Peer {
     nua_handle_t *subscription = nullptr;
     std::string firstBody;
     struct Request {
@@ -49,22 +31,9 @@ struct Notifier {
     std::vector<Request> publishes;
 
     bool start() {
-        root = su_root_create(this);
-        port = freePort();
-        const std::string url = "sip:127.0.0.1:" + std::to_string(port) + ";transport=udp";
-        nua = nua_create(root, &Notifier::callback, reinterpret_cast<nua_magic_t *>(this), NUTAG_URL(url.c_str()),
-                         NUTAG_ALLOW("SUBSCRIBE, NOTIFY, PUBLISH"), NUTAG_ALLOW_EVENTS("message-summary, presence"),
-                         NUTAG_APPL_METHOD("SUBSCRIBE"), NUTAG_APPL_METHOD("PUBLISH"), TAG_END());
-        return nua != nullptr;
-    }
-    void stop() {
-        if (!nua) return;
-        nua_shutdown(nua);
-        for (int i = 0; i < 100 && !shutDown; ++i)
-            su_root_step(root, 10);
-        nua_destroy(nua);
-        su_root_destroy(root);
-        nua = nullptr;
+        return startPeer(&Notifier::callback, this, NUTAG_ALLOW("SUBSCRIBE, NOTIFY, PUBLISH"),
+                         NUTAG_ALLOW_EVENTS("message-summary, presence"), NUTAG_APPL_METHOD("SUBSCRIBE"),
+                         NUTAG_APPL_METHOD("PUBLISH"));
     }
     void step() { su_root_step(root, 0); }
     void notify(const std::string &body, const char *type = "application/simple-message-summary") {
@@ -72,7 +41,6 @@ struct Notifier {
                    SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
     }
 
-    bool shutDown = false;
     bool strangerAnswered = false;
     bool challenge = false; // ask for digest credentials before accepting a subscription
     std::string authorizedUser;
@@ -320,22 +288,9 @@ void TalvioEventsTest::messageWaitingAndPresence() {
     // Stopping withdraws the publication (PUBLISH with Expires 0); the notifier answers from its own thread
     // meanwhile, so the stop does not wait for its time-out.
     const size_t publishesBeforeStop = mNotifier.publishes.size();
-    std::atomic<bool> stopped{false};
-    su_root_release(mNotifier.root); // the notifier's loop moves to its own thread for the while
-    std::thread notifierThread([&] {
-        su_root_obtain(mNotifier.root);
-        while (!stopped) {
-            mNotifier.step();
-            QThread::msleep(2);
-        }
-        su_root_release(mNotifier.root);
-    });
     QElapsedTimer timer;
     timer.start();
-    mCore->stop();
-    stopped = true;
-    notifierThread.join();
-    su_root_obtain(mNotifier.root);
+    mNotifier.answerWhile([&] { mNotifier.step(); }, [&] { mCore->stop(); });
     QCOMPARE(mCore->getGlobalState(), GlobalState::Off);
     QVERIFY2(timer.elapsed() < 2000, "stop waited for unanswered requests");
     QCOMPARE(mNotifier.publishes.size(), publishesBeforeStop + 1);

@@ -1,17 +1,11 @@
 // Upload of the collected logs to an HTTP server on 127.0.0.1: the files sent oldest first in one multipart POST,
 // the address the server gives reported as Delivered, every failure reported as NotDelivered with its reason, and
 // every report delivered during iterate on the iterating thread.
+#include "common/LoopbackHttpServer.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
-#include <arpa/inet.h>
-#include <atomic>
 #include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace talvio;
 
@@ -21,67 +15,26 @@ namespace {
 class UploadServer {
 public:
     UploadServer() {
-        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int one = 1;
-        ::setsockopt(mSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(mSocket, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(mSocket, 8) != 0) return;
-        ::getsockname(mSocket, reinterpret_cast<sockaddr *>(&a), &len);
-        mPort = ntohs(a.sin_port);
-        mThread = std::thread([this] { loop(); });
+        mServer.start([this](int c) { serve(c); });
     }
-    ~UploadServer() {
-        mStop = true;
-        if (mThread.joinable()) mThread.join();
-        for (auto &t : mConnections)
-            t.join();
-        ::close(mSocket);
+    ~UploadServer() { mServer.stop(); }
+    bool running() const { return mServer.port() != 0; }
+    std::string url(const std::string &path) const {
+        return "http://127.0.0.1:" + std::to_string(mServer.port()) + path;
     }
-    bool running() const { return mPort != 0; }
-    std::string url(const std::string &path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
     QList<QByteArray> requests() {
         std::lock_guard lock(mMutex);
         return mRequests;
     }
 
 private:
-    void loop() {
-        while (!mStop) {
-            pollfd p{mSocket, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const int c = ::accept(mSocket, nullptr, nullptr);
-            if (c >= 0) mConnections.emplace_back([this, c] { serve(c); });
-        }
-    }
-    bool receive(int c, QByteArray &into) {
-        char buffer[8192];
-        pollfd p{c, POLLIN, 0};
-        if (::poll(&p, 1, 3000) <= 0) return false;
-        const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
-        if (n <= 0) return false;
-        into.append(buffer, int(n));
-        return true;
-    }
     void serve(int c) {
-        QByteArray request;
-        while (!request.contains("\r\n\r\n"))
-            if (!receive(c, request)) break;
-        const qsizetype headerEnd = request.indexOf("\r\n\r\n") + 4;
-        const QByteArray headers = request.left(headerEnd).toLower();
-        if (headers.contains("expect: 100-continue")) ::send(c, "HTTP/1.1 100 Continue\r\n\r\n", 25, MSG_NOSIGNAL);
-        qsizetype length = 0;
-        const qsizetype at = headers.indexOf("content-length:");
-        if (at >= 0) length = headers.mid(at + 15, headers.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
-        while (request.size() < headerEnd + length)
-            if (!receive(c, request)) break;
+        const loopback::HttpRequest request = loopback::readHttpRequest(c, 3000);
         {
             std::lock_guard lock(mMutex);
-            mRequests << request;
+            mRequests << request.raw;
         }
-        const QByteArray path = request.split(' ').value(1);
+        const QByteArray &path = request.path;
         QByteArray status = "200 OK";
         QByteArray extra;
         QByteArray body;
@@ -100,18 +53,10 @@ private:
             status = "500 Internal Server Error";
             body = "broken";
         }
-        const QByteArray response = "HTTP/1.1 " + status + "\r\n" + extra +
-                                    "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-                                    "\r\nConnection: close\r\n\r\n" + body;
-        ::send(c, response.constData(), size_t(response.size()), MSG_NOSIGNAL);
-        ::close(c);
+        loopback::sendHttpResponse(c, "HTTP/1.1", status, extra, "text/plain", body);
     }
 
-    int mSocket = -1;
-    int mPort = 0;
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
-    std::vector<std::thread> mConnections;
+    loopback::TcpServer mServer;
     std::mutex mMutex;
     QList<QByteArray> mRequests;
 };
@@ -127,17 +72,7 @@ struct UploadRecorder : CoreListener {
     }
 };
 
-int closedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using loopback::closedPort;
 
 } // namespace
 

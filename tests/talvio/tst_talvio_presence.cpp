@@ -1,18 +1,15 @@
 // Presence of friends: SUBSCRIBE to each friend's address through the default account, NOTIFY bodies read into the
 // friend's presence, refreshes, and the un-SUBSCRIBE when a friend, an address or a list goes, when subscriptions are
 // switched off and when the core stops. The notifier is written with the SIP stack and runs on 127.0.0.1.
+#include "common/SofiaPeer.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
-#include <arpa/inet.h>
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
 #include <set>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include <sofia-sip/msg_header.h>
 #include <sofia-sip/nua.h>
@@ -25,18 +22,6 @@
 using namespace talvio;
 
 namespace {
-
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 std::string pidf(const std::string &entity, bool open, const char *activity = nullptr, const char *note = nullptr) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -55,37 +40,19 @@ std::string pidf(const std::string &entity, bool open, const char *activity = nu
 
 // A presence server on 127.0.0.1: accepts SUBSCRIBE to presence, answers with an active NOTIFY carrying the body set
 // for the user, and records every SUBSCRIBE. Runs on the test thread: step() drives it.
-struct Notifier {
+struct Notifier : sofiapeer::Peer {
     struct Request {
         std::string event, accept, to, from, callId;
         int expires = -1;
     };
-    su_root_t *root = nullptr;
-    nua_t *nua = nullptr;
-    int port = 0;
-    bool shutDown = false;
     std::vector<Request> subscribes;
     std::map<std::string, nua_handle_t *> dialogs; // user of the To address -> subscription
     std::map<std::string, std::string> bodies;     // user -> first NOTIFY body
     std::map<std::string, std::string> granted;    // user -> Expires granted ("600" when missing)
 
     bool start() {
-        root = su_root_create(this);
-        port = freePort();
-        const std::string url = "sip:127.0.0.1:" + std::to_string(port) + ";transport=udp";
-        nua = nua_create(root, &Notifier::callback, reinterpret_cast<nua_magic_t *>(this), NUTAG_URL(url.c_str()),
-                         NUTAG_ALLOW("SUBSCRIBE, NOTIFY"), NUTAG_ALLOW_EVENTS("presence"),
-                         NUTAG_APPL_METHOD("SUBSCRIBE"), TAG_END());
-        return nua != nullptr;
-    }
-    void stop() {
-        if (!nua) return;
-        nua_shutdown(nua);
-        for (int i = 0; i < 100 && !shutDown; ++i)
-            su_root_step(root, 10);
-        nua_destroy(nua);
-        su_root_destroy(root);
-        nua = nullptr;
+        return startPeer(&Notifier::callback, this, NUTAG_ALLOW("SUBSCRIBE, NOTIFY"), NUTAG_ALLOW_EVENTS("presence"),
+                         NUTAG_APPL_METHOD("SUBSCRIBE"));
     }
     // First NOTIFY of each new subscription, sent 50 ms after the 202 so that the answer arrives first.
     struct Pending {
@@ -463,22 +430,10 @@ void TalvioPresenceTest::listRemovedAndStop() {
     auto erin = addFriend("Erin", {"sip:erin"});
     QVERIFY(runUntil([&] { return erin->getPresenceModel() != nullptr; }));
 
-    std::atomic<bool> stopped{false};
-    su_root_release(mNotifier.root); // the notifier answers from its own thread while the core stops
-    std::thread notifierThread([&] {
-        su_root_obtain(mNotifier.root);
-        while (!stopped) {
-            mNotifier.step();
-            QThread::msleep(2);
-        }
-        su_root_release(mNotifier.root);
-    });
     QElapsedTimer timer;
     timer.start();
-    mCore->stop();
-    stopped = true;
-    notifierThread.join();
-    su_root_obtain(mNotifier.root);
+    // The notifier answers from its own thread while the core stops.
+    mNotifier.answerWhile([&] { mNotifier.step(); }, [&] { mCore->stop(); });
     QCOMPARE(mCore->getGlobalState(), GlobalState::Off);
     QVERIFY2(timer.elapsed() < 3000, "stop waited for unanswered requests");
     // Ended by our un-SUBSCRIBE (the stack's own shutdown may repeat it before the answer arrives).

@@ -1,14 +1,10 @@
+#include "common/LoopbackHttpServer.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
-#include <arpa/inet.h>
 #include <atomic>
 #include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace talvio;
 
@@ -33,56 +29,24 @@ const char *GoodDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 class HttpServer {
 public:
     HttpServer() {
-        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int one = 1;
-        ::setsockopt(mSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(mSocket, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(mSocket, 8) != 0) return;
-        ::getsockname(mSocket, reinterpret_cast<sockaddr *>(&a), &len);
-        mPort = ntohs(a.sin_port);
-        mThread = std::thread([this] { loop(); });
+        mServer.start([this](int c) { serve(c); });
     }
-    ~HttpServer() {
-        mStop = true;
-        if (mThread.joinable()) mThread.join();
-        for (auto &t : mConnections)
-            t.join();
-        ::close(mSocket);
-    }
-    int port() const { return mPort; }
-    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(mPort).arg(path); }
+    ~HttpServer() { mServer.stop(); }
+    int port() const { return mServer.port(); }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path); }
     QStringList requests() {
         std::lock_guard lock(mMutex);
         return mRequests;
     }
 
 private:
-    void loop() {
-        while (!mStop) {
-            pollfd p{mSocket, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const int c = ::accept(mSocket, nullptr, nullptr);
-            if (c >= 0) mConnections.emplace_back([this, c] { serve(c); });
-        }
-    }
     void serve(int c) {
-        QByteArray request;
-        char buffer[4096];
-        while (!request.contains("\r\n\r\n")) {
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
-            const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            request.append(buffer, int(n));
-        }
+        const loopback::HttpRequest request = loopback::readHttpRequest(c, 2000);
         {
             std::lock_guard lock(mMutex);
-            mRequests << QString::fromLatin1(request);
+            mRequests << QString::fromLatin1(request.raw);
         }
-        const QByteArray path = request.split(' ').value(1);
+        const QByteArray &path = request.path;
         QByteArray status = "200 OK";
         QByteArray body;
         if (path == "/good.xml") {
@@ -93,7 +57,7 @@ private:
             body = "<!DOCTYPE config [<!ENTITY e \"boom\">]><config><section name=\"app\">"
                    "<entry name=\"kept\" overwrite=\"true\">&e;</entry></section></config>";
         } else if (path == "/digest.xml") {
-            if (request.contains("\r\nAuthorization: Digest username=\"user\", realm=\"PBX\"")) {
+            if (request.raw.contains("\r\nAuthorization: Digest username=\"user\", realm=\"PBX\"")) {
                 body = GoodDocument;
             } else {
                 status = "401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"PBX\", nonce=\"5f2a\", qop=\"auth\"";
@@ -103,7 +67,7 @@ private:
             status = "401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"PBX\"";
             body = "who are you";
         } else if (path == "/slow.xml") {
-            while (!mStop) // never answers while the test runs
+            while (!mServer.stopping()) // never answers while the test runs
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ::close(c);
             return;
@@ -111,17 +75,10 @@ private:
             status = "404 Not Found";
             body = "not here";
         }
-        const QByteArray response = "HTTP/1.0 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
-                                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        ::send(c, response.constData(), size_t(response.size()), MSG_NOSIGNAL);
-        ::close(c);
+        loopback::sendHttpResponse(c, "HTTP/1.0", status, {}, "application/xml", body);
     }
 
-    int mSocket = -1;
-    int mPort = 0;
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
-    std::vector<std::thread> mConnections;
+    loopback::TcpServer mServer;
     std::mutex mMutex;
     QStringList mRequests;
 };
