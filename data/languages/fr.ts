@@ -226,6 +226,17 @@
     </message>
 </context>
 <context>
+    <name>FriendCore</name>
+    <message>
+        <source>device_id</source>
+        <translation>Téléphone</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>Adresse SIP</translation>
+    </message>
+</context>
+<context>
     <name>LoginPage</name>
     <message>
         <source>default_account_connection_state_error_toast</source>
@@ -803,6 +814,18 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>information_popup_group_call_not_created_message</source>
         <translation>Group call couldn't be created</translation>
+    </message>
+    <message>
+        <source>info_popup_send_voice_message_error_message</source>
+        <translation>Could not send voice message : %1</translation>
+    </message>
+    <message>
+        <source>info_popup_send_voice_message_sending_error_message</source>
+        <translation>Failed to create message from record</translation>
+    </message>
+    <message>
+        <source>recorder_error</source>
+        <translation>Error with the recorder</translation>
     </message>
 </context>
 <context>
