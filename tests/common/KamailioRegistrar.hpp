@@ -105,6 +105,135 @@ inline int optionsStatus(int port, const QString &requestUri, const Cores &cores
     return status;
 }
 
+// What a registrar's configuration holds. UDP always; TCP on the same port as UDP unless off; TLS on tlsPort with
+// the TLS module's configuration file tlsConfig when tlsPort is set.
+struct RegistrarConfig {
+    int udpPort = 0;
+    bool tcp = true;
+    int tlsPort = 0;
+    QString tlsConfig;
+    QString password;
+    int nonceExpiry = 0;       // lifetime of the nonces in seconds (0: kamailio's default)
+    bool logRegisters = false; // a log line for each REGISTER (transport, source, contact)
+};
+
+// A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
+// bindings saved in memory, and every other request to a registered user relayed to its contact (404 when there is
+// none; 200 for requests to the registrar itself).
+inline QString registrarConfig(const RegistrarConfig &c) {
+    QString listen = QStringLiteral("listen=udp:127.0.0.1:%1\n").arg(c.udpPort);
+    if (c.tcp) listen += QStringLiteral("listen=tcp:127.0.0.1:%1\n").arg(c.udpPort);
+    if (c.tlsPort > 0) listen += QStringLiteral("listen=tls:127.0.0.1:%1\n").arg(c.tlsPort);
+    listen += QStringLiteral("alias=\"127.0.0.1:%1\"\n").arg(c.udpPort);
+    if (c.tlsPort > 0) listen += QStringLiteral("alias=\"127.0.0.1:%1\"\n").arg(c.tlsPort);
+    QString modparams;
+    if (c.tlsPort > 0) modparams += QStringLiteral("modparam(\"tls\", \"config\", \"%1\")\n").arg(c.tlsConfig);
+    modparams += QStringLiteral("modparam(\"usrloc\", \"db_mode\", 0)\n"
+                                "modparam(\"registrar\", \"min_expires\", 2)\n"
+                                "modparam(\"registrar\", \"default_expires\", 60)\n");
+    if (c.nonceExpiry > 0) modparams += QStringLiteral("modparam(\"auth\", \"nonce_expire\", %1)\n").arg(c.nonceExpiry);
+    return QStringLiteral(R"(#!KAMAILIO
+debug=1
+log_stderror=yes
+children=2
+tcp_children=2
+auto_aliases=no
+%1%2mpath="%3/"
+%4loadmodule "tm.so"
+loadmodule "sl.so"
+loadmodule "rr.so"
+loadmodule "pv.so"
+loadmodule "maxfwd.so"
+loadmodule "textops.so"
+loadmodule "siputils.so"
+loadmodule "xlog.so"
+loadmodule "sanity.so"
+loadmodule "usrloc.so"
+loadmodule "registrar.so"
+loadmodule "auth.so"
+%5request_route {
+    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
+    if (!sanity_check("1511", "7")) { exit; }
+    if (is_method("REGISTER")) {
+%6        pv_www_authenticate("$td", "%7", "0");
+        $var(rc) = $rc;
+        if ($var(rc) == -2) { sl_send_reply("403", "Wrong password"); exit; }
+        if ($var(rc) < 0) { www_challenge("$td", "0"); exit; }
+        if (!save("location")) { sl_reply_error(); }
+        exit;
+    }
+    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+    if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
+    if (!t_relay()) { sl_reply_error(); }
+}
+)")
+            .arg(c.tlsPort > 0 ? QStringLiteral("enable_tls=yes\n") : QString(), listen,
+                 QString::fromLatin1(KamailioModules),
+                 c.tlsPort > 0 ? QStringLiteral("loadmodule \"tls.so\"\n") : QString(), modparams,
+                 c.logRegisters ? QStringLiteral("        xlog(\"L_NOTICE\", \"REGISTER over $pr from $si:$sp contact "
+                                                 "$ct\\n\");\n")
+                                : QString(),
+                 c.password);
+}
+
+// A kamailio process run with a configuration written in a folder, stopped by stop() or the destructor.
+class KamailioProcess {
+public:
+    // Writes the configuration as kamailio.cfg in the folder, starts kamailio (logging to kamailio.log there) and
+    // waits until it answers an OPTIONS request on probePort (UDP).
+    bool start(const QString &folder, const QString &config, int probePort, QString &error) {
+        const QDir dir(folder);
+        QFile file(dir.filePath("kamailio.cfg"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
+            error = "cannot write kamailio.cfg";
+            return false;
+        }
+        file.close();
+        mLog = dir.filePath("kamailio.log");
+        // A process group of its own, so that stop() reaches every kamailio process, children included.
+        mProcess.setChildProcessModifier([] { ::setpgid(0, 0); });
+        mProcess.setProcessChannelMode(QProcess::MergedChannels);
+        mProcess.setStandardOutputFile(mLog);
+        mProcess.start(KamailioBinary, {"-f", file.fileName(), "-DD", "-E", "-w", folder, "-Y", folder, "-P",
+                                        dir.filePath("kamailio.pid"), "-m", "32", "-M", "4"});
+        if (!mProcess.waitForStarted(5000)) {
+            error = "kamailio did not start: " + mProcess.errorString();
+            return false;
+        }
+        // Ready when it answers an OPTIONS request addressed to itself.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000) {
+            if (mProcess.state() != QProcess::Running) break;
+            if (optionsStatus(probePort, QStringLiteral("sip:127.0.0.1:%1").arg(probePort), {}) == 200) return true;
+        }
+        error = "kamailio does not answer: " + log();
+        return false;
+    }
+
+    void stop() {
+        if (mProcess.state() == QProcess::NotRunning) return;
+        const pid_t group = static_cast<pid_t>(mProcess.processId());
+        mProcess.terminate(); // the main process takes its children down
+        if (!mProcess.waitForFinished(5000)) {
+            mProcess.kill();
+            mProcess.waitForFinished(2000);
+        }
+        if (group > 0) ::kill(-group, SIGKILL); // children left behind, if any
+    }
+
+    QString log() const {
+        QFile file(mLog);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000)) : QString();
+    }
+
+    ~KamailioProcess() { stop(); }
+
+private:
+    QProcess mProcess;
+    QString mLog;
+};
+
 // The registrar: kamailio with its own configuration in a temporary folder, stopped by the destructor.
 class Registrar {
 public:
@@ -123,97 +252,16 @@ public:
             return false;
         }
         port = fixedPort > 0 ? fixedPort : freePort();
-        const QString cfg =
-                QStringLiteral(R"(#!KAMAILIO
-debug=1
-log_stderror=yes
-children=2
-tcp_children=2
-auto_aliases=no
-listen=udp:127.0.0.1:%1
-listen=tcp:127.0.0.1:%1
-alias="127.0.0.1:%1"
-mpath="%2/"
-loadmodule "tm.so"
-loadmodule "sl.so"
-loadmodule "rr.so"
-loadmodule "pv.so"
-loadmodule "maxfwd.so"
-loadmodule "textops.so"
-loadmodule "siputils.so"
-loadmodule "xlog.so"
-loadmodule "sanity.so"
-loadmodule "usrloc.so"
-loadmodule "registrar.so"
-loadmodule "auth.so"
-modparam("usrloc", "db_mode", 0)
-modparam("registrar", "min_expires", 2)
-modparam("registrar", "default_expires", 60)
-%4
-request_route {
-    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
-    if (!sanity_check("1511", "7")) { exit; }
-    if (is_method("REGISTER")) {
-        pv_www_authenticate("$td", "%3", "0");
-        $var(rc) = $rc;
-        if ($var(rc) == -2) { sl_send_reply("403", "Wrong password"); exit; }
-        if ($var(rc) < 0) { www_challenge("$td", "0"); exit; }
-        if (!save("location")) { sl_reply_error(); }
-        exit;
-    }
-    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
-    if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
-    if (!t_relay()) { sl_reply_error(); }
-}
-)")
-                        .arg(port)
-                        .arg(KamailioModules)
-                        .arg(Password)
-                        .arg(nonceExpiry > 0
-                                     ? QStringLiteral("modparam(\"auth\", \"nonce_expire\", %1)").arg(nonceExpiry)
-                                     : QString());
-        QFile file(mDir.filePath("kamailio.cfg"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(cfg.toUtf8()) < 0) {
-            error = "cannot write kamailio.cfg";
-            return false;
-        }
-        file.close();
-        // A process group of its own, so that stop() reaches every kamailio process, children included.
-        mProcess.setChildProcessModifier([] { ::setpgid(0, 0); });
-        mProcess.setProcessChannelMode(QProcess::MergedChannels);
-        mProcess.setStandardOutputFile(mDir.filePath("kamailio.log"));
-        mProcess.start(KamailioBinary, {"-f", file.fileName(), "-DD", "-E", "-w", mDir.path(), "-Y", mDir.path(), "-P",
-                                        mDir.filePath("kamailio.pid"), "-m", "32", "-M", "4"});
-        if (!mProcess.waitForStarted(5000)) {
-            error = "kamailio did not start: " + mProcess.errorString();
-            return false;
-        }
-        // Ready when it answers an OPTIONS request addressed to itself.
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 8000) {
-            if (mProcess.state() != QProcess::Running) break;
-            if (optionsStatus(port, QStringLiteral("sip:127.0.0.1:%1").arg(port), {}) == 200) return true;
-        }
-        error = "kamailio does not answer: " + log();
-        return false;
+        RegistrarConfig config;
+        config.udpPort = port;
+        config.password = Password;
+        config.nonceExpiry = nonceExpiry;
+        return mProcess.start(mDir.path(), registrarConfig(config), port, error);
     }
 
-    void stop() {
-        if (mProcess.state() == QProcess::NotRunning) return;
-        const pid_t group = static_cast<pid_t>(mProcess.processId());
-        mProcess.terminate(); // the main process takes its children down
-        if (!mProcess.waitForFinished(5000)) {
-            mProcess.kill();
-            mProcess.waitForFinished(2000);
-        }
-        if (group > 0) ::kill(-group, SIGKILL); // children left behind, if any
-    }
+    void stop() { mProcess.stop(); }
 
-    QString log() const {
-        QFile file(mDir.filePath("kamailio.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000)) : QString();
-    }
+    QString log() const { return mProcess.log(); }
 
     ~Registrar() { stop(); }
 
@@ -221,7 +269,7 @@ request_route {
 
 private:
     QTemporaryDir mDir;
-    QProcess mProcess;
+    KamailioProcess mProcess;
 };
 
 } // namespace kamailio

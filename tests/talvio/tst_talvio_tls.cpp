@@ -1,5 +1,6 @@
 // SIP over TLS between two cores on 127.0.0.1: a call reaches a peer whose certificate is signed by a trusted
 // authority, and fails without reaching it when the peer's authority is not trusted.
+#include "common/TestCertificates.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -24,9 +25,6 @@ private slots:
     void messageOverTls();
 
 private:
-    bool openssl(const QStringList &args);
-    bool makeAuthority(const QString &name);
-    bool makeFolder(const QString &folder, const QString &authority, const QString &trusted);
     std::shared_ptr<Core> makeCore(const QString &name, const QString &certificates);
     void iterateUntil(const std::function<bool()> &done, int ms);
 
@@ -34,60 +32,14 @@ private:
     std::shared_ptr<Core> mA, mB;
 };
 
-bool TalvioTlsTest::openssl(const QStringList &args) {
-    QProcess p;
-    p.setWorkingDirectory(mDir.path());
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning() << "openssl" << args << p.readAllStandardError();
-        return false;
-    }
-    return true;
-}
-
-// A self-signed authority <name>-ca.pem / <name>-ca.key and a certificate for 127.0.0.1 / localhost signed by it
-// (<name>-agent.pem: certificate followed by its key).
-bool TalvioTlsTest::makeAuthority(const QString &name) {
-    const QString ca = name + "-ca", leaf = name + "-leaf";
-    QFile ext(mDir.filePath(name + ".ext"));
-    if (!ext.open(QIODevice::WriteOnly)) return false;
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:127.0.0.1\nbasicConstraints=CA:FALSE\n");
-    ext.close();
-    if (!openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=" + name + " test CA",
-                  "-keyout", ca + ".key", "-out", ca + ".pem"}))
-        return false;
-    if (!openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", leaf + ".key", "-out",
-                  leaf + ".csr"}))
-        return false;
-    if (!openssl({"x509", "-req", "-in", leaf + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key", "-CAcreateserial",
-                  "-days", "2", "-extfile", name + ".ext", "-out", leaf + ".crt"}))
-        return false;
-    QFile agent(mDir.filePath(name + "-agent.pem"));
-    QFile crt(mDir.filePath(leaf + ".crt")), key(mDir.filePath(leaf + ".key"));
-    if (!agent.open(QIODevice::WriteOnly) || !crt.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
-        return false;
-    agent.write(crt.readAll() + key.readAll());
-    return true;
-}
-
-// A certificate folder: agent.pem from `authority`, cafile.pem trusting `trusted`.
-bool TalvioTlsTest::makeFolder(const QString &folder, const QString &authority, const QString &trusted) {
-    QDir(mDir.path()).mkpath(folder);
-    const QString dir = mDir.filePath(folder);
-    QFile::remove(dir + "/agent.pem");
-    QFile::remove(dir + "/cafile.pem");
-    return QFile::copy(mDir.filePath(authority + "-agent.pem"), dir + "/agent.pem") &&
-           QFile::copy(mDir.filePath(trusted + "-ca.pem"), dir + "/cafile.pem");
-}
-
 void TalvioTlsTest::initTestCase() {
     QVERIFY(mDir.isValid());
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty(), "the openssl command is missing");
     LoggingService::get()->setLogLevelMask(0x3f);
     LoggingService::get()->addListener(std::make_shared<Printer>());
     Factory::get()->setDataDir(mDir.filePath("data").toStdString());
-    QVERIFY(makeAuthority(QStringLiteral("good")));
-    QVERIFY(makeAuthority(QStringLiteral("other")));
+    QVERIFY(testcerts::makeAuthority(mDir.path(), QStringLiteral("good")));
+    QVERIFY(testcerts::makeAuthority(mDir.path(), QStringLiteral("other")));
 }
 
 void TalvioTlsTest::cleanup() {
@@ -98,14 +50,9 @@ void TalvioTlsTest::cleanup() {
 }
 
 std::shared_ptr<Core> TalvioTlsTest::makeCore(const QString &name, const QString &certificates) {
-    QFile rc(mDir.filePath(name + "rc"));
-    if (!rc.open(QIODevice::WriteOnly)) return nullptr;
-    rc.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\nsip_tls_port=-1\n"
-                            "[storage]\nuri=%1\n[misc]\nuser_certificates_path=%2\n")
-                     .arg(mDir.filePath(name + ".db"), mDir.filePath(certificates))
-                     .toUtf8());
-    rc.close();
-    auto core = Factory::get()->createCore(mDir.filePath(name + "rc").toStdString(), "", nullptr);
+    const QString rc = testcerts::writeTlsCoreConfig(mDir.path(), name, certificates);
+    if (rc.isEmpty()) return nullptr;
+    auto core = Factory::get()->createCore(rc.toStdString(), "", nullptr);
     if (!core || core->start() != 0) return nullptr;
     core->getConfig()->setString("sip", "primary_contact",
                                  QStringLiteral("sip:%1@127.0.0.1:%2")
@@ -135,8 +82,8 @@ void TalvioTlsTest::messageOverTls_data() {
 void TalvioTlsTest::messageOverTls() {
     QFETCH(QString, callerTrusts);
     QFETCH(bool, delivered);
-    QVERIFY(makeFolder("certs-b", "good", "good"));
-    QVERIFY(makeFolder("certs-a", callerTrusts, callerTrusts));
+    QVERIFY(testcerts::makeCertificateFolder(mDir.path(), "certs-b", "good", "good"));
+    QVERIFY(testcerts::makeCertificateFolder(mDir.path(), "certs-a", callerTrusts, callerTrusts));
     // fresh databases for each row
     const QString row = QString::fromLatin1(QTest::currentDataTag()).section(' ', 0, 0);
     mB = makeCore("b-" + row, "certs-b");

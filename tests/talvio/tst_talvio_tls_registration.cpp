@@ -3,6 +3,7 @@
 // is checked by an OPTIONS request relayed by the registrar to the core; an authority the core does not trust keeps
 // the REGISTER from ever reaching the registrar.
 #include "common/KamailioRegistrar.hpp"
+#include "common/TestCertificates.hpp"
 
 #include <QtTest>
 
@@ -51,105 +52,23 @@ public:
                              .arg(certificate, key)
                              .toUtf8());
         tlsCfg.close();
-        const QString cfg = QStringLiteral(R"(#!KAMAILIO
-debug=1
-log_stderror=yes
-children=2
-tcp_children=2
-auto_aliases=no
-enable_tls=yes
-listen=udp:127.0.0.1:%1
-listen=tls:127.0.0.1:%2
-alias="127.0.0.1:%1"
-alias="127.0.0.1:%2"
-mpath="%3/"
-loadmodule "tls.so"
-loadmodule "tm.so"
-loadmodule "sl.so"
-loadmodule "rr.so"
-loadmodule "pv.so"
-loadmodule "maxfwd.so"
-loadmodule "textops.so"
-loadmodule "siputils.so"
-loadmodule "xlog.so"
-loadmodule "sanity.so"
-loadmodule "usrloc.so"
-loadmodule "registrar.so"
-loadmodule "auth.so"
-modparam("tls", "config", "%4")
-modparam("usrloc", "db_mode", 0)
-modparam("registrar", "min_expires", 2)
-modparam("registrar", "default_expires", 60)
-request_route {
-    if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
-    if (!sanity_check("1511", "7")) { exit; }
-    if (is_method("REGISTER")) {
-        xlog("L_NOTICE", "REGISTER over $pr from $si:$sp contact $ct\n");
-        pv_www_authenticate("$td", "%5", "0");
-        $var(rc) = $rc;
-        if ($var(rc) == -2) { sl_send_reply("403", "Wrong password"); exit; }
-        if ($var(rc) < 0) { www_challenge("$td", "0"); exit; }
-        if (!save("location")) { sl_reply_error(); }
-        exit;
+        kamailio::RegistrarConfig config;
+        config.udpPort = udpPort;
+        config.tcp = false;
+        config.tlsPort = tlsPort;
+        config.tlsConfig = tlsCfg.fileName();
+        config.password = Password;
+        config.logRegisters = true;
+        return mProcess.start(dir.path(), kamailio::registrarConfig(config), udpPort, error);
     }
-    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
-    if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
-    if (!t_relay()) { sl_reply_error(); }
-}
-)")
-                                    .arg(udpPort)
-                                    .arg(tlsPort)
-                                    .arg(kamailio::KamailioModules)
-                                    .arg(tlsCfg.fileName())
-                                    .arg(Password);
-        QFile file(dir.filePath("kamailio.cfg"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(cfg.toUtf8()) < 0) {
-            error = "cannot write kamailio.cfg";
-            return false;
-        }
-        file.close();
-        mLog = dir.filePath("kamailio.log");
-        mProcess.setChildProcessModifier([] { ::setpgid(0, 0); });
-        mProcess.setProcessChannelMode(QProcess::MergedChannels);
-        mProcess.setStandardOutputFile(mLog);
-        mProcess.start(kamailio::KamailioBinary,
-                       {"-f", file.fileName(), "-DD", "-E", "-w", dir.path(), "-Y", dir.path(), "-P",
-                        dir.filePath("kamailio.pid"), "-m", "32", "-M", "4"});
-        if (!mProcess.waitForStarted(5000)) {
-            error = "kamailio did not start: " + mProcess.errorString();
-            return false;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 8000) {
-            if (mProcess.state() != QProcess::Running) break;
-            if (optionsStatus(udpPort, QStringLiteral("sip:127.0.0.1:%1").arg(udpPort), {}) == 200) return true;
-        }
-        error = "kamailio does not answer: " + log();
-        return false;
-    }
-    void stop() {
-        if (mProcess.state() == QProcess::NotRunning) return;
-        const pid_t group = static_cast<pid_t>(mProcess.processId());
-        mProcess.terminate();
-        if (!mProcess.waitForFinished(5000)) {
-            mProcess.kill();
-            mProcess.waitForFinished(2000);
-        }
-        if (group > 0) ::kill(-group, SIGKILL);
-    }
-    QString log() const {
-        QFile file(mLog);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(3000)) : QString();
-    }
-    ~TlsRegistrar() { stop(); }
+    void stop() { mProcess.stop(); }
+    QString log() const { return mProcess.log(); }
 
     int udpPort = 0;
     int tlsPort = 0;
 
 private:
-    QProcess mProcess;
-    QString mLog;
+    kamailio::KamailioProcess mProcess;
 };
 
 } // namespace
@@ -163,9 +82,6 @@ private slots:
     void untrustedRegistrar();
 
 private:
-    bool openssl(const QStringList &args);
-    bool makeAuthority(const QString &name);
-    bool makeFolder(const QString &folder, const QString &trusted);
     std::shared_ptr<Core> makeCore(const QString &name, const QString &certificates);
     std::shared_ptr<Account> addAccount(const std::shared_ptr<Core> &core, const QString &user,
                                         const std::shared_ptr<AccountRecorder> &recorder);
@@ -174,58 +90,10 @@ private:
     TlsRegistrar mRegistrar;
 };
 
-bool TalvioTlsRegistrationTest::openssl(const QStringList &args) {
-    QProcess p;
-    p.setWorkingDirectory(mDir.path());
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning() << "openssl" << args << p.readAllStandardError();
-        return false;
-    }
-    return true;
-}
-
-// <name>-ca.pem: a self-signed authority; <name>-leaf.crt/.key: a certificate for 127.0.0.1 signed by it;
-// <name>-agent.pem: that certificate followed by its key.
-bool TalvioTlsRegistrationTest::makeAuthority(const QString &name) {
-    const QString ca = name + "-ca", leaf = name + "-leaf";
-    QFile ext(mDir.filePath(name + ".ext"));
-    if (!ext.open(QIODevice::WriteOnly)) return false;
-    // The SIP stack matches the host against DNS (and URI) names of the certificate, so the address is one too.
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n");
-    ext.close();
-    if (!openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=" + name + " test CA",
-                  "-keyout", ca + ".key", "-out", ca + ".pem"}) ||
-        !openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", leaf + ".key", "-out",
-                  leaf + ".csr"}) ||
-        !openssl({"x509", "-req", "-in", leaf + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key", "-CAcreateserial",
-                  "-days", "2", "-extfile", name + ".ext", "-out", leaf + ".crt"}))
-        return false;
-    QFile agent(mDir.filePath(name + "-agent.pem"));
-    QFile crt(mDir.filePath(leaf + ".crt")), key(mDir.filePath(leaf + ".key"));
-    if (!agent.open(QIODevice::WriteOnly) || !crt.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
-        return false;
-    agent.write(crt.readAll() + key.readAll());
-    return true;
-}
-
-// A certificate folder for a core: its own certificate (from "good") and the authority it trusts.
-bool TalvioTlsRegistrationTest::makeFolder(const QString &folder, const QString &trusted) {
-    QDir(mDir.path()).mkpath(folder);
-    const QString dir = mDir.filePath(folder);
-    return QFile::copy(mDir.filePath("good-agent.pem"), dir + "/agent.pem") &&
-           QFile::copy(mDir.filePath(trusted + "-ca.pem"), dir + "/cafile.pem");
-}
-
 std::shared_ptr<Core> TalvioTlsRegistrationTest::makeCore(const QString &name, const QString &certificates) {
-    QFile rc(mDir.filePath(name + "rc"));
-    if (!rc.open(QIODevice::WriteOnly)) return nullptr;
-    rc.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\nsip_tls_port=-1\n"
-                            "[storage]\nuri=%1\n[misc]\nuser_certificates_path=%2\n")
-                     .arg(mDir.filePath(name + ".db"), mDir.filePath(certificates))
-                     .toUtf8());
-    rc.close();
-    auto core = Factory::get()->createCore(mDir.filePath(name + "rc").toStdString(), "", nullptr);
+    const QString rc = testcerts::writeTlsCoreConfig(mDir.path(), name, certificates);
+    if (rc.isEmpty()) return nullptr;
+    auto core = Factory::get()->createCore(rc.toStdString(), "", nullptr);
     core->addAuthInfo(Factory::get()->createAuthInfo(name.toStdString(), "", Password, "", "", "127.0.0.1"));
     if (core->start() != 0 || core->getListeningPort(TransportType::Tls) <= 0) return nullptr;
     return core;
@@ -253,8 +121,8 @@ void TalvioTlsRegistrationTest::initTestCase() {
         LoggingService::get()->addListener(std::make_shared<StderrLog>());
     }
     Factory::get()->setDataDir(mDir.filePath("data").toStdString());
-    QVERIFY(makeAuthority(QStringLiteral("good")));
-    QVERIFY(makeAuthority(QStringLiteral("other")));
+    QVERIFY(testcerts::makeAuthority(mDir.path(), QStringLiteral("good")));
+    QVERIFY(testcerts::makeAuthority(mDir.path(), QStringLiteral("other")));
     QString error;
     QVERIFY2(mRegistrar.start(mDir, mDir.filePath("good-leaf.crt"), mDir.filePath("good-leaf.key"), error),
              qPrintable(error));
@@ -263,7 +131,7 @@ void TalvioTlsRegistrationTest::initTestCase() {
 void TalvioTlsRegistrationTest::cleanupTestCase() { mRegistrar.stop(); }
 
 void TalvioTlsRegistrationTest::registerOverTls() {
-    QVERIFY(makeFolder("certs-trusting", "good"));
+    QVERIFY(testcerts::makeCertificateFolder(mDir.path(), "certs-trusting", "good", "good"));
     auto core = makeCore("alice", "certs-trusting");
     QVERIFY(core);
     auto recorder = std::make_shared<AccountRecorder>();
@@ -292,7 +160,7 @@ void TalvioTlsRegistrationTest::registerOverTls() {
 // The registrar's certificate is signed by an authority the core does not trust: no REGISTER reaches it, and the
 // account does not end as registered.
 void TalvioTlsRegistrationTest::untrustedRegistrar() {
-    QVERIFY(makeFolder("certs-other", "other"));
+    QVERIFY(testcerts::makeCertificateFolder(mDir.path(), "certs-other", "good", "other"));
     auto core = makeCore("mallory", "certs-other");
     QVERIFY(core);
     auto recorder = std::make_shared<AccountRecorder>();
