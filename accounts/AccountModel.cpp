@@ -4,6 +4,7 @@
 #include "bridge/Paths.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/PresenceActivities.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/address.hh"
@@ -536,18 +537,7 @@ TalvioEnums::Presence AccountModel::getPresence() {
     if (!model) return TalvioEnums::Presence::Undefined;
     auto activity = model->getActivity();
     if (!activity) return TalvioEnums::Presence::Online;
-    switch (activity->getType()) {
-        case talvio::PresenceActivity::Type::Busy:
-            return TalvioEnums::Presence::Busy;
-        case talvio::PresenceActivity::Type::Other:
-            return TalvioEnums::Presence::DoNotDisturb;
-        case talvio::PresenceActivity::Type::PermanentAbsence:
-            return TalvioEnums::Presence::Offline;
-        case talvio::PresenceActivity::Type::Away:
-            return TalvioEnums::Presence::Away;
-        default:
-            return TalvioEnums::Presence::Online;
-    }
+    return PresenceActivities::toPresence(activity->getType()).value_or(TalvioEnums::Presence::Online);
 }
 
 void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiated, bool resetToAuto, QString note) {
@@ -591,22 +581,8 @@ void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiate
 
     auto model = c->createPresenceModel();
     model->setBasicStatus(talvio::PresenceBasicStatus::Open);
-    switch (presence) {
-        case TalvioEnums::Presence::Busy:
-            model->setActivity(talvio::PresenceActivity::Type::Busy, "busy");
-            break;
-        case TalvioEnums::Presence::DoNotDisturb:
-            model->setActivity(talvio::PresenceActivity::Type::Other, "dnd");
-            break;
-        case TalvioEnums::Presence::Offline:
-            model->setActivity(talvio::PresenceActivity::Type::PermanentAbsence, "offline");
-            break;
-        case TalvioEnums::Presence::Away:
-            model->setActivity(talvio::PresenceActivity::Type::Away, "away");
-            break;
-        default:
-            break;
-    }
+    if (auto activity = PresenceActivities::toActivity(presence))
+        model->setActivity(activity->type, activity->description);
     if (!note.isEmpty()) model->addNote(Utils::toCoreString(note), Utils::toCoreString(QLocale().name().left(2)));
     mMonitor->setPresenceModel(model);
 

@@ -3,6 +3,7 @@
 #include "utils/ToolModel.hpp"
 
 #include "sipcore/CoreModel.hpp"
+#include "utils/PresenceActivities.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/audio_device.hh"
@@ -44,19 +45,9 @@ ToolModel::corePresenceModelToAppPresence(const std::shared_ptr<const talvio::Pr
     if (!model || model->getBasicStatus() != talvio::PresenceBasicStatus::Open) return TalvioEnums::Presence::Undefined;
     auto activity = model->getActivity();
     if (!activity) return TalvioEnums::Presence::Online;
-    switch (activity->getType()) {
-        case talvio::PresenceActivity::Type::Busy:
-            return TalvioEnums::Presence::Busy;
-        case talvio::PresenceActivity::Type::Other:
-            return TalvioEnums::Presence::DoNotDisturb;
-        case talvio::PresenceActivity::Type::PermanentAbsence:
-            return TalvioEnums::Presence::Offline;
-        case talvio::PresenceActivity::Type::Away:
-            return TalvioEnums::Presence::Away;
-        default:
-            qWarning().noquote() << classLog().arg("unhandled core activity type : ") << int(activity->getType());
-            return TalvioEnums::Presence::Undefined;
-    }
+    if (auto presence = PresenceActivities::toPresence(activity->getType())) return *presence;
+    qWarning().noquote() << classLog().arg("unhandled core activity type : ") << int(activity->getType());
+    return TalvioEnums::Presence::Undefined;
 }
 
 std::shared_ptr<talvio::PresenceModel> ToolModel::appPresenceToCorePresenceModel(TalvioEnums::Presence presence,
@@ -69,30 +60,9 @@ std::shared_ptr<talvio::PresenceModel> ToolModel::appPresenceToCorePresenceModel
         return nullptr;
     }
     if (!model) return nullptr;
-    using Type = talvio::PresenceActivity::Type;
-    switch (presence) {
-        case TalvioEnums::Presence::Online:
-            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
-            break;
-        case TalvioEnums::Presence::Busy:
-            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
-            model->setActivity(Type::Busy, "busy");
-            break;
-        case TalvioEnums::Presence::DoNotDisturb:
-            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
-            model->setActivity(Type::Other, "dnd");
-            break;
-        case TalvioEnums::Presence::Offline:
-            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
-            model->setActivity(Type::PermanentAbsence, "offline");
-            break;
-        case TalvioEnums::Presence::Away:
-            model->setBasicStatus(talvio::PresenceBasicStatus::Open);
-            model->setActivity(Type::Away, "away");
-            break;
-        default:
-            break;
-    }
+    const auto activity = PresenceActivities::toActivity(presence);
+    if (activity || presence == TalvioEnums::Presence::Online) model->setBasicStatus(talvio::PresenceBasicStatus::Open);
+    if (activity) model->setActivity(activity->type, activity->description);
     if (!note.isEmpty()) {
         const std::string language = Utils::toCoreString(QLocale().name().left(2));
         auto presenceNote = core ? core->createPresenceNote(Utils::toCoreString(note), language)
