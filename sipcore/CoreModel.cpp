@@ -632,3 +632,13 @@ void CoreModel::onMessageWaitingIndicationChanged(const std::shared_ptr<talvio::
     Q_EMIT globalMessageWaitingIndicationChanged(waiting, newMessageCount);
     if (!mailbox.isEmpty()) Q_EMIT messageWaitingMailboxChanged(mailbox);
 }
+
+std::shared_ptr<talvio::ChatRoom> CoreModel::getLastCreatedChatRoom() const {
+    QMutexLocker locker(&mLastCreatedChatRoomMutex);
+    return mLastCreatedChatRoom;
+}
+
+void CoreModel::setLastCreatedChatRoom(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+    QMutexLocker locker(&mLastCreatedChatRoomMutex);
+    mLastCreatedChatRoom = chatRoom;
+}

@@ -94,6 +94,11 @@ public:
                              int maxResults);
     std::shared_ptr<MagicSearchModel> getMagicSearch() const { return mMagicSearch; }
 
+    // The chat room the user created last (kept referenced until the chat list announces it and clears it). Any
+    // thread: guarded by a lock.
+    std::shared_ptr<talvio::ChatRoom> getLastCreatedChatRoom() const;
+    void setLastCreatedChatRoom(const std::shared_ptr<talvio::ChatRoom> &chatRoom);
+
     // Call-control pages (SIP-core thread): opens the page of one call event when the master switch
     // ("call_control_enabled"), the event's switch and its template (section "ui") say so. Only http and https pages.
     void openCallControlUrl(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
@@ -313,6 +318,7 @@ private:
 
     mutable QMutex mConfiguringMutex;
     ConfiguringReport mConfiguring;
+    mutable QMutex mLastCreatedChatRoomMutex;
     std::shared_ptr<talvio::ChatRoom> mLastCreatedChatRoom;
     std::shared_ptr<talvio::Core> mCore;
     QString mConfigPath;

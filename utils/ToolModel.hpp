@@ -103,9 +103,6 @@ public:
     static void setPendingCallLifetimeMs(int ms);
     // Whether a call asked while unregistered is still pending.
     static bool hasPendingCall();
-    // The chat room made last by createChat or createGroupChat (kept referenced); the chat list resets it.
-    static std::shared_ptr<talvio::ChatRoom> getLastCreatedChatRoom();
-    static void setLastCreatedChatRoom(const std::shared_ptr<talvio::ChatRoom> &room);
     // A conference with the default account (empty on failure, errorMessage filled when given).
     static std::shared_ptr<talvio::Conference> createConference(const QString &subject, QString *errorMessage);
     // True when the conference was created, also when its participants could not all be invited.

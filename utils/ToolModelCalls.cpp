@@ -52,11 +52,9 @@ struct PendingCallState {
     int lifetimeMs = 30000;
 };
 
-// The room made last by createChat/createGroupChat. It belongs in CoreModel's mLastCreatedChatRoom, which the core
-// model keeps private for now; until it offers an accessor the reference is held here (SIP-core thread only).
-std::shared_ptr<talvio::ChatRoom> &lastCreatedChatRoom() {
-    static std::shared_ptr<talvio::ChatRoom> room;
-    return room;
+// The room made last by createChat/createGroupChat is kept by the core model, which the chat list reads.
+void rememberCreatedChatRoom(const std::shared_ptr<talvio::ChatRoom> &room) {
+    if (auto coreModel = CoreModel::getInstance()) coreModel->setLastCreatedChatRoom(room);
 }
 
 PendingCallState &pendingState() {
@@ -162,10 +160,6 @@ int ToolModel::getPendingCallLifetimeMs() { return pendingState().lifetimeMs; }
 void ToolModel::setPendingCallLifetimeMs(int ms) { pendingState().lifetimeMs = qMax(0, ms); }
 
 bool ToolModel::hasPendingCall() { return bool(pendingState().connection); }
-
-std::shared_ptr<talvio::ChatRoom> ToolModel::getLastCreatedChatRoom() { return lastCreatedChatRoom(); }
-
-void ToolModel::setLastCreatedChatRoom(const std::shared_ptr<talvio::ChatRoom> &room) { lastCreatedChatRoom() = room; }
 
 std::shared_ptr<talvio::Conference> ToolModel::createConference(const QString &subject, QString *errorMessage) {
     auto core = sipCore();
@@ -294,7 +288,7 @@ std::shared_ptr<talvio::ChatRoom> ToolModel::createChat(const std::shared_ptr<ta
         return nullptr;
     }
     auto room = core->createChatRoom(params, participants);
-    setLastCreatedChatRoom(room);
+    rememberCreatedChatRoom(room);
     return room;
 }
 
@@ -378,6 +372,6 @@ ToolModel::createGroupChat(const QString &subject, const std::list<std::shared_p
     chatParams->setBackend(2);
     auto room = core->createChatRoom(params, participants);
     if (!room) qWarning().noquote() << "[ToolModel] Failed to create group chat";
-    setLastCreatedChatRoom(room);
+    rememberCreatedChatRoom(room);
     return room;
 }

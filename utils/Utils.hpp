@@ -31,6 +31,8 @@
 #include <list>
 class BoundedNetworkAccessManager;
 class CallGui;
+class CallHistoryGui;
+class RecorderGui;
 class ChatGui;
 class DownloadablePayloadTypeCore;
 class ChatMessageGui;
@@ -103,6 +105,7 @@ public:
     // Conversations (UtilsChat.cpp). The lookups return null while the SIP core is not started; their value is a
     // ChatGui* (owned by the QML engine once read) or invalid.
     Q_INVOKABLE static VariantObject *getChatForAddress(QString address);
+    Q_INVOKABLE static VariantObject *getChatForCallLog(CallHistoryGui *callLog);
     Q_INVOKABLE static VariantObject *getCurrentCallChat(CallGui *call);
     Q_INVOKABLE static VariantObject *createGroupChat(QString subject, QStringList participantAddresses);
     Q_INVOKABLE static void openChat(ChatGui *chat);
@@ -113,6 +116,10 @@ public:
                                              QVariantList files);
     Q_INVOKABLE static void sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QString text,
                                                QVariantList files);
+    // Voice messages (UtilsChat.cpp): the recording of the recorder as a message of the chat, made for preview
+    // (value: a ChatMessageGui* or invalid; null while the SIP core is not started) or made and sent.
+    Q_INVOKABLE static VariantObject *createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
+    Q_INVOKABLE static void sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui);
 
     // Desk-phone click-to-dial: values read on the SIP-core thread ("brevane_cti" section), sent on the GUI thread.
     struct CtiDialJob {

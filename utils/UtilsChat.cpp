@@ -1,4 +1,4 @@
-// Conversations for the pages (lookup, creation, opening) and the message actions (forward, reply, edit).
+// Conversations for the pages (lookup, creation, opening) and the message actions (forward, reply, edit, voice).
 #include "utils/Utils.hpp"
 
 #include "app/App.hpp"
@@ -6,6 +6,9 @@
 #include "bridge/VariantObject.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
+#include "calls/CallHistoryCore.hpp"
+#include "calls/CallHistoryGui.hpp"
+#include "calls/CallHistoryModel.hpp"
 #include "calls/CallModel.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
@@ -16,6 +19,9 @@
 #include "chat/ChatMessageModel.hpp"
 #include "chat/ChatModel.hpp"
 #include "chat/EventLogCore.hpp"
+#include "media/RecorderCore.hpp"
+#include "media/RecorderGui.hpp"
+#include "settings/RecorderModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -157,6 +163,21 @@ VariantObject *Utils::getChatForAddress(QString address) {
             });
         }
         return QVariant();
+    });
+    object->requestValue();
+    return object;
+}
+
+VariantObject *Utils::getChatForCallLog(CallHistoryGui *callLog) {
+    if (!coreStarted() || !callLog || !callLog->mCore) return nullptr;
+    QSharedPointer<CallHistoryCore> historyCore = callLog->mCore;
+    auto object = newLookup();
+    object->makeRequest([historyCore]() -> QVariant {
+        auto model = historyCore->getModel();
+        auto room = model ? model->getChatRoom() : nullptr;
+        if (!room) return QVariant();
+        return makeChatValue(
+                room, QStringLiteral("Utils::getChatForCallLog : chat was not found in chat list, create one"), true);
     });
     object->requestValue();
     return object;
@@ -329,5 +350,54 @@ void Utils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QStrin
                                             tr("info_popup_send_edited_message_error_message"), false);
             });
         }
+    });
+}
+
+// ---- Voice messages ------------------------------------------------------------------------------------------
+
+VariantObject *Utils::createVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui) {
+    if (!coreStarted()) return nullptr;
+    auto object = new VariantObject(QStringLiteral("createVoiceRecordingMessage"), QVariant());
+    // The job holds both cores for as long as it may run: the QML wrappers may go meanwhile.
+    QSharedPointer<RecorderCore> recorderCore = recorderGui ? recorderGui->mCore : nullptr;
+    QSharedPointer<ChatCore> chatCore = chatGui ? chatGui->mCore : nullptr;
+    object->makeRequest([recorderCore, chatCore]() -> QVariant {
+        Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
+        if (!recorderCore || !chatCore) return QVariant();
+        auto recorderModel = recorderCore->getModel();
+        auto chatModel = chatCore->getModel();
+        if (!recorderModel || !chatModel) return QVariant();
+        auto message = chatModel->createVoiceRecordingMessage(recorderModel->getRecorder());
+        if (!message) return QVariant();
+        auto messageCore = ChatMessageCore::create(message);
+        if (!messageCore) return QVariant();
+        auto gui = new ChatMessageGui(messageCore);
+        if (App *app = App::getInstance()) gui->moveToThread(app->thread());
+        return QVariant::fromValue(gui);
+    });
+    object->requestValue();
+    return object;
+}
+
+void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui) {
+    auto chatModel = chatModelOf(chatGui);
+    std::shared_ptr<RecorderModel> recorderModel =
+            recorderGui && recorderGui->mCore ? recorderGui->mCore->getModel() : nullptr;
+    if (!chatModel || !recorderModel) {
+        showActionError("info_popup_send_voice_message_error_message",
+                        chatModel || !recorderModel ? "recorder_error" : "chat_error");
+        return;
+    }
+    postToCoreThread([chatModel, recorderModel]() {
+        Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
+        auto message = chatModel->createVoiceRecordingMessage(recorderModel->getRecorder());
+        if (!message) {
+            postToApp([]() {
+                Utils::showInformationPopup(tr("info_popup_error_title"),
+                                            tr("info_popup_send_voice_message_sending_error_message"), false);
+            });
+            return;
+        }
+        message->send();
     });
 }

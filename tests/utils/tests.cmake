@@ -73,3 +73,9 @@ brevane_add_test(tst_toolmodel_calls
 brevane_add_test(tst_downloadable_codec
   SOURCES ${TEST_DIR}/tst_downloadable_codec.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
   LIBS brevane_media brevane_utils brevane_provisioning TIMEOUT 60)
+
+# Voice messages and the chat of a call history entry through the Utils actions, on a real SIP core recording from
+# a sound file, with a kamailio registrar and a second core on 127.0.0.1.
+brevane_add_test(tst_chat_actions
+  SOURCES ${TEST_DIR}/tst_chat_actions.cpp
+  LIBS brevane_app ${TOOLMODEL_CALLS_LIBS} brevane_media TIMEOUT 180)

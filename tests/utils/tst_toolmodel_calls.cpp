@@ -266,7 +266,7 @@ private Q_SLOTS:
         QString lookedUpAddress;
         onSip([&]() {
             created = ToolModel::createChat(ToolModel::interpretUrl(aor("bob")));
-            last = ToolModel::getLastCreatedChatRoom();
+            last = mModel->getLastCreatedChatRoom();
             auto decorated = ToolModel::interpretUrl(aor("bob") + ";transport=udp");
             found = ToolModel::lookupChatForAddress(decorated);
             lookedUpAddress = QString::fromStdString(decorated->asString());
@@ -292,11 +292,11 @@ private Q_SLOTS:
             auto params = mAlice->getParams()->clone();
             params->setInstantMessagingEncryptionMandatory(true);
             mAlice->setParams(params);
-            lastBefore = ToolModel::getLastCreatedChatRoom();
+            lastBefore = mModel->getLastCreatedChatRoom();
             std::shared_ptr<Address> other = ToolModel::interpretUrl("sip:bob@elsewhere.example");
             secure = ToolModel::getChatRoomParams(nullptr, other);
             refused = ToolModel::createChat(ToolModel::interpretUrl("sip:bob@elsewhere.example"));
-            lastAfter = ToolModel::getLastCreatedChatRoom();
+            lastAfter = mModel->getLastCreatedChatRoom();
             auto restored = mAlice->getParams()->clone();
             restored->setInstantMessagingEncryptionMandatory(false);
             mAlice->setParams(restored);
@@ -323,7 +323,7 @@ private Q_SLOTS:
         onSip([&]() {
             withAccount = ToolModel::createGroupCall("team", {aor("bob"), "sip:"}, errorWithAccount);
             group = ToolModel::createGroupChat("team", {ToolModel::interpretUrl(aor("bob"))});
-            last = ToolModel::getLastCreatedChatRoom();
+            last = mModel->getLastCreatedChatRoom();
             mModel->getCore()->setDefaultAccount(nullptr);
             withoutAccount = ToolModel::createGroupCall("team", {aor("bob")}, errorWithoutAccount);
             mModel->getCore()->setDefaultAccount(mAlice);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
+#include "bridge/TalvioEnums.hpp"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <memory>
+
+class CallHistoryModel;
+namespace talvio {
+class CallLog;
+}
+
+// One call history entry as the user interface sees it: the log's values, read once on the SIP-core thread when
+// the entry is made; afterwards it lives on the GUI thread. Its model reaches the call log on the SIP-core thread.
+class CallHistoryCore : public QObject, public AbstractObject {
+    Q_OBJECT
+    Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY displayNameChanged)
+    Q_PROPERTY(QString remoteAddress READ getRemoteAddress CONSTANT)
+    Q_PROPERTY(bool isOutgoing READ isOutgoing CONSTANT)
+    Q_PROPERTY(bool isConference READ isConference CONSTANT)
+    Q_PROPERTY(bool hasChat READ hasChat CONSTANT)
+    Q_PROPERTY(QDateTime date READ getDate CONSTANT)
+    Q_PROPERTY(TalvioEnums::CallStatus status READ getStatus CONSTANT)
+    Q_PROPERTY(int duration READ getDuration NOTIFY durationChanged)
+
+public:
+    // SIP-core thread: the entry of a call log, wired to its model and handed to the GUI thread.
+    static QSharedPointer<CallHistoryCore> create(const std::shared_ptr<talvio::CallLog> &callLog);
+    explicit CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog);
+    ~CallHistoryCore() override;
+    void setSelf(QSharedPointer<CallHistoryCore> me);
+
+    QString getDisplayName() const { return mDisplayName; }
+    void setDisplayName(const QString &name);
+    QString getRemoteAddress() const { return mRemoteAddress; }
+    bool isOutgoing() const { return mIsOutgoing; }
+    bool isConference() const { return mIsConference; }
+    bool hasChat() const { return mHasChat; }
+    QDateTime getDate() const { return mDate; }
+    QDateTime getStartDate() const;
+    TalvioEnums::CallStatus getStatus() const { return mStatus; }
+    QString getCallId() const { return mCallId; }
+    int getDuration() const { return mDuration; }
+    std::shared_ptr<CallHistoryModel> getModel() const { return mCallHistoryModel; }
+
+Q_SIGNALS:
+    void durationChanged(int duration);
+    void durationStringChanged(QString duration);
+    void displayNameChanged();
+    void friendUpdated();
+    void removed();
+
+private:
+    QString mRemoteAddress;
+    QString mDisplayName;
+    QDateTime mDate;
+    bool mIsOutgoing = false;
+    bool mIsConference = false;
+    TalvioEnums::CallStatus mStatus = TalvioEnums::CallStatus::Success;
+    QString mCallId;
+    int mDuration = 0;
+    bool mHasChat = false;
+    std::shared_ptr<CallHistoryModel> mCallHistoryModel;
+    QSharedPointer<SafeConnection<CallHistoryCore, CallHistoryModel>> mModelConnection;
+
+    DECLARE_ABSTRACT_OBJECT
+};
+
+Q_DECLARE_METATYPE(CallHistoryCore *)

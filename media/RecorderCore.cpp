@@ -1,0 +1,126 @@
+#include "media/RecorderCore.hpp"
+
+#include "app/Thread.hpp"
+#include "settings/RecorderModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/core.hh"
+#include "talvio/recorder.hh"
+
+#include <QDebug>
+#include <QJSEngine>
+#include <QMutexLocker>
+
+DEFINE_ABSTRACT_OBJECT(RecorderCore)
+
+QSharedPointer<RecorderCore> RecorderCore::create() {
+    QSharedPointer<RecorderCore> core(new RecorderCore(), &QObject::deleteLater);
+    core->setSelf(core);
+    return core;
+}
+
+RecorderCore::RecorderCore() { QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership); }
+
+RecorderCore::~RecorderCore() = default;
+
+void RecorderCore::setSelf(QSharedPointer<RecorderCore> me) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) {
+        qWarning().noquote() << log().arg(QStringLiteral("No SIP core to make a recorder with."));
+        return;
+    }
+    mSelf = me;
+    mCoreModelConnection = SafeConnection<RecorderCore, CoreModel>::create(me, coreModel);
+    // The recorder is the SIP core's: it is made, with its model, on the SIP-core thread.
+    mCoreModelConnection->invokeToModel([this, coreModel]() {
+        auto core = coreModel->getCore();
+        auto params = core ? core->createRecorderParams() : nullptr;
+        std::shared_ptr<talvio::Recorder> recorder;
+        if (params) {
+            params->setFileFormat(talvio::MediaFileFormat::Mkv);
+            params->setVideoCodec("");
+            recorder = core->createRecorder(params);
+        }
+        if (!recorder) {
+            qWarning().noquote() << log().arg(QStringLiteral("The SIP core made no recorder."));
+            mCoreModelConnection->invokeToCore([this]() {
+                mError = QStringLiteral("Unable to create a recorder.");
+                Q_EMIT errorChanged();
+            });
+            return;
+        }
+        setModel(Utils::makeQObject_ptr<RecorderModel>(recorder));
+    });
+}
+
+void RecorderCore::setModel(std::shared_ptr<RecorderModel> model) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    {
+        QMutexLocker locker(&mModelMutex);
+        mRecorderModel = model;
+    }
+    // The core is held by the core-model post that runs this step.
+    QSharedPointer<RecorderCore> me = mSelf.toStrongRef();
+    if (!me) return;
+    auto connection = SafeConnection<RecorderCore, RecorderModel>::create(me, model);
+    QWeakPointer<SafeConnection<RecorderCore, RecorderModel>> weak = connection;
+    // The model signals after its own calls: read the recorder again and mirror it on the GUI thread.
+    auto refresh = [this, weak]() {
+        auto strong = weak.toStrongRef();
+        auto current = getModel();
+        if (!strong || !current) return;
+        const auto state = TalvioEnums::RecorderState(int(current->getState()));
+        const QString file = current->getFile();
+        const int duration = current->getDuration();
+        strong->invokeToCore([this, state, file, duration]() {
+            if (mState != state) {
+                mState = state;
+                Q_EMIT stateChanged();
+            }
+            if (mFile != file) {
+                mFile = file;
+                Q_EMIT fileChanged();
+            }
+            if (mDuration != duration) {
+                mDuration = duration;
+                Q_EMIT durationChanged();
+            }
+        });
+    };
+    connection->makeConnectToModel(&RecorderModel::stateChanged, refresh);
+    connection->makeConnectToModel(&RecorderModel::fileChanged, refresh);
+    connection->makeConnectToModel(&RecorderModel::errorChanged, [this, weak](QString error) {
+        if (auto strong = weak.toStrongRef())
+            strong->invokeToCore([this, error]() {
+                mError = error;
+                Q_EMIT errorChanged();
+            });
+    });
+    connection->invokeToCore([this, connection]() {
+        mModelConnection = connection;
+        mReady = true;
+        Q_EMIT readyChanged();
+    });
+}
+
+std::shared_ptr<RecorderModel> RecorderCore::getModel() const {
+    QMutexLocker locker(&mModelMutex);
+    return mRecorderModel;
+}
+
+void RecorderCore::post(void (RecorderModel::*request)()) {
+    if (!mModelConnection) {
+        qWarning().noquote() << log().arg(QStringLiteral("The recorder is not ready."));
+        return;
+    }
+    mModelConnection->invokeToModel([this, request]() {
+        if (auto model = getModel()) (model.get()->*request)();
+    });
+}
+
+void RecorderCore::start() { post(&RecorderModel::start); }
+
+void RecorderCore::pause() { post(&RecorderModel::pause); }
+
+void RecorderCore::stop() { post(&RecorderModel::stop); }
