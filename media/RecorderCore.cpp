@@ -14,13 +14,27 @@
 
 DEFINE_ABSTRACT_OBJECT(RecorderCore)
 
+namespace {
+constexpr int PollIntervalMs = 100;
+}
+
 QSharedPointer<RecorderCore> RecorderCore::create() {
     QSharedPointer<RecorderCore> core(new RecorderCore(), &QObject::deleteLater);
     core->setSelf(core);
     return core;
 }
 
-RecorderCore::RecorderCore() { QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership); }
+RecorderCore::RecorderCore() : mPollTimer(this) {
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    mPollTimer.setInterval(PollIntervalMs);
+    connect(&mPollTimer, &QTimer::timeout, this, &RecorderCore::poll);
+    connect(this, &RecorderCore::stateChanged, this, [this]() {
+        if (mState == TalvioEnums::RecorderState::Running)
+            mPollTimer.start();
+        else
+            mPollTimer.stop();
+    });
+}
 
 RecorderCore::~RecorderCore() = default;
 
@@ -124,3 +138,24 @@ void RecorderCore::start() { post(&RecorderModel::start); }
 void RecorderCore::pause() { post(&RecorderModel::pause); }
 
 void RecorderCore::stop() { post(&RecorderModel::stop); }
+
+void RecorderCore::poll() {
+    if (!mModelConnection) return;
+    auto connection = mModelConnection;
+    connection->invokeToModel([this, connection]() {
+        auto model = getModel();
+        if (!model) return;
+        const int duration = model->getDuration();
+        const float volume = model->getCaptureVolume();
+        connection->invokeToCore([this, duration, volume]() {
+            if (mDuration != duration) {
+                mDuration = duration;
+                Q_EMIT durationChanged();
+            }
+            if (mCaptureVolume != volume) {
+                mCaptureVolume = volume;
+                Q_EMIT captureVolumeChanged();
+            }
+        });
+    });
+}

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class CoreModel;
@@ -15,12 +16,14 @@ class RecorderModel;
 
 // GUI-thread side of the voice recorder of the chat. It asks the SIP core for a sound-only recorder (Matroska file,
 // no video codec), wraps it in a RecorderModel on the SIP-core thread and mirrors the recorder's state and file.
-// start/pause/stop are posted to the model; the chat code takes the model to make a voice message of the recording.
+// start/pause/stop are posted to the model; while it records, the duration and capture volume are polled for the
+// progress display; the chat code takes the model to make a voice message of the recording.
 class RecorderCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(TalvioEnums::RecorderState state READ getState NOTIFY stateChanged)
     Q_PROPERTY(QString file READ getFile NOTIFY fileChanged)
     Q_PROPERTY(int duration READ getDuration NOTIFY durationChanged)
+    Q_PROPERTY(float captureVolume READ getCaptureVolume NOTIFY captureVolumeChanged)
     Q_PROPERTY(QString error READ getError NOTIFY errorChanged)
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
 
@@ -38,6 +41,7 @@ public:
     TalvioEnums::RecorderState getState() const { return mState; }
     QString getFile() const { return mFile; }
     int getDuration() const { return mDuration; }
+    float getCaptureVolume() const { return mCaptureVolume; }
     QString getError() const { return mError; }
     bool isReady() const { return mReady; }
 
@@ -49,6 +53,7 @@ Q_SIGNALS:
     void stateChanged();
     void fileChanged();
     void durationChanged();
+    void captureVolumeChanged();
     void errorChanged();
     void readyChanged();
 
@@ -56,6 +61,7 @@ private:
     void setModel(std::shared_ptr<RecorderModel> model); // SIP-core thread
     void updateFromModel();                              // SIP-core thread: posts state, file and duration
     void post(void (RecorderModel::*request)());
+    void poll(); // GUI thread: asks the model for the duration and capture volume while recording
 
     QWeakPointer<RecorderCore> mSelf;
     mutable QMutex mModelMutex;
@@ -65,6 +71,8 @@ private:
     TalvioEnums::RecorderState mState = TalvioEnums::RecorderState::Closed;
     QString mFile;
     int mDuration = 0;
+    float mCaptureVolume = 0;
+    QTimer mPollTimer;
     QString mError;
     bool mReady = false;
 

@@ -110,7 +110,9 @@ class TestChatActions : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 5000);
         core->start();
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Running, 5000);
-        QTest::qWait(400);
+        // The progress display follows the recording while it runs.
+        QTRY_VERIFY_WITH_TIMEOUT(core->getDuration() > 0, 3000);
+        QTest::qWait(200);
         core->stop();
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Closed, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!core->getFile().isEmpty(), 5000);
