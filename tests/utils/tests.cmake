@@ -74,6 +74,12 @@ brevane_add_test(tst_downloadable_codec
   SOURCES ${TEST_DIR}/tst_downloadable_codec.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
   LIBS brevane_media brevane_utils brevane_provisioning TIMEOUT 60)
 
+# Values computed on the SIP-core thread of the application object and delivered on the GUI thread; the contact
+# cache in front of the core's friend lookup.
+brevane_add_test(tst_utils_async
+  SOURCES ${TEST_DIR}/tst_utils_async.cpp
+  LIBS brevane_app brevane_utils brevane_contacts brevane_sipcore talvio TIMEOUT 120)
+
 # Voice messages and the chat of a call history entry through the Utils actions, on a real SIP core recording from
 # a sound file, with a kamailio registrar and a second core on 127.0.0.1.
 brevane_add_test(tst_chat_actions

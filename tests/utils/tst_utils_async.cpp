@@ -1,0 +1,339 @@
+// Values that QML binds to while the SIP core computes them: the application object's SIP-core thread runs a real
+// core; every answer must reach the value holder on the GUI thread. Also the contact cache in front of the core's
+// friend lookup, and how contact announcements of the core model empty it.
+#include "app/App.hpp"
+#include "app/Thread.hpp"
+#include "bridge/VariantObject.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
+#include "contacts/FriendsManager.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+class TestUtilsAsync : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    std::shared_ptr<CoreModel> mModel;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    static std::shared_ptr<talvio::Friend> makeFriend(const std::shared_ptr<talvio::Core> &core, const char *name,
+                                                      const char *address) {
+        auto f = core->createFriend();
+        f->setName(name);
+        f->setAddress(talvio::Address::parse(address));
+        return f;
+    }
+
+    // Follows one value holder: the threads its answers arrived on and the last answer.
+    struct Watch {
+        QList<QThread *> threads;
+        QVariant last;
+        int count = 0;
+    };
+    std::shared_ptr<Watch> watch(VariantObject *object) {
+        auto w = std::make_shared<Watch>();
+        connect(
+                object, &VariantObject::valueChanged, object,
+                [w](QVariant value) {
+                    w->threads.append(QThread::currentThread());
+                    w->last = value;
+                    ++w->count;
+                },
+                Qt::DirectConnection);
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(App::getInstance());
+        QVERIFY(App::getThread() && App::getThread()->isRunning());
+        QFile config(mDir.filePath("talviorc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
+        config.close();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), App::getThread());
+        QVERIFY(mModel);
+        QCOMPARE(mModel->thread(), App::getThread());
+        bool started = false;
+        runOnSipThread([&]() {
+            started = mModel->start();
+            FriendsManager::getInstance(); // made once the core model exists, so it follows its announcements
+            auto core = mModel->getCore();
+            auto list = ToolModel::getAppFriendList();
+            auto alice = makeFriend(core, "Alice Martin", "sip:alice@example.org");
+            alice->setPhoto("file:///tmp/alice.png");
+            alice->addPhoneNumberWithLabel(talvio::FriendPhoneNumber::create("alice", ""));
+            alice->addPhoneNumberWithLabel(talvio::FriendPhoneNumber::create("+33 1 23 45 67 89", "work"));
+            list->addFriend(alice);
+            list->addFriend(makeFriend(core, "Bob Stone", "sip:bob@example.org"));
+        });
+        QVERIFY(started);
+        App::getInstance()->setCoreStarted(true);
+    }
+
+    void cleanupTestCase() {
+        App::getInstance()->setCoreStarted(false);
+        runOnSipThread([this]() { FriendsManager::getInstance()->clearMaps(); });
+        mModel.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Before the core has started every request answers null and creates nothing.
+    void nullWhileCoreNotStarted_data() {
+        QTest::addColumn<QString>("operation");
+        for (const char *name :
+             {"getDisplayName", "interpretUrl", "findFriendByAddress", "findAvatarByAddress", "isMe", "isLocal"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void nullWhileCoreNotStarted() {
+        QFETCH(QString, operation);
+        const QString address = QStringLiteral("sip:alice@example.org");
+        const QHash<QString, std::function<VariantObject *()>> operations = {
+                {"getDisplayName", [&] { return Utils::getDisplayName(address); }},
+                {"interpretUrl", [&] { return Utils::interpretUrl(address); }},
+                {"findFriendByAddress", [&] { return Utils::findFriendByAddress(address); }},
+                {"findAvatarByAddress", [&] { return Utils::findAvatarByAddress(address); }},
+                {"isMe", [&] { return Utils::isMe(address); }},
+                {"isLocal", [&] { return Utils::isLocal(address); }},
+        };
+        App::getInstance()->setCoreStarted(false);
+        VariantObject *object = operations.value(operation)();
+        App::getInstance()->setCoreStarted(true);
+        QCOMPARE(object, nullptr);
+        QVERIFY(operations.value(operation)() != nullptr);
+    }
+
+    // Answers computed on the SIP-core thread arrive on the GUI thread, as values QML can read there.
+    void answersArriveOnGuiThread_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QVariant>("expected");
+        // The default value is what the text shows before the core answered; the answer is the display-name part.
+        QTest::newRow("display name part")
+                << "getDisplayName"
+                << "\"Carol Jones\" <sip:carol@example.net>" << QVariant(QStringLiteral("Carol Jones"));
+        QTest::newRow("avatar of a friend")
+                << "findAvatarByAddress"
+                << "sip:alice@example.org" << QVariant(QStringLiteral("file:///tmp/alice.png"));
+    }
+    void answersArriveOnGuiThread() {
+        QFETCH(QString, operation);
+        QFETCH(QString, address);
+        QFETCH(QVariant, expected);
+        QScopedPointer<VariantObject> object(operation == "getDisplayName" ? Utils::getDisplayName(address)
+                                                                           : Utils::findAvatarByAddress(address));
+        QVERIFY(object);
+        QVERIFY(object->getValue() != expected);
+        auto w = watch(object.get());
+        QTRY_COMPARE_WITH_TIMEOUT(object->getValue(), expected, 5000);
+        QCOMPARE(w->count, 1);
+        QCOMPARE(w->threads.first(), qApp->thread());
+        QCOMPARE(w->last, expected);
+    }
+
+    // The friend lookup answers a contact handle whose core holds the friend's data; handle and core belong to the
+    // GUI thread although they were made on the SIP-core thread.
+    void friendLookupGivesAContactOnGuiThread() {
+        QScopedPointer<VariantObject> object(Utils::findFriendByAddress(QStringLiteral("sip:alice@example.org")));
+        QVERIFY(object);
+        auto w = watch(object.get());
+        QTRY_COMPARE_WITH_TIMEOUT(w->count, 1, 5000);
+        QCOMPARE(w->threads.first(), qApp->thread());
+        auto gui = qvariant_cast<FriendGui *>(object->getValue());
+        QVERIFY(gui);
+        QScopedPointer<FriendGui> guiOwner(gui);
+        QCOMPARE(gui->thread(), qApp->thread());
+        FriendCore *core = gui->getCore();
+        QVERIFY(core);
+        QCOMPARE(core->thread(), qApp->thread());
+        QCOMPARE(core->getFullName(), QStringLiteral("Alice Martin"));
+        QCOMPARE(core->getDefaultAddress(), QStringLiteral("sip:alice@example.org"));
+        QCOMPARE(core->getPictureUri(), QStringLiteral("file:///tmp/alice.png"));
+        QVERIFY(gui->getIsStored());
+        QVERIFY(core->getIsSaved());
+        QVERIFY(core->getIsAppFriend());
+        QVERIFY(!core->getIsLdap());
+        QVERIFY(!core->getReadOnly());
+        // The phone number that is only the SIP user part is not offered twice; an unlabelled one is a "phone".
+        const QVariantList phones = core->getPhoneNumbers();
+        QCOMPARE(phones.size(), 2);
+        QCOMPARE(phones.at(0).toMap().value("label").toString(), FriendCore::tr("device_id"));
+        QCOMPARE(phones.at(1).toMap().value("label").toString(), QStringLiteral("work"));
+        const QVariantList all = core->getAllAddresses();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(0).toMap().value("address").toString(), QStringLiteral("+33 1 23 45 67 89"));
+        QCOMPARE(all.at(1).toMap().value("address").toString(), QStringLiteral("sip:alice@example.org"));
+    }
+
+    // An unknown address answers nothing; once a friend of that address is announced the open lookup answers it,
+    // although the address had been recorded as unknown. A friend of another address changes nothing.
+    void friendLookupFollowsCreatedFriends() {
+        QScopedPointer<VariantObject> object(Utils::findFriendByAddress(QStringLiteral("sip:dave@example.org")));
+        QVERIFY(object);
+        auto w = watch(object.get());
+        bool recorded = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    runOnSipThread([&]() {
+                        recorded = FriendsManager::getInstance()->isInOtherAddresses("sip:dave@example.org");
+                    });
+                    return recorded;
+                }(),
+                5000);
+        QVERIFY(!object->getValue().isValid());
+
+        runOnSipThread([&]() {
+            auto other = makeFriend(mModel->getCore(), "Erin", "sip:erin@example.org");
+            ToolModel::getAppFriendList()->addFriend(other);
+            Q_EMIT mModel->friendCreated(other);
+        });
+        QTest::qWait(300);
+        QCOMPARE(w->count, 0);
+
+        runOnSipThread([&]() {
+            auto dave = makeFriend(mModel->getCore(), "Dave Brook", "sip:dave@example.org");
+            ToolModel::getAppFriendList()->addFriend(dave);
+            Q_EMIT mModel->friendCreated(dave);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(w->count >= 1, 5000);
+        QTest::qWait(200); // the core's own announcements may ask once more
+        for (QThread *thread : w->threads)
+            QCOMPARE(thread, qApp->thread());
+        auto gui = qvariant_cast<FriendGui *>(object->getValue());
+        QVERIFY(gui);
+        QScopedPointer<FriendGui> guiOwner(gui);
+        QCOMPARE(gui->getCore()->getFullName(), QStringLiteral("Dave Brook"));
+    }
+
+    // A value holder dropped before its answer came produces no answer and no crash.
+    void droppedHolderGetsNoAnswer() {
+        for (int i = 0; i < 20; ++i)
+            delete Utils::findFriendByAddress(QStringLiteral("sip:bob@example.org"));
+        QTest::qWait(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QScopedPointer<VariantObject> object(Utils::findFriendByAddress(QStringLiteral("sip:bob@example.org")));
+        QTRY_VERIFY_WITH_TIMEOUT(qvariant_cast<FriendGui *>(object->getValue()) != nullptr, 5000);
+        QScopedPointer<FriendGui> gui(qvariant_cast<FriendGui *>(object->getValue()));
+        QCOMPARE(gui->getCore()->getFullName(), QStringLiteral("Bob Stone"));
+    }
+
+    // The cache in front of the core: known friends, then directory-found friends, then the core; unknown
+    // addresses are recorded once.
+    void lookupCache() {
+        runOnSipThread([&]() {
+            auto manager = FriendsManager::getInstance();
+            manager->clearMaps();
+            auto core = mModel->getCore();
+            auto bobAddress = talvio::Address::parse("sip:bob@example.org");
+            auto bob = core->findFriend(bobAddress);
+            QVERIFY(bob);
+
+            // Found by the core: kept as a known friend.
+            QCOMPARE(ToolModel::findFriendByAddress(QStringLiteral("sip:bob@example.org")), bob);
+            QVERIFY(manager->isInKnownFriends("sip:bob@example.org"));
+
+            // A directory result for an address wins over the core's own friend for it.
+            auto directory = makeFriend(core, "Alice from the directory", "sip:alice@example.org");
+            manager->appendUnknownFriend(directory->getAddress(), directory);
+            QCOMPARE(ToolModel::findFriendByAddress(QStringLiteral("sip:alice@example.org")), directory);
+            QVERIFY(!manager->isInKnownFriends("sip:alice@example.org"));
+
+            // Unknown everywhere: recorded once, nothing found.
+            QVERIFY(!ToolModel::findFriendByAddress(QStringLiteral("sip:nobody@example.org")));
+            QVERIFY(!ToolModel::findFriendByAddress(QStringLiteral("sip:nobody@example.org")));
+            QVERIFY(manager->isInOtherAddresses("sip:nobody@example.org"));
+            QVERIFY(!ToolModel::findFriendByAddress(QStringLiteral("not an address at all \x01")));
+            manager->clearMaps();
+        });
+    }
+
+    // Contact announcements of the core model empty the cache: a removed or changed contact leaves under every key
+    // that holds it; a created one leaves the directory results and the unknown addresses only; a reset empties all.
+    void cacheInvalidation_data() {
+        QTest::addColumn<QString>("announcement");
+        QTest::addColumn<bool>("knownKept");
+        QTest::addColumn<bool>("unknownKept");
+        QTest::addColumn<bool>("otherKept");
+        QTest::addColumn<bool>("strangerKept");
+        QTest::newRow("removed") << "removed" << false << false << false << true;
+        QTest::newRow("updated") << "updated" << false << false << false << true;
+        QTest::newRow("created") << "created" << true << false << false << true;
+        QTest::newRow("reset") << "reset" << false << false << false << false;
+    }
+    void cacheInvalidation() {
+        QFETCH(QString, announcement);
+        QFETCH(bool, knownKept);
+        QFETCH(bool, unknownKept);
+        QFETCH(bool, otherKept);
+        QFETCH(bool, strangerKept);
+        runOnSipThread([&]() {
+            auto manager = FriendsManager::getInstance();
+            manager->clearMaps();
+            auto core = mModel->getCore();
+            auto f = makeFriend(core, "Frank", "sip:frank@example.org");
+            auto twin = makeFriend(core, "Frank", "sip:frank@example.org"); // equal, not the same object
+            // The same contact under two keys, the second sorting after the first.
+            manager->appendKnownFriend(talvio::Address::parse("sip:frank@example.org"), f);
+            manager->appendKnownFriend(talvio::Address::parse("sip:frank.work@example.org"), f);
+            manager->appendUnknownFriend(talvio::Address::parse("sip:frank@example.org"), f);
+            manager->appendOtherAddress("sip:frank@example.org");
+            manager->appendKnownFriend(talvio::Address::parse("sip:twin@example.org"), twin);
+            if (announcement == "removed")
+                Q_EMIT mModel->friendRemoved(f);
+            else if (announcement == "updated")
+                Q_EMIT mModel->friendUpdated(f);
+            else if (announcement == "created")
+                Q_EMIT mModel->friendCreated(f);
+            else
+                Q_EMIT mModel->friendsReset();
+            QCOMPARE(manager->isInKnownFriends("sip:frank@example.org"), knownKept);
+            QCOMPARE(manager->isInKnownFriends("sip:frank.work@example.org"), knownKept);
+            QCOMPARE(manager->isInUnknownFriends("sip:frank@example.org"), unknownKept);
+            QCOMPARE(manager->isInOtherAddresses("sip:frank@example.org"), otherKept);
+            QCOMPARE(manager->isInKnownFriends("sip:twin@example.org"), strangerKept);
+            manager->clearMaps();
+        });
+    }
+};
+
+int main(int argc, char *argv[]) {
+    QTemporaryDir sandbox;
+    for (const char *sub : {"home", "runtime", "config", "data", "tmp"})
+        QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(sandbox.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", (sandbox.path() + "/home").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (sandbox.path() + "/runtime").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (sandbox.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (sandbox.path() + "/data").toUtf8());
+    qputenv("TMPDIR", (sandbox.path() + "/tmp").toUtf8());
+
+    // The application object reads its own command line; the test runner gets the rest.
+    QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_utils_async");
+    char *appArgv[] = {program.data(), nullptr};
+    int appArgc = 1;
+    auto app = App::create(appArgc, appArgv);
+    int result = 0;
+    {
+        TestUtilsAsync test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app->clean(); // ends the SIP-core thread
+    app.reset();
+    return result;
+}
+
+#include "tst_utils_async.moc"
