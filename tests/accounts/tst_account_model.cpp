@@ -4,6 +4,7 @@
 
 #include "accounts/AccountModel.hpp"
 #include "bridge/Paths.hpp"
+#include "common/CoreModelFixture.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -43,12 +44,7 @@ private Q_SLOTS:
     void initTestCase() {
         qRegisterMetaType<talvio::TransportType>();
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mModel = CoreModel::create(mDir.filePath("talviorc"), QThread::currentThread());
         QVERIFY(mModel->start());
         QTRY_COMPARE(core()->getGlobalState(), talvio::GlobalState::On);

@@ -1,6 +1,7 @@
 // The log upload as the settings core reports it: the SIP core's upload states reach the GUI thread as
 // logsUploadTerminated (delivered and not delivered only), and an upload that cannot start is reported too.
 #include "../sipcore/ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 #include "common/LoopbackHttpServer.hpp"
 
 #include "settings/SettingsCore.hpp"
@@ -33,12 +34,7 @@ class TestSettingsLogUpload : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mSipThread.start();
         mCoreModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         QVERIFY(mCoreModel);

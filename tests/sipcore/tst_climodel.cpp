@@ -1,4 +1,5 @@
 #include "ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 
 #include "sipcore/CliModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -6,38 +7,12 @@
 #include "talvio/core.hh"
 
 #include <QFile>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
-namespace {
-QMutex gLogMutex;
-QStringList gLog;
-QtMessageHandler gPreviousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    {
-        QMutexLocker locker(&gLogMutex);
-        gLog.append(message);
-    }
-    if (type != QtDebugMsg && type != QtInfoMsg && gPreviousHandler) gPreviousHandler(type, context, message);
-}
-
-QStringList takeLog() {
-    QMutexLocker locker(&gLogMutex);
-    QStringList log = gLog;
-    gLog.clear();
-    return log;
-}
-
-bool logContains(const QStringList &log, const QString &text) {
-    for (const QString &line : log)
-        if (line.contains(text)) return true;
-    return false;
-}
-} // namespace
+using coretest::MessageLog;
 
 // The command grammar: command words, arguments, quoting, URI schemes, refusals, run against a real SIP core.
 class TestCliModel : public QObject {
@@ -55,21 +30,16 @@ class TestCliModel : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, "[sip]\nbind_address=127.0.0.1\n"));
         mSipThread.start();
         mCoreModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         mCli = CliModel::getInstance();
         QCOMPARE(mCli->thread(), &mSipThread);
-        gPreviousHandler = qInstallMessageHandler(captureMessage);
+        MessageLog::install();
     }
 
     void cleanupTestCase() {
-        qInstallMessageHandler(gPreviousHandler);
+        MessageLog::uninstall();
         runOnSipThread([this]() {
             mCli->clearQueue();
             mCoreModel->stop();
@@ -94,7 +64,7 @@ private Q_SLOTS:
             mCli->executeCommand("fetch-config=https://prov.example/c.xml", CliModel::CommandSource::Forwarded);
         });
         QCOMPARE(mCli->getWaitingCommandCount(), 1);
-        takeLog();
+        MessageLog::take();
 
         bool started = false;
         runOnSipThread([&]() { started = mCoreModel->start(); });
@@ -102,7 +72,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fetchSpy.count(), 1, 10000);
         QCOMPARE(fetchSpy.at(0).at(0).toString(), QString("https://prov.example/c.xml"));
         QCOMPARE(fetchSpy.at(0).at(1).toBool(), true);
-        QVERIFY(!logContains(takeLog(), "create call with")); // the dropped call never ran
+        QVERIFY(!MessageLog::contains(MessageLog::take(),
+                                      "create call with")); // the dropped call never ran
         QCOMPARE(mCli->getWaitingCommandCount(), 0);
     }
 
@@ -241,13 +212,14 @@ private Q_SLOTS:
         runOnSipThread([this]() { mCli->clearQueue(); });
         QSignalSpy showSpy(mCli.get(), &CliModel::showMainWindow);
         QSignalSpy fetchSpy(mCoreModel.get(), &CoreModel::requestFetchConfig);
-        takeLog();
+        MessageLog::take();
         runOnSipThread([&]() { mCli->executeCommand(text, CliModel::CommandSource(source)); });
-        const QStringList log = takeLog();
+        const QStringList log = MessageLog::take();
         for (const QString &line : expectedLog)
-            QVERIFY2(logContains(log, line), qPrintable("missing log line: " + line + "\n" + log.join('\n')));
+            QVERIFY2(MessageLog::contains(log, line), qPrintable("missing log line: " + line + "\n" + log.join('\n')));
         for (const QString &line : forbiddenLog)
-            QVERIFY2(!logContains(log, line), qPrintable("unexpected log line: " + line + "\n" + log.join('\n')));
+            QVERIFY2(!MessageLog::contains(log, line),
+                     qPrintable("unexpected log line: " + line + "\n" + log.join('\n')));
         QCOMPARE(showSpy.count(), shows);
         if (fetchPath.isEmpty())
             QCOMPARE(fetchSpy.count(), 0);
@@ -275,12 +247,12 @@ private Q_SLOTS:
         QCOMPARE(queue[1].command.name, QString("use-sips"));
         QCOMPARE(queue[2].arguments.value("n"), QString("new"));
         QCOMPARE(queue[3].arguments.value("n"), QString("old"));
-        takeLog();
+        MessageLog::take();
         runOnSipThread([this]() { mCli->processQueuedCommand(); });
         QCOMPARE(mCli->getCommandQueue().size(), 3);
         runOnSipThread([this]() { mCli->clearQueue(); });
         runOnSipThread([this]() { mCli->processQueuedCommand(); });
-        QVERIFY(logContains(takeLog(), "[CliModel]: Queue is empty. Nothing to do."));
+        QVERIFY(MessageLog::contains(MessageLog::take(), "[CliModel]: Queue is empty. Nothing to do."));
     }
 
     void argumentExpression_data() {

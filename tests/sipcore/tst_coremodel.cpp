@@ -1,4 +1,5 @@
 #include "ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 
 #include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
@@ -29,13 +30,9 @@ class TestCoreModel : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
-                     "[app]\nprovisioning_username=tenant\nprovisioning_password=secret\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir,
+                                        QByteArray(coretest::LoopbackSip) +
+                                                "[app]\nprovisioning_username=tenant\nprovisioning_password=secret\n"));
         mSipThread.start();
     }
 

@@ -1,6 +1,7 @@
 // Core events relayed by CoreModel, from real SIP traffic: accounts registering against a kamailio on 127.0.0.1,
 // then one removed. Every signal must arrive on the SIP-core thread.
 #include "ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 
 #include "sipcore/CoreModel.hpp"
@@ -57,12 +58,7 @@ private Q_SLOTS:
         QVERIFY(mDir.isValid());
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mSipThread.start();
         mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         watchThread(&CoreModel::accountAdded);

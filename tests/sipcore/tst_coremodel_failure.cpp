@@ -1,4 +1,5 @@
 #include "ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 
 #include "sipcore/CliModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -20,12 +21,7 @@ class TestCoreModelFailure : public QObject {
 private Q_SLOTS:
     void startFailureIsReported() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=0\nsip_tcp_port=0\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, "[sip]\nbind_address=127.0.0.1\nsip_port=0\nsip_tcp_port=0\n"));
         mSipThread.start();
         auto model = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         auto cli = CliModel::getInstance();

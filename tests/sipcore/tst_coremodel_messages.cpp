@@ -2,6 +2,7 @@
 // receives messages from other cores; messages of an alias domain of the tenant land in the home-domain
 // conversation with the same extension, messages of any other domain stay where they arrived.
 #include "ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 
 #include "sipcore/CoreModel.hpp"
@@ -79,13 +80,8 @@ private Q_SLOTS:
         QVERIFY(mDir.isValid());
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
-                     "[app]\ndomain_aliases=Alias.Test; second.alias\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, QByteArray(coretest::LoopbackSip) +
+                                                      "[app]\ndomain_aliases=Alias.Test; second.alias\n"));
         mSipThread.start();
         mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         bool started = false;

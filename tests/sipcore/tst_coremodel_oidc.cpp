@@ -2,6 +2,7 @@
 // authorization server and relays its timer and failure to the user interface; a sign-in that ended is never
 // reported again. The provider here is an address of 127.0.0.1 where nothing listens, so discovery fails.
 #include "ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 
 #include "sipcore/CoreModel.hpp"
 
@@ -33,12 +34,7 @@ class TestCoreModelOidc : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mSipThread.start();
         mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         bool started = false;

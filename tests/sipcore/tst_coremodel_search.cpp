@@ -1,6 +1,7 @@
 // Contact search (MagicSearchModel), the contact caches it feeds, and the audio-device and presence helpers of
 // ToolModel, against a real SIP core run by CoreModel on its own thread.
 #include "ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 
 #include "contacts/FriendsManager.hpp"
 #include "settings/SettingsModel.hpp"
@@ -11,32 +12,12 @@
 
 #include "talvio/talvio.hh"
 
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
-namespace {
-QMutex gLogMutex;
-QStringList gLog;
-QtMessageHandler gPreviousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    {
-        QMutexLocker locker(&gLogMutex);
-        gLog.append(message);
-    }
-    if (type != QtDebugMsg && type != QtInfoMsg && gPreviousHandler) gPreviousHandler(type, context, message);
-}
-
-QStringList takeLog() {
-    QMutexLocker locker(&gLogMutex);
-    QStringList log = gLog;
-    gLog.clear();
-    return log;
-}
-} // namespace
+using coretest::MessageLog;
 
 class TestCoreModelSearch : public QObject {
     Q_OBJECT
@@ -71,12 +52,7 @@ class TestCoreModelSearch : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mSipThread.start();
         mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         bool started = false;
@@ -90,11 +66,11 @@ private Q_SLOTS:
             list->addFriend(makeFriend(core, "Carol", "sip:carol@example.net"));
         });
         QVERIFY(started);
-        gPreviousHandler = qInstallMessageHandler(captureMessage);
+        MessageLog::install();
     }
 
     void cleanupTestCase() {
-        qInstallMessageHandler(gPreviousHandler);
+        MessageLog::uninstall();
         runOnSipThread([this]() {
             mSettings.reset();
             mModel->stop();
@@ -135,7 +111,7 @@ private Q_SLOTS:
             mSettings->setCardDAVMinCharResearch(cardDavMinimum);
             search = makeSearch(true);
         });
-        takeLog();
+        MessageLog::take();
         QSignalSpy results(search.get(), &MagicSearchModel::searchResultsReceived);
         runOnSipThread([&]() { search->search(filter, flags, TalvioEnums::MagicSearchAggregation::Friend, 50); });
         QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 5000);
@@ -143,7 +119,7 @@ private Q_SLOTS:
         const QRegularExpression line(
                 QStringLiteral("Searching\\s+\\S*\\s+from\\s+%1\\s+with limit\\s+50").arg(expectedFlags));
         bool found = false;
-        for (const QString &entry : takeLog())
+        for (const QString &entry : MessageLog::take())
             found = found || line.match(entry).hasMatch();
         QVERIFY2(found, "the search line with the remaining flags");
         runOnSipThread([&]() { search.reset(); });
