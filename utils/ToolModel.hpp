@@ -44,8 +44,9 @@ public:
     // Lookups (SIP-core thread). Addresses are compared weakly (user and domain); empty pointers when nothing matches.
     static std::shared_ptr<talvio::Account> findAccount(const std::shared_ptr<const talvio::Address> &address);
     static std::shared_ptr<talvio::Account> findAccount(const QString &address);
-    // The core's friend for the address; an address unknown to the core is remembered in the contacts cache's
-    // other addresses.
+    // The friend of the address: the contacts cache's known friends, then its directory results, then the core
+    // (a friend it finds becomes a known friend). An address unknown everywhere is recorded once and, when the core
+    // has remote contact directories, searched there once; a later call finds the directory's answer.
     static std::shared_ptr<talvio::Friend> findFriendByAddress(const std::shared_ptr<const talvio::Address> &address);
     static std::shared_ptr<talvio::Friend> findFriendByAddress(const QString &address);
     // Friend name, else the address's display name, else the display name of the matching own account, else the
