@@ -6,6 +6,7 @@
 #include "bridge/VariantObject.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/FriendModel.hpp"
 #include "contacts/FriendsManager.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -217,6 +218,52 @@ private Q_SLOTS:
         QVERIFY(gui);
         QScopedPointer<FriendGui> guiOwner(gui);
         QCOMPARE(gui->getCore()->getFullName(), QStringLiteral("Dave Brook"));
+    }
+
+    // Where a contact comes from decides its flags and whether it may be edited.
+    void contactOrigins_data() {
+        QTest::addColumn<QString>("listName");
+        QTest::addColumn<int>("sourceFlags");
+        QTest::addColumn<bool>("isAppFriend");
+        QTest::addColumn<bool>("isLdap");
+        QTest::addColumn<bool>("isCardDAV");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("own address book") << "app_friends" << 0 << true << false << false << false;
+        QTest::newRow("local copy of the directory") << "ldap_friends" << 0 << false << true << false << true;
+        QTest::newRow("directory search result") << "" << 4 << false << true << false << true;
+        QTest::newRow("CardDAV search result") << "" << 128 << false << false << true << true;
+        QTest::newRow("PBX phonebook") << "remote_phonebook" << 0 << false << false << false << true;
+        QTest::newRow("no contact") << "-" << 132 << false << false << false << false;
+    }
+    void contactOrigins() {
+        QFETCH(QString, listName);
+        QFETCH(int, sourceFlags);
+        QFETCH(bool, isAppFriend);
+        QFETCH(bool, isLdap);
+        QFETCH(bool, isCardDAV);
+        QFETCH(bool, readOnly);
+        QSharedPointer<FriendCore> core;
+        runOnSipThread([&]() {
+            std::shared_ptr<talvio::Friend> f;
+            if (listName != "-") {
+                f = makeFriend(mModel->getCore(), "Gail", "sip:gail@example.org");
+                if (!listName.isEmpty()) ToolModel::getFriendList(listName.toStdString())->addFriend(f);
+            }
+            core = FriendCore::create(f, true, sourceFlags);
+        });
+        QVERIFY(core);
+        QCOMPARE(core->thread(), qApp->thread());
+        QCOMPARE(core->getIsAppFriend(), isAppFriend);
+        QCOMPARE(core->getIsLdap(), isLdap);
+        QCOMPARE(core->getIsCardDAV(), isCardDAV);
+        QCOMPARE(core->getReadOnly(), readOnly);
+        // Only a contact read from the core is stored and saved.
+        QCOMPARE(core->getIsStored(), listName != "-");
+        QCOMPARE(core->getIsSaved(), listName != "-");
+        runOnSipThread([&]() {
+            auto f = core->getFriendModel() ? core->getFriendModel()->getFriend() : nullptr;
+            if (f && f->getFriendList()) f->getFriendList()->removeFriend(f);
+        });
     }
 
     // A value holder dropped before its answer came produces no answer and no crash.
