@@ -5,6 +5,7 @@
 
 #include "accounts/AccountManager.hpp"
 #include "accounts/AccountManagerServicesModel.hpp"
+#include "common/CoreModelFixture.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -148,12 +149,7 @@ private slots:
     void initTestCase() {
         qRegisterMetaType<AccountManager::RegisterType>();
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=0\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, "[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=0\n"));
         mModel = CoreModel::create(mDir.filePath("talviorc"), QThread::currentThread());
         QVERIFY(mModel);
         QVERIFY(mModel->start());

@@ -2,6 +2,7 @@
 // account-manager service that the test runs on 127.0.0.1 for the devices of an account; the list, its records and
 // the proxy live on the GUI (test) thread. Listing, deleting, failures, missing service URL, binding rules, the
 // proxy's order and the thread each object lives and dies on.
+#include "common/CoreModelFixture.hpp"
 #include "sipcore/ThreadStub.hpp"
 
 #include "accounts/AccountCore.hpp"
@@ -244,13 +245,8 @@ private Q_SLOTS:
         gPreviousHandler = qInstallMessageHandler(collectMessage);
         QVERIFY(mDir.isValid());
         QVERIFY(mService.listen());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n[account_creator]\nurl=" +
-                     mService.url().toUtf8() + "\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, QByteArray(coretest::LoopbackSip) +
+                                                      "[account_creator]\nurl=" + mService.url().toUtf8() + "\n"));
         mSipThread.start();
         mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         bool started = false;

@@ -2,6 +2,7 @@
 // password, unreachable server, refused forms; a sign-in that does not succeed leaves the configuration file
 // byte for byte as it was.
 
+#include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 
 #include "accounts/AccountManager.hpp"
@@ -88,13 +89,8 @@ private Q_SLOTS:
         qRegisterMetaType<talvio::RegistrationState>();
         qRegisterMetaType<talvio::Reason>();
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(configPath());
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
-                     "[sound]\nmic_gain_db=4.5\n[video]\nshow_local=1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, QByteArray(coretest::LoopbackSip) +
+                                                      "[sound]\nmic_gain_db=4.5\n[video]\nshow_local=1\n"));
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
         mModel = CoreModel::create(configPath(), QThread::currentThread());

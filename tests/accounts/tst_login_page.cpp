@@ -1,6 +1,7 @@
 // The sign-in page state against a real registrar (kamailio on 127.0.0.1 started by the test): a sign-in that
 // registers, a wrong password with the refusal text and the bad-identifiers flag, a form the account manager refuses.
 
+#include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 
 #include "accounts/LoginPage.hpp"
@@ -33,12 +34,7 @@ class LoginPageTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(configPath());
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
         mModel = CoreModel::create(configPath(), QThread::currentThread());

@@ -4,6 +4,7 @@
 // the confirmation by code.
 
 #include "accounts/RegisterPage.hpp"
+#include "common/CoreModelFixture.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/config.hh"
@@ -114,12 +115,7 @@ public Q_SLOTS:
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(configPath());
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mModel = CoreModel::create(configPath(), QThread::currentThread());
         QVERIFY(mModel);
         QVERIFY(mModel->start());

@@ -1,4 +1,5 @@
 #include "../sipcore/ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 
 #include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"
@@ -49,12 +50,7 @@ class TestSettingsCore : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
-        QFile config(configPath());
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mSipThread.start();
         mCoreModel = CoreModel::create(configPath(), &mSipThread);
         QVERIFY(mCoreModel);
