@@ -110,4 +110,13 @@ Result transfer(const Options &options) {
     return result;
 }
 
+std::string forLog(const std::string &url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const auto hostEnd = url.find_first_of("/?#", scheme + 3);
+    const auto at = url.rfind('@', hostEnd == std::string::npos ? url.size() : hostEnd);
+    if (at == std::string::npos || at < scheme) return url;
+    return url.substr(0, scheme + 3) + url.substr(at + 1);
+}
+
 } // namespace talvio::http

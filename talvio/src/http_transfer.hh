@@ -52,4 +52,7 @@ struct Result {
 
 Result transfer(const Options &options);
 
+// The address without user information (user name, password), for the log.
+std::string forLog(const std::string &url);
+
 } // namespace talvio::http

@@ -75,16 +75,6 @@ bool isHttpUrl(const std::string &text) {
            text.find_first_of(" \t\r\n\"<>") == std::string::npos;
 }
 
-// The address without user information, for the log.
-std::string forLog(const std::string &uri) {
-    const auto scheme = uri.find("://");
-    if (scheme == std::string::npos) return uri;
-    const auto hostEnd = uri.find_first_of("/?#", scheme + 3);
-    const auto at = uri.rfind('@', hostEnd == std::string::npos ? uri.size() : hostEnd);
-    if (at == std::string::npos || at < scheme) return uri;
-    return uri.substr(0, scheme + 3) + uri.substr(at + 1);
-}
-
 // The collected files, oldest first, one after the other. False with a reason when there is nothing to send.
 bool readCollection(const std::string &folder, const std::string &prefix, std::string &out, std::string &reason) {
     namespace fs = std::filesystem;
@@ -183,7 +173,7 @@ void Core::uploadLogCollection() {
     const std::string prefix = getLogCollectionPrefix().empty() ? std::string("talvio") : getLogCollectionPrefix();
     const std::string rootCa = getRootCa();
     const std::string userAgent = getUserAgent();
-    log::message("Core: uploading the collected logs to " + forLog(url));
+    log::message("Core: uploading the collected logs to " + http::forLog(url));
     report(LogCollectionUploadState::InProgress, "");
 
     auto uploads = d->logUploads;

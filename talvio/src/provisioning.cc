@@ -38,16 +38,6 @@ void readHeader(Challenge &challenge, const char *data, size_t n) {
     }
 }
 
-// The address without user information, for the log.
-std::string forLog(const std::string &uri) {
-    const auto scheme = uri.find("://");
-    if (scheme == std::string::npos) return uri;
-    const auto hostEnd = uri.find_first_of("/?#", scheme + 3);
-    const auto at = uri.rfind('@', hostEnd == std::string::npos ? uri.size() : hostEnd);
-    if (at == std::string::npos || at < scheme) return uri;
-    return uri.substr(0, scheme + 3) + uri.substr(at + 1);
-}
-
 bool startsWithNoCase(const std::string &text, const char *prefix) {
     const size_t n = std::char_traits<char>::length(prefix);
     if (text.size() < n) return false;
@@ -152,16 +142,16 @@ Provisioning::Result Provisioning::fetch(const Request &request, const std::atom
 ConfiguringState Provisioning::apply(Config &config, std::string &message) {
     if (!mResult.ok) {
         message = "Provisioning failed: " + mResult.error;
-        log::error("Provisioning from " + forLog(mRequest.uri) +
+        log::error("Provisioning from " + http::forLog(mRequest.uri) +
                    " failed, the configuration is kept: " + mResult.error);
         return ConfiguringState::Failed;
     }
     if (config.loadFromXmlString(mResult.body) != 0) {
         message = "Provisioning failed: the document is not a valid configuration";
-        log::error("Provisioning from " + forLog(mRequest.uri) + ": invalid document, the configuration is kept");
+        log::error("Provisioning from " + http::forLog(mRequest.uri) + ": invalid document, the configuration is kept");
         return ConfiguringState::Failed;
     }
-    log::message("Provisioning from " + forLog(mRequest.uri) + " applied");
+    log::message("Provisioning from " + http::forLog(mRequest.uri) + " applied");
     if (!config.getPath().empty() && config.sync() != 0) log::warning("Provisioning: the configuration was not saved");
     message = "Provisioning successful";
     return ConfiguringState::Successful;
