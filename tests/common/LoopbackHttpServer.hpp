@@ -2,6 +2,8 @@
 // Plain HTTP on 127.0.0.1 for the tests: a listening socket whose connections are each served on a thread of their
 // own, and the reading and writing of one HTTP/1.x exchange over such a connection.
 
+#include "common/LoopbackPorts.hpp"
+
 #include <QByteArray>
 #include <QList>
 #include <arpa/inet.h>
@@ -16,19 +18,6 @@
 #include <vector>
 
 namespace loopback {
-
-// A TCP port on 127.0.0.1 where nobody listens right now.
-inline int closedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 // Listens on a random port of 127.0.0.1 from construction (port() 0 when it cannot) and, once start() is called,
 // hands each accepted connection to the handler on its own thread; the handler closes it. stop() (also run by the

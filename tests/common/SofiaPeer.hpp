@@ -2,15 +2,13 @@
 // A SIP peer for the tests written with the sofia-sip user agent library: it listens on a free UDP port of
 // 127.0.0.1 and runs on the test thread (the test steps its loop), or for a while on a thread of its own.
 
+#include "common/LoopbackPorts.hpp"
+
 #include <QThread>
-#include <arpa/inet.h>
 #include <atomic>
 #include <functional>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include <sofia-sip/nua.h>
 #include <sofia-sip/nua_tag.h>
@@ -19,17 +17,7 @@
 namespace sofiapeer {
 
 // A UDP port on 127.0.0.1 that is free right now.
-inline int freeUdpPort() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+inline int freeUdpPort() { return loopback::unusedPort(SOCK_DGRAM); }
 
 // The loop and user agent of a peer. The owner's callback sets shutDown on nua_r_shutdown (status >= 200).
 struct Peer {

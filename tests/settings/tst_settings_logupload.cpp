@@ -2,7 +2,7 @@
 // logsUploadTerminated (delivered and not delivered only), and an upload that cannot start is reported too.
 #include "../sipcore/ThreadStub.hpp"
 #include "common/CoreModelFixture.hpp"
-#include "common/LoopbackHttpServer.hpp"
+#include "common/LoopbackPorts.hpp"
 
 #include "settings/SettingsCore.hpp"
 #include "settings/SettingsModel.hpp"

@@ -1,4 +1,5 @@
 // Basic one-to-one chat between two cores on 127.0.0.1: SIP MESSAGE delivery, reception, storage and restart.
+#include "common/LoopbackPorts.hpp"
 #include "talvio/chat.h"
 #include "talvio/chat_message.hh"
 #include "talvio/conference_params.hh"
@@ -39,19 +40,7 @@ struct States : ChatMessageListener {
     }
 };
 
-// A TCP port on 127.0.0.1 where nothing listens.
-int closedPort() {
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(sock, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(sock, reinterpret_cast<sockaddr *>(&a), &len);
-    const int port = ntohs(a.sin_port);
-    ::close(sock);
-    return port;
-}
+using loopback::closedPort;
 
 // Sends a MESSAGE over UDP from 127.0.0.1 to the port and returns the final response's status line, iterating the
 // core meanwhile.

@@ -1,4 +1,5 @@
 #include "common/SofiaPeer.hpp"
+#include "common/WarningRecorder.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -124,21 +125,7 @@ struct CoreRecorder : CoreListener {
     }
 };
 
-struct LogRecorder : LoggingServiceListener {
-    std::mutex mutex;
-    std::vector<std::string> warnings;
-    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel level,
-                             const std::string &message) override {
-        std::lock_guard lock(mutex);
-        if (level == LogLevel::Warning) warnings.push_back(message);
-    }
-    bool contains(const std::string &text) {
-        std::lock_guard lock(mutex);
-        for (const auto &w : warnings)
-            if (w.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
+using LogRecorder = talviotest::WarningRecorder;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // friend's presence, refreshes, and the un-SUBSCRIBE when a friend, an address or a list goes, when subscriptions are
 // switched off and when the core stops. The notifier is written with the SIP stack and runs on 127.0.0.1.
 #include "common/SofiaPeer.hpp"
+#include "common/WarningRecorder.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -175,23 +176,7 @@ struct CoreRecorder : CoreListener {
     }
 };
 
-struct LogRecorder : LoggingServiceListener {
-    std::mutex mutex;
-    std::vector<std::string> warnings;
-    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel level,
-                             const std::string &message) override {
-        std::lock_guard lock(mutex);
-        if (level == LogLevel::Warning) warnings.push_back(message);
-    }
-    size_t size() {
-        std::lock_guard lock(mutex);
-        return warnings.size();
-    }
-    std::string last() {
-        std::lock_guard lock(mutex);
-        return warnings.empty() ? std::string() : warnings.back();
-    }
-};
+using LogRecorder = talviotest::WarningRecorder;
 
 } // namespace
 
