@@ -1,4 +1,5 @@
 #include "../sipcore/ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 
 #include "settings/CaptureGraph.hpp"
 #include "settings/RecorderModel.hpp"
@@ -53,18 +54,14 @@ class TestMediaModels : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
         mLoud = mDir.filePath("loud.wav");
         QVERIFY(writeSine(mLoud, 8000, 1000, 0.5)); // -9 dBFS
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
-                                    "[sound]\nfile_capture_device=%1\ncapture_dev_id=File: %1\n"
-                                    "playback_dev_id=Null: Null\n[ui]\nsaved_calls_folder=%2\n")
-                             .arg(mLoud, mDir.filePath("records"))
-                             .toUtf8());
-        config.close();
+        QVERIFY(coretest::prepareFolder(
+                mDir, QByteArray(coretest::LoopbackSip) +
+                              QStringLiteral("[sound]\nfile_capture_device=%1\ncapture_dev_id=File: %1\n"
+                                             "playback_dev_id=Null: Null\n[ui]\nsaved_calls_folder=%2\n")
+                                      .arg(mLoud, mDir.filePath("records"))
+                                      .toUtf8()));
         QVERIFY(QDir(mDir.path()).mkpath("records"));
         mSipThread.start();
         mCoreModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);

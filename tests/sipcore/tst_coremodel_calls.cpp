@@ -1,6 +1,7 @@
 // Call-state side effects of CoreModel and the call commands of CliModel, from real calls: a second SIP core on
 // 127.0.0.1 calls the core that CoreModel runs on its own thread.
 #include "ThreadStub.hpp"
+#include "common/CoreModelFixture.hpp"
 
 #include "crm/ExternalUrl.hpp"
 #include "settings/SettingsModel.hpp"
@@ -89,16 +90,11 @@ class TestCoreModelCalls : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", mDir.filePath("config").toUtf8());
         Brevane::setExternalUrlLauncher([](const QUrl &url) {
             QMutexLocker locker(&gUrlMutex);
             gOpenedUrls.append(url.toString(QUrl::FullyEncoded));
         });
-        QFile config(mDir.filePath("talviorc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-        config.close();
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         // The caller's own address carries its port, so that requests of the callee (BYE) reach it.
         int callerPort = 0;
         {
