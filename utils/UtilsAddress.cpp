@@ -31,51 +31,6 @@ std::shared_ptr<talvio::Core> currentCore() {
     return model ? model->getCore() : nullptr;
 }
 
-std::shared_ptr<talvio::Account> findAccount(const std::shared_ptr<const talvio::Address> &address) {
-    auto core = currentCore();
-    if (!core || !address) return nullptr;
-    for (const auto &account : core->getAccountList()) {
-        auto params = account ? account->getParams() : nullptr;
-        auto identity = params ? params->getIdentityAddress() : nullptr;
-        if (identity && identity->weakEqual(address)) return account;
-    }
-    return nullptr;
-}
-
-// Display name of an address: its own, else that of the local account it names, else its user name, else the
-// URI; the text itself when everything is empty.
-QString computeDisplayName(const QString &text) {
-    auto address = ToolModel::interpretUrl(text);
-    QString name;
-    if (address) {
-        name = Utils::fromCoreString(address->getDisplayName());
-        if (name.isEmpty())
-            if (auto account = findAccount(address))
-                if (auto identity = account->getParams()->getIdentityAddress())
-                    name = Utils::fromCoreString(identity->getDisplayName());
-        if (name.isEmpty()) name = Utils::fromCoreString(address->getUsername());
-        if (name.isEmpty()) name = Utils::fromCoreString(address->asStringUriOnly());
-    }
-    return name.isEmpty() ? text : name;
-}
-
-// Whether the default account's contact address (or, without a default account, any account's) names this text.
-bool addressIsMe(const QString &text, bool anyAccount) {
-    auto core = currentCore();
-    auto address = ToolModel::interpretUrl(text);
-    if (!core || !address) return false;
-    if (auto account = core->getDefaultAccount()) {
-        auto contact = account->getContactAddress();
-        return contact && contact->weakEqual(address);
-    }
-    if (!anyAccount) return false;
-    for (const auto &account : core->getAccountList()) {
-        auto contact = account ? account->getContactAddress() : nullptr;
-        if (contact && contact->weakEqual(address)) return true;
-    }
-    return false;
-}
-
 template <class Func> VariantObject *requested(const char *name, QVariant defaultValue, Func function) {
     auto object = new VariantObject(QString::fromLatin1(name), std::move(defaultValue));
     object->makeRequest(std::move(function));
@@ -168,7 +123,8 @@ VariantObject *Utils::getDisplayName(const QString &address) {
     if (!parts.isEmpty() && parts.first() == QLatin1String("sip")) parts.removeFirst();
     if (parts.isEmpty()) return nullptr;
     const QString defaultValue = parts.first().section(QLatin1Char('@'), 0, 0);
-    return requested("getDisplayName", defaultValue, [address]() { return QVariant(computeDisplayName(address)); });
+    return requested("getDisplayName", defaultValue,
+                     [address]() { return QVariant(ToolModel::getDisplayName(address)); });
 }
 
 VariantObject *Utils::interpretUrl(const QString &uri) {
@@ -210,10 +166,10 @@ VariantObject *Utils::haveAccount() {
 
 VariantObject *Utils::isMe(const QString &address) {
     if (!coreStarted()) return nullptr;
-    return requested("isMe", false, [address]() { return QVariant(addressIsMe(address, true)); });
+    return requested("isMe", false, [address]() { return QVariant(ToolModel::isMe(address)); });
 }
 
 VariantObject *Utils::isLocal(const QString &address) {
     if (!coreStarted()) return nullptr;
-    return requested("isLocal", false, [address]() { return QVariant(addressIsMe(address, false)); });
+    return requested("isLocal", false, [address]() { return QVariant(ToolModel::isLocal(address)); });
 }

@@ -951,8 +951,14 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     return call;
 }
 
+// A call that has ended is no longer one of the core's calls, even while its release is still on the way: the
+// count read when End is reported does not depend on how far the stack has got with it.
 std::list<std::shared_ptr<Call>> Core::getCalls() const {
-    return d->callRegistry ? d->callRegistry->calls : std::list<std::shared_ptr<Call>>{};
+    std::list<std::shared_ptr<Call>> calls;
+    if (!d->callRegistry) return calls;
+    for (const auto &call : d->callRegistry->calls)
+        if (!isEnded(call->getState())) calls.push_back(call);
+    return calls;
 }
 int Core::getCallsNb() const { return static_cast<int>(getCalls().size()); }
 
