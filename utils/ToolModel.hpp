@@ -85,10 +85,11 @@ public:
                                                                 talvio::AudioDevice::Capabilities capability);
     // Open status with no activity: Online; with activity Busy 3, Other 12 (DoNotDisturb), PermanentAbsence 14
     // (Offline), Away 1; anything else Undefined.
-    static TalvioEnums::Presence corePresenceModelToAppPresence(const std::shared_ptr<const talvio::PresenceModel> &model);
+    static TalvioEnums::Presence
+    corePresenceModelToAppPresence(const std::shared_ptr<const talvio::PresenceModel> &model);
     // The model that publishes a presence (empty for Undefined), with the note in the user's language when given.
     static std::shared_ptr<talvio::PresenceModel> appPresenceToCorePresenceModel(TalvioEnums::Presence presence,
-                                                                               const QString &note);
+                                                                                 const QString &note);
     // ---- end of audio devices and presence -----------------------------------------------------------------------
 
     // ---- Calls, group calls and chats (ToolModelCalls.cpp; SIP-core thread) ------------------------------------

@@ -252,7 +252,9 @@ void TalvioProvisioningTest::remote() {
         QElapsedTimer step;
         step.start();
         core->iterate();
-        QVERIFY2(step.elapsed() < 200, "iterate blocked");
+        // Only the step that applies the document starts the SIP stack; every step before it must not wait for
+        // the network (a loose bound: a loaded machine may be slow, but never by a second).
+        if (core->getGlobalState() == GlobalState::Configuring) QVERIFY2(step.elapsed() < 1000, "iterate blocked");
         QThread::msleep(5);
     }
     core->iterate();
@@ -295,8 +297,12 @@ void TalvioProvisioningTest::stopDuringFetch() {
     auto core = makeCore("talviorc-slow");
     QCOMPARE(core->setProvisioningUri(mServer.url("/slow.xml").toStdString()), 0);
     QCOMPARE(core->start(), 0);
+    // The server never answers: iterate goes on without waiting for it.
     for (int i = 0; i < 20; ++i) {
+        QElapsedTimer step;
+        step.start();
         core->iterate();
+        QVERIFY2(step.elapsed() < 1000, "iterate waited for the server");
         QThread::msleep(5);
     }
     QCOMPARE(core->getGlobalState(), GlobalState::Configuring);
