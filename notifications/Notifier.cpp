@@ -1,8 +1,35 @@
 #include "notifications/Notifier.hpp"
 
+#include "accounts/AccountModel.hpp"
+#include "app/App.hpp"
+#include "app/Thread.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
+#include "settings/SettingsCore.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/AccessibilityHelper.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/call.hh"
+#include "talvio/call_log.hh"
+#include "talvio/chat_message.hh"
+#include "talvio/chat_room.hh"
+#include "talvio/conference.hh"
+#include "talvio/content.hh"
+#include "talvio/core.hh"
+#include "talvio/player.hh"
+
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QThread>
 #include <QtDebug>
 
@@ -65,4 +92,247 @@ bool Notifier::createNotification(AbstractNotificationBackend::NotificationType 
     }
     backend->send(type, data);
     return true;
+}
+
+// ---- Incoming calls and messages -------------------------------------------------------------------------------
+
+namespace {
+// The SIP core's call gains transfers in a later version; until then a transfer is a failure.
+template <class C, class A> int transferCall(const std::shared_ptr<C> &call, const std::shared_ptr<A> &address) {
+    if constexpr (requires { call->transferTo(address); })
+        return call->transferTo(address);
+    else
+        return -1;
+}
+
+template <class M> bool hasConferenceInvitation(const std::shared_ptr<M> &message) {
+    if constexpr (requires { message->hasConferenceInvitationContent(); })
+        return message->hasConferenceInvitationContent();
+    else
+        return false;
+}
+
+// The subject of a call's conference information (the SIP core does not describe conferences yet: empty).
+template <class I> QString conferenceSubject(const std::shared_ptr<I> &info) {
+    if constexpr (requires { info->getSubject(); })
+        return info ? Utils::fromCoreString(info->getSubject()) : QString();
+    else
+        return {};
+}
+
+// The chat sound, once: through the core's own local playback when it has one, else a player of the output device.
+template <class Core>
+void playChatSound(const std::shared_ptr<Core> &core, const std::string &path, std::shared_ptr<talvio::Player> &keep) {
+    if constexpr (requires { core->playLocal(path); }) {
+        core->playLocal(path);
+    } else {
+        auto player = core->createLocalPlayer("", "", nullptr);
+        if (player && player->open(path) == 0) player->start();
+        keep = player; // playback stops with the player
+    }
+}
+
+// GUI-side do-not-disturb: the settings object's "dnd" property; off without settings.
+bool guiDndEnabled() {
+    App *app = App::getInstance();
+    auto settings = app ? app->getSettings() : nullptr;
+    return settings && settings->property("dnd").toBool();
+}
+} // namespace
+
+QString Notifier::messageText(const std::shared_ptr<talvio::ChatMessage> &message) {
+    if (!message) return {};
+    if (auto file = message->getFileTransferInformation())
+        return file->isVoiceRecording() ? tr("new_voice_message") : tr("new_file_message");
+    QString text;
+    for (const auto &content : message->getContents())
+        if (content && content->isText()) text += Utils::fromCoreString(content->getUtf8Text());
+    if (text.isEmpty() && hasConferenceInvitation(message)) {
+        // The invitation's own text: the subject of its first iCalendar content.
+        for (const auto &content : message->getContents())
+            if (content && content->isIcalendar()) {
+                text = Utils::fromCoreString(content->getUtf8Text());
+                break;
+            }
+    }
+    return text;
+}
+
+Notifier::MessageDecision Notifier::decideMessages(bool muted, bool senderIsCurrentAccount, bool notificationsAllowed,
+                                                   bool displayContent, const QList<MessageFacts> &messages) {
+    MessageDecision decision;
+    if (muted || messages.isEmpty()) return decision;
+    if (senderIsCurrentAccount) {
+        qDebug() << "sender is current account, return";
+        return decision;
+    }
+    if (!notificationsAllowed) {
+        qInfo().noquote() << QStringLiteral("[Notifier]: %1")
+                                     .arg("Notifications have been disabled for this account - not creating a "
+                                          "notification for incoming message");
+        return decision;
+    }
+    if (messages.size() == 1 && displayContent) {
+        const MessageFacts &message = messages.first();
+        if (message.read) return decision;
+        if (message.text.isEmpty()) {
+            qDebug() << "empty notif, return";
+            return decision;
+        }
+        decision.text = message.text;
+        decision.sender = message.sender;
+    } else {
+        int unread = 0;
+        for (const MessageFacts &message : messages) {
+            if (message.read) continue;
+            if (unread++ == 0) decision.sender = message.sender;
+        }
+        if (unread == 0) return decision;
+        decision.text = unread == 1 ? tr("new_chat_room_message") : tr("new_chat_room_messages");
+    }
+    decision.notify = true;
+    return decision;
+}
+
+void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!call) return;
+    auto remote = call->getRemoteAddress();
+    if (auto account = ToolModel::findAccount(call->getToAddress())) {
+        auto accountModel = new AccountModel(account);
+        const bool allowed = accountModel->getNotificationsAllowed();
+        const bool forward = accountModel->getForwardToVoicemailInDndPresence();
+        const QString voicemail = accountModel->getVoicemailAddress();
+        accountModel->deleteLater();
+        if (!allowed) {
+            qInfo().noquote() << log().arg("Notifications have been disabled for this account - not creating a "
+                                           "notification for incoming call");
+            if (!forward) return;
+            qInfo().noquote() << log().arg("Transferring call to voicemail");
+            auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+            auto address = voicemail.isEmpty() || !core ? nullptr : core->createAddress(Utils::toCoreString(voicemail));
+            if (address && transferCall(call, address) == 0) return;
+            // A call that cannot reach the voicemail must not ring unseen: it is announced after all.
+            qWarning().noquote() << log().arg("The call could not be transferred to voicemail: announcing it.");
+        }
+    }
+    auto callCore = CallCore::create(call);
+    QString displayName;
+    auto callLog = call->getCallLog();
+    if (auto info = callLog ? callLog->getConferenceInfo() : nullptr)
+        displayName = conferenceSubject(info);
+    else
+        displayName = ToolModel::getDisplayName(remote);
+    QString remoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
+    auto settings = SettingsModel::getInstance();
+    if (settings && settings->getHideSipAddresses()) remoteAddress = Utils::getUsername(remoteAddress);
+
+    QMetaObject::invokeMethod(this, [this, callCore, displayName, remoteAddress]() {
+        Thread::mustBeInMainThread(getClassName());
+        qInfo().noquote() << log().arg("Display call notification");
+        QVariantMap map;
+        map["displayName"] = displayName;
+        map["remoteAddress"] = remoteAddress;
+        map["call"] = QVariant::fromValue(new CallGui(callCore));
+        if (guiDndEnabled()) {
+            AbstractNotificationBackend::disposeWrappers(map);
+            return;
+        }
+        createNotification(AbstractNotificationBackend::ReceivedCall, map);
+        AccessibilityHelper::announceMessage(tr("new_call_alert_accessible_name").arg(displayName));
+    });
+}
+
+void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                      const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!chatRoom || chatRoom->getMuted() || messages.empty()) return;
+    auto message = messages.front();
+    bool senderIsMe = false, allowed = true;
+    if (auto account = message ? ToolModel::findAccount(message->getToAddress()) : nullptr) {
+        auto senderAccount = ToolModel::findAccount(message->getFromAddress());
+        auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+        auto defaultAccount = core ? core->getDefaultAccount() : nullptr;
+        auto senderContact = senderAccount ? senderAccount->getContactAddress() : nullptr;
+        auto defaultContact = defaultAccount ? defaultAccount->getContactAddress() : nullptr;
+        senderIsMe = senderContact && defaultContact && senderContact->weakEqual(defaultContact);
+        if (!senderIsMe) {
+            auto accountModel = new AccountModel(account);
+            allowed = accountModel->getNotificationsAllowed();
+            accountModel->deleteLater();
+        }
+    }
+    auto settings = SettingsModel::getInstance();
+    const bool displayContent = !settings || settings->getDisplayNotificationContent();
+    QList<MessageFacts> facts;
+    for (const auto &each : messages) {
+        if (!each) continue;
+        MessageFacts fact;
+        fact.read = each->isRead();
+        // Read messages contribute nothing: their text is not even looked at.
+        if (!fact.read) {
+            fact.sender = ToolModel::getDisplayName(each->getFromAddress());
+            fact.text = messageText(each);
+        }
+        facts.append(fact);
+    }
+    const MessageDecision decision = decideMessages(false, senderIsMe, allowed, displayContent, facts);
+    if (!decision.notify) return;
+
+    auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+    if (settings && core && !settings->dndEnabled())
+        playChatSound(core, Utils::toCoreString(settings->getChatNotificationSoundPath()), mChatSoundPlayer);
+
+    // Which conversation the window shows and which the chat list holds belong to the GUI thread: both are
+    // looked at there. A conversation of our own is prepared here in case the list has none.
+    const QString identifier = Utils::fromCoreString(chatRoom->getIdentifier());
+    auto fallback = ChatCore::create(chatRoom);
+    QVariantMap roomData;
+    const QString subject = Utils::fromCoreString(chatRoom->getSubject());
+    roomData["chatRoomName"] = subject.isEmpty() ? ToolModel::getDisplayName(chatRoom->getPeerAddress()) : subject;
+    roomData["chatRoomAddress"] = chatRoom->getPeerAddress()
+                                          ? Utils::fromCoreString(chatRoom->getPeerAddress()->asStringUriOnly())
+                                          : QString();
+    roomData["avatarUri"] = QString();
+    roomData["isGroupChat"] = !chatRoom->hasCapability(int(talvio::ChatRoom::Capabilities::OneToOne)) &&
+                              chatRoom->hasCapability(int(talvio::ChatRoom::Capabilities::Conference));
+    const QString text = decision.text, sender = decision.sender;
+
+    QMetaObject::invokeMethod(this, [this, fallback, identifier, text, sender, roomData]() {
+        Thread::mustBeInMainThread(getClassName());
+        App *app = App::getInstance();
+        ChatGui *current = app ? app->getCurrentChat() : nullptr;
+        QQuickWindow *window = app ? app->getMainWindow() : nullptr;
+        if (current && current->getCore() && window && window->isActive() &&
+            current->getCore()->getIdentifier().toUtf8() == identifier.toUtf8()) {
+            qInfo().noquote() << log().arg("Chat is currently displayed in the view, do not show notification");
+            return;
+        }
+        QSharedPointer<ChatCore> chatCore;
+        if (auto list = app ? app->getChatList() : nullptr) chatCore = list->findChatByIdentifier(identifier);
+        if (!chatCore) {
+            qWarning() << "chat was not found in chat list, create one";
+            chatCore = fallback;
+        }
+        // The conversation's own properties when it has them, else what the SIP core said of the room.
+        auto property = [&](const char *name, const QString &key) {
+            const QVariant value = chatCore ? chatCore->property(name) : QVariant();
+            return value.isValid() ? value : roomData.value(key);
+        };
+        QVariantMap map;
+        map["message"] = text;
+        map["remoteAddress"] = sender;
+        map["chatRoomName"] = property("title", "chatRoomName");
+        map["chatRoomAddress"] = property("chatRoomAddress", "chatRoomAddress");
+        map["avatarUri"] = property("avatarUri", "avatarUri");
+        map["isGroupChat"] = property("isGroupChat", "isGroupChat").toBool();
+        AccessibilityHelper::announceMessage(
+                tr("new_message_alert_accessible_name").arg(map.value("chatRoomName").toString()));
+        map["chat"] = QVariant::fromValue(new ChatGui(chatCore));
+        if (guiDndEnabled()) {
+            AbstractNotificationBackend::disposeWrappers(map);
+            return;
+        }
+        createNotification(AbstractNotificationBackend::ReceivedMessage, map);
+    });
 }

@@ -9,6 +9,16 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <list>
+#include <memory>
+
+namespace talvio {
+class Call;
+class ChatMessage;
+class ChatRoom;
+class Player;
+} // namespace talvio
+
 class QQmlComponent;
 class QQmlEngine;
 
@@ -29,6 +39,32 @@ public:
     // child of the application object); false when there is none.
     bool createNotification(AbstractNotificationBackend::NotificationType type, QVariantMap data);
 
+    // SIP-core thread: a call started ringing here. Announces it unless notifications are disabled for the
+    // receiving account, which may instead forward it to the account's voicemail.
+    void notifyReceivedCall(const std::shared_ptr<talvio::Call> &call);
+    // SIP-core thread: messages of one conversation arrived. Shows the unread ones (the content of a single
+    // message, or a count text) and plays the chat sound.
+    void notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                const std::list<std::shared_ptr<talvio::ChatMessage>> &messages);
+
+    // What the message rules read of one received message.
+    struct MessageFacts {
+        bool read = false;
+        QString text;   // the message's own text ("File received!", ... for files)
+        QString sender; // display name of its From address
+    };
+    // What the message rules decided.
+    struct MessageDecision {
+        bool notify = false; // show a notification (and play the chat sound)
+        QString text;
+        QString sender;
+    };
+    // The message rules, from what the SIP core says of the conversation, its account and its messages.
+    static MessageDecision decideMessages(bool muted, bool senderIsCurrentAccount, bool notificationsAllowed,
+                                          bool displayContent, const QList<MessageFacts> &messages);
+    // The text a message contributes to a notification (SIP-core thread).
+    static QString messageText(const std::shared_ptr<talvio::ChatMessage> &message);
+
     // The notification documents as loaded (null entries for documents that could not be loaded).
     QList<QQmlComponent *> getComponents() const;
 
@@ -38,6 +74,7 @@ private:
     static bool checkMainThread(const QString &context);
 
     QMutex *mMutex = nullptr;
+    std::shared_ptr<talvio::Player> mChatSoundPlayer; // SIP-core thread only
     QList<QQmlComponent *> mComponents;
 };
 
