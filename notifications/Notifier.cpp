@@ -112,6 +112,12 @@ template <class M> bool hasConferenceInvitation(const std::shared_ptr<M> &messag
         return false;
 }
 
+// A text of the notifier's catalogue; the English text when the catalogue has none.
+QString catalogueText(const char *id, const char *english) {
+    const QString translated = QCoreApplication::translate("Notifier", id);
+    return translated == QLatin1String(id) ? QString::fromUtf8(english) : translated;
+}
+
 // The subject of a call's conference information (the SIP core does not describe conferences yet: empty).
 template <class I> QString conferenceSubject(const std::shared_ptr<I> &info) {
     if constexpr (requires { info->getSubject(); })
@@ -143,7 +149,9 @@ bool guiDndEnabled() {
 QString Notifier::messageText(const std::shared_ptr<talvio::ChatMessage> &message) {
     if (!message) return {};
     if (auto file = message->getFileTransferInformation())
-        return file->isVoiceRecording() ? tr("new_voice_message") : tr("new_file_message");
+        return file->isVoiceRecording()
+                       ? catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_voice_message"), "Voice message received!")
+                       : catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_file_message"), "File received!");
     QString text;
     for (const auto &content : message->getContents())
         if (content && content->isText()) text += Utils::fromCoreString(content->getUtf8Text());
@@ -188,7 +196,10 @@ Notifier::MessageDecision Notifier::decideMessages(bool muted, bool senderIsCurr
             if (unread++ == 0) decision.sender = message.sender;
         }
         if (unread == 0) return decision;
-        decision.text = unread == 1 ? tr("new_chat_room_message") : tr("new_chat_room_messages");
+        decision.text = unread == 1 ? catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_chat_room_message"),
+                                                    "New message received!")
+                                    : catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_chat_room_messages"),
+                                                    "New messages received !");
     }
     decision.notify = true;
     return decision;
@@ -239,7 +250,9 @@ void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
             return;
         }
         createNotification(AbstractNotificationBackend::ReceivedCall, map);
-        AccessibilityHelper::announceMessage(tr("new_call_alert_accessible_name").arg(displayName));
+        AccessibilityHelper::announceMessage(
+                catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_call_alert_accessible_name"), "New call from %1")
+                        .arg(displayName));
     });
 }
 
@@ -327,7 +340,9 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
         map["avatarUri"] = property("avatarUri", "avatarUri");
         map["isGroupChat"] = property("isGroupChat", "isGroupChat").toBool();
         AccessibilityHelper::announceMessage(
-                tr("new_message_alert_accessible_name").arg(map.value("chatRoomName").toString()));
+                catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_message_alert_accessible_name"),
+                              "New message on chatroom %1")
+                        .arg(map.value("chatRoomName").toString()));
         map["chat"] = QVariant::fromValue(new ChatGui(chatCore));
         if (guiDndEnabled()) {
             AbstractNotificationBackend::disposeWrappers(map);

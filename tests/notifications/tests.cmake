@@ -13,3 +13,9 @@ brevane_add_test(tst_LockEventFilter
 brevane_add_test(tst_Notifications
   SOURCES ${TEST_DIR}/tst_Notifications.cpp
   LIBS brevane_notifications Qt6::DBus)
+
+# Call and message notification rules; real calls from a second SIP core on 127.0.0.1.
+brevane_add_test(tst_notifier_rules
+  SOURCES ${TEST_DIR}/tst_notifier_rules.cpp
+  LIBS brevane_notifications brevane_sipcore brevane_settings brevane_accounts talvio
+  TIMEOUT 120)

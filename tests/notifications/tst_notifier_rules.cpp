@@ -1,0 +1,265 @@
+// Notification rules of the notifier: the message rules as a table, and real incoming calls from a second SIP core
+// on 127.0.0.1 reaching the notifier from the core model's call-state callback.
+#include "common/CoreModelFixture.hpp"
+
+#include "accounts/AccountModel.hpp"
+#include "calls/CallGui.hpp"
+#include "notifications/Notifier.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<Notifier::MessageFacts>)
+
+// Records what the notifier hands over.
+class RecordingBackend : public AbstractNotificationBackend {
+    Q_OBJECT
+public:
+    using AbstractNotificationBackend::AbstractNotificationBackend;
+    void send(NotificationType type, QVariantMap data) override {
+        // The wrapper goes with the notification: only its class is kept.
+        QVariantMap recorded = data;
+        for (const char *key : {"call", "chat"})
+            if (auto wrapper = qvariant_cast<QObject *>(data.value(key)))
+                recorded[key] = QString::fromLatin1(wrapper->metaObject()->className());
+        sent.append({type, recorded});
+        disposeWrappers(data);
+    }
+    QList<QPair<NotificationType, QVariantMap>> sent;
+};
+
+class TestNotifierRules : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mModel;
+    std::shared_ptr<talvio::Core> mCaller;
+    QTimer mCallerTimer;
+    int mCalleePort = 0;
+    Notifier *mNotifier = nullptr;
+    RecordingBackend *mBackend = nullptr;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    // The caller dials alice on the callee's core; true once the callee rings.
+    bool ring() {
+        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
+        auto call = mCaller->inviteAddressWithParams(address, mCaller->createCallParams(nullptr));
+        if (!call) return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000 && call->getState() != talvio::Call::State::OutgoingRinging)
+            QTest::qWait(10);
+        return call->getState() == talvio::Call::State::OutgoingRinging;
+    }
+
+    int calleeCalls() {
+        int count = 0;
+        runOnSipThread([&]() { count = mModel->getCore()->getCallsNb(); });
+        return count;
+    }
+
+private Q_SLOTS:
+    void messageRules_data() {
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<bool>("senderIsMe");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("displayContent");
+        QTest::addColumn<QList<Notifier::MessageFacts>>("messages");
+        QTest::addColumn<bool>("notify");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sender");
+
+        const Notifier::MessageFacts hello{false, "Hello", "Bob"};
+        const Notifier::MessageFacts again{false, "Again", "Carol"};
+        const Notifier::MessageFacts seen{true, "Seen", "Dan"};
+        using L = QList<Notifier::MessageFacts>;
+        QTest::newRow("one unread, content shown") << false << false << true << true << L{hello} << true << "Hello"
+                                                   << "Bob";
+        QTest::newRow("one unread, content hidden")
+                << false << false << true << false << L{hello} << true << "New message received!"
+                << "Bob";
+        QTest::newRow("three, two unread: count text, first unread sender")
+                << false << false << true << true << L{seen, again, hello} << true << "New messages received !"
+                << "Carol";
+        QTest::newRow("several, one unread")
+                << false << false << true << true << L{seen, hello} << true << "New message received!"
+                << "Bob";
+        QTest::newRow("all read") << false << false << true << true << L{seen, seen} << false << ""
+                                  << "";
+        QTest::newRow("single read, content shown") << false << false << true << true << L{seen} << false << ""
+                                                    << "";
+        QTest::newRow("empty text") << false << false << true << true << L{{false, "", "Bob"}} << false << ""
+                                    << "";
+        QTest::newRow("empty list") << false << false << true << true << L{} << false << ""
+                                    << "";
+        QTest::newRow("muted room") << true << false << true << true << L{hello} << false << ""
+                                    << "";
+        QTest::newRow("sender is the current account") << false << true << true << true << L{hello} << false << ""
+                                                       << "";
+        QTest::newRow("notifications disabled for the account")
+                << false << false << false << true << L{hello} << false << ""
+                << "";
+    }
+    void messageRules() {
+        QFETCH(bool, muted);
+        QFETCH(bool, senderIsMe);
+        QFETCH(bool, allowed);
+        QFETCH(bool, displayContent);
+        QFETCH(QList<Notifier::MessageFacts>, messages);
+        QFETCH(bool, notify);
+        QFETCH(QString, text);
+        QFETCH(QString, sender);
+        if (!allowed && !muted && !senderIsMe && !messages.isEmpty())
+            QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Notifications have been disabled for this account - not "
+                                            "creating a notification for incoming message");
+        const auto decision = Notifier::decideMessages(muted, senderIsMe, allowed, displayContent, messages);
+        QCOMPARE(decision.notify, notify);
+        if (!notify) return;
+        QCOMPARE(decision.text, text);
+        QCOMPARE(decision.sender, sender);
+    }
+
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        int callerPort = 0;
+        {
+            QUdpSocket probe;
+            QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+            callerPort = probe.localPort();
+        }
+        QFile callerConfig(mDir.filePath("caller.rc"));
+        QVERIFY(callerConfig.open(QIODevice::WriteOnly));
+        callerConfig.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
+                                          "contact=\"Bob Caller\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n")
+                                   .arg(callerPort)
+                                   .arg(mDir.filePath("caller.db"))
+                                   .toUtf8());
+        callerConfig.close();
+
+        mBackend = new RecordingBackend(QCoreApplication::instance());
+        mNotifier = new Notifier(this);
+
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        // What the core model does for a call that starts ringing here, on the SIP-core thread.
+        connect(
+                mModel.get(), &CoreModel::callStateChanged, this,
+                [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Call> &call,
+                       talvio::Call::State state, const std::string &) {
+                    if (state == talvio::Call::State::IncomingReceived) mNotifier->notifyReceivedCall(call);
+                },
+                Qt::DirectConnection);
+        bool started = false;
+        runOnSipThread([&]() {
+            started = mModel->start();
+            SettingsModel::create();
+            mCalleePort = mModel->getCore()->getListeningPort(talvio::TransportType::Udp);
+        });
+        QVERIFY(started);
+        QVERIFY(mCalleePort > 0);
+
+        mCaller = talvio::Factory::get()->createCore(mDir.filePath("caller.rc").toStdString(), "", nullptr);
+        QVERIFY(mCaller);
+        QCOMPARE(mCaller->start(), 0);
+        connect(&mCallerTimer, &QTimer::timeout, this, [this]() { mCaller->iterate(); });
+        mCallerTimer.start(10);
+    }
+
+    void cleanupTestCase() {
+        mCallerTimer.stop();
+        if (mCaller) mCaller->stop();
+        mCaller.reset();
+        runOnSipThread([this]() { mModel->stop(); });
+        mModel.reset();
+        mSipThread.quit();
+        QVERIFY(mSipThread.wait(10000));
+        delete mNotifier;
+        delete mBackend;
+    }
+
+    void cleanup() {
+        if (!mCaller || !mModel) return;
+        mCaller->terminateAllCalls();
+        runOnSipThread([this]() { mModel->getCore()->terminateAllCalls(); });
+        QTRY_COMPARE_WITH_TIMEOUT(mCaller->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
+        QCoreApplication::processEvents();
+        mBackend->sent.clear();
+    }
+
+    void incomingCallIsNotified_data() {
+        QTest::addColumn<bool>("hideSipAddresses");
+        QTest::addColumn<QString>("remoteAddress");
+        QTest::newRow("address shown") << false << "sip:bob@127.0.0.1";
+        QTest::newRow("SIP addresses hidden") << true << "bob";
+    }
+    void incomingCallIsNotified() {
+        QFETCH(bool, hideSipAddresses);
+        QFETCH(QString, remoteAddress);
+        runOnSipThread([&]() { SettingsModel::getInstance()->setHideSipAddresses(hideSipAddresses); });
+        QVERIFY(ring());
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 5000);
+        const auto &sent = mBackend->sent.first();
+        QCOMPARE(sent.first, AbstractNotificationBackend::ReceivedCall);
+        QCOMPARE(sent.second.value("displayName").toString(), QString("Bob Caller"));
+        QVERIFY2(sent.second.value("remoteAddress").toString().startsWith(remoteAddress),
+                 qPrintable(sent.second.value("remoteAddress").toString()));
+        QVERIFY(sent.second.value("remoteAddress").toString().indexOf('@') < 0 || !hideSipAddresses);
+        QCOMPARE(sent.second.value("call").toString(), QString("CallGui"));
+        runOnSipThread([&]() { SettingsModel::getInstance()->setHideSipAddresses(false); });
+    }
+
+    // A local account for alice whose notifications are off: its calls ring unannounced, unless they were meant
+    // for the voicemail and cannot reach it.
+    void disabledAccount_data() {
+        QTest::addColumn<bool>("forwardToVoicemail");
+        QTest::addColumn<int>("notifications");
+        QTest::newRow("no forwarding: rings unannounced") << false << 0;
+        QTest::newRow("forwarding that fails: announced after all") << true << 1;
+    }
+    void disabledAccount() {
+        QFETCH(bool, forwardToVoicemail);
+        QFETCH(int, notifications);
+        std::shared_ptr<talvio::Account> account;
+        runOnSipThread([&]() {
+            auto core = mModel->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString()));
+            params->enableRegister(false);
+            params->setVoicemailAddress(core->createAddress("sip:voicemail@127.0.0.1:9"));
+            account = core->createAccount(params);
+            core->addAccount(account);
+            const std::string identity = params->getIdentityAddress()->asStringUriOnly();
+            core->getConfig()->setBool("ui_" + identity, "notifications_allowed", false);
+        });
+        QVERIFY(account);
+        // The core rewrites the account's section once it has taken the account: the setting goes in after that.
+        QTest::qWait(200);
+        runOnSipThread([&]() {
+            mModel->getCore()->getConfig()->setBool(AccountModel::getAccountConfigSection(account),
+                                                    "forward_to_voicemail_in_dnd_presence", forwardToVoicemail);
+        });
+        QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Notifications have been disabled for this account - not creating "
+                                        "a notification for incoming call");
+        if (forwardToVoicemail) QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Transferring call to voicemail");
+        QVERIFY(ring());
+        QTest::qWait(500);
+        QCOMPARE(int(mBackend->sent.size()), notifications);
+        runOnSipThread([&]() { mModel->getCore()->removeAccount(account); });
+    }
+};
+
+QTEST_MAIN(TestNotifierRules)
+#include "tst_notifier_rules.moc"
