@@ -8,6 +8,10 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/chat_message.hh"
+#include "talvio/chat_room.hh"
+#include "talvio/conference_params.hh"
+#include "talvio/content.hh"
 #include "talvio/talvio.hh"
 
 #include <QThread>
@@ -141,7 +145,8 @@ private Q_SLOTS:
         QFile callerConfig(mDir.filePath("caller.rc"));
         QVERIFY(callerConfig.open(QIODevice::WriteOnly));
         callerConfig.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
-                                          "contact=\"Bob Caller\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n")
+                                          "contact=\"Bob Caller\" <sip:bob@127.0.0.1:%1>\nprimary_contact=\"Bob "
+                                          "Caller\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n")
                                    .arg(callerPort)
                                    .arg(mDir.filePath("caller.db"))
                                    .toUtf8());
@@ -196,6 +201,101 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(calleeCalls(), 0, 8000);
         QCoreApplication::processEvents();
         mBackend->sent.clear();
+    }
+
+    // The caller's room with alice on the callee's core.
+    std::shared_ptr<talvio::ChatRoom> callerRoom() {
+        auto params = mCaller->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        return mCaller->createChatRoom(
+                params,
+                {talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString())});
+    }
+
+    // What a message contributes to a notification.
+    void messageText_data() {
+        QTest::addColumn<QStringList>("contents"); // "text:<body>", "file", "voice"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one text") << QStringList{"text:Hello"} << "Hello";
+        QTest::newRow("texts joined without separator") << QStringList{"text:Hel", "text:lo"} << "Hello";
+        QTest::newRow("a file") << QStringList{"file"} << "File received!";
+        QTest::newRow("a file and a text: the file wins") << QStringList{"text:Hello", "file"} << "File received!";
+        QTest::newRow("a voice recording") << QStringList{"voice"} << "Voice message received!";
+        QTest::newRow("nothing") << QStringList{} << "";
+    }
+    void messageText() {
+        QFETCH(QStringList, contents);
+        QFETCH(QString, expected);
+        auto room = callerRoom();
+        QVERIFY(room);
+        auto message = room->createEmptyMessage();
+        for (const QString &description : contents) {
+            auto content = std::make_shared<talvio::Content>();
+            if (description.startsWith("text:")) {
+                content->setType("text");
+                content->setSubtype("plain");
+                content->setUtf8Text(description.mid(5).toStdString());
+            } else {
+                content->setType(description == "voice" ? "audio" : "application");
+                content->setSubtype(description == "voice" ? "wav" : "pdf");
+                if (description == "voice") content->setParameters("voice-recording=yes");
+                content->setName("attachment");
+                content->setFileTransfer(true);
+            }
+            message->addContent(content);
+        }
+        QCOMPARE(Notifier::messageText(message), expected);
+    }
+
+    // Sends a text from the caller and hands what the callee received to the notifier, on the SIP-core thread
+    // (the core model does so only for messages to a registered account).
+    bool receive(const std::shared_ptr<talvio::ChatRoom> &room, const char *text) {
+        auto message = room->createMessageFromUtf8(text);
+        message->send();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000 && message->getState() == talvio::ChatMessage::State::InProgress)
+            QTest::qWait(10);
+        if (message->getState() != talvio::ChatMessage::State::Delivered) return false;
+        bool found = false;
+        runOnSipThread([&]() {
+            for (const auto &calleeRoom : mModel->getCore()->getChatRooms()) {
+                auto received = calleeRoom->getLastMessageInHistory();
+                if (!received || received->isOutgoing() || received->getUtf8Text() != text) continue;
+                mNotifier->notifyReceivedMessages(calleeRoom, {received});
+                found = true;
+            }
+        });
+        return found;
+    }
+
+    // A real message from the caller's core reaches the back end with its text and its conversation.
+    void incomingMessageIsNotified() {
+        auto room = callerRoom();
+        QVERIFY(room);
+        QVERIFY(receive(room, "<b>Lunch</b> at noon?"));
+        QTRY_COMPARE_WITH_TIMEOUT(mBackend->sent.size(), 1, 8000);
+        const auto &sent = mBackend->sent.first();
+        QCOMPARE(sent.first, AbstractNotificationBackend::ReceivedMessage);
+        QCOMPARE(sent.second.value("message").toString(), QString("<b>Lunch</b> at noon?"));
+        QCOMPARE(sent.second.value("remoteAddress").toString(), QString("Bob Caller"));
+        QCOMPARE(sent.second.value("isGroupChat").toBool(), false);
+        QVERIFY(sent.second.value("chatRoomAddress").toString().startsWith("sip:bob@127.0.0.1"));
+        QCOMPARE(sent.second.value("chat").toString(), QString("ChatGui"));
+
+        // The same conversation muted: nothing more.
+        runOnSipThread([&]() {
+            for (const auto &calleeRoom : mModel->getCore()->getChatRooms())
+                calleeRoom->setMuted(true);
+        });
+        QVERIFY(receive(room, "still there?"));
+        QTest::qWait(300);
+        QCOMPARE(mBackend->sent.size(), 1);
+        runOnSipThread([&]() {
+            for (const auto &calleeRoom : mModel->getCore()->getChatRooms())
+                calleeRoom->setMuted(false);
+        });
     }
 
     void incomingCallIsNotified_data() {
