@@ -118,6 +118,14 @@ QString catalogueText(const char *id, const char *english) {
     return translated == QLatin1String(id) ? QString::fromUtf8(english) : translated;
 }
 
+// The text of a meeting invitation, once the tool model can make one; the raw calendar is never shown.
+template <class Tool, class C> QString invitationText(const std::shared_ptr<C> &content) {
+    if constexpr (requires { Tool::getMessageFromContent(content); })
+        return Tool::getMessageFromContent(content);
+    else
+        return {};
+}
+
 // The subject of a call's conference information (the SIP core does not describe conferences yet: empty).
 template <class I> QString conferenceSubject(const std::shared_ptr<I> &info) {
     if constexpr (requires { info->getSubject(); })
@@ -142,7 +150,7 @@ void playChatSound(const std::shared_ptr<Core> &core, const std::string &path, s
 bool guiDndEnabled() {
     App *app = App::getInstance();
     auto settings = app ? app->getSettings() : nullptr;
-    return settings && settings->property("dnd").toBool();
+    return settings && settings->getDnd();
 }
 } // namespace
 
@@ -156,10 +164,10 @@ QString Notifier::messageText(const std::shared_ptr<talvio::ChatMessage> &messag
     for (const auto &content : message->getContents())
         if (content && content->isText()) text += Utils::fromCoreString(content->getUtf8Text());
     if (text.isEmpty() && hasConferenceInvitation(message)) {
-        // The invitation's own text: the subject of its first iCalendar content.
+        // The invitation's own text, made from its first iCalendar content.
         for (const auto &content : message->getContents())
             if (content && content->isIcalendar()) {
-                text = Utils::fromCoreString(content->getUtf8Text());
+                text = invitationText<ToolModel>(content);
                 break;
             }
     }
