@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <set>
 #include <strings.h>
 
 #include <openssl/evp.h>
@@ -215,6 +217,7 @@ void Core::Private::ensureAccountsLoaded() {
         }
         auto account = std::make_shared<Account>(params);
         account->mCore = core;
+        account->mStoredSection = section;
         accounts.push_back(account);
     }
     const int index = config->getInt("sip", "default_proxy", 0);
@@ -222,7 +225,50 @@ void Core::Private::ensureAccountsLoaded() {
     if (!accounts.empty()) log::message("Core: " + std::to_string(accounts.size()) + " account(s) loaded");
 }
 
+// Keys of an account section that the account parameters own; any other key (one the application keeps beside
+// the account) travels with the account when the sections are written again.
+static bool isAccountParamsKey(const std::string &key) {
+    static const std::set<std::string> keys{"audio_video_conference_factory_uri",
+                                            "avpf",
+                                            "ccmp_server_url",
+                                            "conference_factory_uri",
+                                            "contact_parameters",
+                                            "cpim_in_basic_chat_rooms_enabled",
+                                            "dial_escape_plus",
+                                            "dial_prefix",
+                                            "dial_prefix_iso_country_code",
+                                            "im_encryption_mandatory",
+                                            "lime_server_url",
+                                            "mwi_server_uri",
+                                            "nat_policy_ref",
+                                            "picture_uri",
+                                            "publish",
+                                            "publish_expires",
+                                            "quality_reporting_collector",
+                                            "quality_reporting_enabled",
+                                            "quality_reporting_interval",
+                                            "realm",
+                                            "refkey",
+                                            "reg_expires",
+                                            "reg_identity",
+                                            "reg_proxy",
+                                            "reg_route",
+                                            "reg_sendregister",
+                                            "rtp_bundle",
+                                            "voicemail_uri"};
+    return keys.count(key) != 0;
+}
+
 void Core::Private::saveAccounts() {
+    // What the application keeps in an account's section follows the account to its new index.
+    std::map<const Account *, std::list<std::pair<std::string, std::string>>> kept;
+    for (const auto &account : accounts) {
+        const std::string &section = account->mStoredSection;
+        if (section.empty() || !config->hasSection(section)) continue;
+        auto &values = kept[account.get()];
+        for (const auto &key : config->getKeysNamesList(section))
+            if (!isAccountParamsKey(key)) values.emplace_back(key, config->getString(section, key, ""));
+    }
     for (const auto &prefix : {std::string("proxy_"), std::string("nat_policy_")})
         for (int i = 0;; ++i) {
             const std::string section = prefix + std::to_string(i);
@@ -232,8 +278,11 @@ void Core::Private::saveAccounts() {
     int i = 0, defaultIndex = -1;
     for (const auto &account : accounts) {
         if (account == defaultAccount) defaultIndex = i;
-        writeAccountParams(*config, "proxy_" + std::to_string(i), "nat_policy_" + std::to_string(i),
-                           *account->getParams());
+        const std::string section = "proxy_" + std::to_string(i);
+        for (const auto &[key, value] : kept[account.get()])
+            config->setString(section, key, value);
+        writeAccountParams(*config, section, "nat_policy_" + std::to_string(i), *account->getParams());
+        account->mStoredSection = section;
         ++i;
     }
     config->setInt("sip", "default_proxy", defaultIndex);

@@ -98,6 +98,7 @@ private slots:
     void portInUseFailsToStart();
     void provisioningNotAvailableIsReportedAsFailure();
     void credentialsAndSettings();
+    void accountSectionKeepsApplicationKeys();
     void interpretUrl_data();
     void interpretUrl();
 
@@ -279,6 +280,50 @@ void TalvioCoreTest::interpretUrl() {
         QVERIFY(address);
         QCOMPARE(QString::fromStdString(address->asStringUriOnly()), expected);
     }
+}
+
+// Keys the application keeps in an account's section survive the rewrites of the account sections and follow
+// their account when an earlier account goes; keys the parameters own are rewritten from the parameters.
+void TalvioCoreTest::accountSectionKeepsApplicationKeys() {
+    const QString path = mDir.filePath("talviorc-accounts");
+    auto core = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
+    auto makeAccount = [&](const std::string &identity) {
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(Address::parse(identity));
+        params->enableRegister(false);
+        auto account = core->createAccount(params);
+        return core->addAccount(account) == 0 ? account : nullptr;
+    };
+    auto alice = makeAccount("sip:alice@example.org");
+    auto bob = makeAccount("sip:bob@example.org");
+    QVERIFY(alice && bob);
+    auto config = core->getConfig();
+    QCOMPARE(config->getString("proxy_1", "reg_identity", ""), std::string("sip:bob@example.org"));
+    config->setBool("proxy_1", "forward_to_voicemail_in_dnd_presence", true);
+    config->setString("proxy_1", "reg_identity", "sip:stale@example.org");
+
+    // A change of bob's parameters rewrites the sections: the application's key stays, the identity is bob's.
+    auto params = bob->getParams()->clone();
+    params->setExpires(1200);
+    QCOMPARE(bob->setParams(params), 0);
+    QVERIFY(config->getBool("proxy_1", "forward_to_voicemail_in_dnd_presence", false));
+    QCOMPARE(config->getString("proxy_1", "reg_identity", ""), std::string("sip:bob@example.org"));
+
+    // Alice goes: bob moves to proxy_0 with his key; nothing of it stays behind.
+    core->removeAccount(alice);
+    QCOMPARE(config->getString("proxy_0", "reg_identity", ""), std::string("sip:bob@example.org"));
+    QVERIFY(config->getBool("proxy_0", "forward_to_voicemail_in_dnd_presence", false));
+    QVERIFY(!config->getBool("proxy_1", "forward_to_voicemail_in_dnd_presence", false));
+
+    // And after a restart from the file.
+    QCOMPARE(config->sync(), 0);
+    core.reset();
+    auto again = Factory::get()->createCore(path.toStdString(), factoryPath(), nullptr);
+    QCOMPARE(again->getAccountList().size(), size_t(1));
+    auto paramsAgain = again->getAccountList().front()->getParams()->clone();
+    paramsAgain->setExpires(600);
+    QCOMPARE(again->getAccountList().front()->setParams(paramsAgain), 0);
+    QVERIFY(again->getConfig()->getBool("proxy_0", "forward_to_voicemail_in_dnd_presence", false));
 }
 
 QTEST_GUILESS_MAIN(TalvioCoreTest)

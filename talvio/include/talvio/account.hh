@@ -192,6 +192,7 @@ private:
     friend struct AccountEvents;
 
     std::weak_ptr<Core> mCore;
+    std::string mStoredSection; // the proxy_N section the account was read from or last written to
     std::shared_ptr<const AccountParams> mParams;
     RegistrationState mState = RegistrationState::None;
     Reason mError = Reason::None;
