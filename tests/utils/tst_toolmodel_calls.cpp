@@ -58,20 +58,9 @@ class TestToolModelCalls : public QObject {
     template <class F> void onSip(F function) {
         QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
     }
-    QString aor(const QString &user) const {
-        return QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mRegistrar.port);
-    }
+    QString aor(const QString &user) const { return mRegistrar.aor(user); }
     std::shared_ptr<Account> addAccount(const std::shared_ptr<Core> &core, const QString &user) {
-        core->addAuthInfo(Factory::get()->createAuthInfo(user.toStdString(), "", kamailio::Registrar::Password, "", "",
-                                                         "127.0.0.1"));
-        auto params = core->createAccountParams();
-        params->setIdentityAddress(core->createAddress(aor(user).toStdString()));
-        params->setServerAddress(
-                core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
-        auto account = core->createAccount(params);
-        if (core->addAccount(account) != 0) return nullptr;
-        core->setDefaultAccount(account);
-        return account;
+        return mRegistrar.addAccount(core, user);
     }
     bool aliceRegistered() {
         bool ok = false;
