@@ -1,4 +1,5 @@
 #include "accounts/AccountDeviceList.hpp"
+#include "utils/Translation.hpp"
 
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountDeviceGui.hpp"
@@ -47,10 +48,7 @@ QString uriOf(const std::shared_ptr<const talvio::Address> &address) {
     return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
 }
 
-QString translated(const char *id, const char *english) {
-    const QString text = QCoreApplication::translate("AccountDeviceList", id);
-    return text == QLatin1String(id) ? QString::fromUtf8(english) : text;
-}
+QString translated(const char *id, const char *english) { return translatedOr("AccountDeviceList", id, english); }
 
 constexpr int GetDevicesList = int(TalvioEnums::AccountManagerServicesRequestType::GetDevicesList);
 constexpr int DeleteDevice = int(TalvioEnums::AccountManagerServicesRequestType::DeleteDevice);

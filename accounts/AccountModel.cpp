@@ -1,4 +1,5 @@
 #include "accounts/AccountModel.hpp"
+#include "utils/Translation.hpp"
 
 #include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
@@ -38,10 +39,7 @@ QString uriOnly(const std::shared_ptr<const talvio::Address> &address) {
 }
 } // namespace
 
-QString AccountModel::tr2(const char *id, const char *english) {
-    const QString text = QCoreApplication::translate("AccountModel", id);
-    return text == QLatin1String(id) ? QString::fromUtf8(english) : text;
-}
+QString AccountModel::tr2(const char *id, const char *english) { return translatedOr("AccountModel", id, english); }
 
 AccountModel::AccountModel(const std::shared_ptr<talvio::Account> &account)
     : Listener<talvio::Account, talvio::AccountListener>(account) {

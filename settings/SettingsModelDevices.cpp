@@ -1,6 +1,8 @@
 // Sound devices, gains, ringing, the microphone test graph, and the media settings the SIP core keeps.
 #include "settings/CaptureGraph.hpp"
 #include "settings/SettingsModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Translation.hpp"
 
 #include "app/Thread.hpp"
 #include "utils/Utils.hpp"
@@ -36,11 +38,7 @@ const std::string VideoSection("video");
 } // namespace
 
 QVariantMap SettingsModel::createDeviceVariant(const std::shared_ptr<talvio::AudioDevice> &device) {
-    QVariantMap map;
-    map.insert("id", device ? Utils::fromCoreString(device->getId()) : QString());
-    map.insert("display_name", device ? Utils::fromCoreString(device->getDriverName() + ": " + device->getDeviceName())
-                                      : QCoreApplication::translate("ToolModel", "Unknown device name"));
-    return map;
+    return ToolModel::audioDeviceToVariantMap(device);
 }
 
 std::shared_ptr<talvio::AudioDevice> SettingsModel::findAudioDevice(const QString &id, int capability) const {
@@ -93,9 +91,8 @@ void SettingsModel::setCaptureDevice(const QVariantMap &device) {
         resetCaptureGraph();
     } else {
         const QString error =
-                QCoreApplication::translate("SettingsModel",
-                                            "Cannot set Capture device. The ID cannot be matched with an existant "
-                                            "device : %1")
+                translatedOr("SettingsModel", "set_capture_device_error",
+                             "Cannot set Capture device. The ID cannot be matched with an existant device : %1")
                         .arg(device["id"].toString());
         qWarning().noquote() << log().arg(error) << device;
         Q_EMIT setCaptureDeviceFailed(error);

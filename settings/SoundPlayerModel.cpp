@@ -1,4 +1,5 @@
 #include "settings/SoundPlayerModel.hpp"
+#include "utils/Translation.hpp"
 
 #include "app/Thread.hpp"
 #include "utils/Utils.hpp"
@@ -10,7 +11,7 @@ DEFINE_ABSTRACT_OBJECT(SoundPlayerModel)
 
 namespace {
 QString openError(const QString &source) {
-    return QCoreApplication::translate("SoundPlayerModel", "Unable to open: `%1`").arg(source);
+    return translatedOr("SoundPlayerModel", "sound_player_open_error", "Unable to open: `%1`").arg(source);
 }
 } // namespace
 
@@ -43,7 +44,8 @@ bool SoundPlayerModel::play(QString source, bool fromStart) {
         return false;
     }
     if (mMonitor->start() != 0) {
-        Q_EMIT errorChanged(QCoreApplication::translate("SoundPlayerModel", "Unable to play %1").arg(source));
+        Q_EMIT errorChanged(
+                translatedOr("SoundPlayerModel", "sound_player_play_error", "Unable to play %1").arg(source));
         Q_EMIT playbackStateChanged(TalvioEnums::PlaybackState::ErrorState);
         return false;
     }
@@ -54,7 +56,7 @@ bool SoundPlayerModel::play(QString source, bool fromStart) {
 
 void SoundPlayerModel::pause() {
     if (!mMonitor || mMonitor->pause() != 0) {
-        Q_EMIT errorChanged(QCoreApplication::translate("SoundPlayerModel", "Unable to pause"));
+        Q_EMIT errorChanged(translatedOr("SoundPlayerModel", "sound_player_pause_error", "Unable to pause"));
         Q_EMIT playbackStateChanged(TalvioEnums::PlaybackState::ErrorState);
         return;
     }

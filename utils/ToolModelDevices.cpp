@@ -1,6 +1,7 @@
 // Audio devices for the settings pages and the mapping between the SIP core's presence model and the program's
 // presence values.
 #include "utils/ToolModel.hpp"
+#include "utils/Translation.hpp"
 
 #include "sipcore/CoreModel.hpp"
 #include "utils/PresenceActivities.hpp"
@@ -26,7 +27,7 @@ QVariantMap ToolModel::audioDeviceToVariantMap(const std::shared_ptr<talvio::Aud
     QVariantMap map;
     map.insert("id", device ? Utils::fromCoreString(device->getId()) : QString());
     map.insert("display_name", device ? Utils::fromCoreString(device->getDriverName() + ": " + device->getDeviceName())
-                                      : tr("unknown_audio_device_name"));
+                                      : translatedOr("ToolModel", "unknown_audio_device_name", "Unknown device name"));
     return map;
 }
 

@@ -197,7 +197,7 @@ private Q_SLOTS:
         runOnSipThread([&]() {
             const QVariantMap none = ToolModel::audioDeviceToVariantMap(nullptr);
             QCOMPARE(none.value("id").toString(), QString());
-            QCOMPARE(none.value("display_name").toString(), ToolModel::tr("unknown_audio_device_name"));
+            QCOMPARE(none.value("display_name").toString(), QStringLiteral("Unknown device name"));
             const auto devices = mModel->getCore()->getExtendedAudioDevices();
             QVERIFY(!devices.empty());
             for (const auto &device : devices) {
