@@ -1,6 +1,6 @@
 #pragma once
 
-#include "talvio/mediastreamer.h"
+#include "talvio/media_graph.h"
 
 #include <memory>
 #include <string>

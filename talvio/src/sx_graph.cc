@@ -5,7 +5,7 @@
 #include "media_private.hh"
 #include "talvio/audio_device.hh"
 #include "talvio/logging.hh"
-#include "talvio/mediastreamer.h"
+#include "talvio/media_graph.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "talvio/mediastreamer.h"
+#include "talvio/media_graph.h"
 #include "talvio/talvio.hh"
 
 #include <QtTest>

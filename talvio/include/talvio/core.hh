@@ -282,7 +282,7 @@ public:
     int setVideoDevice(const std::string &id);
     /// The selected device when it is still listed, else the first listed one.
     std::string getVideoDevice() const;
-    /// The media library's factory of this core (talvio/mediastreamer.h), made at the first call.
+    /// The media library's factory of this core (talvio/media_graph.h), made at the first call.
     SxFactory *getSxFactory();
 
     // --- codecs ---------------------------------------------------------------------------------------------

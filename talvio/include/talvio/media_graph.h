@@ -1,8 +1,8 @@
 /* C functions of the SIP core's media library: sound cards and small processing graphs (a capture card's reader,
  * level meters, a resampler, a playback card's writer) run by a ticker thread. Used by the microphone test of the
  * settings pages. Sound cards are the core's audio devices, found by their identifiers ("<driver>: <device name>"). */
-#ifndef TALVIO_MEDIASTREAMER_H
-#define TALVIO_MEDIASTREAMER_H
+#ifndef TALVIO_MEDIA_GRAPH_H
+#define TALVIO_MEDIA_GRAPH_H
 
 #ifdef __cplusplus
 extern "C" {
