@@ -104,36 +104,10 @@ int declineStatus(Reason reason) {
     }
 }
 
+// A cancelled request (487) and a success carry no reason; other statuses read as for any SIP failure.
 Reason reasonOfStatus(int status) {
-    switch (status) {
-        case 403:
-            return Reason::Forbidden;
-        case 404:
-            return Reason::NotFound;
-        case 408:
-            return Reason::NoResponse;
-        case 401:
-        case 407:
-            return Reason::Unauthorized;
-        case 410:
-            return Reason::Gone;
-        case 480:
-            return Reason::TemporarilyUnavailable;
-        case 486:
-        case 600:
-            return Reason::Busy;
-        case 487:
-            return Reason::None;
-        case 488:
-        case 606:
-            return Reason::NotAcceptable;
-        case 503:
-            return Reason::IOError;
-        case 603:
-            return Reason::Declined;
-        default:
-            return status >= 300 ? Reason::Unknown : Reason::None;
-    }
+    if (status < 300 || status == 487) return Reason::None;
+    return reasonFromStatus(status);
 }
 
 std::string unquote(const char *text) {

@@ -22,6 +22,9 @@ struct sqlite3;
 
 namespace talvio {
 
+// The reason a SIP failure status stands for (registration.cc).
+Reason reasonFromStatus(int status);
+
 class Provisioning;
 struct SoundDevices;
 struct PayloadTypes;

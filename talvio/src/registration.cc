@@ -48,47 +48,6 @@ std::string stateName(RegistrationState state) {
     return "?";
 }
 
-Reason reasonFromStatus(int status) {
-    switch (status) {
-        case 301:
-        case 302:
-            return Reason::MovedPermanently;
-        case 401:
-        case 407:
-            return Reason::Unauthorized;
-        case 403:
-            return Reason::Forbidden;
-        case 404:
-            return Reason::NotFound;
-        case 408:
-            return Reason::NoResponse;
-        case 410:
-            return Reason::Gone;
-        case 480:
-            return Reason::TemporarilyUnavailable;
-        case 484:
-            return Reason::AddressIncomplete;
-        case 486:
-        case 600:
-            return Reason::Busy;
-        case 488:
-        case 606:
-            return Reason::NotAcceptable;
-        case 501:
-            return Reason::NotImplemented;
-        case 502:
-            return Reason::BadGateway;
-        case 503:
-            return Reason::IOError;
-        case 504:
-            return Reason::ServerTimeout;
-        case 603:
-            return Reason::Declined;
-        default:
-            return Reason::Unknown;
-    }
-}
-
 std::string unquote(const char *value) {
     if (!value) return {};
     std::string text(value);
@@ -193,6 +152,48 @@ std::string digestAuthorization(const msg_auth_t *challenge, const std::string &
 }
 
 } // namespace
+
+// The reason a SIP failure status stands for; Unknown for one without its own reason.
+Reason reasonFromStatus(int status) {
+    switch (status) {
+        case 301:
+        case 302:
+            return Reason::MovedPermanently;
+        case 401:
+        case 407:
+            return Reason::Unauthorized;
+        case 403:
+            return Reason::Forbidden;
+        case 404:
+            return Reason::NotFound;
+        case 408:
+            return Reason::NoResponse;
+        case 410:
+            return Reason::Gone;
+        case 480:
+            return Reason::TemporarilyUnavailable;
+        case 484:
+            return Reason::AddressIncomplete;
+        case 486:
+        case 600:
+            return Reason::Busy;
+        case 488:
+        case 606:
+            return Reason::NotAcceptable;
+        case 501:
+            return Reason::NotImplemented;
+        case 502:
+            return Reason::BadGateway;
+        case 503:
+            return Reason::IOError;
+        case 504:
+            return Reason::ServerTimeout;
+        case 603:
+            return Reason::Declined;
+        default:
+            return Reason::Unknown;
+    }
+}
 
 // ------------------------------------------------------------------------------------------------------------
 // Storage
