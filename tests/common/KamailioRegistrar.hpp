@@ -4,6 +4,7 @@
 // contact, so an OPTIONS request through the registrar shows whether a binding exists (200 from the core) or not
 // (404).
 
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -22,42 +23,17 @@ using namespace talvio;
 inline const char *const KamailioBinary = "/usr/sbin/kamailio";
 inline const char *const KamailioModules = "/usr/lib/x86_64-linux-gnu/kamailio/modules";
 
-// A port free for both UDP and TCP on 127.0.0.1 right now.
-inline int freePort() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(udp, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::getsockname(udp, reinterpret_cast<sockaddr *>(&a), &len);
-        const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-        const bool ok = ::bind(tcp, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-        const int port = ntohs(a.sin_port);
-        ::close(udp);
-        ::close(tcp);
-        if (ok) return port;
-    }
-    return 0;
-}
+using talvio_test::Cores;
 
-using Cores = std::vector<std::shared_ptr<talvio::Core>>;
+// A port of 127.0.0.1 where nobody listens right now (free for UDP and TCP).
+inline int freePort() { return talvio_test::PortReservation().port(); }
 
 inline void iterateAll(const Cores &cores) {
     for (const auto &core : cores)
         core->iterate();
 }
 
-inline bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        iterateAll(cores);
-        QThread::msleep(5);
-    }
-    return done();
-}
+using talvio_test::iterateUntil;
 
 // Final status of an OPTIONS request sent over UDP to requestUri through the registrar at port (0: no answer).
 // The cores are iterated meanwhile, since the request may be relayed to one of them.
@@ -251,11 +227,13 @@ public:
             error = "no temporary folder";
             return false;
         }
-        port = fixedPort > 0 ? fixedPort : freePort();
+        talvio_test::PortReservation reservation;
+        port = fixedPort > 0 ? fixedPort : reservation.port();
         RegistrarConfig config;
         config.udpPort = port;
         config.password = Password;
         config.nonceExpiry = nonceExpiry;
+        reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);
     }
 

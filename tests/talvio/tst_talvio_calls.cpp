@@ -1,3 +1,4 @@
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
 #include "talvio/call_stats.hh"
@@ -43,19 +44,7 @@ struct StderrLog : LoggingServiceListener {
     }
 };
 
-using Cores = std::initializer_list<std::shared_ptr<Core>>;
-
-bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        for (const auto &core : cores)
-            core->iterate();
-        if (done()) return true;
-        QThread::msleep(5);
-    }
-    return false;
-}
+using talvio_test::iterateUntil;
 
 } // namespace
 

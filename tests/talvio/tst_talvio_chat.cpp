@@ -1,5 +1,6 @@
 // Basic one-to-one chat between two cores on 127.0.0.1: SIP MESSAGE delivery, reception, storage and restart.
 #include "common/LoopbackPorts.hpp"
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/chat.h"
 #include "talvio/chat_message.hh"
 #include "talvio/conference_params.hh"
@@ -143,13 +144,7 @@ std::shared_ptr<Core> TalvioChatTest::makeCore(const QString &name, const QStrin
 }
 
 void TalvioChatTest::iterateUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        if (mA) mA->iterate();
-        if (mB) mB->iterate();
-        QThread::msleep(5);
-    }
+    talvio_test::iterateUntil({mA, mB}, done, ms);
 }
 
 std::shared_ptr<Address> TalvioChatTest::addressOf(const std::shared_ptr<Core> &core) {
