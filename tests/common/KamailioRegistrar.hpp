@@ -89,8 +89,10 @@ struct RegistrarConfig {
     int tlsPort = 0;
     QString tlsConfig;
     QString password;
-    int nonceExpiry = 0;       // lifetime of the nonces in seconds (0: kamailio's default)
-    bool logRegisters = false; // a log line for each REGISTER (transport, source, contact)
+    int nonceExpiry = 0;            // lifetime of the nonces in seconds (0: kamailio's default)
+    bool logRegisters = false;      // a log line for each REGISTER (transport, source, contact)
+    bool authenticateCalls = false; // new INVITE requests are challenged too (407, realm of the From domain)
+    QString digestAlgorithm;        // of the challenges ("" for kamailio's default, MD5)
 };
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
@@ -107,6 +109,8 @@ inline QString registrarConfig(const RegistrarConfig &c) {
     modparams += QStringLiteral("modparam(\"usrloc\", \"db_mode\", 0)\n"
                                 "modparam(\"registrar\", \"min_expires\", 2)\n"
                                 "modparam(\"registrar\", \"default_expires\", 60)\n");
+    if (!c.digestAlgorithm.isEmpty())
+        modparams += QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")\n").arg(c.digestAlgorithm);
     if (c.nonceExpiry > 0) modparams += QStringLiteral("modparam(\"auth\", \"nonce_expire\", %1)\n").arg(c.nonceExpiry);
     return QStringLiteral(R"(#!KAMAILIO
 debug=1
@@ -138,7 +142,7 @@ loadmodule "auth.so"
         if (!save("location")) { sl_reply_error(); }
         exit;
     }
-    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+@CALLS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
     if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
     if (!t_relay()) { sl_reply_error(); }
 }
@@ -149,7 +153,17 @@ loadmodule "auth.so"
                  c.logRegisters ? QStringLiteral("        xlog(\"L_NOTICE\", \"REGISTER over $pr from $si:$sp contact "
                                                  "$ct\\n\");\n")
                                 : QString(),
-                 c.password);
+                 c.password)
+            .replace("@CALLS@",
+                     c.authenticateCalls
+                             ? QStringLiteral("    if (is_method(\"INVITE\") && !has_totag()) {\n"
+                                              "        pv_proxy_authenticate(\"$fd\", \"%1\", \"0\");\n"
+                                              "        $var(rc) = $rc;\n"
+                                              "        if ($var(rc) < 0) { proxy_challenge(\"$fd\", \"0\"); exit; }\n"
+                                              "        consume_credentials();\n"
+                                              "    }\n")
+                                       .arg(c.password)
+                             : QString());
 }
 
 // A kamailio process run with a configuration written in a folder, stopped by stop() or the destructor.
@@ -217,6 +231,10 @@ public:
 
     /// Lifetime of the registrar's nonces in seconds (0: kamailio's default).
     int nonceExpiry = 0;
+    /// New INVITE requests are challenged too.
+    bool authenticateCalls = false;
+    /// Algorithm of the challenges ("" for MD5).
+    QString digestAlgorithm;
 
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
@@ -233,6 +251,8 @@ public:
         config.udpPort = port;
         config.password = Password;
         config.nonceExpiry = nonceExpiry;
+        config.authenticateCalls = authenticateCalls;
+        config.digestAlgorithm = digestAlgorithm;
         reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);
     }

@@ -153,6 +153,31 @@ void Core::Private::loadAuthInfos() {
     }
 }
 
+Authenticator::Answer Core::Private::authenticate(Authenticator &authenticator, nua_handle_s *nh, int status,
+                                                  const sip_s *sip, const std::shared_ptr<const Address> &identity,
+                                                  const std::string &method, const std::string &uri, bool report) {
+    DigestChallenge challenge;
+    const bool challenged = readDigestChallenge(status, sip, challenge);
+    const auto info = challenged && identity && owner
+                              ? owner->findAuthInfo(challenge.realm, identity->getUsername(), identity->getDomain())
+                              : nullptr;
+    auto answer = authenticator.answer(status, sip, info, method, uri);
+    if (answer.kind == Authenticator::Answer::Kind::Stack && nh) {
+        nua_authenticate(nh, NUTAG_AUTH(answer.stackCredentials.c_str()), TAG_END());
+    } else if (answer.kind == Authenticator::Answer::Kind::None && challenged) {
+        log::message(method + " not authenticated: " + answer.why);
+        if (report && owner) {
+            auto request = std::make_shared<AuthInfo>(identity ? identity->getUsername() : "", "", "", "",
+                                                      challenge.realm, identity ? identity->getDomain() : "");
+            if (info) request->setUserid(info->getUserid());
+            notify([request](CoreListener &l, const std::shared_ptr<Core> &c) {
+                l.onAuthenticationRequested(c, request, AuthMethod::HttpDigest);
+            });
+        }
+    }
+    return answer;
+}
+
 void Core::Private::saveAuthInfos() {
     for (int i = 0;; ++i) {
         const std::string section = "auth_info_" + std::to_string(i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sip/authenticator.hh"
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/auth_info.hh"
@@ -43,12 +44,12 @@ struct AccountRegistration {
     std::weak_ptr<Account> account;
     std::shared_ptr<const AccountParams> params; // what this registration was made with
     nua_handle_s *nh = nullptr;
-    int authTries = 0;          // credentials sent for the current request
+    Authenticator auth;         // answers the challenges of the REGISTER requests
     std::string realm;          // of the last challenge
     bool learnRealm = false;    // credentials without realm answered it: keep the realm (and HA1) once accepted
     bool registered = false;    // the registrar accepted a binding that is not undone yet
     bool unregistering = false; // an un-REGISTER is in flight
-    int unregisterAuthTries = 0;
+    Authenticator unregisterAuth;
     bool silent = false; // replaced or dropped: its answers change no account state
 };
 
@@ -62,6 +63,13 @@ public:
     ~Private();
 
     void loadAuthInfos();
+    /// Answers a 401/407 of a request (method, request URI) of the identity with the core's credentials: a Stack
+    /// answer is handed to the handle here; a Header answer is for the caller to send in a new request. When
+    /// nothing fits and report is set, onAuthenticationRequested is queued (user name and domain of the identity,
+    /// realm of the challenge).
+    Authenticator::Answer authenticate(Authenticator &authenticator, nua_handle_s *nh, int status, const sip_s *sip,
+                                       const std::shared_ptr<const Address> &identity, const std::string &method,
+                                       const std::string &uri, bool report = true);
     void saveAuthInfos();
     /// Queues a callback for every listener, delivered during the next iterate.
     void notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call);

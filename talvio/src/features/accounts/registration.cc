@@ -30,7 +30,6 @@ namespace talvio {
 namespace {
 
 constexpr int UnregisterWaitMs = 3000;
-constexpr int MaxAuthTries = 3;
 
 std::string stateName(RegistrationState state) {
     switch (state) {
@@ -65,43 +64,6 @@ std::string registrationKey(const AccountParams &params) {
     return addressOfRecord(params) + "|" + registrarUri(params) + "|" + routeSetOf(params, false) + "|" +
            std::to_string(params.getExpires()) + "|" + params.getContactParameters() + "|" +
            (params.registerEnabled() ? "1" : "0");
-}
-
-// Authorization header value answering the challenge from a stored HA1 (RFC 2617/7616, qop "auth" or none).
-std::string digestAuthorization(const msg_auth_t *challenge, const std::string &user, const std::string &realm,
-                                const std::string &algorithm, const std::string &ha1, const std::string &uri) {
-    const std::string nonce = unquote(msg_params_find(challenge->au_params, "nonce="));
-    if (nonce.empty() || nonce.find_first_of("\"\\") != std::string::npos) return {};
-    const char *opaque = msg_params_find(challenge->au_params, "opaque=");
-    const std::string qopList = unquote(msg_params_find(challenge->au_params, "qop="));
-    bool qopAuth = false;
-    for (size_t start = 0; start <= qopList.size();) {
-        size_t end = qopList.find(',', start);
-        if (end == std::string::npos) end = qopList.size();
-        std::string token = qopList.substr(start, end - start);
-        token.erase(0, token.find_first_not_of(" \t"));
-        token.erase(token.find_last_not_of(" \t") + 1);
-        if (token == "auth") qopAuth = true;
-        start = end + 1;
-    }
-    if (!qopList.empty() && !qopAuth) return {}; // only auth-int offered
-    unsigned char random[8];
-    if (RAND_bytes(random, sizeof random) != 1) return {};
-    std::string cnonce;
-    for (unsigned char byte : random) {
-        cnonce += "0123456789abcdef"[byte >> 4];
-        cnonce += "0123456789abcdef"[byte & 15];
-    }
-    const std::string nc = "00000001";
-    const std::string ha2 = hexDigest(algorithm, "REGISTER:" + uri);
-    const std::string response =
-            qopAuth ? hexDigest(algorithm, ha1 + ":" + nonce + ":" + nc + ":" + cnonce + ":auth:" + ha2)
-                    : hexDigest(algorithm, ha1 + ":" + nonce + ":" + ha2);
-    std::string header = "Digest username=\"" + user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" +
-                         uri + "\", response=\"" + response + "\", algorithm=" + algorithm;
-    if (qopAuth) header += ", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\"";
-    if (opaque) header += std::string(", opaque=") + opaque;
-    return header;
 }
 
 } // namespace
@@ -412,7 +374,7 @@ void Core::Private::refreshRegistration(const std::shared_ptr<Account> &account)
     }
     auto registration = account->mRegistration;
     if (registration && registration->registered && !registration->unregistering) {
-        registration->authTries = 0;
+        registration->auth.succeeded();
         nua_register(registration->nh, TAG_END()); // same binding, sent again now
         return;
     }
@@ -441,7 +403,7 @@ void Core::Private::accountParamsChanged(const std::shared_ptr<Account> &account
         // Same binding with a new lifetime or contact parameters: updated in place. Withdrawing it and registering
         // again would race, the registrar knowing both by the same contact.
         current->params = params;
-        current->authTries = 0;
+        current->auth.succeeded();
         sendRegister(current.get(), *params);
         return;
     }
@@ -460,62 +422,44 @@ void Core::Private::requestAuthentication(const std::shared_ptr<Account> &accoun
 
 bool Core::Private::answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account,
                                     int status, const sip_s *sip) {
-    const msg_auth_t *challenge = nullptr;
-    if (sip) challenge = status == 401 ? sip->sip_www_authenticate : sip->sip_proxy_authenticate;
-    if (!challenge || !challenge->au_params) return false;
-    const std::string realm = unquote(msg_params_find(challenge->au_params, "realm="));
-    const char *staleText = msg_params_find(challenge->au_params, "stale=");
-    const bool stale = staleText && strcasecmp(unquote(staleText).c_str(), "true") == 0;
-    const char *algorithmText = msg_params_find(challenge->au_params, "algorithm=");
-    const std::string algorithm = algorithmText ? unquote(algorithmText) : "MD5";
     const auto params = account->getParams();
-    const auto identity = params->getIdentityAddress();
-    registration->realm = realm;
-
-    auto fail = [&](const std::string &message) {
-        requestAuthentication(account, realm);
-        registration->registered = false;
-        account->mRegistration.reset();
-        setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message);
-        releaseRegistration(registration); // last: frees the registration
-        return true;
-    };
-
-    if ((registration->authTries > 0 && !stale) || registration->authTries >= MaxAuthTries)
-        return fail(statusText(status, sip->sip_status ? sip->sip_status->st_phrase : nullptr) +
-                    " (credentials rejected)");
-    auto info = owner ? owner->findAuthInfo(realm, identity->getUsername(), identity->getDomain()) : nullptr;
-    if (!info) return fail("Authentication required for realm " + realm);
-    const std::string user = info->getUserid().empty() ? info->getUsername() : info->getUserid();
-    if (user.find_first_of(":\"\\") != std::string::npos || realm.find_first_of("\"\\") != std::string::npos)
-        return fail("Credentials cannot be used for realm " + realm);
-    if (!info->getPassword().empty()) {
-        // The stack computes the answer, and answers later challenges of this registration by itself.
-        registration->learnRealm = info->getRealm().empty();
-        std::string credentials = "Digest:\"" + realm + "\":" + user + ":" + info->getPassword();
-        ++registration->authTries;
-        nua_authenticate(registration->nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
-        std::fill(credentials.begin(), credentials.end(), '\0');
+    DigestChallenge challenge;
+    if (!readDigestChallenge(status, sip, challenge)) return false;
+    registration->realm = challenge.realm;
+    const auto info = owner ? owner->findAuthInfo(challenge.realm, params->getIdentityAddress()->getUsername(),
+                                                  params->getIdentityAddress()->getDomain())
+                            : nullptr;
+    // The account reports the request itself, with its own state.
+    const auto answer = authenticate(registration->auth, registration->nh, status, sip, params->getIdentityAddress(),
+                                     "REGISTER", registrarUri(*params), false);
+    if (answer.kind == Authenticator::Answer::Kind::Stack) {
+        // The stack answers, and answers later challenges of this registration by itself.
+        registration->learnRealm = info && info->getRealm().empty() && !info->getPassword().empty();
         return true;
     }
-    // Only the HA1 digest is stored (the password never reached the disk): answer the challenge ourselves.
-    const std::string storedAlgorithm = info->getAlgorithm().empty() ? "MD5" : info->getAlgorithm();
-    if (info->getHa1().empty() || strcasecmp(storedAlgorithm.c_str(), algorithm.c_str()) != 0 ||
-        (strcasecmp(algorithm.c_str(), "MD5") != 0 && strcasecmp(algorithm.c_str(), "SHA-256") != 0))
-        return fail("Authentication required for realm " + realm + " (" + algorithm + ")");
-    const std::string authorization =
-            digestAuthorization(challenge, user, realm, algorithm, info->getHa1(), registrarUri(*params));
-    if (authorization.empty()) return fail("Unusable challenge for realm " + realm);
-    // The stack keeps a challenged request waiting for its own credentials; the answer goes in a new REGISTER of
-    // a fresh handle (same binding; the registrar replaces it).
-    const std::string aor = addressOfRecord(*params);
-    nua_handle_t *fresh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration), SIPTAG_TO_STR(aor.c_str()),
-                                     SIPTAG_FROM_STR(aor.c_str()), TAG_END());
-    if (!fresh) return fail("Cannot create the registration");
-    nua_handle_destroy(registration->nh);
-    registration->nh = fresh;
-    ++registration->authTries;
-    sendRegister(registration, *params, authorization, status == 407);
+    if (answer.kind == Authenticator::Answer::Kind::Header) {
+        // The stack keeps a challenged request waiting for its own credentials; the answer goes in a new REGISTER
+        // of a fresh handle (same binding; the registrar replaces it).
+        const std::string aor = addressOfRecord(*params);
+        nua_handle_t *fresh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration),
+                                         SIPTAG_TO_STR(aor.c_str()), SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+        if (fresh) {
+            nua_handle_destroy(registration->nh);
+            registration->nh = fresh;
+            sendRegister(registration, *params, answer.header, answer.proxy);
+            return true;
+        }
+    }
+    requestAuthentication(account, challenge.realm);
+    registration->registered = false;
+    account->mRegistration.reset();
+    const std::string message =
+            answer.why == "credentials rejected"
+                    ? statusText(status, sip->sip_status ? sip->sip_status->st_phrase : nullptr) +
+                              " (credentials rejected)"
+                    : "Authentication required for realm " + challenge.realm + " (" + answer.why + ")";
+    setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message);
+    releaseRegistration(registration); // last: frees the registration
     return true;
 }
 
@@ -545,7 +489,7 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
         return;
     }
     if (status < 300) {
-        if (registration->learnRealm && registration->authTries > 0 && !registration->realm.empty() && owner) {
+        if (registration->learnRealm && registration->auth.tries() > 0 && !registration->realm.empty() && owner) {
             // The realm is known now: the credentials are kept with it, so that only the HA1 digest of the
             // password is written to the configuration from now on.
             const auto identity = account->getParams()->getIdentityAddress();
@@ -558,7 +502,7 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
             }
         }
         registration->learnRealm = false;
-        registration->authTries = 0;
+        registration->auth.succeeded();
         registration->registered = true;
         const std::string user = escapeUriUser(account->getParams()->getIdentityAddress()->getUsername());
         for (const sip_contact_t *m = sip ? sip->sip_contact : nullptr; m; m = m->m_next) {
@@ -576,7 +520,7 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
     }
     if ((status == 401 || status == 407) && answerChallenge(registration, account, status, sip)) return;
 
-    const bool credentialsRejected = status == 403 && registration->authTries > 0;
+    const bool credentialsRejected = status == 403 && registration->auth.tries() > 0;
     registration->registered = false;
     account->mRegistration.reset();
     account->mContact.reset();
@@ -610,31 +554,13 @@ void Core::Private::retryRegistrations() {
 }
 
 bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip) {
-    const msg_auth_t *challenge = status == 401 ? sip->sip_www_authenticate : sip->sip_proxy_authenticate;
-    if (!challenge || !challenge->au_params || !registration->params || !nua || !owner ||
-        ++registration->unregisterAuthTries > 2)
-        return false;
-    const std::string realm = unquote(msg_params_find(challenge->au_params, "realm="));
-    const char *algorithmText = msg_params_find(challenge->au_params, "algorithm=");
-    const std::string algorithm = algorithmText ? unquote(algorithmText) : "MD5";
+    if (!registration->params || !nua || !owner) return false;
     const AccountParams &params = *registration->params;
-    const auto identity = params.getIdentityAddress();
-    auto info = owner->findAuthInfo(realm, identity->getUsername(), identity->getDomain());
-    if (!info) return false;
-    const std::string user = info->getUserid().empty() ? info->getUsername() : info->getUserid();
-    if (user.find_first_of(":\"\\") != std::string::npos || realm.find_first_of("\"\\") != std::string::npos)
-        return false;
-    if (!info->getPassword().empty()) {
-        std::string credentials = "Digest:\"" + realm + "\":" + user + ":" + info->getPassword();
-        nua_authenticate(registration->nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
-        std::fill(credentials.begin(), credentials.end(), '\0');
-        return true;
-    }
-    const std::string storedAlgorithm = info->getAlgorithm().empty() ? "MD5" : info->getAlgorithm();
-    if (info->getHa1().empty() || strcasecmp(storedAlgorithm.c_str(), algorithm.c_str()) != 0) return false;
     const std::string registrar = registrarUri(params);
-    const std::string authorization = digestAuthorization(challenge, user, realm, algorithm, info->getHa1(), registrar);
-    if (authorization.empty()) return false;
+    const auto answer = authenticate(registration->unregisterAuth, registration->nh, status, sip,
+                                     params.getIdentityAddress(), "REGISTER", registrar, false);
+    if (answer.kind == Authenticator::Answer::Kind::Stack) return true;
+    if (answer.kind != Authenticator::Answer::Kind::Header) return false;
     // As for REGISTER: the answer goes in a new request of a fresh handle, for this stack's contact only.
     const std::string aor = addressOfRecord(params);
     nua_handle_t *fresh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration), SIPTAG_TO_STR(aor.c_str()),
@@ -643,7 +569,7 @@ bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration,
     nua_handle_destroy(registration->nh);
     registration->nh = fresh;
     const std::string routes = routeSetOf(params, false);
-    const std::string user0 = escapeUriUser(identity->getUsername());
+    const std::string user0 = escapeUriUser(params.getIdentityAddress()->getUsername());
     std::string contactParams = params.getContactParameters();
     const auto routeList = params.getRoutesAddresses();
     const TransportType transport = routeList.empty() ? params.getTransport() : routeList.front()->getTransport();
@@ -652,12 +578,12 @@ bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration,
         const std::string asked = transport == TransportType::Tls ? "transport=tls" : "transport=tcp";
         contactParams = contactParams.empty() ? asked : asked + ";" + contactParams;
     }
-    const bool proxy = status == 407;
+    const bool proxy = answer.proxy;
     nua_unregister(fresh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user0.c_str()),
                    TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
                    TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())),
-                   TAG_IF(!proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
-                   TAG_IF(proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())),
+                   TAG_IF(!proxy, SIPTAG_AUTHORIZATION_STR(answer.header.c_str())),
+                   TAG_IF(proxy, SIPTAG_PROXY_AUTHORIZATION_STR(answer.header.c_str())),
                    NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"), TAG_END());
     return true;
 }

@@ -36,8 +36,6 @@ namespace talvio {
 
 namespace {
 
-constexpr int MaxAuthTries = 2;
-
 CallRegistry &registry(Core::Private &d) {
     if (!d.callRegistry) d.callRegistry = std::make_shared<CallRegistry>();
     return *d.callRegistry;
@@ -401,6 +399,18 @@ void Call::Private::updateRemoteParams() {
                                                                    : MediaDirection::SendRecv);
 }
 
+void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
+    const bool auth = !authorization.empty() && !proxy;
+    const bool proxyAuth = !authorization.empty() && proxy;
+    nua_invite(nh, NUTAG_URL(URL_STRING_MAKE(inviteTarget.c_str())), SOATAG_USER_SDP_STR(inviteSdp.c_str()),
+               SOATAG_AUDIO_AUX("telephone-event"), NUTAG_ALLOW("INFO"),
+               TAG_IF(!inviteUser.empty(), NUTAG_M_USERNAME(inviteUser.c_str())),
+               TAG_IF(!inviteRoutes.empty(), NUTAG_INITIAL_ROUTE_STR(inviteRoutes.c_str())),
+               TAG_IF(!inviteHeaders.empty(), SIPTAG_HEADER_STR(inviteHeaders.c_str())),
+               TAG_IF(auth, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+               TAG_IF(proxyAuth, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+}
+
 void Call::Private::dtmfReceived(char digit) {
     auto call = self.lock();
     if (!call || !cd) return;
@@ -680,30 +690,26 @@ bool callsOnEvent(Core::Private &d, int event, int status, const char *phrase, n
                     p->setState(Call::State::OutgoingEarlyMedia, "Early media");
                 break;
             }
-            if ((status == 401 || status == 407) && sip) {
-                const msg_auth_t *challenge = status == 401 ? sip->sip_www_authenticate : sip->sip_proxy_authenticate;
+            if (status == 401 || status == 407) {
                 auto account = p->params ? p->params->getAccount() : nullptr;
-                std::string realm;
-                if (challenge && challenge->au_params) realm = unquote(msg_params_find(challenge->au_params, "realm="));
                 auto identity = account ? account->getParams()->getIdentityAddress() : p->local;
-                auto info = d.owner && identity
-                                    ? d.owner->findAuthInfo(realm, identity->getUsername(), identity->getDomain())
-                                    : nullptr;
-                if (info && !info->getPassword().empty() && p->authTries < MaxAuthTries &&
-                    realm.find_first_of("\"\\") == std::string::npos) {
-                    const std::string user = info->getUserid().empty() ? info->getUsername() : info->getUserid();
-                    std::string credentials = "Digest:\"" + realm + "\":" + user + ":" + info->getPassword();
-                    ++p->authTries;
-                    nua_authenticate(nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
-                    std::fill(credentials.begin(), credentials.end(), '\0');
-                    break;
-                }
-                if (d.owner) {
-                    auto request = std::make_shared<AuthInfo>(identity ? identity->getUsername() : "", "", "", "",
-                                                              realm, identity ? identity->getDomain() : "");
-                    d.notify([request](CoreListener &l, const std::shared_ptr<Core> &c) {
-                        l.onAuthenticationRequested(c, request, AuthMethod::HttpDigest);
-                    });
+                const auto answer = d.authenticate(p->auth, nh, status, sip, identity, "INVITE", p->inviteTarget, true);
+                if (answer.kind == Authenticator::Answer::Kind::Stack) break;
+                if (answer.kind == Authenticator::Answer::Kind::Header && p->dir == Call::Dir::Outgoing &&
+                    !p->connected) {
+                    // A new INVITE on a fresh handle of the call carries the answer; the challenged one is over.
+                    const std::string to = p->remote->asString();
+                    const std::string from = p->local->asString();
+                    nua_handle_t *fresh =
+                            nua_handle(d.nua, reinterpret_cast<nua_hmagic_t *>(p), SIPTAG_TO_STR(to.c_str()),
+                                       SIPTAG_FROM_STR(from.c_str()), TAG_END());
+                    if (fresh) {
+                        nua_handle_bind(nh, nullptr);
+                        nua_handle_destroy(nh);
+                        p->nh = fresh;
+                        p->sendInvite(answer.header, answer.proxy);
+                        break;
+                    }
                 }
             }
             if (status >= 300) {
@@ -859,14 +865,13 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     d->notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
     if (first) d->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
     raw->setState(Call::State::OutgoingInit, "Starting outgoing call");
-    const std::string user = escapeUriUser(raw->local->getUsername());
+    raw->inviteUser = escapeUriUser(raw->local->getUsername());
     // The To header drops transport parameters; the request URI keeps them (transport=tls, maddr).
-    const std::string target = raw->remote->asStringUriOnly();
-    nua_invite(raw->nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SOATAG_USER_SDP_STR(sdp.c_str()),
-               SOATAG_AUDIO_AUX("telephone-event"), NUTAG_ALLOW("INFO"),
-               TAG_IF(!user.empty(), NUTAG_M_USERNAME(user.c_str())),
-               TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())),
-               TAG_IF(!headers.empty(), SIPTAG_HEADER_STR(headers.c_str())), TAG_END());
+    raw->inviteTarget = raw->remote->asStringUriOnly();
+    raw->inviteRoutes = routes;
+    raw->inviteHeaders = headers;
+    raw->inviteSdp = sdp;
+    raw->sendInvite();
     return call;
 }
 

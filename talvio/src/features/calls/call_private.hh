@@ -52,7 +52,9 @@ public:
     bool terminatedHere = false;
     bool holding = false;
     bool pausedByRemote = false;
-    int authTries = 0;
+    Authenticator auth; // answers the challenges of the INVITE requests
+    // What the first INVITE was sent with, for a new request carrying an answer to a challenge.
+    std::string inviteTarget, inviteRoutes, inviteHeaders, inviteSdp, inviteUser;
     int failureStatus = 0;
     std::string localIp;
     std::string remoteSdp;
@@ -74,6 +76,8 @@ public:
     bool rtpDtmfNegotiated() const;
     void updateRemoteParams();
     void dtmfReceived(char digit);
+    /// Sends the INVITE of an outgoing call on nh, with an Authorization (or Proxy-Authorization) value when set.
+    void sendInvite(const std::string &authorization = {}, bool proxy = false);
     int sendPayload = -1;
     int eventPayload = -1;
 };

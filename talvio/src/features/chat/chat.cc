@@ -27,7 +27,6 @@ namespace talvio {
 
 namespace {
 
-constexpr int MaxAuthTries = 2;
 constexpr size_t MaxIncomingBody = 1024 * 1024;
 
 std::string randomId() {
@@ -640,6 +639,7 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
         return;
     }
     sending.push_back(outgoing);
+    outgoing->target = target;
     nua_message(outgoing->nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_CONTENT_TYPE_STR(contentType.c_str()),
                 SIPTAG_PAYLOAD_STR(body.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
                 TAG_END());
@@ -649,24 +649,12 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
     auto it = std::find_if(sending.begin(), sending.end(), [outgoing](const auto &o) { return o.get() == outgoing; });
     if (it == sending.end() || status < 200) return;
     auto keep = *it;
-    if ((status == 401 || status == 407) && sip && keep->authTries < MaxAuthTries) {
+    if (status == 401 || status == 407) {
         auto account = keep->account.lock();
-        const msg_auth_t *challenge = status == 401 ? sip->sip_www_authenticate : sip->sip_proxy_authenticate;
-        if (account && challenge && challenge->au_params && d && d->owner) {
-            const std::string realm = unquote(msg_params_find(challenge->au_params, "realm="));
-            const auto identity = account->getParams()->getIdentityAddress();
-            auto info = d->owner->findAuthInfo(realm, identity->getUsername(), identity->getDomain());
-            if (info && (!info->getPassword().empty() || !info->getHa1().empty()) &&
-                realm.find('"') == std::string::npos) {
-                const std::string user = info->getUserid().empty() ? info->getUsername() : info->getUserid();
-                const bool useHa1 = info->getPassword().empty();
-                std::string credentials = std::string(useHa1 ? "HA1+Digest" : "Digest") + ":\"" + realm + "\":" + user +
-                                          ":" + (useHa1 ? info->getHa1() : info->getPassword());
-                ++keep->authTries;
-                nua_authenticate(keep->nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
-                std::fill(credentials.begin(), credentials.end(), '\0');
-                return;
-            }
+        if (account && d) {
+            const auto answer = d->authenticate(keep->auth, keep->nh, status, sip,
+                                                account->getParams()->getIdentityAddress(), "MESSAGE", keep->target);
+            if (answer.kind == Authenticator::Answer::Kind::Stack) return;
         }
     }
     sending.erase(it);

@@ -24,7 +24,8 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
         std::shared_ptr<ChatMessage> message; // null for an is-composing indication
         nua_handle_s *nh = nullptr;
         std::weak_ptr<Account> account;
-        int authTries = 0;
+        Authenticator auth;
+        std::string target; // request URI
     };
 
     Core::Private *d = nullptr;

@@ -24,7 +24,7 @@ struct EventChannel {
     nua_handle_s *nh = nullptr;
     std::string key;  // what the channel depends on
     std::string body; // presence: the document last published
-    int authTries = 0;
+    Authenticator auth;
     bool closing = false;
     // FriendPresence: the friend and the address (URI only) whose presence is subscribed.
     std::weak_ptr<Friend> buddy;

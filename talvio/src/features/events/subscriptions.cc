@@ -43,7 +43,6 @@ namespace {
 
 constexpr int SyncPeriodMs = 200;
 constexpr int RetryAfterFailureS = 30;
-constexpr int MaxAuthTries = 2;
 
 bool usable(const Account &account) {
     const auto params = account.getParams();
@@ -133,7 +132,7 @@ void Core::Private::syncEventChannels() {
                                                  .toPidf(account->getParams()->getIdentityAddress()->asStringUriOnly());
                 if (body != existing->body) { // the presence changed: publish it on the same handle
                     existing->body = body;
-                    existing->authTries = 0;
+                    existing->auth.succeeded();
                     nua_publish(existing->nh, SIPTAG_EVENT_STR("presence"),
                                 SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(body.c_str()),
                                 TAG_END());
@@ -284,27 +283,15 @@ void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int stat
     if (event != nua_r_subscribe && event != nua_r_publish) return;
     if (status < 200) return;
     if (status < 300) {
-        channel->authTries = 0;
+        channel->auth.succeeded();
         return;
     }
-    if ((status == 401 || status == 407) && sip && channel->authTries < MaxAuthTries) {
-        const msg_auth_t *challenge = status == 401 ? sip->sip_www_authenticate : sip->sip_proxy_authenticate;
-        if (challenge && challenge->au_params && owner) {
-            const std::string realm = unquote(msg_params_find(challenge->au_params, "realm="));
-            const auto identity = account->getParams()->getIdentityAddress();
-            auto info = owner->findAuthInfo(realm, identity->getUsername(), identity->getDomain());
-            if (info && (!info->getPassword().empty() || !info->getHa1().empty()) &&
-                realm.find('"') == std::string::npos) {
-                const std::string user = info->getUserid().empty() ? info->getUsername() : info->getUserid();
-                const bool useHa1 = info->getPassword().empty();
-                std::string credentials = std::string(useHa1 ? "HA1+Digest" : "Digest") + ":\"" + realm + "\":" + user +
-                                          ":" + (useHa1 ? info->getHa1() : info->getPassword());
-                ++channel->authTries;
-                nua_authenticate(channel->nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
-                std::fill(credentials.begin(), credentials.end(), '\0');
-                return;
-            }
-        }
+    if (status == 401 || status == 407) {
+        // A refused subscription is tried again later: the account's registration asks for credentials, not this.
+        const auto answer =
+                authenticate(channel->auth, channel->nh, status, sip, account->getParams()->getIdentityAddress(),
+                             event == nua_r_publish ? "PUBLISH" : "SUBSCRIBE", channel->target, false);
+        if (answer.kind == Authenticator::Answer::Kind::Stack) return;
     }
     log::warning("Account " + who + ": " + kindName(channel->kind) + " failed: " + std::to_string(status) + " " +
                  (phrase ? phrase : "") + "; trying again in " + std::to_string(RetryAfterFailureS) + " s");

@@ -5,6 +5,7 @@
 #include "base/text.hh"
 #include "core/core_private.hh"
 #include "features/services/account_manager_services_private.hh"
+#include "sip/authenticator.hh"
 
 #include "talvio/account_device.hh"
 #include "talvio/address.hh"
@@ -601,23 +602,13 @@ std::string digestAnswer(const AccountServicesJob &job, const std::vector<std::s
                 uri = path;
             curl_free(path);
             curl_url_cleanup(parsedUrl);
-            const std::string ha2 = hexDigest(algorithm, job.method + ":" + uri);
-            const bool auth = ch.qop.find("auth") != std::string::npos;
-            unsigned char random[8];
-            RAND_bytes(random, sizeof random);
-            std::string cnonce;
-            for (const unsigned char b : random)
-                cnonce += "0123456789abcdef"[b >> 4], cnonce += "0123456789abcdef"[b & 15];
-            const std::string nc = "00000001";
-            const std::string response =
-                    auth ? hexDigest(algorithm, ha1 + ":" + ch.nonce + ":" + nc + ":" + cnonce + ":auth:" + ha2)
-                         : hexDigest(algorithm, ha1 + ":" + ch.nonce + ":" + ha2);
-            std::string header = "Digest username=\"" + job.username + "\", realm=\"" + ch.realm + "\", nonce=\"" +
-                                 ch.nonce + "\", uri=\"" + uri + "\", algorithm=" + algorithm + ", response=\"" +
-                                 response + "\"";
-            if (auth) header += ", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\"";
-            if (!ch.opaque.empty()) header += ", opaque=\"" + ch.opaque + "\"";
-            return header;
+            DigestChallenge challenge;
+            challenge.realm = ch.realm;
+            challenge.nonce = ch.nonce;
+            challenge.opaque = ch.opaque;
+            challenge.algorithm = algorithm;
+            challenge.qop = ch.qop;
+            return digestAuthorization(challenge, job.username, ha1, job.method, uri);
         }
     }
     return {};
