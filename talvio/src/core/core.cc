@@ -38,31 +38,26 @@ namespace {
 void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua_magic_t *magic, nua_handle_t *nh,
                  nua_hmagic_t *hmagic, sip_t const *sip, tagi_t tags[]) {
     auto *d = reinterpret_cast<Core::Private *>(magic);
-    if (callsOnEvent(*d, event, status, phrase, nh, hmagic, sip, tags)) return;
+    // A handle's magic is always its owner, which takes every event of its handle.
+    if (hmagic) {
+        static_cast<HandleOwner *>(hmagic)->onSipEvent({event, status, phrase, nh, sip, tags});
+        return;
+    }
     switch (event) {
         case nua_r_shutdown:
             if (status >= 200) d->shutdownDone = true;
             break;
-        case nua_r_register:
-        case nua_r_unregister:
-            if (hmagic) d->onRegisterEvent(reinterpret_cast<AccountRegistration *>(hmagic), event, status, phrase, sip);
-            break;
-        case nua_r_subscribe:
-        case nua_r_unsubscribe:
-        case nua_i_notify:
-        case nua_r_publish:
-        case nua_r_unpublish:
-            if (hmagic) d->onEventChannel(reinterpret_cast<EventChannel *>(hmagic), event, status, phrase, sip);
+        case nua_i_invite:
+            callsIncoming(*d, nh, sip);
             break;
         case nua_i_message:
-        case nua_r_message:
-            d->onMessageEvent(event, status, phrase, nh, hmagic, sip);
+            d->onIncomingMessage(nh, sip);
             break;
         case nua_i_error:
             log::warning(std::string("SIP stack error: ") + std::to_string(status) + " " + (phrase ? phrase : ""));
             break;
         default:
-            // Requests the stack does not answer itself belong to features not built yet; release their handles.
+            // Requests the stack does not answer itself belong to features not built yet.
             if (nh && event >= nua_i_error && event < nua_r_set_params && event != nua_i_state &&
                 event != nua_i_active && event != nua_i_terminated && event != nua_i_media_error)
                 log::debug(std::string("SIP event not handled: ") + nua_event_name(event));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sip/authenticator.hh"
+#include "sip/handle_owner.hh"
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/auth_info.hh"
@@ -40,7 +41,10 @@ struct AccountServicesHub;
 
 /// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
 /// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
-struct AccountRegistration {
+struct AccountRegistration : HandleOwner {
+    explicit AccountRegistration(Core::Private *core) : core(core) {}
+    void onSipEvent(const SipEvent &event) override;
+    Core::Private *core;
     std::weak_ptr<Account> account;
     std::shared_ptr<const AccountParams> params; // what this registration was made with
     nua_handle_s *nh = nullptr;
@@ -174,8 +178,8 @@ public:
     void closeChat();
     /// The core goes away: rooms kept by the application no longer reach it.
     void detachChat();
-    /// MESSAGE requests received and answers to ours.
-    void onMessageEvent(int event, int status, const char *phrase, nua_handle_s *nh, void *hmagic, const sip_s *sip);
+    /// A MESSAGE request received (answers to ours go to their ChatEngine::Outgoing).
+    void onIncomingMessage(nua_handle_s *nh, const sip_s *sip);
     std::shared_ptr<ChatEngine> chat;
 
     Core *owner = nullptr;

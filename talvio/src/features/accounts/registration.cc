@@ -297,10 +297,10 @@ void Core::Private::startRegistration(const std::shared_ptr<Account> &account) {
     }
 
     account->mRetryAt = {};
-    auto registration = std::make_shared<AccountRegistration>();
+    auto registration = std::make_shared<AccountRegistration>(this);
     registration->account = account;
     registration->params = params;
-    registration->nh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration.get()), SIPTAG_TO_STR(aor.c_str()),
+    registration->nh = nua_handle(nua, static_cast<HandleOwner *>(registration.get()), SIPTAG_TO_STR(aor.c_str()),
                                   SIPTAG_FROM_STR(aor.c_str()), TAG_END());
     if (!registration->nh) {
         setAccountState(account, RegistrationState::Failed, Reason::IOError, "Cannot create the registration");
@@ -441,8 +441,8 @@ bool Core::Private::answerChallenge(AccountRegistration *registration, const std
         // The stack keeps a challenged request waiting for its own credentials; the answer goes in a new REGISTER
         // of a fresh handle (same binding; the registrar replaces it).
         const std::string aor = addressOfRecord(*params);
-        nua_handle_t *fresh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration),
-                                         SIPTAG_TO_STR(aor.c_str()), SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+        nua_handle_t *fresh = nua_handle(nua, static_cast<HandleOwner *>(registration), SIPTAG_TO_STR(aor.c_str()),
+                                         SIPTAG_FROM_STR(aor.c_str()), TAG_END());
         if (fresh) {
             nua_handle_destroy(registration->nh);
             registration->nh = fresh;
@@ -461,6 +461,11 @@ bool Core::Private::answerChallenge(AccountRegistration *registration, const std
     setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message);
     releaseRegistration(registration); // last: frees the registration
     return true;
+}
+
+void AccountRegistration::onSipEvent(const SipEvent &e) {
+    if (e.event == nua_r_register || e.event == nua_r_unregister)
+        core->onRegisterEvent(this, e.event, e.status, e.phrase, e.sip);
 }
 
 void Core::Private::onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
@@ -563,7 +568,7 @@ bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration,
     if (answer.kind != Authenticator::Answer::Kind::Header) return false;
     // As for REGISTER: the answer goes in a new request of a fresh handle, for this stack's contact only.
     const std::string aor = addressOfRecord(params);
-    nua_handle_t *fresh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(registration), SIPTAG_TO_STR(aor.c_str()),
+    nua_handle_t *fresh = nua_handle(nua, static_cast<HandleOwner *>(registration), SIPTAG_TO_STR(aor.c_str()),
                                      SIPTAG_FROM_STR(aor.c_str()), TAG_END());
     if (!fresh) return false;
     nua_handle_destroy(registration->nh);

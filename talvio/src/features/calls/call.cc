@@ -193,12 +193,6 @@ void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
     if (q.exec() && log->storageId() == 0) log->setStorageId(d.db.lastInsertId());
 }
 
-std::shared_ptr<Call> findCall(Core::Private &d, const void *hmagic, nua_handle_t *nh) {
-    for (const auto &call : registry(d).calls)
-        if (call->priv() == hmagic || (nh && call->priv()->nh == nh)) return call;
-    return nullptr;
-}
-
 int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_calls_count", 0); }
 
 } // namespace
@@ -608,77 +602,64 @@ void callsStopping(Core::Private &d, Core *core) {
         call->priv()->finish();
 }
 
-bool callsOnEvent(Core::Private &d, int event, int status, const char *phrase, nua_handle_s *nh, void *hmagic,
-                  const sip_s *sip, tagi_t *tags) {
-    switch (event) {
-        case nua_i_invite:
-        case nua_r_invite:
-        case nua_i_state:
-        case nua_i_bye:
-        case nua_r_bye:
-        case nua_i_cancel:
-        case nua_r_cancel:
-        case nua_i_ack:
-        case nua_i_info:
-        case nua_r_info:
-        case nua_i_terminated:
-        case nua_i_prack:
-        case nua_i_update:
-        case nua_i_active:
-        case nua_i_media_error:
-            break;
-        default:
-            return false;
+void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
+    // A new incoming call.
+    auto core = d.owner ? d.owner->shared_from_this() : nullptr;
+    if (!core || d.state != GlobalState::On || !sip || !sip->sip_from || !sip->sip_to) {
+        nua_respond(nh, SIP_480_TEMPORARILY_UNAVAILABLE, TAG_END());
+        nua_handle_destroy(nh);
+        return;
     }
-    auto call = findCall(d, hmagic, nh);
-    if (event == nua_i_invite && !call) {
-        // A new incoming call.
-        auto core = d.owner ? d.owner->shared_from_this() : nullptr;
-        if (!core || d.state != GlobalState::On || !sip || !sip->sip_from || !sip->sip_to) {
-            nua_respond(nh, SIP_480_TEMPORARILY_UNAVAILABLE, TAG_END());
-            nua_handle_destroy(nh);
-            return true;
-        }
-        auto p = std::make_unique<Call::Private>();
-        p->core = core;
-        p->cd = &d;
-        p->nh = nh;
-        p->dir = Call::Dir::Incoming;
-        p->remote = Address::parse(addressText(sip->sip_from));
-        p->local = Address::parse(addressText(sip->sip_to));
-        if (!p->remote || !p->local) {
-            nua_respond(nh, SIP_400_BAD_REQUEST, TAG_END());
-            nua_handle_destroy(nh);
-            return true;
-        }
-        p->params = std::make_shared<CallParams>();
-        const std::string via = sip->sip_via && sip->sip_via->v_host ? sip->sip_via->v_host : "";
-        p->localIp = localIpTowards(*d.config, via);
-        p->log = std::make_shared<CallLog>(sip->sip_call_id ? sip->sip_call_id->i_id : "", Call::Dir::Incoming,
-                                           p->remote->clone(), p->local->clone(), std::time(nullptr));
-        if (sip->sip_payload && sip->sip_payload->pl_data)
-            p->remoteSdp.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
-        auto *raw = p.get();
-        call = std::make_shared<Call>(std::move(p));
-        raw->self = call;
-        if (!raw->openMedia()) {
-            nua_respond(nh, SIP_500_INTERNAL_SERVER_ERROR, TAG_END());
-            nua_handle_destroy(nh);
-            return true;
-        }
-        nua_handle_bind(nh, reinterpret_cast<nua_hmagic_t *>(raw));
-        auto &reg = registry(d);
-        const bool first = reg.calls.empty();
-        reg.calls.push_back(call);
-        d.notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
-        if (first) d.notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
-        raw->updateRemoteParams();
-        raw->setState(Call::State::IncomingReceived, "Incoming call");
-        nua_respond(nh, SIP_180_RINGING, TAG_END());
-        return true;
+    auto p = std::make_unique<Call::Private>();
+    p->core = core;
+    p->cd = &d;
+    p->nh = nh;
+    p->dir = Call::Dir::Incoming;
+    p->remote = Address::parse(addressText(sip->sip_from));
+    p->local = Address::parse(addressText(sip->sip_to));
+    if (!p->remote || !p->local) {
+        nua_respond(nh, SIP_400_BAD_REQUEST, TAG_END());
+        nua_handle_destroy(nh);
+        return;
     }
-    if (!call) return event != nua_i_active && event != nua_i_media_error ? false : true;
-    auto *p = call->priv();
+    p->params = std::make_shared<CallParams>();
+    const std::string via = sip->sip_via && sip->sip_via->v_host ? sip->sip_via->v_host : "";
+    p->localIp = localIpTowards(*d.config, via);
+    p->log = std::make_shared<CallLog>(sip->sip_call_id ? sip->sip_call_id->i_id : "", Call::Dir::Incoming,
+                                       p->remote->clone(), p->local->clone(), std::time(nullptr));
+    if (sip->sip_payload && sip->sip_payload->pl_data)
+        p->remoteSdp.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    auto *raw = p.get();
+    auto call = std::make_shared<Call>(std::move(p));
+    raw->self = call;
+    if (!raw->openMedia()) {
+        nua_respond(nh, SIP_500_INTERNAL_SERVER_ERROR, TAG_END());
+        nua_handle_destroy(nh);
+        return;
+    }
+    nua_handle_bind(nh, static_cast<HandleOwner *>(raw));
+    auto &reg = registry(d);
+    const bool first = reg.calls.empty();
+    reg.calls.push_back(call);
+    d.notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
+    if (first) d.notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
+    raw->updateRemoteParams();
+    raw->setState(Call::State::IncomingReceived, "Incoming call");
+    nua_respond(nh, SIP_180_RINGING, TAG_END());
+    return;
+}
+
+void Call::Private::onSipEvent(const SipEvent &e) {
+    auto call = self.lock();
+    if (!call || !cd) return;
+    Core::Private &d = *cd;
+    auto *p = this;
+    nua_handle_s *nh = e.nh;
+    const int event = e.event;
+    const int status = e.status;
+    const char *phrase = e.phrase;
+    const sip_t *sip = e.sip;
+    tagi_t *tags = e.tags;
     if (sip && sip->sip_call_id && p->log->getCallId().empty()) p->log->setCallId(sip->sip_call_id->i_id);
 
     switch (event) {
@@ -700,9 +681,8 @@ bool callsOnEvent(Core::Private &d, int event, int status, const char *phrase, n
                     // A new INVITE on a fresh handle of the call carries the answer; the challenged one is over.
                     const std::string to = p->remote->asString();
                     const std::string from = p->local->asString();
-                    nua_handle_t *fresh =
-                            nua_handle(d.nua, reinterpret_cast<nua_hmagic_t *>(p), SIPTAG_TO_STR(to.c_str()),
-                                       SIPTAG_FROM_STR(from.c_str()), TAG_END());
+                    nua_handle_t *fresh = nua_handle(d.nua, static_cast<HandleOwner *>(p), SIPTAG_TO_STR(to.c_str()),
+                                                     SIPTAG_FROM_STR(from.c_str()), TAG_END());
                     if (fresh) {
                         nua_handle_bind(nh, nullptr);
                         nua_handle_destroy(nh);
@@ -793,7 +773,6 @@ bool callsOnEvent(Core::Private &d, int event, int status, const char *phrase, n
         default:
             break;
     }
-    return true;
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -852,7 +831,7 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     }
     const std::string to = raw->remote->asString();
     const std::string from = raw->local->asString();
-    raw->nh = nua_handle(d->nua, reinterpret_cast<nua_hmagic_t *>(raw), SIPTAG_TO_STR(to.c_str()),
+    raw->nh = nua_handle(d->nua, static_cast<HandleOwner *>(raw), SIPTAG_TO_STR(to.c_str()),
                          SIPTAG_FROM_STR(from.c_str()), TAG_END());
     if (!raw->nh) return nullptr;
     std::string headers;

@@ -24,8 +24,9 @@ struct CallRegistry {
     std::list<std::shared_ptr<CallLog>> logs; // newest first
 };
 
-class Call::Private {
+class Call::Private : public HandleOwner {
 public:
+    void onSipEvent(const SipEvent &event) override;
     float microphoneGain = 1.0f; // core_media_settings.cc
     float speakerGain = 1.0f;
     std::weak_ptr<Call> self;
@@ -85,9 +86,8 @@ public:
 // Hooks of the core (call.cc).
 /// Creates the call log table and reads the stored logs (the core's database is open).
 void callsStarted(Core::Private &d);
-/// Handles a SIP event of a call; false when it is not one.
-bool callsOnEvent(Core::Private &d, int event, int status, const char *phrase, nua_handle_s *nh, void *hmagic,
-                  const sip_s *sip, tagi_t *tags);
+/// A new incoming INVITE (a handle nobody owns yet): the call that takes it, or a refusal.
+void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
 /// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
 void callsIterate(Core::Private &d);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.

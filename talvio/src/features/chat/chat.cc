@@ -604,14 +604,14 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
                         message->mMessageId, "positive-delivery, display", contentType, body, message->mTime);
         contentType = "message/cpim";
     }
-    auto outgoing = std::make_shared<Outgoing>();
+    auto outgoing = std::make_shared<Outgoing>(weak_from_this());
     outgoing->message = message;
     outgoing->account = room->getAccount();
     sendRequest(room, outgoing, contentType, body, message->mMessageId);
 }
 
 void ChatEngine::sendComposing(const std::shared_ptr<ChatRoom> &room) {
-    auto outgoing = std::make_shared<Outgoing>();
+    auto outgoing = std::make_shared<Outgoing>(weak_from_this());
     outgoing->account = room->getAccount();
     const std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<isComposing xmlns=\"urn:ietf:params:xml:ns:im-iscomposing\">"
@@ -632,7 +632,7 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
     const std::string to = room->getPeerAddress()->asString();
     const std::string from = room->getLocalAddress()->asString();
     const std::string target = room->getPeerAddress()->asStringUriOnly();
-    outgoing->nh = nua_handle(d->nua, reinterpret_cast<nua_hmagic_t *>(outgoing.get()), SIPTAG_TO_STR(to.c_str()),
+    outgoing->nh = nua_handle(d->nua, static_cast<HandleOwner *>(outgoing.get()), SIPTAG_TO_STR(to.c_str()),
                               SIPTAG_FROM_STR(from.c_str()), SIPTAG_CALL_ID_STR(messageId.c_str()), TAG_END());
     if (!outgoing->nh) {
         if (outgoing->message) setMessageState(outgoing->message, ChatMessage::State::NotDelivered);
@@ -811,13 +811,15 @@ void ChatEngine::sendImdn(const std::shared_ptr<ChatRoom> &room, const std::shar
     const std::string id = randomId();
     const std::string body = cpimWrap(room->getLocalAddress()->asStringUriOnly(),
                                       room->getPeerAddress()->asStringUriOnly(), id, "", "message/imdn+xml", xml, now);
-    auto outgoing = std::make_shared<Outgoing>();
+    auto outgoing = std::make_shared<Outgoing>(weak_from_this());
     outgoing->account = room->getAccount();
     sendRequest(room, outgoing, "message/cpim", body, id);
 }
 
 void ChatEngine::close() {
     for (const auto &outgoing : sending) {
+        // A stack still running keeps the handle until it goes down: its events no longer reach the request.
+        if (outgoing->nh && d && d->nua) nua_handle_bind(outgoing->nh, nullptr);
         outgoing->nh = nullptr; // destroyed with the stack
         if (outgoing->message) setMessageState(outgoing->message, ChatMessage::State::NotDelivered);
     }
@@ -846,21 +848,21 @@ void Core::Private::detachChat() {
     }
 }
 
-void Core::Private::onMessageEvent(int event, int status, const char *phrase, nua_handle_s *nh, void *hmagic,
-                                   const sip_s *sip) {
+void ChatEngine::Outgoing::onSipEvent(const SipEvent &e) {
+    if (e.event != nua_r_message) return;
+    if (auto chat = engine.lock()) chat->onResponse(this, e.status, e.phrase, e.sip);
+}
+
+void Core::Private::onIncomingMessage(nua_handle_s *nh, const sip_s *sip) {
     if (!chat) openChat();
-    if (event == nua_i_message) {
-        // The request is answered here (the stack leaves MESSAGE to us): 200 only once it is taken care of.
-        const int answer = chat->onIncoming(nh, sip);
-        nua_respond(nh, answer, sip_status_phrase(answer), NUTAG_WITH_THIS(nua), TAG_END());
-        // The handle the stack made for the request is ours to release (after this callback).
-        auto *stack = nua;
-        post([stack, nh, this](const std::shared_ptr<Core> &) {
-            if (nua == stack) nua_handle_destroy(nh);
-        });
-    } else if (hmagic) {
-        chat->onResponse(static_cast<ChatEngine::Outgoing *>(hmagic), status, phrase, sip);
-    }
+    // The request is answered here (the stack leaves MESSAGE to us): 200 only once it is taken care of.
+    const int answer = chat->onIncoming(nh, sip);
+    nua_respond(nh, answer, sip_status_phrase(answer), NUTAG_WITH_THIS(nua), TAG_END());
+    // The handle the stack made for the request is ours to release (after this callback).
+    auto *stack = nua;
+    post([stack, nh, this](const std::shared_ptr<Core> &) {
+        if (nua == stack) nua_handle_destroy(nh);
+    });
 }
 
 // ------------------------------------------------------------------------------------------------------------

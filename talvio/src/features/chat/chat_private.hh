@@ -20,7 +20,10 @@ namespace talvio {
 /// shared by the rooms (which may outlive the core: d is null then, and the rooms do nothing).
 struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     /// A MESSAGE in flight.
-    struct Outgoing {
+    struct Outgoing : HandleOwner {
+        explicit Outgoing(std::weak_ptr<ChatEngine> engine) : engine(std::move(engine)) {}
+        void onSipEvent(const SipEvent &event) override;
+        std::weak_ptr<ChatEngine> engine;
         std::shared_ptr<ChatMessage> message; // null for an is-composing indication
         nua_handle_s *nh = nullptr;
         std::weak_ptr<Account> account;

@@ -17,7 +17,10 @@ class Friend;
 /// One SIP event dialog of the core (a sofia-sip handle whose magic is the channel): the message-summary
 /// subscription and the presence publication of an account, or a subscription to the presence of a friend's address
 /// made through the default account.
-struct EventChannel {
+struct EventChannel : HandleOwner {
+    explicit EventChannel(Core::Private *core) : core(core) {}
+    void onSipEvent(const SipEvent &event) override;
+    Core::Private *core;
     enum class Kind { MessageSummary, Presence, FriendPresence };
     Kind kind = Kind::MessageSummary;
     std::weak_ptr<Account> account;

@@ -121,13 +121,13 @@ void Core::Private::syncFriendPresence() {
                 std::get<2>(b) == w.key)
                 waiting = true;
         if (waiting) continue;
-        auto channel = std::make_shared<EventChannel>();
+        auto channel = std::make_shared<EventChannel>(this);
         channel->kind = EventChannel::Kind::FriendPresence;
         channel->account = account;
         channel->key = w.key;
         channel->buddy = w.buddy;
         channel->target = w.target;
-        channel->nh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(channel.get()), SIPTAG_TO_STR(w.target.c_str()),
+        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(w.target.c_str()),
                                  SIPTAG_FROM_STR(aor.c_str()), TAG_END());
         if (!channel->nh) {
             log::error("Friends: cannot subscribe to the presence of " + w.target);

@@ -151,7 +151,7 @@ void Core::Private::syncEventChannels() {
 void Core::Private::openEventChannel(const std::shared_ptr<Account> &account, int kindValue, const std::string &key) {
     const auto kind = static_cast<EventChannel::Kind>(kindValue);
     const auto params = account->getParams();
-    auto channel = std::make_shared<EventChannel>();
+    auto channel = std::make_shared<EventChannel>(this);
     channel->kind = kind;
     channel->account = account;
     channel->key = key;
@@ -161,7 +161,7 @@ void Core::Private::openEventChannel(const std::shared_ptr<Account> &account, in
             kind == EventChannel::Kind::MessageSummary ? params->getExpires() : params->getPublishExpires());
     if (kind == EventChannel::Kind::MessageSummary) {
         const std::string mailbox = params->getMwiServerAddress()->asStringUriOnly();
-        channel->nh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(channel.get()), SIPTAG_TO_STR(mailbox.c_str()),
+        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(mailbox.c_str()),
                                  SIPTAG_FROM_STR(aor.c_str()), TAG_END());
         if (!channel->nh) return;
         events->open.push_back(channel);
@@ -174,7 +174,7 @@ void Core::Private::openEventChannel(const std::shared_ptr<Account> &account, in
         const auto model = account->getPresenceModel() ? account->getPresenceModel() : presenceModel;
         const std::string uri = params->getIdentityAddress()->asStringUriOnly();
         channel->body = (model ? *model : PresenceModel()).toPidf(uri);
-        channel->nh = nua_handle(nua, reinterpret_cast<nua_hmagic_t *>(channel.get()), SIPTAG_TO_STR(aor.c_str()),
+        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(aor.c_str()),
                                  SIPTAG_FROM_STR(aor.c_str()), TAG_END());
         if (!channel->nh) return;
         events->open.push_back(channel);
@@ -204,6 +204,20 @@ void Core::Private::releaseEventChannels() {
             channel->nh = nullptr;
         }
     closingEventChannels.clear();
+}
+
+void EventChannel::onSipEvent(const SipEvent &e) {
+    switch (e.event) {
+        case nua_r_subscribe:
+        case nua_r_unsubscribe:
+        case nua_i_notify:
+        case nua_r_publish:
+        case nua_r_unpublish:
+            core->onEventChannel(this, e.event, e.status, e.phrase, e.sip);
+            break;
+        default:
+            break;
+    }
 }
 
 void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int status, const char *phrase,
