@@ -5,7 +5,9 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <chrono>
 #include <functional>
+#include <poll.h>
 #include <thread>
 
 using namespace talvio;
@@ -46,6 +48,41 @@ struct StderrLog : LoggingServiceListener {
 
 using talvio_test::iterateUntil;
 
+// Runs the cores as the application does, for up to timeoutMs: each iterated by a 20 ms timer and, with wakeup, as
+// soon as its wake-up handle is readable. Returns done(); longestIterateMs gets the longest single iterate.
+bool runLikeApplication(const talvio_test::Cores &cores, bool wakeup, const std::function<bool()> &done, int timeoutMs,
+                        double *longestIterateMs = nullptr) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::vector<Clock::time_point> nextTick(cores.size(), start + std::chrono::milliseconds(20));
+    while (!done() && Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
+        const auto earliest = *std::min_element(nextTick.begin(), nextTick.end());
+        const int waitMs = static_cast<int>(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(earliest - Clock::now()).count() + 1));
+        std::vector<pollfd> fds;
+        for (const auto &core : cores)
+            fds.push_back({wakeup ? core->getWakeupFd() : -1, POLLIN, 0});
+        ::poll(fds.data(), fds.size(), waitMs);
+        for (size_t i = 0; i < cores.size(); ++i) {
+            const bool due = Clock::now() >= nextTick[i];
+            if (!due && !(fds[i].revents & POLLIN)) continue;
+            const auto before = Clock::now();
+            cores[i]->iterate();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+            if (longestIterateMs) *longestIterateMs = std::max(*longestIterateMs, ms);
+            while (due && nextTick[i] <= Clock::now())
+                nextTick[i] += std::chrono::milliseconds(20);
+        }
+    }
+    return done();
+}
+
+// Whether the core's wake-up handle is readable within the time.
+bool readable(const std::shared_ptr<Core> &core, int timeoutMs) {
+    pollfd p{core->getWakeupFd(), POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
+}
+
 } // namespace
 
 class TalvioCallsTest : public QObject {
@@ -62,6 +99,9 @@ private slots:
     void callLogsSurviveRestart();
     void pauseAndResume();
     void calleeEndsCallOfEscapedNumber();
+    void wakeupHandleShowsWork();
+    void callSetUpTime();
+    void fiftyCallsEndTogether();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -322,6 +362,84 @@ void TalvioCallsTest::calleeEndsCallOfEscapedNumber() {
     QVERIFY(iterateUntil({mA, mB}, [&] {
         return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
     }));
+}
+
+void TalvioCallsTest::wakeupHandleShowsWork() {
+    QVERIFY(mA->getWakeupFd() >= 0 && mB->getWakeupFd() >= 0);
+    QVERIFY(mA->getWakeupFd() != mB->getWakeupFd());
+    // Once the start is over, an idle core's handle goes quiet.
+    QVERIFY(iterateUntil({mA, mB}, [&] { return !readable(mA, 0) && !readable(mB, 0); }));
+    QVERIFY(!readable(mB, 100));
+    // A request arriving for the core makes it readable, without any iterate.
+    auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr));
+    QVERIFY(call);
+    mA->iterate();
+    QVERIFY(readable(mB, 2000));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    // So does a callback queued for the next iterate.
+    call->terminate();
+    QVERIFY(readable(mA, 0));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+}
+
+void TalvioCallsTest::callSetUpTime() {
+    // The time from the INVITE to StreamsRunning on both sides, the callee answering at once, with the 20 ms timer
+    // alone and with the wake-up handle beside it.
+    double times[2] = {0, 0};
+    for (const bool wakeup : {false, true}) {
+        auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr));
+        QVERIFY(call);
+        const auto start = std::chrono::steady_clock::now();
+        const bool running = runLikeApplication(
+                {mA, mB}, wakeup,
+                [&] {
+                    for (const auto &incoming : mB->getCalls())
+                        if (incoming->getState() == Call::State::IncomingReceived) incoming->accept();
+                    return call->getState() == Call::State::StreamsRunning && mB->getCallsNb() == 1 &&
+                           mB->getCalls().front()->getState() == Call::State::StreamsRunning;
+                },
+                5000);
+        QVERIFY(running);
+        times[wakeup] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        call->terminate();
+        QVERIFY(runLikeApplication(
+                {mA, mB}, true, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }, 5000));
+    }
+    qInfo("call set-up between two cores: %.1f ms with the 20 ms timer alone, %.1f ms with the wake-up handle",
+          times[0], times[1]);
+    QVERIFY(times[1] < 1000);
+}
+
+void TalvioCallsTest::fiftyCallsEndTogether() {
+    constexpr int Calls = 50;
+    std::vector<std::shared_ptr<Call>> calls;
+    for (int i = 0; i < Calls; ++i) {
+        calls.push_back(mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr)));
+        QVERIFY(calls.back());
+    }
+    QVERIFY(runLikeApplication(
+            {mA, mB}, true,
+            [&] {
+                for (const auto &incoming : mB->getCalls())
+                    if (incoming->getState() == Call::State::IncomingReceived) incoming->accept();
+                return std::all_of(calls.begin(), calls.end(),
+                                   [](const auto &c) { return c->getState() == Call::State::StreamsRunning; });
+            },
+            20000));
+    // Every media thread is stopped on the iterating thread as its call ends: none may hold iterate up.
+    double longest = 0;
+    QCOMPARE(mA->terminateAllCalls(), 0);
+    QVERIFY(runLikeApplication(
+            {mA, mB}, true, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }, 10000, &longest));
+    QVERIFY(runLikeApplication(
+            {mA, mB}, true,
+            [&] {
+                return std::all_of(calls.begin(), calls.end(),
+                                   [](const auto &c) { return c->getState() == Call::State::Released; });
+            },
+            10000, &longest));
+    qInfo("longest iterate while %d calls end at once: %.1f ms", Calls, longest);
+    QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
 }
 
 QTEST_GUILESS_MAIN(TalvioCallsTest)

@@ -79,13 +79,19 @@ Core::Private::~Private() {
 }
 
 void Core::Private::notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call) {
-    std::lock_guard lock(queueMutex);
-    queue.push_back({std::move(call), {}});
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back({std::move(call), {}});
+    }
+    wakeup.signal();
 }
 
 void Core::Private::post(std::function<void(const std::shared_ptr<Core> &)> task) {
-    std::lock_guard lock(queueMutex);
-    queue.push_back({{}, std::move(task)});
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back({{}, std::move(task)});
+    }
+    wakeup.signal();
 }
 
 void Core::Private::setState(GlobalState newState, const std::string &message) {
@@ -240,7 +246,8 @@ bool Core::Private::createStack() {
     int port = udp > 0 ? udp : (tcp > 0 ? tcp : 0);
     const bool randomPort = port == 0;
 
-    root = su_root_create(this);
+    root = createEventLoop(this, rootPollFd);
+    if (rootPollFd >= 0) wakeup.watch(rootPollFd);
     if (!root) {
         log::error("Core: cannot create the SIP event loop");
         return false;
@@ -291,6 +298,8 @@ bool Core::Private::createStack() {
     }
     if (!nua) {
         log::error("Core: the SIP stack could not start");
+        if (rootPollFd >= 0) wakeup.unwatch(rootPollFd);
+        rootPollFd = -1;
         su_root_destroy(root);
         root = nullptr;
         return false;
@@ -315,6 +324,8 @@ void Core::Private::destroyStack(bool wait, Core *core) {
         nua_destroy(nua);
         nua = nullptr;
     }
+    if (rootPollFd >= 0) wakeup.unwatch(rootPollFd);
+    rootPollFd = -1;
     if (root) su_root_destroy(root);
     root = nullptr;
     udpPort = tcpPort = tlsPort = 0;
@@ -360,6 +371,7 @@ int Core::Private::finishStart() {
 }
 
 void Core::iterate() {
+    d->wakeup.drain();
     if (d->provisioning && d->provisioning->finished()) d->endProvisioning();
     d->syncEventChannels();
     if (d->root) su_root_step(d->root, 0);
@@ -387,6 +399,8 @@ void Core::stop() {
 }
 
 GlobalState Core::getGlobalState() const { return d->state; }
+
+int Core::getWakeupFd() const { return d->wakeup.fd(); }
 
 void Core::addListener(const std::shared_ptr<CoreListener> &listener) {
     if (!listener) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wakeup.hh"
 #include "sip/authenticator.hh"
 #include "sip/handle_owner.hh"
 #include "store/database.hh"
@@ -103,6 +104,8 @@ public:
     bool delivering = false;
 
     su_root_s *root = nullptr;
+    int rootPollFd = -1; // the stack's poll descriptor, watched by the wake-up handle
+    WakeupHandle wakeup; // readable when iterate has work
     nua_s *nua = nullptr;
     bool shutdownDone = false;
     int udpPort = 0;

@@ -5,15 +5,19 @@
 #include <arpa/inet.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <sofia-sip/su.h>
 #include <sofia-sip/su_log.h>
+#include <sofia-sip/su_wait.h>
 
 extern "C" {
 // Loggers of the SIP stack's layers (exported by the library, not declared in its public headers).
@@ -52,7 +56,39 @@ void sofiaLogger(void *, char const *fmt, va_list ap) {
     std::memcpy(pendingText, pending.data(), pendingLength);
 }
 
+// The event-poll descriptors open in this process now.
+std::set<int> eventPollDescriptors() {
+    std::set<int> out;
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir) return out;
+    const int own = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end || fd == own) continue;
+        char target[64] = {};
+        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == "anon_inode:[eventpoll]")
+            out.insert(static_cast<int>(fd));
+    }
+    ::closedir(dir);
+    return out;
+}
+
 } // namespace
+
+su_root_s *createEventLoop(void *magic, int &pollFd) {
+    pollFd = -1;
+    const auto before = eventPollDescriptors();
+    su_root_t *root = su_root_create(static_cast<su_root_magic_t *>(magic));
+    if (!root) return nullptr;
+    std::set<int> created;
+    for (int fd : eventPollDescriptors())
+        if (!before.count(fd)) created.insert(fd);
+    if (created.size() == 1) pollFd = *created.begin();
+    return root;
+}
 
 void initSipStack() {
     static std::once_flag once;

@@ -75,6 +75,9 @@ bool Database::open(const std::string &path) {
 
 bool Database::migrate() {
     if (!exec("PRAGMA foreign_keys = ON", "Database")) return false;
+    // A write-ahead log: a stored row (a call log as a call ends, a chat message) costs the iterating thread one
+    // append instead of a synchronous rewrite of the journal.
+    exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", "Database");
     char *err = nullptr;
     if (sqlite3_exec(mDb, Schema, nullptr, nullptr, &err) != SQLITE_OK) {
         mError = std::string("cannot create the tables: ") + (err ? err : sqlite3_errmsg(mDb));

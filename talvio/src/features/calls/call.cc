@@ -309,6 +309,7 @@ int Call::Private::rtpPort() const { return rtp ? rtp->localPort() : 0; }
 
 bool Call::Private::openMedia() {
     rtp = std::make_shared<RtpSession>();
+    if (cd) rtp->setWaker(cd->wakeup.waker());
     if (!rtp->open(localIp)) {
         log::error("Call: cannot bind an RTP port on " + localIp);
         rtp.reset();

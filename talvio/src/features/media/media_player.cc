@@ -46,7 +46,7 @@ namespace {
 
 class LocalPlayer : public Player {
 public:
-    explicit LocalPlayer(std::string card) : mCard(std::move(card)) {}
+    LocalPlayer(std::string card, std::function<void()> wake) : mCard(std::move(card)), mWake(std::move(wake)) {}
     ~LocalPlayer() override { close(); }
 
     int open(const std::string &filename) override {
@@ -170,6 +170,7 @@ private:
                 if (left <= 0) {
                     mState = State::Paused;
                     mEof = true;
+                    if (mWake) mWake();
                     return;
                 }
                 const long n = std::min(chunk, left);
@@ -194,6 +195,7 @@ private:
     std::atomic<bool> mStop{false};
     std::atomic<bool> mEof{false};
     std::thread mThread;
+    std::function<void()> mWake; // the core's wake-up handle: the end of the file is reported by iterate
     std::mutex mListenersMutex;
     std::list<std::shared_ptr<PlayerListener>> mListeners;
 };
@@ -212,7 +214,7 @@ std::shared_ptr<Player> Core::createLocalPlayer(const std::string &soundCardName
         if (card.empty()) log::warning("Player: no playback device " + soundCardName + ", using the current one");
     }
     if (card.empty()) card = currentPlaybackCard(*this);
-    auto player = std::make_shared<LocalPlayer>(card);
+    auto player = std::make_shared<LocalPlayer>(card, d->wakeup.waker());
     std::weak_ptr<LocalPlayer> weak = player;
     auto &registry = mediaRegistry(*d);
     std::lock_guard lock(registry.mutex);

@@ -55,6 +55,7 @@ Provisioning::Provisioning(Request request) : mRequest(std::move(request)) {
         mResult = fetch(mRequest, mCancelled);
         std::fill(mRequest.password.begin(), mRequest.password.end(), '\0');
         mFinished = true;
+        if (mRequest.finished) mRequest.finished();
     });
 }
 
@@ -175,6 +176,7 @@ void Core::Private::startProvisioning(const std::string &uri, const std::string 
                 break;
             }
         }
+    request.finished = wakeup.waker();
     provisioning = std::make_unique<Provisioning>(std::move(request));
 }
 

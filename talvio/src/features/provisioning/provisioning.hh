@@ -3,6 +3,7 @@
 #include "talvio/enums.hh"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,8 @@ public:
         /// authentication is only answered over https; over http only digest is.
         std::string username;
         std::string password;
+        /// Called on the worker once the fetch is over.
+        std::function<void()> finished;
     };
     struct Result {
         bool ok = false;

@@ -499,7 +499,8 @@ struct AccountServicesJob {
     std::atomic<bool> finished{false};
     long status = 0;
     std::string reply;
-    std::string error; // no answer: why
+    std::string error;          // no answer: why
+    std::function<void()> wake; // called once finished
 
     void wipeSecrets() {
         std::fill(password.begin(), password.end(), '\0');
@@ -631,6 +632,7 @@ void run(AccountServicesJob &job) {
     }
     job.wipeSecrets();
     job.finished = true;
+    if (job.wake) job.wake();
 }
 
 } // namespace
@@ -707,6 +709,7 @@ void AccountManagerServicesRequest::submit() {
         return;
     }
     auto job = std::make_shared<AccountServicesJob>();
+    job->wake = hub->wake;
     d->job = job;
     std::string why;
     std::string base = core->getConfig()->getString("account_creator", "url", "");
@@ -983,7 +986,10 @@ AccountManagerServices::createDeleteDeviceRequest(const std::shared_ptr<const Ad
 // --- Core ----------------------------------------------------------------------------------------------------------
 
 std::shared_ptr<AccountManagerServices> Core::createAccountManagerServices() {
-    if (!d->accountServices) d->accountServices = std::make_shared<AccountServicesHub>();
+    if (!d->accountServices) {
+        d->accountServices = std::make_shared<AccountServicesHub>();
+        d->accountServices->wake = d->wakeup.waker();
+    }
     return std::make_shared<AccountManagerServices>(weak_from_this(), d->accountServices);
 }
 

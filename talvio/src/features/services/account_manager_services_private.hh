@@ -2,6 +2,7 @@
 
 #include "talvio/account_manager_services.hh"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@ struct AccountServicesHub {
 
     std::mutex mutex;
     std::list<std::shared_ptr<AccountManagerServicesRequest>> pending;
+    std::function<void()> wake; // the core's wake-up handle, signalled when a request has finished
 };
 
 } // namespace talvio
