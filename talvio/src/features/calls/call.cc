@@ -1,8 +1,10 @@
 #include "base/text.hh"
 #include "base/uri_user.hh"
 #include "features/calls/call_private.hh"
+#include "media/codecs.hh"
 #include "media/rtp_session.hh"
 #include "sip/routes.hh"
+#include "sip/sdp.hh"
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -43,26 +45,28 @@ CallRegistry &registry(Core::Private &d) {
 
 bool isEnded(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
 
-// Our address towards the host: the configured bind address, else the one the system routes through.
+// Our address towards the host: the configured bind address, else the one the system routes through. The host
+// is only ever a numeric address: a name (one a peer wrote in its Via, or a domain to call) is never looked up here,
+// on the iterating thread; the address of the default route stands for it (connecting a datagram socket sends
+// nothing).
 std::string localIpTowards(const Config &config, const std::string &host) {
     const std::string bind = config.getString("sip", "bind_address", "*");
     if (!bind.empty() && bind != "*" && bind != "0.0.0.0" && bind.find(':') == std::string::npos) return bind;
-    addrinfo hints{}, *res = nullptr;
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(9);
+    if (host.empty() || inet_pton(AF_INET, host.c_str(), &target.sin_addr) != 1)
+        inet_pton(AF_INET, "192.0.2.1", &target.sin_addr); // documentation address: the default route
     std::string out = "127.0.0.1";
-    if (!host.empty() && getaddrinfo(host.c_str(), "9", &hints, &res) == 0 && res) {
-        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in local{};
-        socklen_t len = sizeof local;
-        if (s >= 0 && ::connect(s, res->ai_addr, res->ai_addrlen) == 0 &&
-            ::getsockname(s, reinterpret_cast<sockaddr *>(&local), &len) == 0) {
-            char text[INET_ADDRSTRLEN] = {};
-            if (inet_ntop(AF_INET, &local.sin_addr, text, sizeof text)) out = text;
-        }
-        if (s >= 0) ::close(s);
-        freeaddrinfo(res);
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr *>(&target), sizeof target) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&local), &len) == 0) {
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &local.sin_addr, text, sizeof text)) out = text;
     }
+    if (s >= 0) ::close(s);
     return out;
 }
 
@@ -71,11 +75,46 @@ std::list<std::shared_ptr<PayloadType>> offeredPayloadTypes(Core &core) {
     std::list<std::shared_ptr<PayloadType>> out;
     for (const auto &pt : core.getAudioPayloadTypes()) {
         if (!pt->enabled()) continue;
-        const std::string mime = pt->getMimeType();
-        if (mime == "PCMU" || mime == "PCMA" || (mime == "telephone-event" && pt->getClockRate() == 8000))
-            out.push_back(pt);
+        const Codec *codec = findAudioCodec(pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()));
+        if (codec && codec->streamable) out.push_back(pt);
     }
     return out;
+}
+
+// The payload numbers of the audio line the media layer carries, as chosen from the peer's description: the first
+// audio codec of its list and its telephone events (-1 when none).
+struct Negotiated {
+    int payload = -1;
+    int events = -1;
+};
+
+Negotiated negotiate(const SdpMedia &audio, const std::list<std::shared_ptr<PayloadType>> &offered) {
+    Negotiated out;
+    for (const auto &format : audio.formats) {
+        const Codec *codec = findAudioCodec(format.encoding, format.rate);
+        if (!codec || !codec->streamable) continue;
+        const bool enabled = std::any_of(offered.begin(), offered.end(), [&](const auto &pt) {
+            return toLower(pt->getMimeType()) == toLower(codec->mime) && pt->getClockRate() == codec->rate;
+        });
+        if (!enabled) continue;
+        if (toLower(codec->mime) == "telephone-event") {
+            if (out.events < 0) out.events = format.payload;
+        } else if (out.payload < 0) {
+            out.payload = format.payload;
+        }
+    }
+    return out;
+}
+
+// Why the peer's offer cannot be taken ("" when it can): unreadable, no connection address, no audio codec we carry.
+std::string offerProblem(Core &core, const std::string &sdp) {
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(sdp, description, reason)) return reason;
+    const SdpMedia *audio = description.audio();
+    if (audio->rejected()) return "no audio stream";
+    if (negotiate(*audio, offeredPayloadTypes(core)).payload < 0) return "no common audio codec";
+    return {};
 }
 
 // The SIP status that refuses a call for the reason.
@@ -106,55 +145,10 @@ Reason reasonOfStatus(int status) {
     return reasonFromStatus(status);
 }
 
-// Media description of an SDP body: connection address, audio port, payload numbers with their names.
-struct MediaInfo {
-    std::string address;
-    int port = 0;
-    std::vector<int> payloads;
-    std::map<int, std::string> names; // number -> "name/rate" (lower-case name)
-    std::string direction = "sendrecv";
-};
-
-MediaInfo readSdp(const std::string &sdp) {
-    MediaInfo info;
-    std::istringstream in(sdp);
-    std::string line;
-    bool inAudio = false;
-    std::string sessionAddress;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("m=", 0) == 0) {
-            inAudio = line.rfind("m=audio ", 0) == 0 && info.port == 0;
-            if (inAudio) {
-                std::istringstream m(line.substr(8));
-                std::string proto;
-                m >> info.port >> proto;
-                int pt;
-                while (m >> pt)
-                    info.payloads.push_back(pt);
-            }
-        } else if (line.rfind("c=IN IP4 ", 0) == 0) {
-            (inAudio ? info.address : sessionAddress) = line.substr(9);
-        } else if (inAudio && line.rfind("a=rtpmap:", 0) == 0) {
-            std::istringstream a(line.substr(9));
-            int pt;
-            std::string name;
-            if (a >> pt >> name) {
-                std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-                info.names[pt] = name;
-            }
-        } else if (inAudio &&
-                   (line == "a=sendonly" || line == "a=recvonly" || line == "a=inactive" || line == "a=sendrecv")) {
-            info.direction = line.substr(2);
-        }
-    }
-    if (info.address.empty()) info.address = sessionAddress;
-    for (int pt : info.payloads)
-        if (!info.names.count(pt)) {
-            if (pt == 0) info.names[pt] = "pcmu/8000";
-            if (pt == 8) info.names[pt] = "pcma/8000";
-        }
-    return info;
+// A session id for the o= line of a new call's descriptions (kept for the whole dialog).
+uint64_t randomSessionId() {
+    static std::mt19937_64 random{std::random_device{}()};
+    return random() % 1000000000000ULL + 1;
 }
 
 // Text of a From/To header (display name and URI, no tag).
@@ -230,23 +224,24 @@ std::shared_ptr<const Address> CallLog::getLocalAddress() const { return mDir ==
 // ------------------------------------------------------------------------------------------------------------
 // Call::Private
 
-std::string Call::Private::offerSdp(bool hold) const {
-    auto c = core.lock();
-    static std::mt19937_64 random{std::random_device{}()};
-    const unsigned long long session = random() % 1000000000ULL;
-    std::string formats, attributes;
-    if (c)
-        for (const auto &pt : offeredPayloadTypes(*c)) {
-            formats += " " + std::to_string(pt->getNumber());
-            attributes += "a=rtpmap:" + std::to_string(pt->getNumber()) + " " + pt->getMimeType() + "/" +
-                          std::to_string(pt->getClockRate()) + "\r\n";
-            if (!pt->getRecvFmtp().empty())
-                attributes += "a=fmtp:" + std::to_string(pt->getNumber()) + " " + pt->getRecvFmtp() + "\r\n";
-        }
-    const int port = rtpPort();
-    return "v=0\r\no=talvio " + std::to_string(session) + " 1 IN IP4 " + localIp + "\r\ns=Talk\r\nc=IN IP4 " + localIp +
-           "\r\nt=0 0\r\nm=audio " + std::to_string(port) + " RTP/AVP" + formats + "\r\n" + attributes +
-           (hold ? "a=sendonly\r\n" : "a=sendrecv\r\n");
+std::string Call::Private::offerSdp(bool hold) {
+    SessionDescription description;
+    description.user = "talvio";
+    description.sessionId = sdpSessionId;
+    description.version = ++sdpVersion; // every new description of the dialog (RFC 3264, section 8)
+    description.address = localIp;
+    description.originAddress = localIp;
+    description.name = "Talk";
+    SdpMedia audio;
+    audio.port = static_cast<unsigned long>(rtpPort());
+    audio.direction = hold ? "sendonly" : "sendrecv";
+    if (auto c = core.lock())
+        for (const auto &pt : offeredPayloadTypes(*c))
+            audio.formats.push_back({pt->getNumber(), pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()),
+                                     pt->getChannels() > 1 ? std::to_string(pt->getChannels()) : std::string(),
+                                     pt->getRecvFmtp()});
+    description.media.push_back(audio);
+    return printSdp(description);
 }
 
 void Call::Private::setState(State newState, const std::string &message) {
@@ -318,43 +313,40 @@ bool Call::Private::openMedia() {
     return true;
 }
 
-void Call::Private::startMedia() {
-    if (!rtp || remoteSdp.empty()) return;
-    const MediaInfo info = readSdp(remoteSdp);
+bool Call::Private::startMedia() {
+    if (!rtp || remoteSdp.empty()) return true;
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(remoteSdp, description, reason)) {
+        log::warning("Call: the peer's session description is refused: " + reason + "\n" + sdpForLog(remoteSdp));
+        mediaProblem = reason;
+        return false;
+    }
     sendPayload = -1;
     eventPayload = -1;
     auto c = core.lock();
-    if (!c) return;
+    if (!c) return true;
     const auto offered = offeredPayloadTypes(*c);
-    auto supported = [&](const std::string &name) {
-        for (const auto &pt : offered) {
-            std::string ours = pt->getMimeType() + "/" + std::to_string(pt->getClockRate());
-            std::transform(ours.begin(), ours.end(), ours.begin(), ::tolower);
-            if (ours == name) return true;
-        }
-        return false;
-    };
-    for (int pt : info.payloads) {
-        const auto it = info.names.find(pt);
-        if (it == info.names.end() || !supported(it->second)) continue;
-        if (it->second == "telephone-event/8000") {
-            if (eventPayload < 0) eventPayload = pt;
-        } else if (sendPayload < 0 && (it->second == "pcmu/8000" || it->second == "pcma/8000")) {
-            sendPayload = pt;
-        }
-    }
-    log::debug("Call: media to " + info.address + ":" + std::to_string(info.port) + " payload " +
-               std::to_string(sendPayload) + " events " + std::to_string(eventPayload) + "\n" + remoteSdp);
-    if (sendPayload < 0 || info.port == 0) {
+    const SdpMedia &audio = *description.audio();
+    const Negotiated chosen = negotiate(audio, offered);
+    sendPayload = chosen.payload;
+    eventPayload = chosen.events;
+    const std::string address = description.connectionOf(audio);
+    log::debug("Call: media to " + address + ":" + std::to_string(audio.port) + " payload " +
+               std::to_string(sendPayload) + " events " + std::to_string(eventPayload) + "\n" + sdpForLog(remoteSdp));
+    if (sendPayload < 0 || audio.port == 0) {
         log::warning("Call: no common audio codec; no media");
-        return;
+        mediaProblem = "no common audio codec";
+        return false;
     }
     currentParams = params ? params->clone() : std::make_shared<CallParams>();
     for (const auto &pt : offered)
         if (pt->getNumber() == sendPayload) currentParams->setUsedAudioPayloadType(pt);
-    const bool sending = !holding && info.direction != "recvonly" && info.direction != "inactive";
+    remoteDirection = audio.direction;
+    const bool sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
     rtp->setMuted(micMuted);
-    rtp->start(info.address, info.port, sendPayload, eventPayload, sending);
+    rtp->start(address, static_cast<int>(audio.port), sendPayload, eventPayload, sending);
+    return true;
 }
 
 void Call::Private::stopMedia() {
@@ -383,15 +375,18 @@ void Call::Private::sendRtpDtmf(char digit) {
 
 void Call::Private::updateRemoteParams() {
     if (remoteSdp.empty()) return;
-    const MediaInfo info = readSdp(remoteSdp);
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(remoteSdp, description, reason)) return;
+    const SdpMedia &audio = *description.audio();
     remoteParams = std::make_shared<CallParams>();
-    remoteParams->enableAudio(info.port != 0);
-    remoteParams->enableVideo(remoteSdp.find("\nm=video ") != std::string::npos &&
-                              remoteSdp.find("m=video 0 ") == std::string::npos);
-    remoteParams->setAudioDirection(info.direction == "sendonly"   ? MediaDirection::SendOnly
-                                    : info.direction == "recvonly" ? MediaDirection::RecvOnly
-                                    : info.direction == "inactive" ? MediaDirection::Inactive
-                                                                   : MediaDirection::SendRecv);
+    remoteParams->enableAudio(audio.port != 0);
+    remoteParams->enableVideo(std::any_of(description.media.begin(), description.media.end(),
+                                          [](const SdpMedia &m) { return m.type == "video" && m.port != 0; }));
+    remoteParams->setAudioDirection(audio.direction == "sendonly"   ? MediaDirection::SendOnly
+                                    : audio.direction == "recvonly" ? MediaDirection::RecvOnly
+                                    : audio.direction == "inactive" ? MediaDirection::Inactive
+                                                                    : MediaDirection::SendRecv);
 }
 
 void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
@@ -612,6 +607,7 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         return;
     }
     auto p = std::make_unique<Call::Private>();
+    p->sdpSessionId = randomSessionId();
     p->core = core;
     p->cd = &d;
     p->nh = nh;
@@ -624,12 +620,29 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         return;
     }
     p->params = std::make_shared<CallParams>();
-    const std::string via = sip->sip_via && sip->sip_via->v_host ? sip->sip_via->v_host : "";
+    // Towards the peer's address as the transport saw it (received=), else as it wrote it; never looked up.
+    const std::string via = !sip->sip_via              ? std::string()
+                            : sip->sip_via->v_received ? std::string(sip->sip_via->v_received)
+                            : sip->sip_via->v_host     ? std::string(sip->sip_via->v_host)
+                                                       : std::string();
     p->localIp = localIpTowards(*d.config, via);
     p->log = std::make_shared<CallLog>(sip->sip_call_id ? sip->sip_call_id->i_id : "", Call::Dir::Incoming,
                                        p->remote->clone(), p->local->clone(), std::time(nullptr));
     if (sip->sip_payload && sip->sip_payload->pl_data)
         p->remoteSdp.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    if (!p->remoteSdp.empty()) {
+        if (const std::string problem = offerProblem(*core, p->remoteSdp); !problem.empty()) {
+            // Refused with the reason, before any call exists; the core carries on.
+            log::warning("Call: an incoming call is refused (488): " + problem + "\n" + sdpForLog(p->remoteSdp));
+            std::string text = problem;
+            std::replace_if(
+                    text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || c < ' '; }, ' ');
+            const std::string warning = "399 " + p->localIp + " \"" + text + "\"";
+            nua_respond(nh, SIP_488_NOT_ACCEPTABLE, SIPTAG_WARNING_STR(warning.c_str()), TAG_END());
+            nua_handle_destroy(nh);
+            return;
+        }
+    }
     auto *raw = p.get();
     auto call = std::make_shared<Call>(std::move(p));
     raw->self = call;
@@ -727,19 +740,27 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                         p->connected = true;
                         p->connectedAt = std::chrono::steady_clock::now();
                         p->setState(Call::State::Connected, "Connected");
-                        p->startMedia();
+                        if (!p->startMedia()) {
+                            // The peer's description cannot be used: the call ends here.
+                            p->reason = Reason::NotAcceptable;
+                            p->failureStatus = 488;
+                            p->log->setErrorInfo("488 " + p->mediaProblem);
+                            p->setState(Call::State::Error, "Media negotiation failed: " + p->mediaProblem);
+                            nua_bye(nh, TAG_END());
+                            break;
+                        }
                         p->setState(Call::State::StreamsRunning, "Streams running");
                     } else {
                         p->startMedia();
-                        const MediaInfo info = readSdp(p->remoteSdp);
+                        const std::string &direction = p->remoteDirection;
                         if (p->state == Call::State::Pausing) {
                             p->setState(Call::State::Paused, "Paused");
                         } else if (p->state == Call::State::Resuming) {
                             p->setState(Call::State::StreamsRunning, "Streams running");
-                        } else if (!p->holding && (info.direction == "sendonly" || info.direction == "inactive")) {
+                        } else if (!p->holding && (direction == "sendonly" || direction == "inactive")) {
                             p->pausedByRemote = true;
                             p->setState(Call::State::PausedByRemote, "Paused by remote");
-                        } else if (p->pausedByRemote && info.direction == "sendrecv") {
+                        } else if (p->pausedByRemote && direction == "sendrecv") {
                             p->pausedByRemote = false;
                             p->setState(Call::State::StreamsRunning, "Streams running");
                         }
@@ -821,6 +842,7 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
         if (!p->local) p->local = Address::parse("sip:anonymous@invalid");
     }
     p->localIp = localIpTowards(*d->config, address->getDomain());
+    p->sdpSessionId = randomSessionId();
     p->log = std::make_shared<CallLog>("", Call::Dir::Outgoing, p->local->clone(), p->remote->clone(),
                                        std::time(nullptr));
     auto *raw = p.get();

@@ -63,14 +63,20 @@ public:
     bool micMuted = false;
     bool speakerMuted = false;
 
-    std::string offerSdp(bool hold) const;
+    /// Our next session description (a new version of the dialog's session): audio with the codecs we carry.
+    std::string offerSdp(bool hold);
+    uint64_t sdpSessionId = 0; // o= session id, the same for every description of the call
+    uint64_t sdpVersion = 0;   // o= version of the last description sent
+    std::string mediaProblem;  // why the peer's description could not be used
+    std::string remoteDirection = "sendrecv";
     void setState(State newState, const std::string &message);
     void finish();
     int rtpPort() const;
     /// Binds the call's RTP socket on localIp.
     bool openMedia();
-    /// Starts or redirects the stream as the SDP exchange decided (remoteSdp).
-    void startMedia();
+    /// Starts or redirects the stream as the SDP exchange decided (remoteSdp); false (mediaProblem set) when the
+    /// peer's description cannot be used.
+    bool startMedia();
     void stopMedia();
     void refreshStats();
     void sendRtpDtmf(char digit);

@@ -1,5 +1,6 @@
 #include "talvio/payload_type.hh"
 #include "core/core_private.hh"
+#include "media/codecs.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
 
@@ -60,44 +61,17 @@ namespace {
 PayloadTypes &payloadTypes(Core::Private &d) {
     if (d.payloadTypes) return *d.payloadTypes;
     d.payloadTypes = std::make_shared<PayloadTypes>();
-    struct Def {
-        int number;
-        const char *mime;
-        int rate;
-        int channels;
-        const char *fmtp;
-        const char *description;
-        bool usable;
-        bool enabled;
-    };
-    // In order of preference.
-    const std::vector<Def> audio = {
-            {96, "opus", 48000, 2, "useinbandfec=1", "Opus interactive speech and audio codec", true, true},
-            {9, "G722", 8000, 1, "", "ITU-T G.722 wideband codec", true, true},
-            {0, "PCMU", 8000, 1, "", "ITU-T G.711 mu-law codec", true, true},
-            {8, "PCMA", 8000, 1, "", "ITU-T G.711 A-law codec", true, true},
-            {3, "GSM", 8000, 1, "", "GSM 06.10 full-rate codec", true, false},
-            {101, "telephone-event", 48000, 1, "0-15", "Telephone events (RFC 4733)", true, true},
-            {102, "telephone-event", 8000, 1, "0-15", "Telephone events (RFC 4733)", true, true},
-    };
-    const std::vector<Def> video = {
-            {97, "VP8", 90000, 1, "", "VP8 video codec", false, true},
-            {98, "H264", 90000, 1, "profile-level-id=42801F;packetization-mode=1", "H.264 video codec", false, true},
-    };
-    const std::vector<Def> text = {
-            {99, "t140", 1000, 1, "", "Real-time text (RFC 4103)", true, true},
-            {100, "red", 1000, 1, "99/99/99", "Redundant real-time text (RFC 4103)", true, true},
-    };
-    auto make = [&](PayloadType::Kind kind, const std::vector<Def> &defs,
+    auto make = [&](PayloadType::Kind kind, const std::vector<Codec> &codecs,
                     std::list<std::shared_ptr<PayloadType>> &out) {
         int index = 0;
-        for (const auto &def : defs)
-            out.push_back(std::make_shared<PayloadType>(kind, index++, def.number, def.mime, def.rate, def.channels,
-                                                        def.fmtp, def.description, def.usable, def.enabled, d.config));
+        for (const auto &codec : codecs)
+            out.push_back(std::make_shared<PayloadType>(kind, index++, codec.payload, codec.mime, codec.rate,
+                                                        codec.channels, codec.fmtp, codec.description, codec.usable,
+                                                        codec.enabled, d.config));
     };
-    make(PayloadType::Kind::Audio, audio, d.payloadTypes->audio);
-    make(PayloadType::Kind::Video, video, d.payloadTypes->video);
-    make(PayloadType::Kind::Text, text, d.payloadTypes->text);
+    make(PayloadType::Kind::Audio, audioCodecs(), d.payloadTypes->audio);
+    make(PayloadType::Kind::Video, videoCodecs(), d.payloadTypes->video);
+    make(PayloadType::Kind::Text, textCodecs(), d.payloadTypes->text);
     return *d.payloadTypes;
 }
 
