@@ -259,6 +259,8 @@ void App::initArgumentsAndThread() {
         mParser->showHelp(0);
     else if (mParser->isSet(QStringLiteral("version")))
         mParser->showVersion();
+    // Verbose mode prints what was logged so far at once; the log bridge takes the flag over when it is created.
+    if (mParser->isSet(QStringLiteral("verbose"))) QtLogger::enableVerbose(true);
     Paths::prepareCapturesDirPathAsync();
     if (!mTalvioThread->isRunning()) {
         qInfo().noquote() << log().arg("Starting Thread");

@@ -1,5 +1,7 @@
 #include "settings/SettingsModel.hpp"
 
+#include "bridge/logger/LoggerModel.hpp"
+
 #include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
 #include "settings/CaptureGraph.hpp"
@@ -45,6 +47,7 @@ SettingsModel::SettingsModel() {
         });
         auto core = coreModel->getCore();
         if (core) mConfig = core->getConfig();
+        if (auto logger = coreModel->getLogger()) logger->applyConfig(mConfig);
         applyCtiToAccounts(core, getCtiEnabled());
         if (dndEnabled()) enableDnd(true);
         connectToCoreModel();

@@ -3,6 +3,7 @@
 #include "accounts/OIDCModel.hpp"
 #include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/logger/LoggerModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -44,6 +45,10 @@ bool isProvisioningUrl(const QUrl &url, QString &host) {
 CoreModel::CoreModel(const QString &configPath, QThread *parent) : Listener(nullptr) {
     connect(parent, &QThread::finished, this, &CoreModel::onThreadFinished);
     mConfigPath = configPath;
+    // From here on Qt messages go to the SIP core's log files; the console shows them only in verbose mode.
+    mLogger = std::make_shared<LoggerModel>();
+    mLogger->init();
+    mLogger->moveToThread(parent);
     moveToThread(parent);
 }
 
@@ -66,6 +71,11 @@ std::shared_ptr<CoreModel> CoreModel::getInstance() {
 std::shared_ptr<talvio::Core> CoreModel::getCore() {
     Thread::mustBeInTalvioThread(sFunctionName);
     return mCore;
+}
+
+std::shared_ptr<LoggerModel> CoreModel::getLogger() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    return mLogger;
 }
 
 QString CoreModel::getConfigFilePath(const QString &configPath) { return Paths::getConfigFilePath(configPath, true); }
