@@ -33,11 +33,6 @@
 #include "talvio/auth_info.hh"
 #include "talvio/core.hh"
 
-// A type the property declarations name but that this build may not have yet.
-#ifndef HAVE_CHAT_GUI
-Q_DECLARE_OPAQUE_POINTER(ChatGui *)
-#endif
-
 namespace {
 const QString MainWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml");
 const QString CallsWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml");
@@ -611,56 +606,36 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
 void App::initCppInterfaces() {
     qmlRegisterSingletonType<App>("Talvio", 1, 0, "AppCpp",
                                   [](QQmlEngine *, QJSEngine *) -> QObject * { return App::getInstance(); });
-#ifdef HAVE_QML_LoginPage
     qmlRegisterSingletonType<LoginPage>("Talvio", 1, 0, "LoginPageCpp", [](QQmlEngine *, QJSEngine *) -> QObject * {
         static LoginPage *page = new LoginPage();
         QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
         return page;
     });
-#endif
-#ifdef HAVE_QML_RegisterPage
     qmlRegisterSingletonType<RegisterPage>("Talvio", 1, 0, "RegisterPageCpp",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * {
                                                static RegisterPage *page = new RegisterPage();
                                                QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
                                                return page;
                                            });
-#endif
-#ifdef HAVE_QML_Constants
     qmlRegisterSingletonType<Constants>(
             "ConstantsCpp", 1, 0, "ConstantsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
-#endif
-#ifdef HAVE_QML_Utils
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
-#endif
-#ifdef HAVE_QML_DesktopTools
     qmlRegisterSingletonType<DesktopTools>(
             "DesktopToolsCpp", 1, 0, "DesktopToolsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new DesktopTools(engine); });
-#endif
-#ifdef HAVE_QML_EnumsToString
     qmlRegisterSingletonType<EnumsToString>(
             "EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new EnumsToString(engine); });
-#endif
-#ifdef HAVE_QML_SettingsCore
     qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
                                            [this](QQmlEngine *, QJSEngine *) -> QObject * { return mSettings.get(); });
-#endif
-#ifdef HAVE_QML_AccessibilityHelper
     qmlRegisterSingletonType<AccessibilityHelper>(
             "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
-#endif
-#ifdef HAVE_QML_FocusHelper
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
-#endif
     registerTalvioTypes("Talvio");
-#ifdef HAVE_QML_TalvioEnums
     TalvioEnums::registerEnumTypes();
-#endif
 }
 
 QQmlApplicationEngine *App::getEngine() const { return mEngine; }

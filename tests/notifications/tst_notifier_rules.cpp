@@ -353,7 +353,11 @@ private Q_SLOTS:
         });
         QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Notifications have been disabled for this account - not creating "
                                         "a notification for incoming call");
-        if (forwardToVoicemail) QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Transferring call to voicemail");
+        // The SIP core cannot transfer calls yet: the call is announced, and the warning says why.
+        if (forwardToVoicemail)
+            QTest::ignoreMessage(QtWarningMsg, "[Notifier]: The call cannot be transferred to the voicemail "
+                                               "`sip:voicemail@127.0.0.1:9`: the SIP core cannot transfer calls yet. "
+                                               "Announcing it.");
         QVERIFY(ring());
         QTest::qWait(500);
         QCOMPARE(int(mBackend->sent.size()), notifications);
