@@ -6,8 +6,8 @@
 #include "accounts/AccountDeviceModel.hpp"
 #include "accounts/AccountManagerServicesModel.hpp"
 #include "accounts/AccountModel.hpp"
-#include "app/Thread.hpp"
 #include "bridge/TalvioEnums.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 

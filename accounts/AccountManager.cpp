@@ -3,7 +3,7 @@
 
 #include "accounts/AccountManagerServicesModel.hpp"
 #include "accounts/AccountModel.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/ToolModel.hpp"

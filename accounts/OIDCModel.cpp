@@ -1,7 +1,7 @@
 #include "accounts/OIDCModel.hpp"
 
 #include "accounts/OAuthHttpServerReplyHandler.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "app/AppDeps.hpp"
 #include "app/QmlTypes.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
 
@@ -79,6 +79,7 @@ App::App(int &argc, char *argv[])
     AppAccess::install(access);
 
     mTalvioThread = new Thread(this);
+    Thread::setTalvioThread(mTalvioThread);
     mRemotePhonebookSync = new RemotePhonebookSync(this);
     mPbxCallHistoryModel = new PbxCallHistoryModel(this);
     mPbxChatSyncModel = new PbxChatSyncModel(this);
@@ -199,6 +200,7 @@ void App::clean() {
         } else {
             delete mTalvioThread;
         }
+        if (Thread::getTalvioThread() == mTalvioThread) Thread::setTalvioThread(nullptr);
         mTalvioThread = nullptr;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "accounts/AccountModel.hpp"
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "chat/ChatCore.hpp"

@@ -1,7 +1,7 @@
 #include "settings/SettingsCore.hpp"
 
-#include "app/Thread.hpp"
 #include "bridge/TalvioEnums.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"

@@ -2,8 +2,8 @@
 
 #include "bridge/logger/LoggerModel.hpp"
 
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/CaptureGraph.hpp"
 #include "settings/SettingsModelKeys.hpp"
 #include "sipcore/CoreModel.hpp"

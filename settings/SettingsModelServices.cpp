@@ -1,8 +1,8 @@
 // Call integration, logs and crash reports, shortcut links and contact directories.
 #include "settings/SettingsModel.hpp"
 
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/crash/CrashReporter.hpp"
 #include "bridge/logger/LoggerModel.hpp"
 #include "sipcore/CoreModel.hpp"

@@ -1,8 +1,8 @@
 #include "sipcore/CoreModel.hpp"
 
 #include "accounts/OIDCModel.hpp"
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/logger/LoggerModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
@@ -58,6 +58,8 @@ std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread 
     QMutexLocker locker(&gInstanceMutex);
     if (gCoreModel) return gCoreModel;
     auto model = std::make_shared<CoreModel>(configPath, parent);
+    // The thread checks of the whole program compare with the thread the model lives on.
+    Thread::setTalvioThread(parent);
     model->setListener(std::shared_ptr<talvio::CoreListener>(model));
     gCoreModel = model;
     return model;
@@ -180,6 +182,7 @@ void CoreModel::stop() {
 
 void CoreModel::onThreadFinished() {
     if (mCore && mCore->getGlobalState() == talvio::GlobalState::On) mCore->stop();
+    if (Thread::getTalvioThread() == thread()) Thread::setTalvioThread(nullptr);
     QMutexLocker locker(&gInstanceMutex);
     gCoreModel = nullptr;
 }

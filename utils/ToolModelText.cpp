@@ -1,5 +1,5 @@
 // Message text to the rich text that the QML text items display.
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "utils/LinkPatterns.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Translation.hpp"

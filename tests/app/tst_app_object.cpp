@@ -2,7 +2,7 @@
 #include "accounts/AccountGui.hpp"
 #include "accounts/AccountList.hpp"
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QQuickWindow>
 #include <QSignalSpy>

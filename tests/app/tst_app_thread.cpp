@@ -1,4 +1,4 @@
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

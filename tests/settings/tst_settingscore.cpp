@@ -1,4 +1,4 @@
-#include "../sipcore/ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "settings/SettingsCore.hpp"
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(exitSpy.count(), 1);
         QCOMPARE(mCore->getExitOnClose(), exitOnClose);
         QVERIFY(mCore->getIsSaved());
-        QCOMPARE(gTalvioThreadViolations.load(), 0);
+        QCOMPARE(Thread::getViolationCount(), 0);
     }
 
     // The layout chosen in a call is applied at once and stored as itself, "audio only" included.

@@ -66,12 +66,12 @@ brevane_add_test(tst_keyboardshortcuts
 set(TOOLMODEL_CALLS_LIBS brevane_utils brevane_calls brevane_chat brevane_sipcore brevane_settings brevane_bridge
     brevane_utils brevane_calls brevane_chat brevane_sipcore brevane_settings talvio)
 brevane_add_test(tst_toolmodel_calls
-  SOURCES ${TEST_DIR}/tst_toolmodel_calls.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_toolmodel_calls.cpp
   LIBS ${TOOLMODEL_CALLS_LIBS} TIMEOUT 180)
 
 # Downloadable codec: download from a local HTTP server, digest check, bzip2 decompression, release file, updates.
 brevane_add_test(tst_downloadable_codec
-  SOURCES ${TEST_DIR}/tst_downloadable_codec.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_downloadable_codec.cpp
   LIBS brevane_media brevane_utils brevane_provisioning TIMEOUT 60)
 
 # Values computed on the SIP-core thread of the application object and delivered on the GUI thread; the contact

@@ -4,7 +4,7 @@
 #include "../common/KamailioRegistrar.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/VariantObject.hpp"
 #include "calls/CallHistoryCore.hpp"
 #include "calls/CallHistoryGui.hpp"

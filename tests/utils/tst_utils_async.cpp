@@ -2,7 +2,7 @@
 // core; every answer must reach the value holder on the GUI thread. Also the contact cache in front of the core's
 // friend lookup, and how contact announcements of the core model empty it.
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/VariantObject.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
