@@ -282,6 +282,7 @@ private Q_SLOTS:
     void deviceModelLifetime() {
         auto d = device("Desk", "Brevane/1.0", 1000);
         const int violations = Thread::getViolationCount();
+        brevane::test::expectThreadCheckFailures(violations + 1);
         {
             auto model = Utils::makeQObject_ptr<AccountDeviceModel>(d);
             QCOMPARE(Thread::getViolationCount() - violations, 1);

@@ -11,8 +11,8 @@ brevane_add_test(tst_toolmodel_codecs
   SOURCES ${TEST_DIR}/tst_toolmodel_codecs.cpp
   LIBS ${SIPCORE_TEST_LIBS})
 add_library(tst_codec_library SHARED ${TEST_DIR}/codec_library.cpp)
-target_compile_definitions(tst_toolmodel_codecs PRIVATE CODEC_LIBRARY_PATH="$<TARGET_FILE:tst_codec_library>")
-add_dependencies(tst_toolmodel_codecs tst_codec_library)
+target_compile_definitions(${TEST_TARGET} PRIVATE CODEC_LIBRARY_PATH="$<TARGET_FILE:tst_codec_library>")
+add_dependencies(${TEST_TARGET} tst_codec_library)
 brevane_add_test(tst_coremodel_failure
   SOURCES ${TEST_DIR}/tst_coremodel_failure.cpp
   LIBS ${SIPCORE_TEST_LIBS})

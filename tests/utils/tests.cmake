@@ -7,7 +7,7 @@ brevane_add_test(tst_utils
 brevane_add_test(tst_utils_providers
   SOURCES ${TEST_DIR}/tst_utils_providers.cpp ${TEST_DIR}/data/tst_images.qrc
   LIBS brevane_utils Qt6::Quick Qt6::Svg)
-set_target_properties(tst_utils_providers PROPERTIES AUTORCC ON)
+set_target_properties(${TEST_TARGET} PROPERTIES AUTORCC ON)
 
 # Link and mention recognition, duration texts.
 brevane_add_test(tst_utils_text
@@ -41,7 +41,6 @@ brevane_add_test(tst_utils_richtext
 brevane_add_test(tst_utils_files
   SOURCES ${TEST_DIR}/tst_utils_files.cpp ${TEST_DIR}/data/tst_style.qrc
   LIBS brevane_utils Qt6::Quick Qt6::Svg)
-set_target_properties(tst_utils_files PROPERTIES AUTORCC ON)
 
 # ZRTP decoy tokens, checksums, codec entry, address helpers.
 brevane_add_test(tst_utils_security
@@ -52,7 +51,7 @@ brevane_add_test(tst_utils_security
 brevane_add_test(tst_desktoptools
   SOURCES ${TEST_DIR}/tst_desktoptools.cpp
   LIBS brevane_utils Qt6::DBus)
-add_test(NAME tst_desktoptools_nobus COMMAND tst_desktoptools)
+add_test(NAME tst_desktoptools_nobus COMMAND ${TEST_TARGET} tst_desktoptools)
 set_tests_properties(tst_desktoptools_nobus PROPERTIES TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANE_TEST_NO_BUS=1")
 

@@ -357,7 +357,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[]) {
+static int runTest(int argc, char *argv[]) {
     QTemporaryDir sandbox;
     for (const char *sub : {"home", "runtime", "config", "data", "tmp"})
         QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
@@ -382,5 +382,6 @@ int main(int argc, char *argv[]) {
     app.reset();
     return result;
 }
+BREVANE_TEST_ENTRY(runTest)
 
 #include "tst_utils_async.moc"
