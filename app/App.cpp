@@ -2,7 +2,7 @@
 
 #include "app/AppDeps.hpp"
 #include "app/QmlTypes.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
 
@@ -32,11 +32,6 @@
 #include "talvio/address.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/core.hh"
-
-// A type the property declarations name but that this build may not have yet.
-#ifndef HAVE_CHAT_GUI
-Q_DECLARE_OPAQUE_POINTER(ChatGui *)
-#endif
 
 namespace {
 const QString MainWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml");
@@ -84,6 +79,7 @@ App::App(int &argc, char *argv[])
     AppAccess::install(access);
 
     mTalvioThread = new Thread(this);
+    Thread::setTalvioThread(mTalvioThread);
     mRemotePhonebookSync = new RemotePhonebookSync(this);
     mPbxCallHistoryModel = new PbxCallHistoryModel(this);
     mPbxChatSyncModel = new PbxChatSyncModel(this);
@@ -204,6 +200,7 @@ void App::clean() {
         } else {
             delete mTalvioThread;
         }
+        if (Thread::getTalvioThread() == mTalvioThread) Thread::setTalvioThread(nullptr);
         mTalvioThread = nullptr;
     }
 }
@@ -259,6 +256,8 @@ void App::initArgumentsAndThread() {
         mParser->showHelp(0);
     else if (mParser->isSet(QStringLiteral("version")))
         mParser->showVersion();
+    // Verbose mode prints what was logged so far at once; the log bridge takes the flag over when it is created.
+    if (mParser->isSet(QStringLiteral("verbose"))) QtLogger::enableVerbose(true);
     Paths::prepareCapturesDirPathAsync();
     if (!mTalvioThread->isRunning()) {
         qInfo().noquote() << log().arg("Starting Thread");
@@ -609,56 +608,36 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
 void App::initCppInterfaces() {
     qmlRegisterSingletonType<App>("Talvio", 1, 0, "AppCpp",
                                   [](QQmlEngine *, QJSEngine *) -> QObject * { return App::getInstance(); });
-#ifdef HAVE_QML_LoginPage
     qmlRegisterSingletonType<LoginPage>("Talvio", 1, 0, "LoginPageCpp", [](QQmlEngine *, QJSEngine *) -> QObject * {
         static LoginPage *page = new LoginPage();
         QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
         return page;
     });
-#endif
-#ifdef HAVE_QML_RegisterPage
     qmlRegisterSingletonType<RegisterPage>("Talvio", 1, 0, "RegisterPageCpp",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * {
                                                static RegisterPage *page = new RegisterPage();
                                                QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
                                                return page;
                                            });
-#endif
-#ifdef HAVE_QML_Constants
     qmlRegisterSingletonType<Constants>(
             "ConstantsCpp", 1, 0, "ConstantsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
-#endif
-#ifdef HAVE_QML_Utils
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
-#endif
-#ifdef HAVE_QML_DesktopTools
     qmlRegisterSingletonType<DesktopTools>(
             "DesktopToolsCpp", 1, 0, "DesktopToolsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new DesktopTools(engine); });
-#endif
-#ifdef HAVE_QML_EnumsToString
     qmlRegisterSingletonType<EnumsToString>(
             "EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new EnumsToString(engine); });
-#endif
-#ifdef HAVE_QML_SettingsCore
     qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
                                            [this](QQmlEngine *, QJSEngine *) -> QObject * { return mSettings.get(); });
-#endif
-#ifdef HAVE_QML_AccessibilityHelper
     qmlRegisterSingletonType<AccessibilityHelper>(
             "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
-#endif
-#ifdef HAVE_QML_FocusHelper
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
-#endif
     registerTalvioTypes("Talvio");
-#ifdef HAVE_QML_TalvioEnums
     TalvioEnums::registerEnumTypes();
-#endif
 }
 
 QQmlApplicationEngine *App::getEngine() const { return mEngine; }

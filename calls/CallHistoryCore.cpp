@@ -1,7 +1,7 @@
 #include "calls/CallHistoryCore.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "calls/CallHistoryModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"

@@ -1,7 +1,7 @@
 #include "calls/CallHistoryGui.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QJSEngine>
 

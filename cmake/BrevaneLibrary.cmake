@@ -19,5 +19,6 @@ function(brevane_library folder)
   target_link_libraries(${target} PUBLIC
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2
     Qt6::Network Qt6::Concurrent talvio ${ARG_DEPS})
-  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  # Unity batches: the Qt and SIP-core headers are parsed once per batch instead of once per source.
+  set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
 endfunction()

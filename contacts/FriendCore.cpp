@@ -1,7 +1,7 @@
 #include "contacts/FriendCore.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "contacts/FriendModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"

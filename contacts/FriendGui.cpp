@@ -1,7 +1,7 @@
 #include "contacts/FriendGui.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QCoreApplication>
 #include <QJSEngine>

@@ -1,7 +1,7 @@
 #include "notifications/EventCountNotifier.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -4,7 +4,7 @@
 #include "utils/ToolModel.hpp"
 #include "utils/Translation.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/audio_device.hh"

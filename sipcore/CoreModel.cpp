@@ -1,8 +1,9 @@
 #include "sipcore/CoreModel.hpp"
 
 #include "accounts/OIDCModel.hpp"
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
+#include "bridge/logger/LoggerModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -44,6 +45,10 @@ bool isProvisioningUrl(const QUrl &url, QString &host) {
 CoreModel::CoreModel(const QString &configPath, QThread *parent) : Listener(nullptr) {
     connect(parent, &QThread::finished, this, &CoreModel::onThreadFinished);
     mConfigPath = configPath;
+    // From here on Qt messages go to the SIP core's log files; the console shows them only in verbose mode.
+    mLogger = std::make_shared<LoggerModel>();
+    mLogger->init();
+    mLogger->moveToThread(parent);
     moveToThread(parent);
 }
 
@@ -53,6 +58,8 @@ std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread 
     QMutexLocker locker(&gInstanceMutex);
     if (gCoreModel) return gCoreModel;
     auto model = std::make_shared<CoreModel>(configPath, parent);
+    // The thread checks of the whole program compare with the thread the model lives on.
+    Thread::setTalvioThread(parent);
     model->setListener(std::shared_ptr<talvio::CoreListener>(model));
     gCoreModel = model;
     return model;
@@ -66,6 +73,11 @@ std::shared_ptr<CoreModel> CoreModel::getInstance() {
 std::shared_ptr<talvio::Core> CoreModel::getCore() {
     Thread::mustBeInTalvioThread(sFunctionName);
     return mCore;
+}
+
+std::shared_ptr<LoggerModel> CoreModel::getLogger() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    return mLogger;
 }
 
 QString CoreModel::getConfigFilePath(const QString &configPath) { return Paths::getConfigFilePath(configPath, true); }
@@ -190,6 +202,7 @@ void CoreModel::stop() {
 
 void CoreModel::onThreadFinished() {
     if (mCore && mCore->getGlobalState() == talvio::GlobalState::On) mCore->stop();
+    if (Thread::getTalvioThread() == thread()) Thread::setTalvioThread(nullptr);
     QMutexLocker locker(&gInstanceMutex);
     gCoreModel = nullptr;
 }

@@ -36,6 +36,7 @@ class ChatRoom;
 class EventLog;
 } // namespace talvio
 
+class LoggerModel;
 class MagicSearchModel;
 class OIDCModel;
 
@@ -63,6 +64,8 @@ public:
 
     // SIP-core thread (thread-checked; the value is returned anyway).
     std::shared_ptr<talvio::Core> getCore();
+    // The bridge between Qt logging and the SIP core's logs, created with the model (SIP-core thread).
+    std::shared_ptr<LoggerModel> getLogger();
 
     // Creates and starts the core (SIP-core thread). A core that cannot be created is reported and start returns
     // without one. Returns whether a started core exists.
@@ -322,6 +325,7 @@ private:
     mutable QMutex mLastCreatedChatRoomMutex;
     std::shared_ptr<talvio::ChatRoom> mLastCreatedChatRoom;
     std::shared_ptr<talvio::Core> mCore;
+    std::shared_ptr<LoggerModel> mLogger;
     QString mConfigPath;
     QString mProvisioningHost;
     bool mProvisioningAuthenticationEnabled = false;

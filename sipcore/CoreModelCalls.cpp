@@ -27,14 +27,6 @@ QString encodeCallControlValue(const QString &value) {
     return QString::fromLatin1(value.trimmed().toUtf8().toPercentEncoding());
 }
 
-// The notifier announces incoming calls once it offers notifyReceivedCall; until then the call is only logged.
-template <class N> void notifyReceivedCall(N *notifier, const std::shared_ptr<talvio::Call> &call) {
-    if constexpr (requires { notifier->notifyReceivedCall(call); })
-        notifier->notifyReceivedCall(call);
-    else
-        qInfo().noquote() << "[CoreModel] The notifier has no incoming-call announcement yet.";
-}
-
 // GUI thread: every account publishes the presence that the calls imply (not a presence the user chose).
 void applyCallPresence(TalvioEnums::Presence presence) {
     App *app = App::getInstance();
@@ -57,7 +49,7 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, co
             Notifier *notifier = app ? app->getNotifier() : nullptr;
             if (notifier) {
                 qInfo().noquote() << "Incoming received, display call notification";
-                notifyReceivedCall(notifier, call);
+                notifier->notifyReceivedCall(call);
             } else {
                 qWarning().noquote() << "App notifier is null ! Cannot display call notification";
             }

@@ -45,18 +45,10 @@ std::string makeAppData(const std::shared_ptr<talvio::ChatMessage> &message) {
     return id.empty() ? std::string() : DomainAliasPrefix + id;
 }
 
-// The notifier shows received messages once it offers notifyReceivedMessages.
-template <class N>
-void notifyReceivedMessages(N *notifier, const std::shared_ptr<talvio::ChatRoom> &room,
-                            const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
-    if constexpr (requires { notifier->notifyReceivedMessages(room, messages); })
-        notifier->notifyReceivedMessages(room, messages);
-}
-
 void notify(const std::shared_ptr<talvio::ChatRoom> &room,
             const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
     App *app = App::getInstance();
-    if (Notifier *notifier = app ? app->getNotifier() : nullptr) notifyReceivedMessages(notifier, room, messages);
+    if (Notifier *notifier = app ? app->getNotifier() : nullptr) notifier->notifyReceivedMessages(room, messages);
 }
 } // namespace
 

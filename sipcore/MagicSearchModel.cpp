@@ -1,6 +1,6 @@
 #include "sipcore/MagicSearchModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "contacts/FriendsManager.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"

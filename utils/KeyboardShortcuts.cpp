@@ -1,8 +1,8 @@
 #include "utils/KeyboardShortcuts.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
 #include "bridge/TalvioEnums.hpp"
+#include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallList.hpp"
 #include "utils/Utils.hpp"

@@ -2,7 +2,7 @@
 #include "utils/Utils.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QDir>
 #include <QFile>

@@ -22,7 +22,7 @@
 Q_DECLARE_METATYPE(QList<Notifier::MessageFacts>)
 
 // Records what the notifier hands over.
-class RecordingBackend : public AbstractNotificationBackend {
+class WrapperRecordingBackend : public AbstractNotificationBackend {
     Q_OBJECT
 public:
     using AbstractNotificationBackend::AbstractNotificationBackend;
@@ -48,7 +48,7 @@ class TestNotifierRules : public QObject {
     QTimer mCallerTimer;
     int mCalleePort = 0;
     Notifier *mNotifier = nullptr;
-    RecordingBackend *mBackend = nullptr;
+    WrapperRecordingBackend *mBackend = nullptr;
 
     template <class F> void runOnSipThread(F function) {
         QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
@@ -152,7 +152,7 @@ private Q_SLOTS:
                                    .toUtf8());
         callerConfig.close();
 
-        mBackend = new RecordingBackend(QCoreApplication::instance());
+        mBackend = new WrapperRecordingBackend(QCoreApplication::instance());
         mNotifier = new Notifier(this);
 
         mSipThread.start();
@@ -353,7 +353,11 @@ private Q_SLOTS:
         });
         QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Notifications have been disabled for this account - not creating "
                                         "a notification for incoming call");
-        if (forwardToVoicemail) QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Transferring call to voicemail");
+        // The SIP core cannot transfer calls yet: the call is announced, and the warning says why.
+        if (forwardToVoicemail)
+            QTest::ignoreMessage(QtWarningMsg, "[Notifier]: The call cannot be transferred to the voicemail "
+                                               "`sip:voicemail@127.0.0.1:9`: the SIP core cannot transfer calls yet. "
+                                               "Announcing it.");
         QVERIFY(ring());
         QTest::qWait(500);
         QCOMPARE(int(mBackend->sent.size()), notifications);
