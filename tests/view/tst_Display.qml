@@ -7,6 +7,11 @@ import Talvio
 TestCase {
     id: testCase
     name: "Display"
+
+    // A warning of a document fails the test.
+    function init() {
+        failOnWarning(/.*/)
+    }
     visible: true
     width: 400
     height: 400

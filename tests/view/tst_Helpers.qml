@@ -14,6 +14,7 @@ TestCase {
     property real savedDp
 
     function init() {
+        failOnWarning(/.*/)
         savedDp = DefaultStyle.dp
     }
     function cleanup() {

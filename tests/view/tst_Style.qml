@@ -8,6 +8,11 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 TestCase {
     name: "Style"
 
+    // A warning of a document fails the test.
+    function init() {
+        failOnWarning(/.*/)
+    }
+
     function test_theme_choice_data() {
         return [
             { tag: "black", theme: "black", main100: "#F2F2F2", main300: "#BDBDBD", main500: "#000000", main700: "#333333" },
