@@ -1,4 +1,5 @@
 #include "utils/FocusHelper.hpp"
+#include "utils/FocusNavigator.hpp"
 #include "utils/providers/ImageProvider.hpp"
 
 #include <QFile>
@@ -72,6 +73,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
+        engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
         engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane PBX"));
         engine->rootContext()->setContextProperty(QStringLiteral("iconCatalogue"), readIconCatalogue());
     }
