@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtTest
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // Text presets and the icon item.
 TestCase {
@@ -136,5 +137,74 @@ TestCase {
         item.shadowEnabled = false
         compare(shadow.shadowEnabled, true)
         compare(shadow.enabled, false)
+    }
+
+    Component { id: progressComponent; ProgressBar { width: 200; height: 28 } }
+    Component { id: roundProgressComponent; RoundProgressBar {} }
+    Component { id: unreadComponent; UnreadNotification {} }
+    Component { id: paneComponent; RoundedPane {} }
+    Component { id: gradientComponent; GradientRectangle { width: 50; height: 20 } }
+    Component { id: flickableComponent; Flickable { width: 100; height: 100; Item { width: 150; height: 300 } } }
+
+    function test_progress_bar_text_placement() {
+        var bar = createTemporaryObject(progressComponent, testCase, { value: 0 })
+        compare(bar.innerText, "0%")
+        verify(bar.centeredText)
+        compare(bar.innerTextColor, Qt.color(DefaultStyle.info_500_main))
+        bar.value = 1
+        compare(bar.innerText, "100%")
+        compare(bar.barWidth, bar.availableWidth)
+        verify(!bar.centeredText)
+        compare(bar.innerTextColor, Qt.color(DefaultStyle.grey_0))
+        bar.value = 0.125
+        compare(bar.innerText, "13%")
+        bar.value = 0.145
+        compare(bar.innerText, "14%")
+    }
+
+    function test_round_progress_bar() {
+        var ring = createTemporaryObject(roundProgressComponent, testCase, { value: 25 })
+        compare(ring.implicitWidth, 35)
+        compare(ring.text, "25%")
+        var progress = ring.contentItem.children[0].data[1]
+        compare(progress.pathElements[0].sweepAngle, 90)
+        ring.value = 12.5
+        compare(ring.text, "12.5%")
+    }
+
+    function test_unread_badge() {
+        var badge = createTemporaryObject(unreadComponent, testCase)
+        verify(!badge.visible)
+        badge.unread = 3
+        verify(badge.visible)
+        compare(badge.Accessible.name, "Unread notification badge : 3 unread")
+        compare(badge.contentItem.text, "3")
+        badge.unread = 150
+        compare(badge.contentItem.text, "99+")
+        badge.forceActiveFocus(Qt.TabFocusReason)
+        compare(badge.background.children[0].border.width, Utils.getSizeWithScreenRatio(2))
+        badge.unread = -1
+        verify(!badge.visible)
+    }
+
+    function test_surfaces() {
+        var pane = createTemporaryObject(paneComponent, testCase)
+        compare(pane.padding, Utils.getSizeWithScreenRatio(10))
+        compare(pane.background.radius, Utils.getSizeWithScreenRatio(15))
+        compare(pane.background.color, Qt.color(DefaultStyle.grey_0))
+        var frame = createTemporaryObject(gradientComponent, testCase, { radius: 6 })
+        var fill = frame.children[0].children[0]
+        compare(fill.radius, 6)
+        compare(fill.x, frame.borderWidth)
+    }
+
+    function test_flickable_follows_content() {
+        var area = createTemporaryObject(flickableComponent, testCase)
+        compare(area.contentHeight, 300)
+        compare(area.contentWidth, 150)
+        verify(area.clip)
+        compare(area.flickableDirection, Flickable.VerticalFlick)
+        area.contentItem.children[0].height = 500
+        compare(area.contentHeight, 500)
     }
 }

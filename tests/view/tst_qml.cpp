@@ -1,10 +1,13 @@
+#include "utils/AccessibilityHelper.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
 #include "utils/providers/ImageProvider.hpp"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -62,6 +65,9 @@ class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
     void applicationAvailable() {
+        // The English texts of the embedded catalogue, as the program shows them.
+        auto *translator = new QTranslator(qApp);
+        if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
         qmlRegisterSingletonType<TestSettings>(
                 "SettingsCpp", 1, 0, "SettingsCpp",
                 [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestSettings(engine); });
@@ -69,6 +75,9 @@ public Q_SLOTS:
             return new TestApp(engine);
         });
         qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
+        qmlRegisterSingletonType<AccessibilityHelper>(
+                "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
+                [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

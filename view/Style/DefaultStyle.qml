@@ -1,19 +1,18 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Window
-import SettingsCpp
 
 // The palette (accent shades of the chosen theme and a fixed dark palette),
 // the font families and the screen-ratio scale of every size.
 QtObject {
     id: mainItem
 
-    // The module's theme table and application object, reached once this
-    // singleton exists (see StyleLink).
+    // The module's theme table, the theme setting and the application object,
+    // reached once this singleton exists (see StyleLink).
     readonly property QtObject link: Qt.createComponent("qrc:/qt/qml/Talvio/view/Control/Tool/Helper/StyleLink.qml").createObject(mainItem)
 
     property var currentTheme: {
-        var name = SettingsCpp.themeMainColor
+        var name = link.themeMainColor
         var table = link.themes
         return Object.prototype.hasOwnProperty.call(table, name) ? table[name] : table["orange"]
     }
