@@ -398,6 +398,17 @@
     </message>
 </context>
 <context>
+    <name>PopupButton</name>
+    <message>
+        <source>open_popup_panel_accessible_name</source>
+        <translation>Popup %1 öffnen</translation>
+    </message>
+    <message>
+        <source>close_popup_panel_accessible_name</source>
+        <translation>Popup %1 schließen</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>outgoing</source>

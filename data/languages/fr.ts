@@ -398,6 +398,17 @@
     </message>
 </context>
 <context>
+    <name>PopupButton</name>
+    <message>
+        <source>open_popup_panel_accessible_name</source>
+        <translation>Ouvrir la fenêtre %1</translation>
+    </message>
+    <message>
+        <source>close_popup_panel_accessible_name</source>
+        <translation>Fermer la fenêtre %1</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>outgoing</source>

@@ -22,7 +22,8 @@ ProgressBar {
             anchors.margins: Utils.getSizeWithScreenRatio(2)
             property real progressionRadius: Math.round(Math.min(shape.width / 2, shape.height / 2) - Utils.getSizeWithScreenRatio(3) / 2)
             layer.enabled: true
-            layer.samples: 8
+            // Four samples: more are not offered by every graphics driver.
+            layer.samples: 4
             layer.smooth: true
             vendorExtensionsEnabled: false
             ShapePath {
