@@ -17,3 +17,48 @@ qt_add_qml_module(brevane_view
   QML_FILES ${talvio_qml_files}
   NO_PLUGIN_OPTIONAL)
 target_link_libraries(brevane_view PRIVATE Qt6::Quick Qt6::QuickControls2)
+
+# Icons of the catalogue (view/Style/AppIcons.qml): drawings of the openly
+# licensed icon family of the npm package below, fetched into the build folder
+# at configure time (never committed), with the package's licence beside them;
+# the program's own drawings live in data/image/. Every picture is served from
+# :/data/image/<file>.
+set(BREVANE_ICON_PACKAGE "@phosphor-icons/core@2.1.1" CACHE STRING "npm package of the icon drawings")
+set(icon_root "${PROJECT_BINARY_DIR}/icon-package")
+if(NOT EXISTS "${icon_root}/package/LICENSE")
+  find_program(NPM_PROGRAM npm REQUIRED)
+  file(MAKE_DIRECTORY "${icon_root}")
+  execute_process(COMMAND "${NPM_PROGRAM}" pack "${BREVANE_ICON_PACKAGE}" --pack-destination "${icon_root}"
+                  WORKING_DIRECTORY "${icon_root}" OUTPUT_VARIABLE icon_tarball
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE npm_result)
+  if(NOT npm_result EQUAL 0)
+    message(FATAL_ERROR "Could not fetch the icon package ${BREVANE_ICON_PACKAGE} with npm")
+  endif()
+  string(REGEX REPLACE ".*\n" "" icon_tarball "${icon_tarball}")
+  file(ARCHIVE_EXTRACT INPUT "${icon_root}/${icon_tarball}" DESTINATION "${icon_root}")
+endif()
+set(icon_dir "${PROJECT_BINARY_DIR}/icons")
+file(STRINGS "${PROJECT_SOURCE_DIR}/view/Style/icons.txt" icon_lines REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/view/Style/icons.txt")
+set(icon_files "")
+foreach(line ${icon_lines})
+  string(REPLACE " " ";" fields "${line}")
+  list(GET fields 1 icon_file)
+  list(GET fields 2 icon_origin)
+  if(icon_origin STREQUAL "own" OR "${icon_dir}/${icon_file}" IN_LIST icon_files)
+    continue()
+  endif()
+  set(drawing "${icon_root}/package/assets/${icon_origin}.svg")
+  if(NOT EXISTS "${drawing}")
+    message(FATAL_ERROR "The icon package has no drawing ${icon_origin} for ${icon_file}")
+  endif()
+  configure_file("${drawing}" "${icon_dir}/${icon_file}" COPYONLY)
+  list(APPEND icon_files "${icon_dir}/${icon_file}")
+endforeach()
+configure_file("${icon_root}/package/LICENSE" "${icon_dir}/LICENSE.icons.txt" COPYONLY)
+list(APPEND icon_files "${icon_dir}/LICENSE.icons.txt")
+foreach(file ${icon_files})
+  get_filename_component(name "${file}" NAME)
+  set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "data/image/${name}")
+endforeach()
+qt_add_resources(brevane_view "brevane_view_icons" PREFIX "/" FILES ${icon_files})

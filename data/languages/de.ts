@@ -219,10 +219,28 @@
     </message>
 </context>
 <context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <translation>%1 aktueller Wert %2</translation>
+    </message>
+</context>
+<context>
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Dateipfad zum Abrufen der Konfiguration nicht verfügbar, Abbruch</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>dialog_confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -234,6 +252,13 @@
     <message>
         <source>sip_address</source>
         <translation>SIP-Adresse</translation>
+    </message>
+</context>
+<context>
+    <name>LoadingPopup</name>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -370,6 +395,17 @@
     <message>
         <source>oidc_authentication_token_secret_not_found_error</source>
         <translation>OAuth token secret not found</translation>
+    </message>
+</context>
+<context>
+    <name>PopupButton</name>
+    <message>
+        <source>open_popup_panel_accessible_name</source>
+        <translation>Popup %1 öffnen</translation>
+    </message>
+    <message>
+        <source>close_popup_panel_accessible_name</source>
+        <translation>Popup %1 schließen</translation>
     </message>
 </context>
 <context>
@@ -565,6 +601,17 @@
     <message>
         <source>unknown_audio_device_name</source>
         <translation>Unknown device name</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNotification</name>
+    <message>
+        <source>unread</source>
+        <translation>Ungelesen</translation>
+    </message>
+    <message>
+        <source>unread_notification_accessible_name</source>
+        <translation>%1 Benachrichtigungsabzeichen: %2 ungelesen</translation>
     </message>
 </context>
 <context>
@@ -1748,6 +1795,45 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>Zimbabwe</source>
         <translation>Simbabwe</translation>
+    </message>
+</context>
+<context>
+    <name>utils</name>
+    <message>
+        <source>codec_install</source>
+        <translation>Codec-Installation</translation>
+    </message>
+    <message>
+        <source>download_codec</source>
+        <translation>Codec %1 (%2) herunterladen?</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_success_text</source>
+        <translation>Der Codec wurde erfolgreich installiert.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_error_text</source>
+        <translation>Der Codec konnte nicht installiert werden.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_save_error_text</source>
+        <translation>Der Codec konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_download_error_text</source>
+        <translation>Der Codec konnte nicht heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>loading_popup_codec_install_progress</source>
+        <translation>Download läuft…</translation>
     </message>
 </context>
 </TS>

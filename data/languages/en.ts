@@ -219,10 +219,28 @@
     </message>
 </context>
 <context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <translation>%1 current value %2</translation>
+    </message>
+</context>
+<context>
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Could not get file path for fetching config, return</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>dialog_confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -234,6 +252,13 @@
     <message>
         <source>sip_address</source>
         <translation>SIP address</translation>
+    </message>
+</context>
+<context>
+    <name>LoadingPopup</name>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -370,6 +395,17 @@
     <message>
         <source>oidc_authentication_token_secret_not_found_error</source>
         <translation>OAuth token secret not found</translation>
+    </message>
+</context>
+<context>
+    <name>PopupButton</name>
+    <message>
+        <source>open_popup_panel_accessible_name</source>
+        <translation>Open %1 popup</translation>
+    </message>
+    <message>
+        <source>close_popup_panel_accessible_name</source>
+        <translation>Close %1 popup</translation>
     </message>
 </context>
 <context>
@@ -565,6 +601,17 @@
     <message>
         <source>unknown_audio_device_name</source>
         <translation>Unknown device name</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNotification</name>
+    <message>
+        <source>unread</source>
+        <translation>Unread</translation>
+    </message>
+    <message>
+        <source>unread_notification_accessible_name</source>
+        <translation>%1 notification badge : %2 unread</translation>
     </message>
 </context>
 <context>
@@ -1748,6 +1795,45 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>Zimbabwe</source>
         <translation>Zimbabwe</translation>
+    </message>
+</context>
+<context>
+    <name>utils</name>
+    <message>
+        <source>codec_install</source>
+        <translation>Codec installation</translation>
+    </message>
+    <message>
+        <source>download_codec</source>
+        <translation>Download codec %1 (%2) ?</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_success_text</source>
+        <translation>The codec has been successfully installed.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_error_text</source>
+        <translation>The codec could not be installed.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_save_error_text</source>
+        <translation>The codec could not be saved.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_download_error_text</source>
+        <translation>The codec could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>loading_popup_codec_install_progress</source>
+        <translation>Download in progress…</translation>
     </message>
 </context>
 </TS>

@@ -219,10 +219,28 @@
     </message>
 </context>
 <context>
+    <name>ComboBox</name>
+    <message>
+        <source>combobox_with_value_accessible_name</source>
+        <translation>%1 valeur actuelle %2</translation>
+    </message>
+</context>
+<context>
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Impossible d'obtenir le chemin du fichier de configuration, abandon</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>dialog_confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -234,6 +252,13 @@
     <message>
         <source>sip_address</source>
         <translation>Adresse SIP</translation>
+    </message>
+</context>
+<context>
+    <name>LoadingPopup</name>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -370,6 +395,17 @@
     <message>
         <source>oidc_authentication_token_secret_not_found_error</source>
         <translation>OAuth token secret not found</translation>
+    </message>
+</context>
+<context>
+    <name>PopupButton</name>
+    <message>
+        <source>open_popup_panel_accessible_name</source>
+        <translation>Ouvrir la fenêtre %1</translation>
+    </message>
+    <message>
+        <source>close_popup_panel_accessible_name</source>
+        <translation>Fermer la fenêtre %1</translation>
     </message>
 </context>
 <context>
@@ -565,6 +601,17 @@
     <message>
         <source>unknown_audio_device_name</source>
         <translation>Unknown device name</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadNotification</name>
+    <message>
+        <source>unread</source>
+        <translation>Non lu</translation>
+    </message>
+    <message>
+        <source>unread_notification_accessible_name</source>
+        <translation>Badge de notification %1 : %2 non lus</translation>
     </message>
 </context>
 <context>
@@ -1748,6 +1795,45 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>Zimbabwe</source>
         <translation>Zimbabwe</translation>
+    </message>
+</context>
+<context>
+    <name>utils</name>
+    <message>
+        <source>codec_install</source>
+        <translation>Installation du codec</translation>
+    </message>
+    <message>
+        <source>download_codec</source>
+        <translation>Télécharger le codec %1 (%2) ?</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_success_text</source>
+        <translation>Le codec a été installé avec succès.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_install_error_text</source>
+        <translation>Le codec n'a pas pu être installé.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_save_error_text</source>
+        <translation>Le codec n'a pas pu être enregistré.</translation>
+    </message>
+    <message>
+        <source>information_popup_codec_download_error_text</source>
+        <translation>Le codec n'a pas pu être téléchargé.</translation>
+    </message>
+    <message>
+        <source>loading_popup_codec_install_progress</source>
+        <translation>Téléchargement en cours…</translation>
     </message>
 </context>
 </TS>
