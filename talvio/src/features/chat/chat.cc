@@ -770,6 +770,11 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     message->mState = ChatMessage::State::Delivered;
     room->mRemoteComposing = false;
     message->mDisplayRequested = wrapped && cpim.notifications.find("display") != std::string::npos;
+    // Accepted (200) only once it is kept: a message that cannot be stored is refused, so that the sender knows.
+    if (!storeMessage(*room, *message)) {
+        log::error("Chat: a message from " + peer->asStringUriOnly() + " could not be stored; refused (500)");
+        return 500;
+    }
     addToHistory(*room, message);
     if (wrapped && cpim.notifications.find("positive-delivery") != std::string::npos)
         sendImdn(room, message, "delivered");
