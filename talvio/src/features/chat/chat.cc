@@ -434,11 +434,15 @@ void ChatRoom::deleteMessage(const std::shared_ptr<ChatMessage> &message) {
     mHistory.erase(it);
     if (mEngine) mEngine->deleteMessage(*message);
     message->mStorageId = 0;
+    message->mEventLog.reset(); // its history entry holds it: neither outlives the other
 }
 
 void ChatRoom::deleteHistory() {
     for (const auto &event : mHistory)
-        if (auto message = event->getChatMessage()) message->mStorageId = 0;
+        if (auto message = event->getChatMessage()) {
+            message->mStorageId = 0;
+            message->mEventLog.reset();
+        }
     mHistory.clear();
     if (mEngine) mEngine->deleteHistory(*this);
 }
@@ -849,8 +853,21 @@ void Core::Private::closeChat() {
 void Core::Private::detachChat() {
     if (chat) {
         chat->close();
+        chat->release();
         chat->d = nullptr;
     }
+}
+
+void ChatEngine::release() {
+    // Rooms hold the engine and their history; messages and their history entries hold each other. The core is
+    // going: rooms the application still holds keep their addresses, nothing else.
+    for (const auto &room : rooms) {
+        for (const auto &event : room->mHistory)
+            if (auto message = event->getChatMessage()) message->mEventLog.reset();
+        room->mHistory.clear();
+        room->mEngine.reset();
+    }
+    rooms.clear();
 }
 
 void ChatEngine::Outgoing::onSipEvent(const SipEvent &e) {
