@@ -145,7 +145,7 @@ private:
                 if (i >= s.size() || s[i++] != ':') return false;
                 Json member;
                 if (!value(member, depth + 1)) return false;
-                out.members.emplace_back(std::move(key), std::move(member));
+                out.members.push_back(JsonMember{std::move(key), std::move(member)});
                 space();
                 if (i >= s.size()) return false;
                 if (s[i] == ',') {
@@ -211,6 +211,18 @@ private:
 };
 
 } // namespace
+
+const Json *Json::find(const std::string &key) const {
+    if (kind != Kind::Object) return nullptr;
+    for (const auto &[k, v] : members)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+std::string Json::string(const std::string &key) const {
+    const Json *v = find(key);
+    return v && v->kind == Kind::String ? v->text : std::string();
+}
 
 bool readJson(const std::string &text, Json &out) { return JsonReader(text).read(out); }
 

@@ -6,25 +6,26 @@
 
 namespace talvio {
 
+struct JsonMember;
+
 /// A JSON value (RFC 8259) as read by readJson.
 struct Json {
     enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
     bool boolean = false;
     double number = 0;
     std::string text;
-    std::vector<Json> items;                           // array
-    std::vector<std::pair<std::string, Json>> members; // object, in document order
+    std::vector<Json> items;         // array
+    std::vector<JsonMember> members; // object, in document order
 
-    const Json *find(const std::string &key) const {
-        if (kind != Kind::Object) return nullptr;
-        for (const auto &[k, v] : members)
-            if (k == key) return &v;
-        return nullptr;
-    }
-    std::string string(const std::string &key) const {
-        const Json *v = find(key);
-        return v && v->kind == Kind::String ? v->text : std::string();
-    }
+    /// The member of an object with that name (the first one), or null.
+    const Json *find(const std::string &key) const;
+    /// The string member with that name, or "".
+    std::string string(const std::string &key) const;
+};
+
+struct JsonMember {
+    std::string key;
+    Json value;
 };
 
 /// Reads a whole JSON text (nesting bounded, numbers within the range of a double, strings as UTF-8); false when
