@@ -1,6 +1,7 @@
 #include "base/text.hh"
 
 #include <openssl/evp.h>
+#include <utility>
 
 namespace talvio {
 
@@ -20,6 +21,29 @@ std::string toLower(std::string_view text) {
 
 std::string statusText(int status, const char *phrase) {
     return std::to_string(status) + (phrase && *phrase ? std::string(" ") + phrase : std::string());
+}
+
+std::string xmlUnescape(std::string_view text) {
+    static const std::pair<std::string_view, char> entities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        bool replaced = false;
+        for (const auto &[entity, c] : entities)
+            if (text.compare(i, entity.size(), entity) == 0) {
+                out += c;
+                i += entity.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += text[i++];
+    }
+    return out;
 }
 
 std::string hexText(const unsigned char *bytes, size_t length) {

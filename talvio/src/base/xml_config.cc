@@ -159,7 +159,8 @@ private:
             else if (ref.size() > 1 && ref[0] == '#') {
                 const bool hex = ref[1] == 'x';
                 const std::string digits = ref.substr(hex ? 2 : 1);
-                if (digits.empty() ||
+                // Range-checked before the conversion: no code point has more than 7 digits.
+                if (digits.empty() || digits.size() > 7 ||
                     digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos) {
                     err = "malformed character reference";
                     return false;

@@ -74,6 +74,7 @@ Core::Private::Private(std::shared_ptr<Config> cfg) : config(std::move(cfg)) { l
 
 Core::Private::~Private() {
     detachChat();
+    mediaRelease(*this);
     destroyStack(true, nullptr);
     closeDatabase();
 }

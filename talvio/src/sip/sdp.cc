@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include <sofia-sip/sdp.h>
 #include <sofia-sip/su_alloc.h>
@@ -51,6 +52,77 @@ sdp_connection_t *connection(Home &h, const std::string &address) {
     return c;
 }
 
+// token (RFC 4566): visible ASCII but the separators.
+bool token(std::string_view text) {
+    if (text.empty()) return false;
+    for (unsigned char c : text)
+        if (c < 0x21 || c > 0x7e || std::strchr("\"(),/:;<=>?@[\\]", c)) return false;
+    return true;
+}
+
+// proto: tokens separated by single slashes ("RTP/AVP", "UDP/TLS/RTP/SAVPF").
+bool protocol(std::string_view text) {
+    for (size_t at = 0;;) {
+        const size_t slash = text.find('/', at);
+        if (!token(text.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at)))
+            return false;
+        if (slash == std::string_view::npos) return true;
+        at = slash + 1;
+    }
+}
+
+bool digits(std::string_view text) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Whether the text is UTF-8 without control characters other than tab and line ends.
+bool utf8Text(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
+        if (length == 1 && c < 0x20 && c != '\r' && c != '\n' && c != '\t') return false;
+        i += length;
+    }
+    return true;
+}
+
+// Checks the text before the stack's parser sees it (that parser loops forever on some malformed media lines):
+// UTF-8 throughout, lines of the form <letter>=<value>, media lines as RFC 4566 writes them. "" when it passes.
+std::string precheck(std::string_view text) {
+    if (!utf8Text(text)) return "not UTF-8 text";
+    for (size_t start = 0; start < text.size();) {
+        // The stack's parser ends a line at CR, LF or CRLF: so do we.
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        if (line.size() < 2 || line[1] != '=' || line[0] < 'a' || line[0] > 'z') return "bad line";
+        if (line[0] != 'm') continue;
+        // m=<media> <port>[/<number of ports>] <proto> <fmt> ...
+        std::vector<std::string_view> fields;
+        for (size_t at = 2; at <= line.size();) {
+            size_t space = line.find(' ', at);
+            if (space == std::string_view::npos) space = line.size();
+            fields.push_back(line.substr(at, space - at));
+            at = space + 1;
+        }
+        if (fields.size() < 4 || !token(fields[0]) || !protocol(fields[2])) return "bad media line";
+        for (size_t k = 3; k < fields.size(); ++k)
+            if (!token(fields[k])) return "bad media line";
+        const std::string_view port = fields[1].substr(0, fields[1].find('/'));
+        const bool counted = fields[1].find('/') != std::string_view::npos;
+        if (!digits(port) || (counted && !digits(fields[1].substr(fields[1].find('/') + 1)))) return "bad media line";
+    }
+    return {};
+}
+
 } // namespace
 
 const SdpMedia *SessionDescription::audio() const {
@@ -65,6 +137,10 @@ std::string SessionDescription::connectionOf(const SdpMedia &m) const {
 
 bool parseSdp(const std::string &text, SessionDescription &out, std::string &reason) {
     out = {};
+    if (const std::string problem = precheck(text); !problem.empty()) {
+        reason = "unreadable session description: " + problem;
+        return false;
+    }
     Home h;
     sdp_parser_t *parser = sdp_parse(h.home, text.c_str(), static_cast<issize_t>(text.size()), sdp_f_c_missing);
     std::unique_ptr<sdp_parser_t, void (*)(sdp_parser_t *)> guard(parser, sdp_parser_free);
@@ -132,7 +208,10 @@ std::string printSdp(const SessionDescription &d) {
     origin->o_username = h.text(d.user.empty() ? "-" : d.user);
     origin->o_id = d.sessionId;
     origin->o_version = d.version;
-    origin->o_address = connection(h, d.originAddress.empty() ? d.address : d.originAddress);
+    std::string originAddress = d.originAddress.empty() ? d.address : d.originAddress;
+    for (const auto &m : d.media)
+        if (originAddress.empty()) originAddress = m.address;
+    origin->o_address = connection(h, originAddress.empty() ? "0.0.0.0" : originAddress);
     session->sdp_origin = origin;
     session->sdp_subject = h.text(d.name.empty() ? "-" : d.name);
     if (!d.address.empty()) session->sdp_connection = connection(h, d.address);
@@ -151,6 +230,7 @@ std::string printSdp(const SessionDescription &d) {
         if (!m.address.empty()) media->m_connections = connection(h, m.address);
         sdp_rtpmap_t **nextMap = &media->m_rtpmaps;
         for (const auto &f : m.formats) {
+            if (f.payload < 0 || f.payload > 127 || f.encoding.empty() || f.rate == 0) continue; // not describable
             auto *rm = h.make<sdp_rtpmap_t>();
             rm->rm_size = sizeof *rm;
             rm->rm_pt = static_cast<unsigned>(f.payload) & 127;
@@ -163,6 +243,7 @@ std::string printSdp(const SessionDescription &d) {
         }
         sdp_attribute_t **nextAttribute = &media->m_attributes;
         for (const auto &[name, value] : m.attributes) {
+            if (!token(name) || !utf8Text(value) || value.find_first_of("\r\n") != std::string::npos) continue;
             auto *a = h.make<sdp_attribute_t>();
             a->a_size = sizeof *a;
             a->a_name = h.text(name);

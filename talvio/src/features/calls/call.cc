@@ -153,7 +153,7 @@ uint64_t randomSessionId() {
 
 // Text of a From/To header (display name and URI, no tag).
 std::string addressText(const sip_addr_t *address) {
-    if (!address || !address->a_url) return {};
+    if (!address) return {};
     su_home_t home[1] = {SU_HOME_INIT(home)};
     std::string out;
     if (char *uri = url_as_string(home, address->a_url)) {

@@ -2,6 +2,7 @@
 #include "talvio/chat.h"
 #include "base/text.hh"
 #include "features/chat/chat_private.hh"
+#include "features/chat/cpim.hh"
 #include "sip/routes.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -76,15 +77,6 @@ std::string xmlEscape(const std::string &text) {
     return out;
 }
 
-std::string xmlUnescape(std::string text) {
-    const std::pair<const char *, char> entities[] = {
-            {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
-    for (const auto &[entity, c] : entities)
-        for (size_t at; (at = text.find(entity)) != std::string::npos;)
-            text.replace(at, std::strlen(entity), 1, c);
-    return text;
-}
-
 std::string isoTime(time_t t) {
     char buffer[32];
     std::tm tm{};
@@ -103,62 +95,6 @@ std::string cpimWrap(const std::string &from, const std::string &to, const std::
     out += "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
            body;
     return out;
-}
-
-struct Cpim {
-    std::string messageId;
-    std::string notifications;
-    std::string contentType;
-    std::string body;
-};
-
-// Reads a CPIM message: message headers, a blank line, content headers, a blank line, the body.
-bool cpimRead(const std::string &text, Cpim &out) {
-    auto headerBlock = [&](size_t from, size_t &end, auto &&each) {
-        end = text.find("\r\n\r\n", from);
-        size_t sep = 4;
-        if (end == std::string::npos) {
-            end = text.find("\n\n", from);
-            sep = 2;
-        }
-        if (end == std::string::npos) return false;
-        size_t at = from;
-        while (at < end) {
-            size_t eol = text.find('\n', at);
-            if (eol == std::string::npos || eol > end) eol = end;
-            std::string line = text.substr(at, eol - at);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const size_t colon = line.find(':');
-            if (colon != std::string::npos) {
-                std::string value = line.substr(colon + 1);
-                value.erase(0, value.find_first_not_of(" \t"));
-                each(toLower(line.substr(0, colon)), value);
-            }
-            at = eol + 1;
-        }
-        end += sep;
-        return true;
-    };
-    size_t end = 0;
-    if (!headerBlock(0, end, [&](const std::string &name, const std::string &value) {
-            if (name == "imdn.message-id") out.messageId = value;
-            if (name == "imdn.disposition-notification") out.notifications = toLower(value);
-        }))
-        return false;
-    size_t bodyStart = 0;
-    if (!headerBlock(end, bodyStart, [&](const std::string &name, const std::string &value) {
-            if (name == "content-type") out.contentType = value;
-        }))
-        return false;
-    out.body = text.substr(bodyStart);
-    return !out.contentType.empty();
-}
-
-std::string between(const std::string &text, const std::string &open, const std::string &close) {
-    const size_t a = text.find(open);
-    if (a == std::string::npos) return {};
-    const size_t b = text.find(close, a + open.size());
-    return b == std::string::npos ? std::string() : text.substr(a + open.size(), b - a - open.size());
 }
 
 } // namespace
@@ -434,11 +370,15 @@ void ChatRoom::deleteMessage(const std::shared_ptr<ChatMessage> &message) {
     mHistory.erase(it);
     if (mEngine) mEngine->deleteMessage(*message);
     message->mStorageId = 0;
+    message->mEventLog.reset(); // its history entry holds it: neither outlives the other
 }
 
 void ChatRoom::deleteHistory() {
     for (const auto &event : mHistory)
-        if (auto message = event->getChatMessage()) message->mStorageId = 0;
+        if (auto message = event->getChatMessage()) {
+            message->mStorageId = 0;
+            message->mEventLog.reset();
+        }
     mHistory.clear();
     if (mEngine) mEngine->deleteHistory(*this);
 }
@@ -739,11 +679,12 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     if (type == "message" && subtype == "imdn+xml") {
         // Only messages of the room with this peer can be acknowledged by it.
         if (!room) return 200;
-        auto acknowledged = room->findMessage(xmlUnescape(between(body, "<message-id>", "</message-id>")));
+        const ImdnNotice notice = readImdn(body);
+        auto acknowledged = room->findMessage(notice.messageId);
         if (!acknowledged || !acknowledged->isOutgoing()) return 200;
-        const auto state = body.find("<displayed") != std::string::npos   ? ChatMessage::State::Displayed
-                           : body.find("<delivered") != std::string::npos ? ChatMessage::State::DeliveredToUser
-                                                                          : ChatMessage::State::Idle;
+        const auto state = notice.displayed   ? ChatMessage::State::Displayed
+                           : notice.delivered ? ChatMessage::State::DeliveredToUser
+                                              : ChatMessage::State::Idle;
         const auto current = acknowledged->getState();
         if (state == ChatMessage::State::Idle || current == ChatMessage::State::Displayed ||
             (state == ChatMessage::State::DeliveredToUser && current == ChatMessage::State::DeliveredToUser))
@@ -770,6 +711,11 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     message->mState = ChatMessage::State::Delivered;
     room->mRemoteComposing = false;
     message->mDisplayRequested = wrapped && cpim.notifications.find("display") != std::string::npos;
+    // Accepted (200) only once it is kept: a message that cannot be stored is refused, so that the sender knows.
+    if (!storeMessage(*room, *message)) {
+        log::error("Chat: a message from " + peer->asStringUriOnly() + " could not be stored; refused (500)");
+        return 500;
+    }
     addToHistory(*room, message);
     if (wrapped && cpim.notifications.find("positive-delivery") != std::string::npos)
         sendImdn(room, message, "delivered");
@@ -844,8 +790,21 @@ void Core::Private::closeChat() {
 void Core::Private::detachChat() {
     if (chat) {
         chat->close();
+        chat->release();
         chat->d = nullptr;
     }
+}
+
+void ChatEngine::release() {
+    // Rooms hold the engine and their history; messages and their history entries hold each other. The core is
+    // going: rooms the application still holds keep their addresses, nothing else.
+    for (const auto &room : rooms) {
+        for (const auto &event : room->mHistory)
+            if (auto message = event->getChatMessage()) message->mEventLog.reset();
+        room->mHistory.clear();
+        room->mEngine.reset();
+    }
+    rooms.clear();
 }
 
 void ChatEngine::Outgoing::onSipEvent(const SipEvent &e) {

@@ -35,6 +35,8 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     bool loaded = false;
     std::list<std::shared_ptr<ChatRoom>> rooms;
     std::list<std::shared_ptr<Outgoing>> sending;
+    /// The core goes away: the references rooms, messages and the engine hold to each other are dropped.
+    void release();
 
     // --- storage (chat_storage.cc) -------------------------------------------------------------------------
     bool ensureSchema();

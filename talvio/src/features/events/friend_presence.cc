@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <strings.h>
 
@@ -24,6 +25,16 @@
 #include <sofia-sip/sip_tag.h>
 
 namespace talvio {
+
+namespace {
+
+// The retry-after of a Subscription-State header (delta-seconds, range-checked before the conversion); 0 for none.
+int retryAfterSeconds(const char *text) {
+    if (!text || !*text || std::strlen(text) > 9 || std::strspn(text, "0123456789") != std::strlen(text)) return 0;
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+} // namespace
 
 namespace {
 
@@ -159,8 +170,8 @@ void Core::Private::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
         else if (strcasecmp(reason, "rejected") == 0 || strcasecmp(reason, "noresource") == 0 ||
                  strcasecmp(reason, "invariant") == 0)
             delay = 3600;
-        else if (retryAfter && std::atoi(retryAfter) > 0)
-            delay = std::min(std::atoi(retryAfter), 3600);
+        else if (const int seconds = retryAfterSeconds(retryAfter); seconds > 0)
+            delay = std::min(seconds, 3600);
         log::message("Friends: the presence subscription to " + target + " was ended by the notifier (" +
                      (reason ? reason : "no reason") + "); subscribing again in " + std::to_string(delay) + " s");
         if (events)

@@ -16,6 +16,17 @@ MediaRegistry &mediaRegistry(Core::Private &d) {
     return *d.media;
 }
 
+void mediaRelease(Core::Private &d) {
+    if (!d.media) return;
+    std::list<std::function<void()>> releasers;
+    {
+        std::lock_guard lock(d.media->mutex);
+        releasers.swap(d.media->releasers);
+    }
+    for (const auto &release : releasers)
+        release();
+}
+
 void mediaIterate(Core::Private &d) {
     if (!d.media) return;
     std::list<std::function<bool()>> pollers;
@@ -147,6 +158,11 @@ public:
             listener->onEofReached(self);
     }
 
+    void releaseListeners() {
+        std::lock_guard lock(mListenersMutex);
+        mListeners.clear();
+    }
+
 private:
     // Caller holds mMutex.
     void joinThread() {
@@ -223,6 +239,9 @@ std::shared_ptr<Player> Core::createLocalPlayer(const std::string &soundCardName
         if (!p) return false;
         p->poll();
         return true;
+    });
+    registry.releasers.push_back([weak]() {
+        if (auto p = weak.lock()) p->releaseListeners();
     });
     return player;
 }

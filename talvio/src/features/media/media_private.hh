@@ -19,12 +19,17 @@ struct MediaRegistry {
     std::mutex mutex;
     /// Checked by iterate; each returns false once its object is gone.
     std::list<std::function<bool()>> pollers;
+    /// Called when the core goes: objects that can no longer report drop their listeners (a listener may hold the
+    /// object it listens to).
+    std::list<std::function<void()>> releasers;
     std::shared_ptr<SxFactory> sxFactory;
     bool videoListed = false;
     std::vector<std::string> videoDevices;
 };
 
 MediaRegistry &mediaRegistry(Core::Private &d);
+/// The core goes: the registry's releasers are called.
+void mediaRelease(Core::Private &d);
 /// Delivers the media callbacks due (end of file of the players); called by Core::iterate.
 void mediaIterate(Core::Private &d);
 
