@@ -77,6 +77,7 @@ App::App(int &argc, char *argv[])
     };
     access.screenRatio = [] { return App::getInstance() ? App::getInstance()->getScreenRatio() : 1.0f; };
     AppAccess::install(access);
+    AppContext::install(this);
 
     mTalvioThread = new Thread(this);
     Thread::setTalvioThread(mTalvioThread);
@@ -130,7 +131,18 @@ App::App(int &argc, char *argv[])
     });
 }
 
-App::~App() { AppAccess::reset(); }
+App::~App() {
+    if (AppContext::get() == this) AppContext::install(nullptr);
+    AppAccess::reset();
+}
+
+QMetaObject::Connection App::onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) {
+    return connect(this, &App::coreStartedChanged, receiver, std::move(slot));
+}
+
+QMetaObject::Connection App::onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) {
+    return connect(this, &App::defaultAccountChanged, receiver, std::move(slot));
+}
 
 DEFINE_ABSTRACT_OBJECT(App)
 

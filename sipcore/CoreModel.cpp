@@ -11,6 +11,7 @@
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/call_log.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
@@ -437,7 +438,8 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
 
 void CoreModel::onCallLogUpdated(const std::shared_ptr<talvio::Core> &core,
                                  const std::shared_ptr<talvio::CallLog> &callLog) {
-    // Missed calls are counted once call logs carry a status (the SIP core has no call logs yet).
+    // A missed call is one more unread notification.
+    if (callLog && callLog->getStatus() == talvio::Call::Status::Missed) Q_EMIT unreadNotificationsChanged();
     Q_EMIT callLogUpdated(core, callLog);
 }
 

@@ -4,7 +4,7 @@
 
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountList.hpp"
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "crm/ExternalUrl.hpp"
 #include "notifications/Notifier.hpp"
 #include "settings/SettingsModel.hpp"
@@ -29,7 +29,7 @@ QString encodeCallControlValue(const QString &value) {
 
 // GUI thread: every account publishes the presence that the calls imply (not a presence the user chose).
 void applyCallPresence(TalvioEnums::Presence presence) {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     if (!app) return;
     QSharedPointer<AccountList> accounts = app->getAccountList();
     if (!accounts) return;
@@ -45,7 +45,7 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, co
     qInfo().noquote() << log().arg("Call state changed") << call.get() << int(state);
     switch (state) {
         case talvio::Call::State::IncomingReceived: {
-            App *app = App::getInstance();
+            AppContext *app = AppContext::get();
             Notifier *notifier = app ? app->getNotifier() : nullptr;
             if (notifier) {
                 qInfo().noquote() << "Incoming received, display call notification";

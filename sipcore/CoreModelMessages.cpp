@@ -2,7 +2,7 @@
 // home-domain conversation with the same extension, and the retransmission index of those copies.
 #include "sipcore/CoreModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "notifications/Notifier.hpp"
 #include "settings/SettingsModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -47,7 +47,7 @@ std::string makeAppData(const std::shared_ptr<talvio::ChatMessage> &message) {
 
 void notify(const std::shared_ptr<talvio::ChatRoom> &room,
             const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     if (Notifier *notifier = app ? app->getNotifier() : nullptr) notifier->notifyReceivedMessages(room, messages);
 }
 } // namespace
