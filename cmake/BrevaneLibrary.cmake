@@ -21,4 +21,12 @@ function(brevane_library folder)
     Qt6::Network Qt6::Concurrent talvio ${ARG_DEPS})
   # Unity batches: the Qt and SIP-core headers are parsed once per batch instead of once per source.
   set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  # The common Qt headers are precompiled once, by the first library, and reused by the others.
+  get_property(pch_owner GLOBAL PROPERTY BREVANE_LIBRARY_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/BrevanePch.hpp)
+    set_property(GLOBAL PROPERTY BREVANE_LIBRARY_PCH_OWNER ${target})
+  endif()
 endfunction()
