@@ -3,6 +3,7 @@
 
 #include "bridge/AppContext.hpp"
 
+#include "accounts/AccountGui.hpp"
 #include "bridge/VariantObject.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/AppAccess.hpp"
@@ -152,8 +153,11 @@ VariantObject *Utils::interpretUrl(const QString &uri) {
 // Account cores are not built from a SIP-core account yet: no local account is handed out.
 VariantObject *Utils::findLocalAccountByAddress(const QString &address) {
     if (!coreStarted()) return nullptr;
-    Q_UNUSED(address)
-    return requested("findLocalAccountByAddress", QVariant(), []() { return QVariant(); });
+    return requested("findLocalAccountByAddress", QVariant(), [address]() {
+        auto account = ToolModel::findAccount(address);
+        if (!account) return QVariant();
+        return QVariant::fromValue(new AccountGui(AccountCore::create(account)));
+    });
 }
 
 VariantObject *Utils::haveAccount() {
