@@ -20,7 +20,7 @@ function(brevane_library folder)
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2
     Qt6::Network Qt6::Concurrent talvio ${ARG_DEPS})
   # Unity batches: the Qt and SIP-core headers are parsed once per batch instead of once per source.
-  set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   # The common Qt headers are precompiled once, by the first library, and reused by the others.
   get_property(pch_owner GLOBAL PROPERTY BREVANE_LIBRARY_PCH_OWNER)
   if(pch_owner)
