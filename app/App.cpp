@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSelector>
 #include <QJSEngine>
@@ -40,9 +41,11 @@ const QString UserGuideFileName = QStringLiteral("Brevane-PBX-User-Guide.pdf");
 const QString AutoStartValueName = QStringLiteral("BrevanePBX");
 // Bounded wait for the primary's acknowledgement of each forwarded command.
 constexpr int ForwardTimeoutMs = 5000;
-// Bounded wait for the SIP-core thread at exit.
-constexpr int ThreadStopTimeoutMs = 10000;
-constexpr int CoreStopTimeoutMs = 5000;
+// Bounded waits at exit. The SIP core's own stop is bounded by its limits: calls ended within 2 s, accounts
+// unregistered within 3 s, the SIP stack shut down within 5 s; the shell waits for all of them and a margin.
+constexpr int CoreStopTimeoutMs = 2000 + 3000 + 5000 + 2000;
+// The thread's event loop ends quickly once the core is stopped.
+constexpr int ThreadStopTimeoutMs = 5000;
 
 #ifndef BREVANE_GIT_BRANCH
 #define BREVANE_GIT_BRANCH "main"
@@ -172,15 +175,20 @@ bool App::notify(QObject *receiver, QEvent *event) {
 void App::stopCore() {
     auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr;
     if (!context || !mTalvioThread->isRunning() || !CoreModel::getInstance()) return;
-    // Un-register and close the databases on the SIP-core thread; the GUI thread waits
-    // a bounded time so a core that hangs cannot keep the process alive.
+    // Un-register and close the databases on the SIP-core thread; the GUI thread keeps handling events (what the
+    // core reports while it stops) and waits a bounded time, so a core that hangs cannot keep the process alive.
     auto done = std::make_shared<QSemaphore>(0);
     qInfo().noquote() << log().arg("Stopping the SIP core");
     QMetaObject::invokeMethod(context, [done]() {
         if (auto coreModel = CoreModel::getInstance()) coreModel->stop();
         done->release();
     });
-    if (done->tryAcquire(1, CoreStopTimeoutMs))
+    QElapsedTimer waited;
+    waited.start();
+    bool stopped = false;
+    while (!(stopped = done->tryAcquire(1, 20)) && waited.elapsed() < CoreStopTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (stopped)
         qInfo().noquote() << log().arg("SIP core stopped");
     else
         qWarning().noquote() << log().arg("The SIP core did not stop within %1 ms").arg(CoreStopTimeoutMs);
@@ -189,6 +197,9 @@ void App::stopCore() {
 void App::clean() {
     mDateTimer.stop();
     if (mLockEventFilter) removeNativeEventFilter(mLockEventFilter);
+    // The SIP core stops first, on its thread: what it reports while stopping still finds the engine, the windows
+    // and the notifier.
+    if (mTalvioThread) stopCore();
     if (mEngine) {
         mEngine->clearComponentCache();
         mEngine->clearSingletons();
@@ -202,7 +213,6 @@ void App::clean() {
     QTimer::singleShot(500, []() { QCoreApplication::exit(0); });
     QApplication::exec();
     if (mTalvioThread) {
-        stopCore();
         mTalvioThread->exit(0);
         if (!mTalvioThread->wait(ThreadStopTimeoutMs)) {
             qWarning().noquote() << log().arg("The SIP-core thread did not end within %1 ms; leaving it behind")

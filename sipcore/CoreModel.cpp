@@ -141,10 +141,9 @@ bool CoreModel::start() {
     else
         migrate();
     setPathsAfterStart();
+    // Directory contacts kept from an earlier run do not survive a restart when the setting says so.
     if (SettingsModel::clearLocalLdapFriendsUponStartup(mCore->getConfig())) {
-        // Directory contacts are kept in a friend list of their own; there is none until contacts exist.
-        if (mCore->getFriendListByName("ldap_friends"))
-            qInfo().noquote() << log().arg("Local directory contacts are kept: friend lists cannot be removed yet.");
+        if (auto ldapFriends = mCore->getFriendListByName("ldap_friends")) mCore->removeFriendList(ldapFriends);
     }
     mCore->enableFriendListSubscription(true);
 
