@@ -754,6 +754,32 @@ void App::updateEventCount() {
 
 void App::connectCoreModel() {
     auto coreModel = CoreModel::getInstance().get();
+    // The notifier announces what the core asks for, on the SIP-core thread.
+    connect(
+            coreModel, &CoreModel::incomingCallToAnnounce, coreModel,
+            [this](const std::shared_ptr<talvio::Call> &call) {
+                if (Notifier *notifier = mNotifier.load())
+                    notifier->notifyReceivedCall(call);
+                else
+                    qWarning().noquote() << log().arg("No notifier: the incoming call is not announced");
+            },
+            Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::messagesToAnnounce, coreModel,
+            [this](const std::shared_ptr<talvio::ChatRoom> &room,
+                   const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
+                if (Notifier *notifier = mNotifier.load()) notifier->notifyReceivedMessages(room, messages);
+            },
+            Qt::DirectConnection);
+    // Every account publishes the presence that the calls imply.
+    connect(
+            coreModel, &CoreModel::callPresenceChanged, this,
+            [this](TalvioEnums::Presence presence) {
+                if (!mAccountList) return;
+                for (const auto &account : mAccountList->itemsAs<AccountCore>())
+                    if (account) Q_EMIT account->lSetPresence(presence, false, false);
+            },
+            Qt::QueuedConnection);
     // 1
     connect(
             coreModel, &CoreModel::requestRestart, this,

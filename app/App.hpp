@@ -257,7 +257,8 @@ private:
     QQmlApplicationEngine *mEngine = nullptr;
     QCommandLineParser *mParser = nullptr;
     Thread *mTalvioThread = nullptr;
-    Notifier *mNotifier = nullptr;
+    // Read on the SIP-core thread too (announcements).
+    std::atomic<Notifier *> mNotifier{nullptr};
     EventCountNotifier *mEventCountNotifier = nullptr;
     NotificationBackend *mNotificationBackend = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
