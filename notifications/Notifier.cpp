@@ -1,7 +1,7 @@
 #include "notifications/Notifier.hpp"
 
 #include "accounts/AccountModel.hpp"
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
@@ -113,7 +113,7 @@ void playChatSound(const std::shared_ptr<talvio::Core> &core, const std::string 
 
 // GUI-side do-not-disturb: the settings object's "dnd" property; off without settings.
 bool guiDndEnabled() {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     auto settings = app ? app->getSettings() : nullptr;
     return settings && settings->getDnd();
 }
@@ -281,7 +281,7 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
 
     QMetaObject::invokeMethod(this, [this, fallback, identifier, text, sender, roomData]() {
         Thread::mustBeInMainThread(getClassName());
-        App *app = App::getInstance();
+        AppContext *app = AppContext::get();
         ChatGui *current = app ? app->getCurrentChat() : nullptr;
         QQuickWindow *window = app ? app->getMainWindow() : nullptr;
         if (current && current->getCore() && window && window->isActive() &&

@@ -1,5 +1,6 @@
 #include "settings/SettingsCore.hpp"
 
+#include "bridge/Paths.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
@@ -418,6 +419,16 @@ void SettingsCore::setAutoStart(bool value) {
 }
 
 void SettingsCore::setDownloadFolderFromModel(QString value) { setDownloadFolder(value); }
+
+bool SettingsCore::getAutoStart() const { return mAutoStart; }
+
+// No folder chosen: the received files go to the files folder of the application. Either way the folder is read
+// cleaned and with one trailing directory separator.
+QString SettingsCore::getDownloadFolder() const {
+    QString folder = QDir::cleanPath(mDownloadFolder.isEmpty() ? Paths::getFilesDirPath() : mDownloadFolder);
+    if (!folder.endsWith(QDir::separator())) folder.append(QDir::separator());
+    return folder;
+}
 
 void SettingsCore::setAutoStartFromModel(bool value) {
     if (mAutoStart == value) return;

@@ -11,6 +11,7 @@
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/call_log.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
@@ -140,10 +141,9 @@ bool CoreModel::start() {
     else
         migrate();
     setPathsAfterStart();
+    // Directory contacts kept from an earlier run do not survive a restart when the setting says so.
     if (SettingsModel::clearLocalLdapFriendsUponStartup(mCore->getConfig())) {
-        // Directory contacts are kept in a friend list of their own; there is none until contacts exist.
-        if (mCore->getFriendListByName("ldap_friends"))
-            qInfo().noquote() << log().arg("Local directory contacts are kept: friend lists cannot be removed yet.");
+        if (auto ldapFriends = mCore->getFriendListByName("ldap_friends")) mCore->removeFriendList(ldapFriends);
     }
     mCore->enableFriendListSubscription(true);
 
@@ -457,7 +457,8 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
 
 void CoreModel::onCallLogUpdated(const std::shared_ptr<talvio::Core> &core,
                                  const std::shared_ptr<talvio::CallLog> &callLog) {
-    // Missed calls are counted once call logs carry a status (the SIP core has no call logs yet).
+    // A missed call is one more unread notification.
+    if (callLog && callLog->getStatus() == talvio::Call::Status::Missed) Q_EMIT unreadNotificationsChanged();
     Q_EMIT callLogUpdated(core, callLog);
 }
 

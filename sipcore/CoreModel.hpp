@@ -220,6 +220,13 @@ public:
     static constexpr int RcVersion = 7;
 
 Q_SIGNALS:
+    // What the application announces or applies for the SIP core: an incoming call and received messages to
+    // notify (SIP-core thread, connect directly), the presence the calls imply for every account.
+    void incomingCallToAnnounce(const std::shared_ptr<talvio::Call> &call);
+    void messagesToAnnounce(const std::shared_ptr<talvio::ChatRoom> &room,
+                            const std::list<std::shared_ptr<talvio::ChatMessage>> &messages);
+    void callPresenceChanged(TalvioEnums::Presence presence);
+
     void friendCreated(const std::shared_ptr<talvio::Friend> &f);
     void friendCreatedByUser(const std::shared_ptr<talvio::Friend> &f);
     void friendRemoved(const std::shared_ptr<talvio::Friend> &f);

@@ -157,13 +157,10 @@ private Q_SLOTS:
 
         mSipThread.start();
         mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
-        // What the core model does for a call that starts ringing here, on the SIP-core thread.
+        // What the application does with the call the core model asks to announce, on the SIP-core thread.
         connect(
-                mModel.get(), &CoreModel::callStateChanged, this,
-                [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Call> &call,
-                       talvio::Call::State state, const std::string &) {
-                    if (state == talvio::Call::State::IncomingReceived) mNotifier->notifyReceivedCall(call);
-                },
+                mModel.get(), &CoreModel::incomingCallToAnnounce, this,
+                [this](const std::shared_ptr<talvio::Call> &call) { mNotifier->notifyReceivedCall(call); },
                 Qt::DirectConnection);
         bool started = false;
         runOnSipThread([&]() {

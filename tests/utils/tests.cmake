@@ -54,6 +54,11 @@ brevane_add_test(tst_desktoptools
 add_test(NAME tst_desktoptools_nobus COMMAND ${TEST_TARGET} tst_desktoptools)
 set_tests_properties(tst_desktoptools_nobus PROPERTIES TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANE_TEST_NO_BUS=1")
+# Window sharing in an X11 session: the same test on a virtual X server.
+add_test(NAME tst_desktoptools_x11
+  COMMAND ${BREVANE_XVFB_RUN} -a $<TARGET_FILE:${TEST_TARGET}> tst_desktoptools)
+set_tests_properties(tst_desktoptools_x11 PROPERTIES TIMEOUT 60
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;BREVANE_TEST_NO_BUS=1")
 
 # Call keyboard shortcuts.
 brevane_add_test(tst_keyboardshortcuts
