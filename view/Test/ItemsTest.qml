@@ -82,6 +82,27 @@ Window {
             }
             Item { Layout.preferredHeight: 10 }
 
+            RowLayout {
+                TextField {
+                    property string label: "mandatory text input"
+                    placeholderText: "default text"
+                }
+                TextField {
+                    property string label: "password text input"
+                    placeholderText: "default text"
+                    hidden: true
+                }
+                TextField {
+                    id: next
+                    property string label: "text input with long long looooooooooooooooooooooooooooooooooooooooooooooooooooooooong label"
+                    placeholderText: "long long long default text"
+                }
+                TextField {
+                    property string label: "number text input"
+                    validator: IntValidator {}
+                }
+            }
+
             TabBar {
                 spacing: 10
                 contentWidth: 400
@@ -140,6 +161,14 @@ Window {
                     Text { anchors.centerIn: parent; text: "Gradient border" }
                 }
                 TemporaryText { text: "An error that clears itself" }
+                FormItemLayout {
+                    width: 220
+                    label: "Form item"
+                    mandatory: true
+                    tooltip: "A short explanation"
+                    labelIndication: "Required"
+                    contentItem: TextField { width: parent.width; placeholderText: "field" }
+                }
             }
             HorizontalBar {}
         }
