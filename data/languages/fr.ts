@@ -1879,6 +1879,17 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
 </context>
 <context>
+    <name>VerticalTabBar</name>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+</context>
+<context>
     <name>ZrtpAuthenticationDialog</name>
     <message>
         <source>call_dialog_zrtp_validate_trust_title</source>

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
+import QtQml.Models
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
@@ -171,6 +172,40 @@ Window {
                 }
             }
             HorizontalBar {}
+
+            RowLayout {
+                spacing: 20
+                VerticalTabBar {
+                    id: navigation
+                    Layout.preferredWidth: 82
+                    Layout.preferredHeight: 560
+                    bottomActionVisible: true
+                    bottomActionIcon: AppIcons.settings
+                    bottomActionLabel: "Settings"
+                    bottomActionAccessibilityLabel: "Settings"
+                    currentIndex: 0
+                    Component.onCompleted: {
+                        model = [{ icon: AppIcons.phone, selectedIcon: AppIcons.phoneSelected, label: "Calls", accessibilityLabel: "Calls" },
+                                 { icon: AppIcons.adressBook, selectedIcon: AppIcons.adressBookSelected, label: "Contacts", accessibilityLabel: "Contacts" },
+                                 { icon: AppIcons.usersThree, selectedIcon: AppIcons.usersThreeSelected, label: "Team", accessibilityLabel: "Team" },
+                                 { icon: AppIcons.chatTeardropText, selectedIcon: AppIcons.chatTeardropTextSelected, label: "Chat", accessibilityLabel: "Chat" }]
+                        initButtons()
+                        updateVisibleCount()
+                    }
+                }
+                Mosaic {
+                    Layout.preferredWidth: 400
+                    Layout.preferredHeight: 300
+                    margins: 0
+                    delegateModel: DelegateModel {
+                        model: 5
+                        delegate: RectangleTest {
+                            width: 120
+                            height: 120
+                        }
+                    }
+                }
+            }
         }
     }
 }
