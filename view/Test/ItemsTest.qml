@@ -162,6 +162,28 @@ Window {
                     Text { anchors.centerIn: parent; text: "Gradient border" }
                 }
                 TemporaryText { text: "An error that clears itself" }
+                HelpIconLabelButton {
+                    title: "User manual"
+                    subTitle: "Read the guide"
+                    iconSource: AppIcons.filePdf
+                    arrowImageVisible: true
+                }
+                Row {
+                    spacing: 20
+                    SecurityRadioButton {
+                        title: "End to end encryption"
+                        contentText: "Every communication stays between you and the people you call."
+                        imgUrl: AppIcons.chiffrement
+                        color: DefaultStyle.info_500_main
+                        checked: true
+                    }
+                    SecurityRadioButton {
+                        title: "Interoperable"
+                        contentText: "Every feature, with any other SIP service."
+                        imgUrl: AppIcons.interoperable
+                        color: DefaultStyle.main1_500_main
+                    }
+                }
                 FormItemLayout {
                     width: 220
                     label: "Form item"
@@ -194,6 +216,8 @@ Window {
                     }
                 }
                 Mosaic {
+                    Layout.fillWidth: false
+                    Layout.fillHeight: false
                     Layout.preferredWidth: 400
                     Layout.preferredHeight: 300
                     margins: 0
