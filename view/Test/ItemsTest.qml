@@ -162,6 +162,12 @@ Window {
                     Text { anchors.centerIn: parent; text: "Gradient border" }
                 }
                 TemporaryText { text: "An error that clears itself" }
+                MediaProgressBar {
+                    width: 269
+                    height: 48
+                    progressDuration: 65000
+                    value: 40
+                }
                 HelpIconLabelButton {
                     title: "User manual"
                     subTitle: "Read the guide"
