@@ -346,6 +346,17 @@
     </message>
 </context>
 <context>
+    <name>NumericPadPopup</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Ziffernblock</translation>
+    </message>
+    <message>
+        <source>close_numeric_pad_accessible_name</source>
+        <translation>Ziffernblock schließen</translation>
+    </message>
+</context>
+<context>
     <name>OIDCModel</name>
     <message>
         <source>OAuthHttpServerReplyHandler is not listening</source>

@@ -346,6 +346,17 @@
     </message>
 </context>
 <context>
+    <name>NumericPadPopup</name>
+    <message>
+        <source>numeric_pad_accessible_name</source>
+        <translation>Pavé numérique</translation>
+    </message>
+    <message>
+        <source>close_numeric_pad_accessible_name</source>
+        <translation>Fermer le pavé numérique</translation>
+    </message>
+</context>
+<context>
     <name>OIDCModel</name>
     <message>
         <source>OAuthHttpServerReplyHandler is not listening</source>

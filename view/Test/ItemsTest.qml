@@ -104,6 +104,16 @@ Window {
                 }
             }
 
+            ColumnLayout {
+                Text { text: "4 digit inputs" }
+                RowLayout {
+                    Repeater {
+                        model: 4
+                        DigitInput {}
+                    }
+                }
+            }
+
             TabBar {
                 spacing: 10
                 contentWidth: 400
@@ -219,6 +229,16 @@ Window {
                                  { icon: AppIcons.chatTeardropText, selectedIcon: AppIcons.chatTeardropTextSelected, label: "Chat", accessibilityLabel: "Chat" }]
                         initButtons()
                         updateVisibleCount()
+                    }
+                }
+                Rectangle {
+                    color: "#303641"
+                    radius: 10
+                    Layout.preferredWidth: pad.width + 36
+                    Layout.preferredHeight: pad.height + 36
+                    NumericPad {
+                        id: pad
+                        anchors.centerIn: parent
                     }
                 }
                 Mosaic {
