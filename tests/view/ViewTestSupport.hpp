@@ -3,6 +3,7 @@
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
+#include "utils/Utils.hpp"
 #include "utils/providers/ImageProvider.hpp"
 
 #include <QCoreApplication>
@@ -76,6 +77,8 @@ inline void registerTypes() {
     qmlRegisterSingletonType<TestApp>("Talvio", 1, 0, "AppCpp",
                                       [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestApp(engine); });
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
+    qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
+                                    [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
     qmlRegisterSingletonType<AccessibilityHelper>(
             "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });

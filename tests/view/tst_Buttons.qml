@@ -223,4 +223,48 @@ TestCase {
         verify(ring.children[0].visible)
         compare(ring.children[0].x, ring.width / 4)
     }
+
+    Component {
+        id: securityComponent
+        Item {
+            width: 800
+            height: 200
+            property alias first: first
+            property alias second: second
+            SecurityRadioButton { id: first; title: "End to end encryption"; contentText: "Private"; imgUrl: AppIcons.chiffrement; color: DefaultStyle.info_500_main; checked: true }
+            SecurityRadioButton { id: second; x: 400; title: "Interoperable"; contentText: "Open"; imgUrl: AppIcons.interoperable; color: DefaultStyle.main1_500_main }
+        }
+    }
+    Component { id: helpTileComponent; HelpIconLabelButton { title: "Help"; iconSource: AppIcons.info } }
+
+    function test_security_choice() {
+        var pair = createTemporaryObject(securityComponent, testCase)
+        compare(pair.first.background.border.color, Qt.color(DefaultStyle.info_500_main))
+        var clicked = 0
+        pair.second.clicked.connect(function () { ++clicked })
+        mouseClick(pair.second, 50, 50)
+        verify(pair.second.checked)
+        verify(!pair.first.checked)
+        compare(pair.first.background.border.color, Qt.color("transparent"))
+        mouseClick(pair.second, 50, 50)
+        verify(pair.second.checked)
+        compare(clicked, 0)
+    }
+
+    function test_help_tile() {
+        var tile = createTemporaryObject(helpTileComponent, testCase)
+        var clicks = 0
+        tile.clicked.connect(function () { ++clicks })
+        mouseClick(tile)
+        compare(clicks, 1)
+        tile.forceActiveFocus()
+        verify(tile.shadowEnabled)
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Return)
+        compare(clicks, 3)
+        verify(!tile.contentItem.children[1].children[1].visible)
+        tile.enabled = false
+        mouseClick(tile)
+        compare(clicks, 3)
+    }
 }

@@ -85,4 +85,74 @@ TestCase {
         carousel.goToSlide(0)
         compare(carousel.currentIndex, 0)
     }
+
+    Component {
+        id: panelComponent
+        MainRightPanel {
+            width: 400
+            height: 300
+            content: Item {}
+        }
+    }
+    Component {
+        id: detailComponent
+        DetailLayout {
+            width: 300
+            label: "Details"
+            content: Rectangle { implicitWidth: 100; implicitHeight: 100 }
+        }
+    }
+    Component { id: sectionComponent; Section { width: 300 } }
+    Component {
+        id: scrolledComponent
+        Flickable {
+            width: 100
+            height: 100
+            contentWidth: 300
+            contentHeight: 300
+            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.horizontal: ScrollBar {}
+        }
+    }
+
+    function test_main_right_panel() {
+        var panel = createTemporaryObject(panelComponent, testCase)
+        compare(panel.header.height, Utils.getSizeWithScreenRatio(30) + Utils.getSizeWithScreenRatio(24))
+        compare(panel.header.z, 1)
+        panel.contentTopPadding = 24
+        compare(panel.children[1].topPadding, 24)
+        panel.header.forceActiveFocus()
+        mouseClick(panel, 200, 200)
+        verify(panel.children[1].activeFocus)
+        panel.header.visible = false
+        tryCompare(panel.children[1], "height", 300)
+    }
+
+    function test_detail_layout_folds() {
+        var block = createTemporaryObject(detailComponent, testCase)
+        var row = block.children[0]
+        verify(!row.children[1].visible)
+        block.icon = AppIcons.pencil
+        verify(row.children[1].visible)
+        block.icon = null
+        verify(!row.children[1].visible)
+        var expand = row.children[3]
+        compare(expand.icon.source.toString(), AppIcons.upArrow)
+        var expanded = block.implicitHeight
+        expand.toggle()
+        compare(expand.icon.source.toString(), AppIcons.downArrow)
+        tryVerify(function () { return block.implicitHeight < expanded })
+    }
+
+    function test_section_and_scroll_bars() {
+        var section = createTemporaryObject(sectionComponent, testCase)
+        compare(section.children[1].height, Utils.getSizeWithScreenRatio(1))
+        var view = createTemporaryObject(scrolledComponent, testCase)
+        var vertical = view.ScrollBar.vertical
+        var horizontal = view.ScrollBar.horizontal
+        compare(vertical.width, Utils.getSizeWithScreenRatio(6))
+        // The horizontal bar has a thickness of its own.
+        compare(horizontal.height, Utils.getSizeWithScreenRatio(6))
+        compare(vertical.contentItem.color, Qt.color(DefaultStyle.grey_850))
+    }
 }

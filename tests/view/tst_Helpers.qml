@@ -61,6 +61,8 @@ TestCase {
         verify(!Utils.equalObject({ x: 1, y: "b", z: 2 }, a))
         verify(Utils.equalObject({ x: 1 }, { x: "1" }))
         verify(!Utils.equalObject({ x: {} }, { x: {} }))
+        verify(!Utils.equalObject({ x: 1 }, undefined))
+        verify(!Utils.equalObject(null, { x: 1 }))
     }
 
     function test_findIndex() {

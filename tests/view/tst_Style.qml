@@ -130,4 +130,21 @@ TestCase {
         compare(ButtonStyle.main.color.normal, before)
         SettingsCpp.themeMainColor = "black"
     }
+
+    function test_file_view_style() {
+        var saved = DefaultStyle.dp
+        DefaultStyle.dp = 0.98
+        compare(FileViewStyle.name.pointSize, 7)
+        compare(FileViewStyle.download.pointSize, 8)
+        compare(FileViewStyle.extension.radius, 5)
+        compare(FileViewStyle.extension.text.pointSize, 9)
+        DefaultStyle.dp = 5035 / 6048
+        compare(FileViewStyle.name.pointSize, 6)
+        compare(FileViewStyle.extension.radius, 4)
+        DefaultStyle.dp = saved
+        compare(FileViewStyle.height, 120)
+        compare(FileViewStyle.download.icon, "image://internal/download-simple.svg")
+        compare(FileViewStyle.extension.background.color, DefaultStyle.grey_0)
+        compare(FileViewStyle.status.bar.contentItem.color, DefaultStyle.grey_0)
+    }
 }

@@ -28,7 +28,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::qWait(1500);
         const QString snapshot = qEnvironmentVariable("BREVANE_CONTROLS_SNAPSHOT");
-        if (!snapshot.isEmpty()) QVERIFY(window->grabWindow().save(snapshot));
+        if (!snapshot.isEmpty()) {
+            // Tall enough to show every row at once.
+            window->resize(960, 1300);
+            QTest::qWait(500);
+            QVERIFY(window->grabWindow().save(snapshot));
+        }
     }
 
     void randomRectangleColours() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
+import QtQml.Models
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
@@ -82,6 +83,37 @@ Window {
             }
             Item { Layout.preferredHeight: 10 }
 
+            RowLayout {
+                TextField {
+                    property string label: "mandatory text input"
+                    placeholderText: "default text"
+                }
+                TextField {
+                    property string label: "password text input"
+                    placeholderText: "default text"
+                    hidden: true
+                }
+                TextField {
+                    id: next
+                    property string label: "text input with long long looooooooooooooooooooooooooooooooooooooooooooooooooooooooong label"
+                    placeholderText: "long long long default text"
+                }
+                TextField {
+                    property string label: "number text input"
+                    validator: IntValidator {}
+                }
+            }
+
+            ColumnLayout {
+                Text { text: "4 digit inputs" }
+                RowLayout {
+                    Repeater {
+                        model: 4
+                        DigitInput {}
+                    }
+                }
+            }
+
             TabBar {
                 spacing: 10
                 contentWidth: 400
@@ -140,8 +172,90 @@ Window {
                     Text { anchors.centerIn: parent; text: "Gradient border" }
                 }
                 TemporaryText { text: "An error that clears itself" }
+                MediaProgressBar {
+                    width: 269
+                    height: 48
+                    progressDuration: 65000
+                    value: 40
+                }
+                HelpIconLabelButton {
+                    title: "User manual"
+                    subTitle: "Read the guide"
+                    iconSource: AppIcons.filePdf
+                    arrowImageVisible: true
+                }
+                Row {
+                    spacing: 20
+                    SecurityRadioButton {
+                        title: "End to end encryption"
+                        contentText: "Every communication stays between you and the people you call."
+                        imgUrl: AppIcons.chiffrement
+                        color: DefaultStyle.info_500_main
+                        checked: true
+                    }
+                    SecurityRadioButton {
+                        title: "Interoperable"
+                        contentText: "Every feature, with any other SIP service."
+                        imgUrl: AppIcons.interoperable
+                        color: DefaultStyle.main1_500_main
+                    }
+                }
+                FormItemLayout {
+                    width: 220
+                    label: "Form item"
+                    mandatory: true
+                    tooltip: "A short explanation"
+                    labelIndication: "Required"
+                    contentItem: TextField { width: parent.width; placeholderText: "field" }
+                }
             }
             HorizontalBar {}
+
+            RowLayout {
+                spacing: 20
+                VerticalTabBar {
+                    id: navigation
+                    Layout.preferredWidth: 82
+                    Layout.preferredHeight: 560
+                    bottomActionVisible: true
+                    bottomActionIcon: AppIcons.settings
+                    bottomActionLabel: "Settings"
+                    bottomActionAccessibilityLabel: "Settings"
+                    currentIndex: 0
+                    Component.onCompleted: {
+                        model = [{ icon: AppIcons.phone, selectedIcon: AppIcons.phoneSelected, label: "Calls", accessibilityLabel: "Calls" },
+                                 { icon: AppIcons.adressBook, selectedIcon: AppIcons.adressBookSelected, label: "Contacts", accessibilityLabel: "Contacts" },
+                                 { icon: AppIcons.usersThree, selectedIcon: AppIcons.usersThreeSelected, label: "Team", accessibilityLabel: "Team" },
+                                 { icon: AppIcons.chatTeardropText, selectedIcon: AppIcons.chatTeardropTextSelected, label: "Chat", accessibilityLabel: "Chat" }]
+                        initButtons()
+                        updateVisibleCount()
+                    }
+                }
+                Rectangle {
+                    color: "#303641"
+                    radius: 10
+                    Layout.preferredWidth: pad.width + 36
+                    Layout.preferredHeight: pad.height + 36
+                    NumericPad {
+                        id: pad
+                        anchors.centerIn: parent
+                    }
+                }
+                Mosaic {
+                    Layout.fillWidth: false
+                    Layout.fillHeight: false
+                    Layout.preferredWidth: 400
+                    Layout.preferredHeight: 300
+                    margins: 0
+                    delegateModel: DelegateModel {
+                        model: 5
+                        delegate: RectangleTest {
+                            width: 120
+                            height: 120
+                        }
+                    }
+                }
+            }
         }
     }
 }

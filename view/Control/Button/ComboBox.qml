@@ -199,6 +199,7 @@ Control.ComboBox {
                 if (event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
                     event.accepted = true
                     mainItem.currentIndex = listView.currentIndex
+                    mainItem.activated(listView.currentIndex)
                     popup.close()
                 }
             }
@@ -267,6 +268,7 @@ Control.ComboBox {
                     }
                     onClicked: {
                         mainItem.currentIndex = delegate.rowIndex
+                        mainItem.activated(delegate.rowIndex)
                         popup.close()
                     }
                 }

@@ -60,6 +60,7 @@ ProgressBar {
         Text {
             anchors.centerIn: parent
             text: mainItem.text
+            wrapMode: Text.NoWrap
             color: DefaultStyle.main1_500_main
             font.pixelSize: Typography.p4.pixelSize
             font.weight: Typography.p2.weight

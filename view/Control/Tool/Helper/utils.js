@@ -16,6 +16,9 @@ function getSizeWithScreenRatio(size) {
 function equalObject(a, b) {
     if (a == b)
         return true
+    // Nothing to compare with (an owner without the value yet).
+    if (a === null || a === undefined || b === null || b === undefined)
+        return false
     var countA = 0
     for (var m in a) {
         if (a[m] != b[m])
