@@ -96,13 +96,8 @@ struct LogCollector : LoggingServiceListener {
 // Sends an INVITE with the SDP body over UDP to the port on 127.0.0.1 and returns the first final answer (status
 // line and headers), iterating the cores meanwhile; "" when none came.
 QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Cores &cores) {
-    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof local;
-    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
-    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    int localPort = 0;
+    const int sock = talvio_test::loopbackUdpSocket(localPort);
     const QByteArray request = QStringLiteral("INVITE sip:bob@127.0.0.1:%1 SIP/2.0\r\n"
                                               "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-sdp%3;rport\r\n"
                                               "Max-Forwards: 70\r\n"
@@ -114,7 +109,7 @@ QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Core
                                               "Content-Type: application/sdp\r\n"
                                               "Content-Length: %4\r\n\r\n")
                                        .arg(port)
-                                       .arg(ntohs(local.sin_port))
+                                       .arg(localPort)
                                        .arg(QRandomGenerator::global()->generate())
                                        .arg(sdp.size())
                                        .toUtf8() +
