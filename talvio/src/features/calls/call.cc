@@ -223,7 +223,7 @@ std::shared_ptr<const Address> CallLog::getLocalAddress() const { return mDir ==
 // ------------------------------------------------------------------------------------------------------------
 // Call::Private
 
-std::string Call::Private::offerSdp(bool hold) {
+SessionDescription Call::Private::nextDescription() {
     SessionDescription description;
     description.user = "talvio";
     description.sessionId = sdpSessionId;
@@ -231,6 +231,11 @@ std::string Call::Private::offerSdp(bool hold) {
     description.address = localIp;
     description.originAddress = localIp;
     description.name = "Talk";
+    return description;
+}
+
+std::string Call::Private::offerSdp(bool hold) {
+    SessionDescription description = nextDescription();
     SdpMedia audio;
     audio.port = static_cast<unsigned long>(rtpPort());
     audio.direction = hold ? "sendonly" : "sendrecv";
@@ -413,13 +418,7 @@ std::string Call::Private::answerSdp() {
     if (!c || !parseSdp(remoteSdp, offer, reason)) return offerSdp(holding);
     const SdpMedia &theirs = *offer.audio();
     const Negotiated chosen = negotiate(theirs, offeredPayloadTypes(*c));
-    SessionDescription description;
-    description.user = "talvio";
-    description.sessionId = sdpSessionId;
-    description.version = ++sdpVersion;
-    description.address = localIp;
-    description.originAddress = localIp;
-    description.name = "Talk";
+    SessionDescription description = nextDescription();
     // One line for each of the offer's, in its order: ours for its audio line, the others refused (port 0).
     for (const auto &m : offer.media) {
         if (&m != &theirs) {
