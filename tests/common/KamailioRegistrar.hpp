@@ -38,13 +38,8 @@ using talvio_test::iterateUntil;
 // Final status of an OPTIONS request sent over UDP to requestUri through the registrar at port (0: no answer).
 // The cores are iterated meanwhile, since the request may be relayed to one of them.
 inline int optionsStatus(int port, const QString &requestUri, const Cores &cores, QByteArray *answer = nullptr) {
-    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof local;
-    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
-    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    int localPort = 0;
+    const int sock = talvio_test::loopbackUdpSocket(localPort);
     const quint32 id = QRandomGenerator::global()->generate();
     const QByteArray request = QStringLiteral("OPTIONS %1 SIP/2.0\r\n"
                                               "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3;rport\r\n"
@@ -55,7 +50,7 @@ inline int optionsStatus(int port, const QString &requestUri, const Cores &cores
                                               "CSeq: 1 OPTIONS\r\n"
                                               "Content-Length: 0\r\n\r\n")
                                        .arg(requestUri)
-                                       .arg(ntohs(local.sin_port))
+                                       .arg(localPort)
                                        .arg(id)
                                        .toLatin1();
     sockaddr_in to{};

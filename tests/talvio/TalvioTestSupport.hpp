@@ -29,6 +29,23 @@ inline bool iterateUntil(const Cores &cores, const std::function<bool()> &done, 
     return done();
 }
 
+/// A UDP socket bound to 127.0.0.1 on a port of the system's choice (given in port); -1 on failure.
+inline int loopbackUdpSocket(int &port) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof local;
+    if (sock < 0 || ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len) != 0) {
+        if (sock >= 0) ::close(sock);
+        port = 0;
+        return -1;
+    }
+    port = ntohs(local.sin_port);
+    return sock;
+}
+
 /// A port of 127.0.0.1 free for both UDP and TCP, held (both sockets stay bound) until release(), so that
 /// nobody else, another reservation included, takes it before the peer it is meant for binds it.
 class PortReservation {

@@ -96,13 +96,8 @@ struct LogCollector : LoggingServiceListener {
 // Sends an INVITE with the SDP body over UDP to the port on 127.0.0.1 and returns the first final answer (status
 // line and headers), iterating the cores meanwhile; "" when none came.
 QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Cores &cores) {
-    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof local;
-    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
-    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    int localPort = 0;
+    const int sock = talvio_test::loopbackUdpSocket(localPort);
     const QByteArray request = QStringLiteral("INVITE sip:bob@127.0.0.1:%1 SIP/2.0\r\n"
                                               "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-sdp%3;rport\r\n"
                                               "Max-Forwards: 70\r\n"
@@ -114,7 +109,7 @@ QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Core
                                               "Content-Type: application/sdp\r\n"
                                               "Content-Length: %4\r\n\r\n")
                                        .arg(port)
-                                       .arg(ntohs(local.sin_port))
+                                       .arg(localPort)
                                        .arg(QRandomGenerator::global()->generate())
                                        .arg(sdp.size())
                                        .toUtf8() +
@@ -551,20 +546,23 @@ void TalvioCallsTest::descriptionVersionIncrements() {
 }
 
 void TalvioCallsTest::malformedOfferRefused_data() {
-    // Descriptions the stack's offer/answer engine cannot read are refused by it (400 "Bad Session Description")
-    // before any call exists; readable ones that cannot be used are refused by the core with 488 and the reason.
+    // Refused with 488 and the reason in a Warning header, before any call exists.
     QTest::addColumn<QByteArray>("sdp");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason");
     const QByteArray head = "v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\n";
     QTest::newRow("bad m= line") << head + "c=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio port RTP/AVP 0\r\n"
-                                 << 400 << QString();
-    QTest::newRow("no c=") << head + "t=0 0\r\nm=audio 40000 RTP/AVP 0\r\n" << 400 << QString();
+                                 << 488 << QStringLiteral("bad media line");
+    QTest::newRow("no c=") << head + "t=0 0\r\nm=audio 40000 RTP/AVP 0\r\n"
+                           << 488 << QStringLiteral("no connection address");
     QTest::newRow("unknown codecs only")
             << head + "c=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio 40000 RTP/AVP 120\r\na=rtpmap:120 NOPE/8000\r\n"
             << 488 << QStringLiteral("no common audio codec");
     QTest::newRow("no audio") << head + "c=IN IP4 127.0.0.1\r\nt=0 0\r\nm=video 40000 RTP/AVP 97\r\n"
                               << 488 << QStringLiteral("no audio stream");
+    // The stack's own SDP parser never returns from this one: it must never see it.
+    QTest::newRow("media line the stack's parser loops on")
+            << QByteArray("v=0\r\nm=V 0 T@/ 0\r\n") << 488 << QStringLiteral("bad media line");
 }
 
 void TalvioCallsTest::malformedOfferRefused() {

@@ -47,19 +47,14 @@ using loopback::closedPort;
 // core meanwhile.
 QByteArray rawMessage(const std::shared_ptr<Core> &core, int port, const QByteArray &contentType,
                       const QByteArray &body) {
-    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof local;
-    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
-    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    int localPort = 0;
+    const int sock = talvio_test::loopbackUdpSocket(localPort);
     const QByteArray id = QByteArray::number(QRandomGenerator::global()->generate());
     const QByteArray request =
             "MESSAGE sip:bob@127.0.0.1:" + QByteArray::number(port) +
-            " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(ntohs(local.sin_port)) + ";branch=z9hG4bK-" +
-            id + ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:raw@127.0.0.1:" + QByteArray::number(ntohs(local.sin_port)) +
-            ">;tag=t" + id + "\r\nTo: <sip:bob@127.0.0.1:" + QByteArray::number(port) + ">\r\nCall-ID: " + id +
+            " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(localPort) + ";branch=z9hG4bK-" + id +
+            ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:raw@127.0.0.1:" + QByteArray::number(localPort) + ">;tag=t" + id +
+            "\r\nTo: <sip:bob@127.0.0.1:" + QByteArray::number(port) + ">\r\nCall-ID: " + id +
             "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nContent-Type: " + contentType +
             "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     sockaddr_in to{};

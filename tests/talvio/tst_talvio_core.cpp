@@ -27,15 +27,9 @@ struct StateRecorder : CoreListener {
 
 // Sends an OPTIONS request over UDP from 127.0.0.1 and waits for the core's final response while iterating it.
 QByteArray optionsRoundTrip(const std::shared_ptr<Core> &core, int port) {
-    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int localPort = 0;
+    const int sock = talvio_test::loopbackUdpSocket(localPort);
     if (sock < 0) return {};
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof local;
-    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
-    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
-    const int localPort = ntohs(local.sin_port);
     const QByteArray request = QStringLiteral("OPTIONS sip:probe@127.0.0.1:%1 SIP/2.0\r\n"
                                               "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-%3;rport\r\n"
                                               "Max-Forwards: 70\r\n"

@@ -289,7 +289,10 @@ bool Core::Private::createStack() {
                          TAG_IF(tls != 0, NUTAG_CERTIFICATE_DIR(certificates.c_str())),
                          TAG_IF(tls != 0, TPTAG_TLS_VERIFY_POLICY(TPTLS_VERIFY_SUBJECTS_OUT)),
                          NUTAG_USER_AGENT(ua.c_str()), NUTAG_ENABLEINVITE(1), NUTAG_AUTOALERT(0), NUTAG_AUTOANSWER(0),
-                         NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE"), NUTAG_ENABLEMESSENGER(0), TAG_END());
+                         // Session descriptions are read and written by the calls themselves (sip/sdp), never by
+                         // the stack's offer/answer engine: its parser loops on some malformed peer descriptions.
+                         NUTAG_MEDIA_ENABLE(0), NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE"),
+                         NUTAG_ENABLEMESSENGER(0), TAG_END());
         if (!nua) {
             log::warning("Core: cannot listen on " + url + (tls != 0 ? " and " + sipsUrl : std::string()));
         } else {

@@ -35,10 +35,61 @@ bool readDigestChallenge(int status, const sip_s *sip, DigestChallenge &out) {
     return true;
 }
 
+bool parseDigestChallenge(const std::string &value, DigestChallenge &out) {
+    out = {};
+    size_t i = 0;
+    auto skip = [&] {
+        while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == ','))
+            ++i;
+    };
+    skip();
+    if (toLower(value.substr(i, 7)) != "digest ") return false;
+    i += 7;
+    while (i < value.size()) {
+        skip();
+        const size_t eq = value.find('=', i);
+        if (eq == std::string::npos) break;
+        std::string name = toLower(value.substr(i, eq - i));
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        i = eq + 1;
+        std::string v;
+        if (i < value.size() && value[i] == '"') {
+            ++i;
+            while (i < value.size() && value[i] != '"') {
+                if (value[i] == '\\' && i + 1 < value.size()) ++i;
+                v += value[i++];
+            }
+            ++i;
+        } else {
+            while (i < value.size() && value[i] != ',')
+                v += value[i++];
+            while (!v.empty() && (v.back() == ' ' || v.back() == '\r' || v.back() == '\n'))
+                v.pop_back();
+        }
+        if (name == "realm")
+            out.realm = v;
+        else if (name == "nonce")
+            out.nonce = v;
+        else if (name == "opaque")
+            out.opaque = v;
+        else if (name == "algorithm")
+            out.algorithm = v;
+        else if (name == "qop")
+            out.qop = v;
+    }
+    return !out.nonce.empty();
+}
+
 std::string digestAuthorization(const DigestChallenge &challenge, const std::string &user, const std::string &ha1,
                                 const std::string &method, const std::string &uri) {
+    // The algorithm goes into the answer unquoted: a token only (a peer's line break must never reach a header).
+    const bool algorithmToken =
+            !challenge.algorithm.empty() &&
+            challenge.algorithm.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-") ==
+                    std::string::npos;
     if (challenge.nonce.empty() || !quotable(challenge.nonce) || !quotable(challenge.realm) ||
-        !quotable(challenge.opaque) || !quotable(user) || !quotable(uri))
+        !quotable(challenge.opaque) || !quotable(user) || !quotable(uri) || !algorithmToken)
         return {};
     bool qopAuth = false;
     for (size_t start = 0; start <= challenge.qop.size();) {

@@ -16,6 +16,9 @@ struct DigestChallenge {
     bool proxy = false; // Proxy-Authenticate (407)
 };
 
+/// Reads one WWW-Authenticate header value ("Digest realm=..., nonce=..."), HTTP or SIP; false when it is not a
+/// digest challenge with a nonce.
+bool parseDigestChallenge(const std::string &value, DigestChallenge &out);
 /// Reads the first digest challenge of a 401 or 407 SIP answer; false when it has none.
 bool readDigestChallenge(int status, const sip_s *sip, DigestChallenge &out);
 

@@ -241,6 +241,17 @@ std::string printSdp(const SessionDescription &d) {
             *nextMap = rm;
             nextMap = &rm->rm_next;
         }
+        if (!media->m_rtpmaps) {
+            // Nothing the printer can describe (a refused line of another kind): the formats as they were written.
+            auto *format = h.make<sdp_list_t>();
+            format->l_size = sizeof *format;
+            format->l_text = h.text(m.formats.empty() || m.formats.front().payload < 0
+                                            ? (m.formats.empty() || m.formats.front().encoding.empty()
+                                                       ? std::string("0")
+                                                       : m.formats.front().encoding)
+                                            : std::to_string(m.formats.front().payload));
+            media->m_format = format;
+        }
         sdp_attribute_t **nextAttribute = &media->m_attributes;
         for (const auto &[name, value] : m.attributes) {
             if (!token(name) || !utf8Text(value) || value.find_first_of("\r\n") != std::string::npos) continue;

@@ -30,7 +30,6 @@
 #include <sofia-sip/sip_header.h>
 #include <sofia-sip/sip_status.h>
 #include <sofia-sip/sip_tag.h>
-#include <sofia-sip/soa_tag.h>
 #include <sofia-sip/su_tag_io.h>
 #include <vector>
 
@@ -224,7 +223,7 @@ std::shared_ptr<const Address> CallLog::getLocalAddress() const { return mDir ==
 // ------------------------------------------------------------------------------------------------------------
 // Call::Private
 
-std::string Call::Private::offerSdp(bool hold) {
+SessionDescription Call::Private::nextDescription() {
     SessionDescription description;
     description.user = "talvio";
     description.sessionId = sdpSessionId;
@@ -232,6 +231,11 @@ std::string Call::Private::offerSdp(bool hold) {
     description.address = localIp;
     description.originAddress = localIp;
     description.name = "Talk";
+    return description;
+}
+
+std::string Call::Private::offerSdp(bool hold) {
+    SessionDescription description = nextDescription();
     SdpMedia audio;
     audio.port = static_cast<unsigned long>(rtpPort());
     audio.direction = hold ? "sendonly" : "sendrecv";
@@ -389,11 +393,61 @@ void Call::Private::updateRemoteParams() {
                                                                     : MediaDirection::SendRecv);
 }
 
+bool Call::Private::takeRemoteSdp(const sip_s *sip) {
+    if (!sip || !sip->sip_payload || !sip->sip_payload->pl_data || sip->sip_payload->pl_len == 0) return true;
+    if (sip->sip_content_type && sip->sip_content_type->c_type &&
+        strcasecmp(sip->sip_content_type->c_type, "application/sdp") != 0)
+        return true;
+    std::string text(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(text, description, reason)) {
+        log::warning("Call: the peer's session description is refused: " + reason + "\n" + sdpForLog(text));
+        return false;
+    }
+    remoteSdp = std::move(text);
+    updateRemoteParams();
+    return true;
+}
+
+std::string Call::Private::answerSdp() {
+    // The codecs of the offer we carry (its payload numbers), our address and port, the mirrored direction.
+    SessionDescription offer;
+    std::string reason;
+    auto c = core.lock();
+    if (!c || !parseSdp(remoteSdp, offer, reason)) return offerSdp(holding);
+    const SdpMedia &theirs = *offer.audio();
+    const Negotiated chosen = negotiate(theirs, offeredPayloadTypes(*c));
+    SessionDescription description = nextDescription();
+    // One line for each of the offer's, in its order: ours for its audio line, the others refused (port 0).
+    for (const auto &m : offer.media) {
+        if (&m != &theirs) {
+            SdpMedia refused = m;
+            refused.port = 0;
+            refused.address.clear();
+            refused.attributes.clear();
+            description.media.push_back(refused);
+            continue;
+        }
+        SdpMedia audio;
+        audio.port = static_cast<unsigned long>(rtpPort());
+        const std::string &direction = theirs.direction;
+        audio.direction = direction == "sendonly"   ? "recvonly"
+                          : direction == "recvonly" ? (holding ? "inactive" : "sendonly")
+                          : direction == "inactive" ? "inactive"
+                                                    : (holding ? "sendonly" : "sendrecv");
+        for (const auto &format : theirs.formats)
+            if (format.payload == chosen.payload || format.payload == chosen.events) audio.formats.push_back(format);
+        description.media.push_back(audio);
+    }
+    return printSdp(description);
+}
+
 void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
     const bool auth = !authorization.empty() && !proxy;
     const bool proxyAuth = !authorization.empty() && proxy;
-    nua_invite(nh, NUTAG_URL(URL_STRING_MAKE(inviteTarget.c_str())), SOATAG_USER_SDP_STR(inviteSdp.c_str()),
-               SOATAG_AUDIO_AUX("telephone-event"), NUTAG_ALLOW("INFO"),
+    nua_invite(nh, NUTAG_URL(URL_STRING_MAKE(inviteTarget.c_str())), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
+               SIPTAG_PAYLOAD_STR(inviteSdp.c_str()), NUTAG_ALLOW("INFO"),
                TAG_IF(!inviteUser.empty(), NUTAG_M_USERNAME(inviteUser.c_str())),
                TAG_IF(!inviteRoutes.empty(), NUTAG_INITIAL_ROUTE_STR(inviteRoutes.c_str())),
                TAG_IF(!inviteHeaders.empty(), SIPTAG_HEADER_STR(inviteHeaders.c_str())),
@@ -472,8 +526,9 @@ int Call::acceptWithParams(const std::shared_ptr<const CallParams> &params) {
         return -1;
     }
     if (params) d->params = params->clone();
-    const std::string sdp = d->offerSdp(false);
-    nua_respond(d->nh, SIP_200_OK, SOATAG_USER_SDP_STR(sdp.c_str()), SOATAG_AUDIO_AUX("telephone-event"),
+    // The answer to the caller's offer (or our offer, answered in the ACK, when it made none).
+    const std::string sdp = d->remoteSdp.empty() ? d->offerSdp(false) : d->answerSdp();
+    nua_respond(d->nh, SIP_200_OK, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()),
                 NUTAG_ALLOW("INFO"), TAG_END());
     d->setState(State::Connected, "Connected");
     return 0;
@@ -510,7 +565,7 @@ int Call::pause() {
     d->holding = true;
     d->setState(State::Pausing, "Pausing");
     const std::string sdp = d->offerSdp(true);
-    nua_invite(d->nh, SOATAG_USER_SDP_STR(sdp.c_str()), TAG_END());
+    nua_invite(d->nh, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
     return 0;
 }
 
@@ -519,7 +574,7 @@ int Call::resume() {
     d->holding = false;
     d->setState(State::Resuming, "Resuming");
     const std::string sdp = d->offerSdp(false);
-    nua_invite(d->nh, SOATAG_USER_SDP_STR(sdp.c_str()), TAG_END());
+    nua_invite(d->nh, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
     return 0;
 }
 
@@ -678,6 +733,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
 
     switch (event) {
         case nua_r_invite: {
+            if (status >= 200 && status < 300) p->takeRemoteSdp(sip);
             if (status < 200) {
                 if (status == 180 && p->state == Call::State::OutgoingProgress)
                     p->setState(Call::State::OutgoingRinging, "Ringing");
@@ -724,12 +780,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
         }
         case nua_i_state: {
             int callstate = nua_callstate_init;
-            const char *remoteSdp = nullptr;
-            tl_gets(tags, NUTAG_CALLSTATE_REF(callstate), SOATAG_REMOTE_SDP_STR_REF(remoteSdp), TAG_END());
-            if (remoteSdp) {
-                p->remoteSdp = remoteSdp;
-                p->updateRemoteParams();
-            }
+            tl_gets(tags, NUTAG_CALLSTATE_REF(callstate), TAG_END());
             switch (callstate) {
                 case nua_callstate_calling:
                     if (p->state == Call::State::OutgoingInit)
@@ -774,6 +825,21 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             }
             break;
         }
+        case nua_i_invite:
+            // A re-INVITE of the peer (hold, resume, a new address): answered here with our description.
+            if (!p->takeRemoteSdp(sip) && sip && sip->sip_payload) {
+                nua_respond(nh, SIP_488_NOT_ACCEPTABLE, TAG_END());
+                break;
+            }
+            {
+                const std::string answer = p->remoteSdp.empty() ? p->offerSdp(p->holding) : p->answerSdp();
+                nua_respond(nh, SIP_200_OK, SIPTAG_CONTENT_TYPE_STR("application/sdp"),
+                            SIPTAG_PAYLOAD_STR(answer.c_str()), TAG_END());
+            }
+            break;
+        case nua_i_ack:
+            p->takeRemoteSdp(sip); // the answer to an offer we made in a 200
+            break;
         case nua_i_cancel:
             p->cancelledByRemote = true;
             p->setState(Call::State::End, "Call cancelled");

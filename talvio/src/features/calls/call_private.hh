@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/core_private.hh"
+#include "sip/sdp.hh"
 #include "talvio/call.hh"
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
@@ -65,6 +66,13 @@ public:
 
     /// Our next session description (a new version of the dialog's session): audio with the codecs we carry.
     std::string offerSdp(bool hold);
+    /// Our next description without media: the dialog's session id, a new version, our address.
+    SessionDescription nextDescription();
+    /// Our answer to the peer's offer (remoteSdp): the codecs of the offer we carry, the mirrored direction.
+    std::string answerSdp();
+    /// Keeps the session description of a request or answer as the peer's (remoteSdp); false when it has one
+    /// that cannot be read.
+    bool takeRemoteSdp(const sip_s *sip);
     uint64_t sdpSessionId = 0; // o= session id, the same for every description of the call
     uint64_t sdpVersion = 0;   // o= version of the last description sent
     std::string mediaProblem;  // why the peer's description could not be used

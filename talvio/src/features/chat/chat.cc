@@ -1,6 +1,7 @@
 // Chat: one-to-one rooms carried by SIP MESSAGE requests, their messages and contents, and the C layer over them.
 #include "talvio/chat.h"
 #include "base/text.hh"
+#include "base/xml_config.hh"
 #include "features/chat/chat_private.hh"
 #include "features/chat/cpim.hh"
 #include "sip/routes.hh"
@@ -52,29 +53,6 @@ bool passes(const EventLog &event, int filters) {
     if (event.getType() == EventLog::Type::ConferenceChatMessage)
         return (filters & static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)) != 0;
     return (filters & static_cast<int>(ChatRoom::HistoryFilter::Info)) != 0;
-}
-
-std::string xmlEscape(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 std::string isoTime(time_t t) {
@@ -750,7 +728,7 @@ void ChatEngine::sendImdn(const std::shared_ptr<ChatRoom> &room, const std::shar
     const std::string xml =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<imdn xmlns=\"urn:ietf:params:xml:ns:imdn\"><message-id>" +
-            xmlEscape(message->getMessageId()) + "</message-id><datetime>" + isoTime(now) + "</datetime>" +
+            xml::escape(message->getMessageId()) + "</message-id><datetime>" + isoTime(now) + "</datetime>" +
             (status == "displayed" ? "<display-notification><status><displayed/></status></display-notification>"
                                    : "<delivery-notification><status><delivered/></status></delivery-notification>") +
             "</imdn>";

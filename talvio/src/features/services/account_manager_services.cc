@@ -165,56 +165,6 @@ bool checkServiceUrl(const std::string &url, std::string &why) {
     return true;
 }
 
-// One Digest challenge of a WWW-Authenticate header.
-struct Challenge {
-    std::string realm, nonce, opaque, algorithm = "MD5", qop;
-};
-
-bool parseChallenge(const std::string &value, Challenge &out) {
-    size_t i = 0;
-    auto skip = [&] {
-        while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == ','))
-            ++i;
-    };
-    skip();
-    if (!startsWithNoCase(value.substr(i), "digest ")) return false;
-    i += 7;
-    while (i < value.size()) {
-        skip();
-        const size_t eq = value.find('=', i);
-        if (eq == std::string::npos) break;
-        std::string name = toLower(value.substr(i, eq - i));
-        while (!name.empty() && name.back() == ' ')
-            name.pop_back();
-        i = eq + 1;
-        std::string v;
-        if (i < value.size() && value[i] == '"') {
-            ++i;
-            while (i < value.size() && value[i] != '"') {
-                if (value[i] == '\\' && i + 1 < value.size()) ++i;
-                v += value[i++];
-            }
-            ++i;
-        } else {
-            while (i < value.size() && value[i] != ',')
-                v += value[i++];
-            while (!v.empty() && (v.back() == ' ' || v.back() == '\r' || v.back() == '\n'))
-                v.pop_back();
-        }
-        if (name == "realm")
-            out.realm = v;
-        else if (name == "nonce")
-            out.nonce = v;
-        else if (name == "opaque")
-            out.opaque = v;
-        else if (name == "algorithm")
-            out.algorithm = v;
-        else if (name == "qop")
-            out.qop = v;
-    }
-    return !out.nonce.empty();
-}
-
 bool quotable(const std::string &text) { return text.find_first_of("\"\\\r\n") == std::string::npos; }
 
 } // namespace
@@ -311,10 +261,10 @@ bool perform(AccountServicesJob &job, const std::string &authorization, Transfer
 // The Authorization header answering one of the challenges with the job's credentials; empty when none can.
 std::string digestAnswer(const AccountServicesJob &job, const std::vector<std::string> &challenges) {
     if (job.username.empty() || !quotable(job.username)) return {};
-    std::vector<Challenge> parsed;
+    std::vector<DigestChallenge> parsed;
     for (const auto &c : challenges) {
-        Challenge ch;
-        if (parseChallenge(c, ch)) parsed.push_back(ch);
+        DigestChallenge ch;
+        if (parseDigestChallenge(c, ch)) parsed.push_back(ch);
     }
     // SHA-256 first, then MD5.
     for (const char *algorithm : {"SHA-256", "MD5"}) {
@@ -339,12 +289,8 @@ std::string digestAnswer(const AccountServicesJob &job, const std::vector<std::s
                 uri = path;
             curl_free(path);
             curl_url_cleanup(parsedUrl);
-            DigestChallenge challenge;
-            challenge.realm = ch.realm;
-            challenge.nonce = ch.nonce;
-            challenge.opaque = ch.opaque;
+            DigestChallenge challenge = ch;
             challenge.algorithm = algorithm;
-            challenge.qop = ch.qop;
             return digestAuthorization(challenge, job.username, ha1, job.method, uri);
         }
     }
