@@ -364,10 +364,11 @@ void App::onReceivedMessage(quint32 instanceId, QByteArray message) {
 
 void App::initCore() {
     Thread::mustBeInMainThread(sFunctionName);
-    if (CoreModel::getInstance())
-        qDebug().noquote() << log().arg("CoreModel already exists, juste start core");
-    else
+    if (!CoreModel::getInstance())
         CoreModel::create(QString(), mTalvioThread);
+    else if (mCoreInitialized)
+        qDebug().noquote() << log().arg("CoreModel already exists, juste start core");
+    mCoreInitialized = true;
     if (mParser->isSet(QStringLiteral("verbose"))) QtLogger::enableVerbose(true);
     if (mParser->isSet(QStringLiteral("qt-logs-only"))) QtLogger::enableQtOnly(true);
     qDebug() << "talvio thread is" << mTalvioThread;
@@ -420,7 +421,9 @@ void App::initCore() {
                 qDebug().noquote() << log().arg("Creating Ui");
                 QMetaObject::invokeMethod(App::getInstance()->thread(), [this, settings]() { createUi(settings); });
             },
-            Qt::BlockingQueuedConnection);
+            // The GUI thread goes on while the core starts (and loads its histories); the window comes when it
+            // has started.
+            Qt::QueuedConnection);
 }
 
 void App::restartCore() {
@@ -738,6 +741,8 @@ QSystemTrayIcon *App::getSystemTrayIcon() const { return mSystemTrayIcon; }
 // -----------------------------------------------------------------------------
 
 void App::setSelf(QSharedPointer<App> me) {
+    // The core model exists before it starts, so that the application hears everything its start reports.
+    if (!CoreModel::getInstance()) CoreModel::create(QString(), mTalvioThread);
     mCoreModelConnection = SafeConnection<App, CoreModel>::create(me, CoreModel::getInstance());
     connectCoreModel();
     mCliModelConnection = SafeConnection<App, CliModel>::create(me, CliModel::getInstance());
