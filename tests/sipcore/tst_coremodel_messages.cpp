@@ -6,6 +6,7 @@
 #include "common/KamailioRegistrar.hpp"
 
 #include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 
 #include "talvio/chat.h"
 #include "talvio/talvio.hh"
@@ -231,6 +232,17 @@ private Q_SLOTS:
         });
         for (int i = 0; i < 8; ++i)
             QVERIFY2(results[i], qPrintable(QString::number(i)));
+    }
+
+    // A mention of a participant of the conversation becomes a mention link; one of somebody else stays text.
+    void mentionsOfTheRoomsParticipants() {
+        QString rendered;
+        runOnSipThread([&]() {
+            rendered =
+                    ToolModel::encodeTextToQmlRichFormat(QStringLiteral("hi @101 and @999"), QString(), {}, mHomeRoom);
+        });
+        QVERIFY2(rendered.contains(QStringLiteral("href=\"mention:sip:101@127.0.0.1\"")), qPrintable(rendered));
+        QVERIFY2(!rendered.contains(QStringLiteral("mention:sip:999")), qPrintable(rendered));
     }
 };
 
