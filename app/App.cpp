@@ -429,10 +429,13 @@ void App::initCore() {
 void App::restartCore() {
     setIsRestarting(true);
     if (!mCoreModelConnection) return;
-    mCoreModelConnection->invokeToModel([this]() {
+    // The SIP-core thread works with its own copy of the connection, never with the application's member.
+    auto connection = mCoreModelConnection;
+    connection->invokeToModel([this, connection]() {
         if (auto friends = FriendsManager::getInstance()) friends->clearMaps();
-        if (auto core = CoreModel::getInstance()->getCore()) core->stop();
-        mCoreModelConnection->invokeToCore([this]() {
+        auto coreModel = CoreModel::getInstance();
+        if (auto core = coreModel ? coreModel->getCore() : nullptr) core->stop();
+        connection->invokeToCore([this]() {
             if (mAccountList) mAccountList->resetData();
             if (mCallList) mCallList->resetData();
             if (mCallHistoryList) mCallHistoryList->resetData();
@@ -751,9 +754,11 @@ void App::setSelf(QSharedPointer<App> me) {
 
 void App::updateEventCount() {
     if (!mCoreModelConnection) return;
-    mCoreModelConnection->invokeToModel([this]() {
-        int count = mEventCountNotifier->getCurrentEventCount();
-        mCoreModelConnection->invokeToCore([this, count]() { mEventCountNotifier->notifyEventCount(count); });
+    auto connection = mCoreModelConnection;
+    EventCountNotifier *notifier = mEventCountNotifier;
+    connection->invokeToModel([connection, notifier]() {
+        int count = notifier->getCurrentEventCount();
+        connection->invokeToCore([notifier, count]() { notifier->notifyEventCount(count); });
     });
 }
 
@@ -861,13 +866,15 @@ void App::connectCoreModel() {
             },
             Qt::DirectConnection);
     // 8
-    mCoreModelConnection->invokeToModel([this]() {
-        auto core = CoreModel::getInstance()->getCore();
+    auto connection = mCoreModelConnection;
+    connection->invokeToModel([this, connection]() {
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
         if (!core) return;
         auto gstate = core->getGlobalState();
         if (gstate == talvio::GlobalState::Off) core->stopHidDevicesDetection();
         int state = static_cast<int>(gstate);
-        mCoreModelConnection->invokeToCore([this, state]() {
+        connection->invokeToCore([this, state]() {
             setCoreGlobalState(state);
             setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
         });
