@@ -5,6 +5,8 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 
+#include "chat/ChatCore.hpp"
+#include "chat/ChatList.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -243,6 +245,15 @@ private Q_SLOTS:
         });
         QVERIFY2(rendered.contains(QStringLiteral("href=\"mention:sip:101@127.0.0.1\"")), qPrintable(rendered));
         QVERIFY2(!rendered.contains(QStringLiteral("mention:sip:999")), qPrintable(rendered));
+    }
+
+    // The program's conversation list is filled from the SIP core: the conversations of the default account.
+    void chatListFollowsTheCore() {
+        auto list = ChatList::create();
+        QString identifier;
+        runOnSipThread([&]() { identifier = QString::fromStdString(mHomeRoom->getIdentifier()); });
+        QTRY_VERIFY(list->findChatByIdentifier(identifier));
+        QCOMPARE(list->findChatByIdentifier(identifier)->thread(), QThread::currentThread());
     }
 };
 
