@@ -158,6 +158,21 @@ bool CoreModel::start() {
                 Qt::DirectConnection);
     }
     mIterateTimer->start();
+    // Beside the timer (which drives the stack's own timers): the core is iterated as soon as it has work.
+    if (mWakeupNotifier && mWakeupNotifier->socket() != mCore->getWakeupFd()) {
+        delete mWakeupNotifier;
+        mWakeupNotifier = nullptr;
+    }
+    if (!mWakeupNotifier && mCore->getWakeupFd() >= 0) {
+        mWakeupNotifier = new QSocketNotifier(mCore->getWakeupFd(), QSocketNotifier::Read, this);
+        connect(
+                mWakeupNotifier, &QSocketNotifier::activated, mWakeupNotifier,
+                [this]() {
+                    if (mCore) mCore->iterate();
+                },
+                Qt::DirectConnection);
+    }
+    if (mWakeupNotifier) mWakeupNotifier->setEnabled(true);
 
     // The contact search of the whole application (address lookups in the directories).
     if (auto search = mCore->createMagicSearch()) {
@@ -175,6 +190,11 @@ bool CoreModel::start() {
 void CoreModel::stop() {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (mIterateTimer) mIterateTimer->stop();
+    if (mWakeupNotifier) {
+        // The descriptor goes with the core.
+        delete mWakeupNotifier;
+        mWakeupNotifier = nullptr;
+    }
     if (mCore && mCore->getGlobalState() != talvio::GlobalState::Off) mCore->stop();
     setMonitor(nullptr);
     mCore = nullptr;

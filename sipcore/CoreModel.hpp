@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -336,6 +337,7 @@ private:
     QString mProvisioningHost;
     bool mProvisioningAuthenticationEnabled = false;
     QTimer *mIterateTimer = nullptr;
+    QSocketNotifier *mWakeupNotifier = nullptr; // the core's wake-up handle: work handled as it arrives
     QMap<QString, QPointer<OIDCModel>> mOpenIdConnections;
     std::shared_ptr<MagicSearchModel> mMagicSearch;
     bool mVersionCheckRequestedByUser = false;
