@@ -364,10 +364,11 @@ void App::onReceivedMessage(quint32 instanceId, QByteArray message) {
 
 void App::initCore() {
     Thread::mustBeInMainThread(sFunctionName);
-    if (CoreModel::getInstance())
-        qDebug().noquote() << log().arg("CoreModel already exists, juste start core");
-    else
+    if (!CoreModel::getInstance())
         CoreModel::create(QString(), mTalvioThread);
+    else if (mCoreInitialized)
+        qDebug().noquote() << log().arg("CoreModel already exists, juste start core");
+    mCoreInitialized = true;
     if (mParser->isSet(QStringLiteral("verbose"))) QtLogger::enableVerbose(true);
     if (mParser->isSet(QStringLiteral("qt-logs-only"))) QtLogger::enableQtOnly(true);
     qDebug() << "talvio thread is" << mTalvioThread;
@@ -420,16 +421,21 @@ void App::initCore() {
                 qDebug().noquote() << log().arg("Creating Ui");
                 QMetaObject::invokeMethod(App::getInstance()->thread(), [this, settings]() { createUi(settings); });
             },
-            Qt::BlockingQueuedConnection);
+            // The GUI thread goes on while the core starts (and loads its histories); the window comes when it
+            // has started.
+            Qt::QueuedConnection);
 }
 
 void App::restartCore() {
     setIsRestarting(true);
     if (!mCoreModelConnection) return;
-    mCoreModelConnection->invokeToModel([this]() {
+    // The SIP-core thread works with its own copy of the connection, never with the application's member.
+    auto connection = mCoreModelConnection;
+    connection->invokeToModel([this, connection]() {
         if (auto friends = FriendsManager::getInstance()) friends->clearMaps();
-        if (auto core = CoreModel::getInstance()->getCore()) core->stop();
-        mCoreModelConnection->invokeToCore([this]() {
+        auto coreModel = CoreModel::getInstance();
+        if (auto core = coreModel ? coreModel->getCore() : nullptr) core->stop();
+        connection->invokeToCore([this]() {
             if (mAccountList) mAccountList->resetData();
             if (mCallList) mCallList->resetData();
             if (mCallHistoryList) mCallHistoryList->resetData();
@@ -738,6 +744,8 @@ QSystemTrayIcon *App::getSystemTrayIcon() const { return mSystemTrayIcon; }
 // -----------------------------------------------------------------------------
 
 void App::setSelf(QSharedPointer<App> me) {
+    // The core model exists before it starts, so that the application hears everything its start reports.
+    if (!CoreModel::getInstance()) CoreModel::create(QString(), mTalvioThread);
     mCoreModelConnection = SafeConnection<App, CoreModel>::create(me, CoreModel::getInstance());
     connectCoreModel();
     mCliModelConnection = SafeConnection<App, CliModel>::create(me, CliModel::getInstance());
@@ -746,9 +754,11 @@ void App::setSelf(QSharedPointer<App> me) {
 
 void App::updateEventCount() {
     if (!mCoreModelConnection) return;
-    mCoreModelConnection->invokeToModel([this]() {
-        int count = mEventCountNotifier->getCurrentEventCount();
-        mCoreModelConnection->invokeToCore([this, count]() { mEventCountNotifier->notifyEventCount(count); });
+    auto connection = mCoreModelConnection;
+    EventCountNotifier *notifier = mEventCountNotifier;
+    connection->invokeToModel([connection, notifier]() {
+        int count = notifier->getCurrentEventCount();
+        connection->invokeToCore([notifier, count]() { notifier->notifyEventCount(count); });
     });
 }
 
@@ -856,13 +866,15 @@ void App::connectCoreModel() {
             },
             Qt::DirectConnection);
     // 8
-    mCoreModelConnection->invokeToModel([this]() {
-        auto core = CoreModel::getInstance()->getCore();
+    auto connection = mCoreModelConnection;
+    connection->invokeToModel([this, connection]() {
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
         if (!core) return;
         auto gstate = core->getGlobalState();
         if (gstate == talvio::GlobalState::Off) core->stopHidDevicesDetection();
         int state = static_cast<int>(gstate);
-        mCoreModelConnection->invokeToCore([this, state]() {
+        connection->invokeToCore([this, state]() {
             setCoreGlobalState(state);
             setCoreStarted(state == static_cast<int>(talvio::GlobalState::On));
         });

@@ -307,6 +307,8 @@ private:
     // The command line is handed to the command path once per process, whatever the
     // number of GUI loop runs.
     bool mCommandLineHandled = false;
+    // initCore ran once: a later run restarts the existing core.
+    bool mCoreInitialized = false;
     bool mFirstMainWindowCreation = true;
     // The download-folder reaction is connected once per process, not at every core start.
     std::atomic<bool> mDownloadFolderConnected{false};

@@ -125,10 +125,10 @@ int main(int argc, char *argv[]) {
     installTerminationHandlers(app.get());
 #endif
 
-    qDebug().noquote() << "[Main] Initializing core for primary application";
-    app->initCore();
     qDebug().noquote() << "[Main] Preparing application's connections";
     app->setSelf(app);
+    qDebug().noquote() << "[Main] Initializing core for primary application";
+    app->initCore();
 
     int result = 0;
     do {

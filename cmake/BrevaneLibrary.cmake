@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/BrevanePch.cmake)
+
 # brevane_library(<folder> [DEPS <targets>...])
 # Only the libraries that wrap the SIP core list talvio among their DEPS.
 # Builds every C++ source of the folder into the static library brevane_<folder>.
@@ -23,11 +25,5 @@ function(brevane_library folder)
   # Unity batches: the Qt and SIP-core headers are parsed once per batch instead of once per source.
   set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   # The common Qt headers are precompiled once, by the first library, and reused by the others.
-  get_property(pch_owner GLOBAL PROPERTY BREVANE_LIBRARY_PCH_OWNER)
-  if(pch_owner)
-    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/BrevanePch.hpp)
-    set_property(GLOBAL PROPERTY BREVANE_LIBRARY_PCH_OWNER ${target})
-  endif()
+  brevane_shared_precompiled_header(${target} ${PROJECT_SOURCE_DIR}/cmake/BrevanePch.hpp libraries)
 endfunction()

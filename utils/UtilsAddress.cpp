@@ -150,7 +150,6 @@ VariantObject *Utils::interpretUrl(const QString &uri) {
     return object;
 }
 
-// Account cores are not built from a SIP-core account yet: no local account is handed out.
 VariantObject *Utils::findLocalAccountByAddress(const QString &address) {
     if (!coreStarted()) return nullptr;
     return requested("findLocalAccountByAddress", QVariant(), [address]() {

@@ -3,6 +3,9 @@
 
 #include "bridge/AppContext.hpp"
 #include "bridge/VariantObject.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatModel.hpp"
 #include "utils/ToolModel.hpp"
 
 #include <QByteArray>
@@ -31,13 +34,15 @@ VariantObject *Utils::encodeTextToQmlRichFormat(const QString &text, const QStri
                                                 const QVariantMap &options, QObject *chat) {
     auto app = AppContext::get();
     if (!app || !app->getCoreStarted()) return nullptr;
-    // The conversation classes do not hand their room to other threads yet: without a room, mentions stay text
-    // while links and escaping apply.
-    Q_UNUSED(chat)
+    // The conversation's room (its model keeps it for life) resolves the mentions of its participants; without a
+    // conversation, mentions stay text while links and escaping apply.
+    std::shared_ptr<talvio::ChatRoom> room;
+    if (auto gui = qobject_cast<ChatGui *>(chat))
+        if (auto core = gui->getCore())
+            if (auto model = core->getModel()) room = model->getMonitor();
     auto object = new VariantObject(QStringLiteral("encodeTextToQmlRichFormat"), QVariant());
-    object->makeRequest([text, textPartToBold, options]() {
-        return QVariant(ToolModel::encodeTextToQmlRichFormat(text, textPartToBold, options,
-                                                             std::shared_ptr<talvio::ChatRoom>()));
+    object->makeRequest([text, textPartToBold, options, room]() {
+        return QVariant(ToolModel::encodeTextToQmlRichFormat(text, textPartToBold, options, room));
     });
     object->requestValue();
     return object;

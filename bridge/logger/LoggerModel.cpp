@@ -46,6 +46,8 @@ void LoggerModel::init() {
         mLoggingService->enableStackTraceDumps(true);
         mLoggingService->setLogCollectionPrefix(LogCollectionPrefix);
         mLoggingService->setLogCollectionMaxFileSize(LogCollectionMaxFileSize);
+        // The logs folder from the start; the stored settings may choose another one (applyConfig).
+        mLoggingService->setLogCollectionPath(Paths::getLogsDirPath().toStdString());
         mLoggingService->enableLogCollection(talvio::LogCollectionState::Enabled);
     }
 }

@@ -93,26 +93,19 @@ private Q_SLOTS:
         QVERIFY(!output.contains(QStringLiteral("Starting Thread")));
     }
 
-    // Help and version must answer on a machine without any display.
-    void versionWithoutDisplay() {
-        AppSandbox sandbox;
-        QScopedPointer<QProcess> process(sandbox.process({QStringLiteral("--version")}, nullptr, false));
-        auto env = sandbox.environment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process->setProcessEnvironment(env);
-        process->start();
-        QVERIFY(process->waitForFinished(30000));
-        const QString output = QString::fromUtf8(process->readAll());
-        QVERIFY2(process->exitCode() == 0, qPrintable(output));
-        QCOMPARE(output, QStringLiteral("BrevanePBX 2.0.70\n"));
+    // Without any display: help and version answer alone; a start says in one line what is missing and how to run
+    // anyway, and ends with 1.
+    void withoutDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0;
+        QTest::newRow("start") << QStringList{} << 1;
     }
-
-    // A start on a machine without a display says in one line what is missing and how to run anyway.
-    void startWithoutDisplay() {
+    void withoutDisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
         AppSandbox sandbox;
-        QScopedPointer<QProcess> process(sandbox.process({}, nullptr, false));
+        QScopedPointer<QProcess> process(sandbox.process(arguments, nullptr, false));
         auto env = sandbox.environment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("DISPLAY"));
@@ -122,10 +115,14 @@ private Q_SLOTS:
         QVERIFY(process->waitForFinished(30000));
         const QString output = QString::fromUtf8(process->readAll());
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process->exitCode(), 1);
-        QCOMPARE(output.count(QLatin1Char('\n')), 1);
-        QVERIFY2(output.contains(QStringLiteral("xvfb-run")) && output.contains(QStringLiteral("offscreen")),
-                 qPrintable(output));
+        QVERIFY2(process->exitCode() == exitCode, qPrintable(output));
+        if (exitCode == 0) {
+            QCOMPARE(output, QStringLiteral("BrevanePBX 2.0.70\n"));
+        } else {
+            QCOMPARE(output.count(QLatin1Char('\n')), 1);
+            QVERIFY2(output.contains(QStringLiteral("xvfb-run")) && output.contains(QStringLiteral("offscreen")),
+                     qPrintable(output));
+        }
     }
 
     // A normal start creates the core, shows the main window, and a termination request

@@ -30,7 +30,7 @@ brevane_add_test(tst_coremodel_calls
   LIBS ${SIPCORE_TEST_LIBS} brevane_crm TIMEOUT 120)
 brevane_add_test(tst_coremodel_messages
   SOURCES ${TEST_DIR}/tst_coremodel_messages.cpp
-  LIBS ${SIPCORE_TEST_LIBS} brevane_contacts TIMEOUT 120)
+  LIBS ${SIPCORE_TEST_LIBS} brevane_contacts brevane_chat TIMEOUT 120)
 brevane_add_test(tst_coremodel_search
   SOURCES ${TEST_DIR}/tst_coremodel_search.cpp
   LIBS ${SIPCORE_TEST_LIBS} brevane_contacts TIMEOUT 60)

@@ -5,7 +5,10 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 
+#include "chat/ChatCore.hpp"
+#include "chat/ChatList.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 
 #include "talvio/chat.h"
 #include "talvio/talvio.hh"
@@ -231,6 +234,26 @@ private Q_SLOTS:
         });
         for (int i = 0; i < 8; ++i)
             QVERIFY2(results[i], qPrintable(QString::number(i)));
+    }
+
+    // A mention of a participant of the conversation becomes a mention link; one of somebody else stays text.
+    void mentionsOfTheRoomsParticipants() {
+        QString rendered;
+        runOnSipThread([&]() {
+            rendered =
+                    ToolModel::encodeTextToQmlRichFormat(QStringLiteral("hi @101 and @999"), QString(), {}, mHomeRoom);
+        });
+        QVERIFY2(rendered.contains(QStringLiteral("href=\"mention:sip:101@127.0.0.1\"")), qPrintable(rendered));
+        QVERIFY2(!rendered.contains(QStringLiteral("mention:sip:999")), qPrintable(rendered));
+    }
+
+    // The program's conversation list is filled from the SIP core: the conversations of the default account.
+    void chatListFollowsTheCore() {
+        auto list = ChatList::create();
+        QString identifier;
+        runOnSipThread([&]() { identifier = QString::fromStdString(mHomeRoom->getIdentifier()); });
+        QTRY_VERIFY(list->findChatByIdentifier(identifier));
+        QCOMPARE(list->findChatByIdentifier(identifier)->thread(), QThread::currentThread());
     }
 };
 
