@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Constants.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
@@ -77,6 +78,9 @@ inline void registerTypes() {
     qmlRegisterSingletonType<TestApp>("Talvio", 1, 0, "AppCpp",
                                       [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestApp(engine); });
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
+    qmlRegisterSingletonType<Constants>(
+            "ConstantsCpp", 1, 0, "ConstantsCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
     qmlRegisterSingletonType<AccessibilityHelper>(
