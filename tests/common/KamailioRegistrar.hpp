@@ -4,6 +4,7 @@
 // contact, so an OPTIONS request through the registrar shows whether a binding exists (200 from the core) or not
 // (404).
 
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -22,42 +23,17 @@ using namespace talvio;
 inline const char *const KamailioBinary = "/usr/sbin/kamailio";
 inline const char *const KamailioModules = "/usr/lib/x86_64-linux-gnu/kamailio/modules";
 
-// A port free for both UDP and TCP on 127.0.0.1 right now.
-inline int freePort() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(udp, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::getsockname(udp, reinterpret_cast<sockaddr *>(&a), &len);
-        const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-        const bool ok = ::bind(tcp, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-        const int port = ntohs(a.sin_port);
-        ::close(udp);
-        ::close(tcp);
-        if (ok) return port;
-    }
-    return 0;
-}
+using talvio_test::Cores;
 
-using Cores = std::vector<std::shared_ptr<talvio::Core>>;
+// A port of 127.0.0.1 where nobody listens right now (free for UDP and TCP).
+inline int freePort() { return talvio_test::PortReservation().port(); }
 
 inline void iterateAll(const Cores &cores) {
     for (const auto &core : cores)
         core->iterate();
 }
 
-inline bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        iterateAll(cores);
-        QThread::msleep(5);
-    }
-    return done();
-}
+using talvio_test::iterateUntil;
 
 // Final status of an OPTIONS request sent over UDP to requestUri through the registrar at port (0: no answer).
 // The cores are iterated meanwhile, since the request may be relayed to one of them.
@@ -113,8 +89,10 @@ struct RegistrarConfig {
     int tlsPort = 0;
     QString tlsConfig;
     QString password;
-    int nonceExpiry = 0;       // lifetime of the nonces in seconds (0: kamailio's default)
-    bool logRegisters = false; // a log line for each REGISTER (transport, source, contact)
+    int nonceExpiry = 0;            // lifetime of the nonces in seconds (0: kamailio's default)
+    bool logRegisters = false;      // a log line for each REGISTER (transport, source, contact)
+    bool authenticateCalls = false; // new INVITE requests are challenged too (407, realm of the From domain)
+    QString digestAlgorithm;        // of the challenges ("" for kamailio's default, MD5)
 };
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
@@ -131,6 +109,8 @@ inline QString registrarConfig(const RegistrarConfig &c) {
     modparams += QStringLiteral("modparam(\"usrloc\", \"db_mode\", 0)\n"
                                 "modparam(\"registrar\", \"min_expires\", 2)\n"
                                 "modparam(\"registrar\", \"default_expires\", 60)\n");
+    if (!c.digestAlgorithm.isEmpty())
+        modparams += QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")\n").arg(c.digestAlgorithm);
     if (c.nonceExpiry > 0) modparams += QStringLiteral("modparam(\"auth\", \"nonce_expire\", %1)\n").arg(c.nonceExpiry);
     return QStringLiteral(R"(#!KAMAILIO
 debug=1
@@ -162,7 +142,7 @@ loadmodule "auth.so"
         if (!save("location")) { sl_reply_error(); }
         exit;
     }
-    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+@CALLS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
     if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
     if (!t_relay()) { sl_reply_error(); }
 }
@@ -173,7 +153,17 @@ loadmodule "auth.so"
                  c.logRegisters ? QStringLiteral("        xlog(\"L_NOTICE\", \"REGISTER over $pr from $si:$sp contact "
                                                  "$ct\\n\");\n")
                                 : QString(),
-                 c.password);
+                 c.password)
+            .replace("@CALLS@",
+                     c.authenticateCalls
+                             ? QStringLiteral("    if (is_method(\"INVITE\") && !has_totag()) {\n"
+                                              "        pv_proxy_authenticate(\"$fd\", \"%1\", \"0\");\n"
+                                              "        $var(rc) = $rc;\n"
+                                              "        if ($var(rc) < 0) { proxy_challenge(\"$fd\", \"0\"); exit; }\n"
+                                              "        consume_credentials();\n"
+                                              "    }\n")
+                                       .arg(c.password)
+                             : QString());
 }
 
 // A kamailio process run with a configuration written in a folder, stopped by stop() or the destructor.
@@ -241,6 +231,10 @@ public:
 
     /// Lifetime of the registrar's nonces in seconds (0: kamailio's default).
     int nonceExpiry = 0;
+    /// New INVITE requests are challenged too.
+    bool authenticateCalls = false;
+    /// Algorithm of the challenges ("" for MD5).
+    QString digestAlgorithm;
 
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
@@ -251,11 +245,15 @@ public:
             error = "no temporary folder";
             return false;
         }
-        port = fixedPort > 0 ? fixedPort : freePort();
+        talvio_test::PortReservation reservation;
+        port = fixedPort > 0 ? fixedPort : reservation.port();
         RegistrarConfig config;
         config.udpPort = port;
         config.password = Password;
         config.nonceExpiry = nonceExpiry;
+        config.authenticateCalls = authenticateCalls;
+        config.digestAlgorithm = digestAlgorithm;
+        reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);
     }
 

@@ -18,3 +18,5 @@ brevane_add_test(talvio_media SOURCES ${TEST_DIR}/tst_talvio_media.cpp LIBS talv
 brevane_add_test(talvio_logupload SOURCES ${TEST_DIR}/tst_talvio_logupload.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_tls_registration SOURCES ${TEST_DIR}/tst_talvio_tls_registration.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settings.cpp LIBS talvio TIMEOUT 30)
+brevane_add_test(talvio_sdp SOURCES ${TEST_DIR}/tst_talvio_sdp.cpp LIBS talvio TIMEOUT 30)
+add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)

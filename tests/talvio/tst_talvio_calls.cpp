@@ -1,11 +1,19 @@
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
 #include "talvio/call_stats.hh"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <arpa/inet.h>
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace talvio;
 
@@ -43,18 +51,99 @@ struct StderrLog : LoggingServiceListener {
     }
 };
 
-using Cores = std::initializer_list<std::shared_ptr<Core>>;
+using talvio_test::iterateUntil;
 
-bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
+// Runs the cores as the application does, for up to timeoutMs: each iterated by a 20 ms timer and, with wakeup, as
+// soon as its wake-up handle is readable. Returns done(); longestIterateMs gets the longest single iterate.
+bool runLikeApplication(const talvio_test::Cores &cores, bool wakeup, const std::function<bool()> &done, int timeoutMs,
+                        double *longestIterateMs = nullptr) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::vector<Clock::time_point> nextTick(cores.size(), start + std::chrono::milliseconds(20));
+    while (!done() && Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
+        const auto earliest = *std::min_element(nextTick.begin(), nextTick.end());
+        const int waitMs = static_cast<int>(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(earliest - Clock::now()).count() + 1));
+        std::vector<pollfd> fds;
         for (const auto &core : cores)
-            core->iterate();
-        if (done()) return true;
-        QThread::msleep(5);
+            fds.push_back({wakeup ? core->getWakeupFd() : -1, POLLIN, 0});
+        ::poll(fds.data(), fds.size(), waitMs);
+        for (size_t i = 0; i < cores.size(); ++i) {
+            const bool due = Clock::now() >= nextTick[i];
+            if (!due && !(fds[i].revents & POLLIN)) continue;
+            const auto before = Clock::now();
+            cores[i]->iterate();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+            if (longestIterateMs) *longestIterateMs = std::max(*longestIterateMs, ms);
+            while (due && nextTick[i] <= Clock::now())
+                nextTick[i] += std::chrono::milliseconds(20);
+        }
     }
-    return false;
+    return done();
+}
+
+// The log lines of the core's SIP calls (what the peer's descriptions look like when they are logged).
+struct LogCollector : LoggingServiceListener {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel,
+                             const std::string &message) override {
+        std::lock_guard lock(mutex);
+        lines.push_back(message);
+    }
+};
+
+// Sends an INVITE with the SDP body over UDP to the port on 127.0.0.1 and returns the first final answer (status
+// line and headers), iterating the cores meanwhile; "" when none came.
+QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Cores &cores) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof local;
+    ::bind(sock, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    ::getsockname(sock, reinterpret_cast<sockaddr *>(&local), &len);
+    const QByteArray request = QStringLiteral("INVITE sip:bob@127.0.0.1:%1 SIP/2.0\r\n"
+                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bK-sdp%3;rport\r\n"
+                                              "Max-Forwards: 70\r\n"
+                                              "From: <sip:mallory@127.0.0.1:%2>;tag=m%3\r\n"
+                                              "To: <sip:bob@127.0.0.1:%1>\r\n"
+                                              "Call-ID: sdp-%3@127.0.0.1\r\n"
+                                              "CSeq: 1 INVITE\r\n"
+                                              "Contact: <sip:mallory@127.0.0.1:%2>\r\n"
+                                              "Content-Type: application/sdp\r\n"
+                                              "Content-Length: %4\r\n\r\n")
+                                       .arg(port)
+                                       .arg(ntohs(local.sin_port))
+                                       .arg(QRandomGenerator::global()->generate())
+                                       .arg(sdp.size())
+                                       .toUtf8() +
+                               sdp;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    ::sendto(sock, request.constData(), request.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    QByteArray answer;
+    iterateUntil(cores, [&] {
+        pollfd p{sock, POLLIN, 0};
+        while (::poll(&p, 1, 0) == 1) {
+            char buffer[4096];
+            const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            const QByteArray message(buffer, static_cast<int>(n));
+            if (message.startsWith("SIP/2.0 ") && message.mid(8, 1) != "1") answer = message;
+        }
+        return !answer.isEmpty();
+    });
+    ::close(sock);
+    return answer;
+}
+
+// Whether the core's wake-up handle is readable within the time.
+bool readable(const std::shared_ptr<Core> &core, int timeoutMs) {
+    pollfd p{core->getWakeupFd(), POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
 }
 
 } // namespace
@@ -73,6 +162,12 @@ private slots:
     void callLogsSurviveRestart();
     void pauseAndResume();
     void calleeEndsCallOfEscapedNumber();
+    void wakeupHandleShowsWork();
+    void callSetUpTime();
+    void fiftyCallsEndTogether();
+    void descriptionVersionIncrements();
+    void malformedOfferRefused_data();
+    void malformedOfferRefused();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -333,6 +428,160 @@ void TalvioCallsTest::calleeEndsCallOfEscapedNumber() {
     QVERIFY(iterateUntil({mA, mB}, [&] {
         return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
     }));
+}
+
+void TalvioCallsTest::wakeupHandleShowsWork() {
+    QVERIFY(mA->getWakeupFd() >= 0 && mB->getWakeupFd() >= 0);
+    QVERIFY(mA->getWakeupFd() != mB->getWakeupFd());
+    // Once the start is over, an idle core's handle goes quiet.
+    QVERIFY(iterateUntil({mA, mB}, [&] { return !readable(mA, 0) && !readable(mB, 0); }));
+    QVERIFY(!readable(mB, 100));
+    // A request arriving for the core makes it readable, without any iterate.
+    auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr));
+    QVERIFY(call);
+    mA->iterate();
+    QVERIFY(readable(mB, 2000));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    // So does a callback queued for the next iterate.
+    call->terminate();
+    QVERIFY(readable(mA, 0));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+}
+
+void TalvioCallsTest::callSetUpTime() {
+    // The time from the INVITE to StreamsRunning on both sides, the callee answering at once, with the 20 ms timer
+    // alone and with the wake-up handle beside it.
+    double times[2] = {0, 0};
+    for (const bool wakeup : {false, true}) {
+        auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr));
+        QVERIFY(call);
+        const auto start = std::chrono::steady_clock::now();
+        const bool running = runLikeApplication(
+                {mA, mB}, wakeup,
+                [&] {
+                    for (const auto &incoming : mB->getCalls())
+                        if (incoming->getState() == Call::State::IncomingReceived) incoming->accept();
+                    return call->getState() == Call::State::StreamsRunning && mB->getCallsNb() == 1 &&
+                           mB->getCalls().front()->getState() == Call::State::StreamsRunning;
+                },
+                5000);
+        QVERIFY(running);
+        times[wakeup] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        call->terminate();
+        QVERIFY(runLikeApplication(
+                {mA, mB}, true, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }, 5000));
+    }
+    qInfo("call set-up between two cores: %.1f ms with the 20 ms timer alone, %.1f ms with the wake-up handle",
+          times[0], times[1]);
+    QVERIFY(times[1] < 1000);
+}
+
+void TalvioCallsTest::fiftyCallsEndTogether() {
+    constexpr int Calls = 50;
+    std::vector<std::shared_ptr<Call>> calls;
+    for (int i = 0; i < Calls; ++i) {
+        calls.push_back(mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr)));
+        QVERIFY(calls.back());
+    }
+    QVERIFY(runLikeApplication(
+            {mA, mB}, true,
+            [&] {
+                for (const auto &incoming : mB->getCalls())
+                    if (incoming->getState() == Call::State::IncomingReceived) incoming->accept();
+                return std::all_of(calls.begin(), calls.end(),
+                                   [](const auto &c) { return c->getState() == Call::State::StreamsRunning; });
+            },
+            20000));
+    // Every media thread is stopped on the iterating thread as its call ends: none may hold iterate up.
+    double longest = 0;
+    QCOMPARE(mA->terminateAllCalls(), 0);
+    QVERIFY(runLikeApplication(
+            {mA, mB}, true, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }, 10000, &longest));
+    QVERIFY(runLikeApplication(
+            {mA, mB}, true,
+            [&] {
+                return std::all_of(calls.begin(), calls.end(),
+                                   [](const auto &c) { return c->getState() == Call::State::Released; });
+            },
+            10000, &longest));
+    qInfo("longest iterate while %d calls end at once: %.1f ms", Calls, longest);
+    QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
+}
+
+void TalvioCallsTest::descriptionVersionIncrements() {
+    // The callee logs each description it receives; the caller's keep their session id, each with a new version.
+    auto collector = std::make_shared<LogCollector>();
+    const unsigned mask = LoggingService::get()->getLogLevelMask();
+    LoggingService::get()->setLogLevelMask(mask | static_cast<unsigned>(LogLevel::Debug));
+    LoggingService::get()->addListener(collector);
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call && incoming);
+    QCOMPARE(incoming->accept(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    QCOMPARE(call->pause(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Paused; }));
+    QCOMPARE(call->resume(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    LoggingService::get()->removeListener(collector);
+    LoggingService::get()->setLogLevelMask(mask);
+    std::vector<std::pair<std::string, unsigned long long>> origins; // session id, version
+    {
+        std::lock_guard lock(collector->mutex);
+        for (const auto &line : collector->lines) {
+            if (line.rfind("Call: media to", 0) != 0) continue;
+            const auto at = line.find("o=talvio ");
+            if (at == std::string::npos) continue;
+            std::istringstream in(line.substr(at + 9));
+            std::string id;
+            unsigned long long version = 0;
+            in >> id >> version;
+            origins.emplace_back(id, version);
+        }
+    }
+    // The callee's logs hold the caller's offer, its hold and its resume; the caller's logs the callee's answer.
+    std::vector<std::pair<std::string, unsigned long long>> caller;
+    for (const auto &o : origins)
+        if (o.first == origins.front().first) caller.push_back(o);
+    QVERIFY2(caller.size() >= 3, qPrintable(QString::number(origins.size())));
+    for (size_t i = 1; i < caller.size(); ++i)
+        QVERIFY2(caller[i].second > caller[i - 1].second, qPrintable(QString::number(caller[i].second)));
+    call->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+}
+
+void TalvioCallsTest::malformedOfferRefused_data() {
+    // Descriptions the stack's offer/answer engine cannot read are refused by it (400 "Bad Session Description")
+    // before any call exists; readable ones that cannot be used are refused by the core with 488 and the reason.
+    QTest::addColumn<QByteArray>("sdp");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    const QByteArray head = "v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\n";
+    QTest::newRow("bad m= line") << head + "c=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio port RTP/AVP 0\r\n"
+                                 << 400 << QString();
+    QTest::newRow("no c=") << head + "t=0 0\r\nm=audio 40000 RTP/AVP 0\r\n" << 400 << QString();
+    QTest::newRow("unknown codecs only")
+            << head + "c=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio 40000 RTP/AVP 120\r\na=rtpmap:120 NOPE/8000\r\n"
+            << 488 << QStringLiteral("no common audio codec");
+    QTest::newRow("no audio") << head + "c=IN IP4 127.0.0.1\r\nt=0 0\r\nm=video 40000 RTP/AVP 97\r\n"
+                              << 488 << QStringLiteral("no audio stream");
+}
+
+void TalvioCallsTest::malformedOfferRefused() {
+    QFETCH(QByteArray, sdp);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    const QByteArray answer = inviteAnswer(mB->getListeningPort(TransportType::Udp), sdp, {mA, mB});
+    QVERIFY2(answer.startsWith("SIP/2.0 " + QByteArray::number(status)), answer.constData());
+    if (!reason.isEmpty()) QVERIFY2(answer.contains(reason.toUtf8()), answer.constData());
+    QCOMPARE(mB->getCallsNb(), 0);
+    QCOMPARE(mRecB->created, 0);
+    // The core carries on: a good call still rings.
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call && incoming);
+    call->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioCallsTest)

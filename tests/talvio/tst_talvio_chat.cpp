@@ -1,5 +1,6 @@
 // Basic one-to-one chat between two cores on 127.0.0.1: SIP MESSAGE delivery, reception, storage and restart.
 #include "common/LoopbackPorts.hpp"
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/chat.h"
 #include "talvio/chat_message.hh"
 #include "talvio/conference_params.hh"
@@ -97,6 +98,7 @@ private slots:
     void deliveryAndDisplayNotifications();
     void answerToARawMessage_data();
     void answerToARawMessage();
+    void messageThatCannotBeStoredIsRefused();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &user);
@@ -143,13 +145,7 @@ std::shared_ptr<Core> TalvioChatTest::makeCore(const QString &name, const QStrin
 }
 
 void TalvioChatTest::iterateUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        if (mA) mA->iterate();
-        if (mB) mB->iterate();
-        QThread::msleep(5);
-    }
+    talvio_test::iterateUntil({mA, mB}, done, ms);
 }
 
 std::shared_ptr<Address> TalvioChatTest::addressOf(const std::shared_ptr<Core> &core) {
@@ -465,6 +461,41 @@ void TalvioChatTest::answerToARawMessage() {
     QCOMPARE(messages, stored);
     for (const auto &room : mB->getChatRooms())
         mB->deleteChatRoom(room);
+}
+
+void TalvioChatTest::messageThatCannotBeStoredIsRefused() {
+    // The receiver's database cannot be opened: its start says so, and a message it receives is refused (500)
+    // instead of being acknowledged and lost.
+    QFile rc(mDir.filePath("nostoragerc"));
+    QVERIFY(rc.open(QIODevice::WriteOnly));
+    rc.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\n[storage]\nuri=%1\n")
+                     .arg(mDir.filePath("missing-folder/talvio.db"))
+                     .toUtf8());
+    rc.close();
+    struct States : CoreListener {
+        std::vector<std::string> messages;
+        void onGlobalStateChanged(const std::shared_ptr<Core> &, GlobalState, const std::string &message) override {
+            messages.push_back(message);
+        }
+    };
+    auto states = std::make_shared<States>();
+    mB = Factory::get()->createCore(mDir.filePath("nostoragerc").toStdString(), "", nullptr);
+    mB->addListener(states);
+    QCOMPARE(mB->start(), 0);
+    mUsers[mB.get()] = "bob";
+    mB->getConfig()->setString(
+            "sip", "primary_contact",
+            QStringLiteral("sip:bob@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString());
+    iterateUntil([&] { return !states->messages.empty() && mB->getGlobalState() == GlobalState::On; }, 1000);
+    QVERIFY(std::any_of(states->messages.begin(), states->messages.end(),
+                        [](const std::string &m) { return m.find("without storage") != std::string::npos; }));
+    mA = makeCore("alice-nostorage", "alice");
+    QVERIFY(mA);
+    auto message = roomTo(mA, mB)->createMessageFromUtf8("kept?");
+    message->send();
+    iterateUntil([&] { return message->getState() == ChatMessage::State::NotDelivered; });
+    QCOMPARE(message->getState(), ChatMessage::State::NotDelivered);
+    QVERIFY(mB->getChatRooms().empty() || mB->getChatRooms().front()->getHistorySize() == 0);
 }
 
 QTEST_GUILESS_MAIN(TalvioChatTest)

@@ -1,3 +1,4 @@
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -81,12 +82,7 @@ bool udpPortFree(int port) {
 }
 
 void iterateUntil(const std::shared_ptr<Core> &core, const std::function<bool()> &done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000) {
-        core->iterate();
-        QThread::msleep(5);
-    }
+    talvio_test::iterateUntil({core}, done);
 }
 } // namespace
 

@@ -73,6 +73,8 @@ private slots:
     void stopWaitsBoundedlyForSilentRegistrar();
     void stopDuringAttempt();
     void twoCoresReachableThroughRegistrar();
+    void inviteChallengeAnsweredFromHa1_data();
+    void inviteChallengeAnsweredFromHa1();
     void removeAccountUnregisters();
 
 private:
@@ -516,6 +518,66 @@ void TalvioRegistrationTest::twoCoresReachableThroughRegistrar() {
     QCOMPARE(optionsStatus(mRegistrar.port, aor("frank"), {second}), 404);
     QCOMPARE(optionsStatus(mRegistrar.port, aor("grace"), {second}), 200);
     second->stop();
+}
+
+void TalvioRegistrationTest::inviteChallengeAnsweredFromHa1() {
+    // A registrar that challenges calls too; the caller holds only the HA1 digest of its password, MD5 (answered by
+    // the stack) or SHA-256 (answered with a header of our own in a new INVITE).
+    QFETCH(QString, algorithm);
+    Registrar registrar;
+    registrar.authenticateCalls = true;
+    registrar.digestAlgorithm = algorithm;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    auto callee = makeCore("rc-ha1-callee-" + algorithm);
+    auto caller = makeCore("rc-ha1-caller-" + algorithm);
+    callee->addAuthInfo(Factory::get()->createAuthInfo("mona", "", Registrar::Password, "", "", "127.0.0.1"));
+    auto digestOnly = Factory::get()->createAuthInfo("nick", "", "", "", "127.0.0.1", "127.0.0.1");
+    digestOnly->setAlgorithm(algorithm.toStdString());
+    const QByteArray a1 = QByteArray("nick:127.0.0.1:") + Registrar::Password;
+    digestOnly->setHa1(
+            QCryptographicHash::hash(a1, algorithm == "MD5" ? QCryptographicHash::Md5 : QCryptographicHash::Sha256)
+                    .toHex()
+                    .toStdString());
+    caller->addAuthInfo(digestOnly);
+    auto requests = std::make_shared<CoreRecorder>();
+    caller->addListener(requests);
+    QCOMPARE(callee->start(), 0);
+    QCOMPARE(caller->start(), 0);
+    const auto server = QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port);
+    auto mona = addAccount(callee, "mona", server);
+    QVERIFY(mona);
+    // The caller does not register; its calls go through the registrar.
+    auto params = caller->createAccountParams();
+    params->setIdentityAddress(
+            caller->createAddress(QStringLiteral("sip:nick@127.0.0.1:%1").arg(registrar.port).toStdString()));
+    params->setServerAddress(caller->createAddress(server.toStdString()));
+    params->enableRegister(false);
+    auto nick = caller->createAccount(params);
+    QCOMPARE(caller->addAccount(nick), 0);
+    QVERIFY(iterateUntil({callee, caller}, [&] { return mona->getState() == RegistrationState::Ok; }));
+
+    auto callParams = caller->createCallParams(nullptr);
+    callParams->setAccount(nick);
+    auto call = caller->inviteAddressWithParams(
+            caller->createAddress(QStringLiteral("sip:mona@127.0.0.1:%1").arg(registrar.port).toStdString()),
+            callParams);
+    QVERIFY(call);
+    QVERIFY2(iterateUntil(
+                     {callee, caller}, [&] { return callee->getCallsNb() == 1; }, 8000),
+             qPrintable(registrar.log()));
+    QVERIFY(iterateUntil({callee, caller}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
+    QVERIFY(requests->authRequests.empty());
+    call->terminate();
+    QVERIFY(iterateUntil({callee, caller}, [&] { return callee->getCallsNb() == 0 && caller->getCallsNb() == 0; }));
+    caller->stop();
+    callee->stop();
+}
+
+void TalvioRegistrationTest::inviteChallengeAnsweredFromHa1_data() {
+    QTest::addColumn<QString>("algorithm");
+    QTest::newRow("MD5") << QStringLiteral("MD5");
+    QTest::newRow("SHA-256") << QStringLiteral("SHA-256");
 }
 
 void TalvioRegistrationTest::removeAccountUnregisters() {

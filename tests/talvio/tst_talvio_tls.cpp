@@ -1,6 +1,7 @@
 // SIP over TLS between two cores on 127.0.0.1: a call reaches a peer whose certificate is signed by a trusted
 // authority, and fails without reaching it when the peer's authority is not trusted.
 #include "common/TestCertificates.hpp"
+#include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -63,13 +64,7 @@ std::shared_ptr<Core> TalvioTlsTest::makeCore(const QString &name, const QString
 }
 
 void TalvioTlsTest::iterateUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        if (mA) mA->iterate();
-        if (mB) mB->iterate();
-        QThread::msleep(5);
-    }
+    talvio_test::iterateUntil({mA, mB}, done, ms);
 }
 
 void TalvioTlsTest::messageOverTls_data() {

@@ -8,7 +8,6 @@
 #include <QtTest>
 
 using namespace talvio;
-using kamailio::freePort;
 using kamailio::iterateUntil;
 using kamailio::optionsStatus;
 
@@ -41,8 +40,10 @@ public:
             error = "kamailio or its TLS module is not installed (scripts/setup installs them)";
             return false;
         }
-        udpPort = freePort();
-        tlsPort = freePort();
+        // Both held at once: two distinct ports.
+        talvio_test::PortReservation udpReservation, tlsReservation;
+        udpPort = udpReservation.port();
+        tlsPort = tlsReservation.port();
         QFile tlsCfg(dir.filePath("kamailio-tls.cfg"));
         if (!tlsCfg.open(QIODevice::WriteOnly)) return false;
         tlsCfg.write(QStringLiteral("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\n"
@@ -59,6 +60,8 @@ public:
         config.tlsConfig = tlsCfg.fileName();
         config.password = Password;
         config.logRegisters = true;
+        udpReservation.release();
+        tlsReservation.release();
         return mProcess.start(dir.path(), kamailio::registrarConfig(config), udpPort, error);
     }
     void stop() { mProcess.stop(); }

@@ -36,6 +36,10 @@ public:
     int start();
     /// Runs the SIP stack without blocking, then delivers the pending callbacks.
     void iterate();
+    /// The wake-up handle: a file descriptor that becomes readable when the SIP stack, a worker or a media thread
+    /// has something for iterate (watch it for reading beside a periodic timer, which still drives the stack's
+    /// timers). Valid for the core's lifetime; -1 when the system gave none. Never read it: iterate clears it.
+    int getWakeupFd() const;
     /// Un-registers (waiting up to 3 s for the registrars' answers), shuts the SIP stack down (bounded wait), closes
     /// the databases and writes the configuration.
     /// Global state Shutdown, then Off. A stopped core can be started again.

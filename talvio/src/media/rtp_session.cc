@@ -98,11 +98,13 @@ void RtpSession::start(const std::string &remoteIp, int remotePort, int payload,
     mSending = sending;
     if (mSocket < 0 || mThread.joinable()) return;
     mStop = false;
+    mStopSignal.clear();
     mThread = std::thread([this] { run(); });
 }
 
 void RtpSession::stop() {
     mStop = true;
+    mStopSignal.notify();
     if (mThread.joinable()) mThread.join();
 }
 
@@ -216,8 +218,8 @@ void RtpSession::run() {
             const auto wait =
                     std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
             if (wait.count() <= 0 || mStop) break;
-            pollfd p{mSocket, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) continue;
+            pollfd p[2] = {{mSocket, POLLIN, 0}, {mStopSignal.fd(), POLLIN, 0}};
+            if (::poll(p, 2, static_cast<int>(wait.count())) <= 0 || !(p[0].revents & POLLIN)) continue;
             const ssize_t n = ::recv(mSocket, in, sizeof in, 0);
             if (n < 12 || (in[0] >> 6) != 2) continue;
             ++mReceived;
@@ -230,8 +232,11 @@ void RtpSession::run() {
                     haveEvent = true;
                     lastEventTimestamp = ts;
                     if (const char digit = eventDigit(in[header])) {
-                        std::lock_guard lock(mMutex);
-                        mDtmfIn += digit;
+                        {
+                            std::lock_guard lock(mMutex);
+                            mDtmfIn += digit;
+                        }
+                        if (mWake) mWake();
                     }
                 }
             }

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "base/wakeup.hh"
 
 namespace talvio {
 
@@ -18,6 +21,7 @@ int16_t alawToLinear(uint8_t value);
 /// One RTP audio stream over UDP: a thread of its own sends a 20 ms G.711 frame every 20 ms (silence from the
 /// "Null" sound device) and reads what arrives (played to the "Null" device: discarded), RFC 4733 telephone events
 /// included. Everything the call thread reads is guarded; the call reads it from the core's iterating thread.
+/// stop() wakes the thread at once: it never waits for the end of a frame.
 class RtpSession {
 public:
     RtpSession() = default;
@@ -38,6 +42,8 @@ public:
     bool sendDtmf(char digit);
     /// Digits received since the last call.
     std::string takeReceivedDtmfs();
+    /// Called (on the stream's thread) when digits were received. Set before start.
+    void setWaker(std::function<void()> wake) { mWake = std::move(wake); }
     unsigned long long packetsReceived() const { return mReceived; }
     unsigned long long packetsSent() const { return mSent; }
     unsigned long long bytesReceived() const { return mBytesReceived; }
@@ -50,6 +56,8 @@ private:
     int mPort = 0;
     std::thread mThread;
     std::atomic<bool> mStop{false};
+    EventSignal mStopSignal; // wakes the stream's thread out of its wait when it is stopped
+    std::function<void()> mWake;
     std::atomic<bool> mMuted{false};
     std::atomic<bool> mSending{true};
     std::atomic<unsigned long long> mReceived{0}, mSent{0}, mBytesReceived{0}, mBytesSent{0};

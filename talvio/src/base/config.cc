@@ -1,0 +1,462 @@
+#include "talvio/config.hh"
+#include "base/xml_config.hh"
+#include "talvio/logging.hh"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace talvio {
+
+namespace {
+std::string trim(const std::string &s) {
+    const auto begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return {};
+    const auto end = s.find_last_not_of(" \t\r");
+    return s.substr(begin, end - begin + 1);
+}
+
+bool readWholeFile(const std::string &path, std::string &out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+bool truthy(const std::string &v) {
+    const std::string t = trim(v);
+    if (t.empty()) return false;
+    if (t == "true" || t == "yes" || t == "on") return true;
+    char *end = nullptr;
+    const long n = std::strtol(t.c_str(), &end, 10);
+    return end != t.c_str() && n != 0;
+}
+
+bool validSection(const std::string &s) {
+    return !s.empty() && s.find_first_of("[]\r\n") == std::string::npos && trim(s) == s;
+}
+
+bool validKey(const std::string &k) {
+    return !k.empty() && k.find_first_of("=\r\n") == std::string::npos && k[0] != '[' && k[0] != '#' && k[0] != ';' &&
+           trim(k) == k;
+}
+
+bool validValue(const std::string &v) { return v.find_first_of("\r\n") == std::string::npos && trim(v) == v; }
+} // namespace
+
+Config::Config(const std::string &path, const std::string &factoryPath) : mPath(path), mFactoryPath(factoryPath) {
+    std::string text;
+    if (!mPath.empty() && readWholeFile(mPath, text)) {
+        parse(text, mUser);
+        mFileRead = true;
+    }
+    if (!mFactoryPath.empty()) {
+        if (readWholeFile(mFactoryPath, text))
+            parse(text, mFactory);
+        else
+            log::warning("Config: cannot read factory file " + mFactoryPath);
+    }
+}
+
+void Config::parse(const std::string &text, Layer &layer) {
+    std::istringstream in(text);
+    std::string line;
+    Section *current = nullptr;
+    while (std::getline(in, line)) {
+        const std::string t = trim(line);
+        if (t.empty() || t[0] == '#' || t[0] == ';') continue;
+        if (t.front() == '[') {
+            const auto close = t.find(']');
+            if (close == std::string::npos) {
+                current = nullptr; // malformed header: ignore its lines rather than mixing them into another section
+                continue;
+            }
+            const std::string name = trim(t.substr(1, close - 1));
+            if (name.empty()) {
+                current = nullptr;
+                continue;
+            }
+            current = nullptr;
+            for (auto &s : layer)
+                if (s.name == name) current = &s;
+            if (!current) {
+                layer.push_back({name, {}});
+                current = &layer.back();
+            }
+            continue;
+        }
+        if (!current) continue;
+        const auto eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = trim(t.substr(0, eq));
+        const std::string value = trim(t.substr(eq + 1));
+        if (key.empty()) continue;
+        bool replaced = false;
+        for (auto &e : current->entries)
+            if (e.key == key) {
+                e.value = value;
+                replaced = true;
+            }
+        if (!replaced) current->entries.push_back({key, value});
+    }
+}
+
+const std::string *Config::find(const Layer &layer, const std::string &section, const std::string &key) {
+    for (const auto &s : layer)
+        if (s.name == section)
+            for (const auto &e : s.entries)
+                if (e.key == key) return &e.value;
+    return nullptr;
+}
+
+bool Config::readOnlyLocked(const std::string &section, const std::string &key) const {
+    const std::string *flag = find(mFactory, section, key + "/readonly");
+    return flag && truthy(*flag);
+}
+
+const std::string *Config::lookupLocked(const std::string &section, const std::string &key) const {
+    if (!readOnlyLocked(section, key))
+        if (const std::string *v = find(mUser, section, key)) return v;
+    return find(mFactory, section, key);
+}
+
+std::string Config::getString(const std::string &section, const std::string &key,
+                              const std::string &defaultValue) const {
+    std::lock_guard lock(mMutex);
+    const std::string *v = lookupLocked(section, key);
+    return v ? *v : defaultValue;
+}
+
+int Config::getInt(const std::string &section, const std::string &key, int defaultValue) const {
+    return static_cast<int>(getInt64(section, key, defaultValue));
+}
+
+int64_t Config::getInt64(const std::string &section, const std::string &key, int64_t defaultValue) const {
+    const std::string v = getString(section, key, std::string());
+    if (v.empty()) return defaultValue;
+    char *end = nullptr;
+    errno = 0;
+    const bool hex = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
+    const long long n = std::strtoll(v.c_str(), &end, hex ? 16 : 10);
+    if (end == v.c_str() || errno == ERANGE) return defaultValue;
+    return n;
+}
+
+bool Config::getBool(const std::string &section, const std::string &key, bool defaultValue) const {
+    const std::string v = getString(section, key, std::string());
+    if (v.empty()) return defaultValue;
+    if (v == "true" || v == "yes" || v == "on") return true;
+    if (v == "false" || v == "no" || v == "off") return false;
+    return getInt64(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+float Config::getFloat(const std::string &section, const std::string &key, float defaultValue) const {
+    const std::string v = getString(section, key, std::string());
+    if (v.empty()) return defaultValue;
+    std::istringstream in(v);
+    in.imbue(std::locale::classic());
+    float f = 0;
+    if (!(in >> f)) return defaultValue;
+    return f;
+}
+
+std::list<std::string> Config::getStringList(const std::string &section, const std::string &key,
+                                             const std::list<std::string> &defaultValue) const {
+    std::lock_guard lock(mMutex);
+    const std::string *v = lookupLocked(section, key);
+    if (!v) return defaultValue;
+    std::list<std::string> out;
+    std::string item;
+    std::istringstream in(*v);
+    while (std::getline(in, item, ','))
+        if (!trim(item).empty()) out.push_back(trim(item));
+    return out;
+}
+
+bool Config::setString(const std::string &section, const std::string &key, const std::string &value) {
+    if (!validSection(section) || !validKey(key) || !validValue(value)) {
+        log::warning("Config: refused to store [" + section + "] " + key + ": text cannot be stored in the file");
+        return false;
+    }
+    std::lock_guard lock(mMutex);
+    if (readOnlyLocked(section, key)) {
+        log::warning("Config: [" + section + "] " + key + " is read-only");
+        return false;
+    }
+    for (auto &s : mUser)
+        if (s.name == section) {
+            for (auto &e : s.entries)
+                if (e.key == key) {
+                    e.value = value;
+                    return true;
+                }
+            s.entries.push_back({key, value});
+            return true;
+        }
+    mUser.push_back({section, {{key, value}}});
+    return true;
+}
+
+bool Config::setInt(const std::string &section, const std::string &key, int value) {
+    return setString(section, key, std::to_string(value));
+}
+
+bool Config::setInt64(const std::string &section, const std::string &key, int64_t value) {
+    return setString(section, key, std::to_string(value));
+}
+
+bool Config::setBool(const std::string &section, const std::string &key, bool value) {
+    return setString(section, key, value ? "1" : "0");
+}
+
+bool Config::setFloat(const std::string &section, const std::string &key, float value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return setString(section, key, out.str());
+}
+
+bool Config::setStringList(const std::string &section, const std::string &key, const std::list<std::string> &value) {
+    std::string joined;
+    for (const auto &item : value) {
+        if (item.find(',') != std::string::npos) {
+            log::warning("Config: refused list item containing ','");
+            return false;
+        }
+        if (!joined.empty()) joined += ',';
+        joined += item;
+    }
+    return setString(section, key, joined);
+}
+
+bool Config::isReadOnly(const std::string &section, const std::string &key) const {
+    std::lock_guard lock(mMutex);
+    return readOnlyLocked(section, key);
+}
+
+bool Config::hasSection(const std::string &section) const {
+    std::lock_guard lock(mMutex);
+    for (const Layer *layer : {&mUser, &mFactory})
+        for (const auto &s : *layer)
+            if (s.name == section) return true;
+    return false;
+}
+
+bool Config::hasEntry(const std::string &section, const std::string &key) const {
+    std::lock_guard lock(mMutex);
+    return lookupLocked(section, key) != nullptr;
+}
+
+std::list<std::string> Config::getSectionsNamesList() const {
+    std::lock_guard lock(mMutex);
+    std::list<std::string> names;
+    for (const Layer *layer : {&mUser, &mFactory})
+        for (const auto &s : *layer) {
+            bool seen = false;
+            for (const auto &n : names)
+                if (n == s.name) seen = true;
+            if (!seen) names.push_back(s.name);
+        }
+    return names;
+}
+
+std::list<std::string> Config::getKeysNamesList(const std::string &section) const {
+    std::lock_guard lock(mMutex);
+    std::list<std::string> keys;
+    for (const Layer *layer : {&mUser, &mFactory})
+        for (const auto &s : *layer)
+            if (s.name == section)
+                for (const auto &e : s.entries) {
+                    bool seen = false;
+                    for (const auto &k : keys)
+                        if (k == e.key) seen = true;
+                    if (!seen) keys.push_back(e.key);
+                }
+    return keys;
+}
+
+void Config::cleanSection(const std::string &section) {
+    std::lock_guard lock(mMutex);
+    for (auto it = mUser.begin(); it != mUser.end(); ++it)
+        if (it->name == section) {
+            mUser.erase(it);
+            return;
+        }
+}
+
+void Config::cleanEntry(const std::string &section, const std::string &key) {
+    std::lock_guard lock(mMutex);
+    for (auto &s : mUser)
+        if (s.name == section)
+            for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
+                if (it->key == key) {
+                    s.entries.erase(it);
+                    return;
+                }
+}
+
+std::string Config::serialize(const Layer &layer) {
+    std::string out;
+    for (const auto &s : layer) {
+        if (!out.empty()) out += '\n';
+        out += '[' + s.name + "]\n";
+        for (const auto &e : s.entries)
+            out += e.key + '=' + e.value + '\n';
+    }
+    return out;
+}
+
+int Config::sync() {
+    std::string text;
+    std::string path;
+    {
+        std::lock_guard lock(mMutex);
+        text = serialize(mUser);
+        path = mPath;
+    }
+    if (path.empty()) {
+        log::warning("Config: nothing to sync to, the configuration has no file");
+        return -1;
+    }
+    std::string tmpl = path + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data()); // same folder as the file, so that rename() replaces it atomically
+    if (fd < 0) {
+        log::error("Config: cannot write " + path + ": " + std::strerror(errno));
+        return -1;
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool ok = written == text.size() && ::fsync(fd) == 0;
+    const int errWrite = errno;
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(name.data());
+        log::error("Config: cannot write " + path + ": " + std::strerror(errWrite));
+        return -1;
+    }
+    if (std::rename(name.data(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(name.data());
+        log::error("Config: cannot replace " + path + ": " + std::strerror(err));
+        return -1;
+    }
+    return 0;
+}
+
+std::string Config::dump() const {
+    std::lock_guard lock(mMutex);
+    Layer merged = mFactory;
+    for (const auto &us : mUser) {
+        Section *target = nullptr;
+        for (auto &ms : merged)
+            if (ms.name == us.name) target = &ms;
+        if (!target) {
+            merged.push_back({us.name, {}});
+            target = &merged.back();
+        }
+        for (const auto &e : us.entries) {
+            if (readOnlyLocked(us.name, e.key)) continue;
+            bool replaced = false;
+            for (auto &me : target->entries)
+                if (me.key == e.key) {
+                    me.value = e.value;
+                    replaced = true;
+                }
+            if (!replaced) target->entries.push_back(e);
+        }
+    }
+    return serialize(merged);
+}
+
+int Config::readFile(const std::string &path) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        log::warning("Config: cannot read " + path);
+        return -1;
+    }
+    loadFromString(text);
+    return 0;
+}
+
+void Config::loadFromString(const std::string &text) {
+    Layer incoming;
+    parse(text, incoming);
+    for (const auto &s : incoming)
+        for (const auto &e : s.entries)
+            setString(s.name, e.key, e.value);
+}
+
+void Config::setLocked(const std::string &section, const std::string &key, const std::string &value) {
+    for (auto &s : mUser)
+        if (s.name == section) {
+            for (auto &e : s.entries)
+                if (e.key == key) {
+                    e.value = value;
+                    return;
+                }
+            s.entries.push_back({key, value});
+            return;
+        }
+    mUser.push_back({section, {{key, value}}});
+}
+
+// Reads and checks the whole document first; only a document that can be stored entirely is applied.
+std::string Config::applyXml(const std::string &document) {
+    std::vector<xml::ConfigEntry> entries;
+    std::string error;
+    if (!xml::parseConfigDocument(document, entries, error)) return error;
+    for (const auto &e : entries)
+        if (!validSection(e.section) || !validKey(e.key) || !validValue(e.value))
+            return "[" + e.section + "] " + e.key + ": text cannot be stored in the configuration";
+    std::lock_guard lock(mMutex);
+    for (const auto &e : entries) {
+        if (readOnlyLocked(e.section, e.key)) {
+            log::warning("Config: [" + e.section + "] " + e.key + " is read-only, left as it is");
+            continue;
+        }
+        if (!e.overwrite && lookupLocked(e.section, e.key)) continue;
+        setLocked(e.section, e.key, e.value);
+    }
+    return {};
+}
+
+std::string Config::loadFromXmlFile(const std::string &path) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        log::error("Config: cannot read the XML configuration " + path);
+        return "cannot read " + path;
+    }
+    const std::string error = applyXml(text);
+    if (!error.empty()) log::error("Config: XML configuration " + path + " refused, nothing changed: " + error);
+    return error;
+}
+
+int Config::loadFromXmlString(const std::string &buffer) {
+    const std::string error = applyXml(buffer);
+    if (error.empty()) return 0;
+    log::error("Config: XML configuration refused, nothing changed: " + error);
+    return -1;
+}
+
+std::string Config::getPath() const { return mPath; }
+std::string Config::getFactoryPath() const { return mFactoryPath; }
+bool Config::fileWasRead() const { return mFileRead; }
+
+} // namespace talvio

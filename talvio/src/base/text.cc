@@ -1,0 +1,68 @@
+#include "base/text.hh"
+
+#include <openssl/evp.h>
+#include <utility>
+
+namespace talvio {
+
+std::string unquote(const char *text) {
+    if (!text) return {};
+    std::string s(text);
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+std::string toLower(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string statusText(int status, const char *phrase) {
+    return std::to_string(status) + (phrase && *phrase ? std::string(" ") + phrase : std::string());
+}
+
+std::string xmlUnescape(std::string_view text) {
+    static const std::pair<std::string_view, char> entities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        bool replaced = false;
+        for (const auto &[entity, c] : entities)
+            if (text.compare(i, entity.size(), entity) == 0) {
+                out += c;
+                i += entity.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += text[i++];
+    }
+    return out;
+}
+
+std::string hexText(const unsigned char *bytes, size_t length) {
+    static const char *hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(length * 2);
+    for (size_t i = 0; i < length; ++i) {
+        out += hex[bytes[i] >> 4];
+        out += hex[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string hexDigest(const std::string &algorithm, std::string_view text) {
+    const EVP_MD *md = toLower(algorithm) == "sha-256" ? EVP_sha256() : EVP_md5();
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(text.data(), text.size(), out, &len, md, nullptr) != 1) return {};
+    return hexText(out, len);
+}
+
+} // namespace talvio

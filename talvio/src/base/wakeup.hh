@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace talvio {
+
+/// An event counter (eventfd): readable from the moment notify() is called until clear(). Thread-safe.
+class EventSignal {
+public:
+    EventSignal();
+    ~EventSignal();
+    EventSignal(const EventSignal &) = delete;
+    EventSignal &operator=(const EventSignal &) = delete;
+    int fd() const { return mFd; }
+    void notify();
+    void clear();
+
+private:
+    int mFd = -1;
+};
+
+/// The wake-up handle of a core: one file descriptor (an epoll instance) that is readable when the thread that
+/// iterates the core has something to do: the SIP stack's sockets (watch) or a signal from a worker or a media
+/// thread (waker). Level-triggered: it stays readable until the work is taken (drain, then the stack's step).
+class WakeupHandle {
+public:
+    WakeupHandle();
+    ~WakeupHandle();
+    WakeupHandle(const WakeupHandle &) = delete;
+    WakeupHandle &operator=(const WakeupHandle &) = delete;
+
+    /// -1 when the system gave none (the core is then iterated by its timer only).
+    int fd() const { return mEpoll; }
+    /// Also readable when fd is (a descriptor that stays open until unwatch).
+    bool watch(int fd);
+    void unwatch(int fd);
+    /// Makes the handle readable; callable from any thread, also after the core has gone.
+    std::function<void()> waker() const;
+    void signal() { mSignal->notify(); }
+    /// Clears the signal (the start of an iteration).
+    void drain() { mSignal->clear(); }
+
+private:
+    int mEpoll = -1;
+    std::shared_ptr<EventSignal> mSignal;
+};
+
+} // namespace talvio

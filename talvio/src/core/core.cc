@@ -1,0 +1,604 @@
+#include "base/text.hh"
+#include "core/core_private.hh"
+#include "features/calls/call_private.hh"
+#include "features/media/media_private.hh"
+#include "features/provisioning/provisioning.hh"
+#include "features/services/account_manager_services_private.hh"
+#include "sip/stack.hh"
+#include "talvio/address.hh"
+#include "talvio/factory.hh"
+#include "talvio/logging.hh"
+#include "talvio/version.hh"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_tag.h>
+#include <sofia-sip/su.h>
+#include <sofia-sip/su_log.h>
+#include <sofia-sip/su_tag_io.h>
+#include <sofia-sip/su_wait.h>
+#include <sofia-sip/tport_tag.h>
+
+namespace talvio {
+
+namespace {
+
+void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua_magic_t *magic, nua_handle_t *nh,
+                 nua_hmagic_t *hmagic, sip_t const *sip, tagi_t tags[]) {
+    auto *d = reinterpret_cast<Core::Private *>(magic);
+    // A handle's magic is always its owner, which takes every event of its handle.
+    if (hmagic) {
+        static_cast<HandleOwner *>(hmagic)->onSipEvent({event, status, phrase, nh, sip, tags});
+        return;
+    }
+    switch (event) {
+        case nua_r_shutdown:
+            if (status >= 200) d->shutdownDone = true;
+            break;
+        case nua_i_invite:
+            callsIncoming(*d, nh, sip);
+            break;
+        case nua_i_message:
+            d->onIncomingMessage(nh, sip);
+            break;
+        case nua_i_error:
+            log::warning(std::string("SIP stack error: ") + std::to_string(status) + " " + (phrase ? phrase : ""));
+            break;
+        default:
+            // Requests the stack does not answer itself belong to features not built yet.
+            if (nh && event >= nua_i_error && event < nua_r_set_params && event != nua_i_state &&
+                event != nua_i_active && event != nua_i_terminated && event != nua_i_media_error)
+                log::debug(std::string("SIP event not handled: ") + nua_event_name(event));
+            break;
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+// Private
+
+Core::Private::Private(std::shared_ptr<Config> cfg) : config(std::move(cfg)) { loadAuthInfos(); }
+
+Core::Private::~Private() {
+    detachChat();
+    mediaRelease(*this);
+    destroyStack(true, nullptr);
+    closeDatabase();
+}
+
+void Core::Private::notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call) {
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back({std::move(call), {}});
+    }
+    wakeup.signal();
+}
+
+void Core::Private::post(std::function<void(const std::shared_ptr<Core> &)> task) {
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back({{}, std::move(task)});
+    }
+    wakeup.signal();
+}
+
+void Core::Private::setState(GlobalState newState, const std::string &message) {
+    state = newState;
+    log::message("Core global state: " + std::to_string(static_cast<int>(newState)) + " " + message);
+    notify([newState, message](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onGlobalStateChanged(core, newState, message);
+    });
+}
+
+void Core::Private::deliver(Core &core) {
+    if (delivering) return; // a callback that iterates: the outer loop delivers what it queues
+    std::shared_ptr<Core> self;
+    try {
+        self = core.shared_from_this();
+    } catch (const std::bad_weak_ptr &) {
+        std::lock_guard lock(queueMutex);
+        queue.clear(); // the core is being destroyed: nobody can be handed it
+        return;
+    }
+    delivering = true;
+    for (;;) {
+        Pending pending;
+        {
+            std::lock_guard lock(queueMutex);
+            if (queue.empty()) break;
+            pending = std::move(queue.front());
+            queue.erase(queue.begin());
+        }
+        if (pending.once) {
+            pending.once(self);
+            continue;
+        }
+        const auto &call = pending.each;
+        // Copy: a listener may add or remove listeners from its callback.
+        std::list<std::shared_ptr<CoreListener>> current;
+        {
+            std::lock_guard lock(listenersMutex);
+            current = listeners;
+        }
+        for (const auto &l : current)
+            call(*l, self);
+    }
+    delivering = false;
+}
+
+void Core::Private::loadAuthInfos() {
+    authInfos.clear();
+    for (int i = 0;; ++i) {
+        const std::string section = "auth_info_" + std::to_string(i);
+        if (!config->hasSection(section)) break;
+        auto info = std::make_shared<AuthInfo>(
+                config->getString(section, "username", ""), config->getString(section, "userid", ""),
+                config->getString(section, "passwd", ""), config->getString(section, "ha1", ""),
+                config->getString(section, "realm", ""), config->getString(section, "domain", ""));
+        info->setAlgorithm(config->getString(section, "algorithm", ""));
+        info->setTlsCertPath(config->getString(section, "client_cert_chain", ""));
+        info->setTlsKeyPath(config->getString(section, "client_cert_key", ""));
+        authInfos.push_back(info);
+    }
+}
+
+Authenticator::Answer Core::Private::authenticate(Authenticator &authenticator, nua_handle_s *nh, int status,
+                                                  const sip_s *sip, const std::shared_ptr<const Address> &identity,
+                                                  const std::string &method, const std::string &uri, bool report) {
+    DigestChallenge challenge;
+    const bool challenged = readDigestChallenge(status, sip, challenge);
+    const auto info = challenged && identity && owner
+                              ? owner->findAuthInfo(challenge.realm, identity->getUsername(), identity->getDomain())
+                              : nullptr;
+    auto answer = authenticator.answer(status, sip, info, method, uri);
+    if (answer.kind == Authenticator::Answer::Kind::Stack && nh) {
+        nua_authenticate(nh, NUTAG_AUTH(answer.stackCredentials.c_str()), TAG_END());
+    } else if (answer.kind == Authenticator::Answer::Kind::None && challenged) {
+        log::message(method + " not authenticated: " + answer.why);
+        if (report && owner) {
+            auto request = std::make_shared<AuthInfo>(identity ? identity->getUsername() : "", "", "", "",
+                                                      challenge.realm, identity ? identity->getDomain() : "");
+            if (info) request->setUserid(info->getUserid());
+            notify([request](CoreListener &l, const std::shared_ptr<Core> &c) {
+                l.onAuthenticationRequested(c, request, AuthMethod::HttpDigest);
+            });
+        }
+    }
+    return answer;
+}
+
+void Core::Private::saveAuthInfos() {
+    for (int i = 0;; ++i) {
+        const std::string section = "auth_info_" + std::to_string(i);
+        if (!config->hasSection(section)) break;
+        config->cleanSection(section);
+    }
+    int i = 0;
+    for (const auto &info : authInfos) {
+        const std::string section = "auth_info_" + std::to_string(i++);
+        config->setString(section, "username", info->getUsername());
+        if (!info->getUserid().empty()) config->setString(section, "userid", info->getUserid());
+        if (!info->getRealm().empty()) config->setString(section, "realm", info->getRealm());
+        if (!info->getDomain().empty()) config->setString(section, "domain", info->getDomain());
+        if (!info->getAlgorithm().empty()) config->setString(section, "algorithm", info->getAlgorithm());
+        // Known realm: keep only the HA1 digest on disk. Unknown realm: the password itself is needed to answer
+        // whatever realm the server names (the file is created readable by its owner only).
+        if (!info->getHa1().empty())
+            config->setString(section, "ha1", info->getHa1());
+        else if (!info->getPassword().empty())
+            config->setString(section, "passwd", info->getPassword());
+        if (!info->getTlsCertPath().empty()) config->setString(section, "client_cert_chain", info->getTlsCertPath());
+        if (!info->getTlsKeyPath().empty()) config->setString(section, "client_cert_key", info->getTlsKeyPath());
+    }
+}
+
+bool Core::Private::openDatabase() {
+    namespace fs = std::filesystem;
+    databaseError.clear();
+    const std::string dataDir = Factory::get()->getDataDir();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const std::string path = config->getString("storage", "uri", (fs::path(dataDir) / "talvio.db").string());
+    if (!db.open(path)) {
+        databaseError = ec ? "cannot create the data folder " + dataDir + ": " + ec.message()
+                           : "cannot open the database " + path + ": " + db.error();
+        log::error("Core: " + databaseError);
+        return false;
+    }
+    log::message("Core: database opened at " + path);
+    return true;
+}
+
+void Core::Private::closeDatabase() { db.close(); }
+
+bool Core::Private::createStack() {
+    initSipStack();
+    std::string bindAddress = config->getString("sip", "bind_address", "*");
+    int udp = config->getInt("sip", "sip_port", -1);
+    int tcp = config->getInt("sip", "sip_tcp_port", -1);
+    int tls = config->getInt("sip", "sip_tls_port", 0);
+    if (udp == 0 && tcp == 0) {
+        log::error("Core: no SIP transport is enabled (sip_port and sip_tcp_port are both 0)");
+        return false;
+    }
+    // TLS: agent.pem (certificate and key) and cafile.pem (trusted authorities) in the certificate folder.
+    const std::string certificates = config->getString("misc", "user_certificates_path", "");
+    if (tls != 0 && certificates.empty()) {
+        log::error("Core: TLS is enabled but no certificate folder is set; TLS stays off");
+        tls = 0;
+    }
+    if (udp > 0 && tcp > 0 && udp != tcp) {
+        log::warning("Core: UDP and TCP on different ports is not supported yet; TCP uses port " + std::to_string(udp));
+        tcp = udp;
+    }
+    int port = udp > 0 ? udp : (tcp > 0 ? tcp : 0);
+    const bool randomPort = port == 0;
+
+    root = createEventLoop(this, rootPollFd);
+    if (rootPollFd >= 0) wakeup.watch(rootPollFd);
+    if (!root) {
+        log::error("Core: cannot create the SIP event loop");
+        return false;
+    }
+    const std::string host = bindAddress.find(':') != std::string::npos ? "[" + bindAddress + "]" : bindAddress;
+    std::string transport;
+    if (udp == 0)
+        transport = ";transport=tcp";
+    else if (tcp == 0)
+        transport = ";transport=udp";
+    const std::string ua = userAgentName + (userAgentVersion.empty() ? "" : "/" + userAgentVersion) + " talvio/" +
+                           std::string(talvio::getVersion());
+
+    for (int attempt = 0; attempt < (randomPort ? 5 : 1) && !nua; ++attempt) {
+        if (randomPort) port = pickFreePort(bindAddress);
+        if (port <= 0) break;
+        if (!portAvailable(bindAddress, port, udp != 0, tcp != 0)) {
+            log::warning("Core: port " + std::to_string(port) + " is in use");
+            continue;
+        }
+        const std::string url = "sip:" + host + ":" + std::to_string(port) + transport;
+        int tlsPortNow = tls;
+        if (tls < 0) {
+            tlsPortNow = tryBind(bindAddress, SOCK_STREAM, 0);
+            if (tlsPortNow == port) tlsPortNow = tryBind(bindAddress, SOCK_STREAM, 0);
+        }
+        if (tls != 0 &&
+            (tlsPortNow <= 0 || tlsPortNow == port || !portAvailable(bindAddress, tlsPortNow, false, true))) {
+            log::warning("Core: TLS port " + std::to_string(tlsPortNow) + " is in use");
+            if (tls > 0) break;
+            continue;
+        }
+        const std::string sipsUrl =
+                tls != 0 ? "sips:" + host + ":" + std::to_string(tlsPortNow) + ";transport=tls" : std::string();
+        // Outgoing TLS connections always check the peer's certificate chain and that it names the host.
+        nua = nua_create(root, nuaCallback, this, NUTAG_URL(url.c_str()),
+                         TAG_IF(tls != 0, NUTAG_SIPS_URL(sipsUrl.c_str())),
+                         TAG_IF(tls != 0, NUTAG_CERTIFICATE_DIR(certificates.c_str())),
+                         TAG_IF(tls != 0, TPTAG_TLS_VERIFY_POLICY(TPTLS_VERIFY_SUBJECTS_OUT)),
+                         NUTAG_USER_AGENT(ua.c_str()), NUTAG_ENABLEINVITE(1), NUTAG_AUTOALERT(0), NUTAG_AUTOANSWER(0),
+                         NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE"), NUTAG_ENABLEMESSENGER(0), TAG_END());
+        if (!nua) {
+            log::warning("Core: cannot listen on " + url + (tls != 0 ? " and " + sipsUrl : std::string()));
+        } else {
+            log::message("Core: SIP stack listening on " + url + (tls != 0 ? " and " + sipsUrl : std::string()));
+            tlsPort = tls != 0 ? tlsPortNow : 0;
+        }
+    }
+    if (!nua) {
+        log::error("Core: the SIP stack could not start");
+        if (rootPollFd >= 0) wakeup.unwatch(rootPollFd);
+        rootPollFd = -1;
+        su_root_destroy(root);
+        root = nullptr;
+        return false;
+    }
+    udpPort = udp == 0 ? 0 : port;
+    tcpPort = tcp == 0 ? 0 : port;
+    shutdownDone = false;
+    return true;
+}
+
+void Core::Private::destroyStack(bool wait, Core *core) {
+    if (nua) {
+        shutdownDone = false;
+        nua_shutdown(nua);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait ? 5 : 0);
+        while (!shutdownDone && std::chrono::steady_clock::now() < deadline) {
+            su_root_step(root, 20);
+            if (core) deliver(*core);
+        }
+        if (!shutdownDone) log::warning("Core: SIP stack shutdown did not complete in time");
+        releaseEventChannels();
+        nua_destroy(nua);
+        nua = nullptr;
+    }
+    if (rootPollFd >= 0) wakeup.unwatch(rootPollFd);
+    rootPollFd = -1;
+    if (root) su_root_destroy(root);
+    root = nullptr;
+    udpPort = tcpPort = tlsPort = 0;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Core
+
+Core::Core(std::unique_ptr<Private> p) : d(std::move(p)) { d->owner = this; }
+
+Core::~Core() = default; // Private's destructor tears the stack down without callbacks
+
+int Core::start() {
+    if (d->state != GlobalState::Off) {
+        log::warning("Core: start() refused, the core is not off");
+        return -1;
+    }
+    d->setState(GlobalState::Startup, "Starting up");
+    if (!getProvisioningUri().empty()) {
+        // The document is fetched on a worker thread; iterate() applies it and finishes the start.
+        d->setState(GlobalState::Configuring, "Configuring");
+        d->startProvisioning(getProvisioningUri(), getRootCa());
+        return 0;
+    }
+    return d->finishStart();
+}
+
+int Core::Private::finishStart() {
+    // SIP works without the database; what it stores (call logs, chat, friends) is not kept then, and the state
+    // message says so.
+    openDatabase();
+    callsStarted(*this);
+    loadFriends();
+    openChat();
+    if (!createStack()) {
+        closeDatabase();
+        setState(GlobalState::Off, "SIP stack could not start");
+        return -1;
+    }
+    setState(GlobalState::On, databaseError.empty() ? "Ready" : "Ready without storage: " + databaseError);
+    startAccounts();
+    return 0;
+}
+
+void Core::iterate() {
+    d->wakeup.drain();
+    if (d->provisioning && d->provisioning->finished()) d->endProvisioning();
+    d->syncEventChannels();
+    if (d->root) su_root_step(d->root, 0);
+    d->retryRegistrations();
+    callsIterate(*d);
+    mediaIterate(*d);
+    if (d->accountServices) d->accountServices->deliver();
+    d->deliver(*this);
+}
+
+void Core::stop() {
+    if (d->state == GlobalState::Off || d->state == GlobalState::Shutdown) return;
+    d->setState(GlobalState::Shutdown, "Shutdown in progress");
+    d->deliver(*this);
+    d->provisioning.reset();     // a fetch still in flight is cancelled
+    callsStopping(*d, this);     // BYE/CANCEL every call, bounded wait; their logs are stored
+    d->closeEventChannels();     // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
+    d->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
+    d->destroyStack(true, this);
+    d->closeChat();
+    d->closeDatabase();
+    if (!d->config->getPath().empty() && d->config->sync() != 0) log::error("Core: the configuration was not saved");
+    d->setState(GlobalState::Off, "Off");
+    d->deliver(*this);
+}
+
+GlobalState Core::getGlobalState() const { return d->state; }
+
+int Core::getWakeupFd() const { return d->wakeup.fd(); }
+
+void Core::addListener(const std::shared_ptr<CoreListener> &listener) {
+    if (!listener) return;
+    std::lock_guard lock(d->listenersMutex);
+    for (const auto &l : d->listeners)
+        if (l == listener) return;
+    d->listeners.push_back(listener);
+}
+
+void Core::removeListener(const std::shared_ptr<CoreListener> &listener) {
+    std::lock_guard lock(d->listenersMutex);
+    d->listeners.remove(listener);
+}
+
+std::shared_ptr<Config> Core::getConfig() const { return d->config; }
+
+std::string Core::getVersion() { return talvio::getVersion(); }
+
+void Core::setUserAgent(const std::string &name, const std::string &version) {
+    d->userAgentName = name.empty() ? "talvio" : name;
+    d->userAgentVersion = version;
+    if (d->nua) {
+        const std::string ua = d->userAgentName + (version.empty() ? "" : "/" + version) + " talvio/" +
+                               std::string(talvio::getVersion());
+        nua_set_params(d->nua, NUTAG_USER_AGENT(ua.c_str()), TAG_END());
+    }
+}
+
+std::string Core::getUserAgent() const {
+    return d->userAgentName + (d->userAgentVersion.empty() ? "" : "/" + d->userAgentVersion);
+}
+
+int Core::getListeningPort(TransportType transport) const {
+    switch (transport) {
+        case TransportType::Udp:
+            return d->udpPort;
+        case TransportType::Tcp:
+            return d->tcpPort;
+        case TransportType::Tls:
+            return d->tlsPort;
+        default:
+            return 0;
+    }
+}
+
+std::shared_ptr<Address> Core::createAddress(const std::string &address) const { return Address::parse(address); }
+
+std::shared_ptr<Address> Core::interpretUrl(const std::string &url, bool applyInternationalPrefix) const {
+    (void)applyInternationalPrefix; // dial plans come with accounts
+    if (url.empty()) return nullptr;
+    if (auto address = Address::parse(url)) return address;
+    // Without a scheme: "user@host" or a host name/address. A bare user name or phone number needs the default
+    // account's domain, and there are no accounts yet.
+    if (url.find('<') != std::string::npos || url.rfind("sip:", 0) == 0 || url.rfind("sips:", 0) == 0) return nullptr;
+    const bool hasUser = url.find('@') != std::string::npos;
+    const bool looksLikeHost = url.find_first_of(".:[") != std::string::npos;
+    if (!hasUser && !looksLikeHost) return nullptr;
+    if (!hasUser && url.find(':') != std::string::npos && url.front() != '[') {
+        // "host:port" or a bare IPv6 address; a scheme other than sip is not ours.
+        const std::string first = url.substr(0, url.find(':'));
+        if (first.find('.') == std::string::npos &&
+            first.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return nullptr;
+    }
+    return Address::parse("sip:" + url);
+}
+
+void Core::addAuthInfo(const std::shared_ptr<const AuthInfo> &info) {
+    if (!info) return;
+    auto copy = info->clone();
+    if (copy->getHa1().empty() && !copy->getRealm().empty() && !copy->getPassword().empty()) {
+        const std::string algorithm = copy->getAlgorithm().empty() ? "MD5" : copy->getAlgorithm();
+        const std::string user = copy->getUserid().empty() ? copy->getUsername() : copy->getUserid();
+        copy->setHa1(hexDigest(algorithm, user + ":" + copy->getRealm() + ":" + copy->getPassword()));
+    }
+    for (auto &existing : d->authInfos)
+        if (existing->isEqualButAlgorithms(copy) && existing->getAlgorithm() == copy->getAlgorithm()) {
+            existing = copy;
+            d->saveAuthInfos();
+            return;
+        }
+    d->authInfos.push_back(copy);
+    d->saveAuthInfos();
+}
+
+void Core::removeAuthInfo(const std::shared_ptr<const AuthInfo> &info) {
+    if (!info) return;
+    d->authInfos.remove_if([&](const auto &existing) {
+        return existing->isEqualButAlgorithms(info) && existing->getAlgorithm() == info->getAlgorithm();
+    });
+    d->saveAuthInfos();
+}
+
+void Core::clearAllAuthInfo() {
+    d->authInfos.clear();
+    d->saveAuthInfos();
+}
+
+std::list<std::shared_ptr<AuthInfo>> Core::getAuthInfoList() const {
+    std::list<std::shared_ptr<AuthInfo>> out;
+    for (const auto &info : d->authInfos)
+        out.push_back(info->clone());
+    return out;
+}
+
+std::shared_ptr<const AuthInfo> Core::findAuthInfo(const std::string &realm, const std::string &username,
+                                                   const std::string &domain) const {
+    for (const auto &info : d->authInfos) {
+        if (info->getUsername() != username) continue;
+        if (!realm.empty() && !info->getRealm().empty() && info->getRealm() != realm) continue;
+        if (!domain.empty() && !info->getDomain().empty() && info->getDomain() != domain) continue;
+        return info->clone();
+    }
+    return nullptr;
+}
+
+std::list<std::shared_ptr<RemoteContactDirectory>> Core::getRemoteContactDirectories() const { return {}; }
+void Core::enableFriendListSubscription(bool enable) { d->friendListSubscription = enable; }
+bool Core::isFriendListSubscriptionEnabled() const { return d->friendListSubscription; }
+
+void Core::setVideoCodecPriorityPolicy(CodecPriorityPolicy policy) {
+    d->config->setInt("video", "codec_priority_policy", static_cast<int>(policy));
+}
+
+CodecPriorityPolicy Core::getVideoCodecPriorityPolicy() const {
+    return d->config->getInt("video", "codec_priority_policy", 0) == 1 ? CodecPriorityPolicy::Auto
+                                                                       : CodecPriorityPolicy::Basic;
+}
+
+void Core::setChatMessageFilesDirectories(const std::list<std::string> &directories) {
+    d->chatMessageFilesDirectories = directories;
+}
+std::list<std::string> Core::getChatMessageFilesDirectories() const { return d->chatMessageFilesDirectories; }
+void Core::enableChatMessageFilesDeletion(bool enable) { d->chatMessageFilesDeletion = enable; }
+bool Core::chatMessageFilesDeletionEnabled() const { return d->chatMessageFilesDeletion; }
+
+void Core::startHidDevicesDetection() { log::message("Core: no HID devices to detect on this platform"); }
+void Core::stopHidDevicesDetection() { log::debug("Core: HID devices detection stopped (none on this platform)"); }
+
+void Core::usePreviewWindow(bool yes) { d->previewWindow = yes; }
+void Core::enableVideoPreview(bool enable) { d->videoPreview = enable; }
+bool Core::videoPreviewEnabled() const { return d->videoPreview; }
+
+void Core::setZrtpSecretsFile(const std::string &path) { d->config->setString("misc", "zrtp_secrets_file", path); }
+std::string Core::getZrtpSecretsFile() const { return d->config->getString("misc", "zrtp_secrets_file", ""); }
+void Core::setUserCertificatesPath(const std::string &path) {
+    d->config->setString("misc", "user_certificates_path", path);
+}
+std::string Core::getUserCertificatesPath() const { return d->config->getString("misc", "user_certificates_path", ""); }
+void Core::setRootCa(const std::string &path) { d->config->setString("sip", "root_ca", path); }
+std::string Core::getRootCa() const { return d->config->getString("sip", "root_ca", ""); }
+
+int Core::setProvisioningUri(const std::string &uri) {
+    if (uri.empty()) {
+        d->config->cleanEntry("misc", "config-uri");
+        return 0;
+    }
+    const bool accepted = uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0 || uri.rfind("file://", 0) == 0;
+    if (!accepted || uri.find_first_of(" \r\n\t") != std::string::npos) {
+        // The text is not logged: it may hold a password.
+        log::warning("Core: refused a provisioning address that is not an http, https or file URL");
+        return -1;
+    }
+    return d->config->setString("misc", "config-uri", uri) ? 0 : -1;
+}
+
+std::string Core::getProvisioningUri() const { return d->config->getString("misc", "config-uri", ""); }
+
+void Core::addProvisioningHeader(const std::string &name, const std::string &value) {
+    if (name.empty() || name.find_first_of(":\r\n") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos) {
+        log::warning("Core: refused provisioning header " + name);
+        return;
+    }
+    d->provisioningHeaders.emplace_back(name, value);
+}
+
+void Core::clearProvisioningHeaders() { d->provisioningHeaders.clear(); }
+
+void Core::enableLogCollection(LogCollectionState state) { LoggingService::get()->enableLogCollection(state); }
+LogCollectionState Core::logCollectionEnabled() { return LoggingService::get()->logCollectionState(); }
+void Core::setLogCollectionPath(const std::string &path) { LoggingService::get()->setLogCollectionPath(path); }
+std::string Core::getLogCollectionPath() { return LoggingService::get()->getLogCollectionPath(); }
+void Core::setLogCollectionPrefix(const std::string &prefix) { LoggingService::get()->setLogCollectionPrefix(prefix); }
+std::string Core::getLogCollectionPrefix() { return LoggingService::get()->getLogCollectionPrefix(); }
+void Core::setLogCollectionMaxFileSize(uint64_t size) { LoggingService::get()->setLogCollectionMaxFileSize(size); }
+uint64_t Core::getLogCollectionMaxFileSize() { return LoggingService::get()->getLogCollectionMaxFileSize(); }
+void Core::resetLogCollection() { LoggingService::get()->resetLogCollection(); }
+
+void Core::setLogCollectionUploadServerUrl(const std::string &url) {
+    d->config->setString("misc", "log_collection_upload_server_url", url);
+}
+
+std::string Core::getLogCollectionUploadServerUrl() const {
+    return d->config->getString("misc", "log_collection_upload_server_url", "");
+}
+
+// Core::uploadLogCollection: log_upload.cc
+
+} // namespace talvio

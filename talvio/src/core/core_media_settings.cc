@@ -1,0 +1,84 @@
+// Settings of media, conferences and received files that live in the configuration, and the media operations whose
+// work comes with sound devices in calls (they keep what they are given, or report that they cannot be done).
+
+#include "core/core_private.hh"
+#include "features/calls/call_private.hh"
+#include "talvio/call.hh"
+#include "talvio/conference.hh"
+#include "talvio/config.hh"
+#include "talvio/content.hh"
+#include "talvio/core.hh"
+#include "talvio/core_listener.hh"
+#include "talvio/factory.hh"
+#include "talvio/logging.hh"
+
+namespace talvio {
+
+void Core::enableEchoCancellation(bool enable) { d->config->setInt("sound", "echocancellation", enable ? 1 : 0); }
+bool Core::echoCancellationEnabled() const { return d->config->getInt("sound", "echocancellation", 1) != 0; }
+int Core::getEchoCancellationCalibration() const { return d->config->getInt("sound", "ec_delay", -1); }
+
+int Core::startEchoCancellerCalibration() {
+    log::warning("Core: echo canceller calibration needs sound devices in calls, which are not available yet");
+    d->notify([](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onEcCalibrationResult(core, EcCalibratorStatus::Failed, -1);
+    });
+    return -1;
+}
+
+void Core::enableCallToneIndications(bool enable) { d->config->setInt("sound", "tone_indications", enable ? 1 : 0); }
+bool Core::callToneIndicationsEnabled() const { return d->config->getInt("sound", "tone_indications", 1) != 0; }
+
+void Core::enableIpv6(bool enable) { d->config->setInt("sip", "use_ipv6", enable ? 1 : 0); }
+bool Core::ipv6Enabled() const { return d->config->getInt("sip", "use_ipv6", 0) != 0; }
+
+void Core::setDefaultConferenceLayout(Conference::Layout layout) {
+    const int value = static_cast<int>(layout);
+    if (value != 0 && value != 1) {
+        log::warning("Core: unknown conference layout " + std::to_string(value) + " refused");
+        return;
+    }
+    d->config->setInt("video", "conference_layout", value);
+}
+
+Conference::Layout Core::getDefaultConferenceLayout() const {
+    return d->config->getInt("video", "conference_layout", 1) == 0 ? Conference::Layout::Grid
+                                                                   : Conference::Layout::ActiveSpeaker;
+}
+
+void Core::setMaxSizeForAutoDownloadIncomingFiles(int size) {
+    d->config->setInt("app", "auto_download_incoming_files_max_size", size < -1 ? -1 : size);
+}
+int Core::getMaxSizeForAutoDownloadIncomingFiles() const {
+    return d->config->getInt("app", "auto_download_incoming_files_max_size", -1);
+}
+
+void Core::setMediaEncryptionMandatory(bool mandatory) {
+    d->config->setInt("sip", "media_encryption_mandatory", mandatory ? 1 : 0);
+}
+bool Core::isMediaEncryptionMandatory() const { return d->config->getInt("sip", "media_encryption_mandatory", 0) != 0; }
+
+bool Core::limeX3DhAvailable() const { return false; }
+
+void Core::reloadSxPlugins(const std::string &path) {
+    log::message("Core: no media plug-ins to load" + (path.empty() ? std::string() : " from " + path) +
+                 "; the codecs are built in");
+}
+void Core::reloadMsPlugins(const std::string &path) { reloadSxPlugins(path); }
+
+std::shared_ptr<ConferenceInfo> Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<Content> &) {
+    log::warning("Factory: conference information is not available yet; an iCalendar content was not read");
+    return nullptr;
+}
+
+void Call::setMicrophoneVolumeGain(float gain) {
+    if (gain >= 0.0f) d->microphoneGain = gain;
+}
+float Call::getMicrophoneVolumeGain() const { return d->microphoneGain; }
+void Call::setSpeakerVolumeGain(float gain) {
+    if (gain >= 0.0f) d->speakerGain = gain;
+}
+float Call::getSpeakerVolumeGain() const { return d->speakerGain; }
+float Call::getRecordVolume() const { return -120.0f; }
+
+} // namespace talvio

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "base/wakeup.hh"
+#include "sip/authenticator.hh"
+#include "sip/handle_owner.hh"
+#include "store/database.hh"
+#include "talvio/account.hh"
+#include "talvio/auth_info.hh"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+#include "talvio/core_listener.hh"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct su_root_s;
+struct nua_s;
+struct nua_handle_s;
+struct sip_s;
+
+namespace talvio {
+
+// The reason a SIP failure status stands for (registration.cc).
+Reason reasonFromStatus(int status);
+
+class Provisioning;
+struct SoundDevices;
+struct PayloadTypes;
+struct EventChannel;
+struct EventChannels;
+struct CallRegistry;
+struct FriendStore;
+struct ChatEngine;
+struct LogUploads;
+struct MediaRegistry;
+struct AccountServicesHub;
+
+/// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
+/// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
+struct AccountRegistration : HandleOwner {
+    explicit AccountRegistration(Core::Private *core) : core(core) {}
+    void onSipEvent(const SipEvent &event) override;
+    Core::Private *core;
+    std::weak_ptr<Account> account;
+    std::shared_ptr<const AccountParams> params; // what this registration was made with
+    nua_handle_s *nh = nullptr;
+    Authenticator auth;         // answers the challenges of the REGISTER requests
+    std::string realm;          // of the last challenge
+    bool learnRealm = false;    // credentials without realm answered it: keep the realm (and HA1) once accepted
+    bool registered = false;    // the registrar accepted a binding that is not undone yet
+    bool unregistering = false; // an un-REGISTER is in flight
+    Authenticator unregisterAuth;
+    bool silent = false; // replaced or dropped: its answers change no account state
+};
+
+std::shared_ptr<AccountParams> readAccountParams(const Config &config, const std::string &section);
+void writeAccountParams(Config &config, const std::string &section, const std::string &natSection,
+                        const AccountParams &params);
+
+class Core::Private {
+public:
+    explicit Private(std::shared_ptr<Config> config);
+    ~Private();
+
+    void loadAuthInfos();
+    /// Answers a 401/407 of a request (method, request URI) of the identity with the core's credentials: a Stack
+    /// answer is handed to the handle here; a Header answer is for the caller to send in a new request. When
+    /// nothing fits and report is set, onAuthenticationRequested is queued (user name and domain of the identity,
+    /// realm of the challenge).
+    Authenticator::Answer authenticate(Authenticator &authenticator, nua_handle_s *nh, int status, const sip_s *sip,
+                                       const std::shared_ptr<const Address> &identity, const std::string &method,
+                                       const std::string &uri, bool report = true);
+    void saveAuthInfos();
+    /// Queues a callback for every listener, delivered during the next iterate.
+    void notify(std::function<void(CoreListener &, const std::shared_ptr<Core> &)> call);
+    void setState(GlobalState state, const std::string &message);
+    void deliver(Core &core);
+    bool openDatabase();
+    void closeDatabase();
+    bool createStack();
+    void destroyStack(bool wait, Core *core);
+    /// Opens the database and starts the SIP stack: the end of Core::start (after provisioning when there is some).
+    int finishStart();
+    /// Starts fetching the provisioning document on a worker thread (provisioning.cc).
+    void startProvisioning(const std::string &uri, const std::string &rootCa);
+    /// Applies the fetched provisioning document, reports it and finishes the start (provisioning.cc).
+    void endProvisioning();
+
+    std::shared_ptr<Config> config;
+    GlobalState state = GlobalState::Off;
+    std::mutex listenersMutex; // listeners may be added from another thread than the iterating one
+    std::list<std::shared_ptr<CoreListener>> listeners;
+    std::mutex queueMutex;
+    struct Pending {
+        std::function<void(CoreListener &, const std::shared_ptr<Core> &)> each; // called for every listener
+        std::function<void(const std::shared_ptr<Core> &)> once;                 // or called once
+    };
+    std::vector<Pending> queue;
+    bool delivering = false;
+
+    su_root_s *root = nullptr;
+    int rootPollFd = -1; // the stack's poll descriptor, watched by the wake-up handle
+    WakeupHandle wakeup; // readable when iterate has work
+    nua_s *nua = nullptr;
+    bool shutdownDone = false;
+    int udpPort = 0;
+    int tcpPort = 0;
+    int tlsPort = 0;
+    Database db;
+    std::string databaseError; // why the database could not be opened at the last start
+
+    std::string userAgentName = "talvio";
+    std::string userAgentVersion;
+    std::list<std::shared_ptr<AuthInfo>> authInfos;
+    std::list<std::string> chatMessageFilesDirectories;
+    bool chatMessageFilesDeletion = false;
+    bool friendListSubscription = false;
+    bool previewWindow = false;
+    bool videoPreview = false;
+    std::vector<std::pair<std::string, std::string>> provisioningHeaders;
+    std::unique_ptr<Provisioning> provisioning; // run in flight while the core is Configuring
+    std::shared_ptr<SoundDevices> sound;        // audio_device.cc
+    std::shared_ptr<PayloadTypes> payloadTypes; // payload_type.cc
+    // Message-summary subscriptions and presence publications of the accounts (subscriptions.cc).
+    void syncEventChannels();
+    void openEventChannel(const std::shared_ptr<Account> &account, int kind, const std::string &key);
+    void closeEventChannel(const std::shared_ptr<EventChannel> &channel, bool politely);
+    void closeEventChannels();
+    void releaseEventChannels();
+    void onEventChannel(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);
+    std::shared_ptr<EventChannels> events;
+    std::list<std::shared_ptr<EventChannel>> closingEventChannels;
+    std::shared_ptr<const PresenceModel> presenceModel;
+    // Subscriptions to the presence of friends, through the default account (friend_presence.cc).
+    void syncFriendPresence();
+    void onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip);
+
+    // --- accounts and registration (registration.cc) ---------------------------------------------------------
+    /// Queues a task delivered once (not per listener) during the next iterate, in order with notify().
+    void post(std::function<void(const std::shared_ptr<Core> &)> task);
+    void ensureAccountsLoaded();
+    /// At start: the configuration may have been changed beneath the accounts (remote provisioning); it wins.
+    void reloadAccounts();
+    void saveAccounts();
+    bool hasAccount(const std::shared_ptr<Account> &account) const;
+    /// Registers every account that has registration on (the end of a start).
+    void startAccounts();
+    /// Un-registers every registered account and waits (bounded) for the answers (the beginning of a stop).
+    void unregisterAccounts(Core *core);
+    void startRegistration(const std::shared_ptr<Account> &account);
+    /// Sends the REGISTER of the registration, with an authorization header of our own when not empty.
+    void sendRegister(AccountRegistration *registration, const AccountParams &params,
+                      const std::string &authorization = {}, bool proxyAuthorization = false);
+    /// Ends the account's registration: un-REGISTER when it is registered. report: its answer sets state Cleared.
+    void stopRegistration(const std::shared_ptr<Account> &account, bool report);
+    void releaseRegistration(AccountRegistration *registration);
+    void refreshRegistration(const std::shared_ptr<Account> &account);
+    /// Registers again the accounts whose retry time has come (called by iterate).
+    void retryRegistrations();
+    void accountParamsChanged(const std::shared_ptr<Account> &account,
+                              const std::shared_ptr<const AccountParams> &previous);
+    void setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
+                         const std::string &message);
+    void onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
+                         const sip_s *sip);
+    /// Answers a challenge to an un-REGISTER; false when it cannot be answered.
+    bool answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip);
+    bool answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account, int status,
+                         const sip_s *sip);
+    void requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm);
+
+    // --- chat (chat.cc) ----------------------------------------------------------------------------------------
+    /// Makes the chat engine and loads the rooms from the database (at start).
+    void openChat();
+    /// Messages still in flight are not delivered (at stop, once the stack is down).
+    void closeChat();
+    /// The core goes away: rooms kept by the application no longer reach it.
+    void detachChat();
+    /// A MESSAGE request received (answers to ours go to their ChatEngine::Outgoing).
+    void onIncomingMessage(nua_handle_s *nh, const sip_s *sip);
+    std::shared_ptr<ChatEngine> chat;
+
+    Core *owner = nullptr;
+    std::list<std::shared_ptr<Account>> accounts;
+    std::shared_ptr<Account> defaultAccount;
+    bool accountsLoaded = false;
+    std::list<std::shared_ptr<AccountRegistration>> registrations;
+
+    // --- friend lists (friend_list.cc) ---------------------------------------------------------------------
+    /// Reads the stored friend lists (once per core) and stores what changed while the database was closed.
+    void loadFriends();
+    std::shared_ptr<FriendStore> friendStore;
+
+    // --- calls (call.cc) ------------------------------------------------------------------------------------
+    std::shared_ptr<CallRegistry> callRegistry;
+
+    // --- media files, media library, video devices (media_player.cc, sx_graph.cc, video_device.cc) -----------
+    std::shared_ptr<MediaRegistry> media;
+
+    // --- account-manager web service (account_manager_services.cc) -------------------------------------------
+    /// Requests in flight, reported by iterate; made by the first Core::createAccountManagerServices.
+    std::shared_ptr<AccountServicesHub> accountServices;
+
+    // --- log collection upload (log_upload.cc) ---------------------------------------------------------------
+    /// Uploads in flight; last member, so that it goes first: its workers are joined while the queue they report
+    /// to still exists.
+    std::shared_ptr<LogUploads> logUploads;
+};
+
+} // namespace talvio

@@ -1,0 +1,293 @@
+#include "talvio/account.hh"
+#include "core/core_private.hh"
+#include "talvio/address.hh"
+#include "talvio/config.hh"
+#include "talvio/logging.hh"
+#include "talvio/nat_policy.hh"
+
+#include <sstream>
+
+namespace talvio {
+
+namespace {
+
+std::shared_ptr<const Address> cloneOrNull(const std::shared_ptr<const Address> &address) {
+    return address ? std::shared_ptr<const Address>(address->clone()) : nullptr;
+}
+
+std::string uriOf(const std::shared_ptr<const Address> &address) {
+    return address ? address->asStringUriOnly() : std::string();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+// AccountParams
+
+std::shared_ptr<AccountParams> AccountParams::clone() const {
+    auto copy = std::make_shared<AccountParams>(*this);
+    copy->mRoutes.clear();
+    for (const auto &route : mRoutes)
+        copy->mRoutes.push_back(route->clone());
+    if (mNatPolicy) copy->mNatPolicy = mNatPolicy->clone();
+    return copy;
+}
+
+int AccountParams::setIdentityAddress(const std::shared_ptr<const Address> &identity) {
+    if (!identity || identity->getUsername().empty() || !identity->isValid()) return -1;
+    mIdentity = identity->clone();
+    return 0;
+}
+
+int AccountParams::setServerAddress(const std::shared_ptr<const Address> &server) {
+    if (!server || !server->isValid()) return -1;
+    mServer = server->clone();
+    return 0;
+}
+
+TransportType AccountParams::getTransport() const { return mServer ? mServer->getTransport() : TransportType::Udp; }
+
+std::string AccountParams::getDomain() const { return mIdentity ? mIdentity->getDomain() : std::string(); }
+
+std::list<std::shared_ptr<Address>> AccountParams::getRoutesAddresses() const {
+    std::list<std::shared_ptr<Address>> out;
+    for (const auto &route : mRoutes)
+        out.push_back(route->clone());
+    return out;
+}
+
+int AccountParams::setRoutesAddresses(const std::list<std::shared_ptr<Address>> &routes) {
+    mRoutes.clear();
+    for (const auto &route : routes)
+        if (route && route->isValid()) mRoutes.push_back(route->clone());
+    return 0;
+}
+
+void AccountParams::enableOutboundProxy(bool enable) {
+    if (!enable)
+        mRoutes.clear();
+    else if (mRoutes.empty() && mServer)
+        mRoutes.push_back(mServer->clone());
+}
+
+void AccountParams::setNatPolicy(const std::shared_ptr<const NatPolicy> &policy) {
+    mNatPolicy = policy ? std::shared_ptr<const NatPolicy>(policy->clone()) : nullptr;
+}
+
+std::string AccountParams::getConferenceFactoryUri() const { return uriOf(mConferenceFactory); }
+
+void AccountParams::setConferenceFactoryAddress(const std::shared_ptr<const Address> &address) {
+    mConferenceFactory = cloneOrNull(address);
+}
+
+void AccountParams::setAudioVideoConferenceFactoryAddress(const std::shared_ptr<const Address> &address) {
+    mAudioVideoConferenceFactory = cloneOrNull(address);
+}
+
+void AccountParams::setMwiServerAddress(const std::shared_ptr<const Address> &address) {
+    mMwiServer = cloneOrNull(address);
+}
+
+void AccountParams::setVoicemailAddress(const std::shared_ptr<const Address> &address) {
+    mVoicemail = cloneOrNull(address);
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Storage in the configuration file
+
+namespace {
+
+// A value of the account's section, else of "proxy_default_values", else the built-in default.
+struct SectionReader {
+    const Config &config;
+    std::string section;
+    std::string get(const std::string &key, const std::string &fallback) const {
+        return config.getString(section, key, config.getString("proxy_default_values", key, fallback));
+    }
+    int getInt(const std::string &key, int fallback) const {
+        return config.getInt(section, key, config.getInt("proxy_default_values", key, fallback));
+    }
+    bool getBool(const std::string &key, bool fallback) const {
+        return config.getBool(section, key, config.getBool("proxy_default_values", key, fallback));
+    }
+};
+
+std::shared_ptr<const Address> addressFrom(const std::string &text) {
+    if (text.empty()) return nullptr;
+    return Address::parse(text);
+}
+
+std::shared_ptr<NatPolicy> readNatPolicy(const Config &config, const std::string &ref) {
+    if (ref.empty()) return nullptr;
+    std::string section;
+    if (config.hasSection(ref) && ref.rfind("proxy_", 0) != 0) section = ref;
+    for (const auto &name : config.getSectionsNamesList()) {
+        if (!section.empty()) break;
+        if (name.rfind("nat_policy_", 0) == 0 && config.getString(name, "ref", "") == ref) section = name;
+    }
+    if (section.empty()) return nullptr;
+    auto policy = std::make_shared<NatPolicy>();
+    policy->setRef(ref);
+    policy->setStunServer(config.getString(section, "stun_server", ""));
+    policy->setStunServerUsername(config.getString(section, "stun_server_username", ""));
+    std::stringstream protocols(config.getString(section, "protocols", ""));
+    std::string item;
+    while (std::getline(protocols, item, ',')) {
+        item.erase(0, item.find_first_not_of(" \t"));
+        item.erase(item.find_last_not_of(" \t") + 1);
+        if (item == "stun") policy->enableStun(true);
+        if (item == "turn") policy->enableTurn(true);
+        if (item == "ice") policy->enableIce(true);
+        if (item == "upnp") policy->enableUpnp(true);
+    }
+    return policy;
+}
+
+} // namespace
+
+std::shared_ptr<AccountParams> readAccountParams(const Config &config, const std::string &section) {
+    const SectionReader r{config, section};
+    auto params = std::make_shared<AccountParams>();
+    if (auto identity = addressFrom(r.get("reg_identity", "")); identity && !identity->getUsername().empty())
+        params->setIdentityAddress(identity);
+    if (auto server = addressFrom(r.get("reg_proxy", ""))) params->setServerAddress(server);
+    std::list<std::shared_ptr<Address>> routes;
+    for (const auto &text :
+         config.getStringList(section, "reg_route", config.getStringList("proxy_default_values", "reg_route", {})))
+        if (auto route = Address::parse(text)) routes.push_back(route);
+    params->setRoutesAddresses(routes);
+    params->setExpires(r.getInt("reg_expires", 3600));
+    params->enableRegister(r.getBool("reg_sendregister", true));
+    params->enablePublish(r.getBool("publish", false));
+    params->setPublishExpires(r.getInt("publish_expires", 600));
+    params->setRealm(r.get("realm", ""));
+    params->setContactParameters(r.get("contact_parameters", ""));
+    params->setAvpfMode(r.getInt("avpf", -1));
+    params->enableRtpBundle(r.getBool("rtp_bundle", false));
+    params->setConferenceFactoryAddress(addressFrom(r.get("conference_factory_uri", "")));
+    params->setAudioVideoConferenceFactoryAddress(addressFrom(r.get("audio_video_conference_factory_uri", "")));
+    params->setLimeServerUrl(r.get("lime_server_url", ""));
+    params->setCcmpServerUrl(r.get("ccmp_server_url", ""));
+    params->setMwiServerAddress(addressFrom(r.get("mwi_server_uri", "")));
+    params->setVoicemailAddress(addressFrom(r.get("voicemail_uri", "")));
+    params->setInternationalPrefix(r.get("dial_prefix", ""));
+    params->setInternationalPrefixIsoCountryCode(r.get("dial_prefix_iso_country_code", ""));
+    params->setDialEscapePlus(r.getBool("dial_escape_plus", false));
+    params->setPictureUri(r.get("picture_uri", ""));
+    params->setInstantMessagingEncryptionMandatory(r.getBool("im_encryption_mandatory", false));
+    params->enableCpimInBasicChatRoom(r.getBool("cpim_in_basic_chat_rooms_enabled", false));
+    params->setRefKey(r.get("refkey", ""));
+    params->enableQualityReporting(r.getBool("quality_reporting_enabled", false));
+    params->setQualityReportingCollector(r.get("quality_reporting_collector", ""));
+    params->setQualityReportingInterval(r.getInt("quality_reporting_interval", 0));
+    params->setNatPolicy(readNatPolicy(config, r.get("nat_policy_ref", "")));
+    return params;
+}
+
+void writeAccountParams(Config &config, const std::string &section, const std::string &natSection,
+                        const AccountParams &params) {
+    auto setAddress = [&](const std::string &key, const std::shared_ptr<const Address> &address) {
+        if (address) config.setString(section, key, address->asString());
+    };
+    setAddress("reg_identity", params.getIdentityAddress());
+    setAddress("reg_proxy", params.getServerAddress());
+    std::list<std::string> routes;
+    for (const auto &route : params.getRoutesAddresses())
+        routes.push_back(route->asStringUriOnly());
+    if (!routes.empty()) config.setStringList(section, "reg_route", routes);
+    config.setInt(section, "reg_expires", params.getExpires());
+    config.setBool(section, "reg_sendregister", params.registerEnabled());
+    config.setBool(section, "publish", params.publishEnabled());
+    config.setInt(section, "publish_expires", params.getPublishExpires());
+    auto setText = [&](const std::string &key, const std::string &value) {
+        if (!value.empty()) config.setString(section, key, value);
+    };
+    setText("realm", params.getRealm());
+    setText("contact_parameters", params.getContactParameters());
+    config.setInt(section, "avpf", params.getAvpfMode());
+    config.setBool(section, "rtp_bundle", params.rtpBundleEnabled());
+    setAddress("conference_factory_uri", params.getConferenceFactoryAddress());
+    setAddress("audio_video_conference_factory_uri", params.getAudioVideoConferenceFactoryAddress());
+    setText("lime_server_url", params.getLimeServerUrl());
+    setText("ccmp_server_url", params.getCcmpServerUrl());
+    setAddress("mwi_server_uri", params.getMwiServerAddress());
+    setAddress("voicemail_uri", params.getVoicemailAddress());
+    setText("dial_prefix", params.getInternationalPrefix());
+    setText("dial_prefix_iso_country_code", params.getInternationalPrefixIsoCountryCode());
+    config.setBool(section, "dial_escape_plus", params.getDialEscapePlus());
+    setText("picture_uri", params.getPictureUri());
+    config.setBool(section, "im_encryption_mandatory", params.getInstantMessagingEncryptionMandatory());
+    config.setBool(section, "cpim_in_basic_chat_rooms_enabled", params.cpimInBasicChatRoomEnabled());
+    setText("refkey", params.getRefKey());
+    config.setBool(section, "quality_reporting_enabled", params.qualityReportingEnabled());
+    setText("quality_reporting_collector", params.getQualityReportingCollector());
+    config.setInt(section, "quality_reporting_interval", params.getQualityReportingInterval());
+    if (const auto policy = params.getNatPolicy()) {
+        const std::string ref = policy->getRef().empty() ? natSection : policy->getRef();
+        config.setString(section, "nat_policy_ref", ref);
+        config.setString(natSection, "ref", ref);
+        if (!policy->getStunServer().empty()) config.setString(natSection, "stun_server", policy->getStunServer());
+        if (!policy->getStunServerUsername().empty())
+            config.setString(natSection, "stun_server_username", policy->getStunServerUsername());
+        std::list<std::string> protocols;
+        if (policy->stunEnabled()) protocols.push_back("stun");
+        if (policy->turnEnabled()) protocols.push_back("turn");
+        if (policy->iceEnabled()) protocols.push_back("ice");
+        if (policy->upnpEnabled()) protocols.push_back("upnp");
+        config.setStringList(natSection, "protocols", protocols);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Account
+
+Account::Account(const std::shared_ptr<const AccountParams> &params)
+    : mParams(params ? params->clone() : std::make_shared<AccountParams>()) {}
+
+Account::~Account() = default;
+
+int Account::setParams(const std::shared_ptr<const AccountParams> &params) {
+    if (!params) return -1;
+    auto previous = mParams;
+    mParams = params->clone();
+    if (auto core = mCore.lock()) core->d->accountParamsChanged(shared_from_this(), previous);
+    return 0;
+}
+
+std::shared_ptr<const AuthInfo> Account::findAuthInfo() const {
+    auto core = mCore.lock();
+    const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
+    if (!core || !identity) return nullptr;
+    if (auto info = core->findAuthInfo(mParams->getRealm(), identity->getUsername(), identity->getDomain()))
+        return info;
+    return core->findAuthInfo("", identity->getUsername(), identity->getDomain());
+}
+
+void Account::refreshRegister() {
+    auto core = mCore.lock();
+    if (!core) {
+        log::warning("Account: refreshRegister on an account that belongs to no core");
+        return;
+    }
+    core->d->refreshRegistration(shared_from_this());
+}
+
+void Account::addListener(const std::shared_ptr<AccountListener> &listener) {
+    if (!listener) return;
+    std::lock_guard lock(mListenersMutex);
+    for (const auto &l : mListeners)
+        if (l == listener) return;
+    mListeners.push_back(listener);
+}
+
+void Account::removeListener(const std::shared_ptr<AccountListener> &listener) {
+    std::lock_guard lock(mListenersMutex);
+    mListeners.remove(listener);
+}
+
+std::list<std::shared_ptr<AccountListener>> Account::listeners() const {
+    std::lock_guard lock(mListenersMutex);
+    return mListeners;
+}
+
+} // namespace talvio

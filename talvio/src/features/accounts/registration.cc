@@ -1,0 +1,729 @@
+// Accounts of a core and their registration (REGISTER through sofia-sip's nua, digest authentication).
+
+#include "base/text.hh"
+#include "base/uri_user.hh"
+#include "core/core_private.hh"
+#include "sip/routes.hh"
+#include "talvio/address.hh"
+#include "talvio/logging.hh"
+#include "talvio/nat_policy.hh"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+#include <strings.h>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sofia-sip/msg_header.h>
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/sip_tag.h>
+#include <sofia-sip/su_tag_io.h>
+#include <sofia-sip/url.h>
+
+namespace talvio {
+
+namespace {
+
+constexpr int UnregisterWaitMs = 3000;
+
+std::string stateName(RegistrationState state) {
+    switch (state) {
+        case RegistrationState::None:
+            return "None";
+        case RegistrationState::Progress:
+            return "Progress";
+        case RegistrationState::Ok:
+            return "Ok";
+        case RegistrationState::Cleared:
+            return "Cleared";
+        case RegistrationState::Failed:
+            return "Failed";
+        case RegistrationState::Refreshing:
+            return "Refreshing";
+    }
+    return "?";
+}
+
+// Where the REGISTER goes: the server address, else the identity's domain.
+std::string registrarUri(const AccountParams &params) {
+    if (const auto server = params.getServerAddress()) return server->asStringUriOnly();
+    auto registrar = Address::parse("sip:" + params.getDomain());
+    if (!registrar) return {};
+    if (params.getIdentityAddress()->getPort() > 0) registrar->setPort(params.getIdentityAddress()->getPort());
+    return registrar->asStringUriOnly();
+}
+
+// What the registration depends on; a change of it means registering again.
+std::string registrationKey(const AccountParams &params) {
+    if (!params.getIdentityAddress()) return {};
+    return addressOfRecord(params) + "|" + registrarUri(params) + "|" + routeSetOf(params, false) + "|" +
+           std::to_string(params.getExpires()) + "|" + params.getContactParameters() + "|" +
+           (params.registerEnabled() ? "1" : "0");
+}
+
+} // namespace
+
+// The reason a SIP failure status stands for; Unknown for one without its own reason.
+Reason reasonFromStatus(int status) {
+    switch (status) {
+        case 301:
+        case 302:
+            return Reason::MovedPermanently;
+        case 401:
+        case 407:
+            return Reason::Unauthorized;
+        case 403:
+            return Reason::Forbidden;
+        case 404:
+            return Reason::NotFound;
+        case 408:
+            return Reason::NoResponse;
+        case 410:
+            return Reason::Gone;
+        case 480:
+            return Reason::TemporarilyUnavailable;
+        case 484:
+            return Reason::AddressIncomplete;
+        case 486:
+        case 600:
+            return Reason::Busy;
+        case 488:
+        case 606:
+            return Reason::NotAcceptable;
+        case 501:
+            return Reason::NotImplemented;
+        case 502:
+            return Reason::BadGateway;
+        case 503:
+            return Reason::IOError;
+        case 504:
+            return Reason::ServerTimeout;
+        case 603:
+            return Reason::Declined;
+        default:
+            return Reason::Unknown;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Storage
+
+void Core::Private::ensureAccountsLoaded() {
+    if (accountsLoaded || !owner) return;
+    accountsLoaded = true;
+    std::shared_ptr<Core> core;
+    try {
+        core = owner->shared_from_this();
+    } catch (const std::bad_weak_ptr &) {
+        accountsLoaded = false; // not owned yet: try again at the next call
+        return;
+    }
+    for (int i = 0;; ++i) {
+        const std::string section = "proxy_" + std::to_string(i);
+        if (!config->hasSection(section)) break;
+        auto params = readAccountParams(*config, section);
+        if (!params->getIdentityAddress()) {
+            log::warning("Core: " + section + " has no usable identity address; skipped");
+            continue;
+        }
+        auto account = std::make_shared<Account>(params);
+        account->mCore = core;
+        account->mStoredSection = section;
+        accounts.push_back(account);
+    }
+    const int index = config->getInt("sip", "default_proxy", 0);
+    if (index >= 0 && index < static_cast<int>(accounts.size())) defaultAccount = *std::next(accounts.begin(), index);
+    if (!accounts.empty()) log::message("Core: " + std::to_string(accounts.size()) + " account(s) loaded");
+}
+
+// Keys of an account section that the account parameters own; any other key (one the application keeps beside
+// the account) travels with the account when the sections are written again.
+static bool isAccountParamsKey(const std::string &key) {
+    static const std::set<std::string> keys{"audio_video_conference_factory_uri",
+                                            "avpf",
+                                            "ccmp_server_url",
+                                            "conference_factory_uri",
+                                            "contact_parameters",
+                                            "cpim_in_basic_chat_rooms_enabled",
+                                            "dial_escape_plus",
+                                            "dial_prefix",
+                                            "dial_prefix_iso_country_code",
+                                            "im_encryption_mandatory",
+                                            "lime_server_url",
+                                            "mwi_server_uri",
+                                            "nat_policy_ref",
+                                            "picture_uri",
+                                            "publish",
+                                            "publish_expires",
+                                            "quality_reporting_collector",
+                                            "quality_reporting_enabled",
+                                            "quality_reporting_interval",
+                                            "realm",
+                                            "refkey",
+                                            "reg_expires",
+                                            "reg_identity",
+                                            "reg_proxy",
+                                            "reg_route",
+                                            "reg_sendregister",
+                                            "rtp_bundle",
+                                            "voicemail_uri"};
+    return keys.count(key) != 0;
+}
+
+void Core::Private::saveAccounts() {
+    // What the application keeps in an account's section follows the account to its new index.
+    std::map<const Account *, std::list<std::pair<std::string, std::string>>> kept;
+    for (const auto &account : accounts) {
+        const std::string &section = account->mStoredSection;
+        if (section.empty() || !config->hasSection(section)) continue;
+        auto &values = kept[account.get()];
+        for (const auto &key : config->getKeysNamesList(section))
+            if (!isAccountParamsKey(key)) values.emplace_back(key, config->getString(section, key, ""));
+    }
+    for (const auto &prefix : {std::string("proxy_"), std::string("nat_policy_")})
+        for (int i = 0;; ++i) {
+            const std::string section = prefix + std::to_string(i);
+            if (!config->hasSection(section)) break;
+            config->cleanSection(section);
+        }
+    int i = 0, defaultIndex = -1;
+    for (const auto &account : accounts) {
+        if (account == defaultAccount) defaultIndex = i;
+        const std::string section = "proxy_" + std::to_string(i);
+        for (const auto &[key, value] : kept[account.get()])
+            config->setString(section, key, value);
+        writeAccountParams(*config, section, "nat_policy_" + std::to_string(i), *account->getParams());
+        account->mStoredSection = section;
+        ++i;
+    }
+    config->setInt("sip", "default_proxy", defaultIndex);
+}
+
+bool Core::Private::hasAccount(const std::shared_ptr<Account> &account) const {
+    return account && std::find(accounts.begin(), accounts.end(), account) != accounts.end();
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// States
+
+void Core::Private::setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
+                                    const std::string &message) {
+    account->mState = state;
+    account->mError = reason;
+    const auto identity = account->getParams()->getIdentityAddress();
+    log::message("Account " + (identity ? identity->asStringUriOnly() : std::string("?")) + " registration state " +
+                 stateName(state) + (message.empty() ? "" : ": " + message));
+    post([account, state, message](const std::shared_ptr<Core> &) {
+        for (const auto &l : account->listeners()) // a copy: a listener may remove itself
+            l->onRegistrationStateChanged(account, state, message);
+    });
+    notify([account, state, message](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onAccountRegistrationStateChanged(core, account, state, message);
+    });
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// REGISTER
+
+void Core::Private::reloadAccounts() {
+    std::shared_ptr<Core> core;
+    try {
+        core = owner->shared_from_this();
+    } catch (const std::bad_weak_ptr &) {
+        return;
+    }
+    std::list<std::shared_ptr<AccountParams>> stored;
+    for (int i = 0;; ++i) {
+        const std::string section = "proxy_" + std::to_string(i);
+        if (!config->hasSection(section)) break;
+        auto params = readAccountParams(*config, section);
+        if (params->getIdentityAddress()) stored.push_back(params);
+    }
+    // Accounts keep their objects (and listeners) in order; their parameters are read again.
+    std::list<std::shared_ptr<Account>> next, added, dropped;
+    auto it = accounts.begin();
+    for (const auto &params : stored) {
+        if (it != accounts.end()) {
+            (*it)->mParams = params;
+            next.push_back(*it++);
+        } else {
+            auto account = std::make_shared<Account>(params);
+            account->mCore = core;
+            next.push_back(account);
+            added.push_back(account);
+        }
+    }
+    dropped.splice(dropped.end(), accounts, it, accounts.end());
+    accounts = next;
+    const auto previousDefault = defaultAccount;
+    const int index = config->getInt("sip", "default_proxy", 0);
+    defaultAccount =
+            index >= 0 && index < static_cast<int>(accounts.size()) ? *std::next(accounts.begin(), index) : nullptr;
+    for (const auto &account : dropped) {
+        stopRegistration(account, false);
+        notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountRemoved(c, account); });
+    }
+    for (const auto &account : added)
+        notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountAdded(c, account); });
+    if (defaultAccount != previousDefault) {
+        auto account = defaultAccount;
+        notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, account); });
+    }
+}
+
+void Core::Private::startAccounts() {
+    if (accountsLoaded)
+        reloadAccounts();
+    else
+        ensureAccountsLoaded();
+    for (const auto &account : accounts)
+        if (account->getParams()->registerEnabled()) startRegistration(account);
+}
+
+void Core::Private::startRegistration(const std::shared_ptr<Account> &account) {
+    const auto params = account->getParams();
+    if (!nua || state != GlobalState::On || !params->registerEnabled() || !params->getIdentityAddress()) return;
+    stopRegistration(account, false);
+
+    const std::string aor = addressOfRecord(*params);
+    if (registrarUri(*params).empty()) {
+        setAccountState(account, RegistrationState::Failed, Reason::AddressIncomplete, "No registrar address");
+        return;
+    }
+
+    account->mRetryAt = {};
+    auto registration = std::make_shared<AccountRegistration>(this);
+    registration->account = account;
+    registration->params = params;
+    registration->nh = nua_handle(nua, static_cast<HandleOwner *>(registration.get()), SIPTAG_TO_STR(aor.c_str()),
+                                  SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+    if (!registration->nh) {
+        setAccountState(account, RegistrationState::Failed, Reason::IOError, "Cannot create the registration");
+        return;
+    }
+    registrations.push_back(registration);
+    account->mRegistration = registration;
+    setAccountState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
+    sendRegister(registration.get(), *params);
+}
+
+void Core::Private::sendRegister(AccountRegistration *registration, const AccountParams &params,
+                                 const std::string &authorization, bool proxyAuthorization) {
+    const std::string registrar = registrarUri(params);
+    const std::string routes = routeSetOf(params, false);
+    const std::string expires = std::to_string(params.getExpires());
+    const std::string user = escapeUriUser(params.getIdentityAddress()->getUsername());
+    const std::string display = params.getIdentityAddress()->getDisplayName();
+    // The registrar reaches us back over the transport we register with.
+    std::string contactParams = params.getContactParameters();
+    const auto routeList = params.getRoutesAddresses();
+    const TransportType transport = routeList.empty() ? params.getTransport() : routeList.front()->getTransport();
+    if ((transport == TransportType::Tcp || transport == TransportType::Tls) &&
+        contactParams.find("transport=") == std::string::npos) {
+        const std::string asked = transport == TransportType::Tls ? "transport=tls" : "transport=tcp";
+        contactParams = contactParams.empty() ? asked : asked + ";" + contactParams;
+    }
+    const bool auth = !authorization.empty() && !proxyAuthorization;
+    const bool proxyAuth = !authorization.empty() && proxyAuthorization;
+    nua_register(registration->nh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user.c_str()),
+                 TAG_IF(!display.empty(), NUTAG_M_DISPLAY(display.c_str())),
+                 TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
+                 TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())), SIPTAG_EXPIRES_STR(expires.c_str()),
+                 TAG_IF(auth, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                 TAG_IF(proxyAuth, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())),
+                 NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"), TAG_END());
+}
+
+void Core::Private::stopRegistration(const std::shared_ptr<Account> &account, bool report) {
+    auto registration = account->mRegistration;
+    account->mRegistration.reset();
+    if (!registration) return;
+    if (registration->registered && nua && !registration->unregistering) {
+        registration->unregistering = true;
+        registration->silent = !report;
+        nua_unregister(registration->nh, TAG_END());
+    } else if (!registration->unregistering) {
+        releaseRegistration(registration.get());
+    }
+}
+
+void Core::Private::releaseRegistration(AccountRegistration *registration) {
+    if (registration->nh) nua_handle_destroy(registration->nh);
+    registration->nh = nullptr;
+    registrations.remove_if([registration](const auto &r) { return r.get() == registration; });
+}
+
+void Core::Private::refreshRegistration(const std::shared_ptr<Account> &account) {
+    if (!hasAccount(account)) {
+        log::warning("Account: refreshRegister on an account that is not in its core");
+        return;
+    }
+    const auto params = account->getParams();
+    if (!params->registerEnabled()) {
+        log::debug("Account: refreshRegister, registration is disabled");
+        return;
+    }
+    if (!nua || state != GlobalState::On) {
+        log::debug("Account: refreshRegister, the core is not on; it registers at start");
+        return;
+    }
+    auto registration = account->mRegistration;
+    if (registration && registration->registered && !registration->unregistering) {
+        registration->auth.succeeded();
+        nua_register(registration->nh, TAG_END()); // same binding, sent again now
+        return;
+    }
+    startRegistration(account);
+}
+
+void Core::Private::accountParamsChanged(const std::shared_ptr<Account> &account,
+                                         const std::shared_ptr<const AccountParams> &previous) {
+    if (!hasAccount(account)) return;
+    saveAccounts();
+    const auto params = account->getParams();
+    if (previous && registrationKey(*previous) == registrationKey(*params)) return;
+    if (!params->registerEnabled()) {
+        const bool registered = account->mRegistration && account->mRegistration->registered;
+        stopRegistration(account, true);
+        if (!registered && account->getState() != RegistrationState::None &&
+            account->getState() != RegistrationState::Cleared)
+            setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration disabled");
+        return;
+    }
+    if (!nua || state != GlobalState::On) return;
+    auto current = account->mRegistration;
+    if (current && current->registered && !current->unregistering && previous &&
+        addressOfRecord(*previous) == addressOfRecord(*params) && registrarUri(*previous) == registrarUri(*params) &&
+        routeSetOf(*previous, false) == routeSetOf(*params, false)) {
+        // Same binding with a new lifetime or contact parameters: updated in place. Withdrawing it and registering
+        // again would race, the registrar knowing both by the same contact.
+        current->params = params;
+        current->auth.succeeded();
+        sendRegister(current.get(), *params);
+        return;
+    }
+    startRegistration(account); // another binding: the old one is withdrawn quietly
+}
+
+void Core::Private::requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm) {
+    const auto params = account->getParams();
+    const auto identity = params->getIdentityAddress();
+    auto info = std::make_shared<AuthInfo>(identity->getUsername(), "", "", "", realm, identity->getDomain());
+    if (const auto known = account->findAuthInfo()) info->setUserid(known->getUserid());
+    notify([info](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onAuthenticationRequested(core, info->clone(), AuthMethod::HttpDigest);
+    });
+}
+
+bool Core::Private::answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account,
+                                    int status, const sip_s *sip) {
+    const auto params = account->getParams();
+    DigestChallenge challenge;
+    if (!readDigestChallenge(status, sip, challenge)) return false;
+    registration->realm = challenge.realm;
+    const auto info = owner ? owner->findAuthInfo(challenge.realm, params->getIdentityAddress()->getUsername(),
+                                                  params->getIdentityAddress()->getDomain())
+                            : nullptr;
+    // The account reports the request itself, with its own state.
+    const auto answer = authenticate(registration->auth, registration->nh, status, sip, params->getIdentityAddress(),
+                                     "REGISTER", registrarUri(*params), false);
+    if (answer.kind == Authenticator::Answer::Kind::Stack) {
+        // The stack answers, and answers later challenges of this registration by itself.
+        registration->learnRealm = info && info->getRealm().empty() && !info->getPassword().empty();
+        return true;
+    }
+    if (answer.kind == Authenticator::Answer::Kind::Header) {
+        // The stack keeps a challenged request waiting for its own credentials; the answer goes in a new REGISTER
+        // of a fresh handle (same binding; the registrar replaces it).
+        const std::string aor = addressOfRecord(*params);
+        nua_handle_t *fresh = nua_handle(nua, static_cast<HandleOwner *>(registration), SIPTAG_TO_STR(aor.c_str()),
+                                         SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+        if (fresh) {
+            nua_handle_destroy(registration->nh);
+            registration->nh = fresh;
+            sendRegister(registration, *params, answer.header, answer.proxy);
+            return true;
+        }
+    }
+    requestAuthentication(account, challenge.realm);
+    registration->registered = false;
+    account->mRegistration.reset();
+    const std::string message =
+            answer.why == "credentials rejected"
+                    ? statusText(status, sip->sip_status ? sip->sip_status->st_phrase : nullptr) +
+                              " (credentials rejected)"
+                    : "Authentication required for realm " + challenge.realm + " (" + answer.why + ")";
+    setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message);
+    releaseRegistration(registration); // last: frees the registration
+    return true;
+}
+
+void AccountRegistration::onSipEvent(const SipEvent &e) {
+    if (e.event == nua_r_register || e.event == nua_r_unregister)
+        core->onRegisterEvent(this, e.event, e.status, e.phrase, e.sip);
+}
+
+void Core::Private::onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
+                                    const sip_s *sip) {
+    if (status < 200) return;
+    auto account = registration->account.lock();
+    const std::string text = statusText(status, phrase);
+
+    if (event == nua_r_unregister) {
+        if ((status == 401 || status == 407) && answerUnregisterChallenge(registration, status, sip)) return;
+        const bool report = !registration->silent && account;
+        releaseRegistration(registration);
+        if (!report) return;
+        account->mContact.reset();
+        if (status < 300)
+            setAccountState(account, RegistrationState::Cleared, Reason::None, "Unregistration done");
+        else // locally the registration is over; the reason tells that the registrar did not confirm it
+            setAccountState(account, RegistrationState::Cleared, reasonFromStatus(status), "Unregistration: " + text);
+        return;
+    }
+
+    // nua_r_register
+    if (registration->silent || registration->unregistering || !account ||
+        account->mRegistration.get() != registration) {
+        if (status >= 300 && !registration->unregistering) releaseRegistration(registration);
+        return;
+    }
+    if (status < 300) {
+        if (registration->learnRealm && registration->auth.tries() > 0 && !registration->realm.empty() && owner) {
+            // The realm is known now: the credentials are kept with it, so that only the HA1 digest of the
+            // password is written to the configuration from now on.
+            const auto identity = account->getParams()->getIdentityAddress();
+            if (auto info = owner->findAuthInfo(registration->realm, identity->getUsername(), identity->getDomain());
+                info && info->getRealm().empty() && !info->getPassword().empty()) {
+                auto learned = info->clone();
+                learned->setRealm(registration->realm);
+                learned->setHa1("");
+                owner->addAuthInfo(learned);
+            }
+        }
+        registration->learnRealm = false;
+        registration->auth.succeeded();
+        registration->registered = true;
+        const std::string user = escapeUriUser(account->getParams()->getIdentityAddress()->getUsername());
+        for (const sip_contact_t *m = sip ? sip->sip_contact : nullptr; m; m = m->m_next) {
+            if (!m->m_url->url_user || user != m->m_url->url_user) continue;
+            char buffer[512];
+            if (url_e(buffer, sizeof buffer, m->m_url) > 0) {
+                buffer[sizeof buffer - 1] = '\0';
+                account->mContact = Address::parse(buffer);
+            }
+            break;
+        }
+        if (account->getState() != RegistrationState::Ok || account->getError() != Reason::None)
+            setAccountState(account, RegistrationState::Ok, Reason::None, "Registration successful");
+        return;
+    }
+    if ((status == 401 || status == 407) && answerChallenge(registration, account, status, sip)) return;
+
+    const bool credentialsRejected = status == 403 && registration->auth.tries() > 0;
+    registration->registered = false;
+    account->mRegistration.reset();
+    account->mContact.reset();
+    if (credentialsRejected)
+        requestAuthentication(account,
+                              registration->realm.empty() ? account->getParams()->getRealm() : registration->realm);
+    const Reason reason = reasonFromStatus(status);
+    // Without an answer, or with a server error, a later attempt may succeed; a refusal waits for the user.
+    const bool retry = status == 408 || status >= 500 || reason == Reason::IOError;
+    if (retry)
+        account->mRetryAt = std::chrono::steady_clock::now() +
+                            std::chrono::seconds(std::max(1, config->getInt("sip", "register_retry_delay", 30)));
+    setAccountState(account, RegistrationState::Failed, reason,
+                    retry ? text + " (new attempt in " +
+                                    std::to_string(std::max(1, config->getInt("sip", "register_retry_delay", 30))) +
+                                    " s)"
+                          : text);
+    releaseRegistration(registration); // last: frees the registration
+}
+
+void Core::Private::retryRegistrations() {
+    if (!nua || state != GlobalState::On) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto &account : accounts) {
+        if (account->mRetryAt == std::chrono::steady_clock::time_point{} || now < account->mRetryAt) continue;
+        account->mRetryAt = {};
+        if (account->getState() == RegistrationState::Failed && account->getParams()->registerEnabled() &&
+            !account->mRegistration)
+            startRegistration(account);
+    }
+}
+
+bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip) {
+    if (!registration->params || !nua || !owner) return false;
+    const AccountParams &params = *registration->params;
+    const std::string registrar = registrarUri(params);
+    const auto answer = authenticate(registration->unregisterAuth, registration->nh, status, sip,
+                                     params.getIdentityAddress(), "REGISTER", registrar, false);
+    if (answer.kind == Authenticator::Answer::Kind::Stack) return true;
+    if (answer.kind != Authenticator::Answer::Kind::Header) return false;
+    // As for REGISTER: the answer goes in a new request of a fresh handle, for this stack's contact only.
+    const std::string aor = addressOfRecord(params);
+    nua_handle_t *fresh = nua_handle(nua, static_cast<HandleOwner *>(registration), SIPTAG_TO_STR(aor.c_str()),
+                                     SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+    if (!fresh) return false;
+    nua_handle_destroy(registration->nh);
+    registration->nh = fresh;
+    const std::string routes = routeSetOf(params, false);
+    const std::string user0 = escapeUriUser(params.getIdentityAddress()->getUsername());
+    std::string contactParams = params.getContactParameters();
+    const auto routeList = params.getRoutesAddresses();
+    const TransportType transport = routeList.empty() ? params.getTransport() : routeList.front()->getTransport();
+    if ((transport == TransportType::Tcp || transport == TransportType::Tls) &&
+        contactParams.find("transport=") == std::string::npos) {
+        const std::string asked = transport == TransportType::Tls ? "transport=tls" : "transport=tcp";
+        contactParams = contactParams.empty() ? asked : asked + ";" + contactParams;
+    }
+    const bool proxy = answer.proxy;
+    nua_unregister(fresh, NUTAG_REGISTRAR(URL_STRING_MAKE(registrar.c_str())), NUTAG_M_USERNAME(user0.c_str()),
+                   TAG_IF(!contactParams.empty(), NUTAG_M_PARAMS(contactParams.c_str())),
+                   TAG_IF(!routes.empty(), NUTAG_INITIAL_ROUTE_STR(routes.c_str())),
+                   TAG_IF(!proxy, SIPTAG_AUTHORIZATION_STR(answer.header.c_str())),
+                   TAG_IF(proxy, SIPTAG_PROXY_AUTHORIZATION_STR(answer.header.c_str())),
+                   NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"), TAG_END());
+    return true;
+}
+
+void Core::Private::unregisterAccounts(Core *core) {
+    for (const auto &account : accounts) {
+        account->mRetryAt = {};
+        const bool registered = account->mRegistration && account->mRegistration->registered;
+        stopRegistration(account, true);
+        if (!registered && account->getState() == RegistrationState::Progress) // an attempt cut short
+            setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration stopped");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(UnregisterWaitMs);
+    auto pending = [this] {
+        return std::any_of(registrations.begin(), registrations.end(), [](const auto &r) { return r->unregistering; });
+    };
+    while (root && pending() && std::chrono::steady_clock::now() < deadline) {
+        su_root_step(root, 20);
+        if (core) deliver(*core);
+    }
+    // Answers that did not come in time: the bindings expire at the registrars by themselves.
+    while (!registrations.empty()) {
+        auto registration = registrations.front();
+        auto account = registration->account.lock();
+        const bool report = registration->unregistering && !registration->silent && account;
+        releaseRegistration(registration.get());
+        if (report) {
+            log::warning("Core: no answer to the un-REGISTER in time");
+            account->mContact.reset();
+            // Locally the registration is over; the reason tells that the registrar did not confirm it.
+            setAccountState(account, RegistrationState::Cleared, Reason::NoResponse, "Unregistration not answered");
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Core: accounts
+
+std::shared_ptr<AccountParams> Core::createAccountParams() {
+    auto params = readAccountParams(*d->config, "proxy_default_values");
+    if (!params->getIdentityAddress()) {
+        // No usable default identity (none, or a template such as "sip:?@domain"): a placeholder that the caller
+        // replaces, on the template's domain when it names one.
+        const std::string text = d->config->getString("proxy_default_values", "reg_identity", "");
+        const size_t at = text.rfind('@');
+        std::shared_ptr<Address> identity;
+        if (at != std::string::npos) identity = Address::parse("sip:anonymous@" + text.substr(at + 1));
+        if (!identity) identity = Address::parse("sip:anonymous@anonymous.invalid");
+        params->setIdentityAddress(identity);
+    }
+    return params;
+}
+
+std::shared_ptr<Account> Core::createAccount(const std::shared_ptr<const AccountParams> &params) {
+    auto account = std::make_shared<Account>(params ? params : createAccountParams());
+    account->mCore = shared_from_this();
+    return account;
+}
+
+std::shared_ptr<NatPolicy> Core::createNatPolicy() { return std::make_shared<NatPolicy>(); }
+
+int Core::addAccount(const std::shared_ptr<Account> &account) {
+    d->ensureAccountsLoaded();
+    if (!account) return -1;
+    if (d->hasAccount(account)) {
+        log::warning("Core: addAccount refused, the account is already there");
+        return -1;
+    }
+    const auto core = account->getCore();
+    if (core && core.get() != this) {
+        log::warning("Core: addAccount refused, the account belongs to another core");
+        return -1;
+    }
+    if (!account->getParams()->getIdentityAddress()) {
+        log::warning("Core: addAccount refused, the account has no identity address");
+        return -1;
+    }
+    account->mCore = shared_from_this();
+    d->accounts.push_back(account);
+    const bool becomesDefault = !d->defaultAccount;
+    if (becomesDefault) d->defaultAccount = account;
+    d->saveAccounts();
+    d->notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountAdded(c, account); });
+    if (becomesDefault)
+        d->notify(
+                [account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, account); });
+    if (account->getParams()->registerEnabled()) d->startRegistration(account);
+    return 0;
+}
+
+void Core::removeAccount(const std::shared_ptr<Account> &account) {
+    d->ensureAccountsLoaded();
+    if (!d->hasAccount(account)) return;
+    d->accounts.remove(account);
+    const bool wasDefault = d->defaultAccount == account;
+    if (wasDefault) d->defaultAccount = nullptr;
+    d->saveAccounts();
+    const bool registered = account->mRegistration && account->mRegistration->registered;
+    d->stopRegistration(account, true);
+    if (!registered && account->getState() != RegistrationState::None &&
+        account->getState() != RegistrationState::Cleared)
+        d->setAccountState(account, RegistrationState::Cleared, Reason::None, "Account removed");
+    if (wasDefault)
+        d->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, nullptr); });
+    d->notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountRemoved(c, account); });
+}
+
+void Core::removeAccountWithData(const std::shared_ptr<Account> &account) { removeAccount(account); }
+
+std::list<std::shared_ptr<Account>> Core::getAccountList() const {
+    d->ensureAccountsLoaded();
+    return d->accounts;
+}
+
+std::shared_ptr<Account> Core::getDefaultAccount() const {
+    d->ensureAccountsLoaded();
+    return d->defaultAccount;
+}
+
+void Core::setDefaultAccount(const std::shared_ptr<Account> &account) {
+    d->ensureAccountsLoaded();
+    if (account && !d->hasAccount(account)) {
+        log::warning("Core: setDefaultAccount refused, the account is not in the core");
+        return;
+    }
+    if (d->defaultAccount == account) return;
+    d->defaultAccount = account;
+    d->saveAccounts();
+    d->notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, account); });
+}
+
+void Core::refreshRegisters() {
+    d->ensureAccountsLoaded();
+    for (const auto &account : d->accounts)
+        if (account->getParams()->registerEnabled()) d->refreshRegistration(account);
+}
+
+} // namespace talvio

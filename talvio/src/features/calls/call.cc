@@ -1,0 +1,938 @@
+#include "base/text.hh"
+#include "base/uri_user.hh"
+#include "features/calls/call_private.hh"
+#include "media/codecs.hh"
+#include "media/rtp_session.hh"
+#include "sip/routes.hh"
+#include "sip/sdp.hh"
+#include "store/database.hh"
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/auth_info.hh"
+#include "talvio/logging.hh"
+#include "talvio/payload_type.hh"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstring>
+#include <ctime>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <random>
+#include <sstream>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_header.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/sip_tag.h>
+#include <sofia-sip/soa_tag.h>
+#include <sofia-sip/su_tag_io.h>
+#include <vector>
+
+namespace talvio {
+
+namespace {
+
+CallRegistry &registry(Core::Private &d) {
+    if (!d.callRegistry) d.callRegistry = std::make_shared<CallRegistry>();
+    return *d.callRegistry;
+}
+
+bool isEnded(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
+
+// Our address towards the host: the configured bind address, else the one the system routes through. The host
+// is only ever a numeric address: a name (one a peer wrote in its Via, or a domain to call) is never looked up here,
+// on the iterating thread; the address of the default route stands for it (connecting a datagram socket sends
+// nothing).
+std::string localIpTowards(const Config &config, const std::string &host) {
+    const std::string bind = config.getString("sip", "bind_address", "*");
+    if (!bind.empty() && bind != "*" && bind != "0.0.0.0" && bind.find(':') == std::string::npos) return bind;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(9);
+    if (host.empty() || inet_pton(AF_INET, host.c_str(), &target.sin_addr) != 1)
+        inet_pton(AF_INET, "192.0.2.1", &target.sin_addr); // documentation address: the default route
+    std::string out = "127.0.0.1";
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr *>(&target), sizeof target) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&local), &len) == 0) {
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &local.sin_addr, text, sizeof text)) out = text;
+    }
+    if (s >= 0) ::close(s);
+    return out;
+}
+
+// Codecs this build carries over RTP, enabled, in the core's order of preference.
+std::list<std::shared_ptr<PayloadType>> offeredPayloadTypes(Core &core) {
+    std::list<std::shared_ptr<PayloadType>> out;
+    for (const auto &pt : core.getAudioPayloadTypes()) {
+        if (!pt->enabled()) continue;
+        const Codec *codec = findAudioCodec(pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()));
+        if (codec && codec->streamable) out.push_back(pt);
+    }
+    return out;
+}
+
+// The payload numbers of the audio line the media layer carries, as chosen from the peer's description: the first
+// audio codec of its list and its telephone events (-1 when none).
+struct Negotiated {
+    int payload = -1;
+    int events = -1;
+};
+
+Negotiated negotiate(const SdpMedia &audio, const std::list<std::shared_ptr<PayloadType>> &offered) {
+    Negotiated out;
+    for (const auto &format : audio.formats) {
+        const Codec *codec = findAudioCodec(format.encoding, format.rate);
+        if (!codec || !codec->streamable) continue;
+        const bool enabled = std::any_of(offered.begin(), offered.end(), [&](const auto &pt) {
+            return toLower(pt->getMimeType()) == toLower(codec->mime) && pt->getClockRate() == codec->rate;
+        });
+        if (!enabled) continue;
+        if (toLower(codec->mime) == "telephone-event") {
+            if (out.events < 0) out.events = format.payload;
+        } else if (out.payload < 0) {
+            out.payload = format.payload;
+        }
+    }
+    return out;
+}
+
+// Why the peer's offer cannot be taken ("" when it can): unreadable, no connection address, no audio codec we carry.
+std::string offerProblem(Core &core, const std::string &sdp) {
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(sdp, description, reason)) return reason;
+    const SdpMedia *audio = description.audio();
+    if (audio->rejected()) return "no audio stream";
+    if (negotiate(*audio, offeredPayloadTypes(core)).payload < 0) return "no common audio codec";
+    return {};
+}
+
+// The SIP status that refuses a call for the reason.
+int declineStatus(Reason reason) {
+    switch (reason) {
+        case Reason::Busy:
+            return 486;
+        case Reason::TemporarilyUnavailable:
+            return 480;
+        case Reason::NotFound:
+            return 404;
+        case Reason::Forbidden:
+            return 403;
+        case Reason::DoNotDisturb:
+            return 600;
+        case Reason::NotAcceptable:
+            return 488;
+        case Reason::Gone:
+            return 410;
+        default:
+            return 603;
+    }
+}
+
+// A cancelled request (487) and a success carry no reason; other statuses read as for any SIP failure.
+Reason reasonOfStatus(int status) {
+    if (status < 300 || status == 487) return Reason::None;
+    return reasonFromStatus(status);
+}
+
+// A session id for the o= line of a new call's descriptions (kept for the whole dialog).
+uint64_t randomSessionId() {
+    static std::mt19937_64 random{std::random_device{}()};
+    return random() % 1000000000000ULL + 1;
+}
+
+// Text of a From/To header (display name and URI, no tag).
+std::string addressText(const sip_addr_t *address) {
+    if (!address) return {};
+    su_home_t home[1] = {SU_HOME_INIT(home)};
+    std::string out;
+    if (char *uri = url_as_string(home, address->a_url)) {
+        out = "<" + std::string(uri) + ">";
+        if (address->a_display && *address->a_display) out = std::string(address->a_display) + " " + out;
+    }
+    su_home_deinit(home);
+    return out;
+}
+
+void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
+    if (!d.db) return;
+    Statement q(d.db,
+                log->storageId() == 0
+                        ? "INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, start_date, duration, "
+                          "quality, error_info) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                        : "UPDATE call_logs SET call_id = ?1, direction = ?2, status = ?3, from_addr = ?4, "
+                          "to_addr = ?5, start_date = ?6, duration = ?7, quality = ?8, error_info = ?9 WHERE id = ?10",
+                "Call log not stored");
+    if (!q) return;
+    q.bind(1, log->getCallId())
+            .bind(2, static_cast<int>(log->getDir()))
+            .bind(3, static_cast<int>(log->getStatus()))
+            .bind(4, log->getFromAddress() ? log->getFromAddress()->asString() : std::string())
+            .bind(5, log->getToAddress() ? log->getToAddress()->asString() : std::string())
+            .bind(6, static_cast<int64_t>(log->getStartDate()))
+            .bind(7, log->getDuration())
+            .bind(8, static_cast<double>(log->getQuality()))
+            .bind(9, log->getErrorInfo());
+    if (log->storageId() != 0) q.bind(10, log->storageId());
+    if (q.exec() && log->storageId() == 0) log->setStorageId(d.db.lastInsertId());
+}
+
+int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_calls_count", 0); }
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+// CallParams, CallLog
+
+void CallParams::addCustomHeader(const std::string &name, const std::string &value) {
+    if (name.empty() || name.find_first_of(":\r\n \t") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos) {
+        log::warning("Call: refused custom header " + name);
+        return;
+    }
+    for (auto &h : mHeaders)
+        if (strcasecmp(h.first.c_str(), name.c_str()) == 0) {
+            h.second = value;
+            return;
+        }
+    mHeaders.emplace_back(name, value);
+}
+
+std::string CallParams::getCustomHeader(const std::string &name) const {
+    for (const auto &h : mHeaders)
+        if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return h.second;
+    return {};
+}
+
+CallLog::CallLog(std::string callId, Call::Dir dir, std::shared_ptr<Address> from, std::shared_ptr<Address> to,
+                 time_t startDate)
+    : mCallId(std::move(callId)), mDir(dir), mFrom(std::move(from)), mTo(std::move(to)), mStartDate(startDate) {}
+
+std::shared_ptr<const Address> CallLog::getRemoteAddress() const { return mDir == Call::Dir::Outgoing ? mTo : mFrom; }
+std::shared_ptr<const Address> CallLog::getLocalAddress() const { return mDir == Call::Dir::Outgoing ? mFrom : mTo; }
+
+// ------------------------------------------------------------------------------------------------------------
+// Call::Private
+
+std::string Call::Private::offerSdp(bool hold) {
+    SessionDescription description;
+    description.user = "talvio";
+    description.sessionId = sdpSessionId;
+    description.version = ++sdpVersion; // every new description of the dialog (RFC 3264, section 8)
+    description.address = localIp;
+    description.originAddress = localIp;
+    description.name = "Talk";
+    SdpMedia audio;
+    audio.port = static_cast<unsigned long>(rtpPort());
+    audio.direction = hold ? "sendonly" : "sendrecv";
+    if (auto c = core.lock())
+        for (const auto &pt : offeredPayloadTypes(*c))
+            audio.formats.push_back({pt->getNumber(), pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()),
+                                     pt->getChannels() > 1 ? std::to_string(pt->getChannels()) : std::string(),
+                                     pt->getRecvFmtp()});
+    description.media.push_back(audio);
+    return printSdp(description);
+}
+
+void Call::Private::setState(State newState, const std::string &message) {
+    if (state == newState) return;
+    state = newState;
+    auto call = self.lock();
+    if (!call || !cd) return;
+    log::message("Call to/from " + (remote ? remote->asStringUriOnly() : std::string("?")) + ": state " +
+                 std::to_string(static_cast<int>(newState)) + " " + message);
+    cd->post([call, newState, message](const std::shared_ptr<Core> &) {
+        std::list<std::shared_ptr<CallListener>> current;
+        {
+            std::lock_guard lock(call->priv()->listenersMutex);
+            current = call->priv()->listeners;
+        }
+        for (const auto &l : current)
+            l->onStateChanged(call, newState, message);
+    });
+    cd->notify([call, newState, message](CoreListener &l, const std::shared_ptr<Core> &c) {
+        l.onCallStateChanged(c, call, newState, message);
+    });
+}
+
+// The call is over: the log gets its status and duration, is stored, the call leaves the core.
+void Call::Private::finish() {
+    auto call = self.lock();
+    if (!call || !cd || state == State::Released) return;
+    stopMedia();
+    if (!isEnded(state)) setState(State::End, "Call ended");
+    if (connected) {
+        log->setStatus(Call::Status::Success);
+        log->setDuration(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - connectedAt)
+                        .count()));
+        log->setQuality(audioStats->getPacketsReceived() > 0 ? 4.0f : -1.0f);
+    } else if (dir == Dir::Incoming) {
+        log->setStatus(declinedHere ? Call::Status::Declined : Call::Status::Missed);
+    } else {
+        log->setStatus(declinedByRemote ? Call::Status::Declined : Call::Status::Aborted);
+    }
+    if (failureStatus && log->getErrorInfo().empty()) log->setErrorInfo(std::to_string(failureStatus));
+    auto &reg = registry(*cd);
+    storeLog(*cd, log);
+    if (std::find(reg.logs.begin(), reg.logs.end(), log) == reg.logs.end()) reg.logs.push_front(log);
+    if (log->getStatus() == Call::Status::Missed)
+        cd->config->setInt("misc", "missed_calls_count", missedCount(*cd) + 1);
+    auto callLog = log;
+    cd->notify([callLog](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallLogUpdated(c, callLog); });
+    setState(State::Released, "Call released");
+    if (nh) {
+        nua_handle_bind(nh, nullptr);
+        nua_handle_destroy(nh);
+        nh = nullptr;
+    }
+    reg.calls.remove(call);
+    if (reg.calls.empty()) cd->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onLastCallEnded(c); });
+}
+
+int Call::Private::rtpPort() const { return rtp ? rtp->localPort() : 0; }
+
+bool Call::Private::openMedia() {
+    rtp = std::make_shared<RtpSession>();
+    if (cd) rtp->setWaker(cd->wakeup.waker());
+    if (!rtp->open(localIp)) {
+        log::error("Call: cannot bind an RTP port on " + localIp);
+        rtp.reset();
+        return false;
+    }
+    return true;
+}
+
+bool Call::Private::startMedia() {
+    if (!rtp || remoteSdp.empty()) return true;
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(remoteSdp, description, reason)) {
+        log::warning("Call: the peer's session description is refused: " + reason + "\n" + sdpForLog(remoteSdp));
+        mediaProblem = reason;
+        return false;
+    }
+    sendPayload = -1;
+    eventPayload = -1;
+    auto c = core.lock();
+    if (!c) return true;
+    const auto offered = offeredPayloadTypes(*c);
+    const SdpMedia &audio = *description.audio();
+    const Negotiated chosen = negotiate(audio, offered);
+    sendPayload = chosen.payload;
+    eventPayload = chosen.events;
+    const std::string address = description.connectionOf(audio);
+    log::debug("Call: media to " + address + ":" + std::to_string(audio.port) + " payload " +
+               std::to_string(sendPayload) + " events " + std::to_string(eventPayload) + "\n" + sdpForLog(remoteSdp));
+    if (sendPayload < 0 || audio.port == 0) {
+        log::warning("Call: no common audio codec; no media");
+        mediaProblem = "no common audio codec";
+        return false;
+    }
+    currentParams = params ? params->clone() : std::make_shared<CallParams>();
+    for (const auto &pt : offered)
+        if (pt->getNumber() == sendPayload) currentParams->setUsedAudioPayloadType(pt);
+    remoteDirection = audio.direction;
+    const bool sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
+    rtp->setMuted(micMuted);
+    rtp->start(address, static_cast<int>(audio.port), sendPayload, eventPayload, sending);
+    return true;
+}
+
+void Call::Private::stopMedia() {
+    if (rtp) {
+        refreshStats();
+        rtp->stop();
+    }
+}
+
+void Call::Private::refreshStats() {
+    if (!rtp) return;
+    audioStats->setCounts(rtp->packetsReceived(), rtp->packetsSent());
+    const float seconds =
+            connected ? std::max(1.0f,
+                                 std::chrono::duration<float>(std::chrono::steady_clock::now() - connectedAt).count())
+                      : 1.0f;
+    audioStats->setBandwidths(rtp->bytesReceived() * 8.0f / 1000.0f / seconds,
+                              rtp->bytesSent() * 8.0f / 1000.0f / seconds);
+}
+
+bool Call::Private::rtpDtmfNegotiated() const { return rtp && rtp->running() && eventPayload >= 0; }
+
+void Call::Private::sendRtpDtmf(char digit) {
+    if (rtp) rtp->sendDtmf(digit);
+}
+
+void Call::Private::updateRemoteParams() {
+    if (remoteSdp.empty()) return;
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(remoteSdp, description, reason)) return;
+    const SdpMedia &audio = *description.audio();
+    remoteParams = std::make_shared<CallParams>();
+    remoteParams->enableAudio(audio.port != 0);
+    remoteParams->enableVideo(std::any_of(description.media.begin(), description.media.end(),
+                                          [](const SdpMedia &m) { return m.type == "video" && m.port != 0; }));
+    remoteParams->setAudioDirection(audio.direction == "sendonly"   ? MediaDirection::SendOnly
+                                    : audio.direction == "recvonly" ? MediaDirection::RecvOnly
+                                    : audio.direction == "inactive" ? MediaDirection::Inactive
+                                                                    : MediaDirection::SendRecv);
+}
+
+void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
+    const bool auth = !authorization.empty() && !proxy;
+    const bool proxyAuth = !authorization.empty() && proxy;
+    nua_invite(nh, NUTAG_URL(URL_STRING_MAKE(inviteTarget.c_str())), SOATAG_USER_SDP_STR(inviteSdp.c_str()),
+               SOATAG_AUDIO_AUX("telephone-event"), NUTAG_ALLOW("INFO"),
+               TAG_IF(!inviteUser.empty(), NUTAG_M_USERNAME(inviteUser.c_str())),
+               TAG_IF(!inviteRoutes.empty(), NUTAG_INITIAL_ROUTE_STR(inviteRoutes.c_str())),
+               TAG_IF(!inviteHeaders.empty(), SIPTAG_HEADER_STR(inviteHeaders.c_str())),
+               TAG_IF(auth, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+               TAG_IF(proxyAuth, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+}
+
+void Call::Private::dtmfReceived(char digit) {
+    auto call = self.lock();
+    if (!call || !cd) return;
+    const int value = static_cast<unsigned char>(digit);
+    cd->post([call, value](const std::shared_ptr<Core> &) {
+        std::list<std::shared_ptr<CallListener>> current;
+        {
+            std::lock_guard lock(call->priv()->listenersMutex);
+            current = call->priv()->listeners;
+        }
+        for (const auto &l : current)
+            l->onDtmfReceived(call, value);
+    });
+    cd->notify([call, value](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDtmfReceived(c, call, value); });
+}
+
+void callsIterate(Core::Private &d) {
+    if (!d.callRegistry) return;
+    for (const auto &call : d.callRegistry->calls) {
+        auto *p = call->priv();
+        if (!p->rtp) continue;
+        for (char digit : p->rtp->takeReceivedDtmfs())
+            p->dtmfReceived(digit);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Call
+
+Call::Call(std::unique_ptr<Private> p) : d(std::move(p)) {}
+Call::~Call() {
+    if (d) d->stopMedia();
+}
+
+std::shared_ptr<Core> Call::getCore() const { return d->core.lock(); }
+Call::State Call::getState() const { return d->state; }
+Call::Dir Call::getDir() const { return d->dir; }
+std::shared_ptr<const Address> Call::getRemoteAddress() const { return d->remote; }
+std::shared_ptr<const Address> Call::getToAddress() const { return d->dir == Dir::Outgoing ? d->remote : d->local; }
+std::shared_ptr<CallLog> Call::getCallLog() const { return d->log; }
+int Call::getDuration() const {
+    if (!d->connected) return 0;
+    if (isEnded(d->state)) return d->log->getDuration();
+    return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - d->connectedAt)
+                    .count());
+}
+Reason Call::getReason() const { return d->reason; }
+std::shared_ptr<const CallParams> Call::getParams() const { return d->params; }
+std::shared_ptr<const CallParams> Call::getCurrentParams() const {
+    return d->currentParams ? d->currentParams : d->params;
+}
+std::shared_ptr<const CallParams> Call::getRemoteParams() const { return d->remoteParams; }
+std::shared_ptr<const CallStats> Call::getAudioStats() const {
+    d->refreshStats();
+    return d->audioStats;
+}
+std::shared_ptr<const CallStats> Call::getStats(int type) const { return type == 0 ? getAudioStats() : nullptr; }
+float Call::getCurrentQuality() const {
+    d->refreshStats();
+    return d->connected && d->audioStats->getPacketsReceived() > 0 ? 4.0f : 0.0f;
+}
+
+int Call::accept() { return acceptWithParams(nullptr); }
+
+int Call::acceptWithParams(const std::shared_ptr<const CallParams> &params) {
+    if (d->dir != Dir::Incoming || d->state != State::IncomingReceived || !d->nh || !d->core.lock()) {
+        log::warning("Call: accept refused, the call is not ringing here");
+        return -1;
+    }
+    if (params) d->params = params->clone();
+    const std::string sdp = d->offerSdp(false);
+    nua_respond(d->nh, SIP_200_OK, SOATAG_USER_SDP_STR(sdp.c_str()), SOATAG_AUDIO_AUX("telephone-event"),
+                NUTAG_ALLOW("INFO"), TAG_END());
+    d->setState(State::Connected, "Connected");
+    return 0;
+}
+
+int Call::decline(Reason reason) {
+    if (d->dir != Dir::Incoming || d->state != State::IncomingReceived || !d->nh) {
+        log::warning("Call: decline refused, the call is not ringing here");
+        return -1;
+    }
+    const int status = declineStatus(reason);
+    d->declinedHere = true;
+    d->reason = reason == Reason::None ? Reason::Declined : reason;
+    nua_respond(d->nh, status, sip_status_phrase(status), TAG_END());
+    d->setState(State::End, "Call declined");
+    return 0;
+}
+
+int Call::terminate() {
+    if (isEnded(d->state) || !d->nh) return -1;
+    d->terminatedHere = true;
+    if (d->dir == Dir::Incoming && d->state == State::IncomingReceived) return decline(Reason::Declined);
+    if (d->connected) {
+        nua_bye(d->nh, TAG_END());
+    } else {
+        nua_cancel(d->nh, TAG_END());
+    }
+    d->setState(State::End, "Call terminated");
+    return 0;
+}
+
+int Call::pause() {
+    if (d->state != State::StreamsRunning || !d->nh) return -1;
+    d->holding = true;
+    d->setState(State::Pausing, "Pausing");
+    const std::string sdp = d->offerSdp(true);
+    nua_invite(d->nh, SOATAG_USER_SDP_STR(sdp.c_str()), TAG_END());
+    return 0;
+}
+
+int Call::resume() {
+    if (d->state != State::Paused || !d->nh) return -1;
+    d->holding = false;
+    d->setState(State::Resuming, "Resuming");
+    const std::string sdp = d->offerSdp(false);
+    nua_invite(d->nh, SOATAG_USER_SDP_STR(sdp.c_str()), TAG_END());
+    return 0;
+}
+
+int Call::sendDtmf(char dtmf) {
+    static const std::string digits = "0123456789*#ABCD";
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(dtmf)));
+    if (digits.find(upper) == std::string::npos || !d->connected || isEnded(d->state) || !d->nh) return -1;
+    // RFC 4733 events when the other party takes them, else a SIP INFO.
+    if (d->rtpDtmfNegotiated()) {
+        d->sendRtpDtmf(upper);
+        return 0;
+    }
+    const std::string body = std::string("Signal=") + upper + "\r\nDuration=160\r\n";
+    nua_info(d->nh, SIPTAG_CONTENT_TYPE_STR("application/dtmf-relay"), SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
+    return 0;
+}
+
+void Call::setMicrophoneMuted(bool muted) {
+    d->micMuted = muted;
+    if (d->rtp) d->rtp->setMuted(muted);
+}
+bool Call::getMicrophoneMuted() const { return d->micMuted; }
+void Call::setSpeakerMuted(bool muted) { d->speakerMuted = muted; }
+bool Call::getSpeakerMuted() const { return d->speakerMuted; }
+
+void Call::addListener(const std::shared_ptr<CallListener> &listener) {
+    if (!listener) return;
+    std::lock_guard lock(d->listenersMutex);
+    if (std::find(d->listeners.begin(), d->listeners.end(), listener) == d->listeners.end())
+        d->listeners.push_back(listener);
+}
+
+void Call::removeListener(const std::shared_ptr<CallListener> &listener) {
+    std::lock_guard lock(d->listenersMutex);
+    d->listeners.remove(listener);
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Core hooks
+
+void callsStarted(Core::Private &d) {
+    auto &reg = registry(d);
+    if (!d.db) return;
+    reg.logs.clear();
+    Statement q(d.db,
+                "SELECT id, call_id, direction, status, from_addr, to_addr, start_date, duration, quality, "
+                "error_info FROM call_logs ORDER BY start_date DESC, id DESC",
+                "Call logs");
+    while (q.row()) {
+        const auto dir = q.integer(2);
+        const auto status = q.integer(3);
+        auto log = std::make_shared<CallLog>(q.text(1), dir == 1 ? Call::Dir::Incoming : Call::Dir::Outgoing,
+                                             Address::parse(q.text(4)), Address::parse(q.text(5)),
+                                             static_cast<time_t>(q.integer(6)));
+        log->setStatus(status >= 0 && status <= 6 ? static_cast<Call::Status>(status) : Call::Status::Aborted);
+        log->setDuration(static_cast<int>(q.integer(7)));
+        log->setQuality(static_cast<float>(q.real(8)));
+        log->setErrorInfo(q.text(9));
+        log->setStorageId(q.integer(0));
+        reg.logs.push_back(log);
+    }
+}
+
+void callsStopping(Core::Private &d, Core *core) {
+    if (!d.callRegistry) return;
+    auto calls = registry(d).calls;
+    for (const auto &call : calls)
+        call->terminate();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!registry(d).calls.empty() && d.root && std::chrono::steady_clock::now() < deadline) {
+        su_root_step(d.root, 20);
+        if (core) d.deliver(*core);
+    }
+    calls = registry(d).calls;
+    for (const auto &call : calls)
+        call->priv()->finish();
+}
+
+void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
+    // A new incoming call.
+    auto core = d.owner ? d.owner->shared_from_this() : nullptr;
+    if (!core || d.state != GlobalState::On || !sip || !sip->sip_from || !sip->sip_to) {
+        nua_respond(nh, SIP_480_TEMPORARILY_UNAVAILABLE, TAG_END());
+        nua_handle_destroy(nh);
+        return;
+    }
+    auto p = std::make_unique<Call::Private>();
+    p->sdpSessionId = randomSessionId();
+    p->core = core;
+    p->cd = &d;
+    p->nh = nh;
+    p->dir = Call::Dir::Incoming;
+    p->remote = Address::parse(addressText(sip->sip_from));
+    p->local = Address::parse(addressText(sip->sip_to));
+    if (!p->remote || !p->local) {
+        nua_respond(nh, SIP_400_BAD_REQUEST, TAG_END());
+        nua_handle_destroy(nh);
+        return;
+    }
+    p->params = std::make_shared<CallParams>();
+    // Towards the peer's address as the transport saw it (received=), else as it wrote it; never looked up.
+    const std::string via = !sip->sip_via              ? std::string()
+                            : sip->sip_via->v_received ? std::string(sip->sip_via->v_received)
+                            : sip->sip_via->v_host     ? std::string(sip->sip_via->v_host)
+                                                       : std::string();
+    p->localIp = localIpTowards(*d.config, via);
+    p->log = std::make_shared<CallLog>(sip->sip_call_id ? sip->sip_call_id->i_id : "", Call::Dir::Incoming,
+                                       p->remote->clone(), p->local->clone(), std::time(nullptr));
+    if (sip->sip_payload && sip->sip_payload->pl_data)
+        p->remoteSdp.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    if (!p->remoteSdp.empty()) {
+        if (const std::string problem = offerProblem(*core, p->remoteSdp); !problem.empty()) {
+            // Refused with the reason, before any call exists; the core carries on.
+            log::warning("Call: an incoming call is refused (488): " + problem + "\n" + sdpForLog(p->remoteSdp));
+            std::string text = problem;
+            std::replace_if(
+                    text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || c < ' '; }, ' ');
+            const std::string warning = "399 " + p->localIp + " \"" + text + "\"";
+            nua_respond(nh, SIP_488_NOT_ACCEPTABLE, SIPTAG_WARNING_STR(warning.c_str()), TAG_END());
+            nua_handle_destroy(nh);
+            return;
+        }
+    }
+    auto *raw = p.get();
+    auto call = std::make_shared<Call>(std::move(p));
+    raw->self = call;
+    if (!raw->openMedia()) {
+        nua_respond(nh, SIP_500_INTERNAL_SERVER_ERROR, TAG_END());
+        nua_handle_destroy(nh);
+        return;
+    }
+    nua_handle_bind(nh, static_cast<HandleOwner *>(raw));
+    auto &reg = registry(d);
+    const bool first = reg.calls.empty();
+    reg.calls.push_back(call);
+    d.notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
+    if (first) d.notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
+    raw->updateRemoteParams();
+    raw->setState(Call::State::IncomingReceived, "Incoming call");
+    nua_respond(nh, SIP_180_RINGING, TAG_END());
+    return;
+}
+
+void Call::Private::onSipEvent(const SipEvent &e) {
+    auto call = self.lock();
+    if (!call || !cd) return;
+    Core::Private &d = *cd;
+    auto *p = this;
+    nua_handle_s *nh = e.nh;
+    const int event = e.event;
+    const int status = e.status;
+    const char *phrase = e.phrase;
+    const sip_t *sip = e.sip;
+    tagi_t *tags = e.tags;
+    if (sip && sip->sip_call_id && p->log->getCallId().empty()) p->log->setCallId(sip->sip_call_id->i_id);
+
+    switch (event) {
+        case nua_r_invite: {
+            if (status < 200) {
+                if (status == 180 && p->state == Call::State::OutgoingProgress)
+                    p->setState(Call::State::OutgoingRinging, "Ringing");
+                else if (status == 183 && p->state != Call::State::OutgoingEarlyMedia)
+                    p->setState(Call::State::OutgoingEarlyMedia, "Early media");
+                break;
+            }
+            if (status == 401 || status == 407) {
+                auto account = p->params ? p->params->getAccount() : nullptr;
+                auto identity = account ? account->getParams()->getIdentityAddress() : p->local;
+                const auto answer = d.authenticate(p->auth, nh, status, sip, identity, "INVITE", p->inviteTarget, true);
+                if (answer.kind == Authenticator::Answer::Kind::Stack) break;
+                if (answer.kind == Authenticator::Answer::Kind::Header && p->dir == Call::Dir::Outgoing &&
+                    !p->connected) {
+                    // A new INVITE on a fresh handle of the call carries the answer; the challenged one is over.
+                    const std::string to = p->remote->asString();
+                    const std::string from = p->local->asString();
+                    nua_handle_t *fresh = nua_handle(d.nua, static_cast<HandleOwner *>(p), SIPTAG_TO_STR(to.c_str()),
+                                                     SIPTAG_FROM_STR(from.c_str()), TAG_END());
+                    if (fresh) {
+                        nua_handle_bind(nh, nullptr);
+                        nua_handle_destroy(nh);
+                        p->nh = fresh;
+                        p->sendInvite(answer.header, answer.proxy);
+                        break;
+                    }
+                }
+            }
+            if (status >= 300) {
+                p->failureStatus = status;
+                p->log->setErrorInfo(statusText(status, phrase));
+                if (!p->terminatedHere || status != 487) {
+                    p->reason = reasonOfStatus(status);
+                    p->declinedByRemote = status == 603 || status == 486 || status == 600 || status == 480;
+                    if (!isEnded(p->state)) p->setState(Call::State::Error, statusText(status, phrase));
+                }
+                // The stack ends the dialog by itself; nua_i_state terminated follows.
+            } else if (p->state == Call::State::Pausing) {
+                p->setState(Call::State::Paused, "Paused");
+            } else if (p->state == Call::State::Resuming) {
+                p->setState(Call::State::StreamsRunning, "Streams running");
+            }
+            break;
+        }
+        case nua_i_state: {
+            int callstate = nua_callstate_init;
+            const char *remoteSdp = nullptr;
+            tl_gets(tags, NUTAG_CALLSTATE_REF(callstate), SOATAG_REMOTE_SDP_STR_REF(remoteSdp), TAG_END());
+            if (remoteSdp) {
+                p->remoteSdp = remoteSdp;
+                p->updateRemoteParams();
+            }
+            switch (callstate) {
+                case nua_callstate_calling:
+                    if (p->state == Call::State::OutgoingInit)
+                        p->setState(Call::State::OutgoingProgress, "Call in progress");
+                    break;
+                case nua_callstate_ready:
+                    if (!p->connected) {
+                        p->connected = true;
+                        p->connectedAt = std::chrono::steady_clock::now();
+                        p->setState(Call::State::Connected, "Connected");
+                        if (!p->startMedia()) {
+                            // The peer's description cannot be used: the call ends here.
+                            p->reason = Reason::NotAcceptable;
+                            p->failureStatus = 488;
+                            p->log->setErrorInfo("488 " + p->mediaProblem);
+                            p->setState(Call::State::Error, "Media negotiation failed: " + p->mediaProblem);
+                            nua_bye(nh, TAG_END());
+                            break;
+                        }
+                        p->setState(Call::State::StreamsRunning, "Streams running");
+                    } else {
+                        p->startMedia();
+                        const std::string &direction = p->remoteDirection;
+                        if (p->state == Call::State::Pausing) {
+                            p->setState(Call::State::Paused, "Paused");
+                        } else if (p->state == Call::State::Resuming) {
+                            p->setState(Call::State::StreamsRunning, "Streams running");
+                        } else if (!p->holding && (direction == "sendonly" || direction == "inactive")) {
+                            p->pausedByRemote = true;
+                            p->setState(Call::State::PausedByRemote, "Paused by remote");
+                        } else if (p->pausedByRemote && direction == "sendrecv") {
+                            p->pausedByRemote = false;
+                            p->setState(Call::State::StreamsRunning, "Streams running");
+                        }
+                    }
+                    break;
+                case nua_callstate_terminated:
+                    p->finish();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case nua_i_cancel:
+            p->cancelledByRemote = true;
+            p->setState(Call::State::End, "Call cancelled");
+            break;
+        case nua_i_bye:
+            p->setState(Call::State::End, "Call ended by remote");
+            break;
+        case nua_i_info:
+            if (sip && sip->sip_content_type && sip->sip_content_type->c_type && sip->sip_payload &&
+                strcasecmp(sip->sip_content_type->c_type, "application/dtmf-relay") == 0) {
+                const std::string body(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+                const auto at = body.find("Signal=");
+                if (at != std::string::npos && at + 7 < body.size()) p->dtmfReceived(body[at + 7]);
+            }
+            break;
+        case nua_i_terminated:
+            p->finish();
+            break;
+        default:
+            break;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Core
+
+std::shared_ptr<CallParams> Core::createCallParams(const std::shared_ptr<Call> &call) {
+    if (call) return call->getParams() ? call->getParams()->clone() : std::make_shared<CallParams>();
+    auto params = std::make_shared<CallParams>();
+    params->setAccount(getDefaultAccount());
+    return params;
+}
+
+std::shared_ptr<Call> Core::invite(const std::string &url) {
+    auto address = interpretUrl(url);
+    if (!address) {
+        log::warning("Call: cannot call an unreadable address");
+        return nullptr;
+    }
+    return inviteAddressWithParams(address, createCallParams(nullptr));
+}
+
+std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const Address> &address,
+                                                    const std::shared_ptr<const CallParams> &callParams) {
+    if (!address || !d->nua || d->state != GlobalState::On) {
+        log::warning("Call: cannot place a call now (no address or the core is not on)");
+        return nullptr;
+    }
+    auto params = callParams ? callParams->clone() : createCallParams(nullptr);
+    auto account = params->getAccount();
+    auto p = std::make_unique<Call::Private>();
+    p->core = shared_from_this();
+    p->cd = d.get();
+    p->dir = Call::Dir::Outgoing;
+    p->remote = address->clone();
+    p->params = params;
+    std::string routes;
+    if (account && account->getParams()->getIdentityAddress()) {
+        p->local = account->getParams()->getIdentityAddress()->clone();
+        routes = routeSetOf(*account->getParams());
+    } else {
+        p->local = Address::parse(d->config->getString("sip", "contact", ""));
+        if (!p->local)
+            p->local =
+                    Address::parse("sip:" + d->userAgentName + "@" + localIpTowards(*d->config, address->getDomain()));
+        if (!p->local) p->local = Address::parse("sip:anonymous@invalid");
+    }
+    p->localIp = localIpTowards(*d->config, address->getDomain());
+    p->sdpSessionId = randomSessionId();
+    p->log = std::make_shared<CallLog>("", Call::Dir::Outgoing, p->local->clone(), p->remote->clone(),
+                                       std::time(nullptr));
+    auto *raw = p.get();
+    auto call = std::make_shared<Call>(std::move(p));
+    raw->self = call;
+    if (offeredPayloadTypes(*this).empty() || !raw->openMedia()) {
+        log::error("Call: no audio codec or media port for the call");
+        return nullptr;
+    }
+    const std::string to = raw->remote->asString();
+    const std::string from = raw->local->asString();
+    raw->nh = nua_handle(d->nua, static_cast<HandleOwner *>(raw), SIPTAG_TO_STR(to.c_str()),
+                         SIPTAG_FROM_STR(from.c_str()), TAG_END());
+    if (!raw->nh) return nullptr;
+    std::string headers;
+    for (const auto &h : params->customHeaders())
+        headers += h.first + ": " + h.second + "\r\n";
+    const std::string sdp = raw->offerSdp(false);
+    auto &reg = registry(*d);
+    const bool first = reg.calls.empty();
+    reg.calls.push_back(call);
+    d->notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
+    if (first) d->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
+    raw->setState(Call::State::OutgoingInit, "Starting outgoing call");
+    raw->inviteUser = escapeUriUser(raw->local->getUsername());
+    // The To header drops transport parameters; the request URI keeps them (transport=tls, maddr).
+    raw->inviteTarget = raw->remote->asStringUriOnly();
+    raw->inviteRoutes = routes;
+    raw->inviteHeaders = headers;
+    raw->inviteSdp = sdp;
+    raw->sendInvite();
+    return call;
+}
+
+// A call that has ended is no longer one of the core's calls, even while its release is still on the way: the
+// count read when End is reported does not depend on how far the stack has got with it.
+std::list<std::shared_ptr<Call>> Core::getCalls() const {
+    std::list<std::shared_ptr<Call>> calls;
+    if (!d->callRegistry) return calls;
+    for (const auto &call : d->callRegistry->calls)
+        if (!isEnded(call->getState())) calls.push_back(call);
+    return calls;
+}
+int Core::getCallsNb() const { return static_cast<int>(getCalls().size()); }
+
+std::shared_ptr<Call> Core::getCurrentCall() const {
+    for (const auto &call : getCalls()) {
+        const auto s = call->getState();
+        if (s == Call::State::StreamsRunning || s == Call::State::Connected || s == Call::State::OutgoingInit ||
+            s == Call::State::OutgoingProgress || s == Call::State::OutgoingRinging ||
+            s == Call::State::OutgoingEarlyMedia || s == Call::State::Pausing || s == Call::State::Resuming ||
+            s == Call::State::Updating || s == Call::State::UpdatedByRemote || s == Call::State::PausedByRemote)
+            return call;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Call> Core::getCallByRemoteAddress2(const std::shared_ptr<const Address> &address) const {
+    if (!address) return nullptr;
+    for (const auto &call : getCalls())
+        if (call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(address)) return call;
+    return nullptr;
+}
+
+int Core::terminateAllCalls() {
+    int result = 0;
+    for (const auto &call : getCalls())
+        if (call->terminate() != 0) result = -1;
+    return result;
+}
+
+std::list<std::shared_ptr<CallLog>> Core::getCallLogs() const {
+    return d->callRegistry ? d->callRegistry->logs : std::list<std::shared_ptr<CallLog>>{};
+}
+
+void Core::removeCallLog(const std::shared_ptr<CallLog> &callLog) {
+    if (!callLog || !d->callRegistry) return;
+    d->callRegistry->logs.remove(callLog);
+    if (d->db && callLog->storageId() != 0) {
+        Statement q(d->db, "DELETE FROM call_logs WHERE id = ?1", "Call log not removed");
+        q.bind(1, callLog->storageId()).exec();
+    }
+}
+
+void Core::clearCallLogs() {
+    if (d->callRegistry) d->callRegistry->logs.clear();
+    if (d->db) d->db.exec("DELETE FROM call_logs", "Call logs not cleared");
+}
+
+int Core::getMissedCallsCount() const { return missedCount(*d); }
+void Core::resetMissedCallsCount() { d->config->setInt("misc", "missed_calls_count", 0); }
+
+} // namespace talvio

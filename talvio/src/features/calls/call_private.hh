@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/core_private.hh"
+#include "talvio/call.hh"
+#include "talvio/call_log.hh"
+#include "talvio/call_params.hh"
+#include "talvio/call_stats.hh"
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <sofia-sip/su_tag.h>
+
+namespace talvio {
+
+class RtpSession;
+
+/// Calls and call logs of a core (Core::Private::callRegistry).
+struct CallRegistry {
+    std::list<std::shared_ptr<Call>> calls;
+    std::list<std::shared_ptr<CallLog>> logs; // newest first
+};
+
+class Call::Private : public HandleOwner {
+public:
+    void onSipEvent(const SipEvent &event) override;
+    float microphoneGain = 1.0f; // core_media_settings.cc
+    float speakerGain = 1.0f;
+    std::weak_ptr<Call> self;
+    std::weak_ptr<Core> core;
+    Core::Private *cd = nullptr;
+    nua_handle_s *nh = nullptr;
+    Dir dir = Dir::Outgoing;
+    State state = State::Idle;
+    Reason reason = Reason::None;
+    std::shared_ptr<Address> local;  // our address in the call
+    std::shared_ptr<Address> remote; // the other party
+    std::shared_ptr<CallParams> params;
+    std::shared_ptr<CallParams> currentParams;
+    std::shared_ptr<CallParams> remoteParams;
+    std::shared_ptr<CallLog> log;
+    std::shared_ptr<CallStats> audioStats = std::make_shared<CallStats>(CallStats::Type::Audio);
+    std::mutex listenersMutex;
+    std::list<std::shared_ptr<CallListener>> listeners;
+    std::chrono::steady_clock::time_point connectedAt{};
+    bool connected = false;
+    bool cancelledByRemote = false;
+    bool declinedHere = false;
+    bool declinedByRemote = false;
+    bool terminatedHere = false;
+    bool holding = false;
+    bool pausedByRemote = false;
+    Authenticator auth; // answers the challenges of the INVITE requests
+    // What the first INVITE was sent with, for a new request carrying an answer to a challenge.
+    std::string inviteTarget, inviteRoutes, inviteHeaders, inviteSdp, inviteUser;
+    int failureStatus = 0;
+    std::string localIp;
+    std::string remoteSdp;
+    std::shared_ptr<RtpSession> rtp;
+    bool micMuted = false;
+    bool speakerMuted = false;
+
+    /// Our next session description (a new version of the dialog's session): audio with the codecs we carry.
+    std::string offerSdp(bool hold);
+    uint64_t sdpSessionId = 0; // o= session id, the same for every description of the call
+    uint64_t sdpVersion = 0;   // o= version of the last description sent
+    std::string mediaProblem;  // why the peer's description could not be used
+    std::string remoteDirection = "sendrecv";
+    void setState(State newState, const std::string &message);
+    void finish();
+    int rtpPort() const;
+    /// Binds the call's RTP socket on localIp.
+    bool openMedia();
+    /// Starts or redirects the stream as the SDP exchange decided (remoteSdp); false (mediaProblem set) when the
+    /// peer's description cannot be used.
+    bool startMedia();
+    void stopMedia();
+    void refreshStats();
+    void sendRtpDtmf(char digit);
+    bool rtpDtmfNegotiated() const;
+    void updateRemoteParams();
+    void dtmfReceived(char digit);
+    /// Sends the INVITE of an outgoing call on nh, with an Authorization (or Proxy-Authorization) value when set.
+    void sendInvite(const std::string &authorization = {}, bool proxy = false);
+    int sendPayload = -1;
+    int eventPayload = -1;
+};
+
+// Hooks of the core (call.cc).
+/// Creates the call log table and reads the stored logs (the core's database is open).
+void callsStarted(Core::Private &d);
+/// A new incoming INVITE (a handle nobody owns yet): the call that takes it, or a refusal.
+void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
+/// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
+void callsIterate(Core::Private &d);
+/// Ends every call (bounded wait for the answers) before the stack shuts down.
+void callsStopping(Core::Private &d, Core *core);
+
+} // namespace talvio

@@ -1,0 +1,338 @@
+// Per-account event channels: the message-summary subscription (RFC 3842) and the presence publication (PUBLISH of
+// PIDF); the subscriptions to the presence of friends are kept in step by friend_presence.cc. The core keeps them in
+// step with its accounts from iterate(): a channel opens when the account wants it and is usable (registered, or with
+// registration off), is started again when what it depends on changes, and closes when the account goes or stops
+// wanting it.
+
+#include "base/text.hh"
+#include "core/core_private.hh"
+#include "features/events/event_channel.hh"
+#include "sip/routes.hh"
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/logging.hh"
+#include "talvio/message_waiting.hh"
+#include "talvio/presence.hh"
+
+#include <chrono>
+#include <cstring>
+#include <strings.h>
+
+#include <sofia-sip/msg_header.h>
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/sip_tag.h>
+
+namespace talvio {
+
+using Clock = EventChannels::Clock;
+
+/// Access to what an account keeps for its event channels.
+struct AccountEvents {
+    static void setMessageWaiting(const std::shared_ptr<Account> &account,
+                                  const std::shared_ptr<const MessageWaitingIndication> &mwi) {
+        account->mMwi = mwi;
+    }
+    static std::list<std::shared_ptr<AccountListener>> listeners(const std::shared_ptr<Account> &account) {
+        return account->mListeners;
+    }
+};
+
+namespace {
+
+constexpr int SyncPeriodMs = 200;
+constexpr int RetryAfterFailureS = 30;
+
+bool usable(const Account &account) {
+    const auto params = account.getParams();
+    return params && params->getIdentityAddress() &&
+           (!params->registerEnabled() || account.getState() == RegistrationState::Ok);
+}
+
+std::string mwiKey(const Account &account) {
+    const auto params = account.getParams();
+    if (!usable(account) || !params->getMwiServerAddress()) return {};
+    return addressOfRecord(*params) + "|" + params->getMwiServerAddress()->asStringUriOnly() + "|" +
+           routeSetOf(*params) + "|" + std::to_string(params->getExpires());
+}
+
+std::string presenceKey(const Account &account) {
+    const auto params = account.getParams();
+    if (!usable(account) || !params->publishEnabled()) return {};
+    return addressOfRecord(*params) + "|" + routeSetOf(*params) + "|" + std::to_string(params->getPublishExpires());
+}
+
+const char *kindName(EventChannel::Kind kind) {
+    switch (kind) {
+        case EventChannel::Kind::MessageSummary:
+            return "message-summary subscription";
+        case EventChannel::Kind::Presence:
+            return "presence publication";
+        case EventChannel::Kind::FriendPresence:
+            return "presence subscription";
+    }
+    return "event channel";
+}
+
+} // namespace
+
+std::string eventRouteOf(const AccountParams &params) { return routeSetOf(params); }
+std::string eventAorOf(const AccountParams &params) { return addressOfRecord(params); }
+bool eventChannelUsable(const Account &account) { return usable(account); }
+
+void Core::Private::closeEventChannel(const std::shared_ptr<EventChannel> &channel, bool politely) {
+    if (!events) return;
+    events->open.remove(channel);
+    if (!channel->nh) return;
+    if (politely && nua && !channel->closing) {
+        // The handle stays until the answer (nua_r_unsubscribe/unpublish), which releases it.
+        channel->closing = true;
+        closingEventChannels.push_back(channel);
+        if (channel->kind == EventChannel::Kind::Presence)
+            nua_unpublish(channel->nh, TAG_END());
+        else
+            nua_unsubscribe(channel->nh, TAG_END());
+        return;
+    }
+    nua_handle_bind(channel->nh, nullptr);
+    nua_handle_destroy(channel->nh);
+    channel->nh = nullptr;
+}
+
+void Core::Private::syncEventChannels() {
+    if (!nua || state != GlobalState::On) return;
+    if (!events) events = std::make_shared<EventChannels>();
+    const auto now = Clock::now();
+    if (now < events->nextSync) return;
+    events->nextSync = now + std::chrono::milliseconds(SyncPeriodMs);
+    events->backoff.remove_if([&](const auto &b) { return std::get<3>(b) <= now || std::get<0>(b).expired(); });
+
+    // Close what is no longer wanted or whose settings changed.
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(events->open)) {
+        if (channel->kind == EventChannel::Kind::FriendPresence) continue; // syncFriendPresence
+        auto account = channel->account.lock();
+        const bool present = account && hasAccount(account);
+        const std::string key = !present                                              ? std::string()
+                                : channel->kind == EventChannel::Kind::MessageSummary ? mwiKey(*account)
+                                                                                      : presenceKey(*account);
+        if (key != channel->key) closeEventChannel(channel, true);
+    }
+    for (const auto &account : accounts) {
+        for (const auto kind : {EventChannel::Kind::MessageSummary, EventChannel::Kind::Presence}) {
+            const std::string key =
+                    kind == EventChannel::Kind::MessageSummary ? mwiKey(*account) : presenceKey(*account);
+            if (key.empty()) continue;
+            std::shared_ptr<EventChannel> existing;
+            for (const auto &c : events->open)
+                if (c->kind == kind && c->account.lock() == account) existing = c;
+            if (kind == EventChannel::Kind::Presence && existing) {
+                const auto model = account->getPresenceModel() ? account->getPresenceModel() : presenceModel;
+                const std::string body = (model ? *model : PresenceModel())
+                                                 .toPidf(account->getParams()->getIdentityAddress()->asStringUriOnly());
+                if (body != existing->body) { // the presence changed: publish it on the same handle
+                    existing->body = body;
+                    existing->auth.succeeded();
+                    nua_publish(existing->nh, SIPTAG_EVENT_STR("presence"),
+                                SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(body.c_str()),
+                                TAG_END());
+                }
+            }
+            if (existing) continue;
+            bool waiting = false;
+            for (const auto &b : events->backoff)
+                if (std::get<0>(b).lock() == account && std::get<1>(b) == kind && std::get<2>(b) == key) waiting = true;
+            if (!waiting) openEventChannel(account, static_cast<int>(kind), key);
+        }
+    }
+    syncFriendPresence();
+}
+
+void Core::Private::openEventChannel(const std::shared_ptr<Account> &account, int kindValue, const std::string &key) {
+    const auto kind = static_cast<EventChannel::Kind>(kindValue);
+    const auto params = account->getParams();
+    auto channel = std::make_shared<EventChannel>(this);
+    channel->kind = kind;
+    channel->account = account;
+    channel->key = key;
+    const std::string aor = addressOfRecord(*params);
+    const std::string route = routeSetOf(*params);
+    const std::string expires = std::to_string(
+            kind == EventChannel::Kind::MessageSummary ? params->getExpires() : params->getPublishExpires());
+    if (kind == EventChannel::Kind::MessageSummary) {
+        const std::string mailbox = params->getMwiServerAddress()->asStringUriOnly();
+        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(mailbox.c_str()),
+                                 SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+        if (!channel->nh) return;
+        events->open.push_back(channel);
+        log::message("Account " + params->getIdentityAddress()->asStringUriOnly() +
+                     ": subscribing to the message summary of " + mailbox);
+        nua_subscribe(channel->nh, NUTAG_URL(URL_STRING_MAKE(mailbox.c_str())), SIPTAG_EVENT_STR("message-summary"),
+                      SIPTAG_ACCEPT_STR("application/simple-message-summary"), SIPTAG_EXPIRES_STR(expires.c_str()),
+                      TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
+    } else {
+        const auto model = account->getPresenceModel() ? account->getPresenceModel() : presenceModel;
+        const std::string uri = params->getIdentityAddress()->asStringUriOnly();
+        channel->body = (model ? *model : PresenceModel()).toPidf(uri);
+        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(aor.c_str()),
+                                 SIPTAG_FROM_STR(aor.c_str()), TAG_END());
+        if (!channel->nh) return;
+        events->open.push_back(channel);
+        log::message("Account " + uri + ": publishing presence");
+        nua_publish(channel->nh, NUTAG_URL(URL_STRING_MAKE(uri.c_str())), SIPTAG_EVENT_STR("presence"),
+                    SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(channel->body.c_str()),
+                    SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
+                    TAG_END());
+    }
+}
+
+void Core::Private::closeEventChannels() {
+    if (!events) return;
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(events->open))
+        closeEventChannel(channel, true);
+    events->backoff.clear();
+}
+
+void Core::Private::releaseEventChannels() {
+    if (events)
+        for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(events->open))
+            closeEventChannel(channel, false);
+    for (const auto &channel : closingEventChannels)
+        if (channel->nh) {
+            nua_handle_bind(channel->nh, nullptr);
+            nua_handle_destroy(channel->nh);
+            channel->nh = nullptr;
+        }
+    closingEventChannels.clear();
+}
+
+void EventChannel::onSipEvent(const SipEvent &e) {
+    switch (e.event) {
+        case nua_r_subscribe:
+        case nua_r_unsubscribe:
+        case nua_i_notify:
+        case nua_r_publish:
+        case nua_r_unpublish:
+            core->onEventChannel(this, e.event, e.status, e.phrase, e.sip);
+            break;
+        default:
+            break;
+    }
+}
+
+void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int status, const char *phrase,
+                                   const sip_s *sip) {
+    std::shared_ptr<EventChannel> channel;
+    bool closing = false;
+    if (events)
+        for (const auto &c : events->open)
+            if (c.get() == channelPtr) channel = c;
+    if (!channel)
+        for (const auto &c : closingEventChannels)
+            if (c.get() == channelPtr) {
+                channel = c;
+                closing = true;
+            }
+    if (!channel) return;
+
+    if (event == nua_r_unsubscribe || event == nua_r_unpublish || (closing && status >= 200)) {
+        if (status < 200) return;
+        closingEventChannels.remove(channel);
+        if (channel->nh) {
+            nua_handle_bind(channel->nh, nullptr);
+            nua_handle_destroy(channel->nh);
+            channel->nh = nullptr;
+        }
+        return;
+    }
+    auto account = channel->account.lock();
+    if (!account) {
+        closeEventChannel(channel, false);
+        return;
+    }
+    const std::string who = account->getParams()->getIdentityAddress()->asStringUriOnly();
+
+    if (event == nua_i_notify && channel->kind == EventChannel::Kind::FriendPresence) {
+        onFriendPresenceNotify(channel, sip);
+        return;
+    }
+    if (event == nua_i_notify) {
+        if (channel->kind != EventChannel::Kind::MessageSummary || !sip) return;
+        const bool terminated = sip->sip_subscription_state && sip->sip_subscription_state->ss_substate &&
+                                strcasecmp(sip->sip_subscription_state->ss_substate, "terminated") == 0;
+        if (terminated) { // the notifier ended the subscription: subscribe again later
+            log::message("Account " + who + ": the message-summary subscription was ended by the server");
+            events->backoff.emplace_back(account, channel->kind, channel->key,
+                                         Clock::now() + std::chrono::seconds(RetryAfterFailureS));
+            closeEventChannel(channel, false);
+        }
+        if (!sip->sip_payload || !sip->sip_payload->pl_data) return; // a NOTIFY without body reports no change
+        const char *type = sip->sip_content_type ? sip->sip_content_type->c_type : nullptr;
+        if (!type || strcasecmp(type, "application/simple-message-summary") != 0) {
+            log::warning("Account " + who + ": message-waiting notification of type " + (type ? type : "(none)") +
+                         " ignored");
+            return;
+        }
+        std::string error;
+        auto mwi = MessageWaitingIndication::parse(std::string(sip->sip_payload->pl_data, sip->sip_payload->pl_len),
+                                                   error);
+        if (!mwi) {
+            log::warning("Account " + who + ": malformed message-waiting notification refused: " + error);
+            return;
+        }
+        std::shared_ptr<const MessageWaitingIndication> indication = mwi;
+        AccountEvents::setMessageWaiting(account, indication);
+        log::message("Account " + who + ": messages waiting " + (mwi->hasMessageWaiting() ? "yes" : "no") + ", new " +
+                     std::to_string(mwi->getNbNew()));
+        post([account, indication](const std::shared_ptr<Core> &) {
+            for (const auto &l : AccountEvents::listeners(account))
+                l->onMessageWaitingIndicationChanged(account, indication);
+        });
+        notify([indication](CoreListener &l, const std::shared_ptr<Core> &core) {
+            l.onMessageWaitingIndicationChanged(core, nullptr, indication);
+        });
+        return;
+    }
+
+    if (event != nua_r_subscribe && event != nua_r_publish) return;
+    if (status < 200) return;
+    if (status < 300) {
+        channel->auth.succeeded();
+        return;
+    }
+    if (status == 401 || status == 407) {
+        // A refused subscription is tried again later: the account's registration asks for credentials, not this.
+        const auto answer =
+                authenticate(channel->auth, channel->nh, status, sip, account->getParams()->getIdentityAddress(),
+                             event == nua_r_publish ? "PUBLISH" : "SUBSCRIBE", channel->target, false);
+        if (answer.kind == Authenticator::Answer::Kind::Stack) return;
+    }
+    log::warning("Account " + who + ": " + kindName(channel->kind) + " failed: " + std::to_string(status) + " " +
+                 (phrase ? phrase : "") + "; trying again in " + std::to_string(RetryAfterFailureS) + " s");
+    events->backoff.emplace_back(account, channel->kind, channel->key,
+                                 Clock::now() + std::chrono::seconds(RetryAfterFailureS));
+    closeEventChannel(channel, false);
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Presence
+
+std::shared_ptr<PresenceModel> Core::createPresenceModel() const { return std::make_shared<PresenceModel>(); }
+
+std::shared_ptr<PresenceNote> Core::createPresenceNote(const std::string &content, const std::string &lang) const {
+    return std::make_shared<PresenceNote>(content, lang);
+}
+
+std::shared_ptr<const PresenceModel> Core::getPresenceModel() const {
+    if (auto account = getDefaultAccount())
+        if (account->getPresenceModel()) return account->getPresenceModel();
+    return d->presenceModel;
+}
+
+void Core::setPresenceModel(const std::shared_ptr<const PresenceModel> &model) {
+    d->presenceModel = model; // published for every account with publish on, at the next iteration
+}
+
+void Account::setPresenceModel(const std::shared_ptr<const PresenceModel> &model) { mPresenceModel = model; }
+
+} // namespace talvio

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/core_private.hh"
+#include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace talvio {
+
+struct Friend::Private {
+    std::weak_ptr<Core> core;
+    std::shared_ptr<Vcard> vcard;
+    std::weak_ptr<FriendList> list;
+    bool starred = false;
+    std::string refKey;
+    int64_t storageId = 0; // row in the friends table, 0 when not stored
+    bool dirty = false;    // changed while it could not be written
+    bool editing = false;
+    std::mutex listenersMutex;
+    std::list<std::shared_ptr<FriendListener>> listeners;
+    // Presence received for each subscribed address (URI only), in the order it first arrived.
+    std::list<std::pair<std::string, std::shared_ptr<const PresenceModel>>> presence;
+    std::shared_ptr<const PresenceModel> latestPresence;
+};
+
+struct FriendList::Private {
+    std::weak_ptr<Core> core;
+    Core::Private *corePrivate = nullptr; // set while the list is added to its core
+    std::string name, uri;
+    Type type = Type::Default;
+    bool subscriptions = true;
+    bool storage = true;
+    int64_t storageId = 0; // row in the friend_lists table
+    std::list<std::shared_ptr<Friend>> friends;
+    std::mutex listenersMutex;
+    std::list<std::shared_ptr<FriendListListener>> listeners;
+};
+
+/// Friend lists of a core (Core::Private::friendStore).
+struct FriendStore {
+    std::list<std::shared_ptr<FriendList>> lists;
+    bool loaded = false; // the database's lists were read (once per core)
+};
+
+/// Database writes (friend_list.cc); each does nothing without an open database or for a list not stored.
+void storeFriend(const std::shared_ptr<Friend> &f);
+void unstoreFriend(FriendList &list, Friend &f);
+/// Digits of a phone number with a leading '+' ("00" read as "+"); spaces, dashes, dots and brackets dropped.
+std::string normalizePhoneNumber(const std::string &number);
+
+} // namespace talvio

@@ -1,0 +1,158 @@
+// The core's database: one connection, one statement wrapper, and every table of the library in one schema.
+#include "store/database.hh"
+#include "talvio/logging.hh"
+
+#include <sqlite3.h>
+
+namespace talvio {
+
+namespace {
+
+// Every table of the library. Each statement is idempotent: applied at every open.
+const char *Schema = R"(
+CREATE TABLE IF NOT EXISTS db_module_version(name TEXT PRIMARY KEY, version INTEGER);
+INSERT OR IGNORE INTO db_module_version(name, version) VALUES ('core', 1);
+CREATE TABLE IF NOT EXISTS call_logs(
+    id INTEGER PRIMARY KEY AUTOINCREMENT, call_id TEXT, direction INTEGER, status INTEGER, from_addr TEXT,
+    to_addr TEXT, start_date INTEGER, duration INTEGER, quality REAL, error_info TEXT);
+CREATE TABLE IF NOT EXISTS friend_lists(
+    id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, uri TEXT, type INTEGER, subscriptions INTEGER);
+CREATE TABLE IF NOT EXISTS friends(
+    id INTEGER PRIMARY KEY AUTOINCREMENT, list_id INTEGER NOT NULL, vcard TEXT NOT NULL, ref_key TEXT,
+    starred INTEGER);
+CREATE INDEX IF NOT EXISTS friends_list ON friends(list_id);
+CREATE TABLE IF NOT EXISTS chat_room(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    local_address TEXT NOT NULL,
+    peer_address TEXT NOT NULL,
+    subject TEXT NOT NULL DEFAULT '',
+    creation_time INTEGER NOT NULL,
+    last_update_time INTEGER NOT NULL,
+    UNIQUE(local_address, peer_address));
+CREATE TABLE IF NOT EXISTS chat_message(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    room_id INTEGER NOT NULL REFERENCES chat_room(id) ON DELETE CASCADE,
+    message_id TEXT NOT NULL,
+    outgoing INTEGER NOT NULL,
+    state INTEGER NOT NULL,
+    time INTEGER NOT NULL,
+    is_read INTEGER NOT NULL,
+    appdata TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS chat_message_room ON chat_message(room_id, time);
+CREATE TABLE IF NOT EXISTS chat_content(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    message_row INTEGER NOT NULL REFERENCES chat_message(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    type TEXT NOT NULL,
+    subtype TEXT NOT NULL,
+    parameters TEXT NOT NULL DEFAULT '',
+    body BLOB,
+    name TEXT NOT NULL DEFAULT '',
+    size INTEGER NOT NULL DEFAULT 0,
+    file_path TEXT NOT NULL DEFAULT '',
+    file_transfer INTEGER NOT NULL DEFAULT 0,
+    file_duration INTEGER NOT NULL DEFAULT 0);
+)";
+
+} // namespace
+
+bool Database::open(const std::string &path) {
+    close();
+    mError.clear();
+    if (sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        mError = mDb ? sqlite3_errmsg(mDb) : "out of memory";
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(mDb, 2000);
+    if (!migrate()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::migrate() {
+    if (!exec("PRAGMA foreign_keys = ON", "Database")) return false;
+    // A write-ahead log: a stored row (a call log as a call ends, a chat message) costs the iterating thread one
+    // append instead of a synchronous rewrite of the journal.
+    exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", "Database");
+    char *err = nullptr;
+    if (sqlite3_exec(mDb, Schema, nullptr, nullptr, &err) != SQLITE_OK) {
+        mError = std::string("cannot create the tables: ") + (err ? err : sqlite3_errmsg(mDb));
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+void Database::close() {
+    if (mDb) sqlite3_close(mDb);
+    mDb = nullptr;
+}
+
+bool Database::exec(const char *sql, const char *what) {
+    if (!mDb) return false;
+    char *err = nullptr;
+    if (sqlite3_exec(mDb, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        log::error(std::string(what) + ": " + (err ? err : sqlite3_errmsg(mDb)));
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+int64_t Database::lastInsertId() const { return mDb ? sqlite3_last_insert_rowid(mDb) : 0; }
+
+Statement::Statement(sqlite3 *db, const char *sql, const char *what) : mDb(db), mWhat(what) {
+    if (db && sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr) != SQLITE_OK) {
+        log::error(mWhat + ": " + sqlite3_errmsg(db));
+        mStmt = nullptr;
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(mStmt); }
+
+Statement &Statement::bind(int i, const std::string &text) {
+    sqlite3_bind_text(mStmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement &Statement::bind(int i, const char *text) { return bind(i, std::string(text ? text : "")); }
+
+Statement &Statement::bind(int i, long long value) {
+    sqlite3_bind_int64(mStmt, i, value);
+    return *this;
+}
+
+Statement &Statement::bind(int i, double value) {
+    sqlite3_bind_double(mStmt, i, value);
+    return *this;
+}
+
+Statement &Statement::bindBlob(int i, const std::string &bytes) {
+    sqlite3_bind_blob(mStmt, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+bool Statement::exec() {
+    if (!mStmt) return false;
+    const int rc = sqlite3_step(mStmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        log::error(mWhat + ": " + sqlite3_errmsg(mDb));
+        return false;
+    }
+    return true;
+}
+
+bool Statement::row() { return mStmt && sqlite3_step(mStmt) == SQLITE_ROW; }
+int64_t Statement::integer(int i) const { return sqlite3_column_int64(mStmt, i); }
+double Statement::real(int i) const { return sqlite3_column_double(mStmt, i); }
+
+std::string Statement::text(int i) const {
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_blob(mStmt, i));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(mStmt, i))) : std::string();
+}
+
+} // namespace talvio

@@ -1,0 +1,71 @@
+#pragma once
+// What the SIP core's tests share: iterating cores until something happens, and ports of 127.0.0.1 held for a peer.
+
+#include "talvio/talvio.hh"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <arpa/inet.h>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace talvio_test {
+
+using Cores = std::vector<std::shared_ptr<talvio::Core>>;
+
+/// Iterates the cores (null ones skipped) every 5 ms until done() holds or the time is up; returns done().
+inline bool iterateUntil(const Cores &cores, const std::function<bool()> &done, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        for (const auto &core : cores)
+            if (core) core->iterate();
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+/// A port of 127.0.0.1 free for both UDP and TCP, held (both sockets stay bound) until release(), so that
+/// nobody else, another reservation included, takes it before the peer it is meant for binds it.
+class PortReservation {
+public:
+    PortReservation() {
+        for (int attempt = 0; attempt < 50 && mPort == 0; ++attempt) {
+            mUdp = ::socket(AF_INET, SOCK_DGRAM, 0);
+            mTcp = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t len = sizeof a;
+            if (::bind(mUdp, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+                ::getsockname(mUdp, reinterpret_cast<sockaddr *>(&a), &len) == 0 &&
+                ::bind(mTcp, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+                mPort = ntohs(a.sin_port);
+            } else {
+                release();
+            }
+        }
+    }
+    ~PortReservation() { release(); }
+    PortReservation(const PortReservation &) = delete;
+    PortReservation &operator=(const PortReservation &) = delete;
+
+    int port() const { return mPort; }
+    /// Frees the port for its peer: call right before the peer binds it.
+    void release() {
+        if (mUdp >= 0) ::close(mUdp);
+        if (mTcp >= 0) ::close(mTcp);
+        mUdp = mTcp = -1;
+    }
+
+private:
+    int mUdp = -1;
+    int mTcp = -1;
+    int mPort = 0;
+};
+
+} // namespace talvio_test
