@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/Constants.hpp"
+#include "bridge/TalvioEnums.hpp"
+#include "bridge/VariantObject.hpp"
+#include "chat/ChatGui.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
@@ -69,6 +72,9 @@ namespace ViewTestSupport {
 
 // Before any engine exists.
 inline void registerTypes() {
+    TalvioEnums::registerEnumTypes();
+    qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
+    qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
