@@ -1943,4 +1943,30 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Auflegen</translation>
     </message>
 </context>
+<context>
+    <name>NotificationReceivedCall</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>dialog_accept</source>
+        <translation>Annehmen</translation>
+    </message>
+    <message>
+        <source>dialog_deny</source>
+        <translation>Ablehnen</translation>
+    </message>
+</context>
+<context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>tritt bei…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>Angehalten</translation>
+    </message>
+</context>
 </TS>

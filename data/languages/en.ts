@@ -1943,4 +1943,30 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Hang up</translation>
     </message>
 </context>
+<context>
+    <name>NotificationReceivedCall</name>
+    <message>
+        <source>call_audio_incoming</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>dialog_accept</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>dialog_deny</source>
+        <translation>Decline</translation>
+    </message>
+</context>
+<context>
+    <name>Sticker</name>
+    <message>
+        <source>conference_participant_joining_text</source>
+        <translation>joining…</translation>
+    </message>
+    <message>
+        <source>conference_participant_paused_text</source>
+        <translation>Paused</translation>
+    </message>
+</context>
 </TS>

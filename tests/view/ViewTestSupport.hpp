@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/Constants.hpp"
+#include "bridge/TalvioEnums.hpp"
+#include "bridge/VariantObject.hpp"
+#include "chat/ChatGui.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
@@ -68,6 +72,9 @@ namespace ViewTestSupport {
 
 // Before any engine exists.
 inline void registerTypes() {
+    TalvioEnums::registerEnumTypes();
+    qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
+    qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
@@ -77,6 +84,9 @@ inline void registerTypes() {
     qmlRegisterSingletonType<TestApp>("Talvio", 1, 0, "AppCpp",
                                       [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestApp(engine); });
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
+    qmlRegisterSingletonType<Constants>(
+            "ConstantsCpp", 1, 0, "ConstantsCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
     qmlRegisterSingletonType<AccessibilityHelper>(

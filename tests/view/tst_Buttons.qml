@@ -267,4 +267,33 @@ TestCase {
         mouseClick(tile)
         compare(clicks, 3)
     }
+
+    Component {
+        id: hintComponent
+        Button {
+            text: "Call"
+            width: 40
+            height: 30
+            ToolTip.text: "Call Alice"
+        }
+    }
+
+    // The hint shows while hovered; the elision tooltip too when the text is cut.
+    function test_tooltips() {
+        var button = createTemporaryObject(hintComponent, testCase)
+        var hint = null
+        for (var i = 0; i < button.data.length; ++i)
+            if (button.data[i].delay === 500 && button.data[i].text === "Call Alice")
+                hint = button.data[i]
+        verify(hint !== null)
+        verify(!hint.visible)
+        mouseMove(button, 5, 5)
+        tryCompare(hint, "visible", true, 2000)
+        mouseMove(testCase, 590, 390)
+        tryCompare(hint, "visible", false)
+        button.enabled = false
+        mouseMove(button, 5, 5)
+        wait(700)
+        verify(!hint.visible)
+    }
 }

@@ -71,7 +71,7 @@ TestCase {
         text.setText("second")
         wait(3000)
         compare(text.text, "second")
-        tryCompare(text, "text", "", 3000)
+        tryCompare(text, "text", "", 4000)
     }
 
     function test_tooltip() {

@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Controls.Basic as Control
 import QtTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// The desktop notification window base.
+// The desktop notification window base and the incoming call and message windows.
 TestCase {
     id: testCase
     name: "Notification"
@@ -42,5 +43,125 @@ TestCase {
         compare(calls, 1)
         compare(asked.length, 1)
         verify(asked[0] === notification)
+    }
+
+    Component { id: callWindowComponent; NotificationReceivedCall {} }
+    Component { id: messageWindowComponent; NotificationReceivedMessage {} }
+    Component {
+        id: callComponent
+        QtObject {
+            property QtObject core: QtObject {
+                signal lAccept(bool withVideo)
+                signal lDecline
+                property int state: TalvioEnums.CallState.IncomingReceived
+                property int status: 0
+                property var conference: null
+                property bool isConference: false
+                property string remoteAddress: "sip:carol@127.0.0.1"
+                property string remoteName: "Carol"
+            }
+        }
+    }
+    Component {
+        id: chatComponent
+        QtObject {
+            property QtObject core: QtObject {
+                signal messageOpen
+            }
+        }
+    }
+
+    // An item of the card's content, which the window's popup shows in its overlay.
+    function part(window, name) {
+        var queue = [window.contentItem]
+        while (queue.length > 0) {
+            var item = queue.shift()
+            if (item.objectName === name)
+                return item
+            for (var i = 0; i < item.children.length; ++i)
+                queue.push(item.children[i])
+        }
+        return null
+    }
+
+    function test_incoming_call() {
+        var call = createTemporaryObject(callComponent, testCase)
+        var name = "Carol Fitzgerald-Montgomery of the Extremely Long Surname Society"
+        var window = createTemporaryObject(callWindowComponent, null,
+                                           { notificationData: { call: call, displayName: name } })
+        compare(window.width, Utils.getSizeWithScreenRatio(400) | 0)
+        compare(window.radius, Utils.getSizeWithScreenRatio(10))
+        compare(window.backgroundColor, Qt.color(DefaultStyle.grey_600))
+        window.show()
+        tryVerify(function () { return part(window, "callerName") !== null })
+        var label = part(window, "callerName")
+        compare(label.text, name)
+        compare(label.maximumLineCount, 1)
+        verify(label.width <= window.width - Utils.getSizeWithScreenRatio(64) + 1)
+        var accepted = [], declined = 0
+        call.core.lAccept.connect(function (video) { accepted.push(video) })
+        call.core.lDecline.connect(function () { ++declined })
+        var accept = part(window, "acceptButton")
+        var decline = part(window, "declineButton")
+        compare(accept.text, "Accept")
+        compare(decline.text, "Decline")
+        accept.clicked()
+        compare(accepted, [false])
+        decline.clicked()
+        compare(declined, 1)
+        // Only a change of status: still open.
+        call.core.status = 3
+        verify(window.visible)
+        call.core.state = TalvioEnums.CallState.Connected
+        verify(!window.visible)
+    }
+
+    function test_incoming_call_without_call() {
+        var window = createTemporaryObject(callWindowComponent, null, { notificationData: { displayName: "Dan" } })
+        window.show()
+        tryVerify(function () { return part(window, "callerName") !== null })
+        compare(part(window, "callerName").text, "Dan")
+        part(window, "acceptButton").clicked()
+        verify(window.visible)
+    }
+
+    function test_incoming_message_data() {
+        return [
+            { tag: "one-to-one", group: false, sender: false },
+            { tag: "group", group: true, sender: true }
+        ]
+    }
+    function test_incoming_message(data) {
+        var chat = createTemporaryObject(chatComponent, testCase)
+        var window = createTemporaryObject(messageWindowComponent, null, { notificationData: {
+            chat: chat, chatRoomName: "team room", avatarUri: "Team Room", remoteAddress: "Erin",
+            isGroupChat: data.group, message: "line\nline\nline\nline" } })
+        window.show()
+        tryVerify(function () { return part(window, "messageText") !== null })
+        compare(window.width, Utils.getSizeWithScreenRatio(400) | 0)
+        compare(part(window, "chatRoomNameText").text, "team room")
+        compare(part(window, "chatRoomNameText").font.capitalization, Font.Capitalize)
+        compare(part(window, "senderText").visible, data.sender)
+        var message = part(window, "messageText")
+        compare(message.maximumLineCount, 2)
+        verify(message.truncated)
+        compare(message.textFormat, Text.PlainText)
+        // Opening the conversation anywhere closes the window.
+        chat.core.messageOpen()
+        verify(!window.visible)
+    }
+
+    function test_incoming_message_close_and_open() {
+        var window = createTemporaryObject(messageWindowComponent, null, { notificationData: { message: "hi" } })
+        compare(window.chat, undefined)
+        compare(window.chatRoomName, "")
+        verify(!window.isGroupChat)
+        window.show()
+        tryVerify(function () { return part(window, "closeButton") !== null })
+        mousePress(part(window, "closeButton"))
+        verify(!window.visible)
+        window.show()
+        part(window, "openArea").clicked(null)
+        verify(!window.visible)
     }
 }

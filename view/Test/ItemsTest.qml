@@ -33,6 +33,14 @@ Window {
                     }
                 }
                 ColumnLayout {
+                    Text { text: "Calendar combobox" }
+                    CalendarComboBox {
+                        id: dateField
+                        Layout.preferredWidth: 200
+                        Layout.preferredHeight: 40
+                    }
+                }
+                ColumnLayout {
                     Text { text: "Combobox without image" }
                     ComboBox {
                         Layout.preferredWidth: 200

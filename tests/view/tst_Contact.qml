@@ -1,0 +1,166 @@
+import QtQuick
+import QtTest
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// The avatar of a party: initials or picture, presence dot and security ring.
+TestCase {
+    id: testCase
+    name: "Contact"
+    when: windowShown
+    visible: true
+    width: 400
+    height: 400
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: avatarComponent
+        Avatar {
+            asynchronous: false
+            width: 120
+            height: 120
+        }
+    }
+    Component {
+        id: accountComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string identityAddress: "sip:alice@127.0.0.1"
+                property string displayName: "Alice Martin"
+                property string pictureUri: ""
+                property int registrationState: TalvioEnums.RegistrationState.Progress
+                property string registrationIcon: AppIcons.registrationProgress
+                property string presenceIcon: AppIcons.presenceOnline
+            }
+        }
+    }
+    Component {
+        id: contactComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string defaultAddress: "sip:bob@127.0.0.1"
+                property string fullName: "Bob"
+                property string pictureUri: ""
+                property var devices: ["a", "b"]
+                property int verifiedDeviceCount: 2
+                property string presenceIcon: AppIcons.presenceBusy
+            }
+        }
+    }
+    Component {
+        id: callComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string remoteAddress: "sip:carol@127.0.0.1"
+                property string remoteName: "Carol"
+                property int encryption: TalvioEnums.MediaEncryption.Zrtp
+                property bool tokenVerified: false
+            }
+        }
+    }
+
+    function disc(avatar) {
+        return findChild(avatar.item, "initialsDisc")
+    }
+
+    function test_initials_data() {
+        return [
+            { tag: "two words", name: "A C", initials: "AC", icon: false },
+            { tag: "full stop", name: "jean.dupont", initials: "JD", icon: false },
+            { tag: "one word", name: "alice", initials: "A", icon: false },
+            { tag: "number", name: "+33612345678", initials: "", icon: true },
+            { tag: "empty", name: "", initials: "", icon: true }
+        ]
+    }
+    function test_initials(data) {
+        var avatar = createTemporaryObject(avatarComponent, testCase, { displayNameVal: data.name })
+        tryVerify(function () { return disc(avatar) !== null })
+        compare(disc(avatar).initials, data.initials)
+        compare(findChild(avatar.item, "initialsText").textFormat, Text.PlainText)
+        compare(findChild(avatar.item, "placeholderIcon").visible, data.icon)
+        compare(findChild(avatar.item, "initialsText").font.pixelSize, 36)
+        compare(disc(avatar).color, Qt.color(DefaultStyle.main2_200))
+        // No account or contact: no dot image, no ring.
+        compare(String(findChild(avatar.item, "presenceDot").source), "")
+        verify(!findChild(avatar.item, "securityRing").visible)
+    }
+
+    function test_conference() {
+        var avatar = createTemporaryObject(avatarComponent, testCase, { displayNameVal: "A C", isConference: true })
+        compare(disc(avatar).initials, "")
+        var icon = findChild(avatar.item, "placeholderIcon")
+        verify(icon.visible)
+        compare(String(icon.imageSource), AppIcons.videoconference)
+    }
+
+    function test_account_dot() {
+        var account = createTemporaryObject(accountComponent, testCase)
+        var avatar = createTemporaryObject(avatarComponent, testCase, { account: account })
+        var dot = findChild(avatar.item, "presenceDot")
+        compare(avatar._address, "sip:alice@127.0.0.1")
+        compare(avatar.displayNameVal, "Alice Martin")
+        compare(disc(avatar).initials, "AM")
+        compare(String(dot.source), AppIcons.registrationProgress)
+        verify(avatar._registering)
+        compare(dot.width, 120 / 4.5)
+        account.core.registrationState = TalvioEnums.RegistrationState.Ok
+        compare(String(dot.source), AppIcons.presenceOnline)
+        verify(!avatar._registering)
+        account.core.registrationState = TalvioEnums.RegistrationState.Failed
+        account.core.registrationIcon = AppIcons.registrationError
+        compare(String(dot.source), AppIcons.registrationError)
+        avatar.displayPresence = false
+        verify(!dot.visible)
+    }
+
+    function test_contact_ring() {
+        var contact = createTemporaryObject(contactComponent, testCase)
+        var avatar = createTemporaryObject(avatarComponent, testCase, { contact: contact })
+        var ring = findChild(avatar.item, "securityRing")
+        verify(avatar.secured)
+        verify(ring.visible)
+        compare(ring.border.color, Qt.color(DefaultStyle.info_500_main))
+        compare(String(findChild(avatar.item, "presenceDot").source), AppIcons.presenceBusy)
+        contact.core.verifiedDeviceCount = 1
+        verify(!avatar.secured)
+        verify(!ring.visible)
+        avatar.securityLevel = TalvioEnums.SecurityLevel.Unsafe
+        verify(avatar.securityBreach)
+        verify(ring.visible)
+        compare(ring.border.color, Qt.color(DefaultStyle.danger_500_main))
+        // Verified wins over a breach.
+        avatar.secured = true
+        compare(ring.border.color, Qt.color(DefaultStyle.info_500_main))
+    }
+
+    function test_call_remote_name_and_token() {
+        var call = createTemporaryObject(callComponent, testCase)
+        var avatar = createTemporaryObject(avatarComponent, testCase, { call: call, displayNameVal: "Someone Else" })
+        compare(avatar._address, "sip:carol@127.0.0.1")
+        compare(disc(avatar).initials, "SE")
+        verify(!avatar.secured)
+        call.core.tokenVerified = true
+        verify(avatar.secured)
+        call.core.remoteName = "Dan Smith"
+        compare(disc(avatar).initials, "DS")
+        avatar.displayNameVal = "Other Name"
+        compare(disc(avatar).initials, "DS")
+    }
+
+    function test_picture_switch() {
+        var contact = createTemporaryObject(contactComponent, testCase)
+        var avatar = createTemporaryObject(avatarComponent, testCase, { contact: contact })
+        var stack = findChild(avatar.item, "avatarStack")
+        verify(!avatar.haveAvatar)
+        verify(disc(avatar) !== null)
+        contact.core.pictureUri = AppIcons.profile
+        verify(avatar.haveAvatar)
+        tryVerify(function () { return findChild(stack.currentItem, "avatarPicture") !== null })
+        compare(String(findChild(stack.currentItem, "avatarPicture").source), AppIcons.profile)
+        contact.core.pictureUri = ""
+        tryVerify(function () { return findChild(stack.currentItem, "initialsDisc") !== null })
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import Talvio
+import UtilsCpp
+import SettingsCpp
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// The round picture of a party: its picture cut to a circle or a disc with its
+// initials (or a person or conference icon), a presence or registration dot at
+// the lower right and, for a verified or unsafe party, a ring with a shield.
+// Everything comes from the account, contact or call given, or from lookups by
+// address.
+Loader {
+    id: mainItem
+
+    property var account: null
+    property var contact: null
+    property var call: null
+    property bool isConference: false
+    property bool shadowEnabled: true
+    property var _address: account && account.core ? (account.core.identityAddress || "")
+                                                    : call && call.core ? call.core.remoteAddress
+                                                    : contact && contact.core ? contact.core.defaultAddress : ""
+    readonly property var address: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(_address) : _address
+    property var displayNameObj: UtilsCpp.getDisplayName(_address)
+    property var displayNameVal: account && account.core && account.core.displayName ? account.core.displayName
+                                 : contact && contact.core && contact.core.fullName ? contact.core.fullName
+                                 : displayNameObj ? displayNameObj.value : ""
+    property bool haveAvatar: account && account.core ? account.core.pictureUri !== ""
+                              : contact && contact.core ? contact.core.pictureUri !== ""
+                              : computedAvatarUri.length > 0
+    property var avatarObj: UtilsCpp.findAvatarByAddress(_address)
+    property string computedAvatarUri: avatarObj && avatarObj.value ? avatarObj.value : ""
+    property var friendSecurityLevelObj: UtilsCpp.getFriendSecurityLevel(_address)
+    property var friendSecurityLevel: friendSecurityLevelObj ? friendSecurityLevelObj.value
+                                                             : TalvioEnums.SecurityLevel.None
+    property var securityLevelObj: UtilsCpp.getFriendAddressSecurityLevel(_address)
+    property var securityLevel: securityLevelObj ? securityLevelObj.value : TalvioEnums.SecurityLevel.None
+    property bool secured: call && call.core && call.core.encryption === TalvioEnums.MediaEncryption.Zrtp
+                           ? call.core.tokenVerified
+                           : contact && contact.core ? contact.core.devices && contact.core.devices.length > 0
+                                                       && contact.core.verifiedDeviceCount === contact.core.devices.length
+                           : false
+    property bool securityBreach: securityLevel === TalvioEnums.SecurityLevel.Unsafe
+    property bool displayPresence: true
+
+    // The dot: the account's registration until it is registered, then its
+    // presence; a contact's presence; nothing otherwise.
+    readonly property string _dotSource: account && account.core
+                                         ? (account.core.registrationState === TalvioEnums.RegistrationState.Ok
+                                            ? account.core.presenceIcon : account.core.registrationIcon) || ""
+                                         : contact && contact.core ? contact.core.presenceIcon || "" : ""
+    readonly property bool _registering: !!(account && account.core
+                                            && account.core.registrationState === TalvioEnums.RegistrationState.Progress)
+
+    asynchronous: true
+    sourceComponent: Item {
+        anchors.fill: parent
+
+        MultiEffect {
+            visible: mainItem.shadowEnabled
+            enabled: mainItem.shadowEnabled
+            shadowEnabled: mainItem.shadowEnabled
+            source: stackView
+            anchors.fill: stackView
+            shadowBlur: 0.1
+            shadowColor: DefaultStyle.grey_1000
+            shadowOpacity: 0.1
+        }
+        Control.StackView {
+            id: stackView
+            objectName: "avatarStack"
+            anchors.fill: parent
+            initialItem: mainItem.haveAvatar ? avatar : initials
+            // Each change of the choice replaces the page at once.
+            Connections {
+                target: mainItem
+                function onHaveAvatarChanged() {
+                    stackView.replace(mainItem.haveAvatar ? avatar : initials, Control.StackView.Immediate)
+                }
+            }
+
+            Rectangle {
+                objectName: "securityRing"
+                z: 1
+                visible: mainItem.secured || mainItem.securityBreach
+                anchors.fill: stackView.currentItem
+                radius: stackView.width / 2
+                color: "transparent"
+                border.width: Utils.getSizeWithScreenRatio(2)
+                border.color: mainItem.secured ? DefaultStyle.info_500_main : DefaultStyle.danger_500_main
+                EffectImage {
+                    x: parent.width / 7
+                    anchors.bottom: parent.bottom
+                    width: parent.width / 4.5
+                    height: width
+                    fillMode: Image.PreserveAspectFit
+                    imageSource: mainItem.secured ? AppIcons.trusted : AppIcons.notTrusted
+                }
+            }
+            Image {
+                objectName: "presenceDot"
+                z: 1
+                visible: mainItem.displayPresence
+                width: stackView.width / 4.5
+                height: width
+                sourceSize.width: width | 0
+                sourceSize.height: height | 0
+                smooth: false
+                anchors.bottom: stackView.bottom
+                anchors.right: stackView.right
+                anchors.rightMargin: stackView.width / 15
+                source: mainItem._dotSource
+                RotationAnimator on rotation {
+                    running: mainItem._registering
+                    from: 0
+                    to: 360
+                    loops: Animation.Infinite
+                    duration: 10000
+                }
+            }
+        }
+        Component {
+            id: initials
+            Item {
+                height: stackView.height
+                width: height
+                Rectangle {
+                    id: initialItem
+                    objectName: "initialsDisc"
+                    property string initials: mainItem.isConference ? ""
+                                              : mainItem.displayNameVal && String(mainItem.displayNameVal)[0] === "+"
+                                                ? "" : UtilsCpp.getInitials(mainItem.displayNameVal || "")
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: DefaultStyle.main2_200
+                    // A new remote name of the call gives the initials from then on.
+                    Connections {
+                        target: mainItem.call && mainItem.call.core ? mainItem.call.core : null
+                        ignoreUnknownSignals: true
+                        function onRemoteNameChanged() {
+                            initialItem.initials = UtilsCpp.getInitials(mainItem.call.core.remoteName)
+                        }
+                    }
+                    Text {
+                        objectName: "initialsText"
+                        anchors.fill: parent
+                        anchors.centerIn: parent
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        // A name is other people's text: shown as it is written.
+                        textFormat: Text.PlainText
+                        wrapMode: Text.NoWrap
+                        color: DefaultStyle.main2_600
+                        text: initialItem.initials
+                        font {
+                            pixelSize: initialItem.height * 36 / 120 | 0
+                            weight: Typography.h4.weight
+                            capitalization: Font.AllUppercase
+                        }
+                    }
+                    EffectImage {
+                        objectName: "placeholderIcon"
+                        anchors.centerIn: parent
+                        width: stackView.width / 2
+                        height: width
+                        colorizationColor: DefaultStyle.main2_600
+                        imageSource: mainItem.isConference ? AppIcons.videoconference : AppIcons.profile
+                        visible: initialItem.initials === "" || initialItem.initials[0] === "+"
+                    }
+                }
+                MultiEffect {
+                    source: initialItem
+                    anchors.fill: initialItem
+                    shadowEnabled: true
+                    shadowBlur: 0.1
+                    shadowColor: DefaultStyle.grey_1000
+                    shadowOpacity: 0.1
+                }
+            }
+        }
+        Component {
+            id: avatar
+            Item {
+                id: avatarItem
+                height: stackView.height
+                width: height
+                Image {
+                    id: image
+                    objectName: "avatarPicture"
+                    visible: false
+                    width: parent.width
+                    height: parent.height
+                    layer.enabled: true
+                    mipmap: true
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize.width: avatarItem.width
+                    sourceSize.height: avatarItem.height
+                    anchors.centerIn: parent
+                    source: mainItem.account ? mainItem.account.core.pictureUri
+                                             : mainItem.contact ? mainItem.contact.core.pictureUri
+                                             : mainItem.computedAvatarUri
+                }
+                ShaderEffect {
+                    id: roundEffect
+                    property variant src: image
+                    property real edgeSoftness: 0.9
+                    property real radius: width / 2.0
+                    property real shadowSoftness: 0.5
+                    property real shadowOffset: 0.01
+                    anchors.fill: parent
+                    fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
+                }
+            }
+        }
+    }
+}

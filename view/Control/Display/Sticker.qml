@@ -1,0 +1,249 @@
+import QtQuick
+import QtQuick.Layouts
+import Talvio
+import UtilsCpp
+import SettingsCpp
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// The participant tile of the call views: one party of a call (the local
+// preview, the remote party, a conference device or a local account) with its
+// avatar, name and address on a grey ground, a busy mark while the call is set
+// up, a pause sign while the party is on hold, its name along the bottom edge
+// and a badge while its microphone is muted. No video stream reaches the tiles
+// yet: the tile always shows the avatar ground.
+Item {
+    id: mainItem
+
+    property bool previewEnabled: false
+    property bool securityBreach: false
+    property var call: null
+    property var conference: call && call.core && call.core.conference ? call.core.conference : null
+    property var callState: call && call.core && call.core.state ? call.core.state : undefined
+    property var account: null
+    property var participantDevice: null
+    property bool displayBorder: participantDevice && participantDevice.core ? participantDevice.core.isSpeaking : false
+    property alias displayPresence: avatar.displayPresence
+    property alias secured: avatar.secured
+    property color color: DefaultStyle.grey_600
+    property color foregroundColor: "#f7f7f7"
+    property real radius: Utils.getSizeWithScreenRatio(15)
+    property var securityLevel: avatar.securityLevel
+    property bool remoteIsPaused: participantDevice && participantDevice.core ? !!participantDevice.core.isPaused
+                                  : previewEnabled ? callState === TalvioEnums.CallState.Paused
+                                  : callState === TalvioEnums.CallState.PausedByRemote
+    property string remoteAddress: account && account.core ? account.core.identityAddress
+                                   : participantDevice && participantDevice.core ? participantDevice.core.address
+                                   : call && call.core ? call.core.remoteAddress : ""
+    property var localNameObj: previewEnabled && call && call.core ? UtilsCpp.getDisplayName(call.core.localAddress) : null
+    property string localName: localNameObj ? localNameObj.value : ""
+    property string displayName: account && account.core ? account.core.displayName
+                                 : participantDevice && participantDevice.core ? participantDevice.core.displayName
+                                 : call && call.core ? (previewEnabled ? localName : call.core.remoteName) : ""
+    property var contactObj: call && call.core ? UtilsCpp.findFriendByAddress(call.core.remoteAddress) : null
+    property var contact: contactObj && contactObj.value ? contactObj.value : null
+    property var identityAddress: account && account.core ? UtilsCpp.getDisplayName(account.core.identityAddress) : null
+    property bool videoEnabled: !!((previewEnabled && call && call.core && call.core.cameraEnabled)
+                                   || (!previewEnabled && call && call.core && call.core.remoteVideoEnabled)
+                                   || (participantDevice && participantDevice.core && participantDevice.core.videoEnabled))
+    property string qmlName
+    property bool displayAll: !!call
+    property bool mutedStatus: participantDevice && participantDevice.core ? !!participantDevice.core.isMuted
+                               : account && call && call.core ? !!(call.core.conference && call.core.microphoneMuted)
+                               : false
+
+    width: 200
+    height: 300
+    clip: false
+
+    Rectangle {
+        id: background
+        objectName: "stickerGround"
+        property real minSize: Math.min(height, width)
+        anchors.fill: parent
+        color: noCameraLayout.visible ? mainItem.color : "transparent"
+        radius: mainItem.radius
+        border.color: DefaultStyle.main2_200
+        border.width: mainItem.displayBorder ? Utils.getSizeWithScreenRatio(3) : 0
+
+        Item {
+            id: noCameraLayout
+            anchors.fill: parent
+
+            ColumnLayout {
+                objectName: "callingIndicator"
+                spacing: 0
+                visible: !mainItem.account && [TalvioEnums.CallState.OutgoingInit,
+                                               TalvioEnums.CallState.OutgoingProgress,
+                                               TalvioEnums.CallState.OutgoingRinging,
+                                               TalvioEnums.CallState.OutgoingEarlyMedia,
+                                               TalvioEnums.CallState.IncomingReceived].indexOf(mainItem.callState) >= 0
+                anchors.top: parent.top
+                anchors.topMargin: Utils.getSizeWithScreenRatio(81)
+                anchors.horizontalCenter: parent.horizontalCenter
+                BusyIndicator {
+                    indicatorColor: DefaultStyle.main2_100
+                    indicatorHeight: Utils.getSizeWithScreenRatio(42)
+                    indicatorWidth: Utils.getSizeWithScreenRatio(42)
+                    Layout.alignment: Qt.AlignHCenter
+                }
+            }
+            Item {
+                id: centerItem
+                objectName: "stickerCenter"
+                visible: !mainItem.remoteIsPaused
+                anchors.centerIn: parent
+                height: mainItem.conference ? background.minSize * 142 / 372 : Utils.getSizeWithScreenRatio(120)
+                width: height
+                Avatar {
+                    id: avatar
+                    anchors.fill: parent
+                    visible: !joiningView.visible
+                    account: mainItem.account
+                    call: !mainItem.previewEnabled ? mainItem.call : null
+                    displayNameVal: mainItem.displayName
+                    securityBreach: mainItem.securityBreach ? mainItem.securityBreach
+                                                            : securityLevel === TalvioEnums.SecurityLevel.Unsafe
+                }
+                ColumnLayout {
+                    id: joiningView
+                    anchors.centerIn: parent
+                    spacing: 0
+                    visible: !!(mainItem.participantDevice && mainItem.participantDevice.core
+                                && (mainItem.participantDevice.core.state === TalvioEnums.ParticipantDeviceState.Joining
+                                    || mainItem.participantDevice.core.state === TalvioEnums.ParticipantDeviceState.Alerting))
+                    BusyIndicator {
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(42)
+                        indicatorColor: DefaultStyle.main2_100
+                        Layout.alignment: Qt.AlignHCenter
+                        indicatorHeight: Utils.getSizeWithScreenRatio(42)
+                        indicatorWidth: Utils.getSizeWithScreenRatio(42)
+                    }
+                    Text {
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(27)
+                        Layout.topMargin: Utils.getSizeWithScreenRatio(15)
+                        //: "joining…"
+                        text: qsTr("conference_participant_joining_text")
+                        color: mainItem.foregroundColor
+                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        font {
+                            pixelSize: Utils.getSizeWithScreenRatio(20)
+                            weight: Utils.getSizeWithScreenRatio(500)
+                        }
+                    }
+                }
+            }
+            ColumnLayout {
+                objectName: "pausedView"
+                anchors.centerIn: parent
+                spacing: Utils.getSizeWithScreenRatio(12)
+                visible: mainItem.remoteIsPaused
+                EffectImage {
+                    imageSource: AppIcons.pause
+                    colorizationColor: mainItem.foregroundColor
+                    Layout.preferredHeight: background.width / 8
+                    Layout.preferredWidth: height
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Text {
+                    color: mainItem.foregroundColor
+                    Layout.alignment: Qt.AlignHCenter
+                    //: "Paused"
+                    text: qsTr("conference_participant_paused_text")
+                    font {
+                        pixelSize: Utils.getSizeWithScreenRatio(20)
+                        weight: Utils.getSizeWithScreenRatio(500)
+                    }
+                }
+            }
+            ColumnLayout {
+                objectName: "nameBlock"
+                spacing: 0
+                visible: mainItem.displayAll && !mainItem.remoteIsPaused && !mainItem.conference
+                anchors.top: centerItem.bottom
+                anchors.topMargin: Utils.getSizeWithScreenRatio(21)
+                anchors.left: parent.left
+                anchors.right: parent.right
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    color: mainItem.foregroundColor
+                    text: mainItem.displayName
+                    font {
+                        pixelSize: Utils.getSizeWithScreenRatio(22)
+                        weight: Utils.getSizeWithScreenRatio(300)
+                        capitalization: Font.Capitalize
+                    }
+                }
+                Text {
+                    property string _text: mainItem.call && mainItem.call.core ? mainItem.call.core.remoteAddress : ""
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    color: mainItem.foregroundColor
+                    text: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(_text) : _text
+                    font {
+                        pixelSize: Utils.getSizeWithScreenRatio(14)
+                        weight: Utils.getSizeWithScreenRatio(300)
+                    }
+                }
+            }
+        }
+        Text {
+            objectName: "stickerCaption"
+            property string _text: mainItem.displayName !== "" ? mainItem.displayName
+                                   : mainItem.account && mainItem.identityAddress ? mainItem.identityAddress.value
+                                   : ""
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
+            anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
+            anchors.bottomMargin: Utils.getSizeWithScreenRatio(10)
+            width: implicitWidth
+            maximumLineCount: 1
+            color: mainItem.foregroundColor
+            text: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(_text) : _text
+            font {
+                pixelSize: Utils.getSizeWithScreenRatio(14)
+                weight: Utils.getSizeWithScreenRatio(500)
+            }
+        }
+    }
+    MultiEffect {
+        id: shadow
+        anchors.fill: background
+        source: background
+        shadowEnabled: true
+        shadowColor: DefaultStyle.grey_1000
+        shadowBlur: 1
+        shadowScale: 1.05
+        shadowOpacity: 0.5
+    }
+    RowLayout {
+        spacing: 0
+        height: Utils.getSizeWithScreenRatio(18)
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(8)
+        anchors.topMargin: Utils.getSizeWithScreenRatio(8)
+        Rectangle {
+            id: muteIcon
+            objectName: "muteBadge"
+            property real side: Math.min(Math.round(mainItem.width / 16), Utils.getSizeWithScreenRatio(20))
+            visible: mainItem.mutedStatus
+            Layout.preferredWidth: side
+            Layout.preferredHeight: side
+            color: mainItem.foregroundColor
+            radius: width / 2
+            EffectImage {
+                anchors.centerIn: parent
+                imageWidth: muteIcon.side
+                imageHeight: muteIcon.side
+                width: muteIcon.side
+                height: muteIcon.side
+                imageSource: AppIcons.microphoneSlash
+                colorizationColor: DefaultStyle.main2_500_main
+            }
+        }
+    }
+}
