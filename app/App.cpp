@@ -81,6 +81,10 @@ App::App(int &argc, char *argv[])
     access.screenRatio = [] { return App::getInstance() ? App::getInstance()->getScreenRatio() : 1.0f; };
     AppAccess::install(access);
     AppContext::install(this);
+    // The core model starts an OpenID Connect sign-in of the accounts for each Bearer request.
+    OpenIdSignIn::setStarter([](const std::shared_ptr<talvio::AuthInfo> &authInfo) -> OpenIdSignIn * {
+        return new OIDCModel(authInfo, nullptr);
+    });
 
     mTalvioThread = new Thread(this);
     Thread::setTalvioThread(mTalvioThread);
@@ -136,6 +140,7 @@ App::App(int &argc, char *argv[])
 
 App::~App() {
     if (AppContext::get() == this) AppContext::install(nullptr);
+    OpenIdSignIn::setStarter({});
     AppAccess::reset();
 }
 

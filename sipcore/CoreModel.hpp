@@ -38,7 +38,7 @@ class EventLog;
 
 class LoggerModel;
 class MagicSearchModel;
-class OIDCModel;
+class OpenIdSignIn;
 
 // Owner of the SIP core: creates it from the configuration, drives it with a 20 ms iterate timer on the SIP-core
 // thread and re-emits its callbacks as Qt signals. One instance per process.
@@ -338,7 +338,7 @@ private:
     bool mProvisioningAuthenticationEnabled = false;
     QTimer *mIterateTimer = nullptr;
     QSocketNotifier *mWakeupNotifier = nullptr; // the core's wake-up handle: work handled as it arrives
-    QMap<QString, QPointer<OIDCModel>> mOpenIdConnections;
+    QMap<QString, QPointer<OpenIdSignIn>> mOpenIdConnections;
     std::shared_ptr<MagicSearchModel> mMagicSearch;
     bool mVersionCheckRequestedByUser = false;
     std::atomic<bool> mMessageWaiting{false};
