@@ -751,6 +751,8 @@ QSystemTrayIcon *App::getSystemTrayIcon() const { return mSystemTrayIcon; }
 void App::setSelf(QSharedPointer<App> me) {
     // The core model exists before it starts, so that the application hears everything its start reports.
     if (!CoreModel::getInstance()) CoreModel::create(QString(), mTalvioThread);
+    // The contact caches follow the core model's announcements (contacts found by searches among them) from its start.
+    FriendsManager::getInstance();
     mCoreModelConnection = SafeConnection<App, CoreModel>::create(me, CoreModel::getInstance());
     connectCoreModel();
     mCliModelConnection = SafeConnection<App, CliModel>::create(me, CliModel::getInstance());

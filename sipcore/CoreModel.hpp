@@ -231,6 +231,9 @@ Q_SIGNALS:
     void friendCreatedByUser(const std::shared_ptr<talvio::Friend> &f);
     void friendRemoved(const std::shared_ptr<talvio::Friend> &f);
     void friendsReset();
+    // A contact search found this contact at this address (SIP-core thread); the contact caches keep it.
+    void friendFoundBySearch(const std::shared_ptr<const talvio::Address> &address,
+                             const std::shared_ptr<talvio::Friend> &f);
     void friendUpdated(const std::shared_ptr<talvio::Friend> &f);
     void bearerAccountAdded();
     void unreadNotificationsChanged();
