@@ -1466,6 +1466,9 @@ void App::setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) {
 QSharedPointer<SettingsCore> App::getSettings() const { return mSettings; }
 
 RemotePhonebookSync *App::getBlfPresence() const { return mRemotePhonebookSync; }
+
+// The application's own commands come with the instance id 0.
+void App::runCommand(const QString &command) { Q_EMIT receivedMessage(0, command.toLocal8Bit()); }
 PbxCallHistoryModel *App::getPbxCallHistory() const { return mPbxCallHistoryModel; }
 PbxChatSyncModel *App::getPbxChatSync() const { return mPbxChatSyncModel; }
 ZohoCrmModel *App::getZohoCrm() const { return mZohoCrmModel; }
