@@ -38,7 +38,6 @@
 #include "chat/ChatGui.hpp"
 #include "chat/ChatList.hpp"
 #include "conference/ConferenceInfoList.hpp"
-#include "contacts/FriendsManager.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "crm/CrmModel.hpp"
 #include "crm/JupixCrmModel.hpp"
@@ -53,6 +52,7 @@
 #include "pbx/PbxVoicemailModel.hpp"
 #include "provisioning/ProvisioningManager.hpp"
 #include "provisioning/UpdateManager.hpp"
+#include "utils/FriendsManager.hpp"
 
 #include "notifications/EventCountNotifier.hpp"
 #include "notifications/LockEventFilter.hpp"

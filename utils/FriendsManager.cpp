@@ -1,4 +1,4 @@
-#include "contacts/FriendsManager.hpp"
+#include "utils/FriendsManager.hpp"
 
 #include "sipcore/CoreModel.hpp"
 #include "talvio/address.hh"
