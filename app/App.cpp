@@ -395,7 +395,7 @@ void App::initCore() {
                 }
                 coreModel->setDownloadPath();
                 qDebug().noquote() << log().arg("Checking downloaded codecs updates");
-                Utils::checkCodecUpdates();
+                DownloadablePayloadTypeCore::updateDownloadableCodecs();
                 qDebug().noquote() << log().arg("Setting Video Codec Priority Policy");
                 if (auto core = coreModel->getCore()) {
                     core->setVideoCodecPriorityPolicy(talvio::CodecPriorityPolicy::Auto);

@@ -45,6 +45,7 @@
 #include "crm/ReapitCrmModel.hpp"
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
+#include "media/DownloadablePayloadTypeCore.hpp"
 #include "pbx/PbxCallHistoryModel.hpp"
 #include "pbx/PbxChatSyncModel.hpp"
 #include "pbx/PbxRecordingModel.hpp"
