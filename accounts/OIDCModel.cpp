@@ -119,7 +119,7 @@ QString errorName(int error) {
 
 } // namespace
 
-OIDCModel::OIDCModel(const std::shared_ptr<talvio::AuthInfo> &authInfo, QObject *parent) : QObject(parent) {
+OIDCModel::OIDCModel(const std::shared_ptr<talvio::AuthInfo> &authInfo, QObject *parent) : OpenIdSignIn(parent) {
     Thread::mustBeInTalvioThread(getClassName());
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "sipcore/OpenIdSignIn.hpp"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -26,8 +27,9 @@ class OAuthHttpServerReplyHandler;
 
 // One OpenID Connect sign-in, on the SIP-core thread: discovery document, authorization-code flow in the system
 // browser with a loopback redirect (PKCE S256 and state checked), tokens handed to the SIP core's auth info. The
-// object deletes itself after finished.
-class OIDCModel : public QObject, public AbstractObject {
+// object deletes itself after finished. Its timer, failure and end are those of OpenIdSignIn, which the core model
+// reads.
+class OIDCModel : public OpenIdSignIn, public AbstractObject {
     Q_OBJECT
 public:
     OIDCModel(const std::shared_ptr<talvio::AuthInfo> &authInfo, QObject *parent = nullptr);
@@ -35,12 +37,12 @@ public:
 
     // Ends the sign-in as if the time had run out: timer stopped, loopback server closed, the core's pending
     // authentication aborted, then finished. Safe to call at any moment before deletion, also twice.
-    void forceTimeout();
+    void forceTimeout() override;
     bool isTimeoutTimerActive() const;
     int getRemainingTimeBeforeTimeout() const;
     // The same two under the names the core model uses.
-    bool isTimerRunning() const { return isTimeoutTimerActive(); }
-    int getRemainingTime() const { return getRemainingTimeBeforeTimeout(); }
+    bool isTimerRunning() const override { return isTimeoutTimerActive(); }
+    int getRemainingTime() const override { return getRemainingTimeBeforeTimeout(); }
 
     void applyTokens();
     QString selectBearerToken() const;
@@ -52,11 +54,7 @@ public:
 
 signals:
     void authenticated();
-    void requestFailed(QString error);
     void statusChanged(QString status);
-    void finished();
-    void timeoutTimerStarted();
-    void timeoutTimerStopped();
 
 private:
     // Stages and outcomes of the flow, reported as status texts.

@@ -81,6 +81,10 @@ App::App(int &argc, char *argv[])
     access.screenRatio = [] { return App::getInstance() ? App::getInstance()->getScreenRatio() : 1.0f; };
     AppAccess::install(access);
     AppContext::install(this);
+    // The core model starts an OpenID Connect sign-in of the accounts for each Bearer request.
+    OpenIdSignIn::setStarter([](const std::shared_ptr<talvio::AuthInfo> &authInfo) -> OpenIdSignIn * {
+        return new OIDCModel(authInfo, nullptr);
+    });
 
     mTalvioThread = new Thread(this);
     Thread::setTalvioThread(mTalvioThread);
@@ -136,6 +140,7 @@ App::App(int &argc, char *argv[])
 
 App::~App() {
     if (AppContext::get() == this) AppContext::install(nullptr);
+    OpenIdSignIn::setStarter({});
     AppAccess::reset();
 }
 
@@ -390,7 +395,7 @@ void App::initCore() {
                 }
                 coreModel->setDownloadPath();
                 qDebug().noquote() << log().arg("Checking downloaded codecs updates");
-                Utils::checkCodecUpdates();
+                DownloadablePayloadTypeCore::updateDownloadableCodecs();
                 qDebug().noquote() << log().arg("Setting Video Codec Priority Policy");
                 if (auto core = coreModel->getCore()) {
                     core->setVideoCodecPriorityPolicy(talvio::CodecPriorityPolicy::Auto);
@@ -746,6 +751,8 @@ QSystemTrayIcon *App::getSystemTrayIcon() const { return mSystemTrayIcon; }
 void App::setSelf(QSharedPointer<App> me) {
     // The core model exists before it starts, so that the application hears everything its start reports.
     if (!CoreModel::getInstance()) CoreModel::create(QString(), mTalvioThread);
+    // The contact caches follow the core model's announcements (contacts found by searches among them) from its start.
+    FriendsManager::getInstance();
     mCoreModelConnection = SafeConnection<App, CoreModel>::create(me, CoreModel::getInstance());
     connectCoreModel();
     mCliModelConnection = SafeConnection<App, CliModel>::create(me, CliModel::getInstance());
@@ -1459,6 +1466,9 @@ void App::setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) {
 QSharedPointer<SettingsCore> App::getSettings() const { return mSettings; }
 
 RemotePhonebookSync *App::getBlfPresence() const { return mRemotePhonebookSync; }
+
+// The application's own commands come with the instance id 0.
+void App::runCommand(const QString &command) { Q_EMIT receivedMessage(0, command.toLocal8Bit()); }
 PbxCallHistoryModel *App::getPbxCallHistory() const { return mPbxCallHistoryModel; }
 PbxChatSyncModel *App::getPbxChatSync() const { return mPbxChatSyncModel; }
 ZohoCrmModel *App::getZohoCrm() const { return mZohoCrmModel; }

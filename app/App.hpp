@@ -184,6 +184,7 @@ public:
 
     // Helper objects.
     RemotePhonebookSync *getBlfPresence() const override;
+    void runCommand(const QString &command) override;
     PbxCallHistoryModel *getPbxCallHistory() const;
     PbxChatSyncModel *getPbxChatSync() const;
     ZohoCrmModel *getZohoCrm() const;

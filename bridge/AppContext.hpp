@@ -48,6 +48,8 @@ public:
     virtual QSharedPointer<ConferenceInfoList> getConferenceInfoList() const = 0;
     virtual void setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) = 0;
     virtual RemotePhonebookSync *getBlfPresence() const = 0;
+    // Runs a command ("fetch-config=<URL>", ...) as one of the application's own command line.
+    virtual void runCommand(const QString &command) = 0;
 
     // The application's announcements, delivered to the receiver's thread while it lives.
     virtual QMetaObject::Connection onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) = 0;

@@ -162,3 +162,36 @@ bool DownloadablePayloadTypeCore::shouldDownloadUpdate() const {
     }
     return true;
 }
+
+QList<QSharedPointer<DownloadablePayloadTypeCore>> DownloadablePayloadTypeCore::listDownloadableCodecs() {
+    // The provider's H.264 library for this platform, fetched compressed and checked against its SHA-256 before
+    // it is installed. No checksum is pinned in this build: every download then fails verification and
+    // nothing unverified is ever installed or loaded.
+    return {DownloadablePayloadTypeCore::create(
+            PayloadTypeCore::Family::Video, QStringLiteral("H264"), QStringLiteral("Provided by CISCO SYSTEM,INC"),
+            QStringLiteral("http://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2"),
+            QStringLiteral("libopenh264.so"), QString())};
+}
+
+void DownloadablePayloadTypeCore::updateDownloadableCodecs() {
+    // SIP-core thread: each installed codec whose release is not the catalogue's is downloaded again on the GUI
+    // thread, decompressed beside the library in use and put in place at the next start. The core is held until
+    // its flow ends.
+    for (const auto &codec : listDownloadableCodecs()) {
+        if (!codec || !codec->shouldDownloadUpdate()) continue;
+        auto app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+                app,
+                [codec]() {
+                    auto holder = new QObject(codec.get());
+                    // The copy of the codec in each handler keeps it alive; all go with the holder.
+                    auto keep = [codec, holder]() { holder->deleteLater(); };
+                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::loaded, holder, keep);
+                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::downloadError, holder, keep);
+                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::extractError, holder, keep);
+                    codec->downloadAndExtract(true);
+                },
+                Qt::QueuedConnection);
+    }
+}

@@ -36,6 +36,11 @@ public:
     static QString getCodecsFolder();
     static void setCodecsFolder(const QString &folder);
 
+    // The codecs that can be downloaded: new records at every call.
+    static QList<QSharedPointer<DownloadablePayloadTypeCore>> listDownloadableCodecs();
+    // SIP-core thread: downloads again each installed codec whose release is not the catalogue's.
+    static void updateDownloadableCodecs();
+
 Q_SIGNALS:
     void extractSuccess(QString filePath);
     void downloadError();

@@ -1,11 +1,11 @@
 #include "sipcore/CoreModel.hpp"
 
-#include "accounts/OIDCModel.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "bridge/logger/LoggerModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
+#include "sipcore/OpenIdSignIn.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -346,7 +346,7 @@ void CoreModel::handleFetchConfig(QString path, bool askForConfirmation) {
 void CoreModel::refreshOidcRemainingTime() {
     Thread::mustBeInTalvioThread(sFunctionName);
     for (auto it = mOpenIdConnections.cbegin(); it != mOpenIdConnections.cend(); ++it) {
-        OIDCModel *connection = it.value();
+        OpenIdSignIn *connection = it.value();
         if (connection && connection->isTimerRunning())
             Q_EMIT oidcRemainingTimeBeforeTimeoutChanged(connection->getRemainingTime());
     }
@@ -359,26 +359,31 @@ void CoreModel::startOpenIdConnection(const std::shared_ptr<talvio::AuthInfo> &a
     const QString realm = Utils::fromCoreString(authInfo->getRealm());
     qDebug() << "onAuthenticationRequested for Bearer. Initialize OpenID connection for " << username + "@" + realm
              << " at " << server;
-    auto connection = new OIDCModel(authInfo, nullptr);
+    auto connection = OpenIdSignIn::start(authInfo);
+    if (!connection) {
+        qWarning().noquote() << log().arg("No OpenID Connect sign-in is installed: Bearer request of") << username;
+        Q_EMIT oidcRequestFailed(QStringLiteral("No OpenID Connect sign-in is available."));
+        return;
+    }
     mOpenIdConnections[username + "@" + realm + " " + server] = connection;
-    connect(connection, &OIDCModel::timeoutTimerStarted, this, [this]() {
-        Thread::mustBeInTalvioThread(log().arg("OIDCModel::timeoutTimerStarted relay"));
+    connect(connection, &OpenIdSignIn::timeoutTimerStarted, this, [this]() {
+        Thread::mustBeInTalvioThread(log().arg("OpenIdSignIn::timeoutTimerStarted relay"));
         Q_EMIT timeoutTimerStarted();
         qDebug() << "start refresh timer";
     });
-    QPointer<OIDCModel> guarded(connection);
-    connect(connection, &OIDCModel::requestFailed, this, [this, guarded](const QString &error) {
-        Thread::mustBeInTalvioThread(log().arg("OIDCModel::requestFailed relay"));
+    QPointer<OpenIdSignIn> guarded(connection);
+    connect(connection, &OpenIdSignIn::requestFailed, this, [this, guarded](const QString &error) {
+        Thread::mustBeInTalvioThread(log().arg("OpenIdSignIn::requestFailed relay"));
         qWarning().noquote() << log().arg("Request failed") << error;
         Q_EMIT oidcRequestFailed(error);
         if (guarded) guarded->forceTimeout();
     });
-    connect(connection, &OIDCModel::finished, this, [this]() {
-        Thread::mustBeInTalvioThread(log().arg("OIDCModel::finished relay"));
+    connect(connection, &OpenIdSignIn::finished, this, [this]() {
+        Thread::mustBeInTalvioThread(log().arg("OpenIdSignIn::finished relay"));
         qInfo().noquote() << log().arg("Request finished");
     });
     if (connection->isTimerRunning()) Q_EMIT timeoutTimerStarted();
-    connect(connection, &OIDCModel::timeoutTimerStopped, this, [this]() { Q_EMIT timeoutTimerStopped(); });
+    connect(connection, &OpenIdSignIn::timeoutTimerStopped, this, [this]() { Q_EMIT timeoutTimerStopped(); });
     connect(this, &CoreModel::forceOidcTimeout, connection, [this, connection]() {
         qDebug().noquote() << log().arg("Force OIDC timeout");
         if (connection->isTimerRunning()) connection->forceTimeout();

@@ -38,7 +38,7 @@ class EventLog;
 
 class LoggerModel;
 class MagicSearchModel;
-class OIDCModel;
+class OpenIdSignIn;
 
 // Owner of the SIP core: creates it from the configuration, drives it with a 20 ms iterate timer on the SIP-core
 // thread and re-emits its callbacks as Qt signals. One instance per process.
@@ -231,6 +231,9 @@ Q_SIGNALS:
     void friendCreatedByUser(const std::shared_ptr<talvio::Friend> &f);
     void friendRemoved(const std::shared_ptr<talvio::Friend> &f);
     void friendsReset();
+    // A contact search found this contact at this address (SIP-core thread); the contact caches keep it.
+    void friendFoundBySearch(const std::shared_ptr<const talvio::Address> &address,
+                             const std::shared_ptr<talvio::Friend> &f);
     void friendUpdated(const std::shared_ptr<talvio::Friend> &f);
     void bearerAccountAdded();
     void unreadNotificationsChanged();
@@ -338,7 +341,7 @@ private:
     bool mProvisioningAuthenticationEnabled = false;
     QTimer *mIterateTimer = nullptr;
     QSocketNotifier *mWakeupNotifier = nullptr; // the core's wake-up handle: work handled as it arrives
-    QMap<QString, QPointer<OIDCModel>> mOpenIdConnections;
+    QMap<QString, QPointer<OpenIdSignIn>> mOpenIdConnections;
     std::shared_ptr<MagicSearchModel> mMagicSearch;
     bool mVersionCheckRequestedByUser = false;
     std::atomic<bool> mMessageWaiting{false};

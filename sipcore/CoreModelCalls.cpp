@@ -2,7 +2,7 @@
 // do-not-disturb and the presence of the accounts while calls exist.
 #include "sipcore/CoreModel.hpp"
 
-#include "crm/ExternalUrl.hpp"
+#include "platform/ExternalUrl.hpp"
 #include "settings/SettingsModel.hpp"
 #include "utils/Utils.hpp"
 

@@ -1,7 +1,6 @@
 #include "sipcore/MagicSearchModel.hpp"
 
 #include "bridge/Thread.hpp"
-#include "contacts/FriendsManager.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -69,16 +68,14 @@ void MagicSearchModel::onSearchResultsReceived(const std::shared_ptr<talvio::Mag
     ToolModel::getAppFriendList();
     auto ldapFriends = ToolModel::getLdapFriendList();
     Q_EMIT searchResultsReceived(results);
-    auto friends = FriendsManager::getInstance();
+    auto coreModel = CoreModel::getInstance();
     for (const auto &result : results) {
         if (!result) continue;
         auto f = result->getFriend();
         if (!f) continue;
         if (auto address = f->getAddress()) {
             qDebug() << "friend exists, append to unknown map";
-            friends->appendUnknownFriend(address, f);
-            const QString key = Utils::fromCoreString(address->asStringUriOnly());
-            if (friends->isInOtherAddresses(key)) friends->removeOtherAddress(key);
+            if (coreModel) Q_EMIT coreModel->friendFoundBySearch(address, f);
         }
         if (result->hasSourceFlag(talvio::MagicSearch::Source::LdapServers)) {
             auto list = f->getFriendList();

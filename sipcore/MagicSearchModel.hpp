@@ -17,8 +17,8 @@ class SearchResult;
 } // namespace talvio
 
 // Contact searches of the SIP core on the SIP-core thread: starts asynchronous searches with the application's rules
-// for directory sources, re-emits the results, and feeds directory results into the contact caches (unknown friends,
-// the local copy of directory contacts).
+// for directory sources, re-emits the results, announces the contacts found through the core model (for the contact
+// caches) and keeps the local copy of directory contacts.
 class MagicSearchModel : public Listener<talvio::MagicSearch, talvio::MagicSearchListener>,
                          public talvio::MagicSearchListener,
                          public AbstractObject {

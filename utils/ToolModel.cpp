@@ -6,12 +6,12 @@
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
-#include "contacts/FriendsManager.hpp"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/core.hh"
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
+#include "utils/FriendsManager.hpp"
 
 #include <QCryptographicHash>
 #include <QDebug>

@@ -1,7 +1,5 @@
 #include "utils/Utils.hpp"
 
-#include "media/DownloadablePayloadTypeCore.hpp"
-
 #include "utils/AppAccess.hpp"
 
 #include <QCoreApplication>
@@ -71,29 +69,6 @@ QString Utils::getAppProductToken() {
     QString product = QStringLiteral("Brevane PBX-Desktop");
     product.remove(QLatin1Char(' '));
     return product + QLatin1Char('/') + QCoreApplication::applicationVersion();
-}
-
-void Utils::updateDownloadableCodecs() {
-    // SIP-core thread: each installed codec whose release is not the catalogue's is downloaded again on the GUI
-    // thread, decompressed beside the library in use and put in place at the next start. The core is held until
-    // its flow ends.
-    for (const auto &codec : listDownloadableCodecs()) {
-        if (!codec || !codec->shouldDownloadUpdate()) continue;
-        auto app = QCoreApplication::instance();
-        if (!app) return;
-        QMetaObject::invokeMethod(
-                app,
-                [codec]() {
-                    auto holder = new QObject(codec.get());
-                    // The copy of the codec in each handler keeps it alive; all go with the holder.
-                    auto keep = [codec, holder]() { holder->deleteLater(); };
-                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::loaded, holder, keep);
-                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::downloadError, holder, keep);
-                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::extractError, holder, keep);
-                    codec->downloadAndExtract(true);
-                },
-                Qt::QueuedConnection);
-    }
 }
 
 std::string Utils::toCoreString(const QString &str) { return str.toStdString(); }

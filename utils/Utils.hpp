@@ -34,7 +34,6 @@ class CallGui;
 class CallHistoryGui;
 class RecorderGui;
 class ChatGui;
-class DownloadablePayloadTypeCore;
 class ChatMessageGui;
 class VariantObject;
 namespace talvio {
@@ -64,11 +63,6 @@ public:
     // Operating system and product texts (any thread).
     static QString getOsProduct();
     static QString getAppProductToken();
-
-    // Downloadable codecs (SIP-core thread). No codec is downloadable on this platform yet,
-    // so the list is empty and nothing is posted.
-    static void updateDownloadableCodecs();
-    static void checkCodecUpdates() { updateDownloadableCodecs(); }
 
     // Text exchanged with the SIP core is UTF-8 (any thread).
     static std::string toCoreString(const QString &str);
@@ -189,7 +183,6 @@ public:
     };
     // The catalogue of downloadable codecs, new cores each time (made on the SIP-core thread, handed to the GUI
     // thread).
-    static QList<QSharedPointer<DownloadablePayloadTypeCore>> listDownloadableCodecs();
 
     // ---------------------------------------------------------------------------------------------
     // Formatting, presence visuals, files, country names, initials and message text.

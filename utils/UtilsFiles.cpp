@@ -1,8 +1,8 @@
 // File names, MIME tests, images, clipboard, vCard sharing, cursor and desktop actions.
 #include "utils/Utils.hpp"
 
+#include "bridge/AppContext.hpp"
 #include "bridge/Paths.hpp"
-#include "notifications/SingleApplication.hpp"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -181,10 +181,10 @@ void Utils::openNativeDialog(const QString &currentFolder) {
 }
 
 void Utils::useFetchConfig(const QString &configUrl) {
-    auto app = qobject_cast<SingleApplication *>(QCoreApplication::instance());
-    if (!app) {
+    auto context = AppContext::get();
+    if (!context) {
         qWarning().noquote() << QStringLiteral("[Utils]: no message channel to fetch a configuration");
         return;
     }
-    Q_EMIT app->receivedMessage(0, (QStringLiteral("fetch-config=") + configUrl).toLocal8Bit());
+    context->runCommand(QStringLiteral("fetch-config=") + configUrl);
 }

@@ -1,8 +1,6 @@
 // ZRTP decoy tokens, random index, file checksum and the downloadable codec entry.
 #include "utils/Utils.hpp"
 
-#include "media/DownloadablePayloadTypeCore.hpp"
-
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
@@ -60,14 +58,4 @@ QString Utils::getFileChecksum(const QString &filePath) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file)) return QString();
     return QString::fromLatin1(hash.result().toHex());
-}
-
-QList<QSharedPointer<DownloadablePayloadTypeCore>> Utils::listDownloadableCodecs() {
-    // The provider's H.264 library for this platform, fetched compressed and checked against its SHA-256 before
-    // it is installed. No checksum is pinned in this build: every download then fails verification and
-    // nothing unverified is ever installed or loaded.
-    return {DownloadablePayloadTypeCore::create(
-            PayloadTypeCore::Family::Video, QStringLiteral("H264"), QStringLiteral("Provided by CISCO SYSTEM,INC"),
-            QStringLiteral("http://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2"),
-            QStringLiteral("libopenh264.so"), QString())};
 }

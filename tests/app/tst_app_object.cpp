@@ -3,6 +3,7 @@
 #include "accounts/AccountList.hpp"
 #include "app/App.hpp"
 #include "bridge/Thread.hpp"
+#include "utils/Utils.hpp"
 
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -39,6 +40,16 @@ private Q_SLOTS:
         app->sendCommand(false);
         QCOMPARE(spy.count(), 4);
         QCOMPARE(spy.at(3).at(1).toByteArray(), QByteArray());
+    }
+
+    // A configuration fetched from the user interface comes in as one of the application's own commands.
+    void fetchConfigFromTheInterfaceIsAnOwnCommand() {
+        auto app = App::getInstance();
+        QSignalSpy spy(app, &SingleApplication::receivedMessage);
+        Utils::useFetchConfig(QStringLiteral("https://127.0.0.1/d.xml"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toUInt(), 0u);
+        QCOMPARE(spy.at(0).at(1).toByteArray(), QByteArray("fetch-config=https://127.0.0.1/d.xml"));
     }
 
     // BREVANE_FORCE_SOFTWARE_RENDERING=1 and BREVANE_FORCE_D3D11_RENDERING=1: software wins.

@@ -1,2 +1,7 @@
 brevane_add_test(tst_call_history_proxy SOURCES ${TEST_DIR}/tst_call_history_proxy.cpp
   LIBS brevane_calls brevane_conference brevane_app)
+
+# Application-wide key combinations acting on the current call.
+brevane_add_test(tst_keyboardshortcuts
+  SOURCES ${TEST_DIR}/tst_keyboardshortcuts.cpp
+  LIBS brevane_calls brevane_utils)

@@ -3,7 +3,7 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
-#include "crm/ExternalUrl.hpp"
+#include "platform/ExternalUrl.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CliModel.hpp"
 #include "sipcore/CoreModel.hpp"

@@ -4,7 +4,9 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
+#include "accounts/OIDCModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "sipcore/OpenIdSignIn.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -35,6 +37,9 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        OpenIdSignIn::setStarter([](const std::shared_ptr<talvio::AuthInfo> &authInfo) -> OpenIdSignIn * {
+            return new OIDCModel(authInfo, nullptr);
+        });
         mSipThread.start();
         mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
         bool started = false;
@@ -47,6 +52,7 @@ private Q_SLOTS:
         mModel.reset();
         mSipThread.quit();
         QVERIFY(mSipThread.wait(10000));
+        OpenIdSignIn::setStarter({});
     }
 
     void signInRelayedAndForgotten() {
@@ -93,6 +99,26 @@ private Q_SLOTS:
             mModel->refreshOidcRemainingTime();
         });
         QCOMPARE(forwarded.count(), 1);
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(remaining.count(), 0);
+    }
+
+    // Without an installed sign-in a Bearer request fails plainly, is still forwarded and leaves nothing behind.
+    void bearerWithoutInstalledSignIn() {
+        OpenIdSignIn::setStarter({});
+        QSignalSpy started(mModel.get(), &CoreModel::timeoutTimerStarted);
+        QSignalSpy failed(mModel.get(), &CoreModel::oidcRequestFailed);
+        QSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
+        QSignalSpy remaining(mModel.get(), &CoreModel::oidcRemainingTimeBeforeTimeoutChanged);
+        runOnSipThread([&]() {
+            mModel->onAuthenticationRequested(mModel->getCore(),
+                                              bearerRequest(QStringLiteral("http://127.0.0.1:9/realms/pbx")),
+                                              talvio::AuthMethod::Bearer);
+            mModel->refreshOidcRemainingTime();
+        });
+        QCOMPARE(forwarded.count(), 1);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!failed.at(0).at(0).toString().isEmpty());
         QCOMPARE(started.count(), 0);
         QCOMPARE(remaining.count(), 0);
     }

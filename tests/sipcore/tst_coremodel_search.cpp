@@ -3,10 +3,10 @@
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
-#include "contacts/FriendsManager.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
+#include "utils/FriendsManager.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 

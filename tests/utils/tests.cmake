@@ -1,7 +1,7 @@
 # Utilities: window helpers, dialogs and focus helpers.
 brevane_add_test(tst_utils
   SOURCES ${TEST_DIR}/tst_utils.cpp
-  LIBS brevane_utils Qt6::Quick Qt6::Qml)
+  LIBS brevane_utils brevane_calls Qt6::Quick Qt6::Qml)
 
 # Image providers, served from test resources under :/data.
 brevane_add_test(tst_utils_providers
@@ -61,10 +61,6 @@ set_tests_properties(tst_desktoptools_x11 PROPERTIES TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;BREVANE_TEST_NO_BUS=1")
 
 # Call keyboard shortcuts.
-brevane_add_test(tst_keyboardshortcuts
-  SOURCES ${TEST_DIR}/tst_keyboardshortcuts.cpp
-  LIBS brevane_utils)
-
 # Calls, group calls and conversations placed by ToolModel on a real SIP core, with a kamailio registrar and a
 # second core on 127.0.0.1.
 set(TOOLMODEL_CALLS_LIBS brevane_utils brevane_calls brevane_chat brevane_sipcore brevane_settings brevane_bridge

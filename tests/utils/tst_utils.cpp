@@ -1,10 +1,10 @@
+#include "calls/KeyboardShortcuts.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/AppAccess.hpp"
 #include "utils/CallbackHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
-#include "utils/KeyboardShortcuts.hpp"
 #include "utils/RequestDialog.hpp"
 #include "utils/Utils.hpp"
 

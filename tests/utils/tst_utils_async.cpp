@@ -7,8 +7,8 @@
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/FriendModel.hpp"
-#include "contacts/FriendsManager.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/FriendsManager.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 

@@ -84,8 +84,8 @@ private Q_SLOTS:
     }
 
     void downloadableCodec() {
-        const auto first = Utils::listDownloadableCodecs();
-        const auto second = Utils::listDownloadableCodecs();
+        const auto first = DownloadablePayloadTypeCore::listDownloadableCodecs();
+        const auto second = DownloadablePayloadTypeCore::listDownloadableCodecs();
         QCOMPARE(first.size(), 1);
         QCOMPARE(second.size(), 1);
         QVERIFY(first[0] != second[0]); // new records every time, with equal values

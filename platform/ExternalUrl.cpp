@@ -1,4 +1,4 @@
-#include "crm/ExternalUrl.hpp"
+#include "platform/ExternalUrl.hpp"
 
 #include <QDebug>
 #include <QMutex>

@@ -1,6 +1,6 @@
 // Call keyboard shortcuts: the ringing call they act on, and handlers without any call.
 #include "calls/CallList.hpp"
-#include "utils/KeyboardShortcuts.hpp"
+#include "calls/KeyboardShortcuts.hpp"
 
 #include <QQuickWindow>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "utils/KeyboardShortcuts.hpp"
+#include "calls/KeyboardShortcuts.hpp"
 
 #include "bridge/AppContext.hpp"
 #include "bridge/TalvioEnums.hpp"

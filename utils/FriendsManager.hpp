@@ -40,6 +40,9 @@ public:
     void appendUnknownFriend(const std::shared_ptr<const talvio::Address> &address,
                              const std::shared_ptr<talvio::Friend> &f);
     void removeUnknownFriend(const QString &key);
+    // A contact that a search found: kept among the unknown friends, and its address no longer among the others.
+    void onFriendFoundBySearch(const std::shared_ptr<const talvio::Address> &address,
+                               const std::shared_ptr<talvio::Friend> &f);
 
     // Takes the contact object out of the unknown friends (and, when includingKnown, the known friends) under every
     // key that holds it, and its main address out of the other addresses. Run when the core announces that a

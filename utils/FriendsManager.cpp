@@ -1,4 +1,4 @@
-#include "contacts/FriendsManager.hpp"
+#include "utils/FriendsManager.hpp"
 
 #include "sipcore/CoreModel.hpp"
 #include "talvio/address.hh"
@@ -27,6 +27,7 @@ FriendsManager::FriendsManager(QObject *parent) : QObject(parent) {
     connect(coreModel.get(), &CoreModel::friendUpdated, this,
             [this](const std::shared_ptr<talvio::Friend> &f) { forgetFriend(f, true); });
     connect(coreModel.get(), &CoreModel::friendsReset, this, &FriendsManager::clearMaps);
+    connect(coreModel.get(), &CoreModel::friendFoundBySearch, this, &FriendsManager::onFriendFoundBySearch);
 }
 
 FriendsManager::~FriendsManager() { clearMaps(); }
@@ -93,6 +94,13 @@ void FriendsManager::removeKnownFriend(const QString &key) { mKnownFriends.remov
 
 std::shared_ptr<talvio::Friend> FriendsManager::getUnknownFriendAtKey(const QString &key) const {
     return mUnknownFriends.value(key).value<std::shared_ptr<talvio::Friend>>();
+}
+
+void FriendsManager::onFriendFoundBySearch(const std::shared_ptr<const talvio::Address> &address,
+                                           const std::shared_ptr<talvio::Friend> &f) {
+    appendUnknownFriend(address, f);
+    const QString key = keyOf(address);
+    if (isInOtherAddresses(key)) removeOtherAddress(key);
 }
 
 void FriendsManager::appendUnknownFriend(const std::shared_ptr<const talvio::Address> &address,
