@@ -86,8 +86,10 @@ private Q_SLOTS:
         QVERIFY2(process->exitCode() == exitCode, qPrintable(output));
         for (const auto &text : expected)
             QVERIFY2(output.contains(text), qPrintable(text + QStringLiteral(" missing in:\n") + output));
+        // The usage line names the program by its path, which says nothing about what was printed.
+        const QString withoutProgram = QString(output).remove(process->program());
         for (const auto &text : unexpected)
-            QVERIFY2(!output.contains(text, Qt::CaseInsensitive),
+            QVERIFY2(!withoutProgram.contains(text, Qt::CaseInsensitive),
                      qPrintable(text + QStringLiteral(" unexpected in:\n") + output));
         // Nothing is started when the command line ends the process.
         QVERIFY(!output.contains(QStringLiteral("Starting Thread")));
