@@ -19,6 +19,7 @@
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
+#include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "media/PayloadTypeCore.hpp"
@@ -36,6 +37,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<VariantObject>(uri, 1, 0, "VariantObject");
     qmlRegisterType<VariantList>(uri, 1, 0, "VariantList");
     qmlRegisterType<ConferenceInfoProxy>(uri, 1, 0, "ConferenceInfoProxy");
+    qmlRegisterType<ParticipantDeviceProxy>(uri, 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<AccountGui>(uri, 1, 0, "AccountGui");
     qmlRegisterType<AccountDeviceProxy>(uri, 1, 0, "AccountDeviceProxy");
     qmlRegisterType<AccountDeviceGui>(uri, 1, 0, "AccountDeviceGui");

@@ -4,6 +4,7 @@
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
 #include "chat/ChatGui.hpp"
+#include "conference/ParticipantDeviceProxy.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
@@ -75,6 +76,7 @@ inline void registerTypes() {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
+    qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
