@@ -219,6 +219,47 @@ Window {
             }
             HorizontalBar {}
 
+            // Parties: avatars and participant tiles.
+            RowLayout {
+                spacing: 20
+                Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; displayNameVal: "Alice Martin" }
+                Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; displayNameVal: "+33612345678" }
+                Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; isConference: true }
+                Avatar {
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                    displayNameVal: "Bob"
+                    secured: true
+                    account: QtObject {
+                        property QtObject core: QtObject {
+                            property string identityAddress: "sip:bob@127.0.0.1"
+                            property string displayName: "Bob Stone"
+                            property string pictureUri: ""
+                            property int registrationState: TalvioEnums.RegistrationState.Ok
+                            property string registrationIcon: AppIcons.registrationProgress
+                            property string presenceIcon: AppIcons.presenceOnline
+                        }
+                    }
+                }
+                Avatar { Layout.preferredWidth: 40; Layout.preferredHeight: 40; displayNameVal: "Eve"; securityBreach: true }
+                Sticker {
+                    Layout.preferredWidth: 300
+                    Layout.preferredHeight: 200
+                    displayAll: true
+                    mutedStatus: true
+                    account: QtObject {
+                        property QtObject core: QtObject {
+                            property string identityAddress: "sip:carol@127.0.0.1"
+                            property string displayName: "Carol Smith"
+                            property string pictureUri: ""
+                            property int registrationState: TalvioEnums.RegistrationState.Ok
+                            property string registrationIcon: AppIcons.registrationProgress
+                            property string presenceIcon: AppIcons.presenceBusy
+                        }
+                    }
+                }
+            }
+
             RowLayout {
                 spacing: 20
                 VerticalTabBar {
