@@ -5,6 +5,8 @@
 #include "bridge/VariantObject.hpp"
 #include "chat/ChatGui.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
+#include "contacts/PhoneNumber.hpp"
+#include "contacts/PhoneNumberProxy.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
@@ -77,6 +79,8 @@ inline void registerTypes() {
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
+    qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
+    qmlRegisterUncreatableType<PhoneNumber>("Talvio", 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);

@@ -41,6 +41,15 @@ Window {
                     }
                 }
                 ColumnLayout {
+                    Text { text: "Country code" }
+                    CountryIndicatorCombobox {
+                        Layout.preferredWidth: 110
+                        Layout.preferredHeight: 40
+                        leftPadding: 16
+                        defaultCallingCode: "33"
+                    }
+                }
+                ColumnLayout {
                     Text { text: "Combobox without image" }
                     ComboBox {
                         Layout.preferredWidth: 200
