@@ -2000,4 +2000,27 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Le lien de la réunion a été copié dans le presse-papier</translation>
     </message>
 </context>
+<context>
+    <name>CallHistoryLayout</name>
+    <message>
+        <source>meeting_info_join_title</source>
+        <translation>Rejoindre la réunion</translation>
+    </message>
+    <message>
+        <source>contact_conversation_action</source>
+        <translation>Conversation</translation>
+    </message>
+    <message>
+        <source>contact_call_action</source>
+        <translation>Appel</translation>
+    </message>
+    <message>
+        <source>contact_message_action</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>contact_video_call_action</source>
+        <translation>Appel Vidéo</translation>
+    </message>
+</context>
 </TS>

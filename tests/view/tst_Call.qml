@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The participant tile and the call layouts: active speaker, grid and the call area.
@@ -158,5 +159,103 @@ TestCase {
         area.callTerminatedByUser = false
         call.core.isStarted = false
         compare(text.text, "Not found")
+    }
+
+    Component { id: historyComponent; CallHistoryLayout { width: 360; height: 600 } }
+    Component {
+        id: entryComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property var conferenceInfo: null
+                property bool hasChat: false
+                property string displayName: "Entry Name"
+            }
+        }
+    }
+    Component {
+        id: historyContactComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string defaultAddress: "sip:bob@127.0.0.1"
+                property string fullName: ""
+                property string pictureUri: ""
+                property var devices: []
+                property int verifiedDeviceCount: 0
+                property string presenceIcon: ""
+                property string presenceStatus: "Online"
+                property color presenceColor: "green"
+            }
+        }
+    }
+
+    function test_call_history_person() {
+        var entry = createTemporaryObject(entryComponent, testCase)
+        var layout = createTemporaryObject(historyComponent, testCase,
+                                           { callHistoryGui: entry, specificAddress: "sip:dan@127.0.0.1" })
+        verify(!layout.isConference)
+        compare(layout.contactName, "Entry Name")
+        compare(layout.contactAddress, "sip:dan@127.0.0.1")
+        var address = findChild(layout, "addressLine")
+        verify(address.visible)
+        compare(address.text, "sip:dan@127.0.0.1")
+        SettingsCpp.hideSipAddresses = true
+        compare(address.text, "dan")
+        SettingsCpp.hideSipAddresses = false
+        verify(findChild(layout, "actionRow").visible)
+        verify(!findChild(layout, "greyJoinButton").visible)
+        verify(!findChild(layout, "confWithChatLayout").visible)
+        verify(!findChild(layout, "presenceLine").visible)
+        compare(findChild(layout, "callButton").label, "Call")
+        compare(findChild(layout, "detailAvatar").width, Utils.getSizeWithScreenRatio(100))
+        SettingsCpp.videoEnabled = false
+        verify(!findChild(layout, "videoCallButton").visible)
+        SettingsCpp.videoEnabled = true
+        verify(findChild(layout, "videoCallButton").visible)
+    }
+
+    function test_call_history_contact() {
+        var contact = createTemporaryObject(historyContactComponent, testCase)
+        var entry = createTemporaryObject(entryComponent, testCase)
+        var layout = createTemporaryObject(historyComponent, testCase, { callHistoryGui: entry, contact: contact })
+        // The contact's name wins, even empty.
+        compare(layout.contactName, "")
+        compare(layout.contactAddress, "sip:bob@127.0.0.1")
+        verify(!findChild(layout, "addressLine").visible)
+        var presence = findChild(layout, "presenceLine")
+        verify(presence.visible)
+        compare(presence.text, "Online")
+        compare(presence.color, Qt.color("green"))
+    }
+
+    function test_call_history_meeting_data() {
+        return [
+            { tag: "without chat", hasChat: false, disabled: false, grey: true, row: false },
+            { tag: "with chat", hasChat: true, disabled: false, grey: false, row: true },
+            { tag: "meetings off", hasChat: true, disabled: true, grey: false, row: false }
+        ]
+    }
+    function test_call_history_meeting(data) {
+        var entry = createTemporaryObject(entryComponent, testCase)
+        entry.core.conferenceInfo = testCase
+        entry.core.hasChat = data.hasChat
+        SettingsCpp.disableMeetingsFeature = data.disabled
+        var layout = createTemporaryObject(historyComponent, testCase,
+                                           { callHistoryGui: entry, specificAddress: "sip:meet@127.0.0.1" })
+        verify(layout.isConference)
+        verify(!findChild(layout, "addressLine").visible)
+        verify(!findChild(layout, "actionRow").visible)
+        compare(findChild(layout, "greyJoinButton").visible, data.grey)
+        compare(findChild(layout, "confWithChatLayout").visible, data.row)
+        if (data.row) {
+            // On press already.
+            var requests = 0
+            layout.conferenceChatDisplayRequested.connect(function () { ++requests })
+            var button = findChild(layout, "conversationButton").button
+            tryVerify(function () { return button.width > 0 })
+            mousePress(button)
+            compare(requests, 1)
+            mouseRelease(button)
+        }
+        SettingsCpp.disableMeetingsFeature = false
     }
 }
