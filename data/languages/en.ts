@@ -2023,4 +2023,11 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Video call</translation>
     </message>
 </context>
+<context>
+    <name>PresenceNoteLayout</name>
+    <message>
+        <source>contact_presence_note_title</source>
+        <translation>Custom message</translation>
+    </message>
+</context>
 </TS>

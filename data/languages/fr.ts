@@ -2023,4 +2023,11 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Appel Vidéo</translation>
     </message>
 </context>
+<context>
+    <name>PresenceNoteLayout</name>
+    <message>
+        <source>contact_presence_note_title</source>
+        <translation>Message personnalisé</translation>
+    </message>
+</context>
 </TS>

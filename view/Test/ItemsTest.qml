@@ -269,6 +269,27 @@ Window {
                 }
             }
 
+            ContactLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 330
+                contact: QtObject {
+                    property QtObject core: QtObject {
+                        property string defaultAddress: "sip:dana@127.0.0.1"
+                        property string fullName: "Dana Weber"
+                        property string pictureUri: ""
+                        property var devices: []
+                        property int verifiedDeviceCount: 0
+                        property string presenceIcon: AppIcons.presenceAway
+                        property string presenceNote: "Back at two"
+                    }
+                }
+                button.text: "Edit"
+                button.icon.source: AppIcons.pencil
+                button.style: ButtonStyle.tertiary
+                bannerContent: Text { text: "Dana Weber"; font: Typography.h3 }
+                content: Rectangle { color: DefaultStyle.grey_0; radius: 15 }
+            }
+
             RowLayout {
                 spacing: 20
                 VerticalTabBar {
