@@ -269,6 +269,14 @@ Window {
                 }
             }
 
+            ChatFilesGridLayout {
+                proxyModel: [fileA, fileB, fileC, fileD]
+                property QtObject fileA: QtObject { property QtObject core: QtObject { property string name: "report.pdf"; property string filePath: ""; property string thumbnail: ""; property bool wasDownloaded: false; property int fileSize: 120400; property int fileOffset: 0 } }
+                property QtObject fileB: QtObject { property QtObject core: QtObject { property string name: "notes.txt"; property string filePath: ""; property string thumbnail: ""; property bool wasDownloaded: true; property int fileSize: 2048; property int fileOffset: 0 } }
+                property QtObject fileC: QtObject { property QtObject core: QtObject { property string name: "a-very-long-file-name-for-the-tile.zip"; property string filePath: ""; property string thumbnail: ""; property bool wasDownloaded: false; property int fileSize: 5000000; property int fileOffset: 0 } }
+                property QtObject fileD: QtObject { property QtObject core: QtObject { property string name: "song.ogg"; property string filePath: ""; property string thumbnail: ""; property bool wasDownloaded: false; property int fileSize: 300; property int fileOffset: 0 } }
+            }
+
             ContactLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 330
