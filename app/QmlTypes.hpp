@@ -19,8 +19,11 @@
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
+#include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/PhoneNumber.hpp"
+#include "contacts/PhoneNumberProxy.hpp"
 #include "media/PayloadTypeCore.hpp"
 #include "media/RecorderGui.hpp"
 #include "settings/SettingsCore.hpp"
@@ -36,6 +39,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<VariantObject>(uri, 1, 0, "VariantObject");
     qmlRegisterType<VariantList>(uri, 1, 0, "VariantList");
     qmlRegisterType<ConferenceInfoProxy>(uri, 1, 0, "ConferenceInfoProxy");
+    qmlRegisterType<ParticipantDeviceProxy>(uri, 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<AccountGui>(uri, 1, 0, "AccountGui");
     qmlRegisterType<AccountDeviceProxy>(uri, 1, 0, "AccountDeviceProxy");
     qmlRegisterType<AccountDeviceGui>(uri, 1, 0, "AccountDeviceGui");
@@ -47,6 +51,8 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<ChatMessageGui>(uri, 1, 0, "ChatMessageGui");
     qmlRegisterType<FriendGui>(uri, 1, 0, "FriendGui");
     qmlRegisterUncreatableType<FriendCore>(uri, 1, 0, "FriendCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<PhoneNumberProxy>(uri, 1, 0, "PhoneNumberProxy");
+    qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>(uri, 1, 0, "RecorderGui");
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "PayloadTypeCore");

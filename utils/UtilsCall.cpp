@@ -135,6 +135,15 @@ void Utils::openCallsWindow(CallGui *call) {
     if (QQuickWindow *window = app->getOrCreateCallsWindow(QVariant::fromValue(call))) smartShowWindow(window);
 }
 
+QQuickWindow *Utils::getOrCreateCallsWindow(const QVariant &callGui) {
+    AppContext *app = AppContext::get();
+    if (!app) {
+        qWarning() << "[Utils] No application: no in-call window.";
+        return nullptr;
+    }
+    return app->getOrCreateCallsWindow(callGui);
+}
+
 QString Utils::computeCtiDestination(const QString &address) {
     QString text = address.trimmed();
     const qsizetype open = text.indexOf(QLatin1Char('<'));

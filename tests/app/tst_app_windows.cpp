@@ -1,3 +1,5 @@
+#include "../view/ViewTestSupport.hpp"
+
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -5,12 +7,14 @@
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
-// The members of the main and calls window documents that the application calls by name.
+// The members of the main and calls window documents that the application calls by name. The module's popups
+// and dialogs of the windows read the settings, the helpers and the icons that the view tests provide.
 class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
+    void applicationAvailable() { ViewTestSupport::registerTypes(); }
     void qmlEngineAvailable(QQmlEngine *engine) {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewTestSupport::prepareEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane"));
     }
 };

@@ -4,6 +4,9 @@
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
 #include "chat/ChatGui.hpp"
+#include "conference/ParticipantDeviceProxy.hpp"
+#include "contacts/PhoneNumber.hpp"
+#include "contacts/PhoneNumberProxy.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
@@ -75,6 +78,9 @@ inline void registerTypes() {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
+    qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
+    qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
+    qmlRegisterUncreatableType<PhoneNumber>("Talvio", 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// Tab bar and carousel.
+// Tab bar, carousel and the contact frame.
 TestCase {
     id: testCase
     name: "Containers"
@@ -154,5 +155,54 @@ TestCase {
         // The horizontal bar has a thickness of its own.
         compare(horizontal.height, Utils.getSizeWithScreenRatio(6))
         compare(vertical.contentItem.color, Qt.color(DefaultStyle.grey_850))
+    }
+
+    Component {
+        id: contactLayoutComponent
+        ContactLayout {
+            height: 600
+            Rectangle { objectName: "firstContent"; color: "red" }
+            Rectangle { objectName: "secondContent"; color: "blue" }
+        }
+    }
+    Component {
+        id: noteContactComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string defaultAddress: "sip:bob@127.0.0.1"
+                property string fullName: "Bob"
+                property string pictureUri: ""
+                property var devices: []
+                property int verifiedDeviceCount: 0
+                property string presenceIcon: ""
+                property string presenceNote: ""
+            }
+        }
+    }
+
+    function test_contact_layout_arrangement() {
+        var threshold = Utils.getSizeWithScreenRatio(756)
+        var contact = createTemporaryObject(noteContactComponent, testCase)
+        var layout = createTemporaryObject(contactLayoutComponent, testCase, { width: threshold, contact: contact })
+        var grid = findChild(layout, "headerGrid")
+        verify(!layout.useVerticalLayout)
+        compare(grid.columns, 3)
+        verify(!findChild(layout, "secondLine").visible)
+        // No note: neither box nor band.
+        verify(!findChild(layout, "noteBand").visible)
+        verify(!findChild(layout, "columnNote").visible)
+        contact.core.presenceNote = "  "
+        verify(findChild(layout, "noteBand").visible)
+        compare(findChild(findChild(layout, "rowNote"), "presenceNoteText").text, "  ")
+        layout.width = threshold - 1
+        verify(layout.useVerticalLayout)
+        compare(grid.columns, 1)
+        verify(findChild(layout, "secondLine").visible)
+        verify(!findChild(layout, "noteBand").visible)
+        verify(findChild(layout, "columnNote").visible)
+        layout.button.visible = false
+        layout.width = threshold
+        compare(grid.columns, 3)
+        compare(layout.button.style, ButtonStyle.main)
     }
 }

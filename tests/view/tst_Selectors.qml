@@ -65,4 +65,74 @@ TestCase {
         compare(control.button.contentImageColor, DefaultStyle.main2_600)
         compare(control.button.width, Utils.getSizeWithScreenRatio(56))
     }
+
+    Component {
+        id: countryComponent
+        CountryIndicatorCombobox {
+            width: 110
+            height: 48
+        }
+    }
+    Component {
+        id: phoneNumbersComponent
+        PhoneNumberProxy {}
+    }
+
+    // The dial plans arrive after the selector was made; until then nothing is chosen.
+    function test_country_selector_data() {
+        return [
+            { tag: "France", code: "33", expected: "33" },
+            { tag: "empty", code: "", expected: "" },
+            { tag: "unknown", code: "99999", expected: "" }
+        ]
+    }
+    function test_country_selector(data) {
+        var selector = createTemporaryObject(countryComponent, testCase, { defaultCallingCode: data.code })
+        compare(selector.currentIndex, -1)
+        compare(selector.text, "")
+        tryVerify(function () { return selector.model.count > 0 })
+        var first = selector.model.getAt(0)
+        var expected = data.expected !== "" ? data.expected : first.countryCallingCode
+        compare(selector.text, expected)
+        compare(findChild(selector.contentItem, "countryCode").text, "+" + expected)
+        verify(findChild(selector.contentItem, "countryFlag").text.length > 0)
+        // Neither background nor border without the filled look and keyboard focus.
+        var background = findChild(selector, "countryBackground")
+        compare(background.color, Qt.color("transparent"))
+        compare(background.border.color, Qt.color("transparent"))
+        // A pick ends the preselection.
+        selector.currentIndex = 3
+        var picked = selector.text
+        selector.defaultCallingCode = "1"
+        compare(selector.text, picked)
+    }
+
+    function test_phone_number_proxy() {
+        var proxy = createTemporaryObject(phoneNumbersComponent, testCase)
+        compare(proxy.count, 0)
+        compare(proxy.findIndexByCountryCallingCode("33"), -1)
+        tryVerify(function () { return proxy.count > 0 })
+        var all = proxy.count
+        // Sorted by country name.
+        for (var i = 1; i < all; ++i)
+            verify(proxy.getAt(i - 1).country <= proxy.getAt(i).country)
+        var france = proxy.findIndexByCountryCallingCode("33")
+        verify(france >= 0)
+        compare(proxy.getAt(france).countryCallingCode, "33")
+        compare(proxy.findIndexByCountryCallingCode("+33"), -1)
+        compare(proxy.findIndexByCountryCallingCode(""), -1)
+        proxy.filterText = "*"
+        compare(proxy.count, all)
+        proxy.filterText = "fran"
+        verify(proxy.count >= 1)
+        compare(proxy.getAt(0).countryCallingCode, "33")
+        // Taken literally, not as an expression.
+        proxy.filterText = "("
+        for (var j = 0; j < proxy.count; ++j)
+            verify(proxy.getAt(j).country.indexOf("(") >= 0)
+        proxy.filterText = "zz(q"
+        compare(proxy.count, 0)
+        proxy.filterText = "germ"
+        compare(proxy.findIndexByCountryCallingCode("33"), -1)
+    }
 }

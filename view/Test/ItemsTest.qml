@@ -41,6 +41,15 @@ Window {
                     }
                 }
                 ColumnLayout {
+                    Text { text: "Country code" }
+                    CountryIndicatorCombobox {
+                        Layout.preferredWidth: 110
+                        Layout.preferredHeight: 40
+                        leftPadding: 16
+                        defaultCallingCode: "33"
+                    }
+                }
+                ColumnLayout {
                     Text { text: "Combobox without image" }
                     ComboBox {
                         Layout.preferredWidth: 200
@@ -218,6 +227,76 @@ Window {
                 }
             }
             HorizontalBar {}
+
+            // Parties: avatars and participant tiles.
+            RowLayout {
+                spacing: 20
+                Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; displayNameVal: "Alice Martin" }
+                Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; displayNameVal: "+33612345678" }
+                Avatar { Layout.preferredWidth: 60; Layout.preferredHeight: 60; isConference: true }
+                Avatar {
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                    displayNameVal: "Bob"
+                    secured: true
+                    account: QtObject {
+                        property QtObject core: QtObject {
+                            property string identityAddress: "sip:bob@127.0.0.1"
+                            property string displayName: "Bob Stone"
+                            property string pictureUri: ""
+                            property int registrationState: TalvioEnums.RegistrationState.Ok
+                            property string registrationIcon: AppIcons.registrationProgress
+                            property string presenceIcon: AppIcons.presenceOnline
+                        }
+                    }
+                }
+                Avatar { Layout.preferredWidth: 40; Layout.preferredHeight: 40; displayNameVal: "Eve"; securityBreach: true }
+                Sticker {
+                    Layout.preferredWidth: 300
+                    Layout.preferredHeight: 200
+                    displayAll: true
+                    mutedStatus: true
+                    account: QtObject {
+                        property QtObject core: QtObject {
+                            property string identityAddress: "sip:carol@127.0.0.1"
+                            property string displayName: "Carol Smith"
+                            property string pictureUri: ""
+                            property int registrationState: TalvioEnums.RegistrationState.Ok
+                            property string registrationIcon: AppIcons.registrationProgress
+                            property string presenceIcon: AppIcons.presenceBusy
+                        }
+                    }
+                }
+            }
+
+            ChatFilesGridLayout {
+                proxyModel: [fileA, fileB, fileC, fileD]
+                property QtObject fileA: QtObject { property QtObject core: QtObject { property string name: "report.pdf"; property string filePath: ""; property string thumbnail: ""; property bool wasDownloaded: false; property int fileSize: 120400; property int fileOffset: 0 } }
+                property QtObject fileB: QtObject { property QtObject core: QtObject { property string name: "notes.txt"; property string filePath: ""; property string thumbnail: ""; property bool wasDownloaded: true; property int fileSize: 2048; property int fileOffset: 0 } }
+                property QtObject fileC: QtObject { property QtObject core: QtObject { property string name: "a-very-long-file-name-for-the-tile.zip"; property string filePath: ""; property string thumbnail: ""; property bool wasDownloaded: false; property int fileSize: 5000000; property int fileOffset: 0 } }
+                property QtObject fileD: QtObject { property QtObject core: QtObject { property string name: "song.ogg"; property string filePath: ""; property string thumbnail: ""; property bool wasDownloaded: false; property int fileSize: 300; property int fileOffset: 0 } }
+            }
+
+            ContactLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 330
+                contact: QtObject {
+                    property QtObject core: QtObject {
+                        property string defaultAddress: "sip:dana@127.0.0.1"
+                        property string fullName: "Dana Weber"
+                        property string pictureUri: ""
+                        property var devices: []
+                        property int verifiedDeviceCount: 0
+                        property string presenceIcon: AppIcons.presenceAway
+                        property string presenceNote: "Back at two"
+                    }
+                }
+                button.text: "Edit"
+                button.icon.source: AppIcons.pencil
+                button.style: ButtonStyle.tertiary
+                bannerContent: Text { text: "Dana Weber"; font: Typography.h3 }
+                content: Rectangle { color: DefaultStyle.grey_0; radius: 15 }
+            }
 
             RowLayout {
                 spacing: 20

@@ -5,6 +5,11 @@ TestCase {
     name: "ShellWindows"
     when: windowShown
 
+    // A warning of a document fails the test.
+    function init() {
+        failOnWarning(/.*/)
+    }
+
     Component {
         id: callbackComponent
         QtObject {
@@ -36,6 +41,8 @@ TestCase {
         var second = callbackComponent.createObject(null)
         compare(window.reauthenticateAccount("alice", "127.0.0.1", first), true)
         tryCompare(window, "passwordDialogOpen", true)
+        compare(window.authenticationDialog.objectName, "authenticationDialog")
+        compare(window.authenticationDialog.identity, "alice")
         compare(window.reauthenticateAccount("alice", "127.0.0.1", second), false)
         second.destroy()
         window.destroy()
@@ -43,19 +50,20 @@ TestCase {
 
     function test_confirmationPopupAnswers() {
         var window = createMainWindow()
-        var dialog = findChild(window, "confirmationPopup")
-        verify(dialog !== null)
         var request = requestComponent.createObject(null)
         var answers = []
         request.result.connect(function(data) { answers.push(data) })
-        window.showConfirmationPopup(request)
+        // One dialog of the module per question.
+        var dialog = window.showConfirmationPopup(request)
+        compare(dialog.objectName, "confirmationPopup")
+        compare(dialog.text, request.message)
         tryCompare(dialog, "visible", true)
-        dialog.accept()
+        dialog.firstButton.clicked()
         tryCompare(answers, "length", 1)
         compare(answers[0], 1)
-        window.showConfirmationPopup(request)
+        dialog = window.showConfirmationPopup(request)
         tryCompare(dialog, "visible", true)
-        dialog.reject()
+        dialog.secondButton.clicked()
         tryCompare(answers, "length", 2)
         compare(answers[1], 0)
         window.destroy()
@@ -65,15 +73,19 @@ TestCase {
     // The password goes back through the callback, which the dialog frees when it closes.
     function test_passwordDialogUsesAndFreesTheCallback() {
         var window = createMainWindow()
-        var dialog = findChild(window, "authenticationDialog")
-        verify(dialog !== null)
         var callback = callbackComponent.createObject(null)
         var passwords = []
         callback.cb.connect(function(password) { passwords.push(password) })
         compare(window.reauthenticateAccount("alice", "127.0.0.1", callback), true)
+        var dialog = window.authenticationDialog
         tryCompare(dialog, "visible", true)
-        dialog.accept()
-        compare(passwords.length, 1)
+        // Without a password the dialog asks for one and keeps the callback.
+        var connect = findChild(dialog.contentItem, "connectButton")
+        connect.clicked()
+        compare(passwords.length, 0)
+        findChild(dialog.contentItem, "passwordEdit").text = "secret"
+        connect.clicked()
+        compare(passwords, ["secret"])
         tryCompare(window, "passwordDialogOpen", false)
         compare(window.reauthenticateAccount("alice", "127.0.0.1", callbackComponent.createObject(null)), true)
         window.destroy()
@@ -86,7 +98,22 @@ TestCase {
         verify(typeof window.showInformationPopup === "function")
         verify(typeof window.callCreated === "function")
         window.openMainPage(false)
-        window.showInformationPopup("Error", "<b>x</b>", false)
+        // The module's information popups, stacked upwards from the bottom-right corner.
+        var first = window.showInformationPopup("Error", "<b>x</b>", false)
+        var second = window.showInformationPopup("Done", "y")
+        compare(window.popupList.length, 2)
+        verify(!first.isSuccess)
+        verify(second.isSuccess)
+        compare(second.index, 1)
+        verify(second.y < first.y)
+        first.close()
+        tryCompare(window.popupList, "length", 1)
+        compare(second.index, 0)
+        window.showLoadingPopup("Loading", true)
+        tryCompare(window.loadingPopup, "visible", true)
+        verify(window.loadingPopup.cancelButtonVisible)
+        window.closeLoadingPopup()
+        tryCompare(window.loadingPopup, "visible", false)
         window.destroy()
     }
 
@@ -98,6 +125,7 @@ TestCase {
         var call = callbackComponent.createObject(null)
         window.call = call
         compare(window.call, call)
+        compare(findChild(window.contentItem, "callLayout").call, call)
         verify(typeof window.setupConference === "function")
         verify(typeof window.showInformationPopup === "function")
         window.destroy()

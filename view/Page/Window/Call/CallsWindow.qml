@@ -1,35 +1,32 @@
 import QtQuick
-import QtQuick.Controls
+import Talvio
 
 // The calls window: shows one call, or the waiting room of a meeting, in a window of its own.
-ApplicationWindow {
+AbstractWindow {
     id: callsWindow
     objectName: "callsWindow"
     width: 900
     height: 600
     title: typeof applicationName !== "undefined" ? applicationName : "Brevane"
+    color: DefaultStyle.grey_0
 
     property var call
     property var conferenceInfo
-
-    function showInformationPopup(title, description, isSuccess) {
-        informationPopup.title = title
-        informationPopup.description = description
-        informationPopup.open()
-    }
+    // Set when the local user ended the call.
+    property bool callTerminatedByUser: false
 
     function setupConference(conferenceInfo) {
         callsWindow.conferenceInfo = conferenceInfo
     }
 
-    Popup {
-        id: informationPopup
-        property string title
-        property string description
-        anchors.centerIn: parent
-        Column {
-            Label { text: informationPopup.title; font.bold: true }
-            Label { text: informationPopup.description }
-        }
+    CallLayout {
+        id: callLayout
+        objectName: "callLayout"
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.topMargin: 10
+        anchors.rightMargin: 10
+        call: callsWindow.call || null
+        callTerminatedByUser: callsWindow.callTerminatedByUser
     }
 }

@@ -4,7 +4,7 @@ import Talvio
 
 // The main window: a splash screen until the SIP core has started, then the page area.
 // The application calls the functions below by name.
-Control.ApplicationWindow {
+AbstractWindow {
     id: mainWindow
     objectName: "mainWindow"
     width: 1200
@@ -16,15 +16,10 @@ Control.ApplicationWindow {
     // Emitted by the application when an outgoing call was created.
     signal callCreated
 
-    property bool passwordDialogOpen: authenticationDialog.visible
+    // The password dialog open, if any: one per authentication request.
+    property var authenticationDialog: null
+    property bool passwordDialogOpen: authenticationDialog !== null
     property string currentPageName: pageLoader.item ? pageLoader.item.objectName : ""
-
-    function showInformationPopup(title, description, isSuccess) {
-        informationPopup.title = title
-        informationPopup.description = description
-        informationPopup.isSuccess = isSuccess === undefined ? true : isSuccess
-        informationPopup.open()
-    }
 
     function openMainPage(connectionSucceed) {
         if (currentPageName !== "mainPage")
@@ -34,21 +29,19 @@ Control.ApplicationWindow {
                                  qsTr("information_popup_connexion_succeed_message").arg("interoperable"), true)
     }
 
-    // Returns true when the dialog took the callback object over (it then destroys it);
-    // false when the call was ignored.
+    // Returns true when a dialog took the callback over (it then destroys it with
+    // itself); false when the call was ignored.
     function reauthenticateAccount(identity, domain, callback) {
         if (passwordDialogOpen || currentPageName === "loginPage" || currentPageName === "sipLoginPage")
             return false
-        authenticationDialog.identity = identity
-        authenticationDialog.domain = domain
-        authenticationDialog.callback = callback
-        authenticationDialog.open()
+        var dialog = authenticationDialogComponent.createObject(mainWindow.contentItem, {
+            identity: identity,
+            domain: domain,
+            callback: callback
+        })
+        authenticationDialog = dialog
+        dialog.open()
         return true
-    }
-
-    function showConfirmationPopup(requestDialog) {
-        confirmationPopup.requestDialog = requestDialog
-        confirmationPopup.open()
     }
 
     Control.Label {
@@ -60,7 +53,7 @@ Control.ApplicationWindow {
     Loader {
         id: pageLoader
         anchors.fill: parent
-        active: typeof AppCpp !== "undefined" && AppCpp !== null && AppCpp.coreStarted
+        active: typeof AppCpp !== "undefined" && AppCpp !== null && !!AppCpp.coreStarted
         sourceComponent: mainPageComponent
     }
 
@@ -71,50 +64,16 @@ Control.ApplicationWindow {
         }
     }
 
-    Control.Popup {
-        id: informationPopup
-        property string title
-        property string description
-        property bool isSuccess: true
-        anchors.centerIn: parent
-        Column {
-            Control.Label { text: informationPopup.title; font.bold: true }
-            Control.Label { text: informationPopup.description; textFormat: Text.PlainText }
+    Component {
+        id: authenticationDialogComponent
+        AuthenticationDialog {
+            id: dialog
+            objectName: "authenticationDialog"
+            onClosed: {
+                if (mainWindow.authenticationDialog === dialog)
+                    mainWindow.authenticationDialog = null
+                dialog.destroy()
+            }
         }
-    }
-
-    Control.Dialog {
-        id: authenticationDialog
-        objectName: "authenticationDialog"
-        property string identity
-        property string domain
-        property var callback
-        anchors.centerIn: parent
-        modal: true
-        title: identity + "@" + domain
-        standardButtons: Control.Dialog.Ok | Control.Dialog.Cancel
-        Control.TextField {
-            id: passwordField
-            echoMode: TextInput.Password
-        }
-        onAccepted: if (callback) callback.cb(passwordField.text)
-        onClosed: {
-            passwordField.text = ""
-            if (callback) callback.destroy()
-            callback = null
-        }
-    }
-
-    Control.Dialog {
-        id: confirmationPopup
-        objectName: "confirmationPopup"
-        property var requestDialog
-        anchors.centerIn: parent
-        modal: true
-        title: requestDialog ? requestDialog.message : ""
-        standardButtons: Control.Dialog.Yes | Control.Dialog.No
-        Control.Label { text: confirmationPopup.requestDialog ? confirmationPopup.requestDialog.details : "" }
-        onAccepted: if (requestDialog) requestDialog.result(1)
-        onRejected: if (requestDialog) requestDialog.result(0)
     }
 }

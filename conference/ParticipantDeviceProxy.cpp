@@ -1,0 +1,56 @@
+#include "conference/ParticipantDeviceProxy.hpp"
+
+#include "calls/CallGui.hpp"
+#include "conference/ParticipantDeviceList.hpp"
+
+#include <QDebug>
+
+DEFINE_ABSTRACT_OBJECT(ParticipantDeviceProxy)
+
+ParticipantDeviceProxy::ParticipantDeviceProxy(QObject *parent) : LimitProxy(parent) {
+    mList = ParticipantDeviceList::create();
+    connect(mList.get(), &Proxy::countChanged, this, &ParticipantDeviceProxy::meChanged, Qt::QueuedConnection);
+    connect(mList.get(), &ParticipantDeviceList::currentCallChanged, this, &ParticipantDeviceProxy::currentCallChanged);
+    mSortFilterList = new SortFilterList(mList.get(), Qt::AscendingOrder);
+    setSourceModels(mSortFilterList);
+}
+
+ParticipantDeviceProxy::~ParticipantDeviceProxy() {
+    setSourceModel(nullptr);
+    delete mSortFilterList;
+}
+
+QString ParticipantDeviceProxy::log() const {
+    return AbstractObject::log().arg(QStringLiteral("%1 %2").arg(mQmlName, QStringLiteral("%1")));
+}
+
+CallGui *ParticipantDeviceProxy::getCurrentCall() const { return mList ? mList->getCurrentCall() : nullptr; }
+
+void ParticipantDeviceProxy::setCurrentCall(CallGui *call) {
+    qDebug().noquote() << log().arg(QStringLiteral("Set current call")) << this << " => " << call;
+    if (mList) mList->setCurrentCall(call);
+}
+
+void ParticipantDeviceProxy::setCurrentCallObject(QObject *call) { setCurrentCall(qobject_cast<CallGui *>(call)); }
+
+QObject *ParticipantDeviceProxy::getMe() const { return mList ? mList->getMe() : nullptr; }
+
+QString ParticipantDeviceProxy::getQmlName() const { return mQmlName; }
+
+void ParticipantDeviceProxy::setQmlName(const QString &name) {
+    if (mQmlName == name) return;
+    mQmlName = name;
+    emit qmlNameChanged();
+}
+
+ParticipantDeviceProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
+    : SortFilterProxy(list, order) {}
+
+ParticipantDeviceProxy::SortFilterList::~SortFilterList() = default;
+
+bool ParticipantDeviceProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const { return true; }
+
+// The list keeps the local device first: rows stay in their list order.
+bool ParticipantDeviceProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+    return left.row() < right.row();
+}

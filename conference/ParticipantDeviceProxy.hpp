@@ -1,0 +1,54 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/proxy/LimitProxy.hpp"
+#include "bridge/proxy/SortFilterProxy.hpp"
+#include "calls/CallGui.hpp"
+
+#include <QSharedPointer>
+
+class ParticipantDeviceList;
+
+// The devices of the current call's conference as the call views show them, the local device first.
+class ParticipantDeviceProxy : public LimitProxy, public AbstractObject {
+    Q_OBJECT
+    // Any other object than a call handle is taken as no call.
+    Q_PROPERTY(QObject *currentCall READ getCurrentCall WRITE setCurrentCallObject NOTIFY currentCallChanged)
+    Q_PROPERTY(QObject *me READ getMe NOTIFY meChanged)
+    Q_PROPERTY(QString qmlName READ getQmlName WRITE setQmlName NOTIFY qmlNameChanged)
+
+public:
+    // Every device is shown, in the order of the list.
+    class SortFilterList : public SortFilterProxy {
+    public:
+        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        ~SortFilterList() override;
+        bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+        bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    };
+
+    explicit ParticipantDeviceProxy(QObject *parent = nullptr);
+    ~ParticipantDeviceProxy() override;
+
+    QString log() const override;
+
+    CallGui *getCurrentCall() const;
+    void setCurrentCall(CallGui *call);
+    void setCurrentCallObject(QObject *call);
+    QObject *getMe() const;
+    QString getQmlName() const;
+    void setQmlName(const QString &name);
+
+Q_SIGNALS:
+    void qmlNameChanged();
+    void lUpdate();
+    void currentCallChanged();
+    void meChanged();
+
+private:
+    QString mQmlName;
+    QSharedPointer<ParticipantDeviceList> mList;
+    SortFilterList *mSortFilterList = nullptr;
+
+    DECLARE_ABSTRACT_OBJECT
+};

@@ -1,0 +1,96 @@
+import QtQuick
+import QtTest
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// File tiles of a message and their grid.
+TestCase {
+    id: testCase
+    name: "Chat"
+    when: windowShown
+    visible: true
+    width: 500
+    height: 500
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: contentComponent
+        QtObject {
+            property QtObject core: QtObject {
+                signal lDownloadFile
+                signal lCancelDownloadFile
+                signal lOpenFile
+                signal msgStateChanged(int state)
+                property string thumbnail: ""
+                property string name: "report.pdf"
+                property string filePath: ""
+                property bool wasDownloaded: false
+                property int fileSize: 2048
+                property int fileOffset: 512
+            }
+        }
+    }
+    Component { id: fileComponent; FileView { width: 95; height: 95 } }
+    Component { id: gridComponent; ChatFilesGridLayout {} }
+
+    function test_grid_columns_data() {
+        return [
+            { tag: "none", cells: 0, columns: 3 },
+            { tag: "one", cells: 1, columns: 1 },
+            { tag: "two", cells: 2, columns: 2 },
+            { tag: "three", cells: 3, columns: 3 },
+            { tag: "four", cells: 4, columns: 2 },
+            { tag: "five", cells: 5, columns: 3 },
+            { tag: "seven", cells: 7, columns: 3 }
+        ]
+    }
+    function test_grid_columns(data) {
+        var contents = []
+        for (var i = 0; i < data.cells; ++i)
+            contents.push(createTemporaryObject(contentComponent, testCase))
+        var grid = createTemporaryObject(gridComponent, testCase, { proxyModel: contents })
+        compare(grid.itemCount, data.cells)
+        compare(grid.optimalColumns, data.columns)
+        compare(grid.columns, data.columns)
+        grid.maxWidth = grid.itemWidth - 1
+        compare(grid.optimalColumns, 1)
+        grid.maxWidth = Utils.getSizeWithScreenRatio(315)
+        grid.proxyModel = null
+        compare(grid.itemCount, 0)
+        compare(grid.optimalColumns, 3)
+    }
+
+    function test_file_card_and_press() {
+        var content = createTemporaryObject(contentComponent, testCase)
+        var view = createTemporaryObject(fileComponent, testCase, { contentGui: content })
+        compare(view.imageSource, AppIcons.file)
+        verify(!view.haveThumbnail)
+        tryVerify(function () { return findChild(view, "fileName") !== null })
+        compare(findChild(view, "fileName").text, "report.pdf")
+        compare(findChild(view, "fileName").maximumLineCount, 2)
+        compare(findChild(view, "fileSizeText").text, Utils.formatSize(2048))
+        var asked = []
+        content.core.lDownloadFile.connect(function () { asked.push("download") })
+        content.core.lCancelDownloadFile.connect(function () { asked.push("cancel") })
+        content.core.lOpenFile.connect(function () { asked.push("open") })
+        var area = findChild(view, "fileArea")
+        mouseClick(area)
+        content.core.msgStateChanged(TalvioEnums.ChatMessageState.StateFileTransferInProgress)
+        verify(view.isTransferring)
+        compare(view._progress, 25)
+        verify(!findChild(view, "fileName").visible)
+        mouseClick(area)
+        content.core.msgStateChanged(TalvioEnums.ChatMessageState.StateDelivered)
+        verify(!view.isTransferring)
+        content.core.wasDownloaded = true
+        mouseClick(area)
+        compare(asked, ["download", "cancel", "open"])
+        view.showAsSquare = false
+        tryVerify(function () { return findChild(view, "fileName") === null })
+        view.contentGui = null
+        compare(view.imageSource, "")
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Layouts
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// A call shown as one large tile of the participant who speaks, with a strip of
+// the conference's device tiles on its right. A two-party call shows the other
+// party alone.
+Item {
+    id: mainItem
+
+    property var call: null
+    property var conference: call && call.core && call.core.conference ? call.core.conference : null
+    property var callState: call && call.core ? call.core.state : undefined
+    property string activeSpeakerAddress
+    property alias participantDevices: allDevices
+
+    ParticipantDeviceProxy {
+        id: allDevices
+        currentCall: mainItem.call
+        qmlName: "AS"
+        onCountChanged: console.debug("Device count changed : " + count)
+        Component.onCompleted: console.debug("Loaded : " + allDevices)
+    }
+    Binding {
+        target: mainItem
+        property: "activeSpeakerAddress"
+        value: activeSpeakerSticker.address
+        when: true
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.rightMargin: 10
+        spacing: 16
+        Sticker {
+            id: activeSpeakerSticker
+            objectName: "activeSpeakerSticker"
+            property var address: participantDevice && participantDevice.core ? participantDevice.core.address : null
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            previewEnabled: false
+            call: mainItem.call
+            qmlName: "AS"
+            displayPresence: false
+            participantDevice: mainItem.conference && mainItem.conference.core
+                               ? mainItem.conference.core.activeSpeakerDevice : null
+            displayAll: !mainItem.conference
+            videoEnabled: participantDevice && participantDevice.core ? participantDevice.core.videoEnabled
+                          : !!(mainItem.call && mainItem.call.core && mainItem.call.core.remoteVideoEnabled)
+            securityBreach: !mainItem.conference && !!(mainItem.call && mainItem.call.core && mainItem.call.core.isMismatch)
+        }
+        ListView {
+            id: sideStickers
+            objectName: "sideStickers"
+            Layout.preferredWidth: 300
+            Layout.fillHeight: true
+            Layout.rightMargin: 10
+            Layout.bottomMargin: 10
+            visible: allDevices.count > 2
+                     || !!(mainItem.conference && mainItem.conference.core && mainItem.conference.core.isScreenSharingEnabled)
+            clip: true
+            snapMode: ListView.SnapOneItem
+            model: allDevices
+            spacing: 0
+            delegate: Item {
+                id: holder
+                required property var modelData
+                required property int index
+                property bool sharing: !!(mainItem.conference && mainItem.conference.core
+                                          && mainItem.conference.core.isScreenSharingEnabled)
+                width: 300
+                height: visible ? Utils.getSizeWithScreenRatio(180 + 15) : 0
+                visible: !!modelData && mainItem.callState !== TalvioEnums.CallState.End
+                         && mainItem.callState !== TalvioEnums.CallState.Released
+                         && (modelData.core.address != mainItem.activeSpeakerAddress || sharing)
+                Sticker {
+                    id: stripSticker
+                    anchors.fill: parent
+                    anchors.bottomMargin: Utils.getSizeWithScreenRatio(15)
+                    visible: holder.visible
+                    previewEnabled: holder.index == 0
+                    qmlName: "S_" + holder.index
+                    participantDevice: holder.modelData
+                    displayAll: false
+                    displayPresence: false
+                    videoEnabled: (holder.index == 0 && !!(mainItem.call && mainItem.call.core && mainItem.call.core.cameraEnabled))
+                                  || (!previewEnabled && !!(participantDevice && participantDevice.core
+                                                            && participantDevice.core.videoEnabled))
+                    Component.onCompleted: console.debug(qmlName + " is "
+                                                         + (holder.modelData ? holder.modelData.core.address : "-"))
+                }
+            }
+        }
+    }
+}

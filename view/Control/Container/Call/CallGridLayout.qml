@@ -1,0 +1,58 @@
+import QtQuick
+import QtQml.Models
+import Talvio
+import UtilsCpp
+
+// One tile per device of a conference, arranged by the mosaic; a two-party call
+// gets two cells, the local side first.
+Mosaic {
+    id: grid
+
+    property var call: null
+    // Given by the call area that places the grid.
+    property var callState
+    property string localAddress
+
+    margins: 0
+    delegateModel: DelegateModel {
+        id: gridModel
+        property ParticipantDeviceProxy participantDevices: ParticipantDeviceProxy {
+            id: allDevices
+            currentCall: grid.call
+            qmlName: "G"
+            Component.onCompleted: console.debug("Loaded : " + allDevices + " = " + allDevices.count)
+        }
+        model: grid.call && grid.call.core && grid.call.core.isConference ? participantDevices : [0, 1]
+        delegate: Item {
+            id: avatarCell
+            required property var modelData
+            required property int index
+            property var currentDevice: index >= 0 && grid.call && grid.call.core && grid.call.core.isConference
+                                        ? modelData : null
+            onCurrentDeviceChanged: {
+                if (index < 0)
+                    cameraView.enabled = false
+            }
+            height: grid.cellHeight - 10
+            width: grid.cellWidth - 10
+            Sticker {
+                id: cameraView
+                property var accountObj: UtilsCpp.findLocalAccountByAddress(grid.localAddress)
+                anchors.fill: parent
+                previewEnabled: avatarCell.index == 0
+                visible: grid.callState != TalvioEnums.CallState.End && grid.callState != TalvioEnums.CallState.Released
+                qmlName: "G_" + avatarCell.index
+                call: grid.call && grid.call.core && !grid.call.core.isConference ? grid.call : null
+                participantDevice: avatarCell.currentDevice
+                account: avatarCell.index == 0 && accountObj ? accountObj.value : null
+                secured: securityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
+                displayAll: false
+                displayPresence: false
+                Component.onCompleted: console.debug(qmlName + " is "
+                                                     + (call ? call.core.remoteAddress
+                                                        : participantDevice ? participantDevice.core.address
+                                                        : "addr_NotDefined"))
+            }
+        }
+    }
+}

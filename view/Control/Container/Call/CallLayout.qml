@@ -1,0 +1,233 @@
+import QtQuick
+import QtQuick.Layouts
+import Talvio
+import UtilsCpp
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// The centre of the in-call window: chooses how the call is shown (active
+// speaker, grid, waiting for others, paused), writes the end-of-call text over
+// it and keeps the movable local preview in the bottom-right corner.
+Item {
+    id: mainItem
+
+    property var call: null
+    property var conference: call && call.core && call.core.conference ? call.core.conference : null
+    property bool callTerminatedByUser: false
+    property bool callStarted: !!(call && call.core && call.core.isStarted)
+    readonly property var callState: call && call.core ? call.core.state : undefined
+    property int conferenceLayout: call && call.core && call.core.conferenceVideoLayout !== undefined
+                                   ? call.core.conferenceVideoLayout : TalvioEnums.ConferenceLayout.ActiveSpeaker
+    property int participantDeviceCount: conference && conference.core ? conference.core.participantDeviceCount : -1
+    property int lastConfLayoutBeforeSharing: -1
+    property string localAddress: conference && conference.core && conference.core.me
+                                  ? conference.core.me.core.sipAddress
+                                  : call && call.core && call.core.localAddress ? call.core.localAddress : ""
+
+    // Asks for a new choice of the view on the next turn of the event loop.
+    function setConferenceLayout() {
+        Qt.callLater(function () {
+            callLayout.sourceComponent = undefined
+            if (mainItem.conference && mainItem.conference.core && !mainItem.conference.core.isLocalScreenSharing
+                    && mainItem.lastConfLayoutBeforeSharing !== -1) {
+                mainItem.conferenceLayout = mainItem.lastConfLayoutBeforeSharing
+                mainItem.lastConfLayoutBeforeSharing = -1
+            }
+            callLayout.sourceComponent = mainItem._chooseView()
+        })
+    }
+    function _chooseView() {
+        if (!conference)
+            return activeSpeakerComponent
+        if (callState === TalvioEnums.CallState.Paused)
+            return pauseStickerComponent
+        if ((conference.core && conference.core.isScreenSharingEnabled)
+                || (conferenceLayout === TalvioEnums.ConferenceLayout.ActiveSpeaker && participantDeviceCount > 1))
+            return activeSpeakerComponent
+        if (participantDeviceCount <= 1)
+            return waitingForOthersComponent
+        return gridComponent
+    }
+
+    Component.onCompleted: setConferenceLayout()
+    onCallStateChanged: {
+        if (callState === TalvioEnums.CallState.End || callState === TalvioEnums.CallState.Released)
+            preview.visible = false
+        else
+            setConferenceLayout()
+    }
+    onParticipantDeviceCountChanged: setConferenceLayout()
+    onConferenceLayoutChanged: {
+        console.debug("CallLayout change : " + conferenceLayout)
+        setConferenceLayout()
+    }
+
+    Connections {
+        target: mainItem.conference ? mainItem.conference.core : null
+        ignoreUnknownSignals: true
+        function onIsScreenSharingEnabledChanged() {
+            mainItem.setConferenceLayout()
+        }
+        function onIsLocalScreenSharingChanged() {
+            if (mainItem.conference.core.isLocalScreenSharing)
+                mainItem.lastConfLayoutBeforeSharing = mainItem.conferenceLayout
+            mainItem.setConferenceLayout()
+        }
+    }
+
+    Text {
+        id: callTerminatedText
+        objectName: "callTerminatedText"
+        z: 1
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: Utils.getSizeWithScreenRatio(25)
+        visible: mainItem.callState === TalvioEnums.CallState.End || mainItem.callState === TalvioEnums.CallState.Error
+                 || mainItem.callState === TalvioEnums.CallState.Released
+        //: "You have left the meeting"
+        text: mainItem.conference ? qsTr("meeting_event_conference_destroyed")
+                                  //: "You have ended the call"
+                                  : mainItem.callTerminatedByUser ? qsTr("call_ended_by_user")
+                                  //: "Your caller has ended the call"
+                                  : mainItem.callStarted ? qsTr("call_ended_by_remote")
+                                  : mainItem.call && mainItem.call.core && mainItem.call.core.lastErrorMessage
+                                    ? mainItem.call.core.lastErrorMessage : ""
+        color: "#f7f7f7"
+        font {
+            pixelSize: Utils.getSizeWithScreenRatio(22)
+            weight: Utils.getSizeWithScreenRatio(300)
+        }
+    }
+    Loader {
+        id: callLayout
+        objectName: "callLayoutLoader"
+        anchors.fill: parent
+        sourceComponent: mainItem.participantDeviceCount === 0 ? waitingForOthersComponent : activeSpeakerComponent
+    }
+    Sticker {
+        id: preview
+        objectName: "callPreview"
+        property var accountObj: UtilsCpp.findLocalAccountByAddress(mainItem.localAddress)
+        qmlName: "P"
+        previewEnabled: true
+        call: mainItem.call
+        account: accountObj && accountObj.value ? accountObj.value : null
+        displayAll: false
+        displayPresence: false
+        width: Utils.getSizeWithScreenRatio(300)
+        height: Utils.getSizeWithScreenRatio(180)
+        anchors.right: mainItem.right
+        anchors.bottom: mainItem.bottom
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(20)
+        anchors.bottomMargin: Utils.getSizeWithScreenRatio(10)
+        visible: (callLayout.sourceComponent === activeSpeakerComponent
+                  || callLayout.sourceComponent === waitingForOthersComponent)
+                 && mainItem.callState !== TalvioEnums.CallState.OutgoingInit
+                 && mainItem.callState !== TalvioEnums.CallState.OutgoingProgress
+                 && mainItem.callState !== TalvioEnums.CallState.OutgoingRinging
+                 && !(mainItem.conference && mainItem.conference.core && mainItem.conference.core.isScreenSharingEnabled)
+                 && mainItem.participantDeviceCount <= 2
+        onVideoEnabledChanged: console.debug("Preview : " + videoEnabled + " / " + visible + " / " + mainItem.call)
+        MovableMouseArea {
+            id: previewMouseArea
+            anchors.fill: parent
+            movableArea: mainItem
+            margin: Utils.getSizeWithScreenRatio(10)
+            drag.target: preview
+            function resetPosition() {
+                preview.anchors.right = mainItem.right
+                preview.anchors.bottom = mainItem.bottom
+                preview.anchors.rightMargin = previewMouseArea.margin
+                preview.anchors.bottomMargin = previewMouseArea.margin
+            }
+            onVisibleChanged: {
+                if (!visible)
+                    resetPosition()
+            }
+            onDraggingChanged: {
+                if (dragging) {
+                    preview.anchors.right = undefined
+                    preview.anchors.bottom = undefined
+                }
+            }
+            onRequestResetPosition: resetPosition()
+        }
+    }
+
+    Component {
+        id: waitingForOthersComponent
+        Rectangle {
+            objectName: "waitingView"
+            color: DefaultStyle.grey_600
+            radius: Utils.getSizeWithScreenRatio(15)
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: Utils.getSizeWithScreenRatio(22)
+                width: waitText.implicitWidth
+                Text {
+                    id: waitText
+                    //: "Waiting for other participants…"
+                    text: qsTr("conference_call_empty")
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(67)
+                    Layout.alignment: Qt.AlignHCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "#f7f7f7"
+                    font {
+                        pixelSize: Utils.getSizeWithScreenRatio(30)
+                        weight: Utils.getSizeWithScreenRatio(300)
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                    BigButton {
+                        objectName: "shareLinkButton"
+                        anchors.centerIn: parent
+                        color: pressed ? DefaultStyle.main2_200 : "transparent"
+                        borderColor: DefaultStyle.main2_400
+                        icon.source: AppIcons.shareNetwork
+                        contentImageColor: DefaultStyle.main2_400
+                        textColor: DefaultStyle.main2_400
+                        //: "Share link"
+                        text: qsTr("conference_share_link_title")
+                        onClicked: {
+                            if (mainItem.conference) {
+                                UtilsCpp.copyToClipboard(mainItem.conference.core.uri)
+                                //: "Copied"
+                                UtilsCpp.showInformationPopup(qsTr("copied"),
+                                                              //: "The meeting link has been copied to the clipboard"
+                                                              qsTr("information_popup_meeting_address_copied_to_clipboard"),
+                                                              true, mainItem.Window.window)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: pauseStickerComponent
+        Sticker {
+            id: pauseSticker
+            objectName: "pauseSticker"
+            call: mainItem.call
+            previewEnabled: true
+            displayAll: !mainItem.conference
+        }
+    }
+    Component {
+        id: activeSpeakerComponent
+        ActiveSpeakerLayout {
+            id: activeSpeaker
+            objectName: "activeSpeakerLayout"
+            call: mainItem.call
+        }
+    }
+    Component {
+        id: gridComponent
+        CallGridLayout {
+            objectName: "callGridLayout"
+            call: mainItem.call
+            callState: mainItem.callState
+            localAddress: mainItem.localAddress
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// A contact's presence note in a rounded box, under the title "Custom message".
+Rectangle {
+    id: mainItem
+
+    property var friendGui: null
+
+    color: DefaultStyle.grey_0
+    radius: Utils.getSizeWithScreenRatio(20)
+    border.color: DefaultStyle.main2_200
+    border.width: Utils.getSizeWithScreenRatio(2)
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: Utils.getSizeWithScreenRatio(16)
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(16)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Utils.getSizeWithScreenRatio(8)
+        RowLayout {
+            spacing: Utils.getSizeWithScreenRatio(6)
+            EffectImage {
+                imageSource: AppIcons.presenceNote
+                fillMode: Image.PreserveAspectFit
+                colorizationColor: DefaultStyle.main2_600
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(17)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(17)
+            }
+            Text {
+                font: Typography.p2
+                color: DefaultStyle.main2_600
+                //: "Custom message"
+                text: qsTr("contact_presence_note_title")
+            }
+        }
+        Text {
+            objectName: "presenceNoteText"
+            font: Typography.p3
+            color: DefaultStyle.main2_500_main
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            text: mainItem.friendGui && mainItem.friendGui.core && mainItem.friendGui.core.presenceNote
+                  ? mainItem.friendGui.core.presenceNote : ""
+        }
+    }
+}
