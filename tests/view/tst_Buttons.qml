@@ -113,6 +113,54 @@ TestCase {
         tryVerify(function () { return stack.implicitWidth > 0 })
     }
 
+    Component { id: mediumComponent; MediumButton {} }
+    Component { id: smallComponent; SmallButton {} }
+
+    function findText(item) {
+        if (item instanceof Text)
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = findText(item.children[i])
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // At its implicit width an icon-and-text button shows its whole label.
+    function test_icon_text_label_whole_at_implicit_width_data() {
+        var rows = []
+        var labels = ["Edit", "OK", "Add a contact", "Wij", "Mmmm"]
+        var kinds = [{ name: "base", component: buttonComponent }, { name: "big", component: bigComponent },
+                     { name: "medium", component: mediumComponent }, { name: "small", component: smallComponent }]
+        var styles = [{ name: "main", style: ButtonStyle.main }, { name: "tertiary", style: ButtonStyle.tertiary },
+                      { name: "noBackground", style: ButtonStyle.noBackground }]
+        for (var k = 0; k < kinds.length; ++k)
+            for (var s = 0; s < styles.length; ++s)
+                for (var l = 0; l < labels.length; ++l)
+                    rows.push({ tag: kinds[k].name + " " + styles[s].name + " " + labels[l], component: kinds[k].component,
+                                style: styles[s].style, label: labels[l] })
+        return rows
+    }
+    function test_icon_text_label_whole_at_implicit_width(data) {
+        var button = createTemporaryObject(data.component, testCase, { text: data.label, style: data.style })
+        button.icon.source = AppIcons.pencil
+        // Hovering makes the preset styles bold; the label must still fit.
+        for (var hover = 0; hover < 2; ++hover) {
+            if (hover)
+                mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(function () { return button.width === button.implicitWidth })
+            waitForRendering(button)
+            var label = findText(button.contentItem.currentItem)
+            verify(label !== null)
+            verify(!label.truncated, data.label + " truncated at " + label.width)
+            compare(label.lineCount, 1)
+            verify(label.contentWidth <= label.width + 0.5, label.contentWidth + " > " + label.width)
+            var inButton = label.mapToItem(button, label.width, 0)
+            verify(inButton.x <= button.width - button.rightPadding + 0.5, inButton.x + " past " + (button.width - button.rightPadding))
+        }
+    }
+
     function test_focus_ring() {
         var first = createTemporaryObject(buttonComponent, testCase, { text: "A" })
         var button = createTemporaryObject(buttonComponent, testCase, { text: "B", x: 100 })

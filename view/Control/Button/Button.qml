@@ -86,9 +86,10 @@ Control.Button {
     component ButtonText: Text {
         id: buttonText
 
-        // The width of the whole text on one line in its own font (an elided
-        // text of no width reports no implicit width of its own).
-        readonly property real naturalWidth: naturalMeter.advanceWidth
+        // The width the whole text takes on one line in its own font, in whole
+        // pixels (the advance alone can leave out the last glyph's overhang,
+        // which then wraps away), measured apart from this text's own width.
+        readonly property real naturalWidth: Math.ceil(naturalText.implicitWidth)
         readonly property real naturalHeight: lineMetrics.height
 
         horizontalAlignment: mainItem.textHAlignment
@@ -111,9 +112,11 @@ Control.Button {
             id: lineMetrics
             font: buttonText.font
         }
-        TextMetrics {
-            id: naturalMeter
+        Text {
+            id: naturalText
+            visible: false
             text: buttonText.text
+            textFormat: buttonText.textFormat
             font: buttonText.font
         }
         TextMetrics {
@@ -139,14 +142,17 @@ Control.Button {
 
     Component {
         id: imageTextComponent
-        RowLayout {
+        // A plain item carries the implicit size (a layout would replace it by
+        // its own) so the button is as wide as icon, spacing and whole text.
+        Item {
             id: content
             width: stacklayout.width
             height: stacklayout.height
             implicitWidth: mainItem.icon.width + mainItem.spacing + contentText.naturalWidth
             implicitHeight: Math.max(mainItem.icon.height, contentText.naturalHeight)
             RowLayout {
-                Layout.alignment: Qt.AlignCenter
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, content.width)
                 spacing: mainItem.spacing
                 ButtonImage {
                     id: image
@@ -156,7 +162,7 @@ Control.Button {
                 ButtonText {
                     id: contentText
                     Layout.preferredWidth: naturalWidth
-                    Layout.maximumWidth: content.width - image.width - content.spacing
+                    Layout.maximumWidth: Math.max(0, content.width - mainItem.icon.width - mainItem.spacing)
                 }
             }
         }
