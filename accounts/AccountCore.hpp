@@ -5,6 +5,12 @@
 
 #include <QObject>
 #include <QSharedPointer>
+#include <memory>
+
+namespace talvio {
+class Account;
+}
+class AccountModel;
 
 // One SIP account as the user interface sees it. The object lives on the GUI
 // thread; requests towards the account model are signals whose names begin
@@ -21,6 +27,13 @@ class AccountCore : public QObject, public AbstractObject {
 public:
     explicit AccountCore(QObject *parent = nullptr);
     ~AccountCore() override;
+
+    // SIP-core thread: the object of one SIP account, with its model, moved to the GUI thread. It follows the
+    // account's registration, unread counts and presence, and hands its requests to the model.
+    static QSharedPointer<AccountCore> create(const std::shared_ptr<talvio::Account> &account);
+    std::shared_ptr<AccountModel> getModel() const { return mAccountModel; }
+    // The SIP account behind the object (set once by create; any thread).
+    std::shared_ptr<talvio::Account> getAccount() const;
 
     TalvioEnums::RegistrationState getRegistrationState() const;
     int getUnreadNotifications() const;
@@ -51,6 +64,7 @@ private:
     int mUnreadNotifications = 0;
     int mUnreadCallNotifications = 0;
     TalvioEnums::Presence mPresence = TalvioEnums::Presence::Undefined;
+    std::shared_ptr<AccountModel> mAccountModel;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -1,7 +1,7 @@
 #include "accounts/AccountDeviceCore.hpp"
 
 #include "accounts/AccountDeviceModel.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/account_device.hh"

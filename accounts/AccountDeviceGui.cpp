@@ -1,6 +1,6 @@
 #include "accounts/AccountDeviceGui.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QCoreApplication>
 #include <QJSEngine>

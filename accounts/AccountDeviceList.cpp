@@ -6,8 +6,8 @@
 #include "accounts/AccountDeviceModel.hpp"
 #include "accounts/AccountManagerServicesModel.hpp"
 #include "accounts/AccountModel.hpp"
-#include "app/Thread.hpp"
 #include "bridge/TalvioEnums.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -26,15 +26,6 @@ DEFINE_ABSTRACT_OBJECT(AccountDeviceList)
 
 namespace {
 const char *const AccountModelProperty = "_accountDeviceListAccountModel";
-
-template <class Account> std::shared_ptr<AccountModel> accountModelOf(Account *account) {
-    if (!account) return nullptr;
-    if constexpr (requires { std::shared_ptr<AccountModel>(account->getModel()); }) {
-        return account->getModel();
-    } else {
-        return account->property(AccountModelProperty).template value<std::shared_ptr<AccountModel>>();
-    }
-}
 
 // The identity address of an account object (SIP-core thread); null when it has no SIP-core account.
 std::shared_ptr<const talvio::Address> identityOf(const QSharedPointer<AccountCore> &account) {
@@ -59,7 +50,7 @@ int typeOf(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &r
 } // namespace
 
 std::shared_ptr<AccountModel> AccountDeviceList::getAccountModel(const QSharedPointer<AccountCore> &account) {
-    return accountModelOf(account.get());
+    return account ? account->property(AccountModelProperty).value<std::shared_ptr<AccountModel>>() : nullptr;
 }
 
 void AccountDeviceList::setAccountModel(const QSharedPointer<AccountCore> &account,

@@ -46,11 +46,9 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // The account model behind an account object (SIP-core thread). Uses AccountCore::getModel when the account
-    // object has one; until then, the model attached with setAccountModel.
+    // The account model behind an account object (SIP-core thread): the one attached with setAccountModel.
     static std::shared_ptr<AccountModel> getAccountModel(const QSharedPointer<AccountCore> &account);
-    // Temporary link from an account object to its account model, for account objects that do not carry their
-    // model yet.
+    // Links an account object to its account model (the account list does so when it makes the object).
     static void setAccountModel(const QSharedPointer<AccountCore> &account, const std::shared_ptr<AccountModel> &model);
 
 signals:

@@ -1,6 +1,6 @@
 #include "accounts/AccountDeviceModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 DEFINE_ABSTRACT_OBJECT(AccountDeviceModel)
 

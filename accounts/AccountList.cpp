@@ -1,13 +1,75 @@
 #include "accounts/AccountList.hpp"
 
 #include "accounts/AccountGui.hpp"
+#include "sipcore/CoreModel.hpp"
 
+#include "talvio/account.hh"
+#include "talvio/core.hh"
+
+#include <QCoreApplication>
 #include <QJSEngine>
+#include <QPointer>
+#include <QSet>
 
 DEFINE_ABSTRACT_OBJECT(AccountList)
 
 QSharedPointer<AccountList> AccountList::create() {
-    return QSharedPointer<AccountList>(new AccountList(), &QObject::deleteLater);
+    auto list = QSharedPointer<AccountList>(new AccountList(), &QObject::deleteLater);
+    if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
+    // The list follows the SIP core: filled now, and again whenever an account comes, goes or becomes the default.
+    connect(list.get(), &AccountList::lUpdate, list.get(), &AccountList::reload);
+    if (auto coreModel = CoreModel::getInstance()) {
+        AccountList *target = list.get();
+        auto update = [target](auto &&...) { Q_EMIT target->lUpdate(false); };
+        connect(coreModel.get(), &CoreModel::accountAdded, target, update);
+        connect(coreModel.get(), &CoreModel::accountRemoved, target, update);
+        connect(coreModel.get(), &CoreModel::defaultAccountChanged, target, update);
+    }
+    list->reload(true);
+    return list;
+}
+
+void AccountList::reload(bool isInitialization) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    QSet<const talvio::Account *> known;
+    for (const auto &account : itemsAs<AccountCore>())
+        if (account && account->getAccount()) known.insert(account->getAccount().get());
+    QPointer<AccountList> self(this);
+    QMetaObject::invokeMethod(coreModel.get(), [self, known, isInitialization]() {
+        auto model = CoreModel::getInstance();
+        auto core = model ? model->getCore() : nullptr;
+        QList<std::shared_ptr<talvio::Account>> accounts;
+        QList<QSharedPointer<AccountCore>> created;
+        std::shared_ptr<talvio::Account> defaultAccount;
+        if (core) {
+            for (const auto &account : core->getAccountList()) {
+                accounts << account;
+                if (!known.contains(account.get())) created << AccountCore::create(account);
+            }
+            defaultAccount = core->getDefaultAccount();
+        }
+        QMetaObject::invokeMethod(self, [self, accounts, created, defaultAccount, isInitialization]() {
+            if (!self) return;
+            QList<QSharedPointer<AccountCore>> ordered;
+            QSharedPointer<AccountCore> defaultCore;
+            const auto current = self->itemsAs<AccountCore>();
+            for (const auto &account : accounts) {
+                QSharedPointer<AccountCore> found;
+                for (const auto &candidate : current + created)
+                    if (candidate && candidate->getAccount() == account) {
+                        found = candidate;
+                        break;
+                    }
+                if (!found) continue;
+                ordered << found;
+                if (account == defaultAccount) defaultCore = found;
+            }
+            self->setAccounts(ordered);
+            self->setDefaultAccount(defaultCore);
+            if (isInitialization) self->setInitialized(true);
+        });
+    });
 }
 
 AccountList::AccountList(QObject *parent) : ListProxy(parent) {

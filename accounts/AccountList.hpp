@@ -30,6 +30,9 @@ public:
     // Replaces the rows with the given accounts and follows their unread counters.
     void setAccounts(const QList<QSharedPointer<AccountCore>> &accounts);
 
+    // Reads the SIP core's accounts again (on the SIP-core thread); the objects of accounts already listed are kept.
+    void reload(bool isInitialization = false);
+
     void resetAllMissedCalls();
     void resetAllUnreadMessages();
 

@@ -3,7 +3,7 @@
 
 #include "accounts/AccountManagerServicesModel.hpp"
 #include "accounts/AccountModel.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/ToolModel.hpp"
@@ -270,7 +270,7 @@ void AccountManager::onRegistrationStateChanged(const std::shared_ptr<talvio::Ac
 
 namespace {
 using RequestType = talvio::AccountManagerServicesRequest::Type;
-RequestType typeOf(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request) {
+RequestType requestTypeOf(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request) {
     return request ? request->getType() : RequestType::SendAccountCreationTokenByPush;
 }
 } // namespace
@@ -329,7 +329,7 @@ void AccountManager::registerNewAccount(const QString &username, const QString &
 void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
                                        const std::string &data, const QString &username, const QString &password,
                                        RegisterType type, const QString &registerAddress) {
-    switch (typeOf(request)) {
+    switch (requestTypeOf(request)) {
         case RequestType::AccountCreationRequestToken: {
             const QString text = Utils::fromCoreString(data);
             // The address carries the request token: it is not written to the log.
@@ -393,7 +393,7 @@ void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::Accou
         }
         case RequestType::SendEmailLinkingCodeByEmail:
         case RequestType::SendPhoneNumberLinkingCodeBySms: {
-            if (typeOf(request) == RequestType::SendEmailLinkingCodeByEmail)
+            if (requestTypeOf(request) == RequestType::SendEmailLinkingCodeByEmail)
                 qInfo().noquote() << "[AccountManager] send email succeed, link account using code";
             else
                 qInfo().noquote() << "[AccountManager] send phone number succeed, link account using code";
@@ -422,7 +422,7 @@ void AccountManager::onCreationError(const std::shared_ptr<const talvio::Account
                                      int statusCode, const std::string &errorMessage,
                                      const std::shared_ptr<const talvio::Dictionary> &parameterErrors) {
     const QString message = Utils::fromCoreString(errorMessage);
-    switch (typeOf(request)) {
+    switch (requestTypeOf(request)) {
         case RequestType::AccountCreationRequestToken:
             qInfo().noquote() << "[AccountManager] error creating request token :" << message;
             emit registerNewAccountFailed(message);
@@ -470,7 +470,7 @@ void AccountManager::linkNewAccountUsingCode(const QString &code, AccountManager
     connectServices(
             [this](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request,
                    const std::string &data) {
-                const auto type = typeOf(request);
+                const auto type = requestTypeOf(request);
                 if (type == RequestType::LinkEmailUsingCode)
                     qInfo().noquote() << "[AccountManager] link email to account succeed"
                                       << Utils::fromCoreString(data);
@@ -483,7 +483,7 @@ void AccountManager::linkNewAccountUsingCode(const QString &code, AccountManager
             },
             [this](const std::shared_ptr<const talvio::AccountManagerServicesRequest> &request, int,
                    const std::string &errorMessage, const std::shared_ptr<const talvio::Dictionary> &) {
-                const auto type = typeOf(request);
+                const auto type = requestTypeOf(request);
                 const QString message = Utils::fromCoreString(errorMessage);
                 if (type == RequestType::LinkEmailUsingCode)
                     qInfo().noquote() << "[AccountManager] error linking email to account" << message;

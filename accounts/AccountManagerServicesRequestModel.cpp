@@ -1,6 +1,6 @@
 #include "accounts/AccountManagerServicesRequestModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include "talvio/account_device.hh"
 #include "talvio/dictionary.hh"

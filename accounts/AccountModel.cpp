@@ -1,8 +1,8 @@
 #include "accounts/AccountModel.hpp"
 #include "utils/Translation.hpp"
 
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/PresenceActivities.hpp"

@@ -1,7 +1,7 @@
 #include "accounts/OIDCModel.hpp"
 
 #include "accounts/OAuthHttpServerReplyHandler.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -37,7 +37,7 @@ constexpr const char *DefaultScope = "offline_access";
 // Token and discovery answers larger than this are not read.
 constexpr qint64 MaxReplySize = 1024 * 1024;
 
-const QHash<QString, QString> &englishTexts() {
+const QHash<QString, QString> &oidcEnglishTexts() {
     static const QHash<QString, QString> texts = {
             {"oidc_authentication_request_temporary_credentials_message", "Requesting temporary credentials"},
             {"oidc_authentication_request_authorization_message", "Requesting authorization"},
@@ -68,7 +68,7 @@ const QHash<QString, QString> &englishTexts() {
 QString text(const char *key) {
     const QString translated = QCoreApplication::translate(TranslationContext, key);
     if (translated != QLatin1String(key)) return translated;
-    return englishTexts().value(QString::fromLatin1(key), translated);
+    return oidcEnglishTexts().value(QString::fromLatin1(key), translated);
 }
 
 // Endpoints are reached over https only; plain http is accepted for a provider on this machine.

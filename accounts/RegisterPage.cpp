@@ -1,7 +1,7 @@
 #include "accounts/RegisterPage.hpp"
 
 #include "accounts/AccountManager.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "app/AppDeps.hpp"
 #include "app/QmlTypes.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "platform/Autostart.hpp"
 #include "platform/GraphicsApi.hpp"
 
@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSelector>
 #include <QJSEngine>
@@ -33,11 +34,6 @@
 #include "talvio/auth_info.hh"
 #include "talvio/core.hh"
 
-// A type the property declarations name but that this build may not have yet.
-#ifndef HAVE_CHAT_GUI
-Q_DECLARE_OPAQUE_POINTER(ChatGui *)
-#endif
-
 namespace {
 const QString MainWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml");
 const QString CallsWindowUrl = QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml");
@@ -45,9 +41,11 @@ const QString UserGuideFileName = QStringLiteral("Brevane-PBX-User-Guide.pdf");
 const QString AutoStartValueName = QStringLiteral("BrevanePBX");
 // Bounded wait for the primary's acknowledgement of each forwarded command.
 constexpr int ForwardTimeoutMs = 5000;
-// Bounded wait for the SIP-core thread at exit.
-constexpr int ThreadStopTimeoutMs = 10000;
-constexpr int CoreStopTimeoutMs = 5000;
+// Bounded waits at exit. The SIP core's own stop is bounded by its limits: calls ended within 2 s, accounts
+// unregistered within 3 s, the SIP stack shut down within 5 s; the shell waits for all of them and a margin.
+constexpr int CoreStopTimeoutMs = 2000 + 3000 + 5000 + 2000;
+// The thread's event loop ends quickly once the core is stopped.
+constexpr int ThreadStopTimeoutMs = 5000;
 
 #ifndef BREVANE_GIT_BRANCH
 #define BREVANE_GIT_BRANCH "main"
@@ -82,8 +80,10 @@ App::App(int &argc, char *argv[])
     };
     access.screenRatio = [] { return App::getInstance() ? App::getInstance()->getScreenRatio() : 1.0f; };
     AppAccess::install(access);
+    AppContext::install(this);
 
     mTalvioThread = new Thread(this);
+    Thread::setTalvioThread(mTalvioThread);
     mRemotePhonebookSync = new RemotePhonebookSync(this);
     mPbxCallHistoryModel = new PbxCallHistoryModel(this);
     mPbxChatSyncModel = new PbxChatSyncModel(this);
@@ -134,7 +134,18 @@ App::App(int &argc, char *argv[])
     });
 }
 
-App::~App() { AppAccess::reset(); }
+App::~App() {
+    if (AppContext::get() == this) AppContext::install(nullptr);
+    AppAccess::reset();
+}
+
+QMetaObject::Connection App::onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) {
+    return connect(this, &App::coreStartedChanged, receiver, std::move(slot));
+}
+
+QMetaObject::Connection App::onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) {
+    return connect(this, &App::defaultAccountChanged, receiver, std::move(slot));
+}
 
 DEFINE_ABSTRACT_OBJECT(App)
 
@@ -164,15 +175,20 @@ bool App::notify(QObject *receiver, QEvent *event) {
 void App::stopCore() {
     auto context = mTalvioThread ? mTalvioThread->getContext() : nullptr;
     if (!context || !mTalvioThread->isRunning() || !CoreModel::getInstance()) return;
-    // Un-register and close the databases on the SIP-core thread; the GUI thread waits
-    // a bounded time so a core that hangs cannot keep the process alive.
+    // Un-register and close the databases on the SIP-core thread; the GUI thread keeps handling events (what the
+    // core reports while it stops) and waits a bounded time, so a core that hangs cannot keep the process alive.
     auto done = std::make_shared<QSemaphore>(0);
     qInfo().noquote() << log().arg("Stopping the SIP core");
     QMetaObject::invokeMethod(context, [done]() {
         if (auto coreModel = CoreModel::getInstance()) coreModel->stop();
         done->release();
     });
-    if (done->tryAcquire(1, CoreStopTimeoutMs))
+    QElapsedTimer waited;
+    waited.start();
+    bool stopped = false;
+    while (!(stopped = done->tryAcquire(1, 20)) && waited.elapsed() < CoreStopTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (stopped)
         qInfo().noquote() << log().arg("SIP core stopped");
     else
         qWarning().noquote() << log().arg("The SIP core did not stop within %1 ms").arg(CoreStopTimeoutMs);
@@ -181,6 +197,9 @@ void App::stopCore() {
 void App::clean() {
     mDateTimer.stop();
     if (mLockEventFilter) removeNativeEventFilter(mLockEventFilter);
+    // The SIP core stops first, on its thread: what it reports while stopping still finds the engine, the windows
+    // and the notifier.
+    if (mTalvioThread) stopCore();
     if (mEngine) {
         mEngine->clearComponentCache();
         mEngine->clearSingletons();
@@ -194,7 +213,6 @@ void App::clean() {
     QTimer::singleShot(500, []() { QCoreApplication::exit(0); });
     QApplication::exec();
     if (mTalvioThread) {
-        stopCore();
         mTalvioThread->exit(0);
         if (!mTalvioThread->wait(ThreadStopTimeoutMs)) {
             qWarning().noquote() << log().arg("The SIP-core thread did not end within %1 ms; leaving it behind")
@@ -204,6 +222,7 @@ void App::clean() {
         } else {
             delete mTalvioThread;
         }
+        if (Thread::getTalvioThread() == mTalvioThread) Thread::setTalvioThread(nullptr);
         mTalvioThread = nullptr;
     }
 }
@@ -259,6 +278,8 @@ void App::initArgumentsAndThread() {
         mParser->showHelp(0);
     else if (mParser->isSet(QStringLiteral("version")))
         mParser->showVersion();
+    // Verbose mode prints what was logged so far at once; the log bridge takes the flag over when it is created.
+    if (mParser->isSet(QStringLiteral("verbose"))) QtLogger::enableVerbose(true);
     Paths::prepareCapturesDirPathAsync();
     if (!mTalvioThread->isRunning()) {
         qInfo().noquote() << log().arg("Starting Thread");
@@ -609,56 +630,36 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
 void App::initCppInterfaces() {
     qmlRegisterSingletonType<App>("Talvio", 1, 0, "AppCpp",
                                   [](QQmlEngine *, QJSEngine *) -> QObject * { return App::getInstance(); });
-#ifdef HAVE_QML_LoginPage
     qmlRegisterSingletonType<LoginPage>("Talvio", 1, 0, "LoginPageCpp", [](QQmlEngine *, QJSEngine *) -> QObject * {
         static LoginPage *page = new LoginPage();
         QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
         return page;
     });
-#endif
-#ifdef HAVE_QML_RegisterPage
     qmlRegisterSingletonType<RegisterPage>("Talvio", 1, 0, "RegisterPageCpp",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * {
                                                static RegisterPage *page = new RegisterPage();
                                                QJSEngine::setObjectOwnership(page, QJSEngine::CppOwnership);
                                                return page;
                                            });
-#endif
-#ifdef HAVE_QML_Constants
     qmlRegisterSingletonType<Constants>(
             "ConstantsCpp", 1, 0, "ConstantsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
-#endif
-#ifdef HAVE_QML_Utils
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
-#endif
-#ifdef HAVE_QML_DesktopTools
     qmlRegisterSingletonType<DesktopTools>(
             "DesktopToolsCpp", 1, 0, "DesktopToolsCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new DesktopTools(engine); });
-#endif
-#ifdef HAVE_QML_EnumsToString
     qmlRegisterSingletonType<EnumsToString>(
             "EnumsToStringCpp", 1, 0, "EnumsToStringCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new EnumsToString(engine); });
-#endif
-#ifdef HAVE_QML_SettingsCore
     qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
                                            [this](QQmlEngine *, QJSEngine *) -> QObject * { return mSettings.get(); });
-#endif
-#ifdef HAVE_QML_AccessibilityHelper
     qmlRegisterSingletonType<AccessibilityHelper>(
             "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
-#endif
-#ifdef HAVE_QML_FocusHelper
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
-#endif
     registerTalvioTypes("Talvio");
-#ifdef HAVE_QML_TalvioEnums
     TalvioEnums::registerEnumTypes();
-#endif
 }
 
 QQmlApplicationEngine *App::getEngine() const { return mEngine; }
@@ -753,6 +754,32 @@ void App::updateEventCount() {
 
 void App::connectCoreModel() {
     auto coreModel = CoreModel::getInstance().get();
+    // The notifier announces what the core asks for, on the SIP-core thread.
+    connect(
+            coreModel, &CoreModel::incomingCallToAnnounce, coreModel,
+            [this](const std::shared_ptr<talvio::Call> &call) {
+                if (Notifier *notifier = mNotifier.load())
+                    notifier->notifyReceivedCall(call);
+                else
+                    qWarning().noquote() << log().arg("No notifier: the incoming call is not announced");
+            },
+            Qt::DirectConnection);
+    connect(
+            coreModel, &CoreModel::messagesToAnnounce, coreModel,
+            [this](const std::shared_ptr<talvio::ChatRoom> &room,
+                   const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
+                if (Notifier *notifier = mNotifier.load()) notifier->notifyReceivedMessages(room, messages);
+            },
+            Qt::DirectConnection);
+    // Every account publishes the presence that the calls imply.
+    connect(
+            coreModel, &CoreModel::callPresenceChanged, this,
+            [this](TalvioEnums::Presence presence) {
+                if (!mAccountList) return;
+                for (const auto &account : mAccountList->itemsAs<AccountCore>())
+                    if (account) Q_EMIT account->lSetPresence(presence, false, false);
+            },
+            Qt::QueuedConnection);
     // 1
     connect(
             coreModel, &CoreModel::requestRestart, this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/AppContext.hpp"
 #include "notifications/SingleApplication.hpp"
 
 #include <QDate>
@@ -63,7 +64,7 @@ class AuthInfo;
 // The application object of BrevanePBX: the QApplication, the shell state read by
 // the QML documents (as the singleton AppCpp), the SIP-core thread and the objects
 // that hang from it.
-class App : public SingleApplication, public AbstractObject {
+class App : public SingleApplication, public AbstractObject, public AppContext {
     Q_OBJECT
 
     Q_PROPERTY(bool coreStarted READ getCoreStarted WRITE setCoreStarted NOTIFY coreStartedChanged)
@@ -122,18 +123,18 @@ public:
 
     // Type registration and windows.
     void initCppInterfaces();
-    QQmlApplicationEngine *getEngine() const;
-    QQuickWindow *getMainWindow() const;
+    QQmlApplicationEngine *getEngine() const override;
+    QQuickWindow *getMainWindow() const override;
     void setMainWindow(QQuickWindow *window);
     QQuickWindow *getCallsWindow() const;
-    QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant());
+    QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) override;
     void closeCallsWindow();
     QQuickWindow *getLastActiveWindow() const;
     void setLastActiveWindow(QQuickWindow *window);
-    Notifier *getNotifier() const;
+    Notifier *getNotifier() const override;
     NotificationBackend *getNotificationBackend() const;
     EventCountNotifier *getEventCountNotifier() const;
-    QSystemTrayIcon *getSystemTrayIcon() const;
+    QSystemTrayIcon *getSystemTrayIcon() const override;
 
     // Tray and autostart.
     void setSysTrayIcon();
@@ -144,12 +145,12 @@ public:
     void initFonts();
     void installTranslators();
     bool installTranslatorForLocale(QTranslator *translator, const QLocale &locale);
-    QLocale getLocale() const;
+    QLocale getLocale() const override;
     void setLocale(QString configLocale);
     QString getLocaleAsString() const;
 
     // Shell state.
-    bool getCoreStarted() const;
+    bool getCoreStarted() const override;
     void setCoreStarted(bool started);
     int getCoreGlobalState() const;
     void setCoreGlobalState(int state);
@@ -161,28 +162,28 @@ public:
     void setRemainingTimeBeforeOidcTimeout(int remainingTime);
     float getScreenRatio() const;
     Q_INVOKABLE void setScreenRatio(float ratio);
-    ChatGui *getCurrentChat() const;
+    ChatGui *getCurrentChat() const override;
     void setCurrentChat(ChatGui *chat);
 
     // Lists and settings.
-    QSharedPointer<AccountList> getAccountList() const;
+    QSharedPointer<AccountList> getAccountList() const override;
     void setAccountList(QSharedPointer<AccountList> data);
     Q_INVOKABLE AccountList *getAccounts() const;
     AccountGui *getCurrentAccount();
-    QSharedPointer<CallList> getCallList() const;
+    QSharedPointer<CallList> getCallList() const override;
     void setCallList(QSharedPointer<CallList> data);
     Q_INVOKABLE CallList *getCalls() const;
-    QSharedPointer<ChatList> getChatList() const;
+    QSharedPointer<ChatList> getChatList() const override;
     void setChatList(QSharedPointer<ChatList> data);
     ChatList *getChats() const;
-    QSharedPointer<CallHistoryList> getCallHistoryList() const;
-    void setCallHistoryList(QSharedPointer<CallHistoryList> data);
-    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const;
-    void setConferenceInfoList(QSharedPointer<ConferenceInfoList> data);
-    QSharedPointer<SettingsCore> getSettings() const;
+    QSharedPointer<CallHistoryList> getCallHistoryList() const override;
+    void setCallHistoryList(QSharedPointer<CallHistoryList> data) override;
+    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override;
+    void setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) override;
+    QSharedPointer<SettingsCore> getSettings() const override;
 
     // Helper objects.
-    RemotePhonebookSync *getBlfPresence() const;
+    RemotePhonebookSync *getBlfPresence() const override;
     PbxCallHistoryModel *getPbxCallHistory() const;
     PbxChatSyncModel *getPbxChatSync() const;
     ZohoCrmModel *getZohoCrm() const;
@@ -207,6 +208,9 @@ public:
     // Reactions (SIP-core thread unless said otherwise).
     void onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
                                    const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method);
+
+    QMetaObject::Connection onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) override;
+    QMetaObject::Connection onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) override;
 
     // Link of the "new version available" popup: only http(s) addresses, HTML-escaped; empty otherwise.
     static QString buildVersionLink(const QString &url, const QString &label, const QString &color);
@@ -253,7 +257,8 @@ private:
     QQmlApplicationEngine *mEngine = nullptr;
     QCommandLineParser *mParser = nullptr;
     Thread *mTalvioThread = nullptr;
-    Notifier *mNotifier = nullptr;
+    // Read on the SIP-core thread too (announcements).
+    std::atomic<Notifier *> mNotifier{nullptr};
     EventCountNotifier *mEventCountNotifier = nullptr;
     NotificationBackend *mNotificationBackend = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;

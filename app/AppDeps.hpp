@@ -1,8 +1,7 @@
 #pragma once
 
 // The application object reaches nearly every other part of the program; each part is
-// included here once. A part that a later feature brings is included only when present
-// (HAVE_ macro), and App then keeps the matching member null.
+// included here once.
 
 #include "bridge/Paths.hpp"
 #include "bridge/SafeConnection.hpp"
@@ -34,11 +33,8 @@
 #include "calls/CallCore.hpp"
 #include "calls/CallHistoryList.hpp"
 #include "calls/CallList.hpp"
-#include "chat/ChatList.hpp"
-#if __has_include("chat/ChatGui.hpp")
 #include "chat/ChatGui.hpp"
-#define HAVE_CHAT_GUI 1
-#endif
+#include "chat/ChatList.hpp"
 #include "conference/ConferenceInfoList.hpp"
 #include "contacts/FriendsManager.hpp"
 #include "contacts/RemotePhonebookSync.hpp"

@@ -6,6 +6,7 @@
 #include <QSurfaceFormat>
 #include <QtQml/qqmlextensionplugin.h>
 #include <clocale>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -91,7 +92,15 @@ int main(int argc, char *argv[]) {
         QStringList arguments;
         for (int i = 0; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
-        if (App::argumentsEndProcess(arguments)) qputenv("QT_QPA_PLATFORM", "minimal");
+        if (!App::argumentsEndProcess(arguments)) {
+            // Without a display the windowing system cannot start: say so plainly instead of aborting.
+            std::fputs("BrevanePBX: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run it under "
+                       "xvfb-run, or with QT_QPA_PLATFORM=offscreen for a headless run that still registers and "
+                       "answers commands.\n",
+                       stderr);
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
     qDebug().noquote() << "[Main] Creating application";

@@ -229,4 +229,26 @@ talvio::Conference::SecurityLevel toTalvio(const ConferenceSecurityLevel &value)
     return talvio::Conference::SecurityLevel(int(value));
 }
 talvio::Participant::Role toTalvio(const ParticipantRole &value) { return talvio::Participant::Role(int(value)); }
+
+ConferenceLayout fromTalvio(const talvio::Conference::Layout &value) { return ConferenceLayout(int(value)); }
+ConferenceSchedulerState fromTalvio(const talvio::ConferenceScheduler::State &value) {
+    return ConferenceSchedulerState(int(value));
+}
+ParticipantDeviceState fromTalvio(const talvio::ParticipantDevice::State &value) {
+    return ParticipantDeviceState(int(value));
+}
+RecorderState fromTalvio(const talvio::Recorder::State &value) { return RecorderState(int(value)); }
+SecurityLevel fromTalvio(const talvio::SecurityLevel &value) { return SecurityLevel(int(value)); }
+VideoSourceScreenSharingType fromTalvio(const talvio::VideoSourceScreenSharingType &value) {
+    return VideoSourceScreenSharingType(int(value));
+}
+
+talvio::MagicSearch::Aggregation toTalvio(const MagicSearchAggregation &value) {
+    return talvio::MagicSearch::Aggregation(int(value));
+}
+
+talvio::Conference::Layout toTalvio(const ConferenceLayout &value) {
+    return value == ConferenceLayout::AudioOnly ? talvio::Conference::Layout::Grid
+                                                : talvio::Conference::Layout(int(value));
+}
 } // namespace TalvioEnums

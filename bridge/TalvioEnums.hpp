@@ -277,7 +277,10 @@ talvio::LogLevel toTalvio(QtMsgType type);
 #include "talvio/chat_room.hh"
 #include "talvio/conference.hh"
 #include "talvio/event_log.hh"
+#include "talvio/magic_search.hh"
 #include "talvio/participant.hh"
+#include "talvio/recorder.hh"
+#include "talvio/video_source_descriptor.hh"
 
 // Conversions to and from the SIP core's enums: the numbers pass unchanged, with or without an enumerator.
 namespace TalvioEnums {
@@ -292,6 +295,12 @@ ParticipantRole fromTalvio(const talvio::Participant::Role &value);
 MediaEncryption fromTalvio(const talvio::MediaEncryption &value);
 RegistrationState fromTalvio(const talvio::RegistrationState &value);
 TransportType fromTalvio(const talvio::TransportType &value);
+ConferenceLayout fromTalvio(const talvio::Conference::Layout &value);
+ConferenceSchedulerState fromTalvio(const talvio::ConferenceScheduler::State &value);
+ParticipantDeviceState fromTalvio(const talvio::ParticipantDevice::State &value);
+RecorderState fromTalvio(const talvio::Recorder::State &value);
+SecurityLevel fromTalvio(const talvio::SecurityLevel &value);
+VideoSourceScreenSharingType fromTalvio(const talvio::VideoSourceScreenSharingType &value);
 
 talvio::MediaEncryption toTalvio(const MediaEncryption &value);
 talvio::TransportType toTalvio(const TransportType &value);
@@ -299,4 +308,7 @@ talvio::ChatMessage::State toTalvio(const ChatMessageState &value);
 talvio::EventLog::Type toTalvio(const EventLogType &value);
 talvio::Conference::SecurityLevel toTalvio(const ConferenceSecurityLevel &value);
 talvio::Participant::Role toTalvio(const ParticipantRole &value);
+talvio::MagicSearch::Aggregation toTalvio(const MagicSearchAggregation &value);
+// The SIP core has no audio-only layout: audio only is handed over as the grid layout.
+talvio::Conference::Layout toTalvio(const ConferenceLayout &value);
 } // namespace TalvioEnums

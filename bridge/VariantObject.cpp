@@ -1,6 +1,6 @@
 #include "bridge/VariantObject.hpp"
 
-#include "sipcore/CoreModel.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QJSEngine>
 
@@ -9,7 +9,7 @@ DEFINE_ABSTRACT_OBJECT(VariantObject)
 VariantObject::VariantObject(QString name, QVariant defaultValue) : QObject(nullptr), mName(std::move(name)) {
     mCoreObject = QSharedPointer<SafeObject>(new SafeObject(std::move(defaultValue)), &QObject::deleteLater);
     mModelObject = QSharedPointer<SafeObject>(new SafeObject(), &QObject::deleteLater);
-    if (auto coreModel = CoreModel::getInstance()) mModelObject->moveToThread(coreModel->thread());
+    if (auto thread = Thread::getTalvioThread()) mModelObject->moveToThread(thread);
     QJSEngine::setObjectOwnership(mCoreObject.get(), QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(mModelObject.get(), QJSEngine::CppOwnership);
 

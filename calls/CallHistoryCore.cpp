@@ -1,10 +1,12 @@
 #include "calls/CallHistoryCore.hpp"
 
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
+
+#include "bridge/Thread.hpp"
 #include "calls/CallHistoryModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
+#include <QCoreApplication>
 
 #include "talvio/address.hh"
 #include "talvio/call_log.hh"
@@ -16,7 +18,7 @@ DEFINE_ABSTRACT_OBJECT(CallHistoryCore)
 QSharedPointer<CallHistoryCore> CallHistoryCore::create(const std::shared_ptr<talvio::CallLog> &callLog) {
     QSharedPointer<CallHistoryCore> core(new CallHistoryCore(callLog), &QObject::deleteLater);
     core->setSelf(core);
-    if (App *app = App::getInstance()) core->moveToThread(app->thread());
+    if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }
 

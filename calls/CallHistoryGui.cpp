@@ -1,8 +1,9 @@
 #include "calls/CallHistoryGui.hpp"
 
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 
 DEFINE_ABSTRACT_OBJECT(CallHistoryGui)
@@ -10,7 +11,7 @@ DEFINE_ABSTRACT_OBJECT(CallHistoryGui)
 CallHistoryGui::CallHistoryGui(QSharedPointer<CallHistoryCore> core) : mCore(std::move(core)) {
     QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);
     if (Thread::isInTalvioThread())
-        if (App *app = App::getInstance()) moveToThread(app->thread());
+        if (auto app = QCoreApplication::instance()) moveToThread(app->thread());
 }
 
 CallHistoryGui::~CallHistoryGui() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }

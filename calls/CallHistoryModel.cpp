@@ -1,6 +1,6 @@
 #include "calls/CallHistoryModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include "talvio/call_log.hh"
 #include "talvio/chat_room.hh"

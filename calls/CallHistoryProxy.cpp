@@ -1,12 +1,12 @@
 #include "calls/CallHistoryProxy.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "calls/CallHistoryList.hpp"
 
 DEFINE_ABSTRACT_OBJECT(CallHistoryProxy)
 
 CallHistoryProxy::CallHistoryProxy(QObject *parent) : LimitProxy(parent) {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     if (app) mHistoryList = app->getCallHistoryList();
     if (!mHistoryList) {
         mHistoryList = CallHistoryList::create();

@@ -22,6 +22,9 @@ public:
     bool getHaveCall() const;
     void setHaveCall(bool haveCall);
 
+    // Reads the SIP core's calls again (on the SIP-core thread); the objects of calls already listed are kept.
+    void reload();
+
 signals:
     void lUpdate();
     void currentCallChanged();

@@ -21,6 +21,10 @@ public:
     // while the list is not changed meanwhile.
     QSharedPointer<ChatCore> findChatByIdentifier(const QString &identifier) const;
 
+    // Reads the conversations of the default account again (on the SIP-core thread); the objects of conversations
+    // already listed are kept.
+    void reload();
+
 signals:
     void lUpdate();
     void filterChanged(QString filter);

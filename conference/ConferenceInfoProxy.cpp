@@ -1,12 +1,12 @@
 #include "conference/ConferenceInfoProxy.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "conference/ConferenceInfoList.hpp"
 
 DEFINE_ABSTRACT_OBJECT(ConferenceInfoProxy)
 
 ConferenceInfoProxy::ConferenceInfoProxy(QObject *parent) : LimitProxy(parent) {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     if (app) mList = app->getConferenceInfoList();
     if (!mList) {
         mList = ConferenceInfoList::create();

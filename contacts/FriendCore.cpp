@@ -1,7 +1,7 @@
 #include "contacts/FriendCore.hpp"
 
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
 #include "contacts/FriendModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -21,7 +21,7 @@ DEFINE_ABSTRACT_OBJECT(FriendCore)
 QSharedPointer<FriendCore> FriendCore::create(const std::shared_ptr<talvio::Friend> &contact, bool isStored,
                                               int sourceFlags) {
     auto core = QSharedPointer<FriendCore>(new FriendCore(contact, isStored, sourceFlags), &QObject::deleteLater);
-    QObject *app = App::getInstance();
+    QObject *app = QCoreApplication::instance();
     if (!app) app = QCoreApplication::instance();
     if (app && core->thread() != app->thread()) core->moveToThread(app->thread());
     return core;
@@ -36,7 +36,7 @@ FriendCore::FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isSt
         // The presence reaches the object on the GUI thread, and only while it exists.
         const auto presence = FriendModel::getPresence(contact);
         const QString note = FriendModel::getPresenceNote(contact);
-        QObject *app = App::getInstance();
+        QObject *app = QCoreApplication::instance();
         if (!app) app = QCoreApplication::instance();
         if (app) {
             QPointer<FriendCore> self(this);

@@ -1,7 +1,7 @@
 #include "contacts/FriendGui.hpp"
 
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -18,7 +18,7 @@ FriendGui::FriendGui(QSharedPointer<FriendCore> core) : QObject(nullptr) {
     QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);
     mCore = core;
     // Made on the SIP-core thread, the handle goes to the GUI thread before QML receives it.
-    QObject *app = App::getInstance();
+    QObject *app = QCoreApplication::instance();
     if (!app) app = QCoreApplication::instance();
     if (app && thread() != app->thread()) moveToThread(app->thread());
     if (mCore) connect(mCore.get(), &FriendCore::isStoredChanged, this, &FriendGui::isStoredChanged);

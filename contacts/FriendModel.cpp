@@ -1,6 +1,6 @@
 #include "contacts/FriendModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 

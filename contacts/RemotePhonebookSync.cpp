@@ -1,6 +1,6 @@
 #include "contacts/RemotePhonebookSync.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "sipcore/CoreModel.hpp"
 
 RemotePhonebookSync::RemotePhonebookSync(QObject *parent)
@@ -8,8 +8,8 @@ RemotePhonebookSync::RemotePhonebookSync(QObject *parent)
     phonebookTimer.setSingleShot(false);
     connect(&phonebookTimer, &QTimer::timeout, this, [this]() { fetchPhonebook(false); });
     blfTimer.setSingleShot(false);
-    if (App *app = App::getInstance())
-        connect(app, &App::coreStartedChanged, this, &RemotePhonebookSync::onCoreStartedChanged);
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
 }
 
 RemotePhonebookSync::~RemotePhonebookSync() = default;

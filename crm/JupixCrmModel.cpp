@@ -1,10 +1,10 @@
 #include "crm/JupixCrmModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 JupixCrmModel::JupixCrmModel(QObject *parent) : QObject(parent) {
-    if (App *app = App::getInstance())
-        connect(app, &App::coreStartedChanged, this, &JupixCrmModel::onCoreStartedChanged);
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
 }
 
 JupixCrmModel::~JupixCrmModel() = default;

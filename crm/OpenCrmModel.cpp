@@ -1,10 +1,10 @@
 #include "crm/OpenCrmModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 OpenCrmModel::OpenCrmModel(QObject *parent) : QObject(parent) {
-    if (App *app = App::getInstance())
-        connect(app, &App::coreStartedChanged, this, &OpenCrmModel::onCoreStartedChanged);
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
 }
 
 OpenCrmModel::~OpenCrmModel() = default;

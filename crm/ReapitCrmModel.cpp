@@ -1,10 +1,10 @@
 #include "crm/ReapitCrmModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 ReapitCrmModel::ReapitCrmModel(QObject *parent) : QObject(parent) {
-    if (App *app = App::getInstance())
-        connect(app, &App::coreStartedChanged, this, &ReapitCrmModel::onCoreStartedChanged);
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
 }
 
 ReapitCrmModel::~ReapitCrmModel() = default;

@@ -1,10 +1,10 @@
 #include "crm/SalesforceCrmModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 SalesforceCrmModel::SalesforceCrmModel(QObject *parent) : QObject(parent) {
-    if (App *app = App::getInstance())
-        connect(app, &App::coreStartedChanged, this, &SalesforceCrmModel::onCoreStartedChanged);
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
 }
 
 SalesforceCrmModel::~SalesforceCrmModel() = default;

@@ -1,10 +1,10 @@
 #include "crm/ZohoCrmModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 ZohoCrmModel::ZohoCrmModel(QObject *parent) : QObject(parent) {
-    if (App *app = App::getInstance())
-        connect(app, &App::coreStartedChanged, this, &ZohoCrmModel::onCoreStartedChanged);
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
 }
 
 ZohoCrmModel::~ZohoCrmModel() = default;

@@ -1,7 +1,7 @@
 #include "media/DownloadablePayloadTypeCore.hpp"
 
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "provisioning/FileDownloader.hpp"
 #include "provisioning/FileExtractor.hpp"
 #include "utils/Utils.hpp"

@@ -1,6 +1,6 @@
 #include "media/DownloadablePayloadTypeModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QDebug>
 #include <QLibrary>

@@ -1,6 +1,6 @@
 #include "media/RecorderCore.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/RecorderModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"

@@ -1,6 +1,6 @@
 #include "notifications/AbstractEventCountNotifier.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/core.hh"

@@ -1,7 +1,7 @@
 #include "notifications/EventCountNotifier.hpp"
 
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -52,7 +52,7 @@ QPixmap EventCountNotifier::drawBadge(const QPixmap &plain, int n, const QColor 
 void EventCountNotifier::notifyEventCount(int n) {
     Thread::mustBeInMainThread(sFunctionName);
     n = qMin(n, 99);
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     QSystemTrayIcon *trayIcon = app ? app->getSystemTrayIcon() : nullptr;
     if (!trayIcon) return;
     if (n <= 0) {
@@ -70,7 +70,7 @@ void EventCountNotifier::notifyEventCount(int n) {
 
 void EventCountNotifier::update() {
     Thread::mustBeInMainThread(sFunctionName);
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     if (QSystemTrayIcon *trayIcon = app ? app->getSystemTrayIcon() : nullptr)
         trayIcon->setIcon(QIcon(mDisplayCounter ? *mOverlayIcon : *mPlainIcon));
     mDisplayCounter = !mDisplayCounter;

@@ -1,8 +1,8 @@
 #include "notifications/Notifier.hpp"
 
 #include "accounts/AccountModel.hpp"
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "chat/ChatCore.hpp"
@@ -97,58 +97,23 @@ bool Notifier::createNotification(AbstractNotificationBackend::NotificationType 
 // ---- Incoming calls and messages -------------------------------------------------------------------------------
 
 namespace {
-// The SIP core's call gains transfers in a later version; until then a transfer is a failure.
-template <class C, class A> int transferCall(const std::shared_ptr<C> &call, const std::shared_ptr<A> &address) {
-    if constexpr (requires { call->transferTo(address); })
-        return call->transferTo(address);
-    else
-        return -1;
-}
-
-template <class M> bool hasConferenceInvitation(const std::shared_ptr<M> &message) {
-    if constexpr (requires { message->hasConferenceInvitationContent(); })
-        return message->hasConferenceInvitationContent();
-    else
-        return false;
-}
-
 // A text of the notifier's catalogue; the English text when the catalogue has none.
 QString catalogueText(const char *id, const char *english) {
     const QString translated = QCoreApplication::translate("Notifier", id);
     return translated == QLatin1String(id) ? QString::fromUtf8(english) : translated;
 }
 
-// The text of a meeting invitation, once the tool model can make one; the raw calendar is never shown.
-template <class Tool, class C> QString invitationText(const std::shared_ptr<C> &content) {
-    if constexpr (requires { Tool::getMessageFromContent(content); })
-        return Tool::getMessageFromContent(content);
-    else
-        return {};
-}
-
-// The subject of a call's conference information (the SIP core does not describe conferences yet: empty).
-template <class I> QString conferenceSubject(const std::shared_ptr<I> &info) {
-    if constexpr (requires { info->getSubject(); })
-        return info ? Utils::fromCoreString(info->getSubject()) : QString();
-    else
-        return {};
-}
-
-// The chat sound, once: through the core's own local playback when it has one, else a player of the output device.
-template <class Core>
-void playChatSound(const std::shared_ptr<Core> &core, const std::string &path, std::shared_ptr<talvio::Player> &keep) {
-    if constexpr (requires { core->playLocal(path); }) {
-        core->playLocal(path);
-    } else {
-        auto player = core->createLocalPlayer("", "", nullptr);
-        if (player && player->open(path) == 0) player->start();
-        keep = player; // playback stops with the player
-    }
+// The chat sound, once, through a player of the output device; the player is kept until the next sound.
+void playChatSound(const std::shared_ptr<talvio::Core> &core, const std::string &path,
+                   std::shared_ptr<talvio::Player> &keep) {
+    auto player = core->createLocalPlayer("", "", nullptr);
+    if (player && player->open(path) == 0) player->start();
+    keep = player; // playback stops with the player
 }
 
 // GUI-side do-not-disturb: the settings object's "dnd" property; off without settings.
 bool guiDndEnabled() {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     auto settings = app ? app->getSettings() : nullptr;
     return settings && settings->getDnd();
 }
@@ -163,11 +128,11 @@ QString Notifier::messageText(const std::shared_ptr<talvio::ChatMessage> &messag
     QString text;
     for (const auto &content : message->getContents())
         if (content && content->isText()) text += Utils::fromCoreString(content->getUtf8Text());
-    if (text.isEmpty() && hasConferenceInvitation(message)) {
-        // The invitation's own text, made from its first iCalendar content.
+    if (text.isEmpty()) {
+        // A meeting invitation: the invitation's own text, made from its first iCalendar content.
         for (const auto &content : message->getContents())
             if (content && content->isIcalendar()) {
-                text = invitationText<ToolModel>(content);
+                text = ToolModel::getMessageFromContent(content);
                 break;
             }
     }
@@ -227,21 +192,16 @@ void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
             qInfo().noquote() << log().arg("Notifications have been disabled for this account - not creating a "
                                            "notification for incoming call");
             if (!forward) return;
-            qInfo().noquote() << log().arg("Transferring call to voicemail");
-            auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
-            auto address = voicemail.isEmpty() || !core ? nullptr : core->createAddress(Utils::toCoreString(voicemail));
-            if (address && transferCall(call, address) == 0) return;
-            // A call that cannot reach the voicemail must not ring unseen: it is announced after all.
-            qWarning().noquote() << log().arg("The call could not be transferred to voicemail: announcing it.");
+            // The SIP core cannot transfer calls yet. A call that cannot reach the voicemail must not ring
+            // unseen: it is announced after all.
+            qWarning().noquote() << log().arg("The call cannot be transferred to the voicemail `%1`: the SIP core "
+                                              "cannot transfer calls yet. Announcing it.")
+                                            .arg(voicemail);
         }
     }
     auto callCore = CallCore::create(call);
-    QString displayName;
-    auto callLog = call->getCallLog();
-    if (auto info = callLog ? callLog->getConferenceInfo() : nullptr)
-        displayName = conferenceSubject(info);
-    else
-        displayName = ToolModel::getDisplayName(remote);
+    // The SIP core describes no conference of a call yet: the caller's name is shown.
+    const QString displayName = ToolModel::getDisplayName(remote);
     QString remoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
     auto settings = SettingsModel::getInstance();
     if (settings && settings->getHideSipAddresses()) remoteAddress = Utils::getUsername(remoteAddress);
@@ -321,7 +281,7 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
 
     QMetaObject::invokeMethod(this, [this, fallback, identifier, text, sender, roomData]() {
         Thread::mustBeInMainThread(getClassName());
-        App *app = App::getInstance();
+        AppContext *app = AppContext::get();
         ChatGui *current = app ? app->getCurrentChat() : nullptr;
         QQuickWindow *window = app ? app->getMainWindow() : nullptr;
         if (current && current->getCore() && window && window->isActive() &&

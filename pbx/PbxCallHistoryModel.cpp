@@ -1,14 +1,14 @@
 #include "pbx/PbxCallHistoryModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 PbxCallHistoryModel::PbxCallHistoryModel(QObject *parent) : QAbstractListModel(parent), refreshTimer(this) {
     refreshTimer.setInterval(300000);
     refreshTimer.setSingleShot(false);
     connect(&refreshTimer, &QTimer::timeout, this, &PbxCallHistoryModel::refresh);
-    if (App *app = App::getInstance()) {
-        connect(app, &App::coreStartedChanged, this, &PbxCallHistoryModel::onCoreStartedChanged);
-        connect(app, &App::defaultAccountChanged, this, &PbxCallHistoryModel::onDefaultAccountChanged);
+    if (AppContext *app = AppContext::get()) {
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+        app->onDefaultAccountChanged(this, [this]() { onDefaultAccountChanged(); });
     }
 }
 

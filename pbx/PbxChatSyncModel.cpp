@@ -1,14 +1,14 @@
 #include "pbx/PbxChatSyncModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 PbxChatSyncModel::PbxChatSyncModel(QObject *parent) : QObject(parent), mTimer(this) {
     mTimer.setInterval(300000);
     mTimer.setSingleShot(false);
     connect(&mTimer, &QTimer::timeout, this, &PbxChatSyncModel::refresh);
-    if (App *app = App::getInstance()) {
-        connect(app, &App::coreStartedChanged, this, &PbxChatSyncModel::onCoreStartedChanged);
-        connect(app, &App::defaultAccountChanged, this, &PbxChatSyncModel::onDefaultAccountChanged);
+    if (AppContext *app = AppContext::get()) {
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+        app->onDefaultAccountChanged(this, [this]() { onDefaultAccountChanged(); });
     }
 }
 

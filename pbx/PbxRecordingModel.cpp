@@ -1,6 +1,6 @@
 #include "pbx/PbxRecordingModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 PbxRecordingModel::PbxRecordingModel(QObject *parent)
     : QAbstractListModel(parent), refreshTimer(this), autoAiTimer(this) {
@@ -9,9 +9,9 @@ PbxRecordingModel::PbxRecordingModel(QObject *parent)
     connect(&refreshTimer, &QTimer::timeout, this, &PbxRecordingModel::refresh);
     autoAiTimer.setInterval(1500);
     autoAiTimer.setSingleShot(true);
-    if (App *app = App::getInstance()) {
-        connect(app, &App::coreStartedChanged, this, &PbxRecordingModel::onCoreStartedChanged);
-        connect(app, &App::defaultAccountChanged, this, &PbxRecordingModel::reloadConfiguration);
+    if (AppContext *app = AppContext::get()) {
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+        app->onDefaultAccountChanged(this, [this]() { reloadConfiguration(); });
     }
 }
 

@@ -1,11 +1,11 @@
 #include "pbx/PbxReportingModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 PbxReportingModel::PbxReportingModel(QObject *parent) : QAbstractListModel(parent) {
-    if (App *app = App::getInstance()) {
-        connect(app, &App::coreStartedChanged, this, &PbxReportingModel::onCoreStartedChanged);
-        connect(app, &App::defaultAccountChanged, this, &PbxReportingModel::reloadConfiguration);
+    if (AppContext *app = AppContext::get()) {
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+        app->onDefaultAccountChanged(this, [this]() { reloadConfiguration(); });
     }
 }
 

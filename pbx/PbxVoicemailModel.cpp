@@ -1,14 +1,14 @@
 #include "pbx/PbxVoicemailModel.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 PbxVoicemailModel::PbxVoicemailModel(QObject *parent) : QAbstractListModel(parent), refreshTimer(this) {
     refreshTimer.setInterval(300000);
     refreshTimer.setSingleShot(false);
     connect(&refreshTimer, &QTimer::timeout, this, &PbxVoicemailModel::refresh);
-    if (App *app = App::getInstance()) {
-        connect(app, &App::coreStartedChanged, this, &PbxVoicemailModel::onCoreStartedChanged);
-        connect(app, &App::defaultAccountChanged, this, &PbxVoicemailModel::reloadConfiguration);
+    if (AppContext *app = AppContext::get()) {
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+        app->onDefaultAccountChanged(this, [this]() { reloadConfiguration(); });
     }
 }
 

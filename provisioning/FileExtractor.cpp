@@ -80,15 +80,28 @@ void FileExtractor::run() {
         return;
     }
     output.close();
-    QProcess process;
-    process.setStandardOutputFile(target);
-    process.start(program, {QStringLiteral("-d"), QStringLiteral("-c"), QStringLiteral("-q"), mFile});
-    const bool finished = process.waitForFinished(5 * 60 * 1000);
+    mProcess = new QProcess(this);
+    mProcess->setStandardOutputFile(target);
+    connect(mProcess, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        onProcessFinished(exitCode, status == QProcess::NormalExit);
+    });
+    connect(mProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) onProcessFinished(-1, false);
+    });
+    // A decompression that hangs is ended after five minutes; finished then reports it as failed.
+    QTimer::singleShot(5 * 60 * 1000, mProcess, [process = mProcess]() { process->kill(); });
+    mProcess->start(program, {QStringLiteral("-d"), QStringLiteral("-c"), QStringLiteral("-q"), mFile});
+}
+
+void FileExtractor::onProcessFinished(int exitCode, bool normalExit) {
+    if (!mProcess) return;
+    mProcess->deleteLater();
+    mProcess = nullptr;
     mExtracting = false;
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!normalExit || exitCode != 0) {
         qWarning().noquote()
-                << log().arg("Unable to extract file with bzip2: `%1` (code: %2).").arg(mFile).arg(process.exitCode());
-        QFile::remove(target);
+                << log().arg("Unable to extract file with bzip2: `%1` (code: %2).").arg(mFile).arg(exitCode);
+        QFile::remove(getExtractPath());
         Q_EMIT extractFailed();
         return;
     }

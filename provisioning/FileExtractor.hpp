@@ -24,7 +24,8 @@ public:
     // Where bzip2 is looked for ("bzip2" in the search path by default).
     void setBzip2Program(const QString &program) { mBzip2 = program; }
 
-    // Starts the decompression (run from the event loop); ends with extractFinished or extractFailed.
+    // Starts the decompression (run from the event loop); ends with extractFinished or extractFailed when the bzip2
+    // process has finished, or failed after five minutes. Nothing waits for the process.
     void extract();
     // Deletes the target file when it exists; whether it was deleted.
     bool remove();
@@ -38,12 +39,14 @@ Q_SIGNALS:
 
 private:
     void run();
+    void onProcessFinished(int exitCode, bool normalExit);
 
     QString mFile;
     QString mExtractFolder;
     QString mExtractName;
     QString mBzip2 = QStringLiteral("bzip2");
     bool mExtracting = false;
+    class QProcess *mProcess = nullptr;
 
     DECLARE_ABSTRACT_OBJECT
 };

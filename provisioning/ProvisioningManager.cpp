@@ -1,6 +1,6 @@
 #include "provisioning/ProvisioningManager.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
@@ -23,8 +23,8 @@ ProvisioningManager::ProvisioningManager(QObject *parent)
     applyRetryTimer.setInterval(2000);
     connect(&refreshTimer, &QTimer::timeout, this, [this]() { refresh(); });
     connect(&applyRetryTimer, &QTimer::timeout, this, &ProvisioningManager::tryApplyPending);
-    if (App *app = App::getInstance())
-        connect(app, &App::coreStartedChanged, this, &ProvisioningManager::onCoreStartedChanged);
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
 }
 
 ProvisioningManager::~ProvisioningManager() = default;
@@ -59,7 +59,7 @@ void ProvisioningManager::loadConfiguration() {
                 int period = 3600;
                 if (auto config = core->getConfig())
                     period = config->getInt("app", "provisioning_refresh_seconds", 3600);
-                QObject *target = App::getInstance();
+                QObject *target = QCoreApplication::instance();
                 if (!target) target = QCoreApplication::instance();
                 QMetaObject::invokeMethod(
                         target,

@@ -1,6 +1,6 @@
 #include "provisioning/UpdateManager.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
@@ -60,8 +60,8 @@ UpdateManager::UpdateManager(QObject *parent)
     connect(&checkTimer, &QTimer::timeout, this, &UpdateManager::checkForUpdate);
     connect(&deferralTimer, &QTimer::timeout, this, &UpdateManager::requestInstall);
     connect(&callWaitTimer, &QTimer::timeout, this, &UpdateManager::tryInstall);
-    if (App *app = App::getInstance())
-        connect(app, &App::coreStartedChanged, this, &UpdateManager::onCoreStartedChanged);
+    if (AppContext *app = AppContext::get())
+        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
 }
 
 UpdateManager::~UpdateManager() {
@@ -160,7 +160,7 @@ void UpdateManager::readConfiguration(QPointer<UpdateManager> manager, qint64 se
             }
         }
     }
-    QObject *target = App::getInstance();
+    QObject *target = QCoreApplication::instance();
     if (!target) target = QCoreApplication::instance();
     if (!target) return;
     QMetaObject::invokeMethod(

@@ -1,6 +1,6 @@
 #include "settings/PayloadTypeModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/payload_type.hh"

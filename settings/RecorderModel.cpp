@@ -1,6 +1,6 @@
 #include "settings/RecorderModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "utils/Utils.hpp"
 

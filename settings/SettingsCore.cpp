@@ -1,7 +1,8 @@
 #include "settings/SettingsCore.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Paths.hpp"
 #include "bridge/TalvioEnums.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -47,14 +48,46 @@ std::shared_ptr<talvio::Account> defaultAccount() {
 }
 } // namespace
 
-// A row is linked to the model when the model offers getName (a value convertible to the row's type), setName and
-// the change signal nameChanged.
-#define SC_MODEL_HAS(T, N, n)                                                                                          \
-    requires(M * m, T v) {                                                                                             \
-        { m->get##N() } -> std::convertible_to<T>;                                                                     \
-        m->set##N(v);                                                                                                  \
-        &M::n##Changed;                                                                                                \
-    }
+// How each row meets the model: SettingsModel::getName, SettingsModel::setName and the change signal
+// SettingsModel::nameChanged, with the value or without it (then the value is read with getName). Every row has the
+// three, with the value in the signal, except those listed here.
+namespace {
+enum class ModelSignal { None, WithValue, WithoutValue };
+struct ModelLink {
+    bool get = true;
+    bool set = true;
+    ModelSignal signal = ModelSignal::WithValue;
+};
+
+constexpr ModelLink modelLink(std::string_view row) {
+    using enum ModelSignal;
+    // Reported by the model: read and announced, never written.
+    if (row == "captureGraphRunning" || row == "captureDevices" || row == "playbackDevices" || row == "ringerDevices" ||
+        row == "videoDevices")
+        return {true, false, WithValue};
+    // Read once: the model does not announce them.
+    if (row == "echoCancellationCalibration" || row == "logsEmail" || row == "logsFolder" || row == "emojiFont" ||
+        row == "textMessageFont")
+        return {true, false, None};
+    // Announced without the value.
+    if (row == "disableMeetingsFeature" || row == "mediaEncryptionMandatory") return {true, true, WithoutValue};
+    // Measured on request and announced; never stored (see updateMicVolume).
+    if (row == "micVolume") return {false, false, WithValue};
+    // Do not disturb is read with dndEnabled, and requested with enableDnd (see linkRows).
+    if (row == "dnd") return {false, false, WithValue};
+    // Made here, not by the model; the layout and the encryption are stored by the model in its own form (see
+    // readRows, linkRows and writeRows).
+    if (row == "conferenceLayouts" || row == "mediaEncryptions" || row == "conferenceLayout" ||
+        row == "mediaEncryption" || row == "showAccountDevices")
+        return {false, false, None};
+    return {};
+}
+
+constexpr bool modelHasRow(std::string_view row) {
+    const ModelLink link = modelLink(row);
+    return link.get && link.set && link.signal != ModelSignal::None;
+}
+} // namespace
 
 QSharedPointer<SettingsCore> SettingsCore::create() {
     auto sharedPointer = QSharedPointer<SettingsCore>(new SettingsCore(), &QObject::deleteLater);
@@ -117,10 +150,7 @@ SettingsCore::~SettingsCore() {}
 
 template <class M> void SettingsCore::readRows(M *model, bool withLive) {
 #define SC_READ(T, n, N)                                                                                               \
-    if constexpr (std::string_view(#n) != "micVolume" && requires(M * m) {                                             \
-                      { m->get##N() } -> std::convertible_to<T>;                                                       \
-                  })                                                                                                   \
-        m##N = model->get##N();
+    if constexpr (modelLink(#n).get) m##N = model->get##N();
 #define SC_EDIT(T, n, N) SC_READ(T, n, N)
 #define SC_EDIT_ARG(T, n, N) SC_READ(T, n, N)
 #define SC_EDIT_OWN(T, n, N) SC_READ(T, n, N)
@@ -139,19 +169,15 @@ template <class M> void SettingsCore::readRows(M *model, bool withLive) {
 #include "settings/SettingsCoreRows.def"
 #undef SC_READ
     // Rows whose model side does not follow the naming rule.
-    if constexpr (requires(M * m) { m->getRingtone(); }) setRingtoneValues(this, QString(model->getRingtone()));
-    if constexpr (requires(M * m) { static_cast<int>(m->getDefaultConferenceLayout()); })
-        mConferenceLayout = TalvioEnums::toVariant(
-                static_cast<TalvioEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
-    if constexpr (requires(M * m) { static_cast<int>(m->getDefaultMediaEncryption()); })
-        mMediaEncryption = TalvioEnums::toVariant(
-                static_cast<TalvioEnums::MediaEncryption>(static_cast<int>(model->getDefaultMediaEncryption())));
-    if constexpr (requires(M * m) { bool(m->dndEnabled()); }) mDnd = model->dndEnabled();
-    if constexpr (requires(M * m) { QString(m->getDefaultDomain()); }) mDefaultDomain = model->getDefaultDomain();
-    if constexpr (requires(M * m) { int(m->getCardDAVMinCharResearch()); })
-        mCardDAVMinCharForResearch = model->getCardDAVMinCharResearch();
-    if constexpr (requires(M * m) { QFont(m->getEmojiFont()); }) mEmojiFont = model->getEmojiFont();
-    if constexpr (requires(M * m) { QFont(m->getTextMessageFont()); }) mTextMessageFont = model->getTextMessageFont();
+    setRingtoneValues(this, QString(model->getRingtone()));
+    mConferenceLayout = TalvioEnums::toVariant(
+            static_cast<TalvioEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
+    mMediaEncryption = TalvioEnums::toVariant(TalvioEnums::fromTalvio(model->getDefaultMediaEncryption()));
+    mDnd = model->dndEnabled();
+    mDefaultDomain = model->getDefaultDomain();
+    mCardDAVMinCharForResearch = model->getCardDAVMinCharResearch();
+    mEmojiFont = model->getEmojiFont();
+    mTextMessageFont = model->getTextMessageFont();
     mCheckForUpdateAvailable = SettingsModel::isCheckForUpdateAvailable();
     mAutoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
 }
@@ -202,14 +228,11 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
     // Model -> core: the value is read on the SIP-core thread when the model announces it and applied once on the
     // GUI thread, either through the setter (kept-until-save rows) or compared and stored (switches, reports).
 #define SC_TO_CORE(T, n, N, apply)                                                                                     \
-    if constexpr (requires { static_cast<void (M::*)(T)>(&M::n##Changed); }) {                                         \
+    if constexpr (modelLink(#n).signal == ModelSignal::WithValue) {                                                    \
         connection->makeConnectToModel(static_cast<void (M::*)(T)>(&M::n##Changed), [weak](T value) {                  \
             if (auto c = weak.toStrongRef()) c->invokeToCore([c, value]() { c->getCoreObject()->apply(value); });      \
         });                                                                                                            \
-    } else if constexpr (requires(M * m) {                                                                             \
-                             { m->get##N() } -> std::convertible_to<T>;                                                \
-                             &M::n##Changed;                                                                           \
-                         }) {                                                                                          \
+    } else if constexpr (modelLink(#n).signal == ModelSignal::WithoutValue) {                                          \
         connection->makeConnectToModel(&M::n##Changed, [weak, model]() {                                               \
             auto c = weak.toStrongRef();                                                                               \
             if (!c) return;                                                                                            \
@@ -219,7 +242,7 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
     }
     // Core -> model: the request reaches the model's setter on the SIP-core thread.
 #define SC_TO_MODEL(T, n, N, request, echo)                                                                            \
-    if constexpr (requires(M * m, T v) { m->set##N(v); }) {                                                            \
+    if constexpr (modelLink(#n).set) {                                                                                 \
         connection->makeConnectToCore(&SettingsCore::request, [weak](T value) {                                        \
             auto c = weak.toStrongRef();                                                                               \
             if (!c) return;                                                                                            \
@@ -260,12 +283,34 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
 #undef SC_TO_CORE
 #undef SC_TO_MODEL
 
+    // Conference layout: stored by the model as its number; a request from the user interface applies it at once.
+    connection->makeConnectToModel(&M::conferenceLayoutChanged, [weak, model]() {
+        auto c = weak.toStrongRef();
+        if (!c) return;
+        const QVariantMap value = TalvioEnums::toVariant(
+                static_cast<TalvioEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
+        c->invokeToCore([c, value]() { c->getCoreObject()->setConferenceLayout(value); });
+    });
+    connection->makeConnectToCore(&SettingsCore::lSetConferenceLayout, [weak](QVariantMap value) {
+        auto c = weak.toStrongRef();
+        if (!c) return;
+        const int layout = value.value(QStringLiteral("id"), 0).toInt();
+        c->invokeToModel([c, layout]() {
+            c->getCoreObject()->mModelEchoPending = true;
+            static_cast<M *>(c->getModelObject())->setDefaultConferenceLayout(layout);
+            c->invokeToCore([c]() { c->getCoreObject()->mModelEchoPending = false; });
+        });
+    });
+    // Media encryption: stored by the model under its SIP-core name.
+    connection->makeConnectToModel(&M::mediaEncryptionChanged, [weak, model]() {
+        auto c = weak.toStrongRef();
+        if (!c) return;
+        const QVariantMap value = TalvioEnums::toVariant(TalvioEnums::fromTalvio(model->getDefaultMediaEncryption()));
+        c->invokeToCore([c, value]() { c->getCoreObject()->setMediaEncryption(value); });
+    });
+
     // Do not disturb: request through enableDnd, reported by dndChanged.
-    if constexpr (requires(M * m, bool v) {
-                      m->enableDnd(v);
-                      bool(m->dndEnabled());
-                      &M::dndChanged;
-                  }) {
+    {
         connection->makeConnectToCore(&SettingsCore::lEnableDnd, [weak](bool value) {
             if (auto c = weak.toStrongRef())
                 c->invokeToModel([c, value]() { static_cast<M *>(c->getModelObject())->enableDnd(value); });
@@ -277,10 +322,7 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
             c->invokeToCore([c, value]() { c->getCoreObject()->setDnd(value); });
         });
     }
-    if constexpr (requires(M * m) {
-                      QString(m->getRingtone());
-                      &M::ringtoneChanged;
-                  }) {
+    {
         connection->makeConnectToModel(&M::ringtoneChanged, [weak, model]() {
             auto c = weak.toStrongRef();
             if (!c) return;
@@ -290,10 +332,7 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
     }
     // A capture device the model cannot select: the device really in use comes back (without marking the settings
     // unsaved) and the user is told why.
-    if constexpr (requires(M * m) {
-                      QVariantMap(m->getCaptureDevice());
-                      &M::setCaptureDeviceFailed;
-                  }) {
+    {
         connection->makeConnectToModel(&M::setCaptureDeviceFailed, [weak, model](QString error) {
             auto c = weak.toStrongRef();
             if (!c) return;
@@ -306,10 +345,7 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
             });
         });
     }
-    if constexpr (requires(M * m) {
-                      int(m->getCardDAVMinCharResearch());
-                      &M::cardDAVMinCharResearchChanged;
-                  }) {
+    {
         connection->makeConnectToModel(&M::cardDAVMinCharResearchChanged, [weak, model]() {
             auto c = weak.toStrongRef();
             if (!c) return;
@@ -383,6 +419,16 @@ void SettingsCore::setAutoStart(bool value) {
 }
 
 void SettingsCore::setDownloadFolderFromModel(QString value) { setDownloadFolder(value); }
+
+bool SettingsCore::getAutoStart() const { return mAutoStart; }
+
+// No folder chosen: the received files go to the files folder of the application. Either way the folder is read
+// cleaned and with one trailing directory separator.
+QString SettingsCore::getDownloadFolder() const {
+    QString folder = QDir::cleanPath(mDownloadFolder.isEmpty() ? Paths::getFilesDirPath() : mDownloadFolder);
+    if (!folder.endsWith(QDir::separator())) folder.append(QDir::separator());
+    return folder;
+}
 
 void SettingsCore::setAutoStartFromModel(bool value) {
     if (mAutoStart == value) return;
@@ -492,9 +538,7 @@ void forwardToModel(const QSharedPointer<SafeConnection<SettingsCore, SettingsMo
 
 #define SC_FORWARD(method, qualifier)                                                                                  \
     void SettingsCore::method() qualifier {                                                                            \
-        forwardToModel(mSettingsModelConnection, [](auto *model) {                                                     \
-            if constexpr (requires { model->method(); }) model->method();                                              \
-        });                                                                                                            \
+        forwardToModel(mSettingsModelConnection, [](auto *model) { model->method(); });                                \
     }
 SC_FORWARD(startEchoCancellerCalibration, )
 SC_FORWARD(accessCallSettings, )
@@ -505,9 +549,7 @@ SC_FORWARD(sendLogs, const)
 
 // The model reads the level and reports it through micVolumeChanged.
 void SettingsCore::updateMicVolume() const {
-    forwardToModel(mSettingsModelConnection, [](auto *model) {
-        if constexpr (requires { model->getMicVolume(); }) model->getMicVolume();
-    });
+    forwardToModel(mSettingsModelConnection, [](auto *model) { model->getMicVolume(); });
 }
 
 // --- Bulk copies ------------------------------------------------------------------------------------------------
@@ -522,7 +564,7 @@ template <class M> QStringList SettingsCore::writeRows(M *m) const {
     // Each value is written, then read back: a value the model did not take is reported and the others are
     // still written.
 #define SC_WRITE(T, n, N)                                                                                              \
-    if constexpr (SC_MODEL_HAS(T, N, n)) {                                                                             \
+    if constexpr (modelHasRow(#n)) {                                                                                   \
         m->set##N(m##N);                                                                                               \
         if (!taken(m##N, T(m->get##N()))) refused << QStringLiteral(#n);                                               \
     }
@@ -534,20 +576,17 @@ template <class M> QStringList SettingsCore::writeRows(M *m) const {
 #define SC_SWITCH(T, n, N) SC_WRITE(T, n, N)
 #include "settings/SettingsCoreRows.def"
 #undef SC_WRITE
-    if constexpr (requires(M * mm, QString v) {
-                      mm->setRingtone(v);
-                      QString(mm->getRingtone());
-                  }) {
+    {
         m->setRingtone(mRingtonePath);
         if (!taken(mRingtonePath, QString(m->getRingtone()))) refused << QStringLiteral("ringtonePath");
     }
-    if constexpr (requires(M * mm) { mm->setDefaultConferenceLayout(mm->getDefaultConferenceLayout()); }) {
+    {
         using L = decltype(m->getDefaultConferenceLayout());
         const L layout = static_cast<L>(mConferenceLayout.value("id", 0).toInt());
         m->setDefaultConferenceLayout(layout);
         if (m->getDefaultConferenceLayout() != layout) refused << QStringLiteral("conferenceLayout");
     }
-    if constexpr (requires(M * mm) { mm->setDefaultMediaEncryption(mm->getDefaultMediaEncryption()); }) {
+    {
         using E = decltype(m->getDefaultMediaEncryption());
         const E encryption = static_cast<E>(mMediaEncryption.value("id", 0).toInt());
         m->setDefaultMediaEncryption(encryption);

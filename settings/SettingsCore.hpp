@@ -82,7 +82,8 @@ public:
     void set##N(T value);
 #define SC_EDIT_ARG(T, n, N) SC_EDIT(T, n, N)
 #define SC_EDIT_OWN(T, n, N)                                                                                           \
-    SC_EDIT(T, n, N)                                                                                                   \
+    T get##N() const;                                                                                                  \
+    void set##N(T value);                                                                                              \
     void set##N##FromModel(T value);
 #define SC_ECHO(T, n, N)                                                                                               \
     SC_GET(T, n, N)                                                                                                    \

@@ -5,7 +5,8 @@
 //   SC_EDIT(T, name, Name)          kept until save: setName compares, stores, emits nameChanged(), marks unsaved;
 //                                   the model's report goes through setName; saved, loaded and undone.
 //   SC_EDIT_ARG(T, name, Name)      as SC_EDIT, nameChanged carries the new value.
-//   SC_EDIT_OWN(T, name, Name)      as SC_EDIT with a hand-written setName and setNameFromModel (model report).
+//   SC_EDIT_OWN(T, name, Name)      as SC_EDIT with a hand-written getName, setName and setNameFromModel (model
+//                                   report).
 //   SC_ECHO_ARG(T, name, Name)      as SC_EDIT_ARG, echo-aware: an answer to the immediate request lSetName does not
 //                                   mark the settings unsaved.
 //   SC_ECHO(T, name, Name)          as SC_ECHO_ARG without the value in nameChanged().

@@ -1,7 +1,9 @@
 #include "settings/SettingsModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/logger/LoggerModel.hpp"
+
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/CaptureGraph.hpp"
 #include "settings/SettingsModelKeys.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -45,6 +47,7 @@ SettingsModel::SettingsModel() {
         });
         auto core = coreModel->getCore();
         if (core) mConfig = core->getConfig();
+        if (auto logger = coreModel->getLogger()) logger->applyConfig(mConfig);
         applyCtiToAccounts(core, getCtiEnabled());
         if (dndEnabled()) enableDnd(true);
         connectToCoreModel();

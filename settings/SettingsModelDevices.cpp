@@ -4,10 +4,12 @@
 #include "utils/ToolModel.hpp"
 #include "utils/Translation.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
+#include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/audio_device.hh"
+#include "talvio/call.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 
@@ -150,15 +152,26 @@ void SettingsModel::setRingtone(QString path) {
 
 // --- Gains and level ---------------------------------------------------------------------------------------------
 
+namespace {
+// The call whose gains and level the settings act on while the test graph does not run.
+std::shared_ptr<talvio::Call> currentCall() {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    return core ? core->getCurrentCall() : nullptr;
+}
+} // namespace
+
 float SettingsModel::getCaptureGain() const {
     Thread::mustBeInTalvioThread(log().arg(QStringLiteral("SettingsModel")));
     if (mCaptureGraph && mCaptureGraph->isRunning()) return mCaptureGraph->getCaptureGain();
-    return 0.0f; // calls have no volume gain of their own yet
+    auto call = currentCall();
+    return call ? call->getMicrophoneVolumeGain() : 0.0f;
 }
 
 void SettingsModel::setCaptureGain(float gain) {
     const float before = getCaptureGain();
     if (mCaptureGraph && mCaptureGraph->isRunning()) mCaptureGraph->setCaptureGain(gain);
+    if (auto call = currentCall()) call->setMicrophoneVolumeGain(gain);
     // Announce what is now in effect: a gain that nothing took is not announced.
     const float after = getCaptureGain();
     if (milli(before) != milli(after)) Q_EMIT captureGainChanged(after);
@@ -167,19 +180,24 @@ void SettingsModel::setCaptureGain(float gain) {
 float SettingsModel::getPlaybackGain() const {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     if (mCaptureGraph && mCaptureGraph->isRunning()) return mCaptureGraph->getPlaybackGain();
-    return 0.0f;
+    auto call = currentCall();
+    return call ? call->getSpeakerVolumeGain() : 0.0f;
 }
 
 void SettingsModel::setPlaybackGain(float gain) {
     const float before = getPlaybackGain();
     if (mCaptureGraph && mCaptureGraph->isRunning()) mCaptureGraph->setPlaybackGain(gain);
+    if (auto call = currentCall()) call->setSpeakerVolumeGain(gain);
     const float after = getPlaybackGain();
     if (milli(before) != milli(after)) Q_EMIT playbackGainChanged(after);
 }
 
 float SettingsModel::getMicVolume() {
     float db = CaptureGraph::SilenceDb;
-    if (mCaptureGraph && mCaptureGraph->isRunning()) db = mCaptureGraph->getCaptureLevel();
+    if (mCaptureGraph && mCaptureGraph->isRunning())
+        db = mCaptureGraph->getCaptureLevel();
+    else if (auto call = currentCall())
+        db = call->getRecordVolume();
     float level;
     if (db < -20.0f)
         level = 0.0f;

@@ -1,9 +1,10 @@
 // Call integration, logs and crash reports, shortcut links and contact directories.
 #include "settings/SettingsModel.hpp"
 
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/crash/CrashReporter.hpp"
+#include "bridge/logger/LoggerModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -17,6 +18,12 @@
 namespace {
 QString staticPrefix(const char *function) {
     return QStringLiteral("[SettingsModel]: %1").arg(QString::fromUtf8(function));
+}
+
+// The log bridge of the running core model; empty without one.
+std::shared_ptr<LoggerModel> loggerModel() {
+    auto coreModel = CoreModel::getInstance();
+    return coreModel ? coreModel->getLogger() : nullptr;
 }
 
 // The parts of a section name split at "_", when it names a shortcut ("shortcut_<n>..."), else empty.
@@ -74,8 +81,11 @@ bool SettingsModel::getLogsEnabled(const std::shared_ptr<talvio::Config> &config
 
 void SettingsModel::setLogsEnabled(bool status) {
     if (!writeInt(UiSection, "logs_enabled", status ? 1 : 0)) return;
-    talvio::Core::enableLogCollection(status ? talvio::LogCollectionState::Enabled
-                                             : talvio::LogCollectionState::Disabled);
+    if (auto logger = loggerModel())
+        logger->enable(status);
+    else
+        talvio::Core::enableLogCollection(status ? talvio::LogCollectionState::Enabled
+                                                 : talvio::LogCollectionState::Disabled);
     Q_EMIT logsEnabledChanged(status);
 }
 
@@ -90,7 +100,9 @@ bool SettingsModel::getFullLogsEnabled(const std::shared_ptr<talvio::Config> &co
 
 void SettingsModel::setFullLogsEnabled(bool status) {
     if (!writeInt(UiSection, "full_logs_enabled", status ? 1 : 0)) return;
-    if (auto service = talvio::LoggingService::get())
+    if (auto logger = loggerModel())
+        logger->enableFullLogs(status);
+    else if (auto service = talvio::LoggingService::get())
         service->setLogLevel(status ? talvio::LogLevel::Debug : talvio::LogLevel::Message);
     Q_EMIT fullLogsEnabledChanged(status);
 }

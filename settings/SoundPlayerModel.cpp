@@ -1,7 +1,7 @@
 #include "settings/SoundPlayerModel.hpp"
 #include "utils/Translation.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "utils/Utils.hpp"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "sipcore/CliModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"

@@ -1,8 +1,9 @@
 #include "sipcore/CoreModel.hpp"
 
 #include "accounts/OIDCModel.hpp"
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
+#include "bridge/logger/LoggerModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -10,6 +11,7 @@
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/call_log.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
@@ -44,6 +46,10 @@ bool isProvisioningUrl(const QUrl &url, QString &host) {
 CoreModel::CoreModel(const QString &configPath, QThread *parent) : Listener(nullptr) {
     connect(parent, &QThread::finished, this, &CoreModel::onThreadFinished);
     mConfigPath = configPath;
+    // From here on Qt messages go to the SIP core's log files; the console shows them only in verbose mode.
+    mLogger = std::make_shared<LoggerModel>();
+    mLogger->init();
+    mLogger->moveToThread(parent);
     moveToThread(parent);
 }
 
@@ -53,6 +59,8 @@ std::shared_ptr<CoreModel> CoreModel::create(const QString &configPath, QThread 
     QMutexLocker locker(&gInstanceMutex);
     if (gCoreModel) return gCoreModel;
     auto model = std::make_shared<CoreModel>(configPath, parent);
+    // The thread checks of the whole program compare with the thread the model lives on.
+    Thread::setTalvioThread(parent);
     model->setListener(std::shared_ptr<talvio::CoreListener>(model));
     gCoreModel = model;
     return model;
@@ -66,6 +74,11 @@ std::shared_ptr<CoreModel> CoreModel::getInstance() {
 std::shared_ptr<talvio::Core> CoreModel::getCore() {
     Thread::mustBeInTalvioThread(sFunctionName);
     return mCore;
+}
+
+std::shared_ptr<LoggerModel> CoreModel::getLogger() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    return mLogger;
 }
 
 QString CoreModel::getConfigFilePath(const QString &configPath) { return Paths::getConfigFilePath(configPath, true); }
@@ -128,10 +141,9 @@ bool CoreModel::start() {
     else
         migrate();
     setPathsAfterStart();
+    // Directory contacts kept from an earlier run do not survive a restart when the setting says so.
     if (SettingsModel::clearLocalLdapFriendsUponStartup(mCore->getConfig())) {
-        // Directory contacts are kept in a friend list of their own; there is none until contacts exist.
-        if (mCore->getFriendListByName("ldap_friends"))
-            qInfo().noquote() << log().arg("Local directory contacts are kept: friend lists cannot be removed yet.");
+        if (auto ldapFriends = mCore->getFriendListByName("ldap_friends")) mCore->removeFriendList(ldapFriends);
     }
     mCore->enableFriendListSubscription(true);
 
@@ -190,6 +202,7 @@ void CoreModel::stop() {
 
 void CoreModel::onThreadFinished() {
     if (mCore && mCore->getGlobalState() == talvio::GlobalState::On) mCore->stop();
+    if (Thread::getTalvioThread() == thread()) Thread::setTalvioThread(nullptr);
     QMutexLocker locker(&gInstanceMutex);
     gCoreModel = nullptr;
 }
@@ -444,7 +457,8 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
 
 void CoreModel::onCallLogUpdated(const std::shared_ptr<talvio::Core> &core,
                                  const std::shared_ptr<talvio::CallLog> &callLog) {
-    // Missed calls are counted once call logs carry a status (the SIP core has no call logs yet).
+    // A missed call is one more unread notification.
+    if (callLog && callLog->getStatus() == talvio::Call::Status::Missed) Q_EMIT unreadNotificationsChanged();
     Q_EMIT callLogUpdated(core, callLog);
 }
 

@@ -36,6 +36,7 @@ class ChatRoom;
 class EventLog;
 } // namespace talvio
 
+class LoggerModel;
 class MagicSearchModel;
 class OIDCModel;
 
@@ -63,6 +64,8 @@ public:
 
     // SIP-core thread (thread-checked; the value is returned anyway).
     std::shared_ptr<talvio::Core> getCore();
+    // The bridge between Qt logging and the SIP core's logs, created with the model (SIP-core thread).
+    std::shared_ptr<LoggerModel> getLogger();
 
     // Creates and starts the core (SIP-core thread). A core that cannot be created is reported and start returns
     // without one. Returns whether a started core exists.
@@ -217,6 +220,13 @@ public:
     static constexpr int RcVersion = 7;
 
 Q_SIGNALS:
+    // What the application announces or applies for the SIP core: an incoming call and received messages to
+    // notify (SIP-core thread, connect directly), the presence the calls imply for every account.
+    void incomingCallToAnnounce(const std::shared_ptr<talvio::Call> &call);
+    void messagesToAnnounce(const std::shared_ptr<talvio::ChatRoom> &room,
+                            const std::list<std::shared_ptr<talvio::ChatMessage>> &messages);
+    void callPresenceChanged(TalvioEnums::Presence presence);
+
     void friendCreated(const std::shared_ptr<talvio::Friend> &f);
     void friendCreatedByUser(const std::shared_ptr<talvio::Friend> &f);
     void friendRemoved(const std::shared_ptr<talvio::Friend> &f);
@@ -322,6 +332,7 @@ private:
     mutable QMutex mLastCreatedChatRoomMutex;
     std::shared_ptr<talvio::ChatRoom> mLastCreatedChatRoom;
     std::shared_ptr<talvio::Core> mCore;
+    std::shared_ptr<LoggerModel> mLogger;
     QString mConfigPath;
     QString mProvisioningHost;
     bool mProvisioningAuthenticationEnabled = false;

@@ -2,11 +2,7 @@
 // do-not-disturb and the presence of the accounts while calls exist.
 #include "sipcore/CoreModel.hpp"
 
-#include "accounts/AccountCore.hpp"
-#include "accounts/AccountList.hpp"
-#include "app/App.hpp"
 #include "crm/ExternalUrl.hpp"
-#include "notifications/Notifier.hpp"
 #include "settings/SettingsModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -27,25 +23,6 @@ QString encodeCallControlValue(const QString &value) {
     return QString::fromLatin1(value.trimmed().toUtf8().toPercentEncoding());
 }
 
-// The notifier announces incoming calls once it offers notifyReceivedCall; until then the call is only logged.
-template <class N> void notifyReceivedCall(N *notifier, const std::shared_ptr<talvio::Call> &call) {
-    if constexpr (requires { notifier->notifyReceivedCall(call); })
-        notifier->notifyReceivedCall(call);
-    else
-        qInfo().noquote() << "[CoreModel] The notifier has no incoming-call announcement yet.";
-}
-
-// GUI thread: every account publishes the presence that the calls imply (not a presence the user chose).
-void applyCallPresence(TalvioEnums::Presence presence) {
-    App *app = App::getInstance();
-    if (!app) return;
-    QSharedPointer<AccountList> accounts = app->getAccountList();
-    if (!accounts) return;
-    for (int row = 0; row < accounts->rowCount(); ++row) {
-        auto account = accounts->getAt(row).objectCast<AccountCore>();
-        if (account) Q_EMIT account->lSetPresence(presence, false, false);
-    }
-}
 } // namespace
 
 void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
@@ -53,14 +30,8 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, co
     qInfo().noquote() << log().arg("Call state changed") << call.get() << int(state);
     switch (state) {
         case talvio::Call::State::IncomingReceived: {
-            App *app = App::getInstance();
-            Notifier *notifier = app ? app->getNotifier() : nullptr;
-            if (notifier) {
-                qInfo().noquote() << "Incoming received, display call notification";
-                notifyReceivedCall(notifier, call);
-            } else {
-                qWarning().noquote() << "App notifier is null ! Cannot display call notification";
-            }
+            qInfo().noquote() << "Incoming received, display call notification";
+            Q_EMIT incomingCallToAnnounce(call);
             openCallControlUrl(core, call, "incoming_call_url_enabled", "incoming_call_url");
             break;
         }
@@ -79,9 +50,8 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, co
     }
     const int callCount = core ? core->getCallsNb() : 0;
     const TalvioEnums::Presence presence = callCount > 0 ? TalvioEnums::Presence::Busy : TalvioEnums::Presence::Online;
-    if (auto application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-                application, [presence]() { applyCallPresence(presence); }, Qt::QueuedConnection);
+    // Every account publishes the presence that the calls imply (not a presence the user chose).
+    Q_EMIT callPresenceChanged(presence);
     Q_EMIT callStateChanged(core, call, state, message);
 }
 

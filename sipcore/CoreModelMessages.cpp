@@ -2,8 +2,6 @@
 // home-domain conversation with the same extension, and the retransmission index of those copies.
 #include "sipcore/CoreModel.hpp"
 
-#include "app/App.hpp"
-#include "notifications/Notifier.hpp"
 #include "settings/SettingsModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -45,19 +43,6 @@ std::string makeAppData(const std::shared_ptr<talvio::ChatMessage> &message) {
     return id.empty() ? std::string() : DomainAliasPrefix + id;
 }
 
-// The notifier shows received messages once it offers notifyReceivedMessages.
-template <class N>
-void notifyReceivedMessages(N *notifier, const std::shared_ptr<talvio::ChatRoom> &room,
-                            const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
-    if constexpr (requires { notifier->notifyReceivedMessages(room, messages); })
-        notifier->notifyReceivedMessages(room, messages);
-}
-
-void notify(const std::shared_ptr<talvio::ChatRoom> &room,
-            const std::list<std::shared_ptr<talvio::ChatMessage>> &messages) {
-    App *app = App::getInstance();
-    if (Notifier *notifier = app ? app->getNotifier() : nullptr) notifyReceivedMessages(notifier, room, messages);
-}
 } // namespace
 
 QStringList CoreModel::getDomainAliases(const std::shared_ptr<talvio::Config> &config) {
@@ -197,7 +182,7 @@ void CoreModel::onMessageReceived(const std::shared_ptr<talvio::Core> &core,
         }
     }
     Q_EMIT unreadNotificationsChanged();
-    notify(announcedRoom, {announcedMessage});
+    Q_EMIT messagesToAnnounce(announcedRoom, {announcedMessage});
     Q_EMIT messageReceived(core, announcedRoom, announcedMessage);
 }
 
@@ -243,5 +228,5 @@ void CoreModel::onMessagesReceived(const std::shared_ptr<talvio::Core> &core,
         Q_EMIT unreadNotificationsChanged();
         Q_EMIT messagesReceived(core, announcedRoom, list);
     }
-    notify(announcedRoom, list);
+    Q_EMIT messagesToAnnounce(announcedRoom, list);
 }

@@ -38,6 +38,8 @@ public:
         if (mMonitor && mListener) mMonitor->addListener(mListener);
     }
     void onRemoveListener() override { setListener(nullptr); }
+    // The object listened to. Set once, when the model is made, so any thread may read it afterwards.
+    std::shared_ptr<T> getMonitor() const { return mMonitor; }
 
     std::shared_ptr<T> mMonitor;
     std::shared_ptr<L> mListener;

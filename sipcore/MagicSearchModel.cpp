@@ -1,6 +1,6 @@
 #include "sipcore/MagicSearchModel.hpp"
 
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "contacts/FriendsManager.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -41,7 +41,7 @@ void MagicSearchModel::search(QString filter, int sourceFlags, TalvioEnums::Magi
     }
     if ((sourceFlags & RemoteCardDAV) && filter.size() < cardDavMinimum) sourceFlags &= ~RemoteCardDAV;
     qInfo().noquote() << log().arg("Searching ") << filter << " from " << sourceFlags << " with limit " << maxResults;
-    const auto libraryAggregation = static_cast<talvio::MagicSearch::Aggregation>(int(aggregation));
+    const auto libraryAggregation = TalvioEnums::toTalvio(aggregation);
     const std::string text = filter == "*" ? std::string() : Utils::toCoreString(filter);
     if (mMonitor) mMonitor->getContactsListAsync(text, "", sourceFlags, libraryAggregation);
 }

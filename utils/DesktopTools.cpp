@@ -7,6 +7,13 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 const char *const ScreenSaverService = "org.freedesktop.ScreenSaver";
@@ -55,13 +62,126 @@ void DesktopTools::uninhibit() {
     if (!reply.isValid()) qDebug() << "[DesktopTools] Screen saver not released:" << reply.error().message();
 }
 
-QList<QVariantMap> DesktopTools::getWindows() { return {}; }
+namespace {
+// The connection of the X11 session the program runs in; null (said once in the log) in any other session.
+xcb_connection_t *x11Connection() {
+    auto x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection()) return x11->connection();
+    static bool said = false;
+    if (!said) {
+        said = true;
+        qWarning().noquote() << QStringLiteral("[DesktopTools] This session (%1) does not let the program list or "
+                                               "capture other windows: window sharing needs an X11 session.")
+                                        .arg(QGuiApplication::platformName());
+    }
+    return nullptr;
+}
 
-QImage DesktopTools::getWindowIcon(quint64) { return QImage(); }
+template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T> XcbReply<T> xcbReply(T *value) { return XcbReply<T>(value, &std::free); }
 
-QImage DesktopTools::getWindowImage(quint64) {
-    qCritical() << "[DesktopTools] Cannot get window size";
-    return QImage();
+xcb_atom_t xcbAtom(xcb_connection_t *connection, const char *name) {
+    auto answer = xcbReply(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr));
+    return answer ? answer->atom : XCB_ATOM_NONE;
+}
+
+// The whole value of a window property (up to 16 MiB); empty when the window has none.
+QByteArray windowProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    auto answer = xcbReply(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, name, type, 0, 4 * 1024 * 1024), nullptr));
+    if (!answer || answer->type == XCB_ATOM_NONE) return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(answer.get())),
+                      xcb_get_property_value_length(answer.get()) * (answer->format / 8));
+}
+
+QString windowTitle(xcb_connection_t *connection, xcb_window_t window) {
+    const QByteArray utf8 =
+            windowProperty(connection, window, xcbAtom(connection, "_NET_WM_NAME"), xcbAtom(connection, "UTF8_STRING"));
+    if (!utf8.isEmpty()) return QString::fromUtf8(utf8);
+    return QString::fromLocal8Bit(windowProperty(connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+}
+
+// The windows the window manager manages; without one, the mapped top-level windows.
+QList<xcb_window_t> topLevelWindows(xcb_connection_t *connection) {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const QByteArray managed =
+            windowProperty(connection, root, xcbAtom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    QList<xcb_window_t> windows;
+    if (!managed.isEmpty()) {
+        const auto *ids = reinterpret_cast<const xcb_window_t *>(managed.constData());
+        for (qsizetype i = 0; i < managed.size() / qsizetype(sizeof(xcb_window_t)); ++i)
+            windows << ids[i];
+        return windows;
+    }
+    auto tree = xcbReply(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
+    if (!tree) return windows;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        auto attributes = xcbReply(xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) windows << children[i];
+    }
+    return windows;
+}
+} // namespace
+
+QList<QVariantMap> DesktopTools::getWindows() {
+    QList<QVariantMap> entries;
+    xcb_connection_t *connection = x11Connection();
+    if (!connection) return entries;
+    for (xcb_window_t window : topLevelWindows(connection)) {
+        const QString title = windowTitle(connection, window);
+        if (title.isEmpty()) continue;
+        entries.append({{QStringLiteral("name"), title}, {QStringLiteral("windowId"), qulonglong(window)}});
+    }
+    return entries;
+}
+
+// The largest image of the window's icon property (_NET_WM_ICON: width, height, then ARGB pixels, repeated).
+QImage DesktopTools::getWindowIcon(quint64 id) {
+    xcb_connection_t *connection = x11Connection();
+    if (!connection) return QImage();
+    const QByteArray data =
+            windowProperty(connection, xcb_window_t(id), xcbAtom(connection, "_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+    const auto *values = reinterpret_cast<const uint32_t *>(data.constData());
+    const qsizetype count = data.size() / qsizetype(sizeof(uint32_t));
+    QImage best;
+    for (qsizetype at = 0; at + 2 <= count;) {
+        const qsizetype width = values[at], height = values[at + 1];
+        if (width <= 0 || height <= 0 || at + 2 + width * height > count) break;
+        if (width * height > qsizetype(best.width()) * best.height()) {
+            QImage icon(int(width), int(height), QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(icon.scanLine(y), values + at + 2 + y * width, size_t(width) * sizeof(uint32_t));
+            best = icon;
+        }
+        at += 2 + width * height;
+    }
+    return best;
+}
+
+QImage DesktopTools::getWindowImage(quint64 id) {
+    xcb_connection_t *connection = x11Connection();
+    if (!connection) return QImage();
+    const auto window = xcb_window_t(id);
+    auto geometry = xcbReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry || geometry->width == 0 || geometry->height == 0) {
+        qCritical() << "[DesktopTools] Cannot get window size";
+        return QImage();
+    }
+    auto image = xcbReply(xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
+            nullptr));
+    if (!image || image->depth < 24 ||
+        xcb_get_image_data_length(image.get()) < int(geometry->width) * geometry->height * 4) {
+        qCritical() << "[DesktopTools] Cannot capture the window";
+        return QImage();
+    }
+    QImage captured(xcb_get_image_data(image.get()), geometry->width, geometry->height, geometry->width * 4,
+                    QImage::Format_RGB32);
+    return captured.copy();
 }
 
 QVariantList DesktopTools::getScreens() {

@@ -8,9 +8,10 @@
 // captures, the screens, and the display-awake switch.
 //
 // On Linux the display is kept awake through the session bus (org.freedesktop.ScreenSaver Inhibit/UnInhibit);
-// without a session bus or screen-saver service the switch only changes the property. Windows of other programs
-// are not enumerated or captured on this platform (no portable way under Wayland or the offscreen platform): the
-// window list is empty, icons are null and a capture logs "[DesktopTools] Cannot get window size" and is null.
+// without a session bus or screen-saver service the switch only changes the property. Windows are listed, their
+// icons read and their content captured through the X server of an X11 session; a session that cannot list other
+// programs' windows (Wayland, the offscreen platform) says so once in the log and gives an empty list, null icons
+// and null captures.
 class DesktopTools : public QObject {
     Q_OBJECT
     Q_PROPERTY(

@@ -1,8 +1,8 @@
 #include "utils/KeyboardShortcuts.hpp"
 
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
 #include "bridge/TalvioEnums.hpp"
+#include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallList.hpp"
 #include "utils/Utils.hpp"
@@ -16,7 +16,7 @@ DEFINE_ABSTRACT_OBJECT(KeyboardShortcuts)
 
 namespace {
 QSharedPointer<CallList> callList() {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     return app ? app->getCallList() : nullptr;
 }
 

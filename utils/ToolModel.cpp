@@ -1,7 +1,7 @@
 #include "utils/ToolModel.hpp"
 
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"

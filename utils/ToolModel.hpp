@@ -20,7 +20,9 @@
 namespace talvio {
 class Account;
 class Address;
+class ChatMessage;
 class ChatRoom;
+class Content;
 class Call;
 class Conference;
 class ConferenceParams;
@@ -167,6 +169,12 @@ public:
     static QString makeTextPartBold(const QString &text, const QString &part);
     // Whether a recognised link may become an anchor: http, https, sip, sips, tel, mailto or "www.".
     static bool isSafeLinkTarget(const QString &link);
+    // The one-line text that stands for a content, a list of contents or a message in conversation lists,
+    // notifications and replies: the text itself, a file name, a voice-recording label, a meeting-invitation label or
+    // the deleted-message label (SIP-core thread).
+    static QString getMessageFromContent(const std::shared_ptr<talvio::Content> &content);
+    static QString getMessageFromContent(const std::list<std::shared_ptr<talvio::Content>> &contents);
+    static QString getMessageFromMessage(const std::shared_ptr<talvio::ChatMessage> &message);
     // ---- end of message text -------------------------------------------------------------------------------------
 
     DECLARE_ABSTRACT_OBJECT

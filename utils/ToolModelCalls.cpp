@@ -1,8 +1,8 @@
 // Outgoing calls, conferences, group calls and conversations, placed on the SIP core (SIP-core thread).
 #include "utils/ToolModel.hpp"
 
-#include "app/Thread.hpp"
 #include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
 #include "calls/CallModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"

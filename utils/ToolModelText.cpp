@@ -1,9 +1,19 @@
 // Message text to the rich text that the QML text items display.
+#include "bridge/Thread.hpp"
 #include "utils/LinkPatterns.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/address.hh"
+#include "talvio/chat_message.hh"
+#include "talvio/chat_room.hh"
+#include "talvio/content.hh"
+#include "talvio/friend.hh"
+#include "talvio/participant.hh"
+
 #include <QColor>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -124,8 +134,20 @@ QString ToolModel::encodeTextToQmlRichFormat(const QString &text, const QString 
                                              const QVariantMap &options,
                                              const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
     if (!chatRoom) return encodeTextToQmlRichFormat(text, textPartToBold, options, nullptr);
-    // The SIP core's rooms do not list their participants yet: a room resolves no mention until they do.
-    const QList<MentionParticipant> participants;
+    QList<MentionParticipant> participants;
+    for (const auto &participant : chatRoom->getParticipants()) {
+        auto address = participant ? participant->getAddress() : nullptr;
+        if (!address) continue;
+        MentionParticipant mention;
+        mention.username = Utils::fromCoreString(address->getUsername());
+        mention.uri = Utils::fromCoreString(address->asStringUriOnly());
+        if (auto found = findFriendByAddress(address)) {
+            mention.hasFriend = true;
+            if (auto friendAddress = found->getAddress())
+                mention.friendDisplayName = Utils::fromCoreString(friendAddress->getDisplayName());
+        }
+        participants.append(mention);
+    }
     return encodeTextToQmlRichFormat(text, textPartToBold, options, &participants);
 }
 
@@ -174,4 +196,96 @@ QString ToolModel::encodeTextToQmlRichFormat(const QString &text, const QString 
     }
     if (previousIsLink && !result.endsWith(QLatin1Char(' '))) result += QLatin1Char(' ');
     return QStringLiteral("<p style='white-space: pre-wrap;'>") + result + QStringLiteral("</p>");
+}
+
+// ---- One-line texts of messages ----------------------------------------------------------------------------------
+
+namespace {
+enum class InvitationState { None, New, Updated, Cancelled };
+
+// The state of a meeting invitation read from its iCalendar body: a cancelling method, else an update when the
+// sequence number is above zero, else a new meeting. A body without an event is no invitation.
+InvitationState invitationState(const std::shared_ptr<talvio::Content> &content) {
+    const QString body = Utils::fromCoreString(content->getUtf8Text());
+    if (!body.contains(QStringLiteral("BEGIN:VEVENT"), Qt::CaseInsensitive)) return InvitationState::None;
+    static const QRegularExpression method(QStringLiteral("^METHOD:\\s*CANCEL\\s*$"),
+                                           QRegularExpression::MultilineOption |
+                                                   QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression status(QStringLiteral("^STATUS:\\s*CANCELLED\\s*$"),
+                                           QRegularExpression::MultilineOption |
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (method.match(body).hasMatch() || status.match(body).hasMatch()) return InvitationState::Cancelled;
+    static const QRegularExpression sequence(QStringLiteral("^SEQUENCE:\\s*(\\d+)\\s*$"),
+                                             QRegularExpression::MultilineOption |
+                                                     QRegularExpression::CaseInsensitiveOption);
+    const auto match = sequence.match(body);
+    return match.hasMatch() && match.captured(1).toInt() > 0 ? InvitationState::Updated : InvitationState::New;
+}
+
+QString invitationLabel(InvitationState state) {
+    switch (state) {
+        case InvitationState::New:
+            return translatedOr("ToolModel", "conference_invitation", "Meeting invitation");
+        case InvitationState::Updated:
+            return translatedOr("ToolModel", "conference_invitation_updated", "Meeting modification");
+        case InvitationState::Cancelled:
+            return translatedOr("ToolModel", "conference_invitation_cancelled", "Meeting cancellation");
+        case InvitationState::None:
+            break;
+    }
+    return {};
+}
+
+QString voiceRecordingLabel(const std::shared_ptr<talvio::Content> &content) {
+    return translatedOr("ToolModel", "voice_recording_duration", "Voice recording (%1)")
+            .arg(Utils::formatDuration(content->getFileDuration()));
+}
+
+bool isFileLike(const std::shared_ptr<talvio::Content> &content) {
+    return content->isFile() || content->isFileTransfer() || content->isFileEncrypted();
+}
+} // namespace
+
+QString ToolModel::getMessageFromContent(const std::shared_ptr<talvio::Content> &content) {
+    Thread::mustBeInTalvioThread(QStringLiteral("[ToolModel]: getMessageFromContent(content)"));
+    if (!content) return {};
+    if (content->isText()) return Utils::fromCoreString(content->getUtf8Text());
+    if (content->isVoiceRecording()) return voiceRecordingLabel(content);
+    if (isFileLike(content)) return Utils::fromCoreString(content->getName());
+    if (content->isIcalendar()) return invitationLabel(invitationState(content));
+    if (content->isMultipart()) return getMessageFromContent(content->getParts());
+    return {};
+}
+
+QString ToolModel::getMessageFromContent(const std::list<std::shared_ptr<talvio::Content>> &contents) {
+    Thread::mustBeInTalvioThread(QStringLiteral("[ToolModel]: getMessageFromContent(contents)"));
+    QString fileNames;
+    for (const auto &content : contents) {
+        if (!content) continue;
+        if (content->isText()) {
+            const QString text = Utils::fromCoreString(content->getUtf8Text());
+            if (!text.isEmpty()) return text;
+        } else if (content->isVoiceRecording()) {
+            return voiceRecordingLabel(content);
+        } else if (isFileLike(content)) {
+            if (!fileNames.isEmpty()) fileNames += QStringLiteral(", ");
+            fileNames += Utils::fromCoreString(content->getName());
+        } else if (content->isIcalendar()) {
+            const QString label = invitationLabel(invitationState(content));
+            if (!label.isEmpty()) return label;
+        } else if (content->isMultipart()) {
+            return getMessageFromContent(content->getParts());
+        }
+    }
+    return fileNames;
+}
+
+QString ToolModel::getMessageFromMessage(const std::shared_ptr<talvio::ChatMessage> &message) {
+    if (!message) return {};
+    if (message->isRetracted())
+        return message->isOutgoing() ? translatedOr("ToolModel", "conversation_message_content_deleted_by_us_label",
+                                                    "You have deleted this message")
+                                     : translatedOr("ToolModel", "conversation_message_content_deleted_label",
+                                                    "This message has been deleted");
+    return getMessageFromContent(message->getContents());
 }

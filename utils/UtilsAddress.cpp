@@ -1,11 +1,14 @@
 // Address texts and the lookups that ask the SIP core for a contact, an account or a display name.
 #include "utils/Utils.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
+
+#include "accounts/AccountGui.hpp"
 #include "bridge/VariantObject.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/AppAccess.hpp"
 #include "utils/ToolModel.hpp"
+#include <QCoreApplication>
 
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -21,7 +24,7 @@
 
 namespace {
 bool coreStarted() {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     return app && app->getCoreStarted();
 }
 
@@ -92,9 +95,14 @@ void Utils::openContactAtAddress(const QString &address) {
     QMetaObject::invokeMethod(
             model.get(),
             [address]() {
-                // The SIP core keeps no contacts yet: every address opens the form for a new contact.
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [address]() {
-                    if (QQuickWindow *window = getMainWindow())
+                // A known contact opens its page; any other address the form for a new contact.
+                const bool known = ToolModel::findFriendByAddress(address) != nullptr;
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [address, known]() {
+                    QQuickWindow *window = getMainWindow();
+                    if (!window) return;
+                    if (known)
+                        QMetaObject::invokeMethod(window, "displayContactPage", Q_ARG(QVariant, address));
+                    else
                         QMetaObject::invokeMethod(window, "displayCreateContactPage", Q_ARG(QVariant, QString()),
                                                   Q_ARG(QVariant, address));
                 });
@@ -145,8 +153,11 @@ VariantObject *Utils::interpretUrl(const QString &uri) {
 // Account cores are not built from a SIP-core account yet: no local account is handed out.
 VariantObject *Utils::findLocalAccountByAddress(const QString &address) {
     if (!coreStarted()) return nullptr;
-    Q_UNUSED(address)
-    return requested("findLocalAccountByAddress", QVariant(), []() { return QVariant(); });
+    return requested("findLocalAccountByAddress", QVariant(), [address]() {
+        auto account = ToolModel::findAccount(address);
+        if (!account) return QVariant();
+        return QVariant::fromValue(new AccountGui(AccountCore::create(account)));
+    });
 }
 
 VariantObject *Utils::haveAccount() {

@@ -2,7 +2,7 @@
 // requested address is created, changed or removed.
 #include "utils/Utils.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "bridge/VariantObject.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -15,7 +15,7 @@
 
 namespace {
 bool asyncCoreStarted() {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     return app && app->getCoreStarted();
 }
 

@@ -1,7 +1,7 @@
 // Call creation and desk-phone click-to-dial.
 #include "utils/Utils.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "calls/CallGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "settings/SettingsCore.hpp"
@@ -73,7 +73,7 @@ void runCtiDialJob(const QString &destination) {
 
 void Utils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnums::MediaEncryption mediaEncryption,
                        const QString &prepareTransfertAddress, const QHash<QString, QString> &headers) {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     QSharedPointer<SettingsCore> settings = app ? app->getSettings() : nullptr;
     if (mediaEncryption == TalvioEnums::MediaEncryption::None && settings) {
         const QVariant id = settings->property("mediaEncryption").toMap().value(QStringLiteral("id"));
@@ -122,7 +122,7 @@ void Utils::requestCtiDial(const QString &destination) {
 }
 
 bool Utils::ctiAvailable() {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     if (!app || !app->getCoreStarted()) return false;
     QObject *blfPresence = app->getBlfPresence();
     return blfPresence && blfPresence->property("ctiAvailable").toBool();
@@ -130,7 +130,7 @@ bool Utils::ctiAvailable() {
 
 void Utils::openCallsWindow(CallGui *call) {
     if (!call) return;
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     if (!app) return;
     if (QQuickWindow *window = app->getOrCreateCallsWindow(QVariant::fromValue(call))) smartShowWindow(window);
 }

@@ -1,8 +1,8 @@
 // Conversations for the pages (lookup, creation, opening) and the message actions (forward, reply, edit, voice).
 #include "utils/Utils.hpp"
 
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/VariantObject.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
@@ -37,7 +37,7 @@
 
 namespace {
 bool coreStarted() {
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     return app && app->getCoreStarted();
 }
 
@@ -68,7 +68,7 @@ void postToApp(std::function<void()> function) {
 QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QString &notFoundLine, bool warning) {
     if (!room) return QVariant();
     const QString identifier = Utils::fromCoreString(room->getIdentifier());
-    App *app = App::getInstance();
+    AppContext *app = AppContext::get();
     QSharedPointer<ChatList> list = app ? app->getChatList() : nullptr;
     QSharedPointer<ChatCore> chat = list ? list->findChatByIdentifier(identifier) : nullptr;
     if (!chat) {
@@ -80,7 +80,7 @@ QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QStr
     }
     if (!chat) return QVariant();
     auto gui = new ChatGui(chat);
-    if (app) gui->moveToThread(app->thread());
+    if (auto guiApplication = QCoreApplication::instance()) gui->moveToThread(guiApplication->thread());
     return QVariant::fromValue(gui);
 }
 
@@ -158,8 +158,7 @@ VariantObject *Utils::getChatForAddress(QString address) {
             connection->invokeToCore([uri]() {
                 Utils::showInformationPopup(tr("information_popup_error_title"),
                                             tr("information_popup_chatroom_creation_error_message").arg(uri), false,
-                                            App::getInstance() ? App::getInstance()->getOrCreateCallsWindow()
-                                                               : nullptr);
+                                            AppContext::get() ? AppContext::get()->getOrCreateCallsWindow() : nullptr);
             });
         }
         return QVariant();
@@ -372,7 +371,7 @@ VariantObject *Utils::createVoiceRecordingMessage(RecorderGui *recorderGui, Chat
         auto messageCore = ChatMessageCore::create(message);
         if (!messageCore) return QVariant();
         auto gui = new ChatMessageGui(messageCore);
-        if (App *app = App::getInstance()) gui->moveToThread(app->thread());
+        if (auto app = QCoreApplication::instance()) gui->moveToThread(app->thread());
         return QVariant::fromValue(gui);
     });
     object->requestValue();

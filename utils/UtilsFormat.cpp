@@ -1,7 +1,7 @@
 // Date, time and elapsed-time texts; name initials and small text tests.
 #include "utils/Utils.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -9,7 +9,7 @@
 
 namespace {
 QLocale applicationLocale() {
-    if (auto app = App::getInstance()) return app->getLocale();
+    if (auto app = AppContext::get()) return app->getLocale();
     return QLocale();
 }
 

@@ -1,7 +1,7 @@
 // Message and name text prepared for display: bolding, emoji tests, empty test, ephemeral labels.
 #include "utils/Utils.hpp"
 
-#include "app/App.hpp"
+#include "bridge/AppContext.hpp"
 #include "bridge/VariantObject.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -29,7 +29,7 @@ bool Utils::isEmojiCodepoint(char32_t code) {
 
 VariantObject *Utils::encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
                                                 const QVariantMap &options, QObject *chat) {
-    auto app = App::getInstance();
+    auto app = AppContext::get();
     if (!app || !app->getCoreStarted()) return nullptr;
     // The conversation classes do not hand their room to other threads yet: without a room, mentions stay text
     // while links and escaping apply.

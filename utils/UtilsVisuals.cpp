@@ -1,8 +1,8 @@
 // Presence and registration colours, icons and texts, read from the style documents.
 #include "utils/Utils.hpp"
 
-#include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ const char *const kStyleDocument = "qrc:/qt/qml/Talvio/view/Style/DefaultStyle.q
 const char *const kIconsDocument = "qrc:/qt/qml/Talvio/view/Style/AppIcons.qml";
 
 QQmlEngine *styleEngine() {
-    if (auto app = App::getInstance())
+    if (auto app = AppContext::get())
         if (auto engine = app->getEngine()) return engine;
     // Without the application's engine (tools, tests) the documents are read with an engine of their own.
     static QQmlEngine *ownEngine = nullptr;

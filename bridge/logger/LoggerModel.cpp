@@ -20,6 +20,10 @@ LoggerModel::LoggerModel(QObject *parent) : QObject(parent) {
     connect(logger, &QtLogger::requestVerboseEnabled, this, &LoggerModel::enableVerbose, Qt::QueuedConnection);
     connect(logger, &QtLogger::requestQtOnlyEnabled, this, &LoggerModel::enableQtOnly, Qt::QueuedConnection);
     connect(this, &LoggerModel::talvioLogReceived, logger, &QtLogger::onCoreLog, Qt::QueuedConnection);
+    // The shell may have asked for verbose mode before this model existed.
+    mVerbose = logger->isVerbose();
+    // What was logged before anybody listened goes into the log files too.
+    logger->releaseHeldMessages();
 }
 
 LoggerModel::~LoggerModel() {

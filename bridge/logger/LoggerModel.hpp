@@ -9,7 +9,7 @@
 #include <string>
 
 // Joins Qt logging to the SIP core's logging service and its log files ("BrevanePBX*.log", 50 MiB each).
-// Created by the core model, then lives on the SIP-core thread.
+// Created by the core model (CoreModel::getLogger), then lives on the SIP-core thread.
 class LoggerModel : public QObject {
     Q_OBJECT
 

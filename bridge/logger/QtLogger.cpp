@@ -38,6 +38,7 @@ QtLogger *QtLogger::getInstance() { return gInstance; }
 void QtLogger::enableVerbose(bool verbose) {
     if (!gInstance) return;
     gInstance->mVerbose = verbose;
+    if (verbose) gInstance->printHeldMessages();
     Q_EMIT gInstance->requestVerboseEnabled(verbose);
 }
 
@@ -50,11 +51,48 @@ void QtLogger::handleMessage(QtMsgType type, const QMessageLogContext &context, 
     Q_UNUSED(context)
     QtLogger *instance = gInstance;
     const bool connected = instance && instance->isSignalConnected(QMetaMethod::fromSignal(&QtLogger::qtLogReceived));
-    if ((instance && instance->mVerbose) || !connected) {
+    const bool verbose = instance && instance->mVerbose;
+    if (verbose || (!connected && !(instance && instance->holdMessage(type, msg)))) {
         QString text;
         printLine(text, "app", TalvioEnums::toTalvio(type), msg.toUtf8().toStdString());
     }
     if (instance) Q_EMIT instance->qtLogReceived(type, msg);
+}
+
+bool QtLogger::holdMessage(QtMsgType type, const QString &msg) {
+    if (mListened || (type != QtDebugMsg && type != QtInfoMsg)) return false;
+    QMutexLocker locker(&mHeldMutex);
+    if (mListened) return false;
+    if (mHeld.size() >= HeldMessageLimit) {
+        mHeld.removeFirst();
+        if (mHeldPrinted > 0) --mHeldPrinted;
+    }
+    mHeld.append({type, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")), msg});
+    return true;
+}
+
+void QtLogger::printHeldMessages() {
+    QMutexLocker locker(&mHeldMutex);
+    // Each held line is printed once, however often verbose mode is switched on.
+    for (; mHeldPrinted < mHeld.size(); ++mHeldPrinted) {
+        const auto &held = mHeld.at(mHeldPrinted);
+        const QString line =
+                formatLine(held.timestamp, QStringLiteral("app"), TalvioEnums::toTalvio(held.type), held.text);
+        std::fprintf(stdout, "%s", line.toLocal8Bit().constData());
+    }
+    std::fflush(stdout);
+}
+
+void QtLogger::releaseHeldMessages() {
+    QList<HeldMessage> held;
+    {
+        QMutexLocker locker(&mHeldMutex);
+        mListened = true;
+        held.swap(mHeld);
+        mHeldPrinted = 0;
+    }
+    for (const auto &message : std::as_const(held))
+        Q_EMIT qtLogReceived(message.type, message.text);
 }
 
 QString QtLogger::levelName(talvio::LogLevel level) {

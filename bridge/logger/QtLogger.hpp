@@ -2,6 +2,8 @@
 
 #include "talvio/enums.hh"
 
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -11,6 +13,11 @@
 // every Qt log line goes through handleMessage. Console line format:
 // " yyyy-MM-dd hh:mm:ss:zzz [domain] LEVEL message". Only the message text is printed: no file, line,
 // function or category of the logging call.
+//
+// Until the first LoggerModel listens, debug and info lines are held back (up to HeldMessageLimit) instead of being
+// printed: a run that ends early, such as "--version", prints only its own answer. Warnings and worse are printed at
+// once. The held lines are printed when verbose mode is switched on and handed to the log files when LoggerModel
+// starts listening. Once a LoggerModel has listened, a message nobody listens to is printed again.
 class QtLogger : public QObject {
     Q_OBJECT
 
@@ -35,6 +42,11 @@ public:
 
     bool isVerbose() const { return mVerbose; }
 
+    // Called by LoggerModel once it is connected: the held lines go out through qtLogReceived, and from then on
+    // nothing is held any more.
+    void releaseHeldMessages();
+    static constexpr int HeldMessageLimit = 2000;
+
 public Q_SLOTS:
     void onCoreLog(const std::string &domain, talvio::LogLevel level, const std::string &message);
 
@@ -44,6 +56,19 @@ Q_SIGNALS:
     void requestQtOnlyEnabled(bool qtOnly);
 
 private:
+    struct HeldMessage {
+        QtMsgType type;
+        QString timestamp;
+        QString text;
+    };
+    // Holds the line when nobody listened yet; false when it must be printed.
+    bool holdMessage(QtMsgType type, const QString &msg);
+    void printHeldMessages();
+
     // Written at start-up by the shell, read by the handler on every logging thread.
     std::atomic<bool> mVerbose{false};
+    std::atomic<bool> mListened{false};
+    QMutex mHeldMutex;
+    QList<HeldMessage> mHeld;
+    qsizetype mHeldPrinted = 0;
 };

@@ -2,23 +2,23 @@
 set(ACCOUNTS_TEST_LIBS brevane_accounts brevane_sipcore brevane_settings brevane_utils brevane_bridge brevane_accounts
     brevane_sipcore brevane_settings brevane_utils talvio)
 brevane_add_test(tst_account_signin
-  SOURCES ${TEST_DIR}/tst_account_signin.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_account_signin.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 180)
 brevane_add_test(tst_account_model
-  SOURCES ${TEST_DIR}/tst_account_model.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_account_model.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 60)
 brevane_add_test(tst_account_devices
-  SOURCES ${TEST_DIR}/tst_account_devices.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_account_devices.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
 brevane_add_test(tst_oidc
-  SOURCES ${TEST_DIR}/tst_oidc.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_oidc.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
 brevane_add_test(tst_login_page
-  SOURCES ${TEST_DIR}/tst_login_page.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_login_page.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
 brevane_add_test(tst_account_creation
-  SOURCES ${TEST_DIR}/tst_account_creation.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_account_creation.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
 brevane_add_test(tst_register_page
-  SOURCES ${TEST_DIR}/tst_register_page.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_register_page.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)

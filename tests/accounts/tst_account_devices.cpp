@@ -2,8 +2,8 @@
 // account-manager service that the test runs on 127.0.0.1 for the devices of an account; the list, its records and
 // the proxy live on the GUI (test) thread. Listing, deleting, failures, missing service URL, binding rules, the
 // proxy's order and the thread each object lives and dies on.
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
-#include "sipcore/ThreadStub.hpp"
 
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountDeviceCore.hpp"
@@ -281,17 +281,18 @@ private Q_SLOTS:
     // thread, and removal work that still holds the model keeps it (and its device) alive until it is done.
     void deviceModelLifetime() {
         auto d = device("Desk", "Brevane/1.0", 1000);
-        const int violations = gTalvioThreadViolations;
+        const int violations = Thread::getViolationCount();
+        brevane::test::expectThreadCheckFailures(violations + 1);
         {
             auto model = Utils::makeQObject_ptr<AccountDeviceModel>(d);
-            QCOMPARE(gTalvioThreadViolations - violations, 1);
+            QCOMPARE(Thread::getViolationCount() - violations, 1);
             QCOMPARE(countLog(QtCriticalMsg, "[Thread] Not processing in Talvio thread from AccountDeviceModel"), 1);
             QCOMPARE(model->getDevice().get(), d.get());
             QCOMPARE(model->getClassName(), QStringLiteral("AccountDeviceModel"));
         }
 
         auto record = recordOnSipThread(d);
-        QCOMPARE(gTalvioThreadViolations - violations, 1); // built on the right thread: no new line
+        QCOMPARE(Thread::getViolationCount() - violations, 1); // built on the right thread: no new line
         QCOMPARE(record->thread(), QThread::currentThread());
         auto model = record->getModel();
         QCOMPARE(model->thread(), &mSipThread);

@@ -2,6 +2,7 @@
 // into the account's parameters and announces it only then; an unreadable address is refused with its text; the
 // transport survives the registrar write that follows it; removal, message waiting and presence.
 
+#include "accounts/AccountList.hpp"
 #include "accounts/AccountModel.hpp"
 #include "bridge/Paths.hpp"
 #include "common/CoreModelFixture.hpp"
@@ -69,6 +70,33 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { mModel->stop(); }
+
+    // The program's account list is filled from the SIP core and follows it: accounts that come and go, the default
+    // account; the object of an account stays the same while the account is listed.
+    void accountListFollowsTheCore() {
+        auto list = AccountList::create();
+        QTRY_COMPARE(list->rowCount(), 1);
+        QVERIFY(list->isInitialized());
+        QVERIFY(list->getHaveAccount());
+        const auto first = list->itemsAs<AccountCore>().first();
+        QCOMPARE(first->getAccount(), mAccount);
+        QVERIFY(first->getModel());
+
+        auto p = core()->createAccountParams();
+        p->setIdentityAddress(core()->createAddress("sip:erin@127.0.0.1"));
+        p->enableRegister(false);
+        auto second = core()->createAccount(p);
+        QCOMPARE(core()->addAccount(second), 0);
+        QTRY_COMPARE(list->rowCount(), 2);
+        QCOMPARE(list->itemsAs<AccountCore>().first(), first);
+
+        core()->setDefaultAccount(second);
+        QTRY_VERIFY(list->getDefaultAccountCore() && list->getDefaultAccountCore()->getAccount() == second);
+
+        core()->removeAccount(second);
+        QTRY_COMPARE(list->rowCount(), 1);
+        QCOMPARE(list->itemsAs<AccountCore>().first(), first);
+    }
 
     void setters_data() {
         QTest::addColumn<QString>("setter");

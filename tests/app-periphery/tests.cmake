@@ -7,7 +7,7 @@ brevane_add_test(tst_app_placement
   SOURCES ${TEST_DIR}/tst_placement.cpp
           ${app_periphery_root}/MainWindowPlacement.cpp ${app_periphery_root}/MainWindowPlacement.hpp
   LIBS Qt6::Gui)
-target_compile_definitions(tst_app_placement PRIVATE
+target_compile_definitions(${TEST_TARGET} PRIVATE
   PLACEMENT_SCREENS_FILE="${TEST_DIR}/fixtures/screens.json")
 
 brevane_add_test(tst_app_translations
@@ -18,7 +18,7 @@ brevane_add_test(tst_app_translations
           ${app_periphery_root}/EnumsToString.cpp ${app_periphery_root}/EnumsToString.hpp
   LIBS Qt6::Gui Qt6::Qml brevane_data brevane_bridge)
 set(periphery_fixture_ts ${TEST_DIR}/languages/fixture_en.ts ${TEST_DIR}/languages/fixture_de.ts)
-qt_add_lrelease(tst_app_translations TS_FILES ${periphery_fixture_ts}
+qt_add_lrelease(${TEST_TARGET} TS_FILES ${periphery_fixture_ts}
   QM_FILES_OUTPUT_VARIABLE periphery_fixture_qm NO_GLOBAL_TARGET)
 foreach(qm ${periphery_fixture_qm})
   get_filename_component(qm_name "${qm}" NAME)
@@ -27,7 +27,7 @@ endforeach()
 set_source_files_properties(${TEST_DIR}/fixtures/Fixture.qml PROPERTIES QT_RESOURCE_ALIAS "view/Fixture.qml")
 set_source_files_properties(${TEST_DIR}/fixtures/+windows/WindowsOnly.qml PROPERTIES
   QT_RESOURCE_ALIAS "view/+windows/WindowsOnly.qml")
-qt_add_resources(tst_app_translations "periphery_fixtures" PREFIX "/test"
+qt_add_resources(${TEST_TARGET} "periphery_fixtures" PREFIX "/test"
   FILES ${periphery_fixture_qm} ${TEST_DIR}/fixtures/Fixture.qml ${TEST_DIR}/fixtures/+windows/WindowsOnly.qml)
 
 brevane_add_test(tst_app_constants
@@ -36,4 +36,4 @@ brevane_add_test(tst_app_constants
           ${app_periphery_root}/AppResources.cpp ${app_periphery_root}/AppResources.hpp
   LIBS Qt6::Gui brevane_data)
 find_package(Qt6 REQUIRED COMPONENTS ShaderTools)
-target_compile_definitions(tst_app_constants PRIVATE QSB_TOOL="$<TARGET_FILE:Qt6::qsb>")
+target_compile_definitions(${TEST_TARGET} PRIVATE QSB_TOOL="$<TARGET_FILE:Qt6::qsb>")

@@ -276,7 +276,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
+static int runTest(int argc, char **argv) {
     // Two screens side by side, no window frames.
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + PLACEMENT_SCREENS_FILE);
     QTemporaryDir config;
@@ -287,5 +287,6 @@ int main(int argc, char **argv) {
     TestPlacement test;
     return QTest::qExec(&test, argc, argv);
 }
+BREVANE_TEST_ENTRY(runTest)
 
 #include "tst_placement.moc"

@@ -263,10 +263,11 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
+static int runTest(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     TestTranslations test;
     return QTest::qExec(&test, argc, argv);
 }
+BREVANE_TEST_ENTRY(runTest)
 
 #include "tst_translations.moc"

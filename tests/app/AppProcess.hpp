@@ -32,11 +32,11 @@ public:
         return env;
     }
 
-    // A process of the program, not started.
-    QProcess *process(const QStringList &arguments, QObject *parent = nullptr) const {
+    // A process of the program, not started. Verbose unless asked otherwise: the tests read its log lines.
+    QProcess *process(const QStringList &arguments, QObject *parent = nullptr, bool verbose = true) const {
         auto process = new QProcess(parent);
         process->setProgram(QStringLiteral(BREVANE_PBX_BINARY));
-        process->setArguments(arguments);
+        process->setArguments(verbose ? arguments + QStringList{QStringLiteral("--verbose")} : arguments);
         process->setProcessEnvironment(environment());
         process->setProcessChannelMode(QProcess::MergedChannels);
         return process;

@@ -15,18 +15,17 @@ brevane_add_test(tst_app_cli
   SOURCES ${TEST_DIR}/tst_app_cli.cpp ${TEST_DIR}/AppProcess.hpp
   LIBS Qt6::Core
   TIMEOUT 180)
-target_compile_definitions(tst_app_cli PRIVATE BREVANE_PBX_BINARY="$<TARGET_FILE:BrevanePBX>")
-add_dependencies(tst_app_cli BrevanePBX)
+target_compile_definitions(${TEST_TARGET} PRIVATE BREVANE_PBX_BINARY="$<TARGET_FILE:BrevanePBX>")
+add_dependencies(${TEST_TARGET} BrevanePBX)
 
 brevane_add_test(tst_app_single_instance
   SOURCES ${TEST_DIR}/tst_app_single_instance.cpp ${TEST_DIR}/AppProcess.hpp
   LIBS Qt6::Core
   TIMEOUT 180)
-target_compile_definitions(tst_app_single_instance PRIVATE BREVANE_PBX_BINARY="$<TARGET_FILE:BrevanePBX>")
-add_dependencies(tst_app_single_instance BrevanePBX)
 
 # The window documents' members that the application calls by name.
 brevane_add_test(tst_app_windows
   SOURCES ${TEST_DIR}/tst_app_windows.cpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin)
+  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin
+  OWN_PROGRAM)
 target_compile_definitions(tst_app_windows PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}/qml")

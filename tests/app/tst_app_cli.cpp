@@ -73,10 +73,15 @@ private Q_SLOTS:
         QFETCH(QStringList, unexpected);
 
         AppSandbox sandbox;
-        QScopedPointer<QProcess> process(sandbox.process(arguments));
+        QScopedPointer<QProcess> process(sandbox.process(arguments, nullptr, false));
+        process->setProcessChannelMode(QProcess::SeparateChannels);
         process->start();
         QVERIFY(process->waitForFinished(30000));
-        const QString output = QString::fromUtf8(process->readAll());
+        const QString standardOutput = QString::fromUtf8(process->readAllStandardOutput());
+        const QString output = standardOutput + QString::fromUtf8(process->readAllStandardError());
+        // The answer comes alone: no log line before or after it.
+        if (exitCode == 0 && expected.size() == 1)
+            QVERIFY2(output == expected.first() + QLatin1Char('\n'), qPrintable(output));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QVERIFY2(process->exitCode() == exitCode, qPrintable(output));
         for (const auto &text : expected)
@@ -91,7 +96,7 @@ private Q_SLOTS:
     // Help and version must answer on a machine without any display.
     void versionWithoutDisplay() {
         AppSandbox sandbox;
-        QScopedPointer<QProcess> process(sandbox.process({QStringLiteral("--version")}));
+        QScopedPointer<QProcess> process(sandbox.process({QStringLiteral("--version")}, nullptr, false));
         auto env = sandbox.environment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("DISPLAY"));
@@ -101,7 +106,26 @@ private Q_SLOTS:
         QVERIFY(process->waitForFinished(30000));
         const QString output = QString::fromUtf8(process->readAll());
         QVERIFY2(process->exitCode() == 0, qPrintable(output));
-        QVERIFY2(output.contains(QStringLiteral("BrevanePBX 2.0.70")), qPrintable(output));
+        QCOMPARE(output, QStringLiteral("BrevanePBX 2.0.70\n"));
+    }
+
+    // A start on a machine without a display says in one line what is missing and how to run anyway.
+    void startWithoutDisplay() {
+        AppSandbox sandbox;
+        QScopedPointer<QProcess> process(sandbox.process({}, nullptr, false));
+        auto env = sandbox.environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process->setProcessEnvironment(env);
+        process->start();
+        QVERIFY(process->waitForFinished(30000));
+        const QString output = QString::fromUtf8(process->readAll());
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 1);
+        QCOMPARE(output.count(QLatin1Char('\n')), 1);
+        QVERIFY2(output.contains(QStringLiteral("xvfb-run")) && output.contains(QStringLiteral("offscreen")),
+                 qPrintable(output));
     }
 
     // A normal start creates the core, shows the main window, and a termination request

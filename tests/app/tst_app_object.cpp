@@ -2,7 +2,7 @@
 #include "accounts/AccountGui.hpp"
 #include "accounts/AccountList.hpp"
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -53,6 +53,7 @@ private Q_SLOTS:
         QVERIFY(thread->isRunning());
         QVERIFY(thread->getContext());
         QTest::ignoreMessage(QtCriticalMsg, "[Thread] Not processing in Talvio thread from [Test]: gui");
+        brevane::test::expectThreadCheckFailures(1);
         QVERIFY(!Thread::mustBeInTalvioThread(QStringLiteral("[Test]: gui")));
         bool inThread = false;
         QMetaObject::invokeMethod(
@@ -201,7 +202,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[]) {
+static int runTest(int argc, char *argv[]) {
     QTemporaryDir sandbox;
     for (const char *sub : {"home", "runtime", "config", "tmp"})
         QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
@@ -226,5 +227,6 @@ int main(int argc, char *argv[]) {
     app.reset();
     return result;
 }
+BREVANE_TEST_ENTRY(runTest)
 
 #include "tst_app_object.moc"

@@ -1,4 +1,4 @@
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -54,6 +54,7 @@ private Q_SLOTS:
         QTRY_VERIFY(thread.getContext() != nullptr);
         bool result = true;
         QTest::ignoreMessage(QtCriticalMsg, "[Thread] Not processing in Main thread from [Test]: worker");
+        brevane::test::expectThreadCheckFailures(1);
         QMetaObject::invokeMethod(
                 thread.getContext(),
                 [&result]() { result = Thread::mustBeInMainThread(QStringLiteral("[Test]: worker")); },

@@ -106,6 +106,24 @@ private Q_SLOTS:
         QCOMPARE(TalvioEnums::toString(TalvioEnums::MediaEncryption(4)), QString());
         QCoreApplication::removeTranslator(&translator);
     }
+
+    // The conference layout on its way to the SIP core: audio only becomes the grid, which comes back as the grid;
+    // the other enums of calls, conferences, contacts, recorders and screen sharing keep their numbers.
+    void layoutAndOtherConversions() {
+        using namespace TalvioEnums;
+        QCOMPARE(toTalvio(ConferenceLayout::Grid), talvio::Conference::Layout::Grid);
+        QCOMPARE(toTalvio(ConferenceLayout::ActiveSpeaker), talvio::Conference::Layout::ActiveSpeaker);
+        QCOMPARE(toTalvio(ConferenceLayout::AudioOnly), talvio::Conference::Layout::Grid);
+        QCOMPARE(int(fromTalvio(toTalvio(ConferenceLayout::AudioOnly))), int(ConferenceLayout::Grid));
+        QCOMPARE(int(fromTalvio(talvio::Conference::Layout::ActiveSpeaker)), int(ConferenceLayout::ActiveSpeaker));
+        QCOMPARE(toTalvio(MagicSearchAggregation::Friend), talvio::MagicSearch::Aggregation::Friend);
+        QCOMPARE(toTalvio(MagicSearchAggregation::None), talvio::MagicSearch::Aggregation::None);
+        QCOMPARE(int(fromTalvio(talvio::ConferenceScheduler::State::Updating)), 4);
+        QCOMPARE(int(fromTalvio(talvio::ParticipantDevice::State::MutedByFocus)), 8);
+        QCOMPARE(int(fromTalvio(talvio::Recorder::State::Running)), int(RecorderState::Running));
+        QCOMPARE(int(fromTalvio(talvio::VideoSourceScreenSharingType::Area)), 2);
+        QCOMPARE(int(fromTalvio(talvio::SecurityLevel(3))), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnumConversions)

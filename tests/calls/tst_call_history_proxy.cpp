@@ -51,7 +51,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[]) {
+static int runTest(int argc, char *argv[]) {
     // A private home and runtime folder, so that the application object does not
     // meet another instance or the user's files.
     QTemporaryDir sandbox;
@@ -74,5 +74,6 @@ int main(int argc, char *argv[]) {
     app.reset();
     return result;
 }
+BREVANE_TEST_ENTRY(runTest)
 
 #include "tst_call_history_proxy.moc"

@@ -99,7 +99,8 @@ class TestSingleApplication : public QObject {
     void start(QProcess &process, const QStringList &arguments) {
         process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QCoreApplication::applicationFilePath(), QStringList{"--child"} + arguments);
+        process.start(QCoreApplication::applicationFilePath(),
+                      QStringList{brevane::test::currentTestName(), "--child"} + arguments);
         QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
     }
 
@@ -349,11 +350,12 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[]) {
+static int runTest(int argc, char *argv[]) {
     if (argc >= 4 && qstrcmp(argv[1], "--child") == 0) return runChild(argc, argv);
     QCoreApplication app(argc, argv);
     TestSingleApplication test;
     return QTest::qExec(&test, argc, argv);
 }
+BREVANE_TEST_ENTRY(runTest)
 
 #include "tst_SingleApplication.moc"

@@ -22,7 +22,7 @@
 Q_DECLARE_METATYPE(QList<Notifier::MessageFacts>)
 
 // Records what the notifier hands over.
-class RecordingBackend : public AbstractNotificationBackend {
+class WrapperRecordingBackend : public AbstractNotificationBackend {
     Q_OBJECT
 public:
     using AbstractNotificationBackend::AbstractNotificationBackend;
@@ -48,7 +48,7 @@ class TestNotifierRules : public QObject {
     QTimer mCallerTimer;
     int mCalleePort = 0;
     Notifier *mNotifier = nullptr;
-    RecordingBackend *mBackend = nullptr;
+    WrapperRecordingBackend *mBackend = nullptr;
 
     template <class F> void runOnSipThread(F function) {
         QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
@@ -152,18 +152,15 @@ private Q_SLOTS:
                                    .toUtf8());
         callerConfig.close();
 
-        mBackend = new RecordingBackend(QCoreApplication::instance());
+        mBackend = new WrapperRecordingBackend(QCoreApplication::instance());
         mNotifier = new Notifier(this);
 
         mSipThread.start();
         mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
-        // What the core model does for a call that starts ringing here, on the SIP-core thread.
+        // What the application does with the call the core model asks to announce, on the SIP-core thread.
         connect(
-                mModel.get(), &CoreModel::callStateChanged, this,
-                [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Call> &call,
-                       talvio::Call::State state, const std::string &) {
-                    if (state == talvio::Call::State::IncomingReceived) mNotifier->notifyReceivedCall(call);
-                },
+                mModel.get(), &CoreModel::incomingCallToAnnounce, this,
+                [this](const std::shared_ptr<talvio::Call> &call) { mNotifier->notifyReceivedCall(call); },
                 Qt::DirectConnection);
         bool started = false;
         runOnSipThread([&]() {
@@ -353,7 +350,11 @@ private Q_SLOTS:
         });
         QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Notifications have been disabled for this account - not creating "
                                         "a notification for incoming call");
-        if (forwardToVoicemail) QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Transferring call to voicemail");
+        // The SIP core cannot transfer calls yet: the call is announced, and the warning says why.
+        if (forwardToVoicemail)
+            QTest::ignoreMessage(QtWarningMsg, "[Notifier]: The call cannot be transferred to the voicemail "
+                                               "`sip:voicemail@127.0.0.1:9`: the SIP core cannot transfer calls yet. "
+                                               "Announcing it.");
         QVERIFY(ring());
         QTest::qWait(500);
         QCOMPARE(int(mBackend->sent.size()), notifications);

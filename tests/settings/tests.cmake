@@ -1,22 +1,22 @@
 # Settings model and settings core.
 brevane_add_test(tst_settingsmodel
-  SOURCES ${TEST_DIR}/tst_settingsmodel.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_settingsmodel.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio)
 brevane_add_test(tst_settingsmodelsettings
-  SOURCES ${TEST_DIR}/tst_settingsmodelsettings.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_settingsmodelsettings.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio)
 brevane_add_test(tst_settingscore
-  SOURCES ${TEST_DIR}/tst_settingscore.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_settingscore.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
   TIMEOUT 120)
 brevane_add_test(tst_payloadtypemodel
-  SOURCES ${TEST_DIR}/tst_payloadtypemodel.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_payloadtypemodel.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio)
 brevane_add_test(tst_media_models
-  SOURCES ${TEST_DIR}/tst_media_models.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_media_models.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
   TIMEOUT 60)
 brevane_add_test(tst_settings_logupload
-  SOURCES ${TEST_DIR}/tst_settings_logupload.cpp ${TEST_DIR}/../sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_settings_logupload.cpp
   LIBS brevane_settings brevane_sipcore brevane_utils brevane_bridge brevane_settings brevane_sipcore talvio
   TIMEOUT 60)

@@ -1,4 +1,4 @@
-#include "../sipcore/ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "settings/CaptureGraph.hpp"
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         mSipThread.quit();
         mSipThread.wait();
-        QCOMPARE(gTalvioThreadViolations.load(), 0);
+        QCOMPARE(Thread::getViolationCount(), 0);
     }
 
     // The microphone test reads the capture device's real level through the media library's graph; gains act on

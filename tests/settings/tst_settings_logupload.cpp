@@ -1,6 +1,6 @@
 // The log upload as the settings core reports it: the SIP core's upload states reach the GUI thread as
 // logsUploadTerminated (delivered and not delivered only), and an upload that cannot start is reported too.
-#include "../sipcore/ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/LoopbackPorts.hpp"
 

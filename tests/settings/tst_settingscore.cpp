@@ -1,4 +1,4 @@
-#include "../sipcore/ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "settings/SettingsCore.hpp"
@@ -342,7 +342,26 @@ private Q_SLOTS:
         QCOMPARE(exitSpy.count(), 1);
         QCOMPARE(mCore->getExitOnClose(), exitOnClose);
         QVERIFY(mCore->getIsSaved());
-        QCOMPARE(gTalvioThreadViolations.load(), 0);
+        QCOMPARE(Thread::getViolationCount(), 0);
+    }
+
+    // The layout chosen in a call is applied at once and stored as itself, "audio only" included.
+    void conferenceLayoutRequestReachesTheModel_data() {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("audio only") << int(TalvioEnums::ConferenceLayout::AudioOnly);
+        QTest::newRow("grid") << int(TalvioEnums::ConferenceLayout::Grid);
+        QTest::newRow("active speaker") << int(TalvioEnums::ConferenceLayout::ActiveSpeaker);
+    }
+    void conferenceLayoutRequestReachesTheModel() {
+        QFETCH(int, layout);
+        mCore->setIsSaved(true);
+        Q_EMIT mCore->lSetConferenceLayout(TalvioEnums::toVariant(static_cast<TalvioEnums::ConferenceLayout>(layout)));
+        QTRY_COMPARE(mCore->getConferenceLayout().value("id").toInt(), layout);
+        int stored = -1;
+        runOnSipThread([&]() { stored = mModel->getDefaultConferenceLayout(); });
+        QCOMPARE(stored, layout);
+        QCOMPARE(writtenConfig()->getInt("video", "conference_layout", -1), layout);
+        QVERIFY(mCore->getIsSaved());
     }
 };
 

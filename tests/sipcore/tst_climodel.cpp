@@ -1,4 +1,4 @@
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "sipcore/CliModel.hpp"
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(args.value(key), value);
     }
 
-    void threadChecks() { QCOMPARE(gTalvioThreadViolations.load(), 0); }
+    void threadChecks() { QCOMPARE(Thread::getViolationCount(), 0); }
 };
 
 QTEST_GUILESS_MAIN(TestCliModel)

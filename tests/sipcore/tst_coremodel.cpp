@@ -1,4 +1,4 @@
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "settings/SettingsCore.hpp"
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(mSipThread.wait(10000));
         QVERIFY(!CoreModel::getInstance());
         QVERIFY(!SettingsModel::getInstance());
-        QCOMPARE(gTalvioThreadViolations.load(), 0);
+        QCOMPARE(Thread::getViolationCount(), 0);
     }
 };
 

@@ -1,6 +1,6 @@
 // Call-state side effects of CoreModel and the call commands of CliModel, from real calls: a second SIP core on
 // 127.0.0.1 calls the core that CoreModel runs on its own thread.
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "crm/ExternalUrl.hpp"

@@ -1,6 +1,6 @@
 // Core events relayed by CoreModel, from real SIP traffic: accounts registering against a kamailio on 127.0.0.1,
 // then one removed. Every signal must arrive on the SIP-core thread.
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void signalsCameFromTheSipThread() {
         QMutexLocker locker(&mThreadsMutex);
         QCOMPARE(mEmittingThreads, QSet<QThread *>{&mSipThread});
-        QCOMPARE(gTalvioThreadViolations.load(), 0);
+        QCOMPARE(Thread::getViolationCount(), 0);
     }
 
     void cleanupTestCase() {

@@ -1,4 +1,4 @@
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "sipcore/CliModel.hpp"
@@ -49,7 +49,7 @@ private Q_SLOTS:
         mSipThread.quit();
         QVERIFY(mSipThread.wait(10000));
         QVERIFY(!CoreModel::getInstance());
-        QCOMPARE(gTalvioThreadViolations.load(), 0);
+        QCOMPARE(Thread::getViolationCount(), 0);
     }
 };
 

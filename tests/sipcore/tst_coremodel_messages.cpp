@@ -1,7 +1,7 @@
 // Incoming messages relayed by CoreModel, from real SIP traffic: a core registered at a kamailio on 127.0.0.1
 // receives messages from other cores; messages of an alias domain of the tenant land in the home-domain
 // conversation with the same extension, messages of any other domain stay where they arrived.
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 

@@ -1,6 +1,6 @@
 // Configuration migration at core start: configurations of every version, accounts of the legacy service's domain
 // and of another, settings already present.
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 
 #include "sipcore/CoreModel.hpp"
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QTEST(seen.accept, "accept");
         QTEST(seen.initiate, "initiate");
         QTEST(seen.direction, "direction");
-        QCOMPARE(gTalvioThreadViolations.load(), 0);
+        QCOMPARE(Thread::getViolationCount(), 0);
     }
 };
 

@@ -1,7 +1,7 @@
 // Bearer authentication requests: CoreModel starts an OpenID Connect sign-in for a request that names an
 // authorization server and relays its timer and failure to the user interface; a sign-in that ended is never
 // reported again. The provider here is an address of 127.0.0.1 where nothing listens, so discovery fails.
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "sipcore/CoreModel.hpp"

@@ -1,6 +1,6 @@
 // Contact search (MagicSearchModel), the contact caches it feeds, and the audio-device and presence helpers of
 // ToolModel, against a real SIP core run by CoreModel on its own thread.
-#include "ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
 #include "contacts/FriendsManager.hpp"

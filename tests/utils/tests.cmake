@@ -7,7 +7,7 @@ brevane_add_test(tst_utils
 brevane_add_test(tst_utils_providers
   SOURCES ${TEST_DIR}/tst_utils_providers.cpp ${TEST_DIR}/data/tst_images.qrc
   LIBS brevane_utils Qt6::Quick Qt6::Svg)
-set_target_properties(tst_utils_providers PROPERTIES AUTORCC ON)
+set_target_properties(${TEST_TARGET} PROPERTIES AUTORCC ON)
 
 # Link and mention recognition, duration texts.
 brevane_add_test(tst_utils_text
@@ -41,7 +41,6 @@ brevane_add_test(tst_utils_richtext
 brevane_add_test(tst_utils_files
   SOURCES ${TEST_DIR}/tst_utils_files.cpp ${TEST_DIR}/data/tst_style.qrc
   LIBS brevane_utils Qt6::Quick Qt6::Svg)
-set_target_properties(tst_utils_files PROPERTIES AUTORCC ON)
 
 # ZRTP decoy tokens, checksums, codec entry, address helpers.
 brevane_add_test(tst_utils_security
@@ -52,9 +51,14 @@ brevane_add_test(tst_utils_security
 brevane_add_test(tst_desktoptools
   SOURCES ${TEST_DIR}/tst_desktoptools.cpp
   LIBS brevane_utils Qt6::DBus)
-add_test(NAME tst_desktoptools_nobus COMMAND tst_desktoptools)
+add_test(NAME tst_desktoptools_nobus COMMAND ${TEST_TARGET} tst_desktoptools)
 set_tests_properties(tst_desktoptools_nobus PROPERTIES TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANE_TEST_NO_BUS=1")
+# Window sharing in an X11 session: the same test on a virtual X server.
+add_test(NAME tst_desktoptools_x11
+  COMMAND ${BREVANE_XVFB_RUN} -a $<TARGET_FILE:${TEST_TARGET}> tst_desktoptools)
+set_tests_properties(tst_desktoptools_x11 PROPERTIES TIMEOUT 60
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;BREVANE_TEST_NO_BUS=1")
 
 # Call keyboard shortcuts.
 brevane_add_test(tst_keyboardshortcuts
@@ -66,12 +70,12 @@ brevane_add_test(tst_keyboardshortcuts
 set(TOOLMODEL_CALLS_LIBS brevane_utils brevane_calls brevane_chat brevane_sipcore brevane_settings brevane_bridge
     brevane_utils brevane_calls brevane_chat brevane_sipcore brevane_settings talvio)
 brevane_add_test(tst_toolmodel_calls
-  SOURCES ${TEST_DIR}/tst_toolmodel_calls.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_toolmodel_calls.cpp
   LIBS ${TOOLMODEL_CALLS_LIBS} TIMEOUT 180)
 
 # Downloadable codec: download from a local HTTP server, digest check, bzip2 decompression, release file, updates.
 brevane_add_test(tst_downloadable_codec
-  SOURCES ${TEST_DIR}/tst_downloadable_codec.cpp ${PROJECT_SOURCE_DIR}/tests/sipcore/ThreadStub.cpp
+  SOURCES ${TEST_DIR}/tst_downloadable_codec.cpp
   LIBS brevane_media brevane_utils brevane_provisioning TIMEOUT 60)
 
 # Values computed on the SIP-core thread of the application object and delivered on the GUI thread; the contact

@@ -4,7 +4,7 @@
 #include "../common/KamailioRegistrar.hpp"
 
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/VariantObject.hpp"
 #include "calls/CallHistoryCore.hpp"
 #include "calls/CallHistoryGui.hpp"
@@ -316,7 +316,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[]) {
+static int runTest(int argc, char *argv[]) {
     // A private home and runtime folder, so that the application object meets no other instance or user files.
     QTemporaryDir sandbox;
     for (const char *sub : {"home", "runtime", "config", "data", "tmp"})
@@ -344,5 +344,6 @@ int main(int argc, char *argv[]) {
     app.reset();
     return result;
 }
+BREVANE_TEST_ENTRY(runTest)
 
 #include "tst_chat_actions.moc"

@@ -4,8 +4,12 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMutex>
+#include <QPixmap>
 #include <QProcess>
+#include <QRasterWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -107,11 +111,38 @@ private Q_SLOTS:
         }
     }
 
+    // Outside an X11 session the window list is empty and says why; in one (run again under a virtual X server),
+    // a window of ours is listed with its title, and its icon and content can be read.
     void windowsAndScreens() {
-        QVERIFY(DesktopTools::getWindows().isEmpty());
-        QVERIFY(DesktopTools::getWindowIcon(12).isNull());
-        QTest::ignoreMessage(QtCriticalMsg, "[DesktopTools] Cannot get window size");
-        QVERIFY(DesktopTools::getWindowImage(12).isNull());
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not let the program list or capture other "
+                                                                  "windows: window sharing needs an X11 session"));
+            QVERIFY(DesktopTools::getWindows().isEmpty());
+            QVERIFY(DesktopTools::getWindowIcon(12).isNull());
+            QVERIFY(DesktopTools::getWindowImage(12).isNull());
+        } else {
+            QImage icon(16, 16, QImage::Format_ARGB32);
+            icon.fill(QColor(10, 200, 30));
+            QRasterWindow window;
+            window.setTitle(QStringLiteral("Brevane shared window é"));
+            window.setIcon(QIcon(QPixmap::fromImage(icon)));
+            window.resize(120, 80);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVariantMap entry;
+            QTRY_VERIFY([&]() {
+                for (const auto &candidate : DesktopTools::getWindows())
+                    if (candidate.value("name").toString() == window.title()) entry = candidate;
+                return !entry.isEmpty();
+            }());
+            const quint64 id = entry.value("windowId").toULongLong();
+            QCOMPARE(id, quint64(window.winId()));
+            const QImage readIcon = DesktopTools::getWindowIcon(id);
+            QVERIFY(!readIcon.isNull());
+            QCOMPARE(readIcon.pixelColor(8, 8).green(), 200);
+            const QImage content = DesktopTools::getWindowImage(id);
+            QCOMPARE(content.size(), QSize(120, 80));
+        }
         const QVariantList screens = DesktopTools::getScreens();
         QCOMPARE(screens.size(), QGuiApplication::screens().size());
         QVERIFY(!screens.isEmpty());

@@ -2,7 +2,7 @@
 // registrar on 127.0.0.1 registers the caller (alice, through CoreModel) and a second core (bob, iterated here),
 // and relays calls and messages between them.
 #include "../common/KamailioRegistrar.hpp"
-#include "../sipcore/ThreadStub.hpp"
+#include "bridge/Thread.hpp"
 
 #include "calls/CallModel.hpp"
 #include "chat/ChatCore.hpp"
@@ -123,7 +123,7 @@ private Q_SLOTS:
         mBobTimer.stop();
         if (mBob) mBob->stop();
         mRegistrar.stop();
-        QCOMPARE(gTalvioThreadViolations.load(), 0);
+        QCOMPARE(Thread::getViolationCount(), 0);
     }
 
     // Asked before any account is registered, the call waits; a second request replaces the first, so the callee

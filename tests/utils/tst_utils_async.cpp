@@ -2,7 +2,7 @@
 // core; every answer must reach the value holder on the GUI thread. Also the contact cache in front of the core's
 // friend lookup, and how contact announcements of the core model empty it.
 #include "app/App.hpp"
-#include "app/Thread.hpp"
+#include "bridge/Thread.hpp"
 #include "bridge/VariantObject.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -357,7 +357,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[]) {
+static int runTest(int argc, char *argv[]) {
     QTemporaryDir sandbox;
     for (const char *sub : {"home", "runtime", "config", "data", "tmp"})
         QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
@@ -382,5 +382,6 @@ int main(int argc, char *argv[]) {
     app.reset();
     return result;
 }
+BREVANE_TEST_ENTRY(runTest)
 
 #include "tst_utils_async.moc"

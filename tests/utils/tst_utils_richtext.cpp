@@ -3,6 +3,8 @@
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/content.hh"
+
 #include <QTest>
 #include <QThread>
 
@@ -18,6 +20,22 @@ QString p(const QString &inner) { return kOpen + inner + kClose; }
 
 QString a(const QString &href, const QString &shown) {
     return QStringLiteral("<a style=\"color:#4aa8ff;\" href=\"%1\">%2</a>").arg(href, shown);
+}
+
+std::shared_ptr<talvio::Content> content(const std::string &type, const std::string &subtype,
+                                         const std::string &body = {}, const std::string &name = {}) {
+    auto made = std::make_shared<talvio::Content>();
+    made->setType(type);
+    made->setSubtype(subtype);
+    made->setUtf8Text(body);
+    made->setName(name);
+    if (!name.empty()) made->setFilePath("/tmp/" + name);
+    return made;
+}
+
+std::shared_ptr<talvio::Content> invitation(const std::string &lines) {
+    return content("text", "calendar",
+                   "BEGIN:VCALENDAR\r\n" + lines + "BEGIN:VEVENT\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
 }
 
 Participants room() {
@@ -210,6 +228,42 @@ private slots:
         QCOMPARE(rich.count(QStringLiteral("href=\"https://x.org/a\"")), units);
         QCOMPARE(rich.count(QStringLiteral("href=\"mention:sip:bob@example.org\"")), units);
         QVERIFY(!rich.contains(QStringLiteral("<b>")));
+    }
+
+    // The one-line text of a message's contents: the first content that decides wins, file names are gathered.
+    void messageTexts_data() {
+        QTest::addColumn<QList<std::shared_ptr<talvio::Content>>>("contents");
+        QTest::addColumn<QString>("expected");
+        auto voice = content("audio", "wav", {}, "v.wav");
+        voice->setParameters(";voice-recording=yes");
+        voice->setFileDuration(65000);
+        auto multipart = content("multipart", "mixed");
+        multipart->addPart(content("text", "plain", "inside"));
+        using List = QList<std::shared_ptr<talvio::Content>>;
+        QTest::newRow("text") << List{content("text", "plain", "hello")} << "hello";
+        QTest::newRow("empty text then text")
+                << List{content("text", "plain"), content("text", "plain", "second")} << "second";
+        QTest::newRow("two files") << List{content("image", "png", {}, "a.png"),
+                                           content("application", "pdf", {}, "b.pdf")}
+                                   << "a.png, b.pdf";
+        QTest::newRow("file before text")
+                << List{content("image", "png", {}, "a.png"), content("text", "plain", "later")} << "later";
+        QTest::newRow("voice recording") << List{voice} << "Voice recording (01:05)";
+        QTest::newRow("new meeting") << List{invitation("METHOD:REQUEST\r\n")} << "Meeting invitation";
+        QTest::newRow("updated meeting") << List{invitation("METHOD:REQUEST\r\nSEQUENCE:2\r\n")}
+                                         << "Meeting modification";
+        QTest::newRow("cancelled meeting") << List{invitation("METHOD:CANCEL\r\n")} << "Meeting cancellation";
+        QTest::newRow("calendar without event") << List{content("text", "calendar", "BEGIN:VCALENDAR")} << "";
+        QTest::newRow("multipart") << List{multipart} << "inside";
+        QTest::newRow("nothing") << List{} << "";
+    }
+    void messageTexts() {
+        QFETCH(QList<std::shared_ptr<talvio::Content>>, contents);
+        QFETCH(QString, expected);
+        const std::list<std::shared_ptr<talvio::Content>> list(contents.begin(), contents.end());
+        QCOMPARE(ToolModel::getMessageFromContent(list), expected);
+        if (contents.size() == 1 && !contents.first()->isText())
+            QCOMPARE(ToolModel::getMessageFromContent(contents.first()), expected);
     }
 };
 

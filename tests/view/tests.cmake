@@ -1,5 +1,18 @@
-# QML documents, run with Qt Quick Test.
+# QML documents, run with Qt Quick Test: each control family in a tst_<Family>.qml
+# file. The image provider of the program serves the icons; the settings and the
+# application object are small stand-ins declared in the runner.
 brevane_add_test(tst_qml
-  SOURCES ${TEST_DIR}/tst_qml.cpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin)
+  SOURCES ${TEST_DIR}/tst_qml.cpp ${TEST_DIR}/ViewTestSupport.hpp
+  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_data)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}")
+
+# The controls test window, loaded like the program loads its documents; a warning fails it.
+brevane_add_test(tst_controls_window
+  SOURCES ${TEST_DIR}/tst_controls_window.cpp ${TEST_DIR}/ViewTestSupport.hpp
+  LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_data)
+# Once more on a virtual X server with OpenGL, where the effects run their shaders.
+find_program(BREVANE_XVFB_RUN xvfb-run)
+add_test(NAME tst_controls_window_opengl
+  COMMAND ${BREVANE_XVFB_RUN} -a -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_controls_window>)
+set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

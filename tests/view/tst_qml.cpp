@@ -1,5 +1,6 @@
-#include <QQmlContext>
-#include <QQmlEngine>
+#include "ViewTestSupport.hpp"
+
+#include <QFile>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -8,9 +9,25 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
+    void applicationAvailable() { ViewTestSupport::registerTypes(); }
     void qmlEngineAvailable(QQmlEngine *engine) {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane PBX"));
+        ViewTestSupport::prepareEngine(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("iconCatalogue"), readIconCatalogue());
+    }
+
+private:
+    // The entries of the icon catalogue as "property file" pairs, read from its list.
+    static QVariantList readIconCatalogue() {
+        QVariantList entries;
+        QFile list(QStringLiteral(QUICK_TEST_SOURCE_DIR "/../../view/Style/icons.txt"));
+        if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) return entries;
+        while (!list.atEnd()) {
+            const QString line = QString::fromUtf8(list.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (fields.size() >= 2) entries.append(QVariant(QStringList{fields[0], fields[1]}));
+        }
+        return entries;
     }
 };
 

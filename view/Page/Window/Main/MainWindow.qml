@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls as Control
 import Talvio
 
 // The main window: a splash screen until the SIP core has started, then the page area.
 // The application calls the functions below by name.
-ApplicationWindow {
+Control.ApplicationWindow {
     id: mainWindow
     objectName: "mainWindow"
     width: 1200
@@ -51,7 +51,7 @@ ApplicationWindow {
         confirmationPopup.open()
     }
 
-    Label {
+    Control.Label {
         anchors.centerIn: parent
         visible: !pageLoader.active
         text: mainWindow.title
@@ -71,19 +71,19 @@ ApplicationWindow {
         }
     }
 
-    Popup {
+    Control.Popup {
         id: informationPopup
         property string title
         property string description
         property bool isSuccess: true
         anchors.centerIn: parent
         Column {
-            Label { text: informationPopup.title; font.bold: true }
-            Label { text: informationPopup.description; textFormat: Text.RichText }
+            Control.Label { text: informationPopup.title; font.bold: true }
+            Control.Label { text: informationPopup.description; textFormat: Text.PlainText }
         }
     }
 
-    Dialog {
+    Control.Dialog {
         id: authenticationDialog
         objectName: "authenticationDialog"
         property string identity
@@ -92,8 +92,8 @@ ApplicationWindow {
         anchors.centerIn: parent
         modal: true
         title: identity + "@" + domain
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        TextField {
+        standardButtons: Control.Dialog.Ok | Control.Dialog.Cancel
+        Control.TextField {
             id: passwordField
             echoMode: TextInput.Password
         }
@@ -105,15 +105,15 @@ ApplicationWindow {
         }
     }
 
-    Dialog {
+    Control.Dialog {
         id: confirmationPopup
         objectName: "confirmationPopup"
         property var requestDialog
         anchors.centerIn: parent
         modal: true
         title: requestDialog ? requestDialog.message : ""
-        standardButtons: Dialog.Yes | Dialog.No
-        Label { text: confirmationPopup.requestDialog ? confirmationPopup.requestDialog.details : "" }
+        standardButtons: Control.Dialog.Yes | Control.Dialog.No
+        Control.Label { text: confirmationPopup.requestDialog ? confirmationPopup.requestDialog.details : "" }
         onAccepted: if (requestDialog) requestDialog.result(1)
         onRejected: if (requestDialog) requestDialog.result(0)
     }

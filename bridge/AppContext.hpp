@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QSharedPointer>
+#include <QVariant>
+#include <functional>
+
+class QObject;
+class QQmlApplicationEngine;
+class QQuickWindow;
+class QSystemTrayIcon;
+class AccountList;
+class CallHistoryList;
+class CallList;
+class ChatGui;
+class ChatList;
+class ConferenceInfoList;
+class Notifier;
+class RemotePhonebookSync;
+class SettingsCore;
+
+// What the rest of the program needs of the application: its windows, engine, notifier, shared lists and start
+// state. The application implements it and installs itself at start; before that (and in tests without an
+// application object) get() is null. GUI thread unless said otherwise.
+class AppContext {
+public:
+    virtual ~AppContext() = default;
+
+    // Any thread.
+    static AppContext *get();
+    static void install(AppContext *context);
+
+    virtual bool getCoreStarted() const = 0;
+    virtual QLocale getLocale() const = 0;
+    virtual QQmlApplicationEngine *getEngine() const = 0;
+    virtual QQuickWindow *getMainWindow() const = 0;
+    virtual QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) = 0;
+    virtual QSystemTrayIcon *getSystemTrayIcon() const = 0;
+    virtual Notifier *getNotifier() const = 0;
+    virtual QSharedPointer<SettingsCore> getSettings() const = 0;
+    virtual QSharedPointer<AccountList> getAccountList() const = 0;
+    virtual QSharedPointer<CallList> getCallList() const = 0;
+    virtual QSharedPointer<ChatList> getChatList() const = 0;
+    virtual ChatGui *getCurrentChat() const = 0;
+    virtual QSharedPointer<CallHistoryList> getCallHistoryList() const = 0;
+    virtual void setCallHistoryList(QSharedPointer<CallHistoryList> data) = 0;
+    virtual QSharedPointer<ConferenceInfoList> getConferenceInfoList() const = 0;
+    virtual void setConferenceInfoList(QSharedPointer<ConferenceInfoList> data) = 0;
+    virtual RemotePhonebookSync *getBlfPresence() const = 0;
+
+    // The application's announcements, delivered to the receiver's thread while it lives.
+    virtual QMetaObject::Connection onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) = 0;
+    virtual QMetaObject::Connection onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) = 0;
+};

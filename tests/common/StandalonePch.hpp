@@ -1,0 +1,12 @@
+#pragma once
+
+// Headers of the tests that are programs of their own, compiled once per test folder.
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtTest>
+
+#include <memory>
+#include <string>

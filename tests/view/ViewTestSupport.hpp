@@ -1,0 +1,94 @@
+#pragma once
+
+#include "utils/AccessibilityHelper.hpp"
+#include "utils/FocusHelper.hpp"
+#include "utils/FocusNavigator.hpp"
+#include "utils/Utils.hpp"
+#include "utils/providers/ImageProvider.hpp"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTranslator>
+
+// What the documents of the module need of the application, for the view tests: the
+// registered singletons and types, stand-ins for the settings and the application object,
+// the image provider of the icons, the focus observer and the English catalogue.
+
+// Stands in for the settings singleton: the values the controls read, writable by the tests.
+class TestSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString themeMainColor MEMBER mThemeMainColor NOTIFY themeMainColorChanged)
+    Q_PROPERTY(bool hideSipAddresses MEMBER mHideSipAddresses NOTIFY hideSipAddressesChanged)
+    Q_PROPERTY(bool videoEnabled MEMBER mVideoEnabled NOTIFY videoEnabledChanged)
+    Q_PROPERTY(bool disableChatFeature MEMBER mDisableChatFeature NOTIFY disableChatFeatureChanged)
+    Q_PROPERTY(bool disableMeetingsFeature MEMBER mDisableMeetingsFeature NOTIFY disableMeetingsFeatureChanged)
+    Q_PROPERTY(bool hideSettings MEMBER mHideSettings NOTIFY hideSettingsChanged)
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void themeMainColorChanged();
+    void hideSipAddressesChanged();
+    void videoEnabledChanged();
+    void disableChatFeatureChanged();
+    void disableMeetingsFeatureChanged();
+    void hideSettingsChanged();
+
+private:
+    QString mThemeMainColor = QStringLiteral("black");
+    bool mHideSipAddresses = false;
+    bool mVideoEnabled = true;
+    bool mDisableChatFeature = false;
+    bool mDisableMeetingsFeature = false;
+    bool mHideSettings = false;
+};
+
+// Stands in for the application object: records the screen ratio handed to it.
+class TestApp : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double screenRatio MEMBER mScreenRatio NOTIFY screenRatioChanged)
+    Q_PROPERTY(int screenRatioCalls MEMBER mScreenRatioCalls NOTIFY screenRatioChanged)
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void setScreenRatio(float ratio) {
+        mScreenRatio = ratio;
+        ++mScreenRatioCalls;
+        Q_EMIT screenRatioChanged();
+    }
+Q_SIGNALS:
+    void screenRatioChanged();
+
+private:
+    double mScreenRatio = 1.0;
+    int mScreenRatioCalls = 0;
+};
+
+namespace ViewTestSupport {
+
+// Before any engine exists.
+inline void registerTypes() {
+    // The English texts of the embedded catalogue, as the program shows them.
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
+    qmlRegisterSingletonType<TestSettings>(
+            "SettingsCpp", 1, 0, "SettingsCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestSettings(engine); });
+    qmlRegisterSingletonType<TestApp>("Talvio", 1, 0, "AppCpp",
+                                      [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestApp(engine); });
+    qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
+    qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
+                                    [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
+    qmlRegisterSingletonType<AccessibilityHelper>(
+            "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
+}
+
+inline void prepareEngine(QQmlEngine *engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
+    engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
+    engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane PBX"));
+}
+
+} // namespace ViewTestSupport

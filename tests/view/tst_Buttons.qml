@@ -1,0 +1,270 @@
+import QtQuick
+import QtTest
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// Button family: colours from style records, content choice, focus ring,
+// disabled overlay, presets, checkable, icon-only and menu-entry buttons.
+TestCase {
+    id: testCase
+    name: "Buttons"
+
+    // A warning of a document fails the test.
+    function init() {
+        failOnWarning(/.*/)
+    }
+    visible: true
+    width: 600
+    height: 400
+    when: windowShown
+
+    Component { id: buttonComponent; Button {} }
+    Component { id: bigComponent; BigButton {} }
+    Component { id: roundComponent; RoundButton {} }
+    Component { id: checkableComponent; CheckableButton {} }
+    Component { id: iconComponent; IconButton {} }
+    Component { id: iconLabelComponent; IconLabelButton {} }
+    Component { id: checkBoxComponent; CheckBox {} }
+    Component { id: radioComponent; RadioButton {} }
+
+    function colour(value) {
+        return Qt.color(value)
+    }
+
+    function test_fallbacks_without_style() {
+        var button = createTemporaryObject(buttonComponent, testCase, { text: "OK" })
+        compare(button.color, colour(DefaultStyle.main1_500_main))
+        compare(button.hoveredColor, Qt.darker(colour(DefaultStyle.main1_500_main), 1.05))
+        compare(button.pressedColor, Qt.darker(colour(DefaultStyle.main1_500_main), 1.1))
+        compare(button.textColor, colour(DefaultStyle.grey_0))
+        compare(button.contentImageColor, DefaultStyle.main2_600)
+        compare(button.borderColor, colour("transparent"))
+        compare(button.keyboardFocusedBorderColor, colour(DefaultStyle.main2_900))
+        compare(button.textFormat, Text.PlainText)
+    }
+
+    function test_style_records_data() {
+        return [
+            { tag: "secondary", style: ButtonStyle.secondary, color: DefaultStyle.grey_0, hoveredText: Qt.darker(colour(DefaultStyle.main1_500_main), 1.05), pressedText: DefaultStyle.grey_0 },
+            { tag: "noBackground", style: ButtonStyle.noBackground, color: "#00000000", hoveredText: DefaultStyle.main2_700, pressedText: DefaultStyle.main2_800 },
+            { tag: "checkable", style: ButtonStyle.checkable, color: DefaultStyle.grey_500, hoveredText: Qt.darker(colour(DefaultStyle.grey_0), 1.05), pressedText: DefaultStyle.grey_0 }
+        ]
+    }
+    function test_style_records(data) {
+        var button = createTemporaryObject(buttonComponent, testCase, { text: "OK", style: data.style })
+        compare(button.color, colour(data.color))
+        verify(Qt.colorEqual(button.hoveredTextColor, data.hoveredText), button.hoveredTextColor + " " + data.hoveredText)
+        compare(button.pressedTextColor, colour(data.pressedText))
+    }
+
+    function test_image_colour_without_image_entry() {
+        var button = createTemporaryObject(buttonComponent, testCase, { style: ButtonStyle.numericPad })
+        compare(button.contentImageColor, DefaultStyle.main2_600)
+        compare(button.hoveredImageColor, Qt.darker(DefaultStyle.main2_600, 1.05))
+    }
+
+    function test_light_border_records() {
+        var button = createTemporaryObject(buttonComponent, testCase, { style: ButtonStyle.phoneRedLightBorder })
+        compare(button.keyboardFocusedBorderColor, colour(DefaultStyle.main2_0))
+        compare(button.color, colour(DefaultStyle.danger_500_main))
+        compare(button.icon.source.toString(), AppIcons.endCall)
+    }
+
+    function test_state_precedence() {
+        var button = createTemporaryObject(buttonComponent, testCase, { text: "OK", checkable: true, width: 120, height: 40 })
+        mouseMove(button, 10, 10)
+        tryCompare(button, "hovered", true)
+        compare(button.backgroundColor, button.hoveredColor)
+        button.checked = true
+        compare(button.backgroundColor, button.checkedColor)
+        compare(button.colorizationColor, button.checkedImageColor)
+        mouseMove(testCase, 500, 390)
+    }
+
+    function test_bold_on_hover_only_for_the_presets() {
+        var copy = Object.assign({}, ButtonStyle.noBackground)
+        var preset = createTemporaryObject(buttonComponent, testCase, { text: "OK", width: 100, height: 40 })
+        var lookalike = createTemporaryObject(buttonComponent, testCase, { text: "OK", x: 200, width: 100, height: 40 })
+        preset.style = ButtonStyle.noBackground
+        lookalike.style = copy
+        mouseMove(preset, 10, 10)
+        tryCompare(preset, "boldOnHover", true)
+        mouseMove(lookalike, 10, 10)
+        tryCompare(lookalike, "hovered", true)
+        verify(!lookalike.boldOnHover)
+        mouseMove(testCase, 500, 390)
+    }
+
+    function test_content_choice() {
+        var button = createTemporaryObject(buttonComponent, testCase, { text: "Call" })
+        button.icon.source = AppIcons.phone
+        var stack = button.contentItem
+        compare(stack.depth, 1)
+        var both = stack.currentItem
+        verify(both.implicitWidth > button.icon.width)
+        button.text = ""
+        verify(stack.currentItem !== both)
+        compare(stack.implicitWidth, 0)
+        compare(button.implicitWidth, button.leftPadding + button.rightPadding)
+        button.icon.source = ""
+        compare(stack.implicitWidth, 0)
+        button.text = "Text"
+        tryVerify(function () { return stack.implicitWidth > 0 })
+    }
+
+    function test_focus_ring() {
+        var first = createTemporaryObject(buttonComponent, testCase, { text: "A" })
+        var button = createTemporaryObject(buttonComponent, testCase, { text: "B", x: 100 })
+        button.forceActiveFocus()
+        verify(!button.keyboardFocus)
+        first.forceActiveFocus(Qt.TabFocusReason)
+        button.forceActiveFocus(Qt.TabFocusReason)
+        verify(button.keyboardFocus)
+        var background = button.background.item.children[0]
+        compare(background.border.width, Utils.getSizeWithScreenRatio(3))
+        compare(background.border.color, button.keyboardFocusedBorderColor)
+    }
+
+    function test_disabled_overlay() {
+        var opaque = createTemporaryObject(buttonComponent, testCase, { text: "A", enabled: false })
+        var clear = createTemporaryObject(buttonComponent, testCase, { text: "B", enabled: false, style: ButtonStyle.noBackground })
+        function overlay(button) {
+            for (var i = 0; i < button.children.length; ++i)
+                if (button.children[i].z === 1 && button.children[i].opacity === 0.5)
+                    return button.children[i]
+            return null
+        }
+        verify(overlay(opaque).visible)
+        verify(!overlay(clear).visible)
+        verify(!opaque.hoverEnabled)
+    }
+
+    function test_radius() {
+        var button = createTemporaryObject(buttonComponent, testCase, { height: 31 })
+        compare(button.radius, 16)
+        button.height = 32
+        compare(button.radius, 16)
+    }
+
+    function test_presets() {
+        var big = createTemporaryObject(bigComponent, testCase, { text: "Go" })
+        compare(big.textSize, Typography.b1.pixelSize)
+        compare(big.leftPadding, Utils.getSizeWithScreenRatio(20))
+        compare(big.icon.width, Utils.getSizeWithScreenRatio(24))
+        var round = createTemporaryObject(roundComponent, testCase, { width: 30, text: "x" })
+        compare(round.height, 30)
+        compare(round.radius, 60)
+        round.width = 40
+        compare(round.height, 40)
+    }
+
+    function test_checkable_button() {
+        var button = createTemporaryObject(checkableComponent, testCase, { width: 55, iconUrl: AppIcons.microphone,
+                                                                          checkedIconUrl: AppIcons.microphoneSlash })
+        compare(button.icon.width, 32)
+        compare(button.icon.source.toString(), AppIcons.microphone)
+        compare(button.backgroundColor, colour(DefaultStyle.grey_500))
+        button.checked = true
+        compare(button.icon.source.toString(), AppIcons.microphoneSlash)
+        compare(button.backgroundColor, colour(DefaultStyle.grey_500))
+        var single = createTemporaryObject(checkableComponent, testCase, { width: 25, iconUrl: AppIcons.camera })
+        compare(single.icon.width, 14)
+        single.checked = true
+        compare(single.backgroundColor, colour(DefaultStyle.main2_400))
+        var unstyled = createTemporaryObject(checkableComponent, testCase, { width: 25, style: null })
+        compare(unstyled.color, colour(DefaultStyle.grey_500))
+        compare(unstyled.contentImageColor, DefaultStyle.grey_0)
+    }
+
+    function test_icon_button() {
+        var button = createTemporaryObject(iconComponent, testCase, { width: 45, height: 45, text: "hidden" })
+        button.icon.source = AppIcons.phone
+        compare(button.radius, Utils.getSizeWithScreenRatio(5))
+        compare(button.background.color, colour("#00000000"))
+        compare(button.contentItem.colorizationColor, DefaultStyle.main2_500_main)
+        button.forceActiveFocus()
+        compare(button.background.color, colour(DefaultStyle.main2_100))
+    }
+
+    function test_icon_label_button() {
+        var button = createTemporaryObject(iconLabelComponent, testCase)
+        button.icon.source = AppIcons.copy
+        compare(button.implicitWidth, button.icon.width + 2 * button.spacing + button.leftPadding + button.rightPadding)
+        button.inverseLayout = true
+        compare(button.contentItem.layoutDirection, Qt.RightToLeft)
+        button.text = "<b>Copy</b>"
+        compare(button.contentItem.children[1].textFormat, Text.PlainText)
+    }
+
+    function test_check_box() {
+        var box = createTemporaryObject(checkBoxComponent, testCase, { width: 60, height: 40 })
+        var area = box.indicator.children[0]
+        compare(box.indicator.width, Utils.getSizeWithScreenRatio(20))
+        compare(box.indicator.x, (60 - box.indicator.width) / 2)
+        compare(area.border.color, colour(DefaultStyle.main1_500_main))
+        compare(area.border.width, Utils.getSizeWithScreenRatio(2))
+        box.checked = true
+        compare(area.color, colour(DefaultStyle.main1_500_main))
+        verify(area.children[0].visible)
+        box.forceActiveFocus()
+        compare(area.border.color, colour(DefaultStyle.main1_700))
+        compare(area.border.width, Utils.getSizeWithScreenRatio(3))
+    }
+
+    function test_radio_button() {
+        var radio = createTemporaryObject(radioComponent, testCase, { color: DefaultStyle.main1_500_main, checkable: false })
+        var ring = radio.indicator.children[0]
+        compare(ring.width, Utils.getSizeWithScreenRatio(16))
+        verify(!ring.children[0].visible)
+        mouseClick(radio, 5, radio.height / 2)
+        verify(!radio.checked)
+        radio.checked = true
+        verify(ring.children[0].visible)
+        compare(ring.children[0].x, ring.width / 4)
+    }
+
+    Component {
+        id: securityComponent
+        Item {
+            width: 800
+            height: 200
+            property alias first: first
+            property alias second: second
+            SecurityRadioButton { id: first; title: "End to end encryption"; contentText: "Private"; imgUrl: AppIcons.chiffrement; color: DefaultStyle.info_500_main; checked: true }
+            SecurityRadioButton { id: second; x: 400; title: "Interoperable"; contentText: "Open"; imgUrl: AppIcons.interoperable; color: DefaultStyle.main1_500_main }
+        }
+    }
+    Component { id: helpTileComponent; HelpIconLabelButton { title: "Help"; iconSource: AppIcons.info } }
+
+    function test_security_choice() {
+        var pair = createTemporaryObject(securityComponent, testCase)
+        compare(pair.first.background.border.color, Qt.color(DefaultStyle.info_500_main))
+        var clicked = 0
+        pair.second.clicked.connect(function () { ++clicked })
+        mouseClick(pair.second, 50, 50)
+        verify(pair.second.checked)
+        verify(!pair.first.checked)
+        compare(pair.first.background.border.color, Qt.color("transparent"))
+        mouseClick(pair.second, 50, 50)
+        verify(pair.second.checked)
+        compare(clicked, 0)
+    }
+
+    function test_help_tile() {
+        var tile = createTemporaryObject(helpTileComponent, testCase)
+        var clicks = 0
+        tile.clicked.connect(function () { ++clicks })
+        mouseClick(tile)
+        compare(clicks, 1)
+        tile.forceActiveFocus()
+        verify(tile.shadowEnabled)
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Return)
+        compare(clicks, 3)
+        verify(!tile.contentItem.children[1].children[1].visible)
+        tile.enabled = false
+        mouseClick(tile)
+        compare(clicks, 3)
+    }
+}

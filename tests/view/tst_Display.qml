@@ -1,0 +1,210 @@
+import QtQuick
+import QtQuick.Layouts
+import QtTest
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// Text presets and the icon item.
+TestCase {
+    id: testCase
+    name: "Display"
+
+    // A warning of a document fails the test.
+    function init() {
+        failOnWarning(/.*/)
+    }
+    visible: true
+    width: 400
+    height: 400
+    when: windowShown
+
+    Component {
+        id: textComponent
+        Text {}
+    }
+    Component {
+        id: temporaryComponent
+        TemporaryText {}
+    }
+    Component {
+        id: imageComponent
+        EffectImage {}
+    }
+    Component {
+        id: tipComponent
+        ToolTip {}
+    }
+
+    function test_text_defaults() {
+        var text = createTemporaryObject(textComponent, testCase, { text: "<b>Alice</b>" })
+        compare(text.textFormat, Text.PlainText)
+        compare(text.font.family, DefaultStyle.defaultFont)
+        compare(text.color, Qt.color(DefaultStyle.main2_600))
+        compare(text.wrapMode, Text.Wrap)
+        compare(text.elide, Text.ElideRight)
+        verify(text.width > 0)
+        // As wide as its text on one line.
+        compare(text.width, text.implicitWidth)
+        text.scaleLettersFactor = 2
+        var height = text.height
+        compare(text.transform[0].yScale, 2)
+        compare(text.height, height)
+    }
+
+    function test_temporary_text() {
+        var text = createTemporaryObject(temporaryComponent, testCase)
+        verify(!text.isVisible)
+        text.setText("first")
+        verify(text.isVisible)
+        compare(text.color, Qt.color(DefaultStyle.danger_500_main))
+        text.setText("")
+        compare(text.text, "")
+        verify(!text.isVisible)
+        text.text = "shown"
+        tryCompare(text, "text", "", 7000)
+    }
+
+    function test_temporary_text_restarts_on_change() {
+        var text = createTemporaryObject(temporaryComponent, testCase)
+        text.setText("first")
+        wait(3000)
+        text.setText("second")
+        wait(3000)
+        compare(text.text, "second")
+        tryCompare(text, "text", "", 3000)
+    }
+
+    function test_tooltip() {
+        var tip = createTemporaryObject(tipComponent, testCase, { text: "<img src='http://127.0.0.1/x.png'>Bob" })
+        compare(tip.delay, 800)
+        compare(tip.background.opacity, 0.7)
+        compare(tip.contentItem.textFormat, Text.PlainText)
+        compare(tip.contentItem.opacity, 1)
+    }
+
+    function test_effect_image_modes_data() {
+        return [
+            { tag: "no colour", props: {}, colouring: false, colour: "#000000" },
+            { tag: "null colour", props: { colorizationColor: null }, colouring: false, colour: "#000000" },
+            { tag: "empty colour", props: { colorizationColor: "" }, colouring: true, colour: "#000000" },
+            { tag: "colour", props: { colorizationColor: "#DD5F5F" }, colouring: true, colour: "#dd5f5f" },
+            { tag: "forced on", props: { useColor: true }, colouring: true, colour: "#000000" },
+            { tag: "forced off", props: { useColor: false, colorizationColor: "#DD5F5F" }, colouring: false, colour: "#000000" }
+        ]
+    }
+    function test_effect_image_modes(data) {
+        var props = data.props
+        props.width = 24
+        props.height = 24
+        props.imageSource = AppIcons.closeX
+        var item = createTemporaryObject(imageComponent, testCase, props)
+        var picture = item.children[0]
+        var effect2 = item.children[2]
+        compare(picture.visible, !data.colouring)
+        compare(effect2.visible, data.colouring)
+        compare(effect2.colorization, data.colouring ? 1.0 : 0.0)
+        compare(effect2.colorizationColor, Qt.color(data.colour))
+        compare(item.children[1].visible, false)
+    }
+
+    function test_effect_image_geometry_and_readiness() {
+        var item = createTemporaryObject(imageComponent, testCase, { width: 40, height: 40, imageWidth: 20, imageHeight: 20 })
+        verify(!item.isImageReady)
+        item.imageSource = AppIcons.phone
+        tryCompare(item, "isImageReady", true)
+        var picture = item.children[0]
+        compare(picture.x, 10)
+        compare(picture.y, 10)
+        compare(picture.sourceSize.width, 20)
+        compare(picture.fillMode, Image.PreserveAspectFit)
+        ignoreWarning(new RegExp("Cannot open: qrc:/no/such/picture.svg"))
+        item.imageSource = "qrc:/no/such/picture.svg"
+        tryCompare(item, "status", Image.Error)
+        verify(!item.isImageReady)
+    }
+
+    function test_effect_image_shadow() {
+        var item = createTemporaryObject(imageComponent, testCase, { width: 24, height: 24, imageSource: AppIcons.phone })
+        var shadow = item.children[3]
+        compare(shadow.visible, false)
+        compare(shadow.shadowOpacity, 0.0)
+        item.shadowEnabled = true
+        compare(shadow.visible, true)
+        compare(shadow.enabled, true)
+        compare(shadow.shadowOpacity, 0.7)
+        compare(shadow.shadowEnabled, true)
+        compare(shadow.z, -1)
+        item.shadowEnabled = false
+        compare(shadow.shadowEnabled, true)
+        compare(shadow.enabled, false)
+    }
+
+    Component { id: progressComponent; ProgressBar { width: 200; height: 28 } }
+    Component { id: roundProgressComponent; RoundProgressBar {} }
+    Component { id: unreadComponent; UnreadNotification {} }
+    Component { id: paneComponent; RoundedPane {} }
+    Component { id: gradientComponent; GradientRectangle { width: 50; height: 20 } }
+    Component { id: flickableComponent; Flickable { width: 100; height: 100; Item { width: 150; height: 300 } } }
+
+    function test_progress_bar_text_placement() {
+        var bar = createTemporaryObject(progressComponent, testCase, { value: 0 })
+        compare(bar.innerText, "0%")
+        verify(bar.centeredText)
+        compare(bar.innerTextColor, Qt.color(DefaultStyle.info_500_main))
+        bar.value = 1
+        compare(bar.innerText, "100%")
+        compare(bar.barWidth, bar.availableWidth)
+        verify(!bar.centeredText)
+        compare(bar.innerTextColor, Qt.color(DefaultStyle.grey_0))
+        bar.value = 0.125
+        compare(bar.innerText, "13%")
+        bar.value = 0.145
+        compare(bar.innerText, "14%")
+    }
+
+    function test_round_progress_bar() {
+        var ring = createTemporaryObject(roundProgressComponent, testCase, { value: 25 })
+        compare(ring.implicitWidth, 35)
+        compare(ring.text, "25%")
+        var progress = ring.contentItem.children[0].data[1]
+        compare(progress.pathElements[0].sweepAngle, 90)
+        ring.value = 12.5
+        compare(ring.text, "12.5%")
+    }
+
+    function test_unread_badge() {
+        var badge = createTemporaryObject(unreadComponent, testCase)
+        verify(!badge.visible)
+        badge.unread = 3
+        verify(badge.visible)
+        compare(badge.Accessible.name, "Unread notification badge : 3 unread")
+        compare(badge.contentItem.text, "3")
+        badge.unread = 150
+        compare(badge.contentItem.text, "99+")
+        badge.forceActiveFocus(Qt.TabFocusReason)
+        compare(badge.background.children[0].border.width, Utils.getSizeWithScreenRatio(2))
+        badge.unread = -1
+        verify(!badge.visible)
+    }
+
+    function test_surfaces() {
+        var pane = createTemporaryObject(paneComponent, testCase)
+        compare(pane.padding, Utils.getSizeWithScreenRatio(10))
+        compare(pane.background.radius, Utils.getSizeWithScreenRatio(15))
+        compare(pane.background.color, Qt.color(DefaultStyle.grey_0))
+        var frame = createTemporaryObject(gradientComponent, testCase, { radius: 6 })
+        var fill = frame.children[0].children[0]
+        compare(fill.radius, 6)
+        compare(fill.x, frame.borderWidth)
+    }
+
+    function test_flickable_follows_content() {
+        var area = createTemporaryObject(flickableComponent, testCase)
+        compare(area.contentHeight, 300)
+        compare(area.contentWidth, 150)
+        verify(area.clip)
+        compare(area.flickableDirection, Flickable.VerticalFlick)
+        area.contentItem.children[0].height = 500
+        compare(area.contentHeight, 500)
+    }
+}

@@ -1,0 +1,178 @@
+import QtQuick
+import QtTest
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// Form item layout, text field, password dialog and ZRTP verification dialog.
+TestCase {
+    id: testCase
+    name: "Forms"
+    visible: true
+    width: 900
+    height: 700
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: formComponent
+        FormItemLayout {
+            width: 300
+            label: "Name"
+            contentItem: TextField { width: parent.width }
+        }
+    }
+    Component {
+        id: scrolledFormComponent
+        Flickable {
+            width: 300
+            height: 100
+            contentHeight: 1000
+            property alias item: formItem
+            FormItemLayout {
+                id: formItem
+                y: 400
+                width: 300
+                contentItem: TextField { width: parent.width }
+            }
+        }
+    }
+    Component { id: textFieldComponent; TextField { width: 200 } }
+    Component { id: authenticationComponent; AuthenticationDialog { identity: "alice" } }
+    Component { id: zrtpComponent; ZrtpAuthenticationDialog {} }
+    Component {
+        id: callbackComponent
+        QtObject {
+            property var passwords: []
+            function cb(password) { passwords.push(password) }
+        }
+    }
+    Component {
+        id: callComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property bool tokenVerified: false
+                property bool isMismatch: false
+                property string localToken: "AB12"
+                property var remoteTokens: ["CD34", "EF56", "GH78", "IJ90"]
+                property var checked: []
+                property int skipped: 0
+                property int terminated: 0
+                function lCheckAuthenticationTokenSelected(token) { checked.push(token) }
+                function lSkipZrtpAuthentication() { ++skipped }
+                function lTerminate() { ++terminated }
+            }
+        }
+    }
+
+    function test_form_item_label_and_error() {
+        var form = createTemporaryObject(formComponent, testCase, { mandatory: true })
+        var label = form.children[0].children[0].children[0]
+        compare(label.text, "Name*")
+        compare(label.textFormat, Text.PlainText)
+        compare(label.color, Qt.color(DefaultStyle.main2_600))
+        form.contentItem[0].forceActiveFocus()
+        compare(label.color, Qt.color(DefaultStyle.main1_500_main))
+        var height = form.height
+        form.errorMessage = "Please enter a username"
+        verify(form.errorTextVisible)
+        compare(form.height, height)
+        form.clearErrorText()
+        verify(!form.errorTextVisible)
+        form.label = ""
+        verify(!label.visible)
+    }
+
+    function test_form_item_scrolls_into_view() {
+        var view = createTemporaryObject(scrolledFormComponent, testCase)
+        compare(view.contentY, 0)
+        view.item.errorMessage = "Unknown format"
+        compare(view.contentY, 400 + view.item.height - 100)
+        view.contentY = 600
+        view.item.errorMessage = "can not be empty"
+        compare(view.contentY, 400)
+    }
+
+    function test_text_field() {
+        var field = createTemporaryObject(textFieldComponent, testCase, { hidden: true })
+        compare(field.height, Utils.getSizeWithScreenRatio(49))
+        compare(field.echoMode, TextInput.Password)
+        var eye = findChild(field, "eyeButton")
+        verify(eye.visible)
+        eye.toggle()
+        compare(field.echoMode, TextInput.Normal)
+        field.isError = true
+        compare(field.color, Qt.color(DefaultStyle.danger_500_main))
+        var entered = 0
+        field.enterPressed.connect(function () { ++entered })
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(entered, 1)
+    }
+
+    function test_password_dialog() {
+        var dialog = authenticationComponent.createObject(testCase)
+        var callback = callbackComponent.createObject(null)
+        var destroyed = false
+        callback.Component.destruction.connect(function () { destroyed = true })
+        dialog.callback = callback
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        verify(!dialog.firstButton.visible)
+        var connect = findChild(dialog.contentItem, "connectButton")
+        mouseClick(connect)
+        compare(callback.passwords.length, 0)
+        verify(dialog.visible)
+        var field = findChild(dialog.contentItem, "passwordEdit")
+        field.text = "  "
+        mouseClick(connect)
+        compare(callback.passwords, ["  "])
+        tryCompare(dialog, "visible", false)
+        dialog.destroy()
+        tryVerify(function () { return destroyed })
+    }
+
+    function test_zrtp_dialog_states() {
+        var call = callComponent.createObject(testCase)
+        var dialog = createTemporaryObject(zrtpComponent, testCase, { call: call })
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        compare(dialog.headerColor, Qt.color(DefaultStyle.info_500_main))
+        call.core.isMismatch = true
+        compare(dialog.headerColor, Qt.color(DefaultStyle.warning_600))
+        dialog.securityError = true
+        compare(dialog.headerColor, Qt.color(DefaultStyle.danger_500_main))
+        // Another call starts a new check.
+        var other = callComponent.createObject(testCase)
+        dialog.call = other
+        verify(!dialog.securityError)
+        dialog.call = null
+        tryCompare(dialog, "visible", false)
+        call.destroy()
+        other.destroy()
+    }
+
+    function test_zrtp_dialog_requests() {
+        var call = callComponent.createObject(testCase)
+        var dialog = createTemporaryObject(zrtpComponent, testCase, { call: call })
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var grid = findChild(dialog.contentItem, "securityGridView")
+        compare(grid.children.length, 5)
+        mouseClick(grid.children[1])
+        compare(call.core.checked, ["EF56"])
+        var noMatch = findChild(dialog.contentItem, "noMatchButton")
+        var hangUp = findChild(dialog.contentItem, "hangUpButton")
+        mouseClick(noMatch)
+        compare(call.core.checked, ["EF56", " "])
+        dialog.securityError = true
+        verify(!noMatch.visible)
+        verify(hangUp.visible)
+        mouseClick(hangUp)
+        compare(call.core.terminated, 1)
+        dialog.close()
+        call.destroy()
+    }
+}

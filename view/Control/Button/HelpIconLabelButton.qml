@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// A clickable tile: icon, title with an optional subtitle, optional trailing
+// arrow, and a soft shadow under its content while hovered or focused.
+Control.Control {
+    id: mainItem
+
+    property string iconSource
+    property string title
+    property string subTitle
+    property real iconSize: Utils.getSizeWithScreenRatio(32)
+    property bool shadowEnabled: mouseArea.containsMouse || activeFocus
+    property bool arrowImageVisible: false
+    property int titleLineCount: 1
+
+    signal clicked
+
+    width: contentItem.implicitWidth
+    height: contentItem.implicitHeight
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
+            mainItem.clicked()
+            event.accepted = true
+        }
+    }
+
+    MouseArea {
+        id: mouseArea
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: containsMouse ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: mainItem.clicked()
+    }
+
+    contentItem: RowLayout {
+        id: content
+        EffectImage {
+            width: mainItem.iconSize
+            height: mainItem.iconSize
+            Layout.preferredWidth: mainItem.iconSize
+            Layout.preferredHeight: mainItem.iconSize
+            imageSource: mainItem.iconSource
+            colorizationColor: DefaultStyle.main2_700
+        }
+        ColumnLayout {
+            Layout.leftMargin: Utils.getSizeWithScreenRatio(16)
+            Layout.preferredWidth: implicitWidth
+            Text {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignBottom
+                verticalAlignment: Text.AlignBottom
+                text: mainItem.title
+                color: DefaultStyle.main2_600
+                font: Typography.p2
+                maximumLineCount: mainItem.titleLineCount
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                verticalAlignment: Text.AlignTop
+                visible: mainItem.subTitle.length > 0
+                text: mainItem.subTitle
+                color: DefaultStyle.main2_500_main
+                font: Typography.p1
+                maximumLineCount: 2
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        EffectImage {
+            visible: mainItem.arrowImageVisible
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+            imageSource: AppIcons.rightArrow
+            colorizationColor: DefaultStyle.main2_600
+        }
+    }
+
+    MultiEffect {
+        anchors.fill: content
+        source: content
+        enabled: mainItem.shadowEnabled
+        visible: mainItem.shadowEnabled
+        shadowEnabled: true
+        shadowColor: DefaultStyle.grey_1000
+        shadowBlur: 0.1
+        shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
+    }
+}

@@ -1,0 +1,195 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// A round icon button that opens a floating panel attached to it, kept inside
+// the window, with a keyboard path into the panel's entries.
+Button {
+    id: mainItem
+
+    property alias popup: popup
+    property string popUpTitle
+    property int popupY: Math.trunc(height)
+    property alias popupBackgroundColor: popupBackground.color
+
+    shadowEnabled: (activeFocus && !keyboardFocus) || hovered
+    backgroundColor: checked ? pressedColor : hovered || activeFocus ? hoveredColor : color
+    style: ButtonStyle.popupButton
+    checked: popup.visible
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
+    icon.source: AppIcons.verticalDots
+    icon.width: Math.trunc(Utils.getSizeWithScreenRatio(24))
+    icon.height: Math.trunc(Utils.getSizeWithScreenRatio(24))
+    implicitWidth: Utils.getSizeWithScreenRatio(30)
+    implicitHeight: Utils.getSizeWithScreenRatio(30)
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: popup.visible ? qsTr("close_popup_panel_accessible_name").arg(popUpTitle)
+                                   : qsTr("open_popup_panel_accessible_name").arg(popUpTitle)
+
+    function open() {
+        popup.open()
+    }
+    function close() {
+        popup.close()
+    }
+    function isFocusable(item) {
+        return item.activeFocusOnTab
+    }
+    function entryContainer() {
+        var content = popup.contentItem
+        if (content && content instanceof FocusScope)
+            return content.children.length > 0 ? content.children[0] : null
+        return content
+    }
+    function getPreviousItem(index) {
+        return _getFocusableItem(entryContainer(), index, -1)
+    }
+    function getNextItem(index) {
+        return _getFocusableItem(entryContainer(), index, 1)
+    }
+    function _getFocusableItem(content, index, direction) {
+        if (!content || !content.visible || content.children.length === 0)
+            return null
+        var count = content.children.length
+        for (var step = 1; step <= count; ++step) {
+            var position = (((index + direction * step) % count) + count) % count
+            var candidate = content.children[position]
+            if (candidate.visible && isFocusable(candidate))
+                return candidate
+        }
+        return null
+    }
+
+    onPressed: {
+        if (popup.visible)
+            popup.close()
+        else
+            popup.open()
+    }
+
+    Keys.onPressed: event => {
+        if (checked) {
+            if (event.key === Qt.Key_Escape || event.key === Qt.Key_Left || event.key === Qt.Key_Space) {
+                popup.close()
+                mainItem.forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Up) {
+                var previous = getPreviousItem(0)
+                if (previous) {
+                    previous.forceActiveFocus(Qt.BacktabFocusReason)
+                    event.accepted = true
+                }
+            } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Down) {
+                var next = getNextItem(-1)
+                if (next) {
+                    next.forceActiveFocus(Qt.TabFocusReason)
+                    event.accepted = true
+                }
+            }
+        } else if (event.key === Qt.Key_Space) {
+            popup.open()
+            event.accepted = true
+        }
+    }
+
+    background: Item {
+        anchors.fill: parent
+        Rectangle {
+            id: buttonBackground
+            anchors.fill: parent
+            color: mainItem.backgroundColor
+            radius: Utils.getSizeWithScreenRatio(40)
+            border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
+            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+        }
+        MultiEffect {
+            anchors.fill: buttonBackground
+            source: buttonBackground
+            enabled: mainItem.shadowEnabled
+            visible: mainItem.shadowEnabled
+            shadowEnabled: true
+            shadowColor: DefaultStyle.grey_1000
+            shadowBlur: 0.1
+            shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
+        }
+    }
+
+    contentItem: EffectImage {
+        imageSource: mainItem.icon.source
+        imageWidth: mainItem.icon.width
+        imageHeight: mainItem.icon.height
+        colorizationColor: mainItem.contentImageColor
+    }
+
+    Control.Popup {
+        id: popup
+        x: 0
+        y: mainItem.popupY
+        visible: false
+        closePolicy: Control.Popup.CloseOnPressOutsideParent | Control.Popup.CloseOnPressOutside | Control.Popup.CloseOnEscape
+        padding: Utils.getSizeWithScreenRatio(10)
+
+        // Keeps the panel inside the window: below the button when there is
+        // room, else raised, beside the button when it would cover it.
+        function updatePosition() {
+            if (!visible)
+                return
+            var popupHeight = height + padding
+            var popupWidth = width + padding
+            var window = mainItem.Window.window
+            var content = window ? window.contentItem : null
+            var origin = content ? content.mapToItem(mainItem, 0, 0) : Qt.point(0, 0)
+            var windowWidth = window ? window.width : 0
+            var windowHeight = window ? window.height : 0
+            var newY = Math.max(Math.min(origin.y + windowHeight - popupHeight, mainItem.popupY), origin.y)
+            var newX = Math.max(Math.min(origin.x + windowWidth - popupWidth, 0), origin.x)
+            if (newY < mainItem.height && newY + popupHeight > 0)
+                newX += mainItem.width
+            var global = content ? mainItem.mapToItem(content, newX, newY) : Qt.point(newX, newY)
+            if (global.x + popupWidth >= windowWidth)
+                newX = -popupWidth
+            // Never past the window's left edge either.
+            newX = Math.max(newX, origin.x)
+            y = newY
+            x = newX
+        }
+        function requestPosition() {
+            Qt.callLater(updatePosition)
+        }
+
+        onHeightChanged: requestPosition()
+        onWidthChanged: requestPosition()
+        onVisibleChanged: requestPosition()
+        Connections {
+            target: mainItem.Window.window
+            function onWidthChanged() { popup.requestPosition() }
+            function onHeightChanged() { popup.requestPosition() }
+        }
+
+        background: Item {
+            anchors.fill: parent
+            Rectangle {
+                id: popupBackground
+                anchors.fill: parent
+                color: DefaultStyle.grey_0
+                radius: Utils.getSizeWithScreenRatio(16)
+            }
+            MultiEffect {
+                anchors.fill: popupBackground
+                source: popupBackground
+                shadowEnabled: true
+                shadowBlur: 0.1
+                shadowColor: DefaultStyle.grey_1000
+                shadowOpacity: 0.4
+            }
+            MouseArea {
+                anchors.fill: parent
+            }
+        }
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick as Quick
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// The module's text item: plain text in the interface's font and colour, as
+// wide as its text on one line unless something narrower is imposed.
+Quick.Text {
+    id: mainItem
+
+    property double scaleLettersFactor: 1.0
+
+    width: txtMeter.advanceWidth
+    font.family: DefaultStyle.defaultFont
+    font.pixelSize: Utils.getSizeWithScreenRatio(10)
+    font.weight: Typography.p1.weight
+    color: DefaultStyle.main2_600
+    textFormat: Quick.Text.PlainText
+    wrapMode: Quick.Text.Wrap
+    elide: Quick.Text.ElideRight
+    transformOrigin: Quick.Item.TopLeft
+    transform: Quick.Scale {
+        yScale: mainItem.scaleLettersFactor
+    }
+
+    Quick.TextMetrics {
+        id: txtMeter
+        text: mainItem.text
+        font: mainItem.font
+    }
+}

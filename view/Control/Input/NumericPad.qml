@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Layouts
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The dial pad: twelve keys, a long press on "0" for "+", and a last row with
+// the call and erase keys. Each key is sent as DTMF on the current call, or
+// played locally without one.
+FocusScope {
+    id: mainItem
+
+    property var currentCall
+    property bool lastRowVisible: true
+
+    signal buttonPressed(string text)
+    signal launchCall
+    signal wipe
+
+    width: numPadGrid.width
+    height: numPadGrid.height
+
+    onButtonPressed: text => {
+        if (currentCall)
+            currentCall.core.lSendDtmf(text)
+        else
+            UtilsCpp.playDtmf(text)
+    }
+
+    // Highlights the key at an index and clicks it.
+    function keypadKeyPressedAtIndex(index) {
+        var button = numPadGrid.getButtonAt(index)
+        if (!button)
+            return
+        button.shadowEnabled = true
+        button.clicked()
+        removeButtonsShadow.restart()
+    }
+
+    function handleKeyPadEvent(event) {
+        var digits = [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4, Qt.Key_5, Qt.Key_6, Qt.Key_7, Qt.Key_8, Qt.Key_9]
+        var digit = digits.indexOf(event.key)
+        if (digit >= 0) {
+            keypadKeyPressedAtIndex(digit)
+            event.accepted = true
+        } else if (event.key === Qt.Key_0) {
+            keypadKeyPressedAtIndex(10)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Asterisk) {
+            keypadKeyPressedAtIndex(9)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Plus) {
+            mainItem.buttonPressed("+")
+            event.accepted = true
+        } else if (event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
+            mainItem.launchCall()
+            event.accepted = true
+        }
+    }
+
+    Keys.onPressed: event => {
+        event.accepted = false
+        if ((event.modifiers & Qt.KeypadModifier) || event.key === Qt.Key_Return)
+            handleKeyPadEvent(event)
+        if (event.key === Qt.Key_Backspace) {
+            mainItem.wipe()
+            event.accepted = true
+        }
+    }
+
+    Timer {
+        id: removeButtonsShadow
+        interval: 250
+        repeat: false
+        onTriggered: {
+            for (var i = 0; i < 15; ++i) {
+                var button = numPadGrid.getButtonAt(i)
+                if (button)
+                    button.shadowEnabled = false
+            }
+        }
+    }
+
+    component PadKey: BigButton {
+        implicitWidth: Utils.getSizeWithScreenRatio(76)
+        implicitHeight: Utils.getSizeWithScreenRatio(54)
+        Layout.alignment: Qt.AlignHCenter
+        radius: Utils.getSizeWithScreenRatio(8)
+        color: "#39414c"
+        hoveredColor: "#465565"
+        pressedColor: "#2878b5"
+        textColor: "#f4f7fa"
+        hoveredTextColor: "#ffffff"
+        pressedTextColor: "#ffffff"
+        borderColor: "#566170"
+    }
+
+    GridLayout {
+        id: numPadGrid
+        columns: 3
+        columnSpacing: Utils.getSizeWithScreenRatio(12)
+        rowSpacing: Utils.getSizeWithScreenRatio(10)
+
+        function getButtonAt(index) {
+            index = (index + 15) % 15
+            if (index < 0)
+                return null
+            if (index < 9)
+                return numPadRepeater.itemAt(index)
+            if (index < 12)
+                return digitRepeater.itemAt(index - 9)
+            if (index < 14)
+                return launchCallButton
+            return eraseButton
+        }
+
+        Repeater {
+            id: numPadRepeater
+            model: 9
+            PadKey {
+                required property int index
+                text: index + 1
+                textSize: Utils.getSizeWithScreenRatio(24)
+                textWeight: Font.Medium
+                KeyNavigation.left: numPadGrid.getButtonAt(index - 1)
+                KeyNavigation.right: numPadGrid.getButtonAt(index + 1)
+                KeyNavigation.up: numPadGrid.getButtonAt(index - 3)
+                KeyNavigation.down: numPadGrid.getButtonAt(index + 3)
+                onClicked: mainItem.buttonPressed(text)
+            }
+        }
+        Repeater {
+            id: digitRepeater
+            model: [{ "pressText": "*" }, { "pressText": "0", "longPressText": "+" }, { "pressText": "#" }]
+            PadKey {
+                id: digitButton
+                required property int index
+                required property var modelData
+                property bool longPressed: false
+                KeyNavigation.left: numPadGrid.getButtonAt(index + 8)
+                KeyNavigation.right: numPadGrid.getButtonAt(index + 10)
+                KeyNavigation.up: numPadGrid.getButtonAt(index + 6)
+                KeyNavigation.down: numPadGrid.getButtonAt(index + 12)
+                onPressAndHold: {
+                    if (modelData.longPressText) {
+                        longPressed = true
+                        mainItem.buttonPressed(modelData.longPressText)
+                    }
+                }
+                onClicked: {
+                    if (longPressed)
+                        longPressed = false
+                    else
+                        mainItem.buttonPressed(modelData.pressText)
+                }
+                contentItem: Item {
+                    anchors.fill: parent
+                    Text {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: digitButton.modelData.longPressText ? parent.top : undefined
+                        anchors.verticalCenter: digitButton.modelData.longPressText ? undefined : parent.verticalCenter
+                        height: contentHeight
+                        horizontalAlignment: Text.AlignHCenter
+                        text: digitButton.modelData.pressText
+                        font.pixelSize: Utils.getSizeWithScreenRatio(24)
+                        color: digitButton.pressed ? "#ffffff" : "#f4f7fa"
+                    }
+                    Text {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        y: digitButton.height / 2
+                        height: contentHeight
+                        horizontalAlignment: Text.AlignHCenter
+                        visible: text.length > 0
+                        text: digitButton.modelData.longPressText ? digitButton.modelData.longPressText : ""
+                        font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                        color: digitButton.pressed ? "#ffffff" : "#f4f7fa"
+                    }
+                }
+            }
+        }
+        Item {
+            visible: mainItem.lastRowVisible
+        }
+        Button {
+            id: launchCallButton
+            visible: mainItem.lastRowVisible
+            implicitWidth: Utils.getSizeWithScreenRatio(76)
+            implicitHeight: Utils.getSizeWithScreenRatio(54)
+            Layout.alignment: Qt.AlignHCenter
+            radius: Utils.getSizeWithScreenRatio(8)
+            icon.width: Utils.getSizeWithScreenRatio(32)
+            icon.height: Utils.getSizeWithScreenRatio(32)
+            style: ButtonStyle.phoneGreen
+            KeyNavigation.left: eraseButton
+            KeyNavigation.right: eraseButton
+            KeyNavigation.up: numPadGrid.getButtonAt(10)
+            KeyNavigation.down: numPadGrid.getButtonAt(1)
+            onClicked: mainItem.launchCall()
+        }
+        Button {
+            id: eraseButton
+            visible: mainItem.lastRowVisible
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(76)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(54)
+            Layout.alignment: Qt.AlignHCenter
+            padding: Utils.getSizeWithScreenRatio(5)
+            radius: Utils.getSizeWithScreenRatio(8)
+            icon.width: Utils.getSizeWithScreenRatio(38)
+            icon.height: Utils.getSizeWithScreenRatio(38)
+            icon.source: AppIcons.backspaceFill
+            color: "#39414c"
+            hoveredColor: "#465565"
+            pressedColor: "#2878b5"
+            contentImageColor: "#f4f7fa"
+            hoveredImageColor: "#ffffff"
+            borderColor: "#566170"
+            KeyNavigation.left: launchCallButton
+            KeyNavigation.right: launchCallButton
+            KeyNavigation.up: numPadGrid.getButtonAt(11)
+            KeyNavigation.down: numPadGrid.getButtonAt(1)
+            onClicked: mainItem.wipe()
+        }
+    }
+}

@@ -1,0 +1,263 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The short-authentication-string check of a ZRTP call: the user's own code,
+// the proposed codes of the other party, "No match", "Skip", and a security
+// alert with "Hang up" after a failed check.
+Dialog {
+    id: mainItem
+
+    property var call
+    property bool isTokenVerified: call && call.core ? call.core.tokenVerified : false
+    property bool isCaseMismatch: call && call.core ? call.core.isMismatch : false
+    property bool securityError: false
+    readonly property color headerColor: securityError ? DefaultStyle.danger_500_main
+                                                       : isCaseMismatch ? DefaultStyle.warning_600 : DefaultStyle.info_500_main
+
+    width: Utils.getSizeWithScreenRatio(436)
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: Utils.getSizeWithScreenRatio(109)
+    bottomPadding: Utils.getSizeWithScreenRatio(24)
+    modal: true
+    closePolicy: Control.Popup.NoAutoClose
+
+    // A new call, or a new opening, starts a new check: an earlier alert does
+    // not carry over.
+    onCallChanged: {
+        securityError = false
+        if (!call)
+            close()
+    }
+    onAboutToShow: securityError = false
+
+    background: Item {
+        anchors.fill: parent
+        Rectangle {
+            id: backgroundItem
+            anchors.fill: parent
+            color: mainItem.headerColor
+            radius: mainItem.radius
+            ColumnLayout {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: Utils.getSizeWithScreenRatio(18)
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: childrenRect.width
+                    Layout.preferredHeight: childrenRect.height
+                    Image {
+                        id: trustShield
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        source: AppIcons.trustedWhite
+                        width: Utils.getSizeWithScreenRatio(24)
+                        height: Utils.getSizeWithScreenRatio(24)
+                        sourceSize.width: Utils.getSizeWithScreenRatio(24)
+                        sourceSize.height: Utils.getSizeWithScreenRatio(24)
+                    }
+                    EffectImage {
+                        anchors.left: trustShield.right
+                        anchors.leftMargin: Utils.getSizeWithScreenRatio(14)
+                        imageSource: AppIcons.shieldWarning
+                        colorizationColor: DefaultStyle.main2_700
+                        width: Utils.getSizeWithScreenRatio(24)
+                        height: Utils.getSizeWithScreenRatio(24)
+                        visible: mainItem.securityError
+                    }
+                }
+                Text {
+                    text: qsTr("call_dialog_zrtp_validate_trust_title")
+                    color: DefaultStyle.grey_0
+                    Layout.alignment: Qt.AlignHCenter
+                    font.pixelSize: Typography.p2l.pixelSize
+                    font.weight: Typography.p2l.weight
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
+            SmallButton {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.topMargin: Utils.getSizeWithScreenRatio(10)
+                anchors.rightMargin: Utils.getSizeWithScreenRatio(17)
+                style: ButtonStyle.noBackground
+                text: qsTr("call_zrtp_sas_validation_skip")
+                underline: true
+                textColor: DefaultStyle.grey_0
+                hoveredTextColor: DefaultStyle.grey_100
+                pressedTextColor: DefaultStyle.grey_200
+                visible: !mainItem.securityError
+                onClicked: {
+                    if (mainItem.call)
+                        mainItem.call.core.lSkipZrtpAuthentication()
+                    mainItem.close()
+                }
+            }
+        }
+        Rectangle {
+            z: 1
+            x: backgroundItem.x
+            y: Math.round(backgroundItem.y + Utils.getSizeWithScreenRatio(85))
+            width: mainItem.width
+            height: Math.round(backgroundItem.height - Utils.getSizeWithScreenRatio(85))
+            color: DefaultStyle.grey_0
+            radius: mainItem.radius
+        }
+        MultiEffect {
+            anchors.fill: backgroundItem
+            source: backgroundItem
+            shadowEnabled: true
+            shadowColor: DefaultStyle.grey_900
+            shadowBlur: 0.1
+            shadowOpacity: 0.1
+        }
+    }
+
+    content: [
+        ColumnLayout {
+            visible: !mainItem.securityError
+            spacing: Utils.getSizeWithScreenRatio(20)
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(10)
+                Layout.alignment: Qt.AlignHCenter
+                Text {
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(343)
+                    Layout.alignment: Qt.AlignHCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                    text: !mainItem.isTokenVerified && mainItem.isCaseMismatch ? qsTr("call_dialog_zrtp_validate_trust_warning_message")
+                                                                               : qsTr("call_dialog_zrtp_validate_trust_message")
+                }
+                ColumnLayout {
+                    spacing: 0
+                    Layout.alignment: Qt.AlignHCenter
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                        text: qsTr("call_dialog_zrtp_validate_trust_local_code_label")
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: Typography.b1.pixelSize
+                        font.weight: Typography.b1.weight
+                        text: mainItem.call && mainItem.call.core ? mainItem.call.core.localToken : ""
+                    }
+                }
+            }
+            Rectangle {
+                color: "transparent"
+                border.color: DefaultStyle.main2_200
+                border.width: Utils.getSizeWithScreenRatio(1)
+                radius: Utils.getSizeWithScreenRatio(15)
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(292)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(233)
+                Layout.alignment: Qt.AlignHCenter
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.topMargin: Utils.getSizeWithScreenRatio(10)
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                        text: qsTr("call_dialog_zrtp_validate_trust_remote_code_label")
+                    }
+                    GridLayout {
+                        id: securityGridView
+                        objectName: "securityGridView"
+                        Layout.alignment: Qt.AlignHCenter
+                        rows: 2
+                        columns: 2
+                        rowSpacing: Utils.getSizeWithScreenRatio(32)
+                        columnSpacing: Utils.getSizeWithScreenRatio(32)
+                        Repeater {
+                            model: mainItem.call && mainItem.call.core ? mainItem.call.core.remoteTokens : []
+                            Button {
+                                required property var modelData
+                                width: Utils.getSizeWithScreenRatio(70)
+                                height: Utils.getSizeWithScreenRatio(70)
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(70)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(70)
+                                color: DefaultStyle.grey_0
+                                radius: Utils.getSizeWithScreenRatio(71)
+                                shadowEnabled: true
+                                text: modelData
+                                textSize: Utils.getSizeWithScreenRatio(32)
+                                textWeight: Utils.getSizeWithScreenRatio(400)
+                                textColor: DefaultStyle.main2_600
+                                onTextChanged: console.debug("token changed " + text)
+                                onClicked: {
+                                    console.debug("CHECK TOKEN " + modelData)
+                                    if (mainItem.call)
+                                        mainItem.call.core.lCheckAuthenticationTokenSelected(modelData)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        },
+        ColumnLayout {
+            visible: mainItem.securityError
+            spacing: 0
+            Text {
+                width: Utils.getSizeWithScreenRatio(303)
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignHCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                text: qsTr("call_dialog_zrtp_validate_trust_letters_do_not_match_text")
+            }
+            Text {
+                width: Utils.getSizeWithScreenRatio(303)
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignHCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                text: qsTr("call_dialog_zrtp_security_alert_message")
+            }
+        }
+    ]
+
+    buttons: ColumnLayout {
+        Layout.alignment: Qt.AlignHCenter
+        MediumButton {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(247)
+            objectName: "noMatchButton"
+            text: qsTr("call_dialog_zrtp_validate_trust_letters_do_not_match")
+            color: DefaultStyle.grey_0
+            borderColor: DefaultStyle.danger_500_main
+            textColor: DefaultStyle.danger_500_main
+            visible: !mainItem.securityError
+            onClicked: {
+                // No code matches: the check is sent with a blank code.
+                if (mainItem.call)
+                    mainItem.call.core.lCheckAuthenticationTokenSelected(" ")
+            }
+        }
+        MediumButton {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(247)
+            style: ButtonStyle.phoneRed
+            spacing: Utils.getSizeWithScreenRatio(15)
+            objectName: "hangUpButton"
+            text: qsTr("call_action_hang_up")
+            visible: mainItem.securityError
+            onClicked: {
+                if (mainItem.call)
+                    mainItem.call.core.lTerminate()
+            }
+        }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// A short notice at the window's bottom-right: how an action went, closed
+// 5000 ms after it opens unless the pointer rests on it.
+Popup {
+    id: mainItem
+
+    property bool isSuccess: true
+    property string title
+    property string description
+    // Titles and descriptions may carry texts of remote services: they are shown
+    // as plain text unless a caller builds the description itself as rich text.
+    property bool richDescription: false
+    property int index: 0
+
+    signal closePopup(int index)
+
+    underlineColor: isSuccess ? DefaultStyle.success_500_main : DefaultStyle.danger_500_main
+    radius: 0
+    padding: Utils.getSizeWithScreenRatio(20)
+    rightMargin: Utils.getSizeWithScreenRatio(20)
+    bottomMargin: Utils.getSizeWithScreenRatio(20)
+    closePolicy: Control.Popup.NoAutoClose
+    x: parent ? parent.x + parent.width - width : 0
+    focus: true
+
+    // Links open only for web addresses.
+    function openLink(link) {
+        if (/^https?:\/\//i.test(link))
+            Qt.openUrlExternally(link)
+    }
+
+    onAboutToShow: autoClosePopup.restart()
+    onHoveredChanged: {
+        if (hovered)
+            autoClosePopup.stop()
+        else
+            autoClosePopup.restart()
+    }
+    onClosed: closePopup(index)
+
+    Timer {
+        id: autoClosePopup
+        interval: 5000
+        repeat: false
+        onTriggered: mainItem.close()
+    }
+
+    contentItem: RowLayout {
+        spacing: Utils.getSizeWithScreenRatio(24)
+        focus: true
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: "%1, %2".arg(mainItem.title).arg(mainItem.description)
+
+        EffectImage {
+            width: Utils.getSizeWithScreenRatio(32)
+            height: Utils.getSizeWithScreenRatio(32)
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(32)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(32)
+            imageSource: mainItem.isSuccess ? AppIcons.smiley : AppIcons.smileySad
+            colorizationColor: mainItem.isSuccess ? DefaultStyle.success_500_main : DefaultStyle.danger_500_main
+        }
+        Rectangle {
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(1)
+            Layout.preferredHeight: parent.height
+            color: DefaultStyle.main2_200
+        }
+        ColumnLayout {
+            spacing: Utils.getSizeWithScreenRatio(2)
+            RowLayout {
+                spacing: 0
+                Text {
+                    Layout.fillWidth: true
+                    text: mainItem.title
+                    color: mainItem.isSuccess ? DefaultStyle.success_500_main : DefaultStyle.danger_500_main
+                    font.pixelSize: Typography.h4.pixelSize
+                    font.weight: Typography.h4.weight
+                }
+                Button {
+                    id: closeButton
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
+                    Layout.alignment: Qt.AlignTop | Qt.AlignRight
+                    icon.width: Utils.getSizeWithScreenRatio(20)
+                    icon.height: Utils.getSizeWithScreenRatio(20)
+                    style: ButtonStyle.noBackground
+                    icon.source: AppIcons.closeX
+                    visible: mainItem.hovered || hovered
+                    onClicked: mainItem.close()
+                }
+            }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                Layout.maximumWidth: Utils.getSizeWithScreenRatio(300)
+                text: mainItem.description
+                textFormat: mainItem.richDescription ? Text.RichText : Text.PlainText
+                wrapMode: Text.WordWrap
+                color: DefaultStyle.main2_500_main
+                font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                font.weight: Utils.getSizeWithScreenRatio(300)
+                onLinkActivated: link => mainItem.openLink(link)
+            }
+        }
+    }
+}
