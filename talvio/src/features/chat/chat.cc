@@ -546,21 +546,37 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
         return;
     }
     auto account = outgoing->account.lock();
-    const std::string route = account && account->getParams() ? routeSetOf(*account->getParams()) : std::string();
-    const std::string to = room->getPeerAddress()->asString();
-    const std::string from = room->getLocalAddress()->asString();
-    const std::string target = room->getPeerAddress()->asStringUriOnly();
-    outgoing->nh = nua_handle(d->nua, static_cast<HandleOwner *>(outgoing.get()), SIPTAG_TO_STR(to.c_str()),
-                              SIPTAG_FROM_STR(from.c_str()), SIPTAG_CALL_ID_STR(messageId.c_str()), TAG_END());
-    if (!outgoing->nh) {
+    outgoing->route = account && account->getParams() ? routeSetOf(*account->getParams()) : std::string();
+    outgoing->to = room->getPeerAddress()->asString();
+    outgoing->from = room->getLocalAddress()->asString();
+    outgoing->target = room->getPeerAddress()->asStringUriOnly();
+    outgoing->callId = messageId;
+    outgoing->contentType = contentType;
+    outgoing->body = body;
+    if (!sendOn(*outgoing)) {
         if (outgoing->message) setMessageState(outgoing->message, ChatMessage::State::NotDelivered);
         return;
     }
     sending.push_back(outgoing);
-    outgoing->target = target;
-    nua_message(outgoing->nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_CONTENT_TYPE_STR(contentType.c_str()),
-                SIPTAG_PAYLOAD_STR(body.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
-                TAG_END());
+}
+
+bool ChatEngine::sendOn(Outgoing &outgoing, const std::string &authorization, bool proxy) {
+    nua_handle_t *nh =
+            nua_handle(d->nua, static_cast<HandleOwner *>(&outgoing), SIPTAG_TO_STR(outgoing.to.c_str()),
+                       SIPTAG_FROM_STR(outgoing.from.c_str()), SIPTAG_CALL_ID_STR(outgoing.callId.c_str()), TAG_END());
+    if (!nh) return false;
+    if (outgoing.nh) {
+        nua_handle_bind(outgoing.nh, nullptr);
+        nua_handle_destroy(outgoing.nh);
+    }
+    outgoing.nh = nh;
+    const bool withAuth = !authorization.empty();
+    nua_message(nh, NUTAG_URL(URL_STRING_MAKE(outgoing.target.c_str())),
+                SIPTAG_CONTENT_TYPE_STR(outgoing.contentType.c_str()), SIPTAG_PAYLOAD_STR(outgoing.body.c_str()),
+                TAG_IF(!outgoing.route.empty(), NUTAG_INITIAL_ROUTE_STR(outgoing.route.c_str())),
+                TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+    return true;
 }
 
 void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, const sip_s *sip) {
@@ -573,6 +589,9 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
             const auto answer = d->authenticate(keep->auth, keep->nh, status, sip,
                                                 account->getParams()->getIdentityAddress(), "MESSAGE", keep->target);
             if (answer.kind == Authenticator::Answer::Kind::Stack) return;
+            if (answer.kind == Authenticator::Answer::Kind::Header && d->nua &&
+                sendOn(*keep, answer.header, answer.proxy))
+                return;
         }
     }
     sending.erase(it);

@@ -28,7 +28,8 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
         nua_handle_s *nh = nullptr;
         std::weak_ptr<Account> account;
         Authenticator auth;
-        std::string target; // request URI
+        // The request: its URI, To, From, Call-ID, route set and body.
+        std::string target, to, from, callId, route, contentType, body;
     };
 
     Core::Private *d = nullptr;
@@ -72,6 +73,9 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
                   const std::string &status);
     /// Whether messages of the room travel wrapped in CPIM (with delivery and display notifications).
     bool usesCpim(const ChatRoom &room) const;
+    /// Sends the MESSAGE of the request on a new handle, with an Authorization (or Proxy-Authorization) header when
+    /// one is given; false when no handle could be made.
+    bool sendOn(Outgoing &outgoing, const std::string &authorization = {}, bool proxy = false);
     void onResponse(Outgoing *outgoing, int status, const char *phrase, const sip_s *sip);
     /// A received MESSAGE; returns the status to answer with.
     int onIncoming(nua_handle_s *nh, const sip_s *sip);

@@ -29,9 +29,18 @@ struct EventChannel : HandleOwner {
     std::string body; // presence: the document last published
     Authenticator auth;
     bool closing = false;
-    // FriendPresence: the friend and the address (URI only) whose presence is subscribed.
+    // FriendPresence: the friend whose presence is subscribed.
     std::weak_ptr<Friend> buddy;
-    std::string target;
+    // The request: its URI (for FriendPresence the address whose presence is subscribed), To, From, route set and
+    // expiry.
+    std::string target, to, from, route, expires;
+
+    /// Sends the channel's SUBSCRIBE or PUBLISH on its handle, with an Authorization (or Proxy-Authorization)
+    /// header when one is given.
+    void send(const std::string &authorization = {}, bool proxy = false);
+    /// Sends the request again on a fresh handle with the authenticator's header: the stack keeps a challenged
+    /// request waiting for credentials of its own. False when no handle could be made.
+    bool resend(const std::string &authorization, bool proxy);
 };
 
 struct EventChannels {

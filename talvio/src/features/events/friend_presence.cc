@@ -138,6 +138,10 @@ void Core::Private::syncFriendPresence() {
         channel->key = w.key;
         channel->buddy = w.buddy;
         channel->target = w.target;
+        channel->to = w.target;
+        channel->from = aor;
+        channel->route = route;
+        channel->expires = expires;
         channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(w.target.c_str()),
                                  SIPTAG_FROM_STR(aor.c_str()), TAG_END());
         if (!channel->nh) {
@@ -146,9 +150,7 @@ void Core::Private::syncFriendPresence() {
         }
         events->open.push_back(channel);
         log::message("Friends: subscribing to the presence of " + w.target);
-        nua_subscribe(channel->nh, NUTAG_URL(URL_STRING_MAKE(w.target.c_str())), SIPTAG_EVENT_STR("presence"),
-                      SIPTAG_ACCEPT_STR("application/pidf+xml"), SIPTAG_EXPIRES_STR(expires.c_str()),
-                      TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
+        channel->send();
     }
 }
 

@@ -155,35 +155,63 @@ void Core::Private::openEventChannel(const std::shared_ptr<Account> &account, in
     channel->kind = kind;
     channel->account = account;
     channel->key = key;
-    const std::string aor = addressOfRecord(*params);
-    const std::string route = routeSetOf(*params);
-    const std::string expires = std::to_string(
-            kind == EventChannel::Kind::MessageSummary ? params->getExpires() : params->getPublishExpires());
+    channel->from = addressOfRecord(*params);
+    channel->route = routeSetOf(*params);
+    channel->expires = std::to_string(kind == EventChannel::Kind::MessageSummary ? params->getExpires()
+                                                                                 : params->getPublishExpires());
     if (kind == EventChannel::Kind::MessageSummary) {
-        const std::string mailbox = params->getMwiServerAddress()->asStringUriOnly();
-        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(mailbox.c_str()),
-                                 SIPTAG_FROM_STR(aor.c_str()), TAG_END());
-        if (!channel->nh) return;
-        events->open.push_back(channel);
-        log::message("Account " + params->getIdentityAddress()->asStringUriOnly() +
-                     ": subscribing to the message summary of " + mailbox);
-        nua_subscribe(channel->nh, NUTAG_URL(URL_STRING_MAKE(mailbox.c_str())), SIPTAG_EVENT_STR("message-summary"),
-                      SIPTAG_ACCEPT_STR("application/simple-message-summary"), SIPTAG_EXPIRES_STR(expires.c_str()),
-                      TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
+        channel->target = params->getMwiServerAddress()->asStringUriOnly();
+        channel->to = channel->target;
     } else {
         const auto model = account->getPresenceModel() ? account->getPresenceModel() : presenceModel;
-        const std::string uri = params->getIdentityAddress()->asStringUriOnly();
-        channel->body = (model ? *model : PresenceModel()).toPidf(uri);
-        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(aor.c_str()),
-                                 SIPTAG_FROM_STR(aor.c_str()), TAG_END());
-        if (!channel->nh) return;
-        events->open.push_back(channel);
-        log::message("Account " + uri + ": publishing presence");
-        nua_publish(channel->nh, NUTAG_URL(URL_STRING_MAKE(uri.c_str())), SIPTAG_EVENT_STR("presence"),
-                    SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(channel->body.c_str()),
-                    SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
-                    TAG_END());
+        channel->target = params->getIdentityAddress()->asStringUriOnly();
+        channel->to = channel->from;
+        channel->body = (model ? *model : PresenceModel()).toPidf(channel->target);
     }
+    channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(channel->to.c_str()),
+                             SIPTAG_FROM_STR(channel->from.c_str()), TAG_END());
+    if (!channel->nh) return;
+    events->open.push_back(channel);
+    if (kind == EventChannel::Kind::MessageSummary)
+        log::message("Account " + params->getIdentityAddress()->asStringUriOnly() +
+                     ": subscribing to the message summary of " + channel->target);
+    else
+        log::message("Account " + channel->target + ": publishing presence");
+    channel->send();
+}
+
+void EventChannel::send(const std::string &authorization, bool proxy) {
+    if (!nh) return;
+    const bool withAuth = !authorization.empty();
+    if (kind == Kind::Presence) {
+        nua_publish(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_EVENT_STR("presence"),
+                    SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(body.c_str()),
+                    SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
+                    TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                    TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+        return;
+    }
+    const bool summary = kind == Kind::MessageSummary;
+    nua_subscribe(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())),
+                  SIPTAG_EVENT_STR(summary ? "message-summary" : "presence"),
+                  SIPTAG_ACCEPT_STR(summary ? "application/simple-message-summary" : "application/pidf+xml"),
+                  SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
+                  TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                  TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+}
+
+bool EventChannel::resend(const std::string &authorization, bool proxy) {
+    if (!core->nua) return false;
+    nua_handle_t *fresh = nua_handle(core->nua, static_cast<HandleOwner *>(this), SIPTAG_TO_STR(to.c_str()),
+                                     SIPTAG_FROM_STR(from.c_str()), TAG_END());
+    if (!fresh) return false;
+    if (nh) {
+        nua_handle_bind(nh, nullptr);
+        nua_handle_destroy(nh);
+    }
+    nh = fresh;
+    send(authorization, proxy);
+    return true;
 }
 
 void Core::Private::closeEventChannels() {
@@ -306,6 +334,7 @@ void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int stat
                 authenticate(channel->auth, channel->nh, status, sip, account->getParams()->getIdentityAddress(),
                              event == nua_r_publish ? "PUBLISH" : "SUBSCRIBE", channel->target, false);
         if (answer.kind == Authenticator::Answer::Kind::Stack) return;
+        if (answer.kind == Authenticator::Answer::Kind::Header && channel->resend(answer.header, answer.proxy)) return;
     }
     log::warning("Account " + who + ": " + kindName(channel->kind) + " failed: " + std::to_string(status) + " " +
                  (phrase ? phrase : "") + "; trying again in " + std::to_string(RetryAfterFailureS) + " s");
