@@ -49,6 +49,17 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     void updateMessage(const ChatMessage &message);
     void deleteMessage(const ChatMessage &message);
     void deleteHistory(const ChatRoom &room);
+    /// History order: by time, then as stored (messages that are not stored after the stored ones of their second).
+    static bool before(const EventLog &a, const EventLog &b);
+    /// Whether the room's history is read from the database (else it is all in memory).
+    bool historyStored(const ChatRoom &room) const;
+    /// Stored messages of the room, oldest first: limit of them (all when negative) after skipping offset of the
+    /// newest. Messages already in memory are returned as they are; the others are read and kept in memory.
+    std::vector<std::shared_ptr<EventLog>> readHistory(const ChatRoom &room, int offset, int limit);
+    /// Number of stored messages of the room (only the incoming unread ones with unreadOnly).
+    int storedHistorySize(const ChatRoom &room, bool unreadOnly = false);
+    /// Reads the whole stored history of the room into memory (once).
+    void loadHistory(const ChatRoom &room);
     void markRoomRead(const ChatRoom &room);
 
     // --- rooms and messages (chat.cc) ----------------------------------------------------------------------
