@@ -84,10 +84,12 @@ struct RegistrarConfig {
     int tlsPort = 0;
     QString tlsConfig;
     QString password;
-    int nonceExpiry = 0;            // lifetime of the nonces in seconds (0: kamailio's default)
-    bool logRegisters = false;      // a log line for each REGISTER (transport, source, contact)
-    bool authenticateCalls = false; // new INVITE requests are challenged too (407, realm of the From domain)
-    QString digestAlgorithm;        // of the challenges ("" for kamailio's default, MD5)
+    int nonceExpiry = 0;             // lifetime of the nonces in seconds (0: kamailio's default)
+    bool logRegisters = false;       // a log line for each REGISTER (transport, source, contact)
+    bool authenticateCalls = false;  // new INVITE requests are challenged too (407, realm of the From domain)
+    QString digestAlgorithm;         // of the challenges ("" for kamailio's default, MD5)
+    bool authenticateEvents = false; // new MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too (407, realm of
+                                     // the From domain); SUBSCRIBE and PUBLISH are then answered 200 by the registrar
 };
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
@@ -137,7 +139,7 @@ loadmodule "auth.so"
         if (!save("location")) { sl_reply_error(); }
         exit;
     }
-@CALLS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
+@CALLS@@EVENTS@    if ($rU == $null) { sl_send_reply("200", "OK"); exit; }
     if (!lookup("location")) { sl_send_reply("404", "Not Found"); exit; }
     if (!t_relay()) { sl_reply_error(); }
 }
@@ -157,6 +159,26 @@ loadmodule "auth.so"
                                               "        if ($var(rc) < 0) { proxy_challenge(\"$fd\", \"0\"); exit; }\n"
                                               "        consume_credentials();\n"
                                               "    }\n")
+                                       .arg(c.password)
+                             : QString())
+            .replace("@EVENTS@",
+                     c.authenticateEvents
+                             ? QStringLiteral(
+                                       "    if (is_method(\"MESSAGE|SUBSCRIBE|PUBLISH\") && !has_totag()) {\n"
+                                       "        pv_proxy_authenticate(\"$fd\", \"%1\", \"0\");\n"
+                                       "        $var(rc) = $rc;\n"
+                                       "        if ($var(rc) < 0) { proxy_challenge(\"$fd\", \"0\"); exit; }\n"
+                                       "        consume_credentials();\n"
+                                       "        xlog(\"L_NOTICE\", \"accepted $rm of $fU\\n\");\n"
+                                       "        if (is_method(\"SUBSCRIBE\")) {\n"
+                                       "            append_to_reply(\"Expires: 60\\r\\n\");\n"
+                                       "            sl_send_reply(\"200\", \"OK\"); exit;\n"
+                                       "        }\n"
+                                       "        if (is_method(\"PUBLISH\")) {\n"
+                                       "            append_to_reply(\"SIP-ETag: tests\\r\\nExpires: 60\\r\\n\");\n"
+                                       "            sl_send_reply(\"200\", \"OK\"); exit;\n"
+                                       "        }\n"
+                                       "    }\n")
                                        .arg(c.password)
                              : QString());
 }
@@ -230,6 +252,9 @@ public:
     bool authenticateCalls = false;
     /// Algorithm of the challenges ("" for MD5).
     QString digestAlgorithm;
+    /// New MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too; SUBSCRIBE and PUBLISH are accepted by the
+    /// registrar itself (a log line "accepted <method> of <user>" each).
+    bool authenticateEvents = false;
 
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
@@ -248,6 +273,7 @@ public:
         config.nonceExpiry = nonceExpiry;
         config.authenticateCalls = authenticateCalls;
         config.digestAlgorithm = digestAlgorithm;
+        config.authenticateEvents = authenticateEvents;
         reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);
     }

@@ -7,7 +7,7 @@ brevane_add_test(talvio_media_settings SOURCES ${TEST_DIR}/tst_talvio_media_sett
 brevane_add_test(talvio_registration SOURCES ${TEST_DIR}/tst_talvio_registration.cpp LIBS talvio TIMEOUT 90)
 brevane_add_test(talvio_documents SOURCES ${TEST_DIR}/tst_talvio_documents.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_events SOURCES ${TEST_DIR}/tst_talvio_events.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 60)
-brevane_add_test(talvio_chat SOURCES ${TEST_DIR}/tst_talvio_chat.cpp LIBS talvio TIMEOUT 60)
+brevane_add_test(talvio_chat SOURCES ${TEST_DIR}/tst_talvio_chat.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 60)
 brevane_add_test(talvio_contacts SOURCES ${TEST_DIR}/tst_talvio_contacts.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30)

@@ -388,7 +388,16 @@ void TalvioCallsTest::callLogsSurviveRestart() {
     mB->stop();
     mB = makeCore(QStringLiteral("b%1").arg(mRun));
     QCOMPARE(mB->start(), 0);
-    QCOMPARE(mB->getCallLogs().size(), size_t(1));
+    // A call that ends before the logs are first asked for is listed once, beside the stored log, as one object.
+    call = ring(&incoming);
+    QVERIFY(call);
+    call->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; }));
+    const auto after = mB->getCallLogs();
+    QCOMPARE(after.size(), size_t(2));
+    QCOMPARE(after.front()->getStatus(), Call::Status::Missed);
+    QCOMPARE(after.back()->getStatus(), Call::Status::Success);
+    QCOMPARE(mB->getCallLogs(), after);
 }
 
 void TalvioCallsTest::pauseAndResume() {

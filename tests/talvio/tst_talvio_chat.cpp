@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,6 +90,7 @@ private slots:
     void notDeliveredWhenPeerIsDown();
     void historySurvivesRestart();
     void cLayerStoresAMessage();
+    void historyIsReadInPages();
     void onlyBasicOneToOneRooms();
     void deliveryAndDisplayNotifications();
     void answerToARawMessage_data();
@@ -354,6 +356,87 @@ void TalvioChatTest::cLayerStoresAMessage() {
     QCOMPARE(last->getState(), ChatMessage::State::Delivered);
     QCOMPARE(room->getUnreadMessagesCount(), 0);
     mA->deleteChatRoom(room);
+}
+
+void TalvioChatTest::historyIsReadInPages() {
+    // A room with a few thousand stored messages, some unread; after a restart the core reads only what is asked for.
+    constexpr int Count = 3000;
+    constexpr int Unread = 7;
+    mA = makeCore("pages", "alice");
+    QVERIFY(mA);
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    auto room = mA->createChatRoom(params, {Address::parse("sip:dave@example.org")});
+    QVERIFY(room);
+    for (int i = 0; i < Count; ++i) {
+        const std::string text = "message " + std::to_string(i);
+        // Two messages a second: the order within a second is the order of storage.
+        talvio_chat_message_t *m = talvio_chat_room_create_message_2(toC(room), text.c_str(), nullptr, 2,
+                                                                     1700000000 + i / 2, i < Count - Unread, 1);
+        QVERIFY(m);
+        talvio_chat_message_set_to_be_stored(m, 1);
+        QVERIFY(talvio_chat_message_store(m) != 0);
+        talvio_chat_message_unref(m);
+    }
+    room.reset();
+    mA->stop();
+    mA.reset();
+
+    mA = makeCore("pages", "alice");
+    QVERIFY(mA);
+    QCOMPARE(mA->getChatRooms().size(), size_t(1));
+    room = mA->getChatRooms().front();
+    auto textsOf = [](const std::list<std::shared_ptr<EventLog>> &events) {
+        std::vector<std::string> texts;
+        for (const auto &event : events)
+            texts.push_back(event->getChatMessage() ? event->getChatMessage()->getUtf8Text() : "?");
+        return texts;
+    };
+    auto expected = [](int first, int last) {
+        std::vector<std::string> texts;
+        for (int i = first; i <= last; ++i)
+            texts.push_back("message " + std::to_string(i));
+        return texts;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const auto page = room->getHistoryRange(0, 20);
+    QCOMPARE(room->getHistorySize(), Count);
+    QCOMPARE(room->getUnreadMessagesCount(), Unread);
+    const qint64 pageNs = timer.nsecsElapsed();
+    QCOMPARE(textsOf(page), expected(Count - 20, Count - 1));
+    QCOMPARE(textsOf(room->getHistoryRange(100, 110)), expected(Count - 110, Count - 101));
+    QCOMPARE(textsOf(room->getHistory(3)), expected(Count - 3, Count - 1));
+    QVERIFY(room->getHistoryRange(Count, Count + 5).empty());
+    QCOMPARE(room->getLastMessageInHistory()->getUtf8Text(), "message " + std::to_string(Count - 1));
+
+    // The oldest message is changed in the database behind the core's back: the core has not read it yet, so the
+    // whole history shows the change.
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(mDir.filePath("pages.db").toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "UPDATE chat_content SET body = CAST('changed' AS BLOB) WHERE message_row = "
+                                    "(SELECT MIN(id) FROM chat_message)",
+                                    nullptr, nullptr, nullptr);
+        const int changes = sqlite3_changes(db);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        QCOMPARE(changes, 1);
+    }
+    timer.restart();
+    const auto all = room->getHistory();
+    const qint64 allNs = timer.nsecsElapsed();
+    qInfo("first page and counts %.2f ms, the whole history of %d messages %.2f ms", pageNs / 1e6, Count, allNs / 1e6);
+    QCOMPARE(int(all.size()), Count);
+    QCOMPARE(all.front()->getChatMessage()->getUtf8Text(), std::string("changed"));
+    QCOMPARE(textsOf(room->getHistoryRange(Count - 2, Count + 5)), (std::vector<std::string>{"changed", "message 1"}));
+    QCOMPARE(textsOf({std::prev(all.end(), 20), all.end()}), textsOf(page));
+    // The messages are the same objects whichever way they were read.
+    QVERIFY(std::equal(page.begin(), page.end(), std::prev(all.end(), 20)));
+    QCOMPARE(room->getHistoryRange(0, 20), page);
+    room->markAsRead();
+    QCOMPARE(room->getUnreadMessagesCount(), 0);
 }
 
 void TalvioChatTest::onlyBasicOneToOneRooms() {

@@ -75,10 +75,23 @@ private slots:
     void twoCoresReachableThroughRegistrar();
     void inviteChallengeAnsweredFromHa1_data();
     void inviteChallengeAnsweredFromHa1();
+    void eventRequestsAnsweredFromHa1_data();
+    void eventRequestsAnsweredFromHa1();
     void removeAccountUnregisters();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
+    // A registrar that challenges more than REGISTER (as the caller sets it), a receiver "mona" registered there with
+    // the password and a sender "nick" that holds only the HA1 digest of its password in the algorithm and does not
+    // register (its requests go through the registrar); the sender's account is its default one.
+    struct DigestOnlyPair {
+        Registrar registrar;
+        std::shared_ptr<Core> receiver, sender;
+        std::shared_ptr<Account> account; // the sender's
+        std::shared_ptr<CoreRecorder> requests = std::make_shared<CoreRecorder>();
+    };
+    void startDigestOnlyPair(DigestOnlyPair &pair, const QString &name, const QString &algorithm,
+                             const std::function<void(AccountParams &)> &adjust = {});
     std::shared_ptr<Account> addAccount(const std::shared_ptr<Core> &core, const QString &user, const QString &server,
                                         int expires = 60);
     QString aor(const QString &user) const {
@@ -119,6 +132,41 @@ std::shared_ptr<Core> TalvioRegistrationTest::makeCore(const QString &name) {
                                            mDir.filePath("talviorc-factory").toStdString(), nullptr);
     core->setUserAgent("BrevanePBX", name.toStdString());
     return core;
+}
+
+void TalvioRegistrationTest::startDigestOnlyPair(DigestOnlyPair &pair, const QString &name, const QString &algorithm,
+                                                 const std::function<void(AccountParams &)> &adjust) {
+    Registrar &registrar = pair.registrar;
+    registrar.digestAlgorithm = algorithm;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    pair.receiver = makeCore("rc-ha1-" + name + "-receiver-" + algorithm);
+    pair.sender = makeCore("rc-ha1-" + name + "-sender-" + algorithm);
+    pair.receiver->addAuthInfo(Factory::get()->createAuthInfo("mona", "", Registrar::Password, "", "", "127.0.0.1"));
+    auto digestOnly = Factory::get()->createAuthInfo("nick", "", "", "", "127.0.0.1", "127.0.0.1");
+    digestOnly->setAlgorithm(algorithm.toStdString());
+    const QByteArray a1 = QByteArray("nick:127.0.0.1:") + Registrar::Password;
+    digestOnly->setHa1(
+            QCryptographicHash::hash(a1, algorithm == "MD5" ? QCryptographicHash::Md5 : QCryptographicHash::Sha256)
+                    .toHex()
+                    .toStdString());
+    pair.sender->addAuthInfo(digestOnly);
+    pair.sender->addListener(pair.requests);
+    QCOMPARE(pair.receiver->start(), 0);
+    QCOMPARE(pair.sender->start(), 0);
+    const auto server = QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port);
+    auto mona = addAccount(pair.receiver, "mona", server);
+    QVERIFY(mona);
+    auto params = pair.sender->createAccountParams();
+    params->setIdentityAddress(
+            pair.sender->createAddress(QStringLiteral("sip:nick@127.0.0.1:%1").arg(registrar.port).toStdString()));
+    params->setServerAddress(pair.sender->createAddress(server.toStdString()));
+    params->enableRegister(false);
+    if (adjust) adjust(*params);
+    pair.account = pair.sender->createAccount(params);
+    QCOMPARE(pair.sender->addAccount(pair.account), 0);
+    pair.sender->setDefaultAccount(pair.account);
+    QVERIFY(iterateUntil({pair.receiver, pair.sender}, [&] { return mona->getState() == RegistrationState::Ok; }));
 }
 
 std::shared_ptr<Account> TalvioRegistrationTest::addAccount(const std::shared_ptr<Core> &core, const QString &user,
@@ -524,38 +572,14 @@ void TalvioRegistrationTest::inviteChallengeAnsweredFromHa1() {
     // A registrar that challenges calls too; the caller holds only the HA1 digest of its password, MD5 (answered by
     // the stack) or SHA-256 (answered with a header of our own in a new INVITE).
     QFETCH(QString, algorithm);
-    Registrar registrar;
-    registrar.authenticateCalls = true;
-    registrar.digestAlgorithm = algorithm;
-    QString error;
-    QVERIFY2(registrar.start(error), qPrintable(error));
-    auto callee = makeCore("rc-ha1-callee-" + algorithm);
-    auto caller = makeCore("rc-ha1-caller-" + algorithm);
-    callee->addAuthInfo(Factory::get()->createAuthInfo("mona", "", Registrar::Password, "", "", "127.0.0.1"));
-    auto digestOnly = Factory::get()->createAuthInfo("nick", "", "", "", "127.0.0.1", "127.0.0.1");
-    digestOnly->setAlgorithm(algorithm.toStdString());
-    const QByteArray a1 = QByteArray("nick:127.0.0.1:") + Registrar::Password;
-    digestOnly->setHa1(
-            QCryptographicHash::hash(a1, algorithm == "MD5" ? QCryptographicHash::Md5 : QCryptographicHash::Sha256)
-                    .toHex()
-                    .toStdString());
-    caller->addAuthInfo(digestOnly);
-    auto requests = std::make_shared<CoreRecorder>();
-    caller->addListener(requests);
-    QCOMPARE(callee->start(), 0);
-    QCOMPARE(caller->start(), 0);
-    const auto server = QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port);
-    auto mona = addAccount(callee, "mona", server);
-    QVERIFY(mona);
-    // The caller does not register; its calls go through the registrar.
-    auto params = caller->createAccountParams();
-    params->setIdentityAddress(
-            caller->createAddress(QStringLiteral("sip:nick@127.0.0.1:%1").arg(registrar.port).toStdString()));
-    params->setServerAddress(caller->createAddress(server.toStdString()));
-    params->enableRegister(false);
-    auto nick = caller->createAccount(params);
-    QCOMPARE(caller->addAccount(nick), 0);
-    QVERIFY(iterateUntil({callee, caller}, [&] { return mona->getState() == RegistrationState::Ok; }));
+    DigestOnlyPair pair;
+    pair.registrar.authenticateCalls = true;
+    startDigestOnlyPair(pair, "invite", algorithm);
+    if (QTest::currentTestFailed()) return;
+    Registrar &registrar = pair.registrar;
+    auto callee = pair.receiver, caller = pair.sender;
+    auto nick = pair.account;
+    auto requests = pair.requests;
 
     auto callParams = caller->createCallParams(nullptr);
     callParams->setAccount(nick);
@@ -579,6 +603,52 @@ void TalvioRegistrationTest::inviteChallengeAnsweredFromHa1_data() {
     QTest::newRow("MD5") << QStringLiteral("MD5");
     QTest::newRow("SHA-256") << QStringLiteral("SHA-256");
 }
+
+void TalvioRegistrationTest::eventRequestsAnsweredFromHa1() {
+    // A registrar that challenges MESSAGE, SUBSCRIBE and PUBLISH; the sender holds only the HA1 digest of its
+    // password. Each request is answered and accepted, and nobody is asked for credentials.
+    QFETCH(QString, algorithm);
+    DigestOnlyPair pair;
+    pair.registrar.authenticateEvents = true;
+    // The sender subscribes to its message summary at the registrar and publishes its presence.
+    startDigestOnlyPair(pair, "events", algorithm, [&pair](AccountParams &params) {
+        params.setMwiServerAddress(
+                Address::parse(QStringLiteral("sip:127.0.0.1:%1").arg(pair.registrar.port).toStdString()));
+        params.enablePublish(true);
+    });
+    if (QTest::currentTestFailed()) return;
+    Registrar &registrar = pair.registrar;
+    auto receiver = pair.receiver, sender = pair.sender;
+    QVERIFY2(iterateUntil(
+                     {receiver, sender},
+                     [&] {
+                         const auto log = registrar.log();
+                         return log.contains("accepted SUBSCRIBE of nick") && log.contains("accepted PUBLISH of nick");
+                     },
+                     8000),
+             qPrintable(registrar.log()));
+
+    auto roomParams = sender->createConferenceParams(nullptr);
+    roomParams->enableChat(true);
+    roomParams->setGroup(false);
+    roomParams->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+    roomParams->setSecurityLevel(Conference::SecurityLevel::None);
+    auto room = sender->createChatRoom(
+            roomParams,
+            {sender->createAddress(QStringLiteral("sip:mona@127.0.0.1:%1").arg(registrar.port).toStdString())});
+    QVERIFY(room);
+    auto message = room->createMessageFromUtf8("signed with a digest");
+    message->send();
+    QVERIFY2(iterateUntil(
+                     {receiver, sender}, [&] { return message->getState() == ChatMessage::State::Delivered; }, 8000),
+             qPrintable(registrar.log()));
+    QVERIFY(registrar.log().contains("accepted MESSAGE of nick"));
+    QVERIFY(pair.requests->authRequests.empty());
+    sender->stop();
+    receiver->stop();
+}
+
+void TalvioRegistrationTest::eventRequestsAnsweredFromHa1_data() { inviteChallengeAnsweredFromHa1_data(); }
 
 void TalvioRegistrationTest::removeAccountUnregisters() {
     auto core = makeCore("rc-remove");

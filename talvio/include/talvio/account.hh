@@ -188,6 +188,7 @@ public:
 private:
     friend class Core;
     friend struct AccountRegistration;
+    friend struct Registrations;
     friend struct AccountAccess;
     friend struct AccountEvents;
 

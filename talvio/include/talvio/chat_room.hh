@@ -69,7 +69,7 @@ public:
     std::string getSubject() const { return mSubject; }
     void setSubject(const std::string &subject);
     bool isReadOnly() const { return mState != State::Created; }
-    bool isEmpty() const { return mHistory.empty(); }
+    bool isEmpty() const { return getHistorySize() == 0; }
     /// The peer (a one-to-one room has one participant besides the local user).
     std::list<std::shared_ptr<Participant>> getParticipants() const;
     std::shared_ptr<Participant> getMe() const;
@@ -143,7 +143,10 @@ private:
     time_t mLastUpdateTime = 0;
     bool mMuted = false;
     bool mRemoteComposing = false;
-    std::vector<std::shared_ptr<EventLog>> mHistory; // oldest first
+    // The messages in memory, oldest first: those read from the database so far (in pages, or all once
+    // mHistoryLoaded), and those that are not stored.
+    mutable std::vector<std::shared_ptr<EventLog>> mHistory;
+    mutable bool mHistoryLoaded = false;
     mutable std::mutex mListenersMutex;
     std::list<std::shared_ptr<ChatRoomListener>> mListeners;
 };

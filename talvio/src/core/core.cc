@@ -1,6 +1,8 @@
 #include "base/text.hh"
 #include "core/core_private.hh"
+#include "features/accounts/registrations.hh"
 #include "features/calls/call_private.hh"
+#include "features/events/event_channel.hh"
 #include "features/media/media_private.hh"
 #include "features/provisioning/provisioning.hh"
 #include "features/services/account_manager_services_private.hh"
@@ -70,7 +72,10 @@ void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua
 // ------------------------------------------------------------------------------------------------------------
 // Private
 
-Core::Private::Private(std::shared_ptr<Config> cfg) : config(std::move(cfg)) { loadAuthInfos(); }
+Core::Private::Private(std::shared_ptr<Config> cfg)
+    : config(std::move(cfg)), registration(std::make_shared<Registrations>(*this)) {
+    loadAuthInfos();
+}
 
 Core::Private::~Private() {
     detachChat();
@@ -324,7 +329,7 @@ void Core::Private::destroyStack(bool wait, Core *core) {
             if (core) deliver(*core);
         }
         if (!shutdownDone) log::warning("Core: SIP stack shutdown did not complete in time");
-        releaseEventChannels();
+        if (events) events->release();
         nua_destroy(nua);
         nua = nullptr;
     }
@@ -370,16 +375,19 @@ int Core::Private::finishStart() {
         return -1;
     }
     setState(GlobalState::On, databaseError.empty() ? "Ready" : "Ready without storage: " + databaseError);
-    startAccounts();
+    registration->startAccounts();
     return 0;
 }
 
 void Core::iterate() {
     d->wakeup.drain();
     if (d->provisioning && d->provisioning->finished()) d->endProvisioning();
-    d->syncEventChannels();
+    if (d->nua && d->state == GlobalState::On) {
+        if (!d->events) d->events = std::make_shared<EventChannels>(*d);
+        d->events->sync();
+    }
     if (d->root) su_root_step(d->root, 0);
-    d->retryRegistrations();
+    d->registration->retryRegistrations();
     callsIterate(*d);
     mediaIterate(*d);
     if (d->accountServices) d->accountServices->deliver();
@@ -390,10 +398,10 @@ void Core::stop() {
     if (d->state == GlobalState::Off || d->state == GlobalState::Shutdown) return;
     d->setState(GlobalState::Shutdown, "Shutdown in progress");
     d->deliver(*this);
-    d->provisioning.reset();     // a fetch still in flight is cancelled
-    callsStopping(*d, this);     // BYE/CANCEL every call, bounded wait; their logs are stored
-    d->closeEventChannels();     // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
-    d->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
+    d->provisioning.reset();                   // a fetch still in flight is cancelled
+    callsStopping(*d, this);                   // BYE/CANCEL every call, bounded wait; their logs are stored
+    if (d->events) d->events->closeAll();      // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
+    d->registration->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
     d->destroyStack(true, this);
     d->closeChat();
     d->closeDatabase();

@@ -33,6 +33,7 @@ struct SoundDevices;
 struct PayloadTypes;
 struct EventChannel;
 struct EventChannels;
+struct Registrations;
 struct CallRegistry;
 struct FriendStore;
 struct ChatEngine;
@@ -40,7 +41,7 @@ struct LogUploads;
 struct MediaRegistry;
 struct AccountServicesHub;
 
-/// One REGISTER dialog of an account (a sofia-sip handle). Owned by Core::Private::registrations until its handle is
+/// One REGISTER dialog of an account (a sofia-sip handle). Owned by Registrations::open until its handle is
 /// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
 struct AccountRegistration : HandleOwner {
     explicit AccountRegistration(Core::Private *core) : core(core) {}
@@ -126,19 +127,9 @@ public:
     std::unique_ptr<Provisioning> provisioning; // run in flight while the core is Configuring
     std::shared_ptr<SoundDevices> sound;        // audio_device.cc
     std::shared_ptr<PayloadTypes> payloadTypes; // payload_type.cc
-    // Message-summary subscriptions and presence publications of the accounts (subscriptions.cc).
-    void syncEventChannels();
-    void openEventChannel(const std::shared_ptr<Account> &account, int kind, const std::string &key);
-    void closeEventChannel(const std::shared_ptr<EventChannel> &channel, bool politely);
-    void closeEventChannels();
-    void releaseEventChannels();
-    void onEventChannel(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);
+    // The event dialogs: message-summary subscriptions, presence publications and friends' presence (events/).
     std::shared_ptr<EventChannels> events;
-    std::list<std::shared_ptr<EventChannel>> closingEventChannels;
     std::shared_ptr<const PresenceModel> presenceModel;
-    // Subscriptions to the presence of friends, through the default account (friend_presence.cc).
-    void syncFriendPresence();
-    void onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip);
 
     // --- accounts and registration (registration.cc) ---------------------------------------------------------
     /// Queues a task delivered once (not per listener) during the next iterate, in order with notify().
@@ -148,31 +139,10 @@ public:
     void reloadAccounts();
     void saveAccounts();
     bool hasAccount(const std::shared_ptr<Account> &account) const;
-    /// Registers every account that has registration on (the end of a start).
-    void startAccounts();
-    /// Un-registers every registered account and waits (bounded) for the answers (the beginning of a stop).
-    void unregisterAccounts(Core *core);
-    void startRegistration(const std::shared_ptr<Account> &account);
-    /// Sends the REGISTER of the registration, with an authorization header of our own when not empty.
-    void sendRegister(AccountRegistration *registration, const AccountParams &params,
-                      const std::string &authorization = {}, bool proxyAuthorization = false);
-    /// Ends the account's registration: un-REGISTER when it is registered. report: its answer sets state Cleared.
-    void stopRegistration(const std::shared_ptr<Account> &account, bool report);
-    void releaseRegistration(AccountRegistration *registration);
-    void refreshRegistration(const std::shared_ptr<Account> &account);
-    /// Registers again the accounts whose retry time has come (called by iterate).
-    void retryRegistrations();
-    void accountParamsChanged(const std::shared_ptr<Account> &account,
-                              const std::shared_ptr<const AccountParams> &previous);
     void setAccountState(const std::shared_ptr<Account> &account, RegistrationState state, Reason reason,
                          const std::string &message);
-    void onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
-                         const sip_s *sip);
-    /// Answers a challenge to an un-REGISTER; false when it cannot be answered.
-    bool answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip);
-    bool answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account, int status,
-                         const sip_s *sip);
-    void requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm);
+    /// The accounts' REGISTER dialogs (registration.cc).
+    std::shared_ptr<Registrations> registration;
 
     // --- chat (chat.cc) ----------------------------------------------------------------------------------------
     /// Makes the chat engine and loads the rooms from the database (at start).
@@ -189,7 +159,6 @@ public:
     std::list<std::shared_ptr<Account>> accounts;
     std::shared_ptr<Account> defaultAccount;
     bool accountsLoaded = false;
-    std::list<std::shared_ptr<AccountRegistration>> registrations;
 
     // --- friend lists (friend_list.cc) ---------------------------------------------------------------------
     /// Reads the stored friend lists (once per core) and stores what changed while the database was closed.

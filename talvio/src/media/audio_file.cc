@@ -1,5 +1,6 @@
 #include "media/audio_file.hh"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -214,6 +215,11 @@ bool walkMka(const unsigned char *data, size_t begin, size_t end, MkaState &st, 
                     error = "only 16-bit PCM is supported";
                     return false;
                 }
+                // The rate is a float of the file: checked before it becomes an integer.
+                if (!(st.rate >= 1000 && st.rate <= 192000)) {
+                    error = "unsupported sample rate";
+                    return false;
+                }
                 if (!sane(static_cast<int>(st.rate), st.channels, error)) return false;
                 st.pcmTrack = st.track;
                 out.rate = static_cast<int>(st.rate);
@@ -228,9 +234,9 @@ bool walkMka(const unsigned char *data, size_t begin, size_t end, MkaState &st, 
         } else if (id == IdSamplingFrequency) {
             st.rate = readFloat(data + body, length);
         } else if (id == IdChannels) {
-            st.channels = static_cast<int>(readUint(data + body, length));
+            st.channels = static_cast<int>(std::min<uint64_t>(readUint(data + body, length), 1000));
         } else if (id == IdBitDepth) {
-            st.bits = static_cast<int>(readUint(data + body, length));
+            st.bits = static_cast<int>(std::min<uint64_t>(readUint(data + body, length), 1000));
         } else if (id == IdSimpleBlock || id == IdBlock) {
             Reader b{data, bodyEnd, body};
             uint64_t track = 0;

@@ -52,6 +52,7 @@ CREATE TABLE IF NOT EXISTS chat_content(
     file_path TEXT NOT NULL DEFAULT '',
     file_transfer INTEGER NOT NULL DEFAULT 0,
     file_duration INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS chat_content_message ON chat_content(message_row, position);
 )";
 
 } // namespace

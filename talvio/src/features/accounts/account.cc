@@ -1,5 +1,6 @@
 #include "talvio/account.hh"
 #include "core/core_private.hh"
+#include "features/accounts/registrations.hh"
 #include "talvio/address.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
@@ -250,7 +251,7 @@ int Account::setParams(const std::shared_ptr<const AccountParams> &params) {
     if (!params) return -1;
     auto previous = mParams;
     mParams = params->clone();
-    if (auto core = mCore.lock()) core->d->accountParamsChanged(shared_from_this(), previous);
+    if (auto core = mCore.lock()) core->d->registration->accountParamsChanged(shared_from_this(), previous);
     return 0;
 }
 
@@ -269,7 +270,7 @@ void Account::refreshRegister() {
         log::warning("Account: refreshRegister on an account that belongs to no core");
         return;
     }
-    core->d->refreshRegistration(shared_from_this());
+    core->d->registration->refreshRegistration(shared_from_this());
 }
 
 void Account::addListener(const std::shared_ptr<AccountListener> &listener) {

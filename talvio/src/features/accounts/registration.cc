@@ -3,6 +3,7 @@
 #include "base/text.hh"
 #include "base/uri_user.hh"
 #include "core/core_private.hh"
+#include "features/accounts/registrations.hh"
 #include "sip/routes.hh"
 #include "talvio/address.hh"
 #include "talvio/logging.hh"
@@ -265,7 +266,7 @@ void Core::Private::reloadAccounts() {
     defaultAccount =
             index >= 0 && index < static_cast<int>(accounts.size()) ? *std::next(accounts.begin(), index) : nullptr;
     for (const auto &account : dropped) {
-        stopRegistration(account, false);
+        registration->stopRegistration(account, false);
         notify([account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAccountRemoved(c, account); });
     }
     for (const auto &account : added)
@@ -276,43 +277,43 @@ void Core::Private::reloadAccounts() {
     }
 }
 
-void Core::Private::startAccounts() {
-    if (accountsLoaded)
-        reloadAccounts();
+void Registrations::startAccounts() {
+    if (d.accountsLoaded)
+        d.reloadAccounts();
     else
-        ensureAccountsLoaded();
-    for (const auto &account : accounts)
+        d.ensureAccountsLoaded();
+    for (const auto &account : d.accounts)
         if (account->getParams()->registerEnabled()) startRegistration(account);
 }
 
-void Core::Private::startRegistration(const std::shared_ptr<Account> &account) {
+void Registrations::startRegistration(const std::shared_ptr<Account> &account) {
     const auto params = account->getParams();
-    if (!nua || state != GlobalState::On || !params->registerEnabled() || !params->getIdentityAddress()) return;
+    if (!d.nua || d.state != GlobalState::On || !params->registerEnabled() || !params->getIdentityAddress()) return;
     stopRegistration(account, false);
 
     const std::string aor = addressOfRecord(*params);
     if (registrarUri(*params).empty()) {
-        setAccountState(account, RegistrationState::Failed, Reason::AddressIncomplete, "No registrar address");
+        d.setAccountState(account, RegistrationState::Failed, Reason::AddressIncomplete, "No registrar address");
         return;
     }
 
     account->mRetryAt = {};
-    auto registration = std::make_shared<AccountRegistration>(this);
+    auto registration = std::make_shared<AccountRegistration>(&d);
     registration->account = account;
     registration->params = params;
-    registration->nh = nua_handle(nua, static_cast<HandleOwner *>(registration.get()), SIPTAG_TO_STR(aor.c_str()),
+    registration->nh = nua_handle(d.nua, static_cast<HandleOwner *>(registration.get()), SIPTAG_TO_STR(aor.c_str()),
                                   SIPTAG_FROM_STR(aor.c_str()), TAG_END());
     if (!registration->nh) {
-        setAccountState(account, RegistrationState::Failed, Reason::IOError, "Cannot create the registration");
+        d.setAccountState(account, RegistrationState::Failed, Reason::IOError, "Cannot create the registration");
         return;
     }
-    registrations.push_back(registration);
+    open.push_back(registration);
     account->mRegistration = registration;
-    setAccountState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
+    d.setAccountState(account, RegistrationState::Progress, Reason::None, "Registration in progress");
     sendRegister(registration.get(), *params);
 }
 
-void Core::Private::sendRegister(AccountRegistration *registration, const AccountParams &params,
+void Registrations::sendRegister(AccountRegistration *registration, const AccountParams &params,
                                  const std::string &authorization, bool proxyAuthorization) {
     const std::string registrar = registrarUri(params);
     const std::string routes = routeSetOf(params, false);
@@ -339,11 +340,11 @@ void Core::Private::sendRegister(AccountRegistration *registration, const Accoun
                  NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"), TAG_END());
 }
 
-void Core::Private::stopRegistration(const std::shared_ptr<Account> &account, bool report) {
+void Registrations::stopRegistration(const std::shared_ptr<Account> &account, bool report) {
     auto registration = account->mRegistration;
     account->mRegistration.reset();
     if (!registration) return;
-    if (registration->registered && nua && !registration->unregistering) {
+    if (registration->registered && d.nua && !registration->unregistering) {
         registration->unregistering = true;
         registration->silent = !report;
         nua_unregister(registration->nh, TAG_END());
@@ -352,14 +353,14 @@ void Core::Private::stopRegistration(const std::shared_ptr<Account> &account, bo
     }
 }
 
-void Core::Private::releaseRegistration(AccountRegistration *registration) {
+void Registrations::releaseRegistration(AccountRegistration *registration) {
     if (registration->nh) nua_handle_destroy(registration->nh);
     registration->nh = nullptr;
-    registrations.remove_if([registration](const auto &r) { return r.get() == registration; });
+    open.remove_if([registration](const auto &r) { return r.get() == registration; });
 }
 
-void Core::Private::refreshRegistration(const std::shared_ptr<Account> &account) {
-    if (!hasAccount(account)) {
+void Registrations::refreshRegistration(const std::shared_ptr<Account> &account) {
+    if (!d.hasAccount(account)) {
         log::warning("Account: refreshRegister on an account that is not in its core");
         return;
     }
@@ -368,7 +369,7 @@ void Core::Private::refreshRegistration(const std::shared_ptr<Account> &account)
         log::debug("Account: refreshRegister, registration is disabled");
         return;
     }
-    if (!nua || state != GlobalState::On) {
+    if (!d.nua || d.state != GlobalState::On) {
         log::debug("Account: refreshRegister, the core is not on; it registers at start");
         return;
     }
@@ -381,10 +382,10 @@ void Core::Private::refreshRegistration(const std::shared_ptr<Account> &account)
     startRegistration(account);
 }
 
-void Core::Private::accountParamsChanged(const std::shared_ptr<Account> &account,
+void Registrations::accountParamsChanged(const std::shared_ptr<Account> &account,
                                          const std::shared_ptr<const AccountParams> &previous) {
-    if (!hasAccount(account)) return;
-    saveAccounts();
+    if (!d.hasAccount(account)) return;
+    d.saveAccounts();
     const auto params = account->getParams();
     if (previous && registrationKey(*previous) == registrationKey(*params)) return;
     if (!params->registerEnabled()) {
@@ -392,10 +393,10 @@ void Core::Private::accountParamsChanged(const std::shared_ptr<Account> &account
         stopRegistration(account, true);
         if (!registered && account->getState() != RegistrationState::None &&
             account->getState() != RegistrationState::Cleared)
-            setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration disabled");
+            d.setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration disabled");
         return;
     }
-    if (!nua || state != GlobalState::On) return;
+    if (!d.nua || d.state != GlobalState::On) return;
     auto current = account->mRegistration;
     if (current && current->registered && !current->unregistering && previous &&
         addressOfRecord(*previous) == addressOfRecord(*params) && registrarUri(*previous) == registrarUri(*params) &&
@@ -410,28 +411,28 @@ void Core::Private::accountParamsChanged(const std::shared_ptr<Account> &account
     startRegistration(account); // another binding: the old one is withdrawn quietly
 }
 
-void Core::Private::requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm) {
+void Registrations::requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm) {
     const auto params = account->getParams();
     const auto identity = params->getIdentityAddress();
     auto info = std::make_shared<AuthInfo>(identity->getUsername(), "", "", "", realm, identity->getDomain());
     if (const auto known = account->findAuthInfo()) info->setUserid(known->getUserid());
-    notify([info](CoreListener &l, const std::shared_ptr<Core> &core) {
+    d.notify([info](CoreListener &l, const std::shared_ptr<Core> &core) {
         l.onAuthenticationRequested(core, info->clone(), AuthMethod::HttpDigest);
     });
 }
 
-bool Core::Private::answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account,
+bool Registrations::answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account,
                                     int status, const sip_s *sip) {
     const auto params = account->getParams();
     DigestChallenge challenge;
     if (!readDigestChallenge(status, sip, challenge)) return false;
     registration->realm = challenge.realm;
-    const auto info = owner ? owner->findAuthInfo(challenge.realm, params->getIdentityAddress()->getUsername(),
-                                                  params->getIdentityAddress()->getDomain())
-                            : nullptr;
+    const auto info = d.owner ? d.owner->findAuthInfo(challenge.realm, params->getIdentityAddress()->getUsername(),
+                                                      params->getIdentityAddress()->getDomain())
+                              : nullptr;
     // The account reports the request itself, with its own state.
-    const auto answer = authenticate(registration->auth, registration->nh, status, sip, params->getIdentityAddress(),
-                                     "REGISTER", registrarUri(*params), false);
+    const auto answer = d.authenticate(registration->auth, registration->nh, status, sip, params->getIdentityAddress(),
+                                       "REGISTER", registrarUri(*params), false);
     if (answer.kind == Authenticator::Answer::Kind::Stack) {
         // The stack answers, and answers later challenges of this registration by itself.
         registration->learnRealm = info && info->getRealm().empty() && !info->getPassword().empty();
@@ -441,7 +442,7 @@ bool Core::Private::answerChallenge(AccountRegistration *registration, const std
         // The stack keeps a challenged request waiting for its own credentials; the answer goes in a new REGISTER
         // of a fresh handle (same binding; the registrar replaces it).
         const std::string aor = addressOfRecord(*params);
-        nua_handle_t *fresh = nua_handle(nua, static_cast<HandleOwner *>(registration), SIPTAG_TO_STR(aor.c_str()),
+        nua_handle_t *fresh = nua_handle(d.nua, static_cast<HandleOwner *>(registration), SIPTAG_TO_STR(aor.c_str()),
                                          SIPTAG_FROM_STR(aor.c_str()), TAG_END());
         if (fresh) {
             nua_handle_destroy(registration->nh);
@@ -458,17 +459,17 @@ bool Core::Private::answerChallenge(AccountRegistration *registration, const std
                     ? statusText(status, sip->sip_status ? sip->sip_status->st_phrase : nullptr) +
                               " (credentials rejected)"
                     : "Authentication required for realm " + challenge.realm + " (" + answer.why + ")";
-    setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message);
+    d.setAccountState(account, RegistrationState::Failed, Reason::Unauthorized, message);
     releaseRegistration(registration); // last: frees the registration
     return true;
 }
 
 void AccountRegistration::onSipEvent(const SipEvent &e) {
     if (e.event == nua_r_register || e.event == nua_r_unregister)
-        core->onRegisterEvent(this, e.event, e.status, e.phrase, e.sip);
+        core->registration->onRegisterEvent(this, e.event, e.status, e.phrase, e.sip);
 }
 
-void Core::Private::onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
+void Registrations::onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
                                     const sip_s *sip) {
     if (status < 200) return;
     auto account = registration->account.lock();
@@ -481,9 +482,9 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
         if (!report) return;
         account->mContact.reset();
         if (status < 300)
-            setAccountState(account, RegistrationState::Cleared, Reason::None, "Unregistration done");
+            d.setAccountState(account, RegistrationState::Cleared, Reason::None, "Unregistration done");
         else // locally the registration is over; the reason tells that the registrar did not confirm it
-            setAccountState(account, RegistrationState::Cleared, reasonFromStatus(status), "Unregistration: " + text);
+            d.setAccountState(account, RegistrationState::Cleared, reasonFromStatus(status), "Unregistration: " + text);
         return;
     }
 
@@ -494,16 +495,16 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
         return;
     }
     if (status < 300) {
-        if (registration->learnRealm && registration->auth.tries() > 0 && !registration->realm.empty() && owner) {
+        if (registration->learnRealm && registration->auth.tries() > 0 && !registration->realm.empty() && d.owner) {
             // The realm is known now: the credentials are kept with it, so that only the HA1 digest of the
             // password is written to the configuration from now on.
             const auto identity = account->getParams()->getIdentityAddress();
-            if (auto info = owner->findAuthInfo(registration->realm, identity->getUsername(), identity->getDomain());
+            if (auto info = d.owner->findAuthInfo(registration->realm, identity->getUsername(), identity->getDomain());
                 info && info->getRealm().empty() && !info->getPassword().empty()) {
                 auto learned = info->clone();
                 learned->setRealm(registration->realm);
                 learned->setHa1("");
-                owner->addAuthInfo(learned);
+                d.owner->addAuthInfo(learned);
             }
         }
         registration->learnRealm = false;
@@ -520,7 +521,7 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
             break;
         }
         if (account->getState() != RegistrationState::Ok || account->getError() != Reason::None)
-            setAccountState(account, RegistrationState::Ok, Reason::None, "Registration successful");
+            d.setAccountState(account, RegistrationState::Ok, Reason::None, "Registration successful");
         return;
     }
     if ((status == 401 || status == 407) && answerChallenge(registration, account, status, sip)) return;
@@ -537,19 +538,19 @@ void Core::Private::onRegisterEvent(AccountRegistration *registration, int event
     const bool retry = status == 408 || status >= 500 || reason == Reason::IOError;
     if (retry)
         account->mRetryAt = std::chrono::steady_clock::now() +
-                            std::chrono::seconds(std::max(1, config->getInt("sip", "register_retry_delay", 30)));
-    setAccountState(account, RegistrationState::Failed, reason,
-                    retry ? text + " (new attempt in " +
-                                    std::to_string(std::max(1, config->getInt("sip", "register_retry_delay", 30))) +
-                                    " s)"
-                          : text);
+                            std::chrono::seconds(std::max(1, d.config->getInt("sip", "register_retry_delay", 30)));
+    d.setAccountState(account, RegistrationState::Failed, reason,
+                      retry ? text + " (new attempt in " +
+                                      std::to_string(std::max(1, d.config->getInt("sip", "register_retry_delay", 30))) +
+                                      " s)"
+                            : text);
     releaseRegistration(registration); // last: frees the registration
 }
 
-void Core::Private::retryRegistrations() {
-    if (!nua || state != GlobalState::On) return;
+void Registrations::retryRegistrations() {
+    if (!d.nua || d.state != GlobalState::On) return;
     const auto now = std::chrono::steady_clock::now();
-    for (const auto &account : accounts) {
+    for (const auto &account : d.accounts) {
         if (account->mRetryAt == std::chrono::steady_clock::time_point{} || now < account->mRetryAt) continue;
         account->mRetryAt = {};
         if (account->getState() == RegistrationState::Failed && account->getParams()->registerEnabled() &&
@@ -558,17 +559,17 @@ void Core::Private::retryRegistrations() {
     }
 }
 
-bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip) {
-    if (!registration->params || !nua || !owner) return false;
+bool Registrations::answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip) {
+    if (!registration->params || !d.nua || !d.owner) return false;
     const AccountParams &params = *registration->params;
     const std::string registrar = registrarUri(params);
-    const auto answer = authenticate(registration->unregisterAuth, registration->nh, status, sip,
-                                     params.getIdentityAddress(), "REGISTER", registrar, false);
+    const auto answer = d.authenticate(registration->unregisterAuth, registration->nh, status, sip,
+                                       params.getIdentityAddress(), "REGISTER", registrar, false);
     if (answer.kind == Authenticator::Answer::Kind::Stack) return true;
     if (answer.kind != Authenticator::Answer::Kind::Header) return false;
     // As for REGISTER: the answer goes in a new request of a fresh handle, for this stack's contact only.
     const std::string aor = addressOfRecord(params);
-    nua_handle_t *fresh = nua_handle(nua, static_cast<HandleOwner *>(registration), SIPTAG_TO_STR(aor.c_str()),
+    nua_handle_t *fresh = nua_handle(d.nua, static_cast<HandleOwner *>(registration), SIPTAG_TO_STR(aor.c_str()),
                                      SIPTAG_FROM_STR(aor.c_str()), TAG_END());
     if (!fresh) return false;
     nua_handle_destroy(registration->nh);
@@ -593,25 +594,25 @@ bool Core::Private::answerUnregisterChallenge(AccountRegistration *registration,
     return true;
 }
 
-void Core::Private::unregisterAccounts(Core *core) {
-    for (const auto &account : accounts) {
+void Registrations::unregisterAccounts(Core *core) {
+    for (const auto &account : d.accounts) {
         account->mRetryAt = {};
         const bool registered = account->mRegistration && account->mRegistration->registered;
         stopRegistration(account, true);
         if (!registered && account->getState() == RegistrationState::Progress) // an attempt cut short
-            setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration stopped");
+            d.setAccountState(account, RegistrationState::Cleared, Reason::None, "Registration stopped");
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(UnregisterWaitMs);
     auto pending = [this] {
-        return std::any_of(registrations.begin(), registrations.end(), [](const auto &r) { return r->unregistering; });
+        return std::any_of(open.begin(), open.end(), [](const auto &r) { return r->unregistering; });
     };
-    while (root && pending() && std::chrono::steady_clock::now() < deadline) {
-        su_root_step(root, 20);
-        if (core) deliver(*core);
+    while (d.root && pending() && std::chrono::steady_clock::now() < deadline) {
+        su_root_step(d.root, 20);
+        if (core) d.deliver(*core);
     }
     // Answers that did not come in time: the bindings expire at the registrars by themselves.
-    while (!registrations.empty()) {
-        auto registration = registrations.front();
+    while (!open.empty()) {
+        auto registration = open.front();
         auto account = registration->account.lock();
         const bool report = registration->unregistering && !registration->silent && account;
         releaseRegistration(registration.get());
@@ -619,13 +620,13 @@ void Core::Private::unregisterAccounts(Core *core) {
             log::warning("Core: no answer to the un-REGISTER in time");
             account->mContact.reset();
             // Locally the registration is over; the reason tells that the registrar did not confirm it.
-            setAccountState(account, RegistrationState::Cleared, Reason::NoResponse, "Unregistration not answered");
+            d.setAccountState(account, RegistrationState::Cleared, Reason::NoResponse, "Unregistration not answered");
         }
     }
 }
 
 // ------------------------------------------------------------------------------------------------------------
-// Core: accounts
+// Core: d.accounts
 
 std::shared_ptr<AccountParams> Core::createAccountParams() {
     auto params = readAccountParams(*d->config, "proxy_default_values");
@@ -675,7 +676,7 @@ int Core::addAccount(const std::shared_ptr<Account> &account) {
     if (becomesDefault)
         d->notify(
                 [account](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDefaultAccountChanged(c, account); });
-    if (account->getParams()->registerEnabled()) d->startRegistration(account);
+    if (account->getParams()->registerEnabled()) d->registration->startRegistration(account);
     return 0;
 }
 
@@ -687,7 +688,7 @@ void Core::removeAccount(const std::shared_ptr<Account> &account) {
     if (wasDefault) d->defaultAccount = nullptr;
     d->saveAccounts();
     const bool registered = account->mRegistration && account->mRegistration->registered;
-    d->stopRegistration(account, true);
+    d->registration->stopRegistration(account, true);
     if (!registered && account->getState() != RegistrationState::None &&
         account->getState() != RegistrationState::Cleared)
         d->setAccountState(account, RegistrationState::Cleared, Reason::None, "Account removed");
@@ -723,7 +724,7 @@ void Core::setDefaultAccount(const std::shared_ptr<Account> &account) {
 void Core::refreshRegisters() {
     d->ensureAccountsLoaded();
     for (const auto &account : d->accounts)
-        if (account->getParams()->registerEnabled()) d->refreshRegistration(account);
+        if (account->getParams()->registerEnabled()) d->registration->refreshRegistration(account);
 }
 
 } // namespace talvio

@@ -616,14 +616,36 @@ void Call::removeListener(const std::shared_ptr<CallListener> &listener) {
 // Core hooks
 
 void callsStarted(Core::Private &d) {
+    // The stored logs are read when they are first asked for, not at start.
     auto &reg = registry(d);
-    if (!d.db) return;
     reg.logs.clear();
+    reg.logsLoaded = false;
+}
+
+namespace {
+
+// The stored logs, newest first, with those of this run that are not stored; a log already in memory stays the same
+// object.
+void loadCallLogs(Core::Private &d) {
+    auto &reg = registry(d);
+    if (reg.logsLoaded || !d.db) return;
+    reg.logsLoaded = true;
+    std::map<long long, std::shared_ptr<CallLog>> inMemory;
+    std::list<std::shared_ptr<CallLog>> logs;
+    for (const auto &log : reg.logs)
+        if (log->storageId())
+            inMemory[log->storageId()] = log;
+        else
+            logs.push_back(log);
     Statement q(d.db,
                 "SELECT id, call_id, direction, status, from_addr, to_addr, start_date, duration, quality, "
                 "error_info FROM call_logs ORDER BY start_date DESC, id DESC",
                 "Call logs");
     while (q.row()) {
+        if (auto known = inMemory.find(q.integer(0)); known != inMemory.end()) {
+            logs.push_back(known->second);
+            continue;
+        }
         const auto dir = q.integer(2);
         const auto status = q.integer(3);
         auto log = std::make_shared<CallLog>(q.text(1), dir == 1 ? Call::Dir::Incoming : Call::Dir::Outgoing,
@@ -634,9 +656,12 @@ void callsStarted(Core::Private &d) {
         log->setQuality(static_cast<float>(q.real(8)));
         log->setErrorInfo(q.text(9));
         log->setStorageId(q.integer(0));
-        reg.logs.push_back(log);
+        logs.push_back(log);
     }
+    reg.logs = std::move(logs);
 }
+
+} // namespace
 
 void callsStopping(Core::Private &d, Core *core) {
     if (!d.callRegistry) return;
@@ -981,7 +1006,9 @@ int Core::terminateAllCalls() {
 }
 
 std::list<std::shared_ptr<CallLog>> Core::getCallLogs() const {
-    return d->callRegistry ? d->callRegistry->logs : std::list<std::shared_ptr<CallLog>>{};
+    if (!d->callRegistry) return {};
+    loadCallLogs(*d);
+    return d->callRegistry->logs;
 }
 
 void Core::removeCallLog(const std::shared_ptr<CallLog> &callLog) {
@@ -994,7 +1021,10 @@ void Core::removeCallLog(const std::shared_ptr<CallLog> &callLog) {
 }
 
 void Core::clearCallLogs() {
-    if (d->callRegistry) d->callRegistry->logs.clear();
+    if (d->callRegistry) {
+        d->callRegistry->logs.clear();
+        d->callRegistry->logsLoaded = true;
+    }
     if (d->db) d->db.exec("DELETE FROM call_logs", "Call logs not cleared");
 }
 

@@ -23,6 +23,7 @@ class RtpSession;
 struct CallRegistry {
     std::list<std::shared_ptr<Call>> calls;
     std::list<std::shared_ptr<CallLog>> logs; // newest first
+    bool logsLoaded = false;                  // the stored logs are in logs (read at the first request)
 };
 
 class Call::Private : public HandleOwner {

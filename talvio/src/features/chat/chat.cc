@@ -48,11 +48,14 @@ std::shared_ptr<Address> cleaned(const std::shared_ptr<const Address> &address) 
     return copy;
 }
 
-bool passes(const EventLog &event, int filters) {
-    if (filters == 0) return true;
-    if (event.getType() == EventLog::Type::ConferenceChatMessage)
-        return (filters & static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)) != 0;
-    return (filters & static_cast<int>(ChatRoom::HistoryFilter::Info)) != 0;
+// The history holds chat messages only: whether the filters let them through.
+bool wantsMessages(int filters) {
+    return filters == 0 || (filters & static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)) != 0;
+}
+
+bool isStored(const EventLog &event) {
+    const auto message = event.getChatMessage();
+    return message && message->getStorageId() != 0;
 }
 
 std::string isoTime(time_t t) {
@@ -229,39 +232,55 @@ std::shared_ptr<Participant> ChatRoom::getMe() const {
 }
 
 std::list<std::shared_ptr<EventLog>> ChatRoom::getHistory(int nLast, int filters) const {
-    std::list<std::shared_ptr<EventLog>> out;
-    for (auto it = mHistory.rbegin(); it != mHistory.rend(); ++it) {
-        if (nLast > 0 && static_cast<int>(out.size()) >= nLast) break;
-        if (passes(**it, filters)) out.push_front(*it);
-    }
-    return out;
+    if (nLast > 0) return getHistoryRange(0, nLast, filters);
+    if (!wantsMessages(filters)) return {};
+    if (mEngine) mEngine->loadHistory(*this);
+    return {mHistory.begin(), mHistory.end()};
 }
 
 std::list<std::shared_ptr<EventLog>> ChatRoom::getHistoryRange(int begin, int end, int filters) const {
-    std::list<std::shared_ptr<EventLog>> out;
-    if (begin < 0) begin = 0;
-    int index = 0; // counted from the newest
-    for (auto it = mHistory.rbegin(); it != mHistory.rend() && index < end; ++it) {
-        if (!passes(**it, filters)) continue;
-        if (index >= begin) out.push_front(*it);
-        ++index;
+    // The history holds chat messages only. Counted from the newest.
+    if (!wantsMessages(filters)) return {};
+    begin = std::max(begin, 0);
+    if (end <= begin) return {};
+    if (!mEngine || !mEngine->historyStored(*this) || mHistoryLoaded) {
+        const int n = static_cast<int>(mHistory.size());
+        if (begin >= n) return {};
+        return {mHistory.begin() + (n - std::min(end, n)), mHistory.begin() + (n - begin)};
     }
-    return out;
+    // The stored page, with the messages that are not stored merged in: each of them moves the page by one.
+    std::vector<std::shared_ptr<EventLog>> unstored;
+    for (const auto &event : mHistory)
+        if (!isStored(*event)) unstored.push_back(event);
+    const int offset = std::max(0, begin - static_cast<int>(unstored.size()));
+    auto page = mEngine->readHistory(*this, offset, end - offset);
+    const bool toTheOldest = static_cast<int>(page.size()) < end - offset;
+    for (const auto &event : unstored)
+        if (toTheOldest || page.empty() || !ChatEngine::before(*event, *page.front())) page.push_back(event);
+    std::stable_sort(page.begin(), page.end(), [](const auto &a, const auto &b) { return ChatEngine::before(*a, *b); });
+    // page[i] is at (size - 1 - i) + offset from the newest.
+    const int n = static_cast<int>(page.size());
+    const int from = std::max(0, n - (end - offset));
+    const int to = std::max(from, n - (begin - offset));
+    return {page.begin() + from, page.begin() + to};
 }
 
 int ChatRoom::getHistorySize(int filters) const {
-    return static_cast<int>(
-            std::count_if(mHistory.begin(), mHistory.end(), [filters](const auto &e) { return passes(*e, filters); }));
+    if (!wantsMessages(filters)) return 0;
+    if (!mEngine || !mEngine->historyStored(*this) || mHistoryLoaded) return static_cast<int>(mHistory.size());
+    const auto unstored =
+            std::count_if(mHistory.begin(), mHistory.end(), [](const auto &event) { return !isStored(*event); });
+    return mEngine->storedHistorySize(*this) + static_cast<int>(unstored);
 }
 
 std::shared_ptr<ChatMessage> ChatRoom::getLastMessageInHistory() const {
-    for (auto it = mHistory.rbegin(); it != mHistory.rend(); ++it)
-        if (auto message = (*it)->getChatMessage()) return message;
-    return nullptr;
+    const auto last = getHistoryRange(0, 1);
+    return last.empty() ? nullptr : last.front()->getChatMessage();
 }
 
 std::shared_ptr<ChatMessage> ChatRoom::findMessage(const std::string &messageId) const {
     if (messageId.empty()) return nullptr;
+    if (mEngine) mEngine->loadHistory(*this);
     for (const auto &event : mHistory)
         if (auto message = event->getChatMessage(); message && message->getMessageId() == messageId) return message;
     return nullptr;
@@ -272,6 +291,7 @@ std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &t
                                                             SearchDirection direction) const {
     const std::string needle = toLower(text);
     if (needle.empty()) return nullptr;
+    if (mEngine) mEngine->loadHistory(*this);
     const int n = static_cast<int>(mHistory.size());
     int start = direction == SearchDirection::Up ? n - 1 : 0;
     if (from) {
@@ -287,6 +307,7 @@ std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &t
 }
 
 std::list<std::shared_ptr<Content>> ChatRoom::getDocumentContents() const {
+    if (mEngine) mEngine->loadHistory(*this);
     std::list<std::shared_ptr<Content>> out;
     for (const auto &event : mHistory)
         if (auto message = event->getChatMessage())
@@ -300,6 +321,7 @@ std::list<std::shared_ptr<Content>> ChatRoom::getDocumentContents() const {
 }
 
 std::list<std::shared_ptr<Content>> ChatRoom::getMediaContents() const {
+    if (mEngine) mEngine->loadHistory(*this);
     std::list<std::shared_ptr<Content>> out;
     for (const auto &event : mHistory)
         if (auto message = event->getChatMessage())
@@ -312,9 +334,13 @@ std::list<std::shared_ptr<Content>> ChatRoom::getMediaContents() const {
 }
 
 int ChatRoom::getUnreadMessagesCount() const {
-    int count = 0;
+    // Stored messages are counted in the database (where their read marks are kept), the others here.
+    const bool stored = mEngine && mEngine->historyStored(*this) && !mHistoryLoaded;
+    int count = stored ? mEngine->storedHistorySize(*this, true) : 0;
     for (const auto &event : mHistory)
-        if (auto message = event->getChatMessage(); message && !message->isOutgoing() && !message->isRead()) ++count;
+        if (auto message = event->getChatMessage();
+            message && !message->isOutgoing() && !message->isRead() && !(stored && isStored(*event)))
+            ++count;
     return count;
 }
 
@@ -327,6 +353,8 @@ void ChatRoom::markAsRead() {
             changed = true;
             if (message->mDisplayRequested) displayed.push_back(message);
         }
+    // Stored messages not read into memory are marked in the database.
+    if (!changed && mEngine && !mHistoryLoaded) changed = mEngine->storedHistorySize(*this, true) > 0;
     if (!changed || !mEngine) return;
     mEngine->markRoomRead(*this);
     for (const auto &message : displayed)
@@ -455,8 +483,8 @@ void ChatEngine::addToHistory(ChatRoom &room, const std::shared_ptr<ChatMessage>
                 std::make_shared<EventLog>(EventLog::Type::ConferenceChatMessage, message->getTime(), message);
     if (std::find(room.mHistory.begin(), room.mHistory.end(), message->mEventLog) == room.mHistory.end()) {
         // Kept in time order (a message added afterwards may be older than the newest one).
-        auto at = std::upper_bound(room.mHistory.begin(), room.mHistory.end(), message->getTime(),
-                                   [](time_t t, const auto &event) { return t < event->getCreationTime(); });
+        auto at = std::upper_bound(room.mHistory.begin(), room.mHistory.end(), message->mEventLog,
+                                   [](const auto &a, const auto &b) { return before(*a, *b); });
         room.mHistory.insert(at, message->mEventLog);
     }
     room.mLastUpdateTime = std::max(room.mLastUpdateTime, message->getTime());
@@ -546,21 +574,37 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
         return;
     }
     auto account = outgoing->account.lock();
-    const std::string route = account && account->getParams() ? routeSetOf(*account->getParams()) : std::string();
-    const std::string to = room->getPeerAddress()->asString();
-    const std::string from = room->getLocalAddress()->asString();
-    const std::string target = room->getPeerAddress()->asStringUriOnly();
-    outgoing->nh = nua_handle(d->nua, static_cast<HandleOwner *>(outgoing.get()), SIPTAG_TO_STR(to.c_str()),
-                              SIPTAG_FROM_STR(from.c_str()), SIPTAG_CALL_ID_STR(messageId.c_str()), TAG_END());
-    if (!outgoing->nh) {
+    outgoing->route = account && account->getParams() ? routeSetOf(*account->getParams()) : std::string();
+    outgoing->to = room->getPeerAddress()->asString();
+    outgoing->from = room->getLocalAddress()->asString();
+    outgoing->target = room->getPeerAddress()->asStringUriOnly();
+    outgoing->callId = messageId;
+    outgoing->contentType = contentType;
+    outgoing->body = body;
+    if (!sendOn(*outgoing)) {
         if (outgoing->message) setMessageState(outgoing->message, ChatMessage::State::NotDelivered);
         return;
     }
     sending.push_back(outgoing);
-    outgoing->target = target;
-    nua_message(outgoing->nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_CONTENT_TYPE_STR(contentType.c_str()),
-                SIPTAG_PAYLOAD_STR(body.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
-                TAG_END());
+}
+
+bool ChatEngine::sendOn(Outgoing &outgoing, const std::string &authorization, bool proxy) {
+    nua_handle_t *nh =
+            nua_handle(d->nua, static_cast<HandleOwner *>(&outgoing), SIPTAG_TO_STR(outgoing.to.c_str()),
+                       SIPTAG_FROM_STR(outgoing.from.c_str()), SIPTAG_CALL_ID_STR(outgoing.callId.c_str()), TAG_END());
+    if (!nh) return false;
+    if (outgoing.nh) {
+        nua_handle_bind(outgoing.nh, nullptr);
+        nua_handle_destroy(outgoing.nh);
+    }
+    outgoing.nh = nh;
+    const bool withAuth = !authorization.empty();
+    nua_message(nh, NUTAG_URL(URL_STRING_MAKE(outgoing.target.c_str())),
+                SIPTAG_CONTENT_TYPE_STR(outgoing.contentType.c_str()), SIPTAG_PAYLOAD_STR(outgoing.body.c_str()),
+                TAG_IF(!outgoing.route.empty(), NUTAG_INITIAL_ROUTE_STR(outgoing.route.c_str())),
+                TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+    return true;
 }
 
 void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, const sip_s *sip) {
@@ -573,6 +617,9 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
             const auto answer = d->authenticate(keep->auth, keep->nh, status, sip,
                                                 account->getParams()->getIdentityAddress(), "MESSAGE", keep->target);
             if (answer.kind == Authenticator::Answer::Kind::Stack) return;
+            if (answer.kind == Authenticator::Answer::Kind::Header && d->nua &&
+                sendOn(*keep, answer.header, answer.proxy))
+                return;
         }
     }
     sending.erase(it);

@@ -28,7 +28,8 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
         nua_handle_s *nh = nullptr;
         std::weak_ptr<Account> account;
         Authenticator auth;
-        std::string target; // request URI
+        // The request: its URI, To, From, Call-ID, route set and body.
+        std::string target, to, from, callId, route, contentType, body;
     };
 
     Core::Private *d = nullptr;
@@ -48,6 +49,17 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     void updateMessage(const ChatMessage &message);
     void deleteMessage(const ChatMessage &message);
     void deleteHistory(const ChatRoom &room);
+    /// History order: by time, then as stored (messages that are not stored after the stored ones of their second).
+    static bool before(const EventLog &a, const EventLog &b);
+    /// Whether the room's history is read from the database (else it is all in memory).
+    bool historyStored(const ChatRoom &room) const;
+    /// Stored messages of the room, oldest first: limit of them (all when negative) after skipping offset of the
+    /// newest. Messages already in memory are returned as they are; the others are read and kept in memory.
+    std::vector<std::shared_ptr<EventLog>> readHistory(const ChatRoom &room, int offset, int limit);
+    /// Number of stored messages of the room (only the incoming unread ones with unreadOnly).
+    int storedHistorySize(const ChatRoom &room, bool unreadOnly = false);
+    /// Reads the whole stored history of the room into memory (once).
+    void loadHistory(const ChatRoom &room);
     void markRoomRead(const ChatRoom &room);
 
     // --- rooms and messages (chat.cc) ----------------------------------------------------------------------
@@ -72,6 +84,9 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
                   const std::string &status);
     /// Whether messages of the room travel wrapped in CPIM (with delivery and display notifications).
     bool usesCpim(const ChatRoom &room) const;
+    /// Sends the MESSAGE of the request on a new handle, with an Authorization (or Proxy-Authorization) header when
+    /// one is given; false when no handle could be made.
+    bool sendOn(Outgoing &outgoing, const std::string &authorization = {}, bool proxy = false);
     void onResponse(Outgoing *outgoing, int status, const char *phrase, const sip_s *sip);
     /// A received MESSAGE; returns the status to answer with.
     int onIncoming(nua_handle_s *nh, const sip_s *sip);

@@ -4,6 +4,8 @@
 #include "talvio/address.hh"
 #include "talvio/logging.hh"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 
 namespace talvio {
@@ -14,7 +16,7 @@ bool ChatEngine::ensureSchema() { return d && d->db; }
 void ChatEngine::load() {
     if (!ensureSchema()) return;
     loaded = true;
-    std::map<int64_t, std::shared_ptr<ChatRoom>> byId;
+    // Only the rooms: their messages are read when asked for, a page at a time.
     {
         Statement q(d->db, "SELECT id, local_address, peer_address, subject, creation_time, last_update_time "
                            "FROM chat_room ORDER BY id");
@@ -29,50 +31,8 @@ void ChatEngine::load() {
             room->mCreationTime = static_cast<time_t>(q.integer(4));
             room->mLastUpdateTime = static_cast<time_t>(q.integer(5));
             room->mState = ChatRoom::State::Created;
-            byId[room->mStorageId] = room;
             rooms.push_back(room);
         }
-    }
-    std::map<int64_t, std::shared_ptr<ChatMessage>> messages;
-    {
-        Statement q(d->db, "SELECT id, room_id, message_id, outgoing, state, time, is_read, appdata FROM chat_message "
-                           "ORDER BY time, id");
-        while (q.row()) {
-            auto it = byId.find(q.integer(1));
-            if (it == byId.end()) continue;
-            auto message = std::make_shared<ChatMessage>(it->second, q.integer(3) ? ChatMessage::Direction::Outgoing
-                                                                                  : ChatMessage::Direction::Incoming);
-            message->mStorageId = q.integer(0);
-            message->mMessageId = q.text(2);
-            auto state = static_cast<ChatMessage::State>(q.integer(4));
-            // A message that was on its way when the core stopped did not get an answer.
-            if (state == ChatMessage::State::InProgress) state = ChatMessage::State::NotDelivered;
-            message->mState = state;
-            message->mTime = static_cast<time_t>(q.integer(5));
-            message->mRead = q.integer(6) != 0;
-            message->mAppdata = q.text(7);
-            message->mEventLog =
-                    std::make_shared<EventLog>(EventLog::Type::ConferenceChatMessage, message->mTime, message);
-            it->second->mHistory.push_back(message->mEventLog);
-            messages[message->mStorageId] = message;
-        }
-    }
-    Statement q(d->db, "SELECT message_row, type, subtype, parameters, body, name, size, file_path, file_transfer, "
-                       "file_duration FROM chat_content ORDER BY message_row, position");
-    while (q.row()) {
-        auto it = messages.find(q.integer(0));
-        if (it == messages.end()) continue;
-        auto content = std::make_shared<Content>();
-        content->setType(q.text(1));
-        content->setSubtype(q.text(2));
-        content->setParameters(q.text(3));
-        content->setBody(q.text(4));
-        content->setName(q.text(5));
-        content->setSize(static_cast<size_t>(q.integer(6)));
-        content->setFilePath(q.text(7));
-        content->setFileTransfer(q.integer(8) != 0);
-        content->setFileDuration(static_cast<int>(q.integer(9)));
-        it->second->mContents.push_back(content);
     }
     log::message("Chat: " + std::to_string(rooms.size()) + " chat rooms loaded");
 }
@@ -172,6 +132,104 @@ void ChatEngine::deleteHistory(const ChatRoom &room) {
     if (!d || !d->db || !room.mStorageId) return;
     Statement q(d->db, "DELETE FROM chat_message WHERE room_id = ?1");
     q.bind(1, room.mStorageId).exec();
+}
+
+bool ChatEngine::before(const EventLog &a, const EventLog &b) {
+    if (a.getCreationTime() != b.getCreationTime()) return a.getCreationTime() < b.getCreationTime();
+    auto rank = [](const EventLog &e) {
+        const auto message = e.getChatMessage();
+        return message && message->getStorageId() ? message->getStorageId() : INT64_MAX;
+    };
+    return rank(a) < rank(b);
+}
+
+bool ChatEngine::historyStored(const ChatRoom &room) const { return d && d->db && room.mStorageId; }
+
+int ChatEngine::storedHistorySize(const ChatRoom &room, bool unreadOnly) {
+    if (!historyStored(room)) return 0;
+    Statement q(d->db, unreadOnly
+                               ? "SELECT COUNT(*) FROM chat_message WHERE room_id = ?1 AND outgoing = 0 AND is_read = 0"
+                               : "SELECT COUNT(*) FROM chat_message WHERE room_id = ?1");
+    q.bind(1, room.mStorageId);
+    return q.row() ? static_cast<int>(q.integer(0)) : 0;
+}
+
+std::vector<std::shared_ptr<EventLog>> ChatEngine::readHistory(const ChatRoom &room, int offset, int limit) {
+    std::vector<std::shared_ptr<EventLog>> page;
+    if (!historyStored(room)) return page;
+    // The page is the newest rows after the offset; read newest first, returned oldest first.
+    static const char *const Page = "SELECT id FROM chat_message WHERE room_id = ?1 ORDER BY time DESC, id DESC "
+                                    "LIMIT ?2 OFFSET ?3";
+    std::map<int64_t, std::shared_ptr<EventLog>> inMemory;
+    for (const auto &event : room.mHistory)
+        if (auto message = event->getChatMessage(); message && message->mStorageId)
+            inMemory[message->mStorageId] = event;
+    std::map<int64_t, std::shared_ptr<ChatMessage>> read;
+    auto self = std::const_pointer_cast<ChatRoom>(room.shared_from_this());
+    {
+        Statement q(d->db,
+                    (std::string("SELECT id, message_id, outgoing, state, time, is_read, appdata FROM chat_message "
+                                 "WHERE id IN (") +
+                     Page + ") ORDER BY time, id")
+                            .c_str());
+        q.bind(1, room.mStorageId).bind(2, int64_t(limit)).bind(3, int64_t(std::max(offset, 0)));
+        while (q.row()) {
+            const int64_t id = q.integer(0);
+            if (auto known = inMemory.find(id); known != inMemory.end()) {
+                page.push_back(known->second);
+                continue;
+            }
+            auto message = std::make_shared<ChatMessage>(self, q.integer(2) ? ChatMessage::Direction::Outgoing
+                                                                            : ChatMessage::Direction::Incoming);
+            message->mStorageId = id;
+            message->mMessageId = q.text(1);
+            auto state = static_cast<ChatMessage::State>(q.integer(3));
+            // A message that was on its way when the core stopped did not get an answer.
+            if (state == ChatMessage::State::InProgress) state = ChatMessage::State::NotDelivered;
+            message->mState = state;
+            message->mTime = static_cast<time_t>(q.integer(4));
+            message->mRead = q.integer(5) != 0;
+            message->mAppdata = q.text(6);
+            message->mEventLog =
+                    std::make_shared<EventLog>(EventLog::Type::ConferenceChatMessage, message->mTime, message);
+            page.push_back(message->mEventLog);
+            read[id] = message;
+        }
+    }
+    if (read.empty()) return page;
+    Statement q(d->db, (std::string("SELECT message_row, type, subtype, parameters, body, name, size, file_path, "
+                                    "file_transfer, file_duration FROM chat_content WHERE message_row IN (") +
+                        Page + ") ORDER BY message_row, position")
+                               .c_str());
+    q.bind(1, room.mStorageId).bind(2, int64_t(limit)).bind(3, int64_t(std::max(offset, 0)));
+    while (q.row()) {
+        auto it = read.find(q.integer(0));
+        if (it == read.end()) continue;
+        auto content = std::make_shared<Content>();
+        content->setType(q.text(1));
+        content->setSubtype(q.text(2));
+        content->setParameters(q.text(3));
+        content->setBody(q.text(4));
+        content->setName(q.text(5));
+        content->setSize(static_cast<size_t>(q.integer(6)));
+        content->setFilePath(q.text(7));
+        content->setFileTransfer(q.integer(8) != 0);
+        content->setFileDuration(static_cast<int>(q.integer(9)));
+        it->second->mContents.push_back(content);
+    }
+    // Kept in memory in time order, so that the application keeps getting the same objects.
+    for (const auto &[id, message] : read) {
+        auto at = std::upper_bound(room.mHistory.begin(), room.mHistory.end(), message->mEventLog,
+                                   [](const auto &a, const auto &b) { return before(*a, *b); });
+        room.mHistory.insert(at, message->mEventLog);
+    }
+    return page;
+}
+
+void ChatEngine::loadHistory(const ChatRoom &room) {
+    if (room.mHistoryLoaded) return;
+    if (historyStored(room)) readHistory(room, 0, -1);
+    room.mHistoryLoaded = true;
 }
 
 void ChatEngine::markRoomRead(const ChatRoom &room) {

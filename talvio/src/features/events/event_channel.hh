@@ -29,17 +29,43 @@ struct EventChannel : HandleOwner {
     std::string body; // presence: the document last published
     Authenticator auth;
     bool closing = false;
-    // FriendPresence: the friend and the address (URI only) whose presence is subscribed.
+    // FriendPresence: the friend whose presence is subscribed.
     std::weak_ptr<Friend> buddy;
-    std::string target;
+    // The request: its URI (for FriendPresence the address whose presence is subscribed), To, From, route set and
+    // expiry.
+    std::string target, to, from, route, expires;
+
+    /// Sends the channel's SUBSCRIBE or PUBLISH on its handle, with an Authorization (or Proxy-Authorization)
+    /// header when one is given.
+    void send(const std::string &authorization = {}, bool proxy = false);
+    /// Sends the request again on a fresh handle with the authenticator's header: the stack keeps a challenged
+    /// request waiting for credentials of its own. False when no handle could be made.
+    bool resend(const std::string &authorization, bool proxy);
 };
 
+/// The event dialogs of a core (message-summary subscriptions and presence publications of the accounts in
+/// subscriptions.cc, subscriptions to the presence of friends in friend_presence.cc). Owned by Core::Private::events.
 struct EventChannels {
     using Clock = std::chrono::steady_clock;
+    explicit EventChannels(Core::Private &core) : d(core) {}
+    Core::Private &d;
     std::list<std::shared_ptr<EventChannel>> open;
+    std::list<std::shared_ptr<EventChannel>> closing; // closed politely: waiting for the answer
     // A channel that failed is not opened again before this time (same account, kind and key).
     std::list<std::tuple<std::weak_ptr<Account>, EventChannel::Kind, std::string, Clock::time_point>> backoff;
     Clock::time_point nextSync{};
+
+    /// Opens and closes the channels the accounts and friends ask for (called by iterate).
+    void sync();
+    void openChannel(const std::shared_ptr<Account> &account, EventChannel::Kind kind, const std::string &key);
+    void close(const std::shared_ptr<EventChannel> &channel, bool politely);
+    /// Un-SUBSCRIBE and un-PUBLISH everything (the beginning of a stop).
+    void closeAll();
+    /// The stack is going: every handle is released.
+    void release();
+    void onEvent(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);
+    void syncFriendPresence();
+    void onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip);
 };
 
 /// Route set towards the account's server: its routes, else its server address, as loose routes ("" for none).

@@ -76,16 +76,15 @@ bool isClosedOrAway(const PresenceModel &model) {
 
 } // namespace
 
-void Core::Private::syncFriendPresence() {
-    if (!events) return;
+void EventChannels::syncFriendPresence() {
     // What should be subscribed now.
     std::list<Wanted> wanted;
-    auto account = defaultAccount;
-    if (friendListSubscription && friendStore && account && hasAccount(account) && eventChannelUsable(*account)) {
+    auto account = d.defaultAccount;
+    if (d.friendListSubscription && d.friendStore && account && d.hasAccount(account) && eventChannelUsable(*account)) {
         const auto params = account->getParams();
         const std::string base = eventAorOf(*params) + "|" + eventRouteOf(*params) + "|" +
-                                 std::to_string(config->getInt("sip", "subscribe_expires", 600)) + "|";
-        for (const auto &list : friendStore->lists) {
+                                 std::to_string(d.config->getInt("sip", "subscribe_expires", 600)) + "|";
+        for (const auto &list : d.friendStore->lists) {
             if (!list->d->subscriptions) continue;
             for (const auto &f : list->d->friends) {
                 std::set<std::string> seen;
@@ -103,7 +102,7 @@ void Core::Private::syncFriendPresence() {
         return c.buddy.lock() == w.buddy && c.target == w.target && c.key == w.key;
     };
     // Close the subscriptions nobody wants any more.
-    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(events->open)) {
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open)) {
         if (channel->kind != EventChannel::Kind::FriendPresence) continue;
         bool keep = channel->account.lock() == account;
         if (keep) {
@@ -113,46 +112,48 @@ void Core::Private::syncFriendPresence() {
         }
         if (!keep) {
             log::message("Friends: presence subscription to " + channel->target + " ended");
-            closeEventChannel(channel, true);
+            close(channel, true);
         }
     }
     if (wanted.empty()) return;
     const auto params = account->getParams();
     const std::string aor = eventAorOf(*params);
     const std::string route = eventRouteOf(*params);
-    const std::string expires = std::to_string(config->getInt("sip", "subscribe_expires", 600));
+    const std::string expires = std::to_string(d.config->getInt("sip", "subscribe_expires", 600));
     for (const auto &w : wanted) {
-        bool open = false;
-        for (const auto &c : events->open)
-            if (c->kind == EventChannel::Kind::FriendPresence && matches(*c, w)) open = true;
-        if (open) continue;
+        bool isOpen = false;
+        for (const auto &c : open)
+            if (c->kind == EventChannel::Kind::FriendPresence && matches(*c, w)) isOpen = true;
+        if (isOpen) continue;
         bool waiting = false;
-        for (const auto &b : events->backoff)
+        for (const auto &b : backoff)
             if (std::get<0>(b).lock() == account && std::get<1>(b) == EventChannel::Kind::FriendPresence &&
                 std::get<2>(b) == w.key)
                 waiting = true;
         if (waiting) continue;
-        auto channel = std::make_shared<EventChannel>(this);
+        auto channel = std::make_shared<EventChannel>(&d);
         channel->kind = EventChannel::Kind::FriendPresence;
         channel->account = account;
         channel->key = w.key;
         channel->buddy = w.buddy;
         channel->target = w.target;
-        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(w.target.c_str()),
+        channel->to = w.target;
+        channel->from = aor;
+        channel->route = route;
+        channel->expires = expires;
+        channel->nh = nua_handle(d.nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(w.target.c_str()),
                                  SIPTAG_FROM_STR(aor.c_str()), TAG_END());
         if (!channel->nh) {
             log::error("Friends: cannot subscribe to the presence of " + w.target);
             continue;
         }
-        events->open.push_back(channel);
+        open.push_back(channel);
         log::message("Friends: subscribing to the presence of " + w.target);
-        nua_subscribe(channel->nh, NUTAG_URL(URL_STRING_MAKE(w.target.c_str())), SIPTAG_EVENT_STR("presence"),
-                      SIPTAG_ACCEPT_STR("application/pidf+xml"), SIPTAG_EXPIRES_STR(expires.c_str()),
-                      TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
+        channel->send();
     }
 }
 
-void Core::Private::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip) {
+void EventChannels::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip) {
     if (!sip) return;
     const bool terminated = sip->sip_subscription_state && sip->sip_subscription_state->ss_substate &&
                             strcasecmp(sip->sip_subscription_state->ss_substate, "terminated") == 0;
@@ -174,10 +175,9 @@ void Core::Private::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
             delay = std::min(seconds, 3600);
         log::message("Friends: the presence subscription to " + target + " was ended by the notifier (" +
                      (reason ? reason : "no reason") + "); subscribing again in " + std::to_string(delay) + " s");
-        if (events)
-            events->backoff.emplace_back(channel->account, channel->kind, channel->key,
-                                         EventChannels::Clock::now() + std::chrono::seconds(delay));
-        closeEventChannel(channel, false);
+        backoff.emplace_back(channel->account, channel->kind, channel->key,
+                             EventChannels::Clock::now() + std::chrono::seconds(delay));
+        close(channel, false);
     }
     if (!buddy || !sip->sip_payload || !sip->sip_payload->pl_data) return; // no body: no news
     const char *type = sip->sip_content_type ? sip->sip_content_type->c_type : nullptr;
@@ -202,12 +202,12 @@ void Core::Private::onFriendPresenceNotify(const std::shared_ptr<EventChannel> &
     buddy->d->latestPresence = presence;
     log::message("Friends: presence of " + target + " received (" +
                  (presence->getBasicStatus() == PresenceBasicStatus::Open ? "open" : "closed") + ")");
-    post([buddy, presence](const std::shared_ptr<Core> &) {
+    d.post([buddy, presence](const std::shared_ptr<Core> &) {
         forEachFriendListener(buddy, [&](FriendListener &l) { l.onPresenceReceived(buddy); });
         if (auto list = buddy->getFriendList())
             forEachListListener(list, [&](FriendListListener &l) { l.onPresenceReceived(list, {buddy}); });
     });
-    notify([buddy, target, presence](CoreListener &l, const std::shared_ptr<Core> &core) {
+    d.notify([buddy, target, presence](CoreListener &l, const std::shared_ptr<Core> &core) {
         l.onNotifyPresenceReceivedForUriOrTel(core, buddy, target, presence);
         l.onNotifyPresenceReceived(core, buddy);
     });

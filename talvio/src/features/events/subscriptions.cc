@@ -81,14 +81,13 @@ std::string eventRouteOf(const AccountParams &params) { return routeSetOf(params
 std::string eventAorOf(const AccountParams &params) { return addressOfRecord(params); }
 bool eventChannelUsable(const Account &account) { return usable(account); }
 
-void Core::Private::closeEventChannel(const std::shared_ptr<EventChannel> &channel, bool politely) {
-    if (!events) return;
-    events->open.remove(channel);
+void EventChannels::close(const std::shared_ptr<EventChannel> &channel, bool politely) {
+    open.remove(channel);
     if (!channel->nh) return;
-    if (politely && nua && !channel->closing) {
+    if (politely && d.nua && !channel->closing) {
         // The handle stays until the answer (nua_r_unsubscribe/unpublish), which releases it.
         channel->closing = true;
-        closingEventChannels.push_back(channel);
+        closing.push_back(channel);
         if (channel->kind == EventChannel::Kind::Presence)
             nua_unpublish(channel->nh, TAG_END());
         else
@@ -100,34 +99,33 @@ void Core::Private::closeEventChannel(const std::shared_ptr<EventChannel> &chann
     channel->nh = nullptr;
 }
 
-void Core::Private::syncEventChannels() {
-    if (!nua || state != GlobalState::On) return;
-    if (!events) events = std::make_shared<EventChannels>();
+void EventChannels::sync() {
+    if (!d.nua || d.state != GlobalState::On) return;
     const auto now = Clock::now();
-    if (now < events->nextSync) return;
-    events->nextSync = now + std::chrono::milliseconds(SyncPeriodMs);
-    events->backoff.remove_if([&](const auto &b) { return std::get<3>(b) <= now || std::get<0>(b).expired(); });
+    if (now < nextSync) return;
+    nextSync = now + std::chrono::milliseconds(SyncPeriodMs);
+    backoff.remove_if([&](const auto &b) { return std::get<3>(b) <= now || std::get<0>(b).expired(); });
 
     // Close what is no longer wanted or whose settings changed.
-    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(events->open)) {
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open)) {
         if (channel->kind == EventChannel::Kind::FriendPresence) continue; // syncFriendPresence
         auto account = channel->account.lock();
-        const bool present = account && hasAccount(account);
+        const bool present = account && d.hasAccount(account);
         const std::string key = !present                                              ? std::string()
                                 : channel->kind == EventChannel::Kind::MessageSummary ? mwiKey(*account)
                                                                                       : presenceKey(*account);
-        if (key != channel->key) closeEventChannel(channel, true);
+        if (key != channel->key) close(channel, true);
     }
-    for (const auto &account : accounts) {
+    for (const auto &account : d.accounts) {
         for (const auto kind : {EventChannel::Kind::MessageSummary, EventChannel::Kind::Presence}) {
             const std::string key =
                     kind == EventChannel::Kind::MessageSummary ? mwiKey(*account) : presenceKey(*account);
             if (key.empty()) continue;
             std::shared_ptr<EventChannel> existing;
-            for (const auto &c : events->open)
+            for (const auto &c : open)
                 if (c->kind == kind && c->account.lock() == account) existing = c;
             if (kind == EventChannel::Kind::Presence && existing) {
-                const auto model = account->getPresenceModel() ? account->getPresenceModel() : presenceModel;
+                const auto model = account->getPresenceModel() ? account->getPresenceModel() : d.presenceModel;
                 const std::string body = (model ? *model : PresenceModel())
                                                  .toPidf(account->getParams()->getIdentityAddress()->asStringUriOnly());
                 if (body != existing->body) { // the presence changed: publish it on the same handle
@@ -140,70 +138,96 @@ void Core::Private::syncEventChannels() {
             }
             if (existing) continue;
             bool waiting = false;
-            for (const auto &b : events->backoff)
+            for (const auto &b : backoff)
                 if (std::get<0>(b).lock() == account && std::get<1>(b) == kind && std::get<2>(b) == key) waiting = true;
-            if (!waiting) openEventChannel(account, static_cast<int>(kind), key);
+            if (!waiting) openChannel(account, kind, key);
         }
     }
     syncFriendPresence();
 }
 
-void Core::Private::openEventChannel(const std::shared_ptr<Account> &account, int kindValue, const std::string &key) {
-    const auto kind = static_cast<EventChannel::Kind>(kindValue);
+void EventChannels::openChannel(const std::shared_ptr<Account> &account, EventChannel::Kind kind,
+                                const std::string &key) {
     const auto params = account->getParams();
-    auto channel = std::make_shared<EventChannel>(this);
+    auto channel = std::make_shared<EventChannel>(&d);
     channel->kind = kind;
     channel->account = account;
     channel->key = key;
-    const std::string aor = addressOfRecord(*params);
-    const std::string route = routeSetOf(*params);
-    const std::string expires = std::to_string(
-            kind == EventChannel::Kind::MessageSummary ? params->getExpires() : params->getPublishExpires());
+    channel->from = addressOfRecord(*params);
+    channel->route = routeSetOf(*params);
+    channel->expires = std::to_string(kind == EventChannel::Kind::MessageSummary ? params->getExpires()
+                                                                                 : params->getPublishExpires());
     if (kind == EventChannel::Kind::MessageSummary) {
-        const std::string mailbox = params->getMwiServerAddress()->asStringUriOnly();
-        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(mailbox.c_str()),
-                                 SIPTAG_FROM_STR(aor.c_str()), TAG_END());
-        if (!channel->nh) return;
-        events->open.push_back(channel);
-        log::message("Account " + params->getIdentityAddress()->asStringUriOnly() +
-                     ": subscribing to the message summary of " + mailbox);
-        nua_subscribe(channel->nh, NUTAG_URL(URL_STRING_MAKE(mailbox.c_str())), SIPTAG_EVENT_STR("message-summary"),
-                      SIPTAG_ACCEPT_STR("application/simple-message-summary"), SIPTAG_EXPIRES_STR(expires.c_str()),
-                      TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
+        channel->target = params->getMwiServerAddress()->asStringUriOnly();
+        channel->to = channel->target;
     } else {
-        const auto model = account->getPresenceModel() ? account->getPresenceModel() : presenceModel;
-        const std::string uri = params->getIdentityAddress()->asStringUriOnly();
-        channel->body = (model ? *model : PresenceModel()).toPidf(uri);
-        channel->nh = nua_handle(nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(aor.c_str()),
-                                 SIPTAG_FROM_STR(aor.c_str()), TAG_END());
-        if (!channel->nh) return;
-        events->open.push_back(channel);
-        log::message("Account " + uri + ": publishing presence");
-        nua_publish(channel->nh, NUTAG_URL(URL_STRING_MAKE(uri.c_str())), SIPTAG_EVENT_STR("presence"),
-                    SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(channel->body.c_str()),
-                    SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
-                    TAG_END());
+        const auto model = account->getPresenceModel() ? account->getPresenceModel() : d.presenceModel;
+        channel->target = params->getIdentityAddress()->asStringUriOnly();
+        channel->to = channel->from;
+        channel->body = (model ? *model : PresenceModel()).toPidf(channel->target);
     }
+    channel->nh = nua_handle(d.nua, static_cast<HandleOwner *>(channel.get()), SIPTAG_TO_STR(channel->to.c_str()),
+                             SIPTAG_FROM_STR(channel->from.c_str()), TAG_END());
+    if (!channel->nh) return;
+    open.push_back(channel);
+    if (kind == EventChannel::Kind::MessageSummary)
+        log::message("Account " + params->getIdentityAddress()->asStringUriOnly() +
+                     ": subscribing to the message summary of " + channel->target);
+    else
+        log::message("Account " + channel->target + ": publishing presence");
+    channel->send();
 }
 
-void Core::Private::closeEventChannels() {
-    if (!events) return;
-    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(events->open))
-        closeEventChannel(channel, true);
-    events->backoff.clear();
+void EventChannel::send(const std::string &authorization, bool proxy) {
+    if (!nh) return;
+    const bool withAuth = !authorization.empty();
+    if (kind == Kind::Presence) {
+        nua_publish(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_EVENT_STR("presence"),
+                    SIPTAG_CONTENT_TYPE_STR("application/pidf+xml"), SIPTAG_PAYLOAD_STR(body.c_str()),
+                    SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
+                    TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                    TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+        return;
+    }
+    const bool summary = kind == Kind::MessageSummary;
+    nua_subscribe(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())),
+                  SIPTAG_EVENT_STR(summary ? "message-summary" : "presence"),
+                  SIPTAG_ACCEPT_STR(summary ? "application/simple-message-summary" : "application/pidf+xml"),
+                  SIPTAG_EXPIRES_STR(expires.c_str()), TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
+                  TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                  TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
 }
 
-void Core::Private::releaseEventChannels() {
-    if (events)
-        for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(events->open))
-            closeEventChannel(channel, false);
-    for (const auto &channel : closingEventChannels)
+bool EventChannel::resend(const std::string &authorization, bool proxy) {
+    if (!core->nua) return false;
+    nua_handle_t *fresh = nua_handle(core->nua, static_cast<HandleOwner *>(this), SIPTAG_TO_STR(to.c_str()),
+                                     SIPTAG_FROM_STR(from.c_str()), TAG_END());
+    if (!fresh) return false;
+    if (nh) {
+        nua_handle_bind(nh, nullptr);
+        nua_handle_destroy(nh);
+    }
+    nh = fresh;
+    send(authorization, proxy);
+    return true;
+}
+
+void EventChannels::closeAll() {
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open))
+        close(channel, true);
+    backoff.clear();
+}
+
+void EventChannels::release() {
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open))
+        close(channel, false);
+    for (const auto &channel : closing)
         if (channel->nh) {
             nua_handle_bind(channel->nh, nullptr);
             nua_handle_destroy(channel->nh);
             channel->nh = nullptr;
         }
-    closingEventChannels.clear();
+    closing.clear();
 }
 
 void EventChannel::onSipEvent(const SipEvent &e) {
@@ -213,31 +237,29 @@ void EventChannel::onSipEvent(const SipEvent &e) {
         case nua_i_notify:
         case nua_r_publish:
         case nua_r_unpublish:
-            core->onEventChannel(this, e.event, e.status, e.phrase, e.sip);
+            if (core->events) core->events->onEvent(this, e.event, e.status, e.phrase, e.sip);
             break;
         default:
             break;
     }
 }
 
-void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int status, const char *phrase,
-                                   const sip_s *sip) {
+void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, const char *phrase, const sip_s *sip) {
     std::shared_ptr<EventChannel> channel;
-    bool closing = false;
-    if (events)
-        for (const auto &c : events->open)
-            if (c.get() == channelPtr) channel = c;
+    bool wasClosing = false;
+    for (const auto &c : open)
+        if (c.get() == channelPtr) channel = c;
     if (!channel)
-        for (const auto &c : closingEventChannels)
+        for (const auto &c : closing)
             if (c.get() == channelPtr) {
                 channel = c;
-                closing = true;
+                wasClosing = true;
             }
     if (!channel) return;
 
-    if (event == nua_r_unsubscribe || event == nua_r_unpublish || (closing && status >= 200)) {
+    if (event == nua_r_unsubscribe || event == nua_r_unpublish || (wasClosing && status >= 200)) {
         if (status < 200) return;
-        closingEventChannels.remove(channel);
+        closing.remove(channel);
         if (channel->nh) {
             nua_handle_bind(channel->nh, nullptr);
             nua_handle_destroy(channel->nh);
@@ -247,7 +269,7 @@ void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int stat
     }
     auto account = channel->account.lock();
     if (!account) {
-        closeEventChannel(channel, false);
+        close(channel, false);
         return;
     }
     const std::string who = account->getParams()->getIdentityAddress()->asStringUriOnly();
@@ -262,9 +284,9 @@ void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int stat
                                 strcasecmp(sip->sip_subscription_state->ss_substate, "terminated") == 0;
         if (terminated) { // the notifier ended the subscription: subscribe again later
             log::message("Account " + who + ": the message-summary subscription was ended by the server");
-            events->backoff.emplace_back(account, channel->kind, channel->key,
-                                         Clock::now() + std::chrono::seconds(RetryAfterFailureS));
-            closeEventChannel(channel, false);
+            backoff.emplace_back(account, channel->kind, channel->key,
+                                 Clock::now() + std::chrono::seconds(RetryAfterFailureS));
+            close(channel, false);
         }
         if (!sip->sip_payload || !sip->sip_payload->pl_data) return; // a NOTIFY without body reports no change
         const char *type = sip->sip_content_type ? sip->sip_content_type->c_type : nullptr;
@@ -284,11 +306,11 @@ void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int stat
         AccountEvents::setMessageWaiting(account, indication);
         log::message("Account " + who + ": messages waiting " + (mwi->hasMessageWaiting() ? "yes" : "no") + ", new " +
                      std::to_string(mwi->getNbNew()));
-        post([account, indication](const std::shared_ptr<Core> &) {
+        d.post([account, indication](const std::shared_ptr<Core> &) {
             for (const auto &l : AccountEvents::listeners(account))
                 l->onMessageWaitingIndicationChanged(account, indication);
         });
-        notify([indication](CoreListener &l, const std::shared_ptr<Core> &core) {
+        d.notify([indication](CoreListener &l, const std::shared_ptr<Core> &core) {
             l.onMessageWaitingIndicationChanged(core, nullptr, indication);
         });
         return;
@@ -303,15 +325,15 @@ void Core::Private::onEventChannel(EventChannel *channelPtr, int event, int stat
     if (status == 401 || status == 407) {
         // A refused subscription is tried again later: the account's registration asks for credentials, not this.
         const auto answer =
-                authenticate(channel->auth, channel->nh, status, sip, account->getParams()->getIdentityAddress(),
-                             event == nua_r_publish ? "PUBLISH" : "SUBSCRIBE", channel->target, false);
+                d.authenticate(channel->auth, channel->nh, status, sip, account->getParams()->getIdentityAddress(),
+                               event == nua_r_publish ? "PUBLISH" : "SUBSCRIBE", channel->target, false);
         if (answer.kind == Authenticator::Answer::Kind::Stack) return;
+        if (answer.kind == Authenticator::Answer::Kind::Header && channel->resend(answer.header, answer.proxy)) return;
     }
     log::warning("Account " + who + ": " + kindName(channel->kind) + " failed: " + std::to_string(status) + " " +
                  (phrase ? phrase : "") + "; trying again in " + std::to_string(RetryAfterFailureS) + " s");
-    events->backoff.emplace_back(account, channel->kind, channel->key,
-                                 Clock::now() + std::chrono::seconds(RetryAfterFailureS));
-    closeEventChannel(channel, false);
+    backoff.emplace_back(account, channel->kind, channel->key, Clock::now() + std::chrono::seconds(RetryAfterFailureS));
+    close(channel, false);
 }
 
 // ------------------------------------------------------------------------------------------------------------

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/core_private.hh"
+
+#include <list>
+#include <memory>
+#include <string>
+
+struct sip_s;
+
+namespace talvio {
+
+/// The REGISTER dialogs of a core's accounts: registration, its refreshes and retries, digest challenges and
+/// un-registration. Owned by Core::Private::registration.
+struct Registrations {
+    explicit Registrations(Core::Private &core) : d(core) {}
+    Core::Private &d;
+    std::list<std::shared_ptr<AccountRegistration>> open;
+
+    /// Registers every account that has registration on (the end of a start).
+    void startAccounts();
+    /// Un-registers every registered account and waits (bounded) for the answers (the beginning of a stop).
+    void unregisterAccounts(Core *core);
+    void startRegistration(const std::shared_ptr<Account> &account);
+    /// Sends the REGISTER of the registration, with an authorization header of our own when not empty.
+    void sendRegister(AccountRegistration *registration, const AccountParams &params,
+                      const std::string &authorization = {}, bool proxyAuthorization = false);
+    /// Ends the account's registration: un-REGISTER when it is registered. report: its answer sets state Cleared.
+    void stopRegistration(const std::shared_ptr<Account> &account, bool report);
+    void releaseRegistration(AccountRegistration *registration);
+    void refreshRegistration(const std::shared_ptr<Account> &account);
+    /// Registers again the accounts whose retry time has come (called by iterate).
+    void retryRegistrations();
+    void accountParamsChanged(const std::shared_ptr<Account> &account,
+                              const std::shared_ptr<const AccountParams> &previous);
+    void onRegisterEvent(AccountRegistration *registration, int event, int status, const char *phrase,
+                         const sip_s *sip);
+    /// Answers a challenge to an un-REGISTER; false when it cannot be answered.
+    bool answerUnregisterChallenge(AccountRegistration *registration, int status, const sip_s *sip);
+    bool answerChallenge(AccountRegistration *registration, const std::shared_ptr<Account> &account, int status,
+                         const sip_s *sip);
+    void requestAuthentication(const std::shared_ptr<Account> &account, const std::string &realm);
+};
+
+} // namespace talvio
