@@ -264,6 +264,13 @@
     </message>
 </context>
 <context>
+    <name>CreationFormLayout</name>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Kontakt suchen</translation>
+    </message>
+</context>
+<context>
     <name>Dialog</name>
     <message>
         <source>dialog_confirm</source>
@@ -559,6 +566,21 @@
     <message>
         <source>The PBX provisioning file is missing CTI settings.</source>
         <translation>The PBX provisioning file is missing CTI settings.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>clear_text_input_acccessibility_label</source>
+        <translation>Texteingabe löschen</translation>
+    </message>
+    <message>
+        <source>open_dialer_acccessibility_label</source>
+        <translation>Wähltastatur öffnen</translation>
+    </message>
+    <message>
+        <source>search_bar_accessible_name</source>
+        <translation>Suchleiste : %1</translation>
     </message>
 </context>
 <context>

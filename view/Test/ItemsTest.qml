@@ -228,6 +228,19 @@ Window {
             }
             HorizontalBar {}
 
+            // The new-call form body, with team results on and a dial pad.
+            CreationFormLayout {
+                Layout.preferredWidth: 520
+                Layout.preferredHeight: 360
+                startGroupButtonText: "Group call"
+                showTeamResults: true
+                numPadPopup: creationPad
+                teamMembers: [{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
+                              { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }]
+                NumericPadPopup { id: creationPad }
+            }
+            HorizontalBar {}
+
             // Parties: avatars and participant tiles.
             RowLayout {
                 spacing: 20
