@@ -1,0 +1,180 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The body of the new-call and new-conversation forms and its search bar.
+TestCase {
+    id: testCase
+    name: "CreationForm"
+    visible: true
+    width: 800
+    height: 700
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: formComponent
+        CreationFormLayout {
+            width: 600
+            height: 600
+            startGroupButtonText: "Group call"
+            teamMembers: [{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
+                          { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }]
+        }
+    }
+    Component {
+        id: topContentComponent
+        CreationFormLayout {
+            width: 600
+            height: 600
+            topContent: [Rectangle { implicitHeight: 40; implicitWidth: 100 }]
+        }
+    }
+    Component {
+        id: padComponent
+        NumericPadPopup {}
+    }
+    Component {
+        id: friendComponent
+        // Stands for a contact handle: the list reads its core's name and address.
+        QtObject {
+            property QtObject core: QtObject {
+                property string fullName: "Alice Martin"
+                property string defaultAddress: "sip:alice@127.0.0.1"
+                property string pictureUri: ""
+                property var devices: []
+                property int verifiedDeviceCount: 0
+                property string presenceIcon: ""
+            }
+        }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function child(item, name) {
+        const found = findChild(item, name)
+        verify(found, name)
+        return found
+    }
+
+    function typeInto(form, text) {
+        form.forceActiveFocus()
+        for (let i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    function test_topArea() {
+        const bare = createTemporaryObject(formComponent, testCase)
+        verify(!bare.topLayoutVisible)
+        compare(bare.searchBar.mapToItem(bare, 0, 0).y, 0)
+        const withTop = createTemporaryObject(topContentComponent, testCase)
+        verify(withTop.topLayoutVisible)
+        waitForRendering(withTop)
+        verify(withTop.searchBar.mapToItem(withTop, 0, 0).y >= 40 + 22 * 0.5)
+    }
+
+    function test_searchBarMargin() {
+        const form = createTemporaryObject(formComponent, testCase)
+        verify(form.searchBar.width < form.width)
+        form.searchBarRightMaring = 0
+        tryCompare(form.searchBar, "width", form.width)
+    }
+
+    function test_settledSearchText() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const spy = createTemporaryObject(spyComponent, testCase, { target: form.searchBar, signalName: "textChanged" })
+        typeInto(form, "ab")
+        compare(form.searchBar.text, "")
+        keyClick("c")
+        wait(150)
+        compare(form.searchBar.text, "")
+        tryCompare(form.searchBar, "text", "abc")
+        compare(spy.count, 1)
+        compare(child(form, "contactList").searchBarText, "abc")
+    }
+
+    function test_teamResultsGate_data() {
+        return [{ tag: "off", show: false, visible: false }, { tag: "on", show: true, visible: true }]
+    }
+    function test_teamResultsGate(data) {
+        const form = createTemporaryObject(formComponent, testCase, { showTeamResults: data.show })
+        form.searchBar.delaySearch = false
+        typeInto(form, "ali")
+        const team = child(form, "teamResults")
+        wait(250)
+        compare(team.visible, data.visible)
+        compare(team.count, data.visible ? 1 : 0)
+        compare(child(form, "contactList").searchBarText, "ali")
+    }
+
+    function test_teamMemberChosen() {
+        const form = createTemporaryObject(formComponent, testCase, { showTeamResults: true })
+        const spy = createTemporaryObject(spyComponent, testCase, { target: form, signalName: "teamAddressClicked" })
+        form.searchBar.delaySearch = false
+        typeInto(form, "202")
+        const team = child(form, "teamResults")
+        tryCompare(team, "count", 1)
+        waitForRendering(team)
+        mouseClick(team, 20, 10)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], "sip:202@127.0.0.1")
+        compare(spy.signalArguments[0][1], "Bob Stone")
+    }
+
+    function test_groupButton() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const spy = createTemporaryObject(spyComponent, testCase, { target: form, signalName: "groupCreationRequested" })
+        const button = child(form, "groupCreationButton")
+        waitForRendering(button)
+        mouseClick(button)
+        compare(spy.count, 1)
+        compare(button.Accessible.name, "Group call")
+    }
+
+    // The chosen contact is passed on as it is, by click and by Enter.
+    function test_contactChosen() {
+        const friend = createTemporaryObject(friendComponent, testCase)
+        const form = createTemporaryObject(formComponent, testCase, { contacts: [friend] })
+        const spy = createTemporaryObject(spyComponent, testCase, { target: form, signalName: "contactClicked" })
+        const list = child(form, "contactList")
+        tryCompare(list, "count", 1)
+        waitForRendering(list)
+        mouseClick(list, 20, 20)
+        compare(spy.count, 1)
+        verify(spy.signalArguments[0][0] === friend)
+        list.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(spy.count, 2)
+        verify(spy.signalArguments[1][0] === friend)
+    }
+
+    function test_downNavigation_data() {
+        return [{ tag: "group button shown", shown: true, target: "groupCreationButton" },
+                { tag: "group button hidden", shown: false, target: "contactList" }]
+    }
+    function test_downNavigation(data) {
+        const form = createTemporaryObject(formComponent, testCase, { startGroupButtonVisible: data.shown })
+        form.forceActiveFocus()
+        verify(form.searchBar.hasActiveFocus)
+        keyClick(Qt.Key_Down)
+        verify(child(form, data.target).activeFocus)
+    }
+
+    function test_hidingClosesDialPad() {
+        const pad = createTemporaryObject(padComponent, testCase)
+        const form = createTemporaryObject(formComponent, testCase, { numPadPopup: pad })
+        verify(child(form.searchBar, "dialerButton").visible)
+        pad.open()
+        tryCompare(pad, "opened", true)
+        form.visible = false
+        tryCompare(pad, "visible", false)
+        const bare = createTemporaryObject(formComponent, testCase)
+        verify(!child(bare.searchBar, "dialerButton").visible)
+        bare.visible = false
+    }
+}
