@@ -293,6 +293,21 @@
     </message>
 </context>
 <context>
+    <name>GroupCreationFormLayout</name>
+    <message>
+        <source>group_start_dialog_subject_hint</source>
+        <translation>Gruppenname</translation>
+    </message>
+    <message>
+        <source>required</source>
+        <translation>Erforderlich</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurückkehren</translation>
+    </message>
+</context>
+<context>
     <name>LoadingPopup</name>
     <message>
         <source>cancel</source>

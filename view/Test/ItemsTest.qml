@@ -239,6 +239,14 @@ Window {
                               { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }]
                 NumericPadPopup { id: creationPad }
             }
+            GroupCreationFormLayout {
+                Layout.preferredWidth: 520
+                Layout.preferredHeight: 360
+                formTitle: "Group call"
+                createGroupButtonText: "Start"
+                addParticipantsLayout.placeholderText: "Find contact"
+                addParticipantsLayout.selectedParticipants: ["sip:alice@127.0.0.1", "sip:bob@127.0.0.1"]
+            }
             HorizontalBar {}
 
             // Parties: avatars and participant tiles.

@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Layouts
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// Picks several people by address: the chosen addresses with a remove button
+// each, above a search bar, the matching team members and the contact list.
+// A contact or team member chosen below is added once.
+FocusScope {
+    id: mainItem
+
+    property color searchBarColor: DefaultStyle.grey_100
+    property color searchBarBorderColor: "transparent"
+    property string placeholderText: ""
+    property var selectedParticipants: []
+    readonly property int selectedParticipantsCount: selectedParticipants.length
+    property alias contacts: contactList.contacts
+    property alias teamMembers: teamResults.members
+
+    function addParticipant(address) {
+        if (address && !selectedParticipants.includes(address))
+            selectedParticipants = selectedParticipants.concat([address])
+    }
+    function removeParticipant(address) {
+        selectedParticipants = selectedParticipants.filter(selected => selected !== address)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Utils.getSizeWithScreenRatio(15)
+
+        Flow {
+            id: chosenFlow
+            Layout.fillWidth: true
+            spacing: Utils.getSizeWithScreenRatio(10)
+            visible: mainItem.selectedParticipantsCount > 0
+            Repeater {
+                model: mainItem.selectedParticipants
+                delegate: Rectangle {
+                    id: chip
+                    required property string modelData
+                    width: chipRow.implicitWidth + Utils.getSizeWithScreenRatio(20)
+                    height: Utils.getSizeWithScreenRatio(36)
+                    radius: height / 2
+                    color: DefaultStyle.main2_100
+                    RowLayout {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: Utils.getSizeWithScreenRatio(6)
+                        Text {
+                            text: chip.modelData
+                            color: DefaultStyle.main2_700
+                            font.pixelSize: Typography.p2.pixelSize
+                        }
+                        Button {
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
+                            padding: 0
+                            style: ButtonStyle.noBackground
+                            icon.source: AppIcons.closeX
+                            icon.width: Utils.getSizeWithScreenRatio(14)
+                            icon.height: Utils.getSizeWithScreenRatio(14)
+                            Accessible.name: chip.modelData
+                            onClicked: mainItem.removeParticipant(chip.modelData)
+                        }
+                    }
+                }
+            }
+        }
+
+        SearchBar {
+            id: searchBar
+            objectName: "participantSearchBar"
+            focus: mainItem.selectedParticipantsCount === 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+            color: mainItem.searchBarColor
+            borderColor: mainItem.searchBarColor
+            placeholderText: mainItem.placeholderText
+            KeyNavigation.down: contactList
+        }
+
+        TeamSearchResults {
+            id: teamResults
+            searchText: searchBar.text
+            onChosen: (address, name) => mainItem.addParticipant(address)
+        }
+
+        AllContactListView {
+            id: contactList
+            objectName: "participantContactList"
+            focus: mainItem.selectedParticipantsCount > 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            showContactMenu: false
+            searchBarText: searchBar.text
+            KeyNavigation.up: searchBar
+            onContactSelected: contact => mainItem.addParticipant(contact && contact.core ? contact.core.defaultAddress : "")
+        }
+    }
+}
