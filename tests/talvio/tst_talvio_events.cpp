@@ -269,7 +269,8 @@ void TalvioEventsTest::messageWaitingAndPresence() {
     auto noMwi = account->getParams()->clone();
     noMwi->setMwiServerAddress(nullptr);
     account->setParams(noMwi);
-    QVERIFY(runUntil([&] { return mNotifier.subscribes.size() == 2; }));
+    // Generous: the sanitizer build runs this beside the whole suite.
+    QVERIFY(runUntil([&] { return mNotifier.subscribes.size() == 2; }, 15000));
     QCOMPARE(mNotifier.subscribes.back().expires, 0);
 
     // Stopping withdraws the publication (PUBLISH with Expires 0); the notifier answers from its own thread
