@@ -20,3 +20,4 @@ brevane_add_test(talvio_tls_registration SOURCES ${TEST_DIR}/tst_talvio_tls_regi
 brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settings.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_sdp SOURCES ${TEST_DIR}/tst_talvio_sdp.cpp LIBS talvio TIMEOUT 30)
 add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)
+brevane_add_test(talvio_directories SOURCES ${TEST_DIR}/tst_talvio_directories.cpp LIBS talvio TIMEOUT 120)

@@ -159,7 +159,16 @@ public:
     int getUnreadChatMessageCount() const;
     std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
     std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
+    /// LDAP directories searched by MagicSearch (source LdapServers), kept in the configuration.
     std::list<std::shared_ptr<RemoteContactDirectory>> getRemoteContactDirectories() const;
+    /// New LDAP parameters with the usual defaults.
+    std::shared_ptr<LdapParams> createLdapParams();
+    /// A new LDAP directory on these parameters (shared with it), not yet added.
+    std::shared_ptr<RemoteContactDirectory> createLdapRemoteContactDirectory(const std::shared_ptr<LdapParams> &params);
+    /// Adds the directory (once) and stores the list in the configuration.
+    void addRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory);
+    /// Removes the directory; nothing happens for one never added.
+    void removeRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory);
     void enableFriendListSubscription(bool enable);
     bool isFriendListSubscriptionEnabled() const;
 

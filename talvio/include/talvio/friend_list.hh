@@ -55,7 +55,9 @@ public:
     void updateSubscriptions();
     void enableDatabaseStorage(bool enable);
     bool databaseStorageEnabled() const;
-    /// Remote address books are not reachable yet: listeners get onSyncStatusChanged(Failure) during iterate.
+    /// Synchronises a CardDAV list (type CardDAV, URI an http(s) address book or server) on a worker: listeners get
+    /// onSyncStatusChanged Started, then Successful or Failure during iterate. The credentials are those of the auth
+    /// info whose domain is the server's host. A failed synchronisation leaves the friends as they were.
     void synchronizeFriendsFromServer();
 
     void addListener(const std::shared_ptr<FriendListListener> &listener);

@@ -2,6 +2,7 @@
 
 #include "talvio/types.hh"
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -13,9 +14,11 @@ class Ldap;
 class MagicSearchListener;
 class SearchResult;
 
-/// Search of contacts over the core's sources (friend lists, favourite friends, peers of the chat rooms, the filter
-/// itself as an address). Call logs, directories (LDAP) and remote address books (CardDAV) give no results yet.
-/// Made by Core::createMagicSearch; used on the core's thread.
+/// Search of contacts over the core's sources: friend lists, favourite friends, the address books synchronised from
+/// CardDAV servers (RemoteCardDAV), the core's LDAP directories (LdapServers, queried on a worker thread, so only
+/// through getContactsListAsync), peers of the chat rooms, and the filter itself as an address. With aggregation
+/// Friend, the results of one address from several sources are one result carrying every source bit. Call logs
+/// give no results yet. Made by Core::createMagicSearch; used on the core's thread.
 class MagicSearch : public std::enable_shared_from_this<MagicSearch> {
 public:
     /// Source bits (combined in an int).
@@ -37,13 +40,15 @@ public:
     MagicSearch(const std::weak_ptr<Core> &core, void *corePrivate);
     ~MagicSearch();
 
-    /// Searches now; the results become getLastSearch() and listeners get onSearchResultsReceived during the next
-    /// Core::iterate. filter: case-insensitive text matched against names (start of the name or of a word first),
-    /// SIP addresses and phone digits; "" (or "*") matches everything. domain: only addresses of that domain ("" or
+    /// Searches; the results become getLastSearch() and listeners get onSearchResultsReceived during an iterate
+    /// (the next one, or the one after the LDAP directories answered: each waits its delay first, and a newer
+    /// search started meanwhile replaces this one, whose results are then never delivered). filter: case-insensitive
+    /// text matched against names (start of the name or of a word first), SIP addresses and phone digits; "" (or "*")
+    /// matches everything. domain: only addresses of that domain ("" or
     /// "*" for any).
     void getContactsListAsync(const std::string &filter, const std::string &domain, int sourceFlags,
                               Aggregation aggregation);
-    /// The same, returned at once (listeners are not called).
+    /// The same without the LDAP directories, returned at once (listeners are not called).
     std::list<std::shared_ptr<SearchResult>> getContactsList(const std::string &filter, const std::string &domain,
                                                              int sourceFlags, Aggregation aggregation);
     std::list<std::shared_ptr<SearchResult>> getLastSearch() const;
@@ -58,10 +63,17 @@ public:
     void addListener(const std::shared_ptr<MagicSearchListener> &listener);
     void removeListener(const std::shared_ptr<MagicSearchListener> &listener);
 
+    /// Contacts found in the LDAP directories by a search, for the merge (directories.hh).
+    struct DirectoryResults;
+
 private:
     std::list<std::shared_ptr<SearchResult>> search(const std::string &filter, const std::string &domain,
-                                                    int sourceFlags, Aggregation aggregation) const;
+                                                    int sourceFlags, Aggregation aggregation,
+                                                    const DirectoryResults *directories = nullptr) const;
+    void deliver(std::list<std::shared_ptr<SearchResult>> results);
     std::weak_ptr<Core> mCore;
+    // Number of the latest asynchronous search (shared with the workers querying directories for it).
+    std::shared_ptr<std::atomic<unsigned long>> mRequest = std::make_shared<std::atomic<unsigned long>>(0);
     void *mCorePrivate;
     bool mLimited = false;
     unsigned int mLimit = 30;

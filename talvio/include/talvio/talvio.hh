@@ -38,6 +38,7 @@
 #include "talvio/player.hh"
 #include "talvio/presence.hh"
 #include "talvio/recorder.hh"
+#include "talvio/remote_contact_directory.hh"
 #include "talvio/search_result.hh"
 #include "talvio/types.hh"
 #include "talvio/vcard.hh"

@@ -40,5 +40,6 @@ class PresenceActivity;
 class PresenceModel;
 class PresenceNote;
 class PresenceService;
+class LdapParams;
 class RemoteContactDirectory;
 } // namespace talvio

@@ -529,7 +529,6 @@ std::shared_ptr<const AuthInfo> Core::findAuthInfo(const std::string &realm, con
     return nullptr;
 }
 
-std::list<std::shared_ptr<RemoteContactDirectory>> Core::getRemoteContactDirectories() const { return {}; }
 void Core::enableFriendListSubscription(bool enable) { d->friendListSubscription = enable; }
 bool Core::isFriendListSubscriptionEnabled() const { return d->friendListSubscription; }
 

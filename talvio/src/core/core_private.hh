@@ -38,6 +38,7 @@ struct CallRegistry;
 struct FriendStore;
 struct ChatEngine;
 struct LogUploads;
+struct DirectoryStore;
 struct MediaRegistry;
 struct AccountServicesHub;
 
@@ -179,6 +180,14 @@ public:
     /// Uploads in flight; last member, so that it goes first: its workers are joined while the queue they report
     /// to still exists.
     std::shared_ptr<LogUploads> logUploads;
+
+    // --- LDAP directories (directories.cc) ------------------------------------------------------------------
+    /// The directories and the workers querying them; after logUploads, so that it goes first and its workers are
+    /// joined while the queue they report to still exists.
+    std::shared_ptr<DirectoryStore> directories;
 };
+
+/// The core's directories, read from the configuration on first use (directories.cc).
+DirectoryStore &directoriesOf(Core::Private &d);
 
 } // namespace talvio

@@ -90,9 +90,10 @@ std::string normalizePhoneNumber(const std::string &number) {
     return out == "+" ? std::string() : out;
 }
 
-void storeFriend(const std::shared_ptr<Friend> &f) {
+void storeFriend(const std::shared_ptr<Friend> &f, bool fromServer) {
     auto list = f->d->list.lock();
     if (!list) return;
+    if (list->d->type == FriendList::Type::CardDAV && !fromServer) f->d->davDirty = true;
     Database *db = databaseOf(*list);
     if (!db || (!list->d->storageId && !storeList(*list))) {
         f->d->dirty = true;
@@ -114,6 +115,7 @@ void storeFriend(const std::shared_ptr<Friend> &f) {
     }
     if (!f->d->storageId) f->d->storageId = db->lastInsertId();
     f->d->dirty = false;
+    if (list->d->type == FriendList::Type::CardDAV) storeDavState(*db, *list, *f);
 }
 
 void unstoreFriend(FriendList &list, Friend &f) {
@@ -124,6 +126,7 @@ void unstoreFriend(FriendList &list, Friend &f) {
         st.bind(1, f.d->storageId);
         st.exec();
     }
+    forgetDavState(*db, list.d->storageId, f.d->storageId);
     f.d->storageId = 0;
 }
 
@@ -173,6 +176,12 @@ FriendList::Status FriendList::removeFriend(const std::shared_ptr<Friend> &f) {
     if (it == d->friends.end()) return Status::NonExistentFriend;
     unstoreFriend(*this, *f);
     d->friends.erase(it);
+    if (d->type == Type::CardDAV && !f->d->davHref.empty()) {
+        d->davDeleted.emplace_back(f->d->davHref, f->d->davEtag);
+        if (Database *db = databaseOf(*this)) storeDavDeletions(*db, *this);
+    }
+    f->d->davHref.clear();
+    f->d->davEtag.clear();
     f->d->list.reset();
     f->d->dirty = false;
     auto self = shared_from_this();
@@ -229,22 +238,6 @@ void FriendList::enableDatabaseStorage(bool enable) {
             storeFriend(f);
 }
 bool FriendList::databaseStorageEnabled() const { return d->storage; }
-
-void FriendList::synchronizeFriendsFromServer() {
-    auto self = shared_from_this();
-    log::warning("Friends: remote address books are not reachable yet (list \"" + d->name + "\")");
-    if (!d->corePrivate || !d->core.lock()) {
-        forEachListener(self, [&](FriendListListener &l) {
-            l.onSyncStatusChanged(self, SyncStatus::Failure, "Remote address books are not available");
-        });
-        return;
-    }
-    d->corePrivate->post([self](const std::shared_ptr<Core> &) {
-        forEachListener(self, [&](FriendListListener &l) {
-            l.onSyncStatusChanged(self, SyncStatus::Failure, "Remote address books are not available");
-        });
-    });
-}
 
 void FriendList::addListener(const std::shared_ptr<FriendListListener> &listener) {
     if (!listener) return;
@@ -307,6 +300,7 @@ void Core::Private::loadFriends() {
                 f->d->list = list;
                 list->d->friends.push_back(f);
             }
+            if (list->d->type == FriendList::Type::CardDAV) loadDavState(db, *list);
             if (fresh) {
                 store.lists.push_back(list);
                 loaded.push_back(list);

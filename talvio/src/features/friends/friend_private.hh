@@ -4,6 +4,8 @@
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
 
+#include "store/database.hh"
+
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -27,6 +29,10 @@ struct Friend::Private {
     // Presence received for each subscribed address (URI only), in the order it first arrived.
     std::list<std::pair<std::string, std::shared_ptr<const PresenceModel>>> presence;
     std::shared_ptr<const PresenceModel> latestPresence;
+    // The card on the CardDAV server of its list: where it is, the version last seen, and whether it changed here
+    // since (to be sent at the next synchronisation).
+    std::string davHref, davEtag;
+    bool davDirty = false;
 };
 
 struct FriendList::Private {
@@ -38,6 +44,9 @@ struct FriendList::Private {
     bool storage = true;
     int64_t storageId = 0; // row in the friend_lists table
     std::list<std::shared_ptr<Friend>> friends;
+    // CardDAV: cards removed here, still to be deleted on the server (href, ETag), and whether a sync runs.
+    std::list<std::pair<std::string, std::string>> davDeleted;
+    bool syncing = false;
     std::mutex listenersMutex;
     std::list<std::shared_ptr<FriendListListener>> listeners;
 };
@@ -48,10 +57,18 @@ struct FriendStore {
     bool loaded = false; // the database's lists were read (once per core)
 };
 
-/// Database writes (friend_list.cc); each does nothing without an open database or for a list not stored.
-void storeFriend(const std::shared_ptr<Friend> &f);
+/// Database writes (friend_list.cc); each does nothing without an open database or for a list not stored. A friend
+/// of a CardDAV list stored for a local change (not fromServer) is marked to be sent at the next synchronisation.
+void storeFriend(const std::shared_ptr<Friend> &f, bool fromServer = false);
 void unstoreFriend(FriendList &list, Friend &f);
 /// Digits of a phone number with a leading '+' ("00" read as "+"); spaces, dashes, dots and brackets dropped.
 std::string normalizePhoneNumber(const std::string &number);
+
+/// CardDAV state kept beside the friends (carddav_sync.cc): the server's place and version of each card, and the
+/// cards deleted here. Each does nothing without a database.
+void storeDavState(Database &db, const FriendList &list, const Friend &f);
+void storeDavDeletions(Database &db, const FriendList &list);
+void forgetDavState(Database &db, int64_t listId, int64_t friendId);
+void loadDavState(Database &db, FriendList &list);
 
 } // namespace talvio

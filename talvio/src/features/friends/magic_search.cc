@@ -1,8 +1,11 @@
-// Contact search over the core's friend lists (and the filter itself read as an address).
+// Contact search over the core's friend lists, LDAP directories and chat peers (and the filter itself read as an
+// address).
 #include "talvio/magic_search.hh"
+#include "features/directories/directories.hh"
 #include "features/friends/friend_private.hh"
 #include "talvio/address.hh"
 #include "talvio/chat_room.hh"
+#include "talvio/factory.hh"
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
 #include "talvio/logging.hh"
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace talvio {
@@ -65,12 +70,17 @@ std::string sortKey(const SearchResult &r) {
 
 } // namespace
 
+struct MagicSearch::DirectoryResults {
+    std::vector<DirectoryQuery> answers;
+};
+
 MagicSearch::MagicSearch(const std::weak_ptr<Core> &core, void *corePrivate) : mCore(core), mCorePrivate(corePrivate) {}
 
 MagicSearch::~MagicSearch() = default;
 
 std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &rawFilter, const std::string &rawDomain,
-                                                             int flags, Aggregation aggregation) const {
+                                                             int flags, Aggregation aggregation,
+                                                             const DirectoryResults *directories) const {
     std::list<std::shared_ptr<SearchResult>> results;
     auto core = mCore.lock();
     if (!core) return results;
@@ -79,15 +89,18 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
     const std::string domain = rawDomain == "*" ? std::string() : lower(rawDomain);
     const int friendsBit = static_cast<int>(Source::Friends);
     const int favoritesBit = static_cast<int>(Source::FavoriteFriends);
+    const int cardDavBit = static_cast<int>(Source::RemoteCardDAV);
     std::vector<std::shared_ptr<SearchResult>> found;
 
-    if (flags & (friendsBit | favoritesBit)) {
+    if (flags & (friendsBit | favoritesBit | cardDavBit)) {
         for (const auto &list : core->getFriendsLists()) {
+            // Address books synchronised from a server answer for RemoteCardDAV as well as for the local friends.
+            const int listBits =
+                    (flags & friendsBit) | (list->getType() == FriendList::Type::CardDAV ? (flags & cardDavBit) : 0);
             for (const auto &f : list->getFriends()) {
                 const bool starred = f->getStarred();
-                if (!(flags & friendsBit) && !starred) continue;
-                const int source = ((flags & friendsBit) ? friendsBit : 0) |
-                                   (starred && (flags & favoritesBit) ? favoritesBit : 0);
+                if (!listBits && !(starred && (flags & favoritesBit))) continue;
+                const int source = listBits | (starred && (flags & favoritesBit) ? favoritesBit : 0);
                 const unsigned int nameWeight = textWeight(lower(f->getName()), filter);
                 std::vector<std::pair<std::shared_ptr<const Address>, unsigned int>> addresses;
                 bool anyAddress = false;
@@ -159,6 +172,59 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
         }
     }
 
+    // Contacts of the LDAP directories: an address already found gains the source bit (with aggregation), the others
+    // are new friends in no list.
+    if (directories) {
+        const int bit = static_cast<int>(Source::LdapServers);
+        auto factory = Factory::get();
+        for (const auto &answer : directories->answers) {
+            for (const auto &entry : answer.entries) {
+                std::list<std::shared_ptr<const Address>> addresses;
+                for (const auto &uri : entry.addresses)
+                    if (auto a = factory->createAddress(uri)) addresses.push_back(a);
+                if (!domain.empty())
+                    addresses.remove_if([&](const auto &a) { return lower(a->getDomain()) != domain; });
+                if (!domain.empty() && addresses.empty()) continue;
+                if (aggregation == Aggregation::Friend) {
+                    bool merged = false;
+                    for (const auto &r : found)
+                        for (const auto &a : addresses)
+                            if (!merged && r->getAddress() && r->getAddress()->weakEqual(a)) {
+                                r->mSourceFlags |= bit;
+                                merged = true;
+                            }
+                    if (merged) continue;
+                }
+                auto f = core->createFriend();
+                if (!entry.name.empty()) f->setName(entry.name);
+                for (const auto &a : addresses)
+                    f->addAddress(a);
+                for (const auto &p : entry.phones)
+                    f->addPhoneNumber(p);
+                // The directory chose the entry: it matches, whatever the local weighting says.
+                unsigned int w = textWeight(lower(entry.name), filter);
+                for (const auto &a : addresses)
+                    w = std::max(w, addressWeight(a, filter));
+                w = std::max(w, 1u);
+                if (aggregation == Aggregation::Friend || addresses.empty()) {
+                    found.push_back(std::make_shared<SearchResult>(
+                            f, addresses.empty() ? nullptr : addresses.front(),
+                            addresses.empty() && !entry.phones.empty() ? entry.phones.front() : "", bit, w));
+                } else {
+                    for (const auto &a : addresses) {
+                        bool known = false;
+                        for (const auto &r : found)
+                            if (r->getAddress() && r->getAddress()->weakEqual(a)) {
+                                r->mSourceFlags |= bit;
+                                known = true;
+                            }
+                        if (!known) found.push_back(std::make_shared<SearchResult>(f, a, "", bit, w));
+                    }
+                }
+            }
+        }
+    }
+
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
         if (a->getWeight() != b->getWeight()) return a->getWeight() > b->getWeight();
         return sortKey(*a) < sortKey(*b);
@@ -186,22 +252,78 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
     return results;
 }
 
+void MagicSearch::deliver(std::list<std::shared_ptr<SearchResult>> results) {
+    mLastSearch = std::move(results);
+    std::list<std::shared_ptr<MagicSearchListener>> listeners;
+    {
+        std::lock_guard lock(mListenersMutex);
+        listeners = mListeners;
+    }
+    auto self = shared_from_this();
+    for (const auto &l : listeners)
+        l->onSearchResultsReceived(self);
+}
+
 void MagicSearch::getContactsListAsync(const std::string &filter, const std::string &domain, int sourceFlags,
                                        Aggregation aggregation) {
-    if (!mCore.lock()) return;
-    auto *core = static_cast<Core::Private *>(mCorePrivate);
+    auto core = mCore.lock();
+    if (!core) return;
+    auto *corePrivate = static_cast<Core::Private *>(mCorePrivate);
+    const unsigned long request = ++*mRequest;
     std::weak_ptr<MagicSearch> weak = weak_from_this();
-    core->post([weak, filter, domain, sourceFlags, aggregation](const std::shared_ptr<Core> &) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->mLastSearch = self->search(filter, domain, sourceFlags, aggregation);
-        std::list<std::shared_ptr<MagicSearchListener>> listeners;
-        {
-            std::lock_guard lock(self->mListenersMutex);
-            listeners = self->mListeners;
+
+    // The directories this search queries: enabled ones, for a text long enough.
+    std::vector<LdapSettings> ldap;
+    unsigned int delay = 0;
+    const std::string text = trim(filter);
+    auto &store = directoriesOf(*corePrivate);
+    if ((sourceFlags & static_cast<int>(Source::LdapServers)) && !text.empty() && text != "*") {
+        for (const auto &dir : store.directories) {
+            if (!dir->enabled() || text.size() < dir->getMinCharacters()) continue;
+            ldap.push_back({dir->getServerUrl(), *dir->getLdapRemoteContactDirectory(), dir->getLimit(),
+                            dir->getTimeout(), core->getRootCa()});
+            delay = std::max(delay, dir->getDelay());
         }
-        for (const auto &l : listeners)
-            l->onSearchResultsReceived(self);
+    }
+    if (ldap.empty()) {
+        corePrivate->post([weak, request, filter, domain, sourceFlags, aggregation](const std::shared_ptr<Core> &) {
+            auto self = weak.lock();
+            if (!self || *self->mRequest != request) return;
+            self->deliver(self->search(filter, domain, sourceFlags, aggregation));
+        });
+        return;
+    }
+    auto counter = mRequest;
+    store.run([corePrivate, cancelled = &store.cancelled, counter, request, weak, ldap, delay, text, filter, domain,
+               sourceFlags, aggregation] {
+        // Wait the directories' delay: a search typed meanwhile replaces this one.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
+        while (std::chrono::steady_clock::now() < until) {
+            if (*cancelled || *counter != request) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (*cancelled || *counter != request) return;
+        auto found = std::make_shared<DirectoryResults>();
+        for (const auto &settings : ldap) {
+            DirectoryQuery answer = queryLdap(settings, text);
+            if (!answer.ok) log::warning("LDAP: no answer from " + settings.serverUrl + ": " + answer.error);
+            found->answers.push_back(std::move(answer));
+        }
+        corePrivate->post(
+                [weak, request, found, filter, domain, sourceFlags, aggregation](const std::shared_ptr<Core> &) {
+                    auto self = weak.lock();
+                    if (!self || *self->mRequest != request) return;
+                    self->deliver(self->search(filter, domain, sourceFlags, aggregation, found.get()));
+                    std::list<std::shared_ptr<MagicSearchListener>> listeners;
+                    {
+                        std::lock_guard lock(self->mListenersMutex);
+                        listeners = self->mListeners;
+                    }
+                    for (const auto &answer : found->answers)
+                        if (answer.moreResults)
+                            for (const auto &l : listeners)
+                                l->onMoreResultsAvailable(self, Source::LdapServers);
+                });
     });
 }
 

@@ -1,0 +1,617 @@
+// Synchronisation of a friend list with its CardDAV address book (RFC 6352): the collection is found (WebDAV
+// discovery), the cards changed or deleted here are sent (PUT / DELETE guarded by their ETags), then the server's
+// list of cards is read (REPORT addressbook-query, or PROPFIND) and the new or changed cards fetched
+// (REPORT addressbook-multiget, else GET). The network runs on a worker; the list changes only on the core's thread,
+// and only when every step succeeded.
+#include "base/http_transfer.hh"
+#include "base/xml_config.hh"
+#include "core/core_private.hh"
+#include "features/directories/directories.hh"
+#include "features/friends/friend_private.hh"
+#include "talvio/auth_info.hh"
+#include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
+#include "talvio/logging.hh"
+#include "talvio/vcard.hh"
+
+#include <curl/curl.h>
+#include <map>
+#include <random>
+#include <set>
+
+namespace talvio {
+
+// --- state kept in the database -------------------------------------------------------------------------------
+
+namespace {
+void ensureDavTable(Database &db) {
+    db.exec("CREATE TABLE IF NOT EXISTS carddav_cards(list_id INTEGER NOT NULL, friend_id INTEGER NOT NULL, "
+            "href TEXT NOT NULL, etag TEXT, dirty INTEGER);"
+            "CREATE INDEX IF NOT EXISTS carddav_cards_list ON carddav_cards(list_id);",
+            "CardDAV");
+}
+} // namespace
+
+void storeDavState(Database &db, const FriendList &list, const Friend &f) {
+    if (!list.d->storageId || !f.d->storageId) return;
+    ensureDavTable(db);
+    forgetDavState(db, list.d->storageId, f.d->storageId);
+    Statement st(db, "INSERT INTO carddav_cards(list_id, friend_id, href, etag, dirty) VALUES (?1, ?2, ?3, ?4, ?5)",
+                 "CardDAV");
+    st.bind(1, list.d->storageId).bind(2, f.d->storageId).bind(3, f.d->davHref).bind(4, f.d->davEtag);
+    st.bind(5, f.d->davDirty ? 1 : 0);
+    st.exec();
+}
+
+void forgetDavState(Database &db, int64_t listId, int64_t friendId) {
+    if (!listId || !friendId) return;
+    ensureDavTable(db);
+    Statement st(db, "DELETE FROM carddav_cards WHERE list_id = ?1 AND friend_id = ?2", "CardDAV");
+    st.bind(1, listId).bind(2, friendId);
+    st.exec();
+}
+
+void storeDavDeletions(Database &db, const FriendList &list) {
+    if (!list.d->storageId) return;
+    ensureDavTable(db);
+    forgetDavState(db, list.d->storageId, -1);
+    for (const auto &[href, etag] : list.d->davDeleted) {
+        Statement st(db, "INSERT INTO carddav_cards(list_id, friend_id, href, etag, dirty) VALUES (?1, -1, ?2, ?3, 1)",
+                     "CardDAV");
+        st.bind(1, list.d->storageId).bind(2, href).bind(3, etag);
+        st.exec();
+    }
+}
+
+void loadDavState(Database &db, FriendList &list) {
+    ensureDavTable(db);
+    std::map<int64_t, Friend *> byId;
+    for (const auto &f : list.d->friends)
+        byId[f->d->storageId] = f.get();
+    Statement st(db, "SELECT friend_id, href, etag, dirty FROM carddav_cards WHERE list_id = ?1", "CardDAV");
+    st.bind(1, list.d->storageId);
+    while (st && st.row()) {
+        const int64_t id = st.integer(0);
+        if (id == -1) {
+            list.d->davDeleted.emplace_back(st.text(1), st.text(2));
+            continue;
+        }
+        auto it = byId.find(id);
+        if (it == byId.end()) continue;
+        it->second->d->davHref = st.text(1);
+        it->second->d->davEtag = st.text(2);
+        it->second->d->davDirty = st.integer(3) != 0;
+    }
+    // A friend stored without a row (added while no sync ran yet) is new to the server.
+    for (const auto &f : list.d->friends)
+        if (f->d->davHref.empty()) f->d->davDirty = true;
+}
+
+// --- the exchange with the server -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t MaxAnswerBytes = 256u * 1024u * 1024u;
+constexpr size_t MultigetChunk = 250;
+
+struct LocalCard {
+    Friend *key = nullptr; // identity only: never dereferenced on the worker
+    std::string href, etag, vcard;
+    bool dirty = false;
+};
+
+struct SyncJob {
+    std::string url, rootCa, userAgent;
+    std::string username, password;
+    bool credentials = false;
+    std::vector<LocalCard> local;
+    std::list<std::pair<std::string, std::string>> deleted;
+};
+
+struct RemoteCard {
+    std::string href, etag, vcard;
+};
+
+struct SyncOutcome {
+    bool ok = false;
+    std::string message;
+    // What the pushes did on the server (kept even when a later step fails: it is the server's state).
+    std::map<Friend *, std::pair<std::string, std::string>> pushed; // friend -> href, etag
+    std::set<Friend *> conflicts;                                   // the server had a newer card
+    bool deletionsDone = false;
+    // The server's cards (when ok): every href with its ETag, and the cards fetched.
+    std::map<std::string, std::string> listing;
+    std::map<std::string, RemoteCard> fetched;
+};
+
+std::string lowerText(std::string s) {
+    for (auto &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Scheme, host and port of a URL ("https://host:port"), and its path.
+void splitUrl(const std::string &url, std::string &origin, std::string &path) {
+    const auto scheme = url.find("://");
+    const auto slash = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
+    origin = slash == std::string::npos ? url : url.substr(0, slash);
+    path = slash == std::string::npos ? "/" : url.substr(slash);
+}
+
+std::string hostOf(const std::string &url) {
+    std::string origin, path;
+    splitUrl(url, origin, path);
+    auto start = origin.find("://");
+    std::string host = start == std::string::npos ? origin : origin.substr(start + 3);
+    if (auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    if (!host.empty() && host[0] == '[') return lowerText(host.substr(0, host.find(']') + 1));
+    return lowerText(host.substr(0, host.find(':')));
+}
+
+// An href of an answer as a full URL on the collection's server.
+std::string absolute(const std::string &base, const std::string &href) {
+    if (href.find("://") != std::string::npos) return href;
+    std::string origin, path;
+    splitUrl(base, origin, path);
+    if (!href.empty() && href[0] == '/') return origin + href;
+    return base + (base.empty() || base.back() == '/' ? "" : "/") + href;
+}
+
+std::string quoteEtag(const std::string &etag) {
+    if (etag.empty() || etag.front() == '"' || etag.rfind("W/", 0) == 0) return etag;
+    return "\"" + etag + "\"";
+}
+
+class Client {
+public:
+    explicit Client(const SyncJob &job) : mJob(job) {}
+
+    http::Result request(const std::string &method, const std::string &url, const std::string *body,
+                         std::vector<std::string> headers, std::string *etag = nullptr,
+                         std::string *location = nullptr) {
+        http::Options o;
+        o.url = url;
+        o.protocols = "http,https";
+        o.method = method == "GET" ? "" : method;
+        o.body = body;
+        o.headers = std::move(headers);
+        o.timeout = 120;
+        o.rootCa = mJob.rootCa;
+        o.userAgent = mJob.userAgent;
+        o.maxBodyBytes = MaxAnswerBytes;
+        if (mJob.credentials) {
+            o.username = mJob.username;
+            o.password = &mJob.password;
+            o.httpAuth = CURLAUTH_BASIC | CURLAUTH_DIGEST;
+        }
+        o.onHeader = [etag, location](const char *data, size_t n) {
+            std::string line(data, n);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.pop_back();
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) return;
+            const std::string name = lowerText(line.substr(0, colon));
+            std::string value = line.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(" \t"));
+            if (name == "etag" && etag) *etag = value;
+            if (name == "location" && location) *location = value;
+        };
+        return http::transfer(o);
+    }
+
+    // A 207 multistatus document's responses, or null (with the reason) for any other answer.
+    std::unique_ptr<xml::Element> multistatus(const std::string &method, const std::string &url,
+                                              const std::string &body, const std::string &depth, std::string &why) {
+        auto r = request(method, url, &body, {"Content-Type: application/xml; charset=utf-8", "Depth: " + depth});
+        if (!r.performed) {
+            why = method + " " + http::forLog(url) + ": " + r.error;
+            return nullptr;
+        }
+        if (r.status != 207) {
+            why = method + " " + http::forLog(url) + ": HTTP " + std::to_string(r.status);
+            return nullptr;
+        }
+        std::string error;
+        auto doc = xml::parse(r.body, error, MaxAnswerBytes);
+        if (!doc) why = method + " " + http::forLog(url) + ": unreadable answer (" + error + ")";
+        return doc;
+    }
+
+private:
+    const SyncJob &mJob;
+};
+
+const xml::Element *child(const xml::Element &e, const std::string &name) {
+    for (const auto &c : e.children)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+
+// Walks the responses of a multistatus: href and the successful propstat's prop element.
+template <typename F> void forEachResponse(const xml::Element &doc, F call) {
+    for (const auto &r : doc.children) {
+        if (r->name != "response") continue;
+        const auto *href = child(*r, "href");
+        if (!href) continue;
+        for (const auto &ps : r->children) {
+            if (ps->name != "propstat") continue;
+            const auto *status = child(*ps, "status");
+            if (status && status->text.find(" 200") == std::string::npos) continue;
+            if (const auto *prop = child(*ps, "prop")) call(href->text, *prop);
+        }
+    }
+}
+
+bool isAddressBook(const xml::Element &prop) {
+    const auto *type = child(prop, "resourcetype");
+    return type && child(*type, "addressbook");
+}
+
+// The address-book collection behind the URL the user gave: the URL itself, or found through the principal and
+// its address-book home (and the well-known address when the URL names only the server).
+bool discover(Client &client, const std::string &url, std::string &collection, std::string &why) {
+    static const std::string ask =
+            R"(<?xml version="1.0" encoding="utf-8"?><d:propfind xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:carddav">)"
+            R"(<d:prop><d:resourcetype/><d:current-user-principal/><c:addressbook-home-set/></d:prop></d:propfind>)";
+    std::string current = url;
+    for (int step = 0; step < 4; ++step) {
+        auto doc = client.multistatus("PROPFIND", current, ask, "0", why);
+        if (!doc) {
+            std::string origin, path;
+            splitUrl(current, origin, path);
+            if (step == 0 && (path == "/" || path.empty())) {
+                current = origin + "/.well-known/carddav";
+                continue;
+            }
+            return false;
+        }
+        std::string next;
+        bool book = false;
+        forEachResponse(*doc, [&](const std::string &, const xml::Element &prop) {
+            if (isAddressBook(prop)) book = true;
+            if (const auto *home = child(prop, "addressbook-home-set"))
+                if (const auto *h = child(*home, "href")) next = next.empty() ? h->text : next;
+            if (const auto *principal = child(prop, "current-user-principal"))
+                if (const auto *h = child(*principal, "href"))
+                    if (next.empty()) next = h->text;
+        });
+        if (book) {
+            collection = current;
+            return true;
+        }
+        if (next.empty()) break;
+        const std::string target = absolute(current, next);
+        // The home: its first address book.
+        static const std::string list =
+                R"(<?xml version="1.0" encoding="utf-8"?><d:propfind xmlns:d="DAV:"><d:prop><d:resourcetype/></d:prop></d:propfind>)";
+        auto home = client.multistatus("PROPFIND", target, list, "1", why);
+        if (home) {
+            std::string found;
+            forEachResponse(*home, [&](const std::string &href, const xml::Element &prop) {
+                if (found.empty() && isAddressBook(prop)) found = absolute(target, href);
+            });
+            if (!found.empty()) {
+                collection = found;
+                return true;
+            }
+        }
+        if (target == current) break;
+        current = target;
+    }
+    if (why.empty()) why = "no address book at " + http::forLog(url);
+    return false;
+}
+
+bool sameResource(const std::string &a, const std::string &b) {
+    std::string oa, pa, ob, pb;
+    splitUrl(a, oa, pa);
+    splitUrl(b, ob, pb);
+    auto trimSlash = [](std::string p) {
+        while (p.size() > 1 && p.back() == '/')
+            p.pop_back();
+        return p;
+    };
+    return trimSlash(pa) == trimSlash(pb);
+}
+
+// The cards of the collection with their ETags (the collection itself left out).
+bool listCards(Client &client, const std::string &collection, std::map<std::string, std::string> &listing,
+               std::string &why) {
+    static const std::string query =
+            R"(<?xml version="1.0" encoding="utf-8"?><c:addressbook-query xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:carddav">)"
+            R"(<d:prop><d:getetag/></d:prop></c:addressbook-query>)";
+    static const std::string propfind =
+            R"(<?xml version="1.0" encoding="utf-8"?><d:propfind xmlns:d="DAV:"><d:prop><d:getetag/><d:resourcetype/></d:prop></d:propfind>)";
+    auto doc = client.multistatus("REPORT", collection, query, "1", why);
+    if (!doc) doc = client.multistatus("PROPFIND", collection, propfind, "1", why);
+    if (!doc) return false;
+    why.clear();
+    forEachResponse(*doc, [&](const std::string &href, const xml::Element &prop) {
+        const std::string url = absolute(collection, href);
+        if (sameResource(url, collection)) return;
+        const auto *type = child(prop, "resourcetype");
+        if (type && !type->children.empty()) return; // a sub-collection
+        const auto *etag = child(prop, "getetag");
+        listing[url] = etag ? etag->text : std::string();
+    });
+    return true;
+}
+
+bool fetchCards(Client &client, const std::string &collection, const std::vector<std::string> &urls,
+                std::map<std::string, RemoteCard> &fetched, std::string &why) {
+    for (size_t start = 0; start < urls.size(); start += MultigetChunk) {
+        std::string body = R"(<?xml version="1.0" encoding="utf-8"?><c:addressbook-multiget xmlns:d="DAV:" )"
+                           R"(xmlns:c="urn:ietf:params:xml:ns:carddav"><d:prop><d:getetag/><c:address-data/></d:prop>)";
+        const size_t end = std::min(urls.size(), start + MultigetChunk);
+        for (size_t i = start; i < end; ++i) {
+            std::string origin, path;
+            splitUrl(urls[i], origin, path);
+            body += "<d:href>" + xml::escape(path) + "</d:href>";
+        }
+        body += "</c:addressbook-multiget>";
+        std::string ignored;
+        auto doc = client.multistatus("REPORT", collection, body, "1", ignored);
+        if (doc)
+            forEachResponse(*doc, [&](const std::string &href, const xml::Element &prop) {
+                const auto *data = child(prop, "address-data");
+                if (!data) return;
+                const auto *etag = child(prop, "getetag");
+                const std::string url = absolute(collection, href);
+                fetched[url] = {url, etag ? etag->text : std::string(), data->text};
+            });
+        // Whatever the multiget did not bring, one by one.
+        for (size_t i = start; i < end; ++i) {
+            if (fetched.count(urls[i])) continue;
+            std::string etag;
+            auto r = client.request("GET", urls[i], nullptr, {"Accept: text/vcard"}, &etag);
+            if (!r.performed || r.status / 100 != 2) {
+                why = "GET " + http::forLog(urls[i]) + ": " +
+                      (r.performed ? "HTTP " + std::to_string(r.status) : r.error);
+                return false;
+            }
+            fetched[urls[i]] = {urls[i], etag, r.body};
+        }
+    }
+    return true;
+}
+
+std::string newCardName() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static const char *hex = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 32; ++i)
+        out += hex[random() & 15];
+    return out;
+}
+
+SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
+    SyncOutcome out;
+    Client client(job);
+    std::string collection;
+    if (!discover(client, job.url, collection, out.message)) return out;
+    if (!collection.empty() && collection.back() != '/') collection += '/';
+
+    // Deletions made here.
+    bool deletionsOk = true;
+    for (const auto &[href, etag] : job.deleted) {
+        std::vector<std::string> headers;
+        if (!etag.empty()) headers.push_back("If-Match: " + quoteEtag(etag));
+        auto r = client.request("DELETE", href, nullptr, headers);
+        // Gone already, or changed there since (412): the server's card stays and comes back here.
+        if (r.performed && (r.status / 100 == 2 || r.status == 404 || r.status == 410 || r.status == 412)) continue;
+        deletionsOk = false;
+        out.message =
+                "DELETE " + http::forLog(href) + ": " + (r.performed ? "HTTP " + std::to_string(r.status) : r.error);
+    }
+    out.deletionsDone = deletionsOk;
+    if (!deletionsOk) return out;
+
+    // Changes made here.
+    for (const auto &card : job.local) {
+        if (!card.dirty || cancelled) continue;
+        const bool fresh = card.href.empty();
+        const std::string href = fresh ? collection + newCardName() + ".vcf" : card.href;
+        std::vector<std::string> headers{"Content-Type: text/vcard; charset=utf-8"};
+        headers.push_back(fresh ? "If-None-Match: *" : "If-Match: " + quoteEtag(card.etag));
+        std::string etag;
+        auto r = client.request("PUT", href, &card.vcard, headers, &etag);
+        if (r.performed && r.status == 412 && !fresh) {
+            out.conflicts.insert(card.key); // the server's newer card wins
+            continue;
+        }
+        if (!r.performed || r.status / 100 != 2) {
+            out.message =
+                    "PUT " + http::forLog(href) + ": " + (r.performed ? "HTTP " + std::to_string(r.status) : r.error);
+            return out;
+        }
+        out.pushed[card.key] = {href, etag};
+    }
+    if (cancelled) {
+        out.message = "cancelled";
+        return out;
+    }
+
+    // The server's cards.
+    if (!listCards(client, collection, out.listing, out.message)) return out;
+    std::map<std::string, std::string> known; // href -> etag we hold
+    for (const auto &card : job.local) {
+        auto pushed = out.pushed.find(card.key);
+        if (pushed != out.pushed.end())
+            known[pushed->second.first] = pushed->second.second;
+        else if (!card.href.empty() && !out.conflicts.count(card.key))
+            known[card.href] = card.etag;
+    }
+    std::vector<std::string> wanted;
+    for (const auto &[href, etag] : out.listing) {
+        auto it = known.find(href);
+        if (it == known.end() || it->second.empty() || it->second != etag) wanted.push_back(href);
+    }
+    if (!fetchCards(client, collection, wanted, out.fetched, out.message)) return out;
+    out.ok = !cancelled;
+    if (cancelled) out.message = "cancelled";
+    return out;
+}
+
+template <typename F> void tellListeners(const std::shared_ptr<FriendList> &list, F call) {
+    std::list<std::shared_ptr<FriendListListener>> listeners;
+    {
+        std::lock_guard lock(list->d->listenersMutex);
+        listeners = list->d->listeners;
+    }
+    for (const auto &l : listeners)
+        call(*l);
+}
+
+// Brings the list in line with the outcome, on the core's thread.
+void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out,
+           const std::list<std::pair<std::string, std::string>> &deletedSent) {
+    const auto core = list->getCore();
+    Database *db =
+            list->d->corePrivate && list->d->storage && list->d->corePrivate->db ? &list->d->corePrivate->db : nullptr;
+    if (db) db->exec("BEGIN", "CardDAV");
+    // Bookkeeping of what the server now holds from us, kept whatever came next.
+    std::map<Friend *, std::shared_ptr<Friend>> byKey;
+    for (const auto &f : list->d->friends)
+        byKey[f.get()] = f;
+    for (const auto &[key, place] : out.pushed) {
+        auto it = byKey.find(key);
+        if (it == byKey.end()) continue;
+        it->second->d->davHref = place.first;
+        it->second->d->davEtag = place.second;
+        it->second->d->davDirty = false;
+        if (db) storeDavState(*db, *list, *it->second);
+    }
+    if (out.deletionsDone) {
+        for (const auto &sent : deletedSent)
+            list->d->davDeleted.remove(sent);
+        if (db) storeDavDeletions(*db, *list);
+    }
+    if (!out.ok) {
+        if (db) db->exec("COMMIT", "CardDAV");
+        return;
+    }
+    std::map<std::string, std::shared_ptr<Friend>> byHref;
+    for (const auto &f : list->d->friends)
+        if (!f->d->davHref.empty()) byHref[f->d->davHref] = f;
+    std::list<std::shared_ptr<Friend>> created, removed;
+    std::list<std::pair<std::shared_ptr<Friend>, std::shared_ptr<Friend>>> updated;
+    for (const auto &[href, card] : out.fetched) {
+        auto vcard = Vcard::parse(card.vcard);
+        if (!vcard) {
+            log::warning("CardDAV: an unreadable card was skipped: " + http::forLog(href));
+            continue;
+        }
+        const std::string etag = card.etag.empty() ? out.listing.at(href) : card.etag;
+        auto it = byHref.find(href);
+        if (it != byHref.end()) {
+            auto f = it->second;
+            auto old = std::make_shared<Friend>(core, f->d->vcard->clone());
+            f->d->vcard = vcard;
+            f->d->davEtag = etag;
+            f->d->davDirty = false;
+            storeFriend(f, true);
+            updated.emplace_back(f, old);
+        } else {
+            auto f = std::make_shared<Friend>(core, vcard);
+            f->d->davHref = href;
+            f->d->davEtag = etag;
+            if (list->addLocalFriend(f) != FriendList::Status::OK) continue;
+            storeFriend(f, true);
+            byHref[href] = f;
+            created.push_back(f);
+        }
+    }
+    // Cards gone from the server: removed here too, unless they were changed here and not sent yet.
+    for (auto it = list->d->friends.begin(); it != list->d->friends.end();) {
+        auto f = *it;
+        if (!f->d->davHref.empty() && !out.listing.count(f->d->davHref) && !f->d->davDirty) {
+            unstoreFriend(*list, *f);
+            it = list->d->friends.erase(it);
+            f->d->list.reset();
+            f->d->davHref.clear();
+            removed.push_back(f);
+        } else {
+            ++it;
+        }
+    }
+    if (db) db->exec("COMMIT", "CardDAV");
+    for (const auto &f : created)
+        tellListeners(list, [&](FriendListListener &l) { l.onContactCreated(list, f); });
+    for (const auto &[f, old] : updated)
+        tellListeners(list, [&](FriendListListener &l) { l.onContactUpdated(list, f, old); });
+    for (const auto &f : removed)
+        tellListeners(list, [&](FriendListListener &l) { l.onContactDeleted(list, f); });
+    if (!created.empty() || !removed.empty()) list->updateSubscriptions();
+}
+
+} // namespace
+
+void FriendList::synchronizeFriendsFromServer() {
+    auto self = shared_from_this();
+    auto core = d->core.lock();
+    auto fail = [&](const std::string &why) {
+        log::warning("CardDAV: list \"" + d->name + "\" not synchronised: " + why);
+        if (d->corePrivate && core)
+            d->corePrivate->post([self, why](const std::shared_ptr<Core> &) {
+                tellListeners(self,
+                              [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Failure, why); });
+            });
+        else
+            tellListeners(self, [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Failure, why); });
+    };
+    if (!d->corePrivate || !core) return fail("the list is not in a running core");
+    if (d->type != Type::CardDAV) return fail("the list is not a CardDAV address book");
+    const std::string lowerUri = lowerText(d->uri);
+    if (lowerUri.rfind("http://", 0) != 0 && lowerUri.rfind("https://", 0) != 0)
+        return fail("the address book's address is not an http(s) URL");
+    if (d->syncing) return fail("a synchronisation of this list is already running");
+
+    auto job = std::make_shared<SyncJob>();
+    job->url = d->uri;
+    job->rootCa = core->getRootCa();
+    job->userAgent = "BrevanePBX CardDAV";
+    // Credentials: only those saved for this server's host.
+    const std::string host = hostOf(d->uri);
+    for (const auto &info : core->getAuthInfoList())
+        if (!info->getDomain().empty() && lowerText(info->getDomain()) == host) {
+            job->username = info->getUsername();
+            job->password = info->getPassword();
+            job->credentials = true;
+            break;
+        }
+    for (const auto &f : d->friends)
+        job->local.push_back({f.get(), f->d->davHref, f->d->davEtag,
+                              f->d->davDirty ? f->d->vcard->asVcard4String() : "", f->d->davDirty});
+    job->deleted = d->davDeleted;
+    d->syncing = true;
+    log::message("CardDAV: synchronising list \"" + d->name + "\" with " + http::forLog(d->uri));
+    d->corePrivate->post([self](const std::shared_ptr<Core> &) {
+        tellListeners(self, [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Started, ""); });
+    });
+    auto *corePrivate = d->corePrivate;
+    auto &store = directoriesOf(*corePrivate);
+    std::weak_ptr<FriendList> weak = self;
+    store.run([job, weak, corePrivate, cancelled = &store.cancelled] {
+        auto outcome = std::make_shared<SyncOutcome>(runSync(*job, *cancelled));
+        corePrivate->post([weak, job, outcome](const std::shared_ptr<Core> &) {
+            auto list = weak.lock();
+            if (!list) return;
+            list->d->syncing = false;
+            apply(list, *outcome, job->deleted);
+            if (outcome->ok) {
+                log::message("CardDAV: list \"" + list->d->name + "\" synchronised (" +
+                             std::to_string(outcome->listing.size()) + " cards)");
+                tellListeners(list, [&](FriendListListener &l) {
+                    l.onSyncStatusChanged(list, SyncStatus::Successful, "Synchronization successful");
+                });
+            } else {
+                log::warning("CardDAV: list \"" + list->d->name + "\" not synchronised: " + outcome->message);
+                tellListeners(list, [&](FriendListListener &l) {
+                    l.onSyncStatusChanged(list, SyncStatus::Failure, outcome->message);
+                });
+            }
+        });
+    });
+}
+
+} // namespace talvio

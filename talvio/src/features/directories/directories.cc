@@ -1,0 +1,124 @@
+// The core's LDAP directories: made, added, removed, kept in the configuration ("ldap_N" sections).
+#include "features/directories/directories.hh"
+#include "core/core_private.hh"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+#include "talvio/logging.hh"
+
+#include <algorithm>
+
+namespace talvio {
+
+DirectoryStore::~DirectoryStore() {
+    cancelled = true;
+    std::lock_guard lock(workersMutex);
+    for (auto &w : workers)
+        if (w->thread.joinable()) w->thread.join();
+}
+
+void DirectoryStore::reapLocked() {
+    for (auto it = workers.begin(); it != workers.end();) {
+        if ((*it)->done) {
+            if ((*it)->thread.joinable()) (*it)->thread.join();
+            it = workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+namespace {
+std::string sectionName(int index) { return "ldap_" + std::to_string(index); }
+} // namespace
+
+void DirectoryStore::load(Config &config) {
+    if (loaded) return;
+    loaded = true;
+    for (int i = 0; config.hasSection(sectionName(i)); ++i) {
+        const std::string s = sectionName(i);
+        auto params = std::make_shared<LdapParams>();
+        params->setBindDn(config.getString(s, "bind_dn", params->getBindDn()));
+        params->setPassword(config.getString(s, "password", ""));
+        params->setAuthMethod(static_cast<Ldap::AuthMethod>(
+                config.getInt(s, "auth_method", static_cast<int>(params->getAuthMethod()))));
+        params->enableTls(config.getBool(s, "use_tls", params->tlsEnabled()));
+        params->setServerCertificatesVerificationMode(static_cast<Ldap::CertVerificationMode>(config.getInt(
+                s, "verify_server_certificates", static_cast<int>(params->getServerCertificatesVerificationMode()))));
+        params->setBaseObject(config.getString(s, "base_object", params->getBaseObject()));
+        params->setFilter(config.getString(s, "filter", params->getFilter()));
+        params->setNameAttribute(config.getString(s, "name_attribute", params->getNameAttribute()));
+        params->setSipAttribute(config.getString(s, "sip_attribute", params->getSipAttribute()));
+        params->setSipDomain(config.getString(s, "sip_domain", params->getSipDomain()));
+        params->setDebugLevel(static_cast<Ldap::DebugLevel>(config.getInt(s, "debug", 0)));
+        auto dir = std::make_shared<RemoteContactDirectory>(params);
+        dir->setServerUrl(config.getString(s, "server", dir->getServerUrl()));
+        dir->enable(config.getBool(s, "enabled", true));
+        dir->setLimit(static_cast<unsigned int>(std::max(0, config.getInt(s, "max_results", 50))));
+        dir->setTimeout(static_cast<unsigned int>(std::max(0, config.getInt(s, "timeout", 5))));
+        dir->setDelay(static_cast<unsigned int>(std::max(0, config.getInt(s, "delay", 500))));
+        dir->setMinCharacters(static_cast<unsigned int>(std::max(0, config.getInt(s, "min_chars", 0))));
+        directories.push_back(dir);
+    }
+}
+
+void DirectoryStore::save(Config &config) const {
+    for (int i = 0; config.hasSection(sectionName(i)); ++i)
+        config.cleanSection(sectionName(i));
+    int i = 0;
+    for (const auto &dir : directories) {
+        const std::string s = sectionName(i++);
+        const auto &p = *dir->getLdapRemoteContactDirectory();
+        config.setString(s, "server", dir->getServerUrl());
+        config.setBool(s, "enabled", dir->enabled());
+        config.setInt(s, "max_results", static_cast<int>(dir->getLimit()));
+        config.setInt(s, "timeout", static_cast<int>(dir->getTimeout()));
+        config.setInt(s, "delay", static_cast<int>(dir->getDelay()));
+        config.setInt(s, "min_chars", static_cast<int>(dir->getMinCharacters()));
+        config.setString(s, "bind_dn", p.getBindDn());
+        config.setString(s, "password", p.getPassword());
+        config.setInt(s, "auth_method", static_cast<int>(p.getAuthMethod()));
+        config.setBool(s, "use_tls", p.tlsEnabled());
+        config.setInt(s, "verify_server_certificates", static_cast<int>(p.getServerCertificatesVerificationMode()));
+        config.setString(s, "base_object", p.getBaseObject());
+        config.setString(s, "filter", p.getFilter());
+        config.setString(s, "name_attribute", p.getNameAttribute());
+        config.setString(s, "sip_attribute", p.getSipAttribute());
+        config.setString(s, "sip_domain", p.getSipDomain());
+        config.setInt(s, "debug", static_cast<int>(p.getDebugLevel()));
+    }
+}
+
+DirectoryStore &directoriesOf(Core::Private &d) {
+    if (!d.directories) d.directories = std::make_shared<DirectoryStore>();
+    if (d.config) d.directories->load(*d.config);
+    return *d.directories;
+}
+
+std::shared_ptr<LdapParams> Core::createLdapParams() { return std::make_shared<LdapParams>(); }
+
+std::shared_ptr<RemoteContactDirectory>
+Core::createLdapRemoteContactDirectory(const std::shared_ptr<LdapParams> &params) {
+    return std::make_shared<RemoteContactDirectory>(params ? params : createLdapParams());
+}
+
+void Core::addRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory) {
+    if (!directory) return;
+    auto &store = directoriesOf(*d);
+    if (std::find(store.directories.begin(), store.directories.end(), directory) != store.directories.end()) return;
+    store.directories.push_back(directory);
+    if (d->config) store.save(*d->config);
+}
+
+void Core::removeRemoteContactDirectory(const std::shared_ptr<RemoteContactDirectory> &directory) {
+    auto &store = directoriesOf(*d);
+    auto it = std::find(store.directories.begin(), store.directories.end(), directory);
+    if (it == store.directories.end()) return; // never added: nothing to do
+    store.directories.erase(it);
+    if (d->config) store.save(*d->config);
+}
+
+std::list<std::shared_ptr<RemoteContactDirectory>> Core::getRemoteContactDirectories() const {
+    return directoriesOf(*d).directories;
+}
+
+} // namespace talvio
