@@ -20,6 +20,8 @@
 #include "chat/ChatMessageCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
+#include "contacts/CarddavGui.hpp"
+#include "contacts/CarddavProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/PhoneNumber.hpp"
@@ -52,6 +54,8 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<FriendGui>(uri, 1, 0, "FriendGui");
     qmlRegisterUncreatableType<FriendCore>(uri, 1, 0, "FriendCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<PhoneNumberProxy>(uri, 1, 0, "PhoneNumberProxy");
+    qmlRegisterType<CarddavGui>(uri, 1, 0, "CarddavGui");
+    qmlRegisterType<CarddavProxy>(uri, 1, 0, "CarddavProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>(uri, 1, 0, "RecorderGui");
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));

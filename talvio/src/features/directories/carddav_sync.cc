@@ -579,6 +579,10 @@ void FriendList::synchronizeFriendsFromServer() {
             job->credentials = true;
             break;
         }
+    // A password never travels in clear beyond this machine.
+    const bool loopback = host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+    if (job->credentials && lowerUri.rfind("http://", 0) == 0 && !loopback)
+        return fail("the address book's address is not https: its credentials are not sent in clear");
     for (const auto &f : d->friends)
         job->local.push_back({f.get(), f->d->davHref, f->d->davEtag,
                               f->d->davDirty ? f->d->vcard->asVcard4String() : "", f->d->davDirty});

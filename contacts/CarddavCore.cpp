@@ -1,0 +1,77 @@
+#include "contacts/CarddavCore.hpp"
+
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
+#include "contacts/CarddavModel.hpp"
+#include "settings/SettingsCore.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/friend_list.hh"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+
+DEFINE_ABSTRACT_OBJECT(CarddavCore)
+
+QSharedPointer<CarddavCore> CarddavCore::create(const std::shared_ptr<talvio::FriendList> &list) {
+    QSharedPointer<CarddavCore> core(new CarddavCore(list), &QObject::deleteLater);
+    core->setSelf(core);
+    if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
+    return core;
+}
+
+CarddavCore::CarddavCore(const std::shared_ptr<talvio::FriendList> &list) : QObject(nullptr) {
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    Thread::mustBeInTalvioThread(sFunctionName);
+    mCarddavModel = CarddavModel::create(list);
+    if (list) {
+        mDisplayName = Utils::fromCoreString(list->getDisplayName());
+        mUri = Utils::fromCoreString(list->getUri());
+    }
+    mStoreNewFriendsInIt = mCarddavModel->isListForNewFriends();
+}
+
+CarddavCore::~CarddavCore() {
+    Thread::mustBeInMainThread(sFunctionName);
+    // A synchronisation still running no longer writes for a page that is gone.
+    if (mCarddavModel) Q_EMIT mCarddavModel->removeListener();
+}
+
+void CarddavCore::setSelf(QSharedPointer<CarddavCore> me) {
+    mCarddavModelConnection = SafeConnection<CarddavCore, CarddavModel>::create(me, mCarddavModel);
+    mCarddavModelConnection->makeConnectToModel(&CarddavModel::saved, [this](bool success, QString message) {
+        mCarddavModelConnection->invokeToCore([this, success, message]() {
+            if (success)
+                if (auto context = AppContext::get())
+                    if (auto settings = context->getSettings()) Q_EMIT settings->cardDAVAddressBookSynchronized();
+            Q_EMIT saved(success, message);
+        });
+    });
+    mCarddavModelConnection->makeConnectToModel(&CarddavModel::syncStarted, [this]() {
+        mCarddavModelConnection->invokeToCore([this]() { Q_EMIT syncStarted(); });
+    });
+}
+
+bool CarddavCore::isValid() const { return !mDisplayName.isEmpty() && !mUri.isEmpty(); }
+
+void CarddavCore::save() {
+    if (!mUri.startsWith("http://") && !mUri.startsWith("https://")) {
+        mUri = "https://" + mUri;
+        Q_EMIT uriChanged();
+    }
+    const std::string displayName = Utils::toCoreString(mDisplayName), uri = Utils::toCoreString(mUri),
+                      username = Utils::toCoreString(mUsername), password = Utils::toCoreString(mPassword),
+                      realm = Utils::toCoreString(mRealm);
+    const bool store = mStoreNewFriendsInIt;
+    mCarddavModelConnection->invokeToModel([this, displayName, uri, username, password, realm, store]() {
+        Thread::mustBeInTalvioThread(sFunctionName);
+        mCarddavModel->save(displayName, uri, username, password, realm, store);
+    });
+}
+
+void CarddavCore::remove() {
+    mCarddavModelConnection->invokeToModel([this]() {
+        Thread::mustBeInTalvioThread(sFunctionName);
+        mCarddavModel->remove();
+    });
+}

@@ -1,0 +1,81 @@
+#include "contacts/CarddavList.hpp"
+
+#include "bridge/Thread.hpp"
+#include "contacts/CarddavCore.hpp"
+#include "contacts/CarddavGui.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/core.hh"
+#include "talvio/friend_list.hh"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+
+DEFINE_ABSTRACT_OBJECT(CarddavList)
+
+QSharedPointer<CarddavList> CarddavList::create() {
+    QSharedPointer<CarddavList> list(new CarddavList(), &QObject::deleteLater);
+    if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
+    list->setSelf(list);
+    return list;
+}
+
+CarddavList::CarddavList(QObject *parent) : ListProxy(parent) {
+    Thread::mustBeInMainThread(getClassName());
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+}
+
+CarddavList::~CarddavList() {
+    Thread::mustBeInMainThread("~" + getClassName());
+    mModelConnection.reset();
+}
+
+void CarddavList::setSelf(QSharedPointer<CarddavList> me) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    mModelConnection = SafeConnection<CarddavList, CoreModel>::create(me, coreModel);
+    connect(
+            this, &CarddavList::lUpdate, coreModel.get(),
+            [this]() {
+                mModelConnection->invokeToModel([this]() {
+                    Thread::mustBeInTalvioThread(getClassName());
+                    auto books = new QList<QSharedPointer<CarddavCore>>();
+                    for (const auto &list : CoreModel::getInstance()->getCore()->getFriendsLists())
+                        if (list->getType() == talvio::FriendList::Type::CardDAV)
+                            books->append(CarddavCore::create(list));
+                    mModelConnection->invokeToCore([this, books]() {
+                        Thread::mustBeInMainThread(getClassName());
+                        QList<QSharedPointer<QObject>> rows;
+                        for (const auto &book : *books)
+                            rows.append(book);
+                        resetData(rows);
+                        delete books;
+                    });
+                });
+            },
+            Qt::DirectConnection);
+    connect(
+            coreModel.get(), &CoreModel::friendListRemoved, this,
+            [this]() {
+                Thread::mustBeInTalvioThread(sFunctionName);
+                Q_EMIT lUpdate();
+            },
+            Qt::DirectConnection);
+    Q_EMIT lUpdate();
+}
+
+void CarddavList::removeAllEntries() {
+    beginResetModel();
+    const auto books = itemsAs<CarddavCore>();
+    for (int i = books.size() - 1; i >= 0; --i)
+        if (books[i]) books[i]->remove();
+    mList.clear();
+    endResetModel();
+}
+
+QVariant CarddavList::data(const QModelIndex &index, int role) const {
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || row >= mList.size() || role != Qt::DisplayRole) return QVariant();
+    auto core = mList[row].objectCast<CarddavCore>();
+    return core ? QVariant::fromValue(new CarddavGui(core)) : QVariant();
+}

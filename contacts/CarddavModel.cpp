@@ -1,0 +1,123 @@
+#include "contacts/CarddavModel.hpp"
+
+#include "bridge/Thread.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/auth_info.hh"
+#include "talvio/core.hh"
+#include "talvio/factory.hh"
+
+#include <QUrl>
+
+DEFINE_ABSTRACT_OBJECT(CarddavModel)
+
+namespace {
+// The host the credentials of an address book belong to.
+std::string hostOf(const std::string &uri) {
+    return Utils::toCoreString(QUrl(Utils::fromCoreString(uri)).host().toLower());
+}
+} // namespace
+
+std::shared_ptr<CarddavModel> CarddavModel::create(const std::shared_ptr<talvio::FriendList> &list, QObject *parent) {
+    // Released on the SIP-core thread whichever thread lets it go last.
+    std::shared_ptr<CarddavModel> model(new CarddavModel(list, parent), [](CarddavModel *m) { m->deleteLater(); });
+    model->setListener(std::shared_ptr<talvio::FriendListListener>(model, model.get()));
+    return model;
+}
+
+CarddavModel::CarddavModel(const std::shared_ptr<talvio::FriendList> &list, QObject *)
+    : Listener<talvio::FriendList, talvio::FriendListListener>(nullptr) {
+    Thread::mustBeInTalvioThread(getClassName());
+    mFriendList = list;
+    mStoreNewFriendsInIt = isListForNewFriends();
+}
+
+CarddavModel::~CarddavModel() { Thread::mustBeInTalvioThread(sFunctionName); }
+
+bool CarddavModel::isListForNewFriends() const {
+    if (!mFriendList) return false;
+    auto list = SettingsModel::getCardDAVListForNewFriends();
+    return list && list->getDisplayName() == mFriendList->getDisplayName();
+}
+
+void CarddavModel::save(std::string displayName, std::string uri, std::string username, std::string password,
+                        std::string realm, bool storeNewFriendsInIt) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto core = CoreModel::getInstance()->getCore();
+    if (!username.empty() && !realm.empty()) {
+        // Only the credentials of this server are replaced: those of a SIP account with the same realm and user
+        // name stay.
+        const std::string host = hostOf(uri);
+        mRemovedAuthInfo.reset();
+        for (const auto &info : core->getAuthInfoList())
+            if (info->getUsername() == username && info->getRealm() == realm && info->getDomain() == host)
+                mRemovedAuthInfo = info;
+        if (mRemovedAuthInfo) {
+            qWarning().noquote() << log().arg("Auth info with username " + Utils::fromCoreString(username) +
+                                              " already exists, removing it first.");
+            core->removeAuthInfo(mRemovedAuthInfo);
+        }
+        qInfo().noquote() << log().arg("Adding auth info with username") << Utils::fromCoreString(username);
+        mCreatedAuthInfo = talvio::Factory::get()->createAuthInfo(username, "", password, "", realm, host);
+        core->addAuthInfo(mCreatedAuthInfo);
+    } else {
+        qInfo().noquote() << log().arg("No auth info provided upon saving.");
+    }
+    if (!mFriendList) {
+        mFriendList = core->createFriendList();
+        mFriendList->setType(talvio::FriendList::Type::CardDAV);
+        mFriendList->enableDatabaseStorage(true);
+    }
+    bool inCore = false;
+    for (const auto &list : core->getFriendsLists())
+        if (list == mFriendList) inCore = true;
+    if (!inCore) core->addFriendList(mFriendList);
+    mFriendList->setDisplayName(displayName);
+    mFriendList->setUri(uri);
+    mStoreNewFriendsInIt = storeNewFriendsInIt;
+    setMonitor(mFriendList);
+    mFriendList->synchronizeFriendsFromServer();
+}
+
+void CarddavModel::remove() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mFriendList) return; // never saved: nothing in the core
+    auto core = CoreModel::getInstance()->getCore();
+    core->removeFriendList(mFriendList);
+    if (mCreatedAuthInfo) core->removeAuthInfo(mCreatedAuthInfo);
+    qInfo().noquote() << log().arg("Friend list removed:") << Utils::fromCoreString(mFriendList->getUri());
+    Q_EMIT removed();
+}
+
+void CarddavModel::onSyncStatusChanged(const std::shared_ptr<talvio::FriendList> &friendList,
+                                       talvio::FriendList::SyncStatus status, const std::string &message) {
+    qInfo().noquote() << log().arg("carddav sync status changed :") << Utils::fromCoreString(message)
+                      << static_cast<int>(status);
+    switch (status) {
+        case talvio::FriendList::SyncStatus::Successful: {
+            qInfo().noquote() << log().arg("Successfully synchronized:")
+                              << Utils::fromCoreString(mFriendList ? mFriendList->getUri() : std::string());
+            setMonitor(nullptr);
+            // The setting names this book when its flag is on; it is cleared only when it named this book.
+            if (mStoreNewFriendsInIt)
+                SettingsModel::setCardDAVListForNewFriends(friendList->getDisplayName());
+            else if (auto current = SettingsModel::getCardDAVListForNewFriends();
+                     current && current->getDisplayName() == friendList->getDisplayName())
+                SettingsModel::setCardDAVListForNewFriends("");
+            Q_EMIT saved(true, Utils::fromCoreString(message));
+            break;
+        }
+        case talvio::FriendList::SyncStatus::Failure:
+            qWarning().noquote() << log().arg("Synchronization failure:")
+                                 << Utils::fromCoreString(mFriendList ? mFriendList->getUri() : std::string());
+            setMonitor(nullptr);
+            Q_EMIT saved(false, Utils::fromCoreString(message));
+            break;
+        case talvio::FriendList::SyncStatus::Started:
+            qInfo().noquote() << log().arg("Sync started");
+            Q_EMIT syncStarted();
+            break;
+    }
+}

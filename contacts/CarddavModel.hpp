@@ -1,0 +1,52 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "sipcore/Listener.hpp"
+
+#include "talvio/friend_list.hh"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace talvio {
+class AuthInfo;
+} // namespace talvio
+
+// The SIP-core-thread side of one CardDAV address book: a CardDAV friend list of the SIP core and the credentials
+// for its server. save() writes them and starts a synchronisation, which it follows until it ends.
+class CarddavModel : public Listener<talvio::FriendList, talvio::FriendListListener>,
+                     public talvio::FriendListListener,
+                     public AbstractObject {
+    Q_OBJECT
+public:
+    static std::shared_ptr<CarddavModel> create(const std::shared_ptr<talvio::FriendList> &list,
+                                                QObject *parent = nullptr);
+    CarddavModel(const std::shared_ptr<talvio::FriendList> &list, QObject *parent = nullptr);
+    ~CarddavModel() override;
+
+    // Credentials are kept for the server's host only (an entry the address book made is replaced, no other), the
+    // list is created on the first save (and put back in the core after a remove), then synchronised.
+    void save(std::string displayName, std::string uri, std::string username, std::string password, std::string realm,
+              bool storeNewFriendsInIt);
+    // Takes the list out of the SIP core, with the credentials this address book added.
+    void remove();
+    bool isListForNewFriends() const;
+    std::shared_ptr<talvio::FriendList> getFriendList() const { return mFriendList; }
+
+    void onSyncStatusChanged(const std::shared_ptr<talvio::FriendList> &friendList,
+                             talvio::FriendList::SyncStatus status, const std::string &message) override;
+
+Q_SIGNALS:
+    void saved(bool success, QString message);
+    void removed();
+    void syncStarted();
+
+private:
+    std::shared_ptr<talvio::FriendList> mFriendList;
+    bool mStoreNewFriendsInIt = false;
+    std::shared_ptr<const talvio::AuthInfo> mRemovedAuthInfo;
+    std::shared_ptr<talvio::AuthInfo> mCreatedAuthInfo;
+
+    DECLARE_ABSTRACT_OBJECT
+};

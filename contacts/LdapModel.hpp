@@ -1,0 +1,88 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+
+#include "talvio/remote_contact_directory.hh"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// The SIP-core-thread side of one LDAP directory: its values read and written in the SIP core's directory and LDAP
+// parameters, and the directory put into (save) or taken out of (remove) the SIP core's searched directories.
+class LdapModel : public QObject, public AbstractObject {
+    Q_OBJECT
+public:
+    // An existing directory of the SIP core, or none for a new one (made with the usual defaults, not yet added).
+    explicit LdapModel(const std::shared_ptr<talvio::RemoteContactDirectory> &directory, QObject *parent = nullptr);
+    ~LdapModel() override;
+
+    bool getEnabled() const;
+    void setEnabled(const bool &enabled);
+    QString getServerUrl() const;
+    void setServerUrl(const QString &serverUrl);
+    QString getBindDn() const;
+    void setBindDn(const QString &bindDn);
+    QString getPassword() const;
+    void setPassword(const QString &password);
+    talvio::Ldap::AuthMethod getAuthMethod() const;
+    void setAuthMethod(const talvio::Ldap::AuthMethod &authMethod);
+    bool getTls() const;
+    void setTls(const bool &tls);
+    talvio::Ldap::CertVerificationMode getServerCertificatesVerificationMode() const;
+    void setServerCertificatesVerificationMode(const talvio::Ldap::CertVerificationMode &mode);
+    QString getBaseObject() const;
+    void setBaseObject(const QString &baseObject);
+    QString getFilter() const;
+    void setFilter(const QString &filter);
+    int getLimit() const;
+    void setLimit(const int &limit);
+    int getTimeout() const;
+    void setTimeout(const int &timeout);
+    int getDelay() const;
+    void setDelay(const int &delay);
+    int getMinCharacters() const;
+    void setMinCharacters(const int &minCharacters);
+    QString getNameAttribute() const;
+    void setNameAttribute(const QString &nameAttribute);
+    QString getSipAttribute() const;
+    void setSipAttribute(const QString &sipAttribute);
+    QString getSipDomain() const;
+    void setSipDomain(const QString &sipDomain);
+    bool getDebug() const;
+    void setDebug(const bool &debug);
+
+    // Replaces the directory in the SIP core by one made from the current values (every value carried over).
+    void save();
+    // Takes the directory out of the SIP core; the model keeps it, and a later save adds it again.
+    void remove();
+
+    std::shared_ptr<talvio::RemoteContactDirectory> getDirectory() const { return mDirectory; }
+
+Q_SIGNALS:
+    void enabledChanged(bool enabled);
+    void serverUrlChanged(QString serverUrl);
+    void bindDnChanged(QString bindDn);
+    void passwordChanged(QString password);
+    void authMethodChanged(talvio::Ldap::AuthMethod authMethod);
+    void tlsChanged(bool tls);
+    void serverCertificatesVerificationModeChanged(talvio::Ldap::CertVerificationMode mode);
+    void baseObjectChanged(QString baseObject);
+    void filterChanged(QString filter);
+    void limitChanged(int limit);
+    void timeoutChanged(int timeout);
+    void delayChanged(int delay);
+    void minCharactersChanged(int minCharacters);
+    void nameAttributeChanged(QString nameAttribute);
+    void sipAttributeChanged(QString sipAttribute);
+    void sipDomainChanged(QString sipDomain);
+    void debugChanged(bool debug);
+    void saved();
+    void removed();
+
+private:
+    std::shared_ptr<talvio::RemoteContactDirectory> mDirectory;
+    std::shared_ptr<talvio::LdapParams> mParams;
+
+    DECLARE_ABSTRACT_OBJECT
+};

@@ -1,0 +1,208 @@
+// The LDAP directory model and the CardDAV address-book model, core and list, against a real SIP core run by
+// CoreModel on its own thread and the test's CardDAV server on 127.0.0.1.
+#include "bridge/Thread.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "contacts/CarddavCore.hpp"
+#include "contacts/CarddavGui.hpp"
+#include "contacts/CarddavList.hpp"
+#include "contacts/CarddavModel.hpp"
+#include "contacts/CarddavProxy.hpp"
+#include "contacts/LdapModel.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+class TestContactsDirectories : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mModel;
+    std::shared_ptr<SettingsModel> mSettings;
+    QProcess mServer;
+    QString mUrl;
+    QDir mBooks;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        bool started = false;
+        runOnSipThread([&]() {
+            started = mModel->start();
+            mSettings = SettingsModel::create();
+        });
+        QVERIFY(started);
+        QDir().mkpath(mDir.filePath("books"));
+        mBooks = QDir(mDir.filePath("books"));
+        QFile card(mBooks.filePath("ann.vcf"));
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        card.write("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:ann\r\nFN:Ann Book\r\nIMPP:sip:ann@pbx.test\r\nEND:VCARD\r\n");
+        card.close();
+        const QString script = qEnvironmentVariable("BREVANE_TEST_SOURCE_DIR") + "/tests/talvio/carddav_server.py";
+        mServer.start("/usr/bin/python3", {script, mBooks.path()});
+        QVERIFY(mServer.waitForStarted());
+        QVERIFY(mServer.waitForReadyRead(10000));
+        mUrl = QStringLiteral("http://127.0.0.1:%1/").arg(QString::fromUtf8(mServer.readLine()).trimmed());
+    }
+
+    void cleanupTestCase() {
+        mServer.closeWriteChannel();
+        if (!mServer.waitForFinished(3000)) mServer.kill();
+        runOnSipThread([this]() {
+            mSettings.reset();
+            mModel->stop();
+        });
+        mModel.reset();
+        mSipThread.quit();
+        QVERIFY(mSipThread.wait(10000));
+    }
+
+    // A new directory has the usual defaults and is not searched until saved; a save carries every value of the
+    // directory it replaces (enabled flag, delay and server address among them) and drops the local LDAP copies.
+    void ldapSaveKeepsValues() {
+        runOnSipThread([this]() {
+            auto core = mModel->getCore();
+            auto model = Utils::makeQObject_ptr<LdapModel>(nullptr);
+            QVERIFY(model->getEnabled());
+            QVERIFY(model->getTls());
+            QCOMPARE(model->getDelay(), 2000);
+            QCOMPARE(model->getTimeout(), 5);
+            QCOMPARE(model->getLimit(), 50);
+            QCOMPARE(model->getMinCharacters(), 0);
+            QVERIFY(core->getRemoteContactDirectories().empty());
+
+            QSignalSpy changed(model.get(), &LdapModel::serverUrlChanged);
+            model->setServerUrl("ldap://127.0.0.1:3890");
+            model->setServerUrl("ldap://127.0.0.1:3890");
+            QCOMPARE(changed.count(), 1);
+            model->setDelay(750);
+            model->setLimit(-3); // refused by the unsigned value: 0
+            QCOMPARE(model->getLimit(), 0);
+            model->setEnabled(false);
+            auto ldapFriends = core->createFriendList();
+            ldapFriends->setDisplayName("ldap_friends");
+            core->addFriendList(ldapFriends);
+
+            QSignalSpy saved(model.get(), &LdapModel::saved);
+            model->save();
+            QCOMPARE(saved.count(), 1);
+            const auto dirs = core->getRemoteContactDirectories();
+            QCOMPARE(dirs.size(), size_t(1));
+            QCOMPARE(QString::fromStdString(dirs.front()->getServerUrl()), QStringLiteral("ldap://127.0.0.1:3890"));
+            QCOMPARE(dirs.front()->getDelay(), 750u);
+            QVERIFY(!dirs.front()->enabled());
+            QVERIFY(!core->getFriendListByName("ldap_friends"));
+
+            // Debug saves before it reports its change.
+            QStringList order;
+            connect(model.get(), &LdapModel::saved, [&] { order << "saved"; });
+            connect(model.get(), &LdapModel::debugChanged, [&] { order << "debug"; });
+            model->setDebug(true);
+            QCOMPARE(order, (QStringList{"saved", "debug"}));
+            QCOMPARE(core->getRemoteContactDirectories().size(), size_t(1));
+
+            model->remove();
+            QVERIFY(core->getRemoteContactDirectories().empty());
+            model->save();
+            QCOMPARE(core->getRemoteContactDirectories().size(), size_t(1));
+            QCOMPARE(QString::fromStdString(core->getRemoteContactDirectories().front()->getServerUrl()),
+                     QStringLiteral("ldap://127.0.0.1:3890"));
+            model->remove();
+        });
+    }
+
+    // A new address book saved from its page: credentials scoped to the server, the list made and synchronised,
+    // started then saved reported on the GUI thread, the setting for new contacts written; listed afterwards.
+    void carddavBookSavedAndListed() {
+        auto gui = std::make_unique<CarddavGui>();
+        auto core = gui->getCore();
+        QVERIFY(core);
+        QVERIFY(!core->isValid());
+        core->setProperty("displayName", "Team");
+        core->setProperty("uri", mUrl);
+        core->setProperty("username", "user");
+        core->setProperty("password", "secret");
+        core->setProperty("realm", "contacts");
+        core->setProperty("storeNewFriendsInIt", true);
+        QVERIFY(core->isValid());
+        QSignalSpy uriChanged(core, &CarddavCore::uriChanged);
+        QSignalSpy started(core, &CarddavCore::syncStarted);
+        QSignalSpy saved(core, &CarddavCore::saved);
+        core->save();
+        QCOMPARE(uriChanged.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+        QCOMPARE(started.count(), 1);
+        QVERIFY2(saved.at(0).at(0).toBool(), qPrintable(saved.at(0).at(1).toString()));
+
+        runOnSipThread([this]() {
+            auto list = mModel->getCore()->getFriendListByName("Team");
+            QVERIFY(list);
+            QCOMPARE(list->getType(), talvio::FriendList::Type::CardDAV);
+            QCOMPARE(list->getFriends().size(), size_t(1));
+            auto forNew = SettingsModel::getCardDAVListForNewFriends();
+            QVERIFY(forNew);
+            QCOMPARE(forNew->getDisplayName(), std::string("Team"));
+            int scoped = 0;
+            for (const auto &info : mModel->getCore()->getAuthInfoList())
+                if (info->getUsername() == "user" && info->getDomain() == "127.0.0.1") ++scoped;
+            QCOMPARE(scoped, 1);
+        });
+
+        CarddavProxy proxy;
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 1, 5000);
+        auto row = proxy.data(proxy.index(0, 0)).value<CarddavGui *>();
+        QVERIFY(row);
+        QCOMPARE(row->getCore()->getDisplayName(), QStringLiteral("Team"));
+        delete row;
+
+        // Removing the book takes the list and its credentials out of the core; the list follows.
+        core->remove();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 0, 5000);
+        runOnSipThread([this]() {
+            QVERIFY(!mModel->getCore()->getFriendListByName("Team"));
+            for (const auto &info : mModel->getCore()->getAuthInfoList())
+                QVERIFY(info->getDomain() != "127.0.0.1");
+        });
+    }
+
+    // An address without a scheme becomes an https one; a failing synchronisation is reported as such.
+    void carddavFailureReported() {
+        auto gui = std::make_unique<CarddavGui>();
+        auto core = gui->getCore();
+        QVERIFY(core);
+        core->setProperty("displayName", "Nowhere");
+        core->setProperty("uri", "127.0.0.1:1/books/");
+        QSignalSpy uriChanged(core, &CarddavCore::uriChanged);
+        QSignalSpy saved(core, &CarddavCore::saved);
+        core->save();
+        QCOMPARE(uriChanged.count(), 1);
+        QCOMPARE(core->getUri(), QStringLiteral("https://127.0.0.1:1/books/"));
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+        QVERIFY(!saved.at(0).at(0).toBool());
+        runOnSipThread([this]() {
+            auto list = mModel->getCore()->getFriendListByName("Nowhere");
+            QVERIFY(list);
+            QVERIFY(list->getFriends().empty());
+            mModel->getCore()->removeFriendList(list);
+        });
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContactsDirectories)
+#include "tst_contacts_directories.moc"
