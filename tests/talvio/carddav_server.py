@@ -115,8 +115,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with_data = "address-data" in text
         if "addressbook-multiget" in text:
             hrefs = [urllib.parse.unquote(h) for h in re.findall(r"<d:href>([^<]*)</d:href>", text)]
-            wanted = set(hrefs)
-            selected = [(h, d) for h, d in self.cards() if h in wanted]
+            selected = []
+            for href in hrefs:
+                path = card_path(href)
+                if path and os.path.exists(path):
+                    with open(path, "rb") as f:
+                        selected.append((href, f.read()))
         else:
             selected = list(self.cards())
         out = []

@@ -21,3 +21,6 @@ brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settin
 brevane_add_test(talvio_sdp SOURCES ${TEST_DIR}/tst_talvio_sdp.cpp LIBS talvio TIMEOUT 30)
 add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)
 brevane_add_test(talvio_directories SOURCES ${TEST_DIR}/tst_talvio_directories.cpp LIBS talvio TIMEOUT 120)
+# A benchmark program, not a test: build/tests/bench_directories <source folder>.
+add_executable(bench_directories ${TEST_DIR}/bench_directories.cpp)
+target_link_libraries(bench_directories PRIVATE Qt6::Core talvio)

@@ -21,6 +21,9 @@ CREATE TABLE IF NOT EXISTS friends(
     id INTEGER PRIMARY KEY AUTOINCREMENT, list_id INTEGER NOT NULL, vcard TEXT NOT NULL, ref_key TEXT,
     starred INTEGER);
 CREATE INDEX IF NOT EXISTS friends_list ON friends(list_id);
+CREATE TABLE IF NOT EXISTS carddav_cards(
+    list_id INTEGER NOT NULL, friend_id INTEGER NOT NULL, href TEXT NOT NULL, etag TEXT, dirty INTEGER);
+CREATE INDEX IF NOT EXISTS carddav_cards_friend ON carddav_cards(list_id, friend_id);
 CREATE TABLE IF NOT EXISTS chat_room(
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     local_address TEXT NOT NULL,

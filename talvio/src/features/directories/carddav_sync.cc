@@ -23,18 +23,8 @@ namespace talvio {
 
 // --- state kept in the database -------------------------------------------------------------------------------
 
-namespace {
-void ensureDavTable(Database &db) {
-    db.exec("CREATE TABLE IF NOT EXISTS carddav_cards(list_id INTEGER NOT NULL, friend_id INTEGER NOT NULL, "
-            "href TEXT NOT NULL, etag TEXT, dirty INTEGER);"
-            "CREATE INDEX IF NOT EXISTS carddav_cards_list ON carddav_cards(list_id);",
-            "CardDAV");
-}
-} // namespace
-
 void storeDavState(Database &db, const FriendList &list, const Friend &f) {
     if (!list.d->storageId || !f.d->storageId) return;
-    ensureDavTable(db);
     forgetDavState(db, list.d->storageId, f.d->storageId);
     Statement st(db, "INSERT INTO carddav_cards(list_id, friend_id, href, etag, dirty) VALUES (?1, ?2, ?3, ?4, ?5)",
                  "CardDAV");
@@ -45,7 +35,6 @@ void storeDavState(Database &db, const FriendList &list, const Friend &f) {
 
 void forgetDavState(Database &db, int64_t listId, int64_t friendId) {
     if (!listId || !friendId) return;
-    ensureDavTable(db);
     Statement st(db, "DELETE FROM carddav_cards WHERE list_id = ?1 AND friend_id = ?2", "CardDAV");
     st.bind(1, listId).bind(2, friendId);
     st.exec();
@@ -53,7 +42,6 @@ void forgetDavState(Database &db, int64_t listId, int64_t friendId) {
 
 void storeDavDeletions(Database &db, const FriendList &list) {
     if (!list.d->storageId) return;
-    ensureDavTable(db);
     forgetDavState(db, list.d->storageId, -1);
     for (const auto &[href, etag] : list.d->davDeleted) {
         Statement st(db, "INSERT INTO carddav_cards(list_id, friend_id, href, etag, dirty) VALUES (?1, -1, ?2, ?3, 1)",
@@ -64,7 +52,6 @@ void storeDavDeletions(Database &db, const FriendList &list) {
 }
 
 void loadDavState(Database &db, FriendList &list) {
-    ensureDavTable(db);
     std::map<int64_t, Friend *> byId;
     for (const auto &f : list.d->friends)
         byId[f->d->storageId] = f.get();

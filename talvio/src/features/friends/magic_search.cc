@@ -225,10 +225,17 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
         }
     }
 
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
-        if (a->getWeight() != b->getWeight()) return a->getWeight() > b->getWeight();
-        return sortKey(*a) < sortKey(*b);
+    // Each result's key made once: the sort compares keys, it does not lower-case names again and again.
+    std::vector<std::pair<std::string, std::shared_ptr<SearchResult>>> keyed;
+    keyed.reserve(found.size());
+    for (auto &r : found)
+        keyed.emplace_back(sortKey(*r), std::move(r));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        if (a.second->getWeight() != b.second->getWeight()) return a.second->getWeight() > b.second->getWeight();
+        return a.first < b.first;
     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        found[i] = std::move(keyed[i].second);
 
     // The filter itself as an address, last, unless a result already has it.
     if ((flags & static_cast<int>(Source::Request)) && !filter.empty()) {
