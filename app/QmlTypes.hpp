@@ -24,6 +24,8 @@
 #include "contacts/CarddavProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/MagicSearchList.hpp"
+#include "contacts/MagicSearchProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/PayloadTypeCore.hpp"
@@ -56,6 +58,8 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<PhoneNumberProxy>(uri, 1, 0, "PhoneNumberProxy");
     qmlRegisterType<CarddavGui>(uri, 1, 0, "CarddavGui");
     qmlRegisterType<CarddavProxy>(uri, 1, 0, "CarddavProxy");
+    qmlRegisterType<MagicSearchList>(uri, 1, 0, "MagicSearchList");
+    qmlRegisterType<MagicSearchProxy>(uri, 1, 0, "MagicSearchProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>(uri, 1, 0, "RecorderGui");
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));

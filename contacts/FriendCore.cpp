@@ -154,3 +154,32 @@ void FriendCore::updateVerifiedDeviceCount() {
             ++mVerifiedDeviceCount;
     Q_EMIT verifiedDevicesChanged();
 }
+
+void FriendCore::setGivenName(const QString &name) {
+    if (name == mGivenName) return;
+    mGivenName = name;
+    Q_EMIT givenNameChanged(name);
+}
+
+void FriendCore::setFamilyName(const QString &name) {
+    if (name == mFamilyName) return;
+    mFamilyName = name;
+    Q_EMIT familyNameChanged(name);
+}
+
+void FriendCore::setDefaultAddress(const QString &address) {
+    if (address == mDefaultAddress) return;
+    mDefaultAddress = address;
+    Q_EMIT defaultAddressChanged();
+}
+
+void FriendCore::setDefaultFullAddress(const QString &address) {
+    if (address == mDefaultFullAddress) return;
+    mDefaultFullAddress = address;
+    Q_EMIT defaultFullAddressChanged();
+}
+
+void FriendCore::appendPhoneNumber(const QString &label, const QString &number) {
+    mPhoneNumberList.append(Utils::makeLabeledAddress(label, number));
+    Q_EMIT phoneNumberChanged();
+}

@@ -85,6 +85,13 @@ public:
     bool getIsAppFriend() const { return mIsAppFriend; }
     bool getIsCardDAV() const { return mIsCardDAV; }
 
+    // GUI thread: each value stored and its signal emitted only when it differs (the model is written on save).
+    void setGivenName(const QString &name);
+    void setFamilyName(const QString &name);
+    void setDefaultAddress(const QString &address);
+    void setDefaultFullAddress(const QString &address);
+    Q_INVOKABLE void appendPhoneNumber(const QString &label, const QString &number);
+
     // GUI thread: presence and note together, one presenceChanged when either differs.
     void setPresence(TalvioEnums::Presence presence, const QString &presenceNote);
     std::shared_ptr<FriendModel> getFriendModel() const { return mFriendModel; }

@@ -6,3 +6,7 @@ brevane_add_test(tst_contacts_directories
   SOURCES ${TEST_DIR}/tst_contacts_directories.cpp
   LIBS ${CONTACTS_TEST_LIBS}
   TIMEOUT 120)
+brevane_add_test(tst_contacts_search
+  SOURCES ${TEST_DIR}/tst_contacts_search.cpp
+  LIBS ${CONTACTS_TEST_LIBS}
+  TIMEOUT 120)

@@ -1,0 +1,297 @@
+#include "contacts/MagicSearchList.hpp"
+
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
+#include "contacts/FriendModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "sipcore/MagicSearchModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/core.hh"
+#include "talvio/friend.hh"
+#include "talvio/friend_list.hh"
+#include "talvio/search_result.hh"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <unordered_set>
+
+DEFINE_ABSTRACT_OBJECT(MagicSearchList)
+
+QSharedPointer<MagicSearchList> MagicSearchList::create() {
+    QSharedPointer<MagicSearchList> list(new MagicSearchList(), &QObject::deleteLater);
+    if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
+    list->setSelf(list);
+    return list;
+}
+
+MagicSearchList::MagicSearchList(QObject *parent) : ListProxy(parent) {
+    Thread::mustBeInMainThread(getClassName());
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    if (auto context = AppContext::get())
+        context->onCoreStartedChanged(this, [this](bool started) {
+            if (started) return;
+            ++mRequestId;
+            resetData();
+        });
+}
+
+MagicSearchList::~MagicSearchList() {
+    Thread::mustBeInMainThread("~" + getClassName());
+    mCoreModelConnection.reset();
+    mModelConnection.reset();
+    mMagicSearch.reset();
+}
+
+void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    mSelf = me;
+    mCoreModelConnection = SafeConnection<MagicSearchList, CoreModel>::create(me, coreModel);
+    mCoreModelConnection->makeConnectToModel(
+            &CoreModel::friendCreated, [this](const std::shared_ptr<talvio::Friend> &f) { onFriendCreated(f, false); });
+    mCoreModelConnection->makeConnectToModel(
+            &CoreModel::friendCreatedByUser,
+            [this](const std::shared_ptr<talvio::Friend> &f) { onFriendCreated(f, true); });
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendsReset, [this]() {
+        mCoreModelConnection->invokeToCore(
+                [this]() { Q_EMIT lSearch(mSearchFilter, mSourceFlags, mAggregationFlag, mMaxResults); });
+    });
+    mCoreModelConnection->invokeToModel([this]() {
+        auto search = CoreModel::getInstance()->getCore()->createMagicSearch();
+        search->setLimitedSearch(false);
+        auto model = Utils::makeQObject_ptr<MagicSearchModel>(search);
+        mCoreModelConnection->invokeToCore([this, model]() {
+            auto self = mSelf.toStrongRef();
+            if (!self) return;
+            mMagicSearch = model;
+            mMagicSearch->setListener(std::shared_ptr<talvio::MagicSearchListener>(model, model.get()));
+            mModelConnection = SafeConnection<MagicSearchList, MagicSearchModel>::create(self, mMagicSearch);
+            connect(
+                    this, &MagicSearchList::lSearch, mMagicSearch.get(),
+                    [this](QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,
+                           int maxResults) {
+                        resetData();
+                        const qint64 request = ++mRequestId;
+                        const bool showMe = mShowMe;
+                        mModelConnection->invokeToModel(
+                                [this, filter, sourceFlags, aggregation, maxResults, request, showMe]() {
+                                    mModelSearchFilter = filter;
+                                    mModelShowMe = showMe;
+                                    mModelRequestId = request;
+                                    mModelMaxResults = maxResults;
+                                    mMagicSearch->search(filter, sourceFlags, aggregation, maxResults);
+                                });
+                    },
+                    Qt::DirectConnection);
+            connect(
+                    mMagicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
+                    [this](const std::list<std::shared_ptr<talvio::SearchResult>> &results) { onResults(results); },
+                    Qt::DirectConnection);
+            qDebug().noquote() << log().arg("Initialized");
+            Q_EMIT initialized();
+        });
+    });
+}
+
+void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchResult>> &results) {
+    if (mModelRequestId != mRequestId) return;
+    qInfo().noquote() << log().arg("Search result received : Safe Connection =") << mModelConnection.get()
+                      << "\nthis =" << this;
+    auto contacts = new QList<QSharedPointer<FriendCore>>();
+    auto core = CoreModel::getInstance()->getCore();
+    auto ldapList = ToolModel::getLdapFriendList();
+    std::shared_ptr<const talvio::Address> me;
+    if (auto account = core->getDefaultAccount())
+        if (auto params = account->getParams()) me = params->getIdentityAddress();
+    std::unordered_set<const talvio::Friend *> seen;
+    const auto full = [&] { return mModelMaxResults > 0 && contacts->size() >= mModelMaxResults; };
+    for (const auto &result : results) {
+        if (full()) break;
+        if (auto f = result->getFriend()) {
+            seen.insert(f.get());
+            auto address = f->getAddress();
+            if (!mModelShowMe && me && address && me->weakEqual(address)) {
+                qWarning().noquote() << log().arg("do not show my own address in this contact list");
+                continue;
+            }
+            const bool ldapEntry = ldapList && address && ldapList->findFriendByAddress(address) == f;
+            contacts->append(FriendCore::create(f, !ldapEntry, result->getSourceFlags()));
+        } else if (auto address = result->getAddress()) {
+            if (!mModelShowMe && me && me->weakEqual(address)) {
+                qWarning().noquote() << log().arg("do not show my own address in this contact list");
+                continue;
+            }
+            auto contact = core->createFriend();
+            contact->setAddress(address);
+            const QString displayName = Utils::fromCoreString(address->getDisplayName());
+            const QStringList parts = displayName.split(' ', Qt::SkipEmptyParts);
+            const QString given =
+                    parts.isEmpty()
+                            ? (displayName.isEmpty() ? Utils::fromCoreString(address->getUsername()) : displayName)
+                            : parts.first();
+            const QString family = parts.size() > 1 ? parts.mid(1).join(' ') : QString();
+            // The name the contact shows (and sorts by) until it is saved.
+            contact->setName(Utils::toCoreString((given + ' ' + family).trimmed()));
+            auto item = FriendCore::create(contact, false, result->getSourceFlags());
+            item->setGivenName(given);
+            item->setFamilyName(family);
+            item->setDefaultFullAddress(Utils::fromCoreString(address->asStringUriOnly()));
+            item->setDefaultAddress(Utils::fromCoreString(address->asStringUriOnly()));
+            contacts->append(item);
+        } else if (!result->getPhoneNumber().empty()) {
+            const QString number = Utils::fromCoreString(result->getPhoneNumber());
+            auto contact = core->createFriend();
+            contact->addPhoneNumber(result->getPhoneNumber());
+            contact->setName(result->getPhoneNumber());
+            auto item = FriendCore::create(contact, false, result->getSourceFlags());
+            item->setGivenName(number);
+            item->appendPhoneNumber(tr("device_id"), number);
+            contacts->append(item);
+        }
+    }
+    // Entries of the PBX phonebook the search did not return.
+    if (auto phonebook = ToolModel::getFriendList("remote_phonebook")) {
+        const QString text = mModelSearchFilter.trimmed().toLower();
+        const bool all = text.isEmpty() || text == "*";
+        for (const auto &f : phonebook->getFriends()) {
+            if (full()) break;
+            if (!f || seen.count(f.get())) continue;
+            bool match = all || Utils::fromCoreString(f->getName()).contains(text, Qt::CaseInsensitive);
+            if (!match)
+                for (const auto &number : f->getPhoneNumbers())
+                    if (Utils::fromCoreString(number).contains(text, Qt::CaseInsensitive)) match = true;
+            if (match) contacts->append(FriendCore::create(f, true, 1));
+        }
+    }
+    const qint64 request = mModelRequestId;
+    mModelConnection->invokeToCore([this, contacts, request]() {
+        if (mRequestId == request) {
+            setResults(*contacts);
+            delete contacts;
+            Q_EMIT resultsProcessed();
+        } else {
+            delete contacts;
+        }
+    });
+}
+
+void MagicSearchList::onFriendCreated(const std::shared_ptr<talvio::Friend> &f, bool byUser) {
+    if (!f) return;
+    const qint64 request = mRequestId;
+    auto contact = FriendCore::create(f, true, 0);
+    mCoreModelConnection->invokeToCore([this, contact, byUser, request]() {
+        if (mRequestId != request) return;
+        Thread::mustBeInMainThread(getClassName());
+        QSharedPointer<FriendCore> item;
+        for (const auto &row : itemsAs<FriendCore>()) {
+            if (!row) continue;
+            const bool sameAddress =
+                    !row->getDefaultAddress().isEmpty() && row->getDefaultAddress() == contact->getDefaultAddress();
+            const bool sameFriend = row->getFriendModel() && contact->getFriendModel() &&
+                                    row->getFriendModel()->getFriend() == contact->getFriendModel()->getFriend();
+            if (sameAddress || sameFriend) {
+                item = row;
+                break;
+            }
+        }
+        if (!item) {
+            connectItem(contact);
+            add(contact);
+            item = contact;
+        }
+        if (byUser) {
+            int index = -1;
+            get(item.get(), &index);
+            if (index >= 0) Q_EMIT friendCreated(index, new FriendGui(item));
+        }
+    });
+}
+
+void MagicSearchList::setSearch(const QString &search) {
+    ++mRequestId;
+    mSearchFilter = search;
+    if (search.isEmpty()) {
+        beginResetModel();
+        mList.clear();
+        endResetModel();
+        return;
+    }
+    Q_EMIT lSearch(search, mSourceFlags, mAggregationFlag, mMaxResults);
+}
+
+void MagicSearchList::setSourceFlags(int flags) {
+    if (flags == mSourceFlags) return;
+    mSourceFlags = flags;
+    Q_EMIT sourceFlagsChanged(flags);
+}
+
+void MagicSearchList::setAggregationFlag(TalvioEnums::MagicSearchAggregation flag) {
+    if (flag == mAggregationFlag) return;
+    mAggregationFlag = flag;
+    Q_EMIT aggregationFlagChanged(flag);
+}
+
+void MagicSearchList::setMaxResults(int maxResults) {
+    if (maxResults == mMaxResults) return;
+    mMaxResults = maxResults;
+    Q_EMIT maxResultsChanged(maxResults);
+}
+
+void MagicSearchList::setShowMe(bool showMe) {
+    if (showMe == mShowMe) return;
+    mShowMe = showMe;
+    Q_EMIT showMeChanged(showMe);
+}
+
+void MagicSearchList::connectItem(const QSharedPointer<FriendCore> &contact) {
+    connect(contact.get(), &FriendCore::removed, this, [this](FriendCore *c) { remove(get(c)); });
+    connect(contact.get(), &FriendCore::starredChanged, this, &MagicSearchList::friendStarredChanged);
+}
+
+void MagicSearchList::setResults(const QList<QSharedPointer<FriendCore>> &contacts) {
+    for (const auto &row : mList)
+        if (row) disconnect(row.get(), nullptr, this, nullptr);
+    qDebug().noquote() << log().arg(QStringLiteral("SetResults: %1").arg(contacts.size()));
+    QList<QSharedPointer<QObject>> rows;
+    for (const auto &c : contacts)
+        rows.append(c);
+    resetData(rows);
+    for (const auto &c : contacts)
+        connectItem(c);
+}
+
+int MagicSearchList::findFriendIndexByAddress(const QString &address) const {
+    if (getCount() <= 0) return -1;
+    for (int row = 0; row < mList.size(); ++row) {
+        auto contact = mList[row].objectCast<FriendCore>();
+        if (!contact) continue;
+        for (const QVariant &entry : contact->getAllAddresses())
+            if (entry.toMap().value("address").toString() == address) return row;
+    }
+    return -1;
+}
+
+QSharedPointer<FriendCore> MagicSearchList::findFriendByAddress(const QString &address) const {
+    const int row = findFriendIndexByAddress(address);
+    return row < 0 ? nullptr : mList[row].objectCast<FriendCore>();
+}
+
+QVariant MagicSearchList::data(const QModelIndex &index, int role) const {
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || row >= mList.size()) return QVariant();
+    auto contact = mList[row].objectCast<FriendCore>();
+    if (!contact) return QVariant();
+    if (role == Qt::DisplayRole) return QVariant::fromValue(new FriendGui(contact));
+    if (role == Qt::DecorationRole) return contact->getIsStored() || contact->getIsLdap() || contact->getIsCardDAV();
+    return QVariant();
+}
+
+QHash<int, QByteArray> MagicSearchList::roleNames() const {
+    return {{Qt::DisplayRole, "$modelData"}, {Qt::DecorationRole, "isStored"}};
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
+#include "bridge/TalvioEnums.hpp"
+#include "bridge/proxy/ListProxy.hpp"
+
+#include <QSharedPointer>
+#include <atomic>
+#include <list>
+#include <memory>
+
+namespace talvio {
+class SearchResult;
+} // namespace talvio
+
+class CoreModel;
+class FriendCore;
+class FriendGui;
+class MagicSearchModel;
+
+// The results of one contact search as FriendCore rows: the settings of the search, the search run by its model on
+// the SIP-core thread, the results turned into contacts (bare addresses and numbers as unsaved ones, the user's own
+// address left out unless asked), the matching entries of the PBX phonebook added, all rows replaced at once per
+// completed search; results of a search a newer request superseded are dropped. Contacts created elsewhere join
+// the rows while they are current.
+class MagicSearchList : public ListProxy, public AbstractObject {
+    Q_OBJECT
+public:
+    static QSharedPointer<MagicSearchList> create();
+    explicit MagicSearchList(QObject *parent = nullptr);
+    ~MagicSearchList() override;
+    void setSelf(QSharedPointer<MagicSearchList> me);
+
+    // Starts a search with the text and the stored settings; an empty text empties the rows and searches nothing.
+    void setSearch(const QString &search);
+    QString getSearch() const { return mSearchFilter; }
+    int getSourceFlags() const { return mSourceFlags; }
+    void setSourceFlags(int flags);
+    TalvioEnums::MagicSearchAggregation getAggregationFlag() const { return mAggregationFlag; }
+    void setAggregationFlag(TalvioEnums::MagicSearchAggregation flag);
+    int getMaxResults() const { return mMaxResults; }
+    void setMaxResults(int maxResults);
+    bool getShowMe() const { return mShowMe; }
+    void setShowMe(bool showMe);
+
+    void setResults(const QList<QSharedPointer<FriendCore>> &contacts);
+    QSharedPointer<FriendCore> findFriendByAddress(const QString &address) const;
+    int findFriendIndexByAddress(const QString &address) const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void lSearch(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregationFlag, int maxResults);
+    void sourceFlagsChanged(int sourceFlags);
+    void aggregationFlagChanged(TalvioEnums::MagicSearchAggregation flag);
+    void maxResultsChanged(int maxResults);
+    void showMeChanged(bool showMe);
+    void friendCreated(int index, FriendGui *data);
+    void friendStarredChanged();
+    void resultsProcessed();
+    void initialized();
+
+private:
+    void connectItem(const QSharedPointer<FriendCore> &contact);
+    void onFriendCreated(const std::shared_ptr<talvio::Friend> &f, bool byUser);
+    void onResults(const std::list<std::shared_ptr<talvio::SearchResult>> &results);
+
+    int mSourceFlags = int(TalvioEnums::MagicSearchSource::Friends) | int(TalvioEnums::MagicSearchSource::LdapServers);
+    TalvioEnums::MagicSearchAggregation mAggregationFlag = TalvioEnums::MagicSearchAggregation::Friend;
+    QString mSearchFilter = QStringLiteral("*");
+    int mMaxResults = 500;
+    bool mShowMe = false;
+    std::atomic<qint64> mRequestId{0};
+    // The running search, on the SIP-core thread.
+    QString mModelSearchFilter;
+    bool mModelShowMe = false;
+    qint64 mModelRequestId = 0;
+    int mModelMaxResults = 500;
+
+    QWeakPointer<MagicSearchList> mSelf;
+    std::shared_ptr<MagicSearchModel> mMagicSearch;
+    QSharedPointer<SafeConnection<MagicSearchList, MagicSearchModel>> mModelConnection;
+    QSharedPointer<SafeConnection<MagicSearchList, CoreModel>> mCoreModelConnection;
+
+    DECLARE_ABSTRACT_OBJECT
+};

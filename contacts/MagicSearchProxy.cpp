@@ -1,0 +1,189 @@
+#include "contacts/MagicSearchProxy.hpp"
+
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
+#include "contacts/MagicSearchList.hpp"
+
+DEFINE_ABSTRACT_OBJECT(MagicSearchProxy)
+
+namespace {
+bool has(int filter, MagicSearchProxy::FilteringTypes type) { return filter & int(type); }
+} // namespace
+
+MagicSearchProxy::MagicSearchProxy(QObject *parent) : LimitProxy(parent) {
+    auto list = MagicSearchList::create();
+    setList(list);
+    connect(this, &MagicSearchProxy::forceUpdate, this, [this]() {
+        if (mList)
+            Q_EMIT mList->lSearch(mSearchText, mList->getSourceFlags(), mList->getAggregationFlag(),
+                                  mList->getMaxResults());
+    });
+    connect(list.get(), &MagicSearchList::resultsProcessed, this, &MagicSearchProxy::resultsProcessed);
+}
+
+MagicSearchProxy::~MagicSearchProxy() {
+    setSourceModel(nullptr);
+    mList.reset();
+}
+
+void MagicSearchProxy::setList(QSharedPointer<MagicSearchList> list) {
+    if (list == mList) return;
+    if (mList) disconnect(mList.get(), nullptr, this, nullptr);
+    auto previous = stage();
+    mList = list;
+    if (!mList) return;
+    connect(mList.get(), &MagicSearchList::sourceFlagsChanged, this, &MagicSearchProxy::sourceFlagsChanged,
+            Qt::QueuedConnection);
+    connect(mList.get(), &MagicSearchList::aggregationFlagChanged, this, &MagicSearchProxy::aggregationFlagChanged,
+            Qt::QueuedConnection);
+    connect(mList.get(), &MagicSearchList::maxResultsChanged, this, &MagicSearchProxy::maxResultsChanged,
+            Qt::QueuedConnection);
+    connect(mList.get(), &MagicSearchList::showMeChanged, this, &MagicSearchProxy::showMeChanged, Qt::QueuedConnection);
+    MagicSearchList *adopted = mList.get();
+    connect(
+            mList.get(), &MagicSearchList::friendCreated, this,
+            [this, adopted](int, FriendGui *gui) {
+                if (adopted != mList.get() || !gui || !gui->getCore() || !stage()) return;
+                int row = -1;
+                mList->get(gui->getCore(), &row);
+                if (row < 0 || gui->getCore()->getIsLdap() || gui->getCore()->getIsCardDAV()) return;
+                const int stageRow = stage()->mapFromSource(mList->index(row, 0)).row();
+                if (stageRow < 0) return;
+                if (getMaxDisplayItems() >= 0 && stageRow >= getMaxDisplayItems()) setMaxDisplayItems(stageRow + 1);
+                Q_EMIT localFriendCreated(stageRow);
+            },
+            Qt::QueuedConnection);
+    connect(
+            mList.get(), &MagicSearchList::initialized, this, [this]() { Q_EMIT initialized(); }, Qt::QueuedConnection);
+    auto next = new SortFilterList(mList.get(), Qt::AscendingOrder);
+    connect(
+            mList.get(), &MagicSearchList::friendStarredChanged, next,
+            [this, next]() {
+                if (has(getFilterType(), FilteringTypes::Favorites)) next->invalidate();
+            },
+            Qt::QueuedConnection);
+    if (previous) {
+        next->setFilterType(previous->getFilterType());
+        next->mHideListProxy = previous->mHideListProxy;
+        if (auto hide = next->mHideListProxy.data()) {
+            connect(hide, &LimitProxy::countChanged, next, [next]() { next->invalidate(); });
+            connect(hide, &QAbstractItemModel::modelReset, next, [next]() { next->invalidate(); });
+        }
+    }
+    setSourceModels(next);
+}
+
+void MagicSearchProxy::setSearchText(const QString &search) {
+    if (search == mSearchText) return;
+    mSearchText = search;
+    mList->setSearch(search);
+    Q_EMIT searchTextChanged();
+}
+
+int MagicSearchProxy::getSourceFlags() const { return mList->getSourceFlags(); }
+void MagicSearchProxy::setSourceFlags(int flags) { mList->setSourceFlags(flags); }
+int MagicSearchProxy::getMaxResults() const { return mList->getMaxResults(); }
+void MagicSearchProxy::setMaxResults(int maxResults) { mList->setMaxResults(maxResults); }
+bool MagicSearchProxy::getShowMe() const { return mList->getShowMe(); }
+void MagicSearchProxy::setShowMe(bool showMe) { mList->setShowMe(showMe); }
+TalvioEnums::MagicSearchAggregation MagicSearchProxy::getAggregationFlag() const { return mList->getAggregationFlag(); }
+void MagicSearchProxy::setAggregationFlag(TalvioEnums::MagicSearchAggregation flag) { mList->setAggregationFlag(flag); }
+
+void MagicSearchProxy::setParentProxy(MagicSearchProxy *proxy) {
+    if (!proxy || !proxy->mList) return;
+    mParentProxy = proxy;
+    setList(proxy->mList);
+    Q_EMIT parentProxyChanged();
+}
+
+MagicSearchProxy *MagicSearchProxy::getHideListProxy() const {
+    auto s = stage();
+    return s ? s->mHideListProxy.data() : nullptr;
+}
+
+void MagicSearchProxy::setHideListProxy(MagicSearchProxy *proxy) {
+    auto s = stage();
+    if (!s || s->mHideListProxy == proxy) return;
+    if (s->mHideListProxy) disconnect(s->mHideListProxy.data(), nullptr, s, nullptr);
+    s->mHideListProxy = proxy;
+    s->invalidate();
+    if (proxy) {
+        connect(proxy, &LimitProxy::countChanged, s, &SortFilterProxy::refreshFilter);
+        connect(proxy, &QAbstractItemModel::modelReset, s, &SortFilterProxy::refreshFilter);
+    }
+    Q_EMIT hideListProxyChanged();
+}
+
+int MagicSearchProxy::findFriendIndexByAddress(const QString &address) {
+    auto s = stage();
+    auto list = s ? qobject_cast<MagicSearchList *>(s->sourceModel()) : nullptr;
+    if (!list) return -1;
+    const int row = list->findFriendIndexByAddress(address);
+    if (row < 0) return -1;
+    return s->mapFromSource(list->index(row, 0)).row();
+}
+
+FriendGui *MagicSearchProxy::findFriendByAddress(const QString &address) {
+    auto contact = mList ? mList->findFriendByAddress(address) : nullptr;
+    return contact ? new FriendGui(contact) : nullptr;
+}
+
+int MagicSearchProxy::loadUntil(const QString &address) {
+    const int row = findFriendIndexByAddress(address);
+    if (row >= 0 && getMaxDisplayItems() >= 0 && row >= getMaxDisplayItems())
+        setMaxDisplayItems(row + getDisplayItemsStep());
+    return row;
+}
+
+MagicSearchProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
+    : SortFilterProxy(list, order) {}
+
+namespace {
+QSharedPointer<FriendCore> contactAt(const QAbstractItemModel *model, int row) {
+    auto list = qobject_cast<const MagicSearchList *>(model);
+    if (!list || row < 0 || row >= list->rowCount()) return nullptr;
+    return list->getAt(row).objectCast<FriendCore>();
+}
+} // namespace
+
+bool MagicSearchProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
+    auto c = contactAt(sourceModel(), sourceRow);
+    const int f = getFilterType();
+    if (!c || f == 0) return false;
+    bool matched = false;
+    if (has(f, FilteringTypes::Favorites)) {
+        if (!c->getStarred()) return false;
+        matched = true;
+    }
+    if (has(f, FilteringTypes::Ldap)) matched = c->getIsLdap();
+    if (!matched) {
+        if (has(f, FilteringTypes::CardDAV) && c->getIsCardDAV())
+            matched = true;
+        else if (has(f, FilteringTypes::App) && c->getIsStored() && !c->getIsLdap())
+            matched = true;
+        else if (has(f, FilteringTypes::Other) && !c->getIsStored() && !c->getIsLdap())
+            matched = true;
+        else
+            return false;
+    }
+    if (!mHideListProxy) return true;
+    for (const QVariant &entry : c->getAllAddresses())
+        if (mHideListProxy->findFriendIndexByAddress(entry.toMap().value("address").toString()) != -1) return false;
+    return true;
+}
+
+bool MagicSearchProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+    auto l = contactAt(sourceModel(), left.row());
+    auto r = contactAt(sourceModel(), right.row());
+    if (!l) return false;
+    if (!r) return true;
+    const bool listedL = l->getIsStored() || l->getIsLdap() || l->getIsCardDAV();
+    const bool listedR = r->getIsStored() || r->getIsLdap() || r->getIsCardDAV();
+    if (listedL != listedR) return listedL;
+    auto list = qobject_cast<const MagicSearchList *>(sourceModel());
+    const QString search = list ? list->getSearch() : QString();
+    const QString nameL = l->getFullName().toLower(), nameR = r->getFullName().toLower();
+    const bool exactL = nameL == search, exactR = nameR == search;
+    if (exactL != exactR) return exactL;
+    return nameL < nameR;
+}

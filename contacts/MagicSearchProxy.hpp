@@ -1,0 +1,87 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/TalvioEnums.hpp"
+#include "bridge/proxy/LimitProxy.hpp"
+#include "bridge/proxy/SortFilterProxy.hpp"
+
+#include <QPointer>
+#include <QSharedPointer>
+
+class FriendGui;
+class MagicSearchList;
+
+// Contact search results for QML: a MagicSearchList (its own, or its parent proxy's), a stage keeping the chosen
+// kinds of contact (favourites, local, LDAP, CardDAV, other) and hiding those another proxy shows, listed contacts
+// and exact name matches first, then the paging of LimitProxy.
+class MagicSearchProxy : public LimitProxy, public AbstractObject {
+    Q_OBJECT
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
+    Q_PROPERTY(QString searchText READ getSearchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(int sourceFlags READ getSourceFlags WRITE setSourceFlags NOTIFY sourceFlagsChanged)
+    Q_PROPERTY(int maxResults READ getMaxResults WRITE setMaxResults NOTIFY maxResultsChanged)
+    Q_PROPERTY(bool showMe READ getShowMe WRITE setShowMe NOTIFY showMeChanged)
+    Q_PROPERTY(TalvioEnums::MagicSearchAggregation aggregationFlag READ getAggregationFlag WRITE setAggregationFlag
+                       NOTIFY aggregationFlagChanged)
+    Q_PROPERTY(MagicSearchProxy *parentProxy READ getParentProxy WRITE setParentProxy NOTIFY parentProxyChanged)
+    Q_PROPERTY(MagicSearchProxy *hideListProxy READ getHideListProxy WRITE setHideListProxy NOTIFY hideListProxyChanged)
+
+public:
+    enum class FilteringTypes { None = 0, Favorites = 1, App = 2, Ldap = 4, CardDAV = 8, Other = 16 };
+    Q_ENUM(FilteringTypes)
+
+    class SortFilterList : public SortFilterProxy {
+    public:
+        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+        bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+        QPointer<MagicSearchProxy> mHideListProxy;
+    };
+
+    explicit MagicSearchProxy(QObject *parent = nullptr);
+    ~MagicSearchProxy() override;
+
+    QString getSearchText() const { return mSearchText; }
+    void setSearchText(const QString &search);
+    int getSourceFlags() const;
+    void setSourceFlags(int flags);
+    int getMaxResults() const;
+    void setMaxResults(int maxResults);
+    bool getShowMe() const;
+    void setShowMe(bool showMe);
+    TalvioEnums::MagicSearchAggregation getAggregationFlag() const;
+    void setAggregationFlag(TalvioEnums::MagicSearchAggregation flag);
+    MagicSearchProxy *getParentProxy() const { return mParentProxy; }
+    Q_INVOKABLE void setParentProxy(MagicSearchProxy *proxy);
+    MagicSearchProxy *getHideListProxy() const;
+    void setHideListProxy(MagicSearchProxy *proxy);
+
+    Q_INVOKABLE int findFriendIndexByAddress(const QString &address);
+    Q_INVOKABLE FriendGui *findFriendByAddress(const QString &address);
+    Q_INVOKABLE int loadUntil(const QString &address);
+
+    QSharedPointer<MagicSearchList> getList() const { return mList; }
+
+Q_SIGNALS:
+    void searchTextChanged();
+    void sourceFlagsChanged(int sourceFlags);
+    void aggregationFlagChanged(TalvioEnums::MagicSearchAggregation aggregationFlag);
+    void maxResultsChanged(int maxResults);
+    void showMeChanged(bool showMe);
+    void forceUpdate();
+    void localFriendCreated(int index);
+    void parentProxyChanged();
+    void hideListProxyChanged();
+    void initialized();
+    void resultsProcessed();
+
+private:
+    void setList(QSharedPointer<MagicSearchList> list);
+    SortFilterList *stage() const { return dynamic_cast<SortFilterList *>(sourceModel()); }
+
+    QSharedPointer<MagicSearchList> mList;
+    QString mSearchText;
+    QPointer<MagicSearchProxy> mParentProxy;
+
+    DECLARE_ABSTRACT_OBJECT
+};

@@ -1,0 +1,199 @@
+// Contact search for QML (MagicSearchList and MagicSearchProxy) over a real SIP core run by CoreModel on its own
+// thread: results as contacts, kinds of contact kept by the filter types, listed and exact matches first, the PBX
+// phonebook merged, superseded searches dropped, contacts created elsewhere joining the rows.
+#include "bridge/Thread.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
+#include "contacts/MagicSearchList.hpp"
+#include "contacts/MagicSearchProxy.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+class TestContactsSearch : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mModel;
+    std::shared_ptr<SettingsModel> mSettings;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    static std::shared_ptr<talvio::Friend> makeFriend(const std::shared_ptr<talvio::Core> &core, const char *name,
+                                                      const char *address, const char *phone = nullptr) {
+        auto f = core->createFriend();
+        f->setName(name);
+        if (address) f->setAddress(talvio::Address::parse(address));
+        if (phone) f->addPhoneNumber(phone);
+        return f;
+    }
+
+    static QStringList names(MagicSearchProxy &proxy) {
+        QStringList out;
+        for (int i = 0; i < proxy.rowCount(); ++i) {
+            auto gui = proxy.data(proxy.index(i, 0)).value<FriendGui *>();
+            out << (gui && gui->getCore() ? gui->getCore()->getFullName() : QString());
+            delete gui;
+        }
+        return out;
+    }
+
+    // Searches and waits for the results to be applied.
+    static bool searchFor(MagicSearchProxy &proxy, const QString &text) {
+        QSignalSpy done(&proxy, &MagicSearchProxy::resultsProcessed);
+        proxy.setSearchText(text);
+        return done.wait(10000) || done.count() > 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        bool started = false;
+        runOnSipThread([&]() {
+            started = mModel->start();
+            mSettings = SettingsModel::create();
+            auto core = mModel->getCore();
+            auto list = ToolModel::getAppFriendList();
+            list->addFriend(makeFriend(core, "Alice Martin", "sip:alice@example.org", "+33 1 23 45 67 89"));
+            list->addFriend(makeFriend(core, "Ali", "sip:ali@example.org"));
+            auto star = makeFriend(core, "Alistair Star", "sip:star@example.org");
+            star->setStarred(true);
+            list->addFriend(star);
+            auto phonebook = ToolModel::getFriendList("remote_phonebook");
+            phonebook->addFriend(makeFriend(core, "Reception", nullptr, "+33 1 00 00 00 01"));
+            phonebook->addFriend(makeFriend(core, "Zed Phonebook", nullptr, "+33 1 00 00 00 99"));
+        });
+        QVERIFY(started);
+    }
+
+    void cleanupTestCase() {
+        runOnSipThread([this]() {
+            mSettings.reset();
+            mModel->stop();
+        });
+        mModel.reset();
+        mSipThread.quit();
+        QVERIFY(mSipThread.wait(10000));
+    }
+
+    void defaults() {
+        MagicSearchProxy proxy;
+        auto list = proxy.getList();
+        QCOMPARE(list->getSearch(), QStringLiteral("*"));
+        QCOMPARE(list->getSourceFlags(), 5);
+        QCOMPARE(list->getAggregationFlag(), TalvioEnums::MagicSearchAggregation::Friend);
+        QCOMPARE(list->getMaxResults(), 500);
+        QVERIFY(!list->getShowMe());
+        QCOMPARE(list->rowCount(), 0);
+    }
+
+    // Stored contacts with the exact name match ahead, an address nobody has as an unsaved contact, the phonebook
+    // entry whose number holds the text; each kind of contact kept by its filter type.
+    void resultsKindsAndOrder() {
+        MagicSearchProxy proxy;
+        QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+        QVERIFY(ready.wait(10000));
+        proxy.setSourceFlags(int(TalvioEnums::MagicSearchSource::Friends) |
+                             int(TalvioEnums::MagicSearchSource::Request));
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App) | int(MagicSearchProxy::FilteringTypes::Other));
+        QVERIFY(searchFor(proxy, "ali"));
+        QCOMPARE(names(proxy), (QStringList{"Ali", "Alice Martin", "Alistair Star"}));
+        auto list = proxy.getList();
+        const int row = list->findFriendIndexByAddress("sip:alice@example.org");
+        QVERIFY(row >= 0);
+        QVERIFY(list->data(list->index(row, 0), Qt::DecorationRole).toBool());
+
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::Favorites));
+        QCOMPARE(names(proxy), QStringList{"Alistair Star"});
+        proxy.setFilterType(0);
+        QCOMPARE(proxy.rowCount(), 0);
+
+        // An address nobody has: an unsaved contact named after its user, kept only as Other.
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App) | int(MagicSearchProxy::FilteringTypes::Other));
+        QVERIFY(searchFor(proxy, "sip:dave@example.org"));
+        QCOMPARE(names(proxy), QStringList{"dave"});
+        QVERIFY(!list->data(list->index(0, 0), Qt::DecorationRole).toBool());
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        QCOMPARE(proxy.rowCount(), 0);
+
+        // A number: the phonebook entry whose number holds it.
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        QVERIFY(searchFor(proxy, "00 99"));
+        QCOMPARE(names(proxy), QStringList{"Zed Phonebook"});
+    }
+
+    // A child proxy filters the parent's results with its own kinds; a hide-list proxy hides what it shows.
+    void sharedSearchAndHideList() {
+        MagicSearchProxy main;
+        QSignalSpy ready(&main, &MagicSearchProxy::initialized);
+        QVERIFY(ready.wait(10000));
+        MagicSearchProxy favorites, others;
+        favorites.setFilterType(int(MagicSearchProxy::FilteringTypes::Favorites));
+        others.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        favorites.setParentProxy(&main);
+        others.setParentProxy(&main);
+        others.setHideListProxy(&favorites);
+        main.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        QVERIFY(searchFor(main, "ali"));
+        QCOMPARE(names(favorites), QStringList{"Alistair Star"});
+        QCOMPARE(names(others), (QStringList{"Ali", "Alice Martin"}));
+        QCOMPARE(main.findFriendIndexByAddress("sip:star@example.org"), 2);
+        QCOMPARE(others.findFriendIndexByAddress("sip:star@example.org"), -1);
+        std::unique_ptr<FriendGui> found(others.findFriendByAddress("sip:star@example.org"));
+        QVERIFY(found);
+    }
+
+    // A second request before the first one's results are applied: only the second's rows; an empty text empties.
+    void supersededAndEmpty() {
+        MagicSearchProxy proxy;
+        QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+        QVERIFY(ready.wait(10000));
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        QSignalSpy done(&proxy, &MagicSearchProxy::resultsProcessed);
+        proxy.setSearchText("alice");
+        proxy.setSearchText("alistair");
+        QVERIFY(done.wait(10000));
+        QTest::qWait(200);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(names(proxy), QStringList{"Alistair Star"});
+        proxy.setSearchText("");
+        QCOMPARE(proxy.getList()->rowCount(), 0);
+    }
+
+    // A contact the user creates while results are shown joins the rows once, and the view learns its row.
+    void createdContactJoins() {
+        MagicSearchProxy proxy;
+        QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+        QVERIFY(ready.wait(10000));
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+        QVERIFY(searchFor(proxy, "ali"));
+        const int before = proxy.getList()->rowCount();
+        QSignalSpy created(&proxy, &MagicSearchProxy::localFriendCreated);
+        runOnSipThread([this]() {
+            auto f = makeFriend(mModel->getCore(), "Bob New", "sip:bob.new@example.org");
+            ToolModel::getAppFriendList()->addFriend(f);
+            Q_EMIT mModel->friendCreated(f);
+            Q_EMIT mModel->friendCreatedByUser(f);
+        });
+        QVERIFY(created.wait(5000));
+        QCOMPARE(proxy.getList()->rowCount(), before + 1);
+        QCOMPARE(proxy.getList()->findFriendIndexByAddress("sip:bob.new@example.org"), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContactsSearch)
+#include "tst_contacts_search.moc"
