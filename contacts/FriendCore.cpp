@@ -3,10 +3,14 @@
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/FriendModel.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/address.hh"
+#include "talvio/call.hh"
+#include "talvio/factory.hh"
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
 #include "talvio/friend_phone_number.hh"
@@ -21,6 +25,7 @@ DEFINE_ABSTRACT_OBJECT(FriendCore)
 QSharedPointer<FriendCore> FriendCore::create(const std::shared_ptr<talvio::Friend> &contact, bool isStored,
                                               int sourceFlags) {
     auto core = QSharedPointer<FriendCore>(new FriendCore(contact, isStored, sourceFlags), &QObject::deleteLater);
+    core->setSelf(core);
     QObject *app = QCoreApplication::instance();
     if (!app) app = QCoreApplication::instance();
     if (app && core->thread() != app->thread()) core->moveToThread(app->thread());
@@ -33,6 +38,7 @@ FriendCore::FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isSt
     if (contact) {
         Thread::mustBeInTalvioThread(getClassName());
         mFriendModel = Utils::makeQObject_ptr<FriendModel>(contact);
+        mFriendModel->setSelf(std::shared_ptr<talvio::FriendListener>(mFriendModel, mFriendModel.get()));
         // The presence reaches the object on the GUI thread, and only while it exists.
         const auto presence = FriendModel::getPresence(contact);
         const QString note = FriendModel::getPresenceNote(contact);
@@ -99,8 +105,32 @@ FriendCore::FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isSt
     connect(this, &FriendCore::phoneNumberChanged, this, &FriendCore::allAddressesChanged, Qt::DirectConnection);
 }
 
+FriendCore::FriendCore(const FriendCore &other) : QObject(nullptr) {
+    mPhoneNumberList = other.mPhoneNumberList;
+    mAddressList = other.mAddressList;
+    mDefaultAddress = other.mDefaultAddress;
+    mDefaultFullAddress = other.mDefaultFullAddress;
+    mGivenName = other.mGivenName;
+    mFamilyName = other.mFamilyName;
+    mFullName = other.mFullName;
+    mOrganization = other.mOrganization;
+    mJob = other.mJob;
+    mPictureUri = other.mPictureUri;
+    mIsSaved = other.mIsSaved;
+    mIsStored = other.mIsStored;
+    mIsLdap = other.mIsLdap;
+    mIsAppFriend = other.mIsAppFriend;
+    mIsCardDAV = other.mIsCardDAV;
+}
+
 FriendCore::~FriendCore() {
     Thread::mustBeInMainThread("~" + getClassName());
+    // The relays end before the members they read go.
+    if (mFriendModelConnection) mFriendModelConnection->disconnect();
+    if (mCoreModelConnection) mCoreModelConnection->disconnect();
+    if (mFriendModel) Q_EMIT mFriendModel->removeListener();
+    mFriendModelConnection.reset();
+    mCoreModelConnection.reset();
     mFriendModel.reset();
 }
 
@@ -124,6 +154,7 @@ QColor FriendCore::getPresenceColor() const { return Utils::getPresenceColor(mPr
 QString FriendCore::getPresenceStatus() const { return Utils::getPresenceStatus(mPresence); }
 
 void FriendCore::setPresence(TalvioEnums::Presence presence, const QString &presenceNote) {
+    Thread::mustBeInMainThread(sFunctionName);
     if (presence == mPresence && presenceNote == mPresenceNote) return;
     mPresence = presence;
     mPresenceNote = presenceNote;
@@ -155,16 +186,48 @@ void FriendCore::updateVerifiedDeviceCount() {
     Q_EMIT verifiedDevicesChanged();
 }
 
+// --- setters ---------------------------------------------------------------------------------------------------
+
 void FriendCore::setGivenName(const QString &name) {
     if (name == mGivenName) return;
-    mGivenName = name;
+    mGivenName = name.simplified();
     Q_EMIT givenNameChanged(name);
+    setIsSaved(false);
 }
 
 void FriendCore::setFamilyName(const QString &name) {
     if (name == mFamilyName) return;
-    mFamilyName = name;
+    mFamilyName = name.simplified();
     Q_EMIT familyNameChanged(name);
+    setIsSaved(false);
+}
+
+void FriendCore::setFullName(const QString &name) {
+    if (name == mFullName) return;
+    mFullName = name.simplified();
+    Q_EMIT fullNameChanged(name);
+    setIsSaved(false);
+}
+
+void FriendCore::setOrganization(const QString &organization) {
+    if (organization == mOrganization) return;
+    mOrganization = organization;
+    Q_EMIT organizationChanged();
+    setIsSaved(false);
+}
+
+void FriendCore::setJob(const QString &job) {
+    if (job == mJob) return;
+    mJob = job;
+    Q_EMIT jobChanged();
+    setIsSaved(false);
+}
+
+void FriendCore::setPictureUri(const QString &uri) {
+    if (uri == mPictureUri) return;
+    mPictureUri = uri;
+    Q_EMIT pictureUriChanged();
+    setIsSaved(false);
 }
 
 void FriendCore::setDefaultAddress(const QString &address) {
@@ -179,7 +242,411 @@ void FriendCore::setDefaultFullAddress(const QString &address) {
     Q_EMIT defaultFullAddressChanged();
 }
 
+void FriendCore::resetAddresses(const QVariantList &addresses) {
+    mAddressList = addresses;
+    mAddressEditIds.clear();
+    Q_EMIT addressChanged();
+}
+
+void FriendCore::resetPhoneNumbers(const QVariantList &numbers) {
+    mPhoneNumberList = numbers;
+    Q_EMIT phoneNumberChanged();
+}
+
+void FriendCore::setDevices(const QVariantList &devices) {
+    mDeviceList = devices;
+    Q_EMIT devicesChanged();
+}
+
+void FriendCore::setIsSaved(bool isSaved) {
+    if (isSaved == mIsSaved) return;
+    if (isSaved) setIsStored(true);
+    mIsSaved = isSaved;
+    Q_EMIT isSavedChanged(mIsSaved);
+}
+
+void FriendCore::setIsStored(bool isStored) {
+    if (isStored == mIsStored) return;
+    mIsStored = isStored;
+    Q_EMIT isStoredChanged();
+}
+
+// --- editing ---------------------------------------------------------------------------------------------------
+
+void FriendCore::appendAddress(const QString &address) {
+    if (address.isEmpty() || !mCoreModelConnection) return;
+    mCoreModelConnection->invokeToModel([this, address]() {
+        auto interpreted = ToolModel::interpretUrl(address);
+        const QString uri = interpreted ? Utils::fromCoreString(interpreted->asStringUriOnly()) : QString();
+        const QString full = interpreted ? Utils::fromCoreString(interpreted->asString()) : QString();
+        mCoreModelConnection->invokeToCore([this, uri, full]() {
+            if (uri.isEmpty()) {
+                Utils::showInformationPopup(tr("information_popup_error_title"),
+                                            tr("information_popup_invalid_address_message"), false);
+                return;
+            }
+            mAddressList.append(Utils::makeLabeledAddress(tr("sip_address"), uri));
+            if (mDefaultFullAddress.isEmpty()) mDefaultFullAddress = full;
+            if (mDefaultAddress.isEmpty()) mDefaultAddress = uri;
+            Q_EMIT addressChanged();
+            setIsSaved(false);
+        });
+    });
+}
+
+void FriendCore::removeAddress(int index) {
+    if (index < 0 || index >= mAddressList.size()) return;
+    const QString address = mAddressList[index].toMap().value("address").toString();
+    if (address == mDefaultFullAddress) mDefaultFullAddress.clear();
+    if (address == mDefaultAddress) mDefaultAddress.clear();
+    mAddressList.removeAt(index);
+    if (index < mAddressEditIds.size()) mAddressEditIds.removeAt(index);
+    Q_EMIT addressChanged();
+    setIsSaved(false);
+}
+
+void FriendCore::setAddressAt(int index, QString label, const QString &address) {
+    if (index < 0 || index >= mAddressList.size()) return;
+    while (mAddressEditIds.size() < mAddressList.size())
+        mAddressEditIds.append(0);
+    const qint64 id = ++mAddressEditCounter;
+    mAddressEditIds[index] = id;
+    const QVariant old = mAddressList[index];
+    if (label.isEmpty()) label = old.toMap().value("label").toString();
+    const QString oldAddress = old.toMap().value("address").toString();
+    if (Utils::isUsername(address)) {
+        if (!mCoreModelConnection) return;
+        mCoreModelConnection->invokeToModel([this, id, old, label, oldAddress, address]() {
+            auto interpreted = ToolModel::interpretUrl(address);
+            if (!interpreted) return;
+            const QString uri = Utils::fromCoreString(interpreted->asStringUriOnly());
+            if (uri == oldAddress) return;
+            mCoreModelConnection->invokeToCore([this, id, old, label, uri]() {
+                const int row = mAddressEditIds.indexOf(id);
+                if (row < 0 || row >= mAddressList.size() || mAddressList[row] != old) return;
+                mAddressList[row] = Utils::makeLabeledAddress(label, uri);
+                Q_EMIT addressChanged();
+                setIsSaved(false);
+            });
+        });
+        return;
+    }
+    if (address == oldAddress) return;
+    mAddressList[index] = Utils::makeLabeledAddress(label, address);
+    Q_EMIT addressChanged();
+    setIsSaved(false);
+}
+
 void FriendCore::appendPhoneNumber(const QString &label, const QString &number) {
     mPhoneNumberList.append(Utils::makeLabeledAddress(label, number));
     Q_EMIT phoneNumberChanged();
+    setIsSaved(false);
+}
+
+void FriendCore::removePhoneNumber(int index) {
+    if (index < 0 || index >= mPhoneNumberList.size()) return;
+    mPhoneNumberList.removeAt(index);
+    Q_EMIT phoneNumberChanged();
+    setIsSaved(false);
+}
+
+void FriendCore::setPhoneNumberAt(int index, QString label, const QString &phoneNumber) {
+    if (index < 0 || index >= mPhoneNumberList.size()) return;
+    const QVariantMap old = mPhoneNumberList[index].toMap();
+    if (old.value("address").toString() == phoneNumber) return;
+    if (label.isEmpty()) label = old.value("label").toString();
+    mPhoneNumberList[index] = Utils::makeLabeledAddress(label, phoneNumber);
+    Q_EMIT phoneNumberChanged();
+    setIsSaved(false);
+}
+
+// --- saving ----------------------------------------------------------------------------------------------------
+
+void FriendCore::save() {
+    Thread::mustBeInMainThread(getClassName() + "::save()");
+    if (mAddressList.isEmpty()) {
+        mDefaultFullAddress.clear();
+        Q_EMIT defaultFullAddressChanged();
+    } else {
+        // Entries hold URI-only addresses, the default its full form: compared as URIs.
+        auto uriOf = [](const QString &address) {
+            const int open = address.indexOf('<'), close = address.lastIndexOf('>');
+            return open >= 0 && close > open ? address.mid(open + 1, close - open - 1) : address;
+        };
+        bool found = false;
+        for (const QVariant &entry : mAddressList)
+            if (uriOf(entry.toMap().value("address").toString()) == uriOf(mDefaultFullAddress)) found = true;
+        if (!found) {
+            mDefaultFullAddress = mAddressList.first().toMap().value("address").toString();
+            Q_EMIT defaultFullAddressChanged();
+        }
+    }
+    auto snapshot = new FriendCore(*this);
+    if (mFriendModel) {
+        if (!mFriendModelConnection) {
+            snapshot->deleteLater();
+            return;
+        }
+        mFriendModelConnection->invokeToModel([this, snapshot]() {
+            Thread::mustBeInTalvioThread(getClassName() + "::save()");
+            snapshot->writeIntoModel(mFriendModel);
+            snapshot->deleteLater();
+            const QString vcard = mFriendModel->getVCardAsString();
+            mFriendModelConnection->invokeToCore([this, vcard]() {
+                mVCardString = vcard;
+                setIsSaved(true);
+                Q_EMIT saved();
+            });
+        });
+        return;
+    }
+    if (!mCoreModelConnection) {
+        snapshot->deleteLater();
+        return;
+    }
+    mCoreModelConnection->invokeToModel([this, snapshot]() {
+        auto list = ToolModel::getAppFriendList();
+        std::shared_ptr<talvio::Friend> found;
+        for (const QVariant &entry : snapshot->mAddressList) {
+            auto address = ToolModel::interpretUrl(entry.toMap().value("address").toString());
+            if (!address || !list) continue;
+            found = list->findFriendByAddress(address);
+            if (found) break;
+        }
+        const bool merge = found != nullptr;
+        auto contact = merge ? found : CoreModel::getInstance()->getCore()->createFriend();
+        auto model = Utils::makeQObject_ptr<FriendModel>(contact);
+        model->setSelf(std::shared_ptr<talvio::FriendListener>(model, model.get()));
+        mCoreModelConnection->invokeToCore([this, snapshot, model, contact, merge]() {
+            mFriendModel = model;
+            mCoreModelConnection->invokeToModel([this, snapshot, contact, merge]() {
+                snapshot->writeIntoModel(mFriendModel);
+                snapshot->deleteLater();
+                const QString vcard = mFriendModel->getVCardAsString();
+                bool ok = true;
+                if (merge) {
+                    Q_EMIT CoreModel::getInstance()->friendUpdated(contact);
+                } else {
+                    auto target = SettingsModel::getCardDAVListForNewFriends();
+                    if (!target) target = ToolModel::getAppFriendList();
+                    ok = target && target->addFriend(contact) == talvio::FriendList::Status::OK;
+                    if (ok) {
+                        target->updateSubscriptions();
+                        if (target->getType() == talvio::FriendList::Type::CardDAV)
+                            target->synchronizeFriendsFromServer();
+                        Q_EMIT CoreModel::getInstance()->friendCreated(contact);
+                        Q_EMIT CoreModel::getInstance()->friendCreatedByUser(contact);
+                    }
+                }
+                mCoreModelConnection->invokeToCore([this, vcard, ok]() {
+                    mVCardString = vcard;
+                    if (ok) {
+                        // Linked to its friend from now on: later edits, undo and removal reach it.
+                        if (auto self = mSelf.toStrongRef()) setSelf(self);
+                        setIsSaved(true);
+                        Q_EMIT saved();
+                    } else {
+                        // Not added: the contact stays a new one, so a later save tries again.
+                        mFriendModel.reset();
+                        setIsSaved(false);
+                        Utils::showInformationPopup(tr("information_popup_error_title"),
+                                                    tr("The contact could not be saved"), false);
+                    }
+                });
+            });
+        });
+    });
+}
+
+void FriendCore::writeIntoModel(const std::shared_ptr<FriendModel> &model) const {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    auto contact = model->getFriend();
+    if (!contact) return;
+    contact->edit();
+    QString name = mGivenName;
+    if (!mGivenName.isEmpty() && !mFamilyName.isEmpty()) name += ' ';
+    name += mFamilyName;
+    if (name.isEmpty()) name = mFullName;
+    if (name.isEmpty()) name = mOrganization;
+    model->setName(name);
+    std::list<std::shared_ptr<const talvio::Address>> addresses;
+    for (const QVariant &entry : mAddressList)
+        addresses.push_back(
+                talvio::Factory::get()->createAddress(Utils::toCoreString(entry.toMap().value("address").toString())));
+    model->setAddresses(addresses);
+    model->setDefaultAddress(ToolModel::interpretUrl(mDefaultFullAddress));
+    std::list<std::shared_ptr<talvio::FriendPhoneNumber>> numbers;
+    for (const QVariant &entry : mPhoneNumberList) {
+        const QVariantMap map = entry.toMap();
+        numbers.push_back(
+                talvio::Factory::get()->createFriendPhoneNumber(Utils::toCoreString(map.value("address").toString()),
+                                                                Utils::toCoreString(map.value("label").toString())));
+    }
+    model->setPhoneNumbers(numbers);
+    model->setGivenName(mGivenName);
+    model->setFamilyName(mFamilyName);
+    model->setOrganization(mOrganization);
+    model->setFullName(mFullName);
+    model->setJob(mJob);
+    model->setPictureUri(mPictureUri);
+    contact->done();
+    Q_EMIT model->updated();
+}
+
+void FriendCore::undo() {
+    if (!mFriendModel || !mFriendModelConnection) return;
+    auto snapshot = new FriendCore(*this);
+    mFriendModelConnection->invokeToModel([this, snapshot]() {
+        snapshot->writeFromModel(mFriendModel);
+        mFriendModelConnection->invokeToCore([this, snapshot]() {
+            reset(*snapshot);
+            snapshot->deleteLater();
+        });
+    });
+}
+
+void FriendCore::writeFromModel(const std::shared_ptr<FriendModel> &model) {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    mAddressList.clear();
+    for (const auto &address : model->getAddresses())
+        mAddressList.append(
+                Utils::makeLabeledAddress(tr("sip_address"), Utils::fromCoreString(address->asStringUriOnly())));
+    mAddressEditIds.clear();
+    mDefaultAddress = model->getDefaultAddress();
+    mDefaultFullAddress = model->getDefaultFullAddress();
+    mPhoneNumberList.clear();
+    for (const auto &number : model->getPhoneNumbers())
+        mPhoneNumberList.append(Utils::makeLabeledAddress(Utils::fromCoreString(number->getLabel()),
+                                                          Utils::fromCoreString(number->getPhoneNumber())));
+    mGivenName = model->getGivenName();
+    mFamilyName = model->getFamilyName();
+    mOrganization = model->getOrganization();
+    mJob = model->getJob();
+    mPictureUri = model->getPictureUri();
+}
+
+void FriendCore::reset(const FriendCore &snapshot) {
+    resetAddresses(snapshot.mAddressList);
+    resetPhoneNumbers(snapshot.mPhoneNumberList);
+    setDefaultAddress(snapshot.mDefaultAddress);
+    setDefaultFullAddress(snapshot.mDefaultFullAddress);
+    setGivenName(snapshot.mGivenName);
+    setFamilyName(snapshot.mFamilyName);
+    setOrganization(snapshot.mOrganization);
+    setFullName(snapshot.mFullName);
+    setJob(snapshot.mJob);
+    setPictureUri(snapshot.mPictureUri);
+    setIsSaved(mFriendModel != nullptr);
+}
+
+void FriendCore::remove() {
+    if (!mFriendModel || !mFriendModelConnection) return;
+    mFriendModelConnection->invokeToModel([this]() { mFriendModel->remove(); });
+}
+
+// --- link to the model -----------------------------------------------------------------------------------------
+
+namespace {
+QVariantList devicesOf(const std::shared_ptr<FriendModel> &model) {
+    QVariantList devices;
+    for (const auto &device : model->getDevices()) {
+        if (!device) continue;
+        auto address = device->getAddress();
+        devices.append(Utils::makeDeviceEntry(Utils::fromCoreString(device->getDisplayName()),
+                                              address ? Utils::fromCoreString(address->asString()) : QString(),
+                                              TalvioEnums::SecurityLevel(int(device->getSecurityLevel()))));
+    }
+    return devices;
+}
+} // namespace
+
+void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
+    if (!me) return;
+    mSelf = me;
+    auto coreModel = CoreModel::getInstance();
+    if (!mFriendModel) {
+        if (coreModel) mCoreModelConnection = SafeConnection<FriendCore, CoreModel>::create(me, coreModel);
+        return;
+    }
+    mFriendModelConnection = SafeConnection<FriendCore, FriendModel>::create(me, mFriendModel);
+    auto &c = mFriendModelConnection;
+    c->makeConnectToModel(&FriendModel::updated,
+                          [this]() { mFriendModelConnection->invokeToCore([this]() { Q_EMIT friendUpdated(); }); });
+    c->makeConnectToModel(&FriendModel::removed,
+                          [this]() { mFriendModelConnection->invokeToCore([this]() { Q_EMIT removed(this); }); });
+    c->makeConnectToModel(&FriendModel::presenceReceived, [this](TalvioEnums::Presence presence, QString note) {
+        const QVariantList devices = devicesOf(mFriendModel);
+        mFriendModelConnection->invokeToCore([this, presence, note, devices]() {
+            setPresence(presence, note);
+            setDevices(devices);
+            updateVerifiedDeviceCount();
+        });
+    });
+    c->makeConnectToModel(&FriendModel::pictureUriChanged, [this](QString uri) {
+        mFriendModelConnection->invokeToCore([this, uri]() {
+            mPictureUri = uri;
+            Q_EMIT pictureUriChanged();
+        });
+    });
+    c->makeConnectToModel(&FriendModel::starredChanged, [this](bool starred) {
+        mFriendModelConnection->invokeToCore([this, starred]() {
+            mStarred = starred;
+            save();
+            Q_EMIT starredChanged();
+        });
+    });
+    c->makeConnectToModel(&FriendModel::givenNameChanged, [this](QString name) {
+        mFriendModelConnection->invokeToCore([this, name]() { setGivenName(name); });
+    });
+    c->makeConnectToModel(&FriendModel::familyNameChanged, [this](QString name) {
+        mFriendModelConnection->invokeToCore([this, name]() { setFamilyName(name); });
+    });
+    c->makeConnectToModel(&FriendModel::organizationChanged, [this](QString organization) {
+        mFriendModelConnection->invokeToCore([this, organization]() { setOrganization(organization); });
+    });
+    c->makeConnectToModel(&FriendModel::fullNameChanged, [this](QString name) {
+        mFriendModelConnection->invokeToCore([this, name]() { setFullName(name); });
+    });
+    c->makeConnectToModel(&FriendModel::jobChanged, [this](QString job) {
+        mFriendModelConnection->invokeToCore([this, job]() { setJob(job); });
+    });
+    c->makeConnectToModel(&FriendModel::addressesChanged, [this]() {
+        QVariantList addresses;
+        for (const auto &address : mFriendModel->getAddresses())
+            addresses.append(
+                    Utils::makeLabeledAddress(tr("sip_address"), Utils::fromCoreString(address->asStringUriOnly())));
+        mFriendModelConnection->invokeToCore([this, addresses]() { resetAddresses(addresses); });
+    });
+    c->makeConnectToModel(&FriendModel::phoneNumbersChanged, [this]() {
+        // Each number keeps the label stored with it; "Phone" stands only for a missing one.
+        QVariantList numbers;
+        for (const auto &number : mFriendModel->getPhoneNumbers()) {
+            QString label = Utils::fromCoreString(number->getLabel());
+            if (label.isEmpty()) label = tr("device_id");
+            numbers.append(Utils::makeLabeledAddress(label, Utils::fromCoreString(number->getPhoneNumber())));
+        }
+        mFriendModelConnection->invokeToCore([this, numbers]() { resetPhoneNumbers(numbers); });
+    });
+    c->makeConnectToCore(&FriendCore::lSetStarred, [this](bool starred) {
+        mFriendModelConnection->invokeToModel([this, starred]() { mFriendModel->setStarred(starred); });
+    });
+    if (!coreModel) return;
+    if (!mCoreModelConnection) mCoreModelConnection = SafeConnection<FriendCore, CoreModel>::create(me, coreModel);
+    mCoreModelConnection->makeConnectToModel(&CoreModel::callStateChanged, [this](const std::shared_ptr<talvio::Core> &,
+                                                                                  const std::shared_ptr<talvio::Call> &,
+                                                                                  talvio::Call::State state,
+                                                                                  const std::string &) {
+        if (state != talvio::Call::State::End && state != talvio::Call::State::Released) return;
+        const QVariantList devices = devicesOf(mFriendModel);
+        mCoreModelConnection->invokeToCore([this, devices]() {
+            setDevices(devices);
+            updateVerifiedDeviceCount();
+        });
+    });
+    mCoreModelConnection->makeConnectToCore(&FriendCore::saved, [this]() {
+        auto contact = mFriendModel ? mFriendModel->getFriend() : nullptr;
+        mCoreModelConnection->invokeToModel([contact]() {
+            if (contact) Q_EMIT CoreModel::getInstance()->friendUpdated(contact);
+        });
+    });
 }

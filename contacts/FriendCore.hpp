@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
 #include "bridge/TalvioEnums.hpp"
 
 #include <QColor>
@@ -16,6 +17,7 @@ namespace talvio {
 class Friend;
 } // namespace talvio
 
+class CoreModel;
 class FriendModel;
 
 // The GUI-thread image of one contact: a copy of everything the user interface shows of it, read from the SIP
@@ -28,13 +30,14 @@ class FriendCore : public QObject, public AbstractObject {
     Q_PROPERTY(QVariantList addresses READ getAddresses NOTIFY addressChanged)
     Q_PROPERTY(QVariantList devices READ getDevices NOTIFY devicesChanged)
     Q_PROPERTY(int verifiedDeviceCount MEMBER mVerifiedDeviceCount NOTIFY verifiedDevicesChanged)
-    Q_PROPERTY(QString givenName READ getGivenName NOTIFY givenNameChanged)
-    Q_PROPERTY(QString familyName READ getFamilyName NOTIFY familyNameChanged)
+    Q_PROPERTY(QString givenName READ getGivenName WRITE setGivenName NOTIFY givenNameChanged)
+    Q_PROPERTY(QString familyName READ getFamilyName WRITE setFamilyName NOTIFY familyNameChanged)
     Q_PROPERTY(QString fullName READ getFullName NOTIFY fullNameChanged)
-    Q_PROPERTY(QString organization READ getOrganization NOTIFY organizationChanged)
-    Q_PROPERTY(QString job READ getJob NOTIFY jobChanged)
-    Q_PROPERTY(QString defaultAddress READ getDefaultAddress NOTIFY defaultAddressChanged)
-    Q_PROPERTY(QString defaultFullAddress READ getDefaultFullAddress NOTIFY defaultFullAddressChanged)
+    Q_PROPERTY(QString organization READ getOrganization WRITE setOrganization NOTIFY organizationChanged)
+    Q_PROPERTY(QString job READ getJob WRITE setJob NOTIFY jobChanged)
+    Q_PROPERTY(QString defaultAddress READ getDefaultAddress WRITE setDefaultAddress NOTIFY defaultAddressChanged)
+    Q_PROPERTY(QString defaultFullAddress READ getDefaultFullAddress WRITE setDefaultFullAddress NOTIFY
+                       defaultFullAddressChanged)
     Q_PROPERTY(TalvioEnums::Presence presence MEMBER mPresence NOTIFY presenceChanged)
     Q_PROPERTY(QUrl presenceIcon READ getPresenceIcon NOTIFY presenceChanged)
     Q_PROPERTY(QColor presenceColor READ getPresenceColor NOTIFY presenceChanged)
@@ -42,7 +45,7 @@ class FriendCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString presenceNote MEMBER mPresenceNote NOTIFY presenceChanged)
     Q_PROPERTY(bool isSaved READ getIsSaved NOTIFY isSavedChanged)
     Q_PROPERTY(bool isStored READ getIsStored NOTIFY isStoredChanged)
-    Q_PROPERTY(QString pictureUri READ getPictureUri NOTIFY pictureUriChanged)
+    Q_PROPERTY(QString pictureUri READ getPictureUri WRITE setPictureUri NOTIFY pictureUriChanged)
     Q_PROPERTY(bool starred READ getStarred WRITE lSetStarred NOTIFY starredChanged)
     Q_PROPERTY(bool readOnly READ getReadOnly CONSTANT)
     Q_PROPERTY(bool isLdap READ getIsLdap CONSTANT)
@@ -57,7 +60,12 @@ public:
                                              int sourceFlags = 0);
 
     FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isStored = true, int sourceFlags = 0);
+    // A snapshot: the editable values and flags, without model, connections, presence or devices.
+    FriendCore(const FriendCore &other);
     ~FriendCore() override;
+
+    // Links the core to its model (relays both ways) and to the core model; `me` owns this very core.
+    void setSelf(QSharedPointer<FriendCore> me);
 
     QVariantList getAllAddresses() const;
     QVariantList getPhoneNumbers() const { return mPhoneNumberList; }
@@ -85,12 +93,41 @@ public:
     bool getIsAppFriend() const { return mIsAppFriend; }
     bool getIsCardDAV() const { return mIsCardDAV; }
 
-    // GUI thread: each value stored and its signal emitted only when it differs (the model is written on save).
+    // GUI thread: each value stored and its signal emitted only when it differs; an edit marks the contact unsaved
+    // (the model is written on save).
     void setGivenName(const QString &name);
     void setFamilyName(const QString &name);
+    void setFullName(const QString &name);
+    void setOrganization(const QString &organization);
+    void setJob(const QString &job);
+    void setPictureUri(const QString &uri);
     void setDefaultAddress(const QString &address);
     void setDefaultFullAddress(const QString &address);
+    void resetAddresses(const QVariantList &addresses);
+    void resetPhoneNumbers(const QVariantList &numbers);
+    void setDevices(const QVariantList &devices);
+    void setIsSaved(bool isSaved);
+    void setIsStored(bool isStored);
+
+    // Editing (GUI thread). An address is interpreted by the SIP core first; a bare user name given to
+    // setAddressAt is completed by it, and the answer lands only on the row that still holds that edit.
+    Q_INVOKABLE void appendAddress(const QString &address);
+    Q_INVOKABLE void removeAddress(int index);
+    Q_INVOKABLE void setAddressAt(int index, QString label, const QString &address);
     Q_INVOKABLE void appendPhoneNumber(const QString &label, const QString &number);
+    Q_INVOKABLE void removePhoneNumber(int index);
+    Q_INVOKABLE void setPhoneNumberAt(int index, QString label, const QString &phoneNumber);
+    // Writes the contact into its friend (a new contact: into the application friend that has one of its
+    // addresses, else a new friend of the address book for new contacts).
+    Q_INVOKABLE void save();
+    // Reloads the values from the friend.
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void remove();
+
+    // On snapshots, SIP-core thread.
+    void writeIntoModel(const std::shared_ptr<FriendModel> &model) const;
+    void writeFromModel(const std::shared_ptr<FriendModel> &model);
+    void reset(const FriendCore &snapshot);
 
     // GUI thread: presence and note together, one presenceChanged when either differs.
     void setPresence(TalvioEnums::Presence presence, const QString &presenceNote);
@@ -148,6 +185,11 @@ private:
     bool mIsCardDAV = false;
     bool mIsAppFriend = false;
     std::shared_ptr<FriendModel> mFriendModel;
+    QSharedPointer<SafeConnection<FriendCore, FriendModel>> mFriendModelConnection;
+    QSharedPointer<SafeConnection<FriendCore, CoreModel>> mCoreModelConnection;
+    QWeakPointer<FriendCore> mSelf;
+    QList<qint64> mAddressEditIds;
+    qint64 mAddressEditCounter = 0;
 
     DECLARE_ABSTRACT_OBJECT
 };

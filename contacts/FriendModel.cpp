@@ -1,41 +1,237 @@
 #include "contacts/FriendModel.hpp"
 
+#include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
-#include "talvio/friend.hh"
+#include "talvio/address.hh"
+#include "talvio/friend_list.hh"
+#include "talvio/friend_phone_number.hh"
 #include "talvio/presence.hh"
 #include "talvio/vcard.hh"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 DEFINE_ABSTRACT_OBJECT(FriendModel)
 
-FriendModel::FriendModel(const std::shared_ptr<talvio::Friend> &contact, const QString &name, QObject *parent)
-    : QObject(parent), mMonitor(contact) {
+FriendModel::FriendModel(const std::shared_ptr<talvio::Friend> &contact, const QString &name, QObject *)
+    : Listener<talvio::Friend, talvio::FriendListener>(contact) {
     Thread::mustBeInTalvioThread(getClassName());
-    if (!mMonitor) return;
-    if (mMonitor->getName().empty() && !name.isEmpty()) mMonitor->setName(Utils::toCoreString(name));
-    auto vcard = mMonitor->getVcard();
-    if (vcard && !vcard->getFullName().empty())
-        mFullName = Utils::fromCoreString(vcard->getFullName());
-    else if (!mMonitor->getName().empty())
-        mFullName = Utils::fromCoreString(mMonitor->getName());
-    else
-        mFullName = Utils::fromCoreString(mMonitor->getOrganization());
+    if (mMonitor) {
+        if (mMonitor->getName().empty() && !name.isEmpty()) mMonitor->setName(Utils::toCoreString(name));
+        auto card = mMonitor->getVcard();
+        if (card && !card->getFullName().empty())
+            mFullName = Utils::fromCoreString(card->getFullName());
+        else if (!mMonitor->getName().empty())
+            mFullName = Utils::fromCoreString(mMonitor->getName());
+        else
+            mFullName = Utils::fromCoreString(mMonitor->getOrganization());
+    }
+    auto repairDefault = [this]() {
+        if (mMonitor && !mMonitor->getAddress() && !mMonitor->getAddresses().empty())
+            mMonitor->setAddress(mMonitor->getAddresses().front());
+    };
+    connect(this, &FriendModel::addressesChanged, this, repairDefault);
+    connect(this, &FriendModel::defaultAddressChanged, this, repairDefault);
+    auto names = [this]() {
+        QStringList parts;
+        if (!getGivenName().isEmpty()) parts << getGivenName();
+        if (!getFamilyName().isEmpty()) parts << getFamilyName();
+        if (!parts.isEmpty()) setFullName(parts.join(' '));
+    };
+    connect(this, &FriendModel::givenNameChanged, this, names);
+    connect(this, &FriendModel::familyNameChanged, this, names);
+    if (auto core = CoreModel::getInstance()) {
+        connect(core.get(), &CoreModel::friendUpdated, this, [this](const std::shared_ptr<talvio::Friend> &f) {
+            if (!isSameFriend(f)) return;
+            Q_EMIT givenNameChanged(getGivenName());
+            Q_EMIT familyNameChanged(getFamilyName());
+            Q_EMIT organizationChanged(getOrganization());
+            Q_EMIT jobChanged(getJob());
+            Q_EMIT pictureUriChanged(getPictureUri());
+            Q_EMIT updated();
+        });
+        connect(core.get(), &CoreModel::friendRemoved, this, [this](const std::shared_ptr<talvio::Friend> &f) {
+            if (!isSameFriend(f)) return;
+            setMonitor(nullptr);
+            Q_EMIT removed();
+        });
+    }
 }
 
 FriendModel::~FriendModel() = default;
 
+void FriendModel::setSelf(const std::shared_ptr<talvio::FriendListener> &me) { setListener(me); }
+
 std::shared_ptr<talvio::Friend> FriendModel::getFriend() const { return mMonitor; }
+
+// The same contact: the very friend object. (Another friend sharing an address is another contact.)
+bool FriendModel::isSameFriend(const std::shared_ptr<talvio::Friend> &other) const {
+    return mMonitor && other && mMonitor == other;
+}
+
+std::shared_ptr<talvio::Vcard> FriendModel::vcard() const {
+    if (!mMonitor) return nullptr;
+    if (!mMonitor->getVcard()) mMonitor->createVcard(mMonitor->getName());
+    return mMonitor->getVcard();
+}
 
 QString FriendModel::getFullName() const {
     if (!mMonitor) return QString();
     if (!mFullName.isEmpty()) return mFullName;
-    auto vcard = mMonitor->getVcard();
-    if (!vcard) return QString();
-    return Utils::fromCoreString(vcard->getGivenName()) + " " + Utils::fromCoreString(vcard->getFamilyName());
+    QStringList parts;
+    if (!getGivenName().isEmpty()) parts << getGivenName();
+    if (!getFamilyName().isEmpty()) parts << getFamilyName();
+    return parts.join(' ');
+}
+
+QString FriendModel::getGivenName() const {
+    auto card = vcard();
+    return card ? Utils::fromCoreString(card->getGivenName()) : QString();
+}
+QString FriendModel::getFamilyName() const {
+    auto card = vcard();
+    return card ? Utils::fromCoreString(card->getFamilyName()) : QString();
+}
+QString FriendModel::getOrganization() const {
+    auto card = vcard();
+    return card ? Utils::fromCoreString(card->getOrganization()) : QString();
+}
+QString FriendModel::getJob() const {
+    auto card = vcard();
+    return card ? Utils::fromCoreString(card->getJobTitle()) : QString();
+}
+QString FriendModel::getPictureUri() const {
+    return mMonitor ? Utils::fromCoreString(mMonitor->getPhoto()) : QString();
+}
+QString FriendModel::getVCardAsString() const {
+    auto card = vcard();
+    return card ? Utils::fromCoreString(card->asVcard4String()) : QString();
+}
+
+std::list<std::shared_ptr<const talvio::Address>> FriendModel::getAddresses() const {
+    return mMonitor ? mMonitor->getAddresses() : std::list<std::shared_ptr<const talvio::Address>>();
+}
+QString FriendModel::getDefaultAddress() const {
+    auto a = mMonitor ? mMonitor->getAddress() : nullptr;
+    return a ? Utils::fromCoreString(a->asStringUriOnly()) : QString();
+}
+QString FriendModel::getDefaultFullAddress() const {
+    auto a = mMonitor ? mMonitor->getAddress() : nullptr;
+    return a ? Utils::fromCoreString(a->asString()) : QString();
+}
+std::list<std::shared_ptr<talvio::FriendPhoneNumber>> FriendModel::getPhoneNumbers() const {
+    return mMonitor ? mMonitor->getPhoneNumbersWithLabel() : std::list<std::shared_ptr<talvio::FriendPhoneNumber>>();
+}
+std::list<std::shared_ptr<talvio::FriendDevice>> FriendModel::getDevices() const {
+    return mMonitor ? mMonitor->getDevices() : std::list<std::shared_ptr<talvio::FriendDevice>>();
+}
+
+void FriendModel::setName(const QString &name) {
+    if (!mMonitor) return;
+    if (!mMonitor->getVcard())
+        mMonitor->createVcard(Utils::toCoreString(name));
+    else
+        mMonitor->setName(Utils::toCoreString(name));
+}
+
+void FriendModel::setAddresses(const std::list<std::shared_ptr<const talvio::Address>> &addresses) {
+    if (!mMonitor) return;
+    for (const auto &a : mMonitor->getAddresses())
+        mMonitor->removeAddress(a);
+    for (const auto &a : addresses)
+        if (a) mMonitor->addAddress(a);
+    Q_EMIT addressesChanged();
+}
+
+void FriendModel::setDefaultAddress(const std::shared_ptr<const talvio::Address> &address) {
+    if (!mMonitor || !address) return;
+    mMonitor->setAddress(address);
+    Q_EMIT defaultAddressChanged();
+}
+
+void FriendModel::setPhoneNumbers(const std::list<std::shared_ptr<talvio::FriendPhoneNumber>> &numbers) {
+    if (!mMonitor) return;
+    for (const auto &n : mMonitor->getPhoneNumbers())
+        mMonitor->removePhoneNumber(n);
+    for (const auto &n : numbers)
+        if (n) mMonitor->addPhoneNumberWithLabel(n);
+    Q_EMIT phoneNumbersChanged();
+}
+
+void FriendModel::setGivenName(const QString &name) {
+    if (auto card = vcard())
+        card->setGivenName(Utils::toCoreString(name));
+    else
+        return;
+    Q_EMIT givenNameChanged(name);
+}
+void FriendModel::setFamilyName(const QString &name) {
+    if (auto card = vcard())
+        card->setFamilyName(Utils::toCoreString(name));
+    else
+        return;
+    Q_EMIT familyNameChanged(name);
+}
+void FriendModel::setOrganization(const QString &organization) {
+    if (auto card = vcard())
+        card->setOrganization(Utils::toCoreString(organization));
+    else
+        return;
+    Q_EMIT organizationChanged(organization);
+}
+void FriendModel::setJob(const QString &job) {
+    if (auto card = vcard())
+        card->setJobTitle(Utils::toCoreString(job));
+    else
+        return;
+    Q_EMIT jobChanged(job);
+}
+
+void FriendModel::setFullName(const QString &name) {
+    if (name == mFullName) return;
+    mFullName = name;
+    Q_EMIT fullNameChanged(getFullName());
+}
+
+void FriendModel::setPictureUri(const QString &uri) {
+    if (!mMonitor) return;
+    const QString old = getPictureUri();
+    if (!old.isEmpty() && old != uri) {
+        // Only a plain file name of the avatars folder, served by the avatar provider, is ours to delete.
+        static const QString prefix = QStringLiteral("image://avatar/");
+        const QString name = old.startsWith(prefix) ? old.mid(prefix.size()) : QString();
+        if (!name.isEmpty() && !name.contains('/') && !name.contains('\\') && name != "." && name != "..") {
+            const QString path = QDir(Paths::getAvatarsDirPath()).filePath(name);
+            if (QFileInfo::exists(path) && !QFile::remove(path))
+                qWarning().noquote() << log().arg("Cannot delete old avatar file at " + path);
+        }
+    }
+    mMonitor->setPhoto(Utils::toCoreString(uri));
+    Q_EMIT pictureUriChanged(uri);
+}
+
+void FriendModel::setStarred(bool starred) {
+    if (!mMonitor) return;
+    mMonitor->setStarred(starred);
+    Q_EMIT starredChanged(starred);
+}
+
+void FriendModel::remove() {
+    if (!mMonitor) return;
+    auto contact = mMonitor;
+    if (auto book = SettingsModel::getCardDAVListForNewFriends(); book && contact->getFriendList() == book) {
+        book->removeFriend(contact);
+        book->synchronizeFriendsFromServer();
+    }
+    contact->remove();
+    Q_EMIT CoreModel::getInstance()->friendRemoved(contact);
 }
 
 TalvioEnums::Presence FriendModel::getPresence(const std::shared_ptr<talvio::Friend> &contact) {
@@ -49,4 +245,12 @@ QString FriendModel::getPresenceNote(const std::shared_ptr<talvio::Friend> &cont
     if (!presence) return QString();
     auto note = presence->getNote(Utils::toCoreString(QLocale().name().left(2)));
     return note ? Utils::fromCoreString(note->getContent()) : QString();
+}
+
+void FriendModel::onPresenceReceived(const std::shared_ptr<talvio::Friend> &contact) {
+    auto address = contact ? contact->getAddress() : nullptr;
+    qInfo().noquote() << log().arg("presence received for contact")
+                      << (address ? Utils::fromCoreString(address->asStringUriOnly()) : QStringLiteral("NULL"))
+                      << int(getPresence(contact));
+    Q_EMIT presenceReceived(getPresence(contact), getPresenceNote(contact));
 }

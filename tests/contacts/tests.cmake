@@ -10,3 +10,7 @@ brevane_add_test(tst_contacts_search
   SOURCES ${TEST_DIR}/tst_contacts_search.cpp
   LIBS ${CONTACTS_TEST_LIBS}
   TIMEOUT 120)
+brevane_add_test(tst_contacts_friend
+  SOURCES ${TEST_DIR}/tst_contacts_friend.cpp
+  LIBS ${CONTACTS_TEST_LIBS}
+  TIMEOUT 120)

@@ -1,0 +1,195 @@
+// The contact core (FriendCore) with its model (FriendModel) over a real SIP core run by CoreModel on its own
+// thread: a new contact saved, edits after that first save, labels of phone numbers, the star, undo, merge into an
+// existing contact and removal.
+#include "bridge/Thread.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
+#include "contacts/FriendModel.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+class TestContactsFriend : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QThread mSipThread;
+    std::shared_ptr<CoreModel> mModel;
+    std::shared_ptr<SettingsModel> mSettings;
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    // The application friend with that address, read on the SIP-core thread.
+    struct Stored {
+        bool found = false;
+        QString name, job;
+        bool starred = false;
+        QStringList phones; // "label=number"
+        int count = 0;      // friends of the application list
+    };
+    Stored stored(const char *address) {
+        Stored out;
+        runOnSipThread([&]() {
+            auto list = ToolModel::getAppFriendList();
+            out.count = int(list->getFriends().size());
+            auto f = list->findFriendByAddress(talvio::Address::parse(address));
+            if (!f) return;
+            out.found = true;
+            out.name = QString::fromStdString(f->getName());
+            out.job = QString::fromStdString(f->getJobTitle());
+            out.starred = f->getStarred();
+            for (const auto &p : f->getPhoneNumbersWithLabel())
+                out.phones << QString::fromStdString(p->getLabel() + "=" + p->getPhoneNumber());
+        });
+        return out;
+    }
+
+    static QStringList phones(FriendCore *core) {
+        QStringList out;
+        for (const QVariant &entry : core->getPhoneNumbers())
+            out << entry.toMap().value("label").toString() + "=" + entry.toMap().value("address").toString();
+        return out;
+    }
+
+    static bool saveAndWait(FriendCore *core) {
+        QSignalSpy saved(core, &FriendCore::saved);
+        core->save();
+        return saved.wait(5000) || saved.count() > 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        mSipThread.start();
+        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
+        bool started = false;
+        runOnSipThread([&]() {
+            started = mModel->start();
+            mSettings = SettingsModel::create();
+        });
+        QVERIFY(started);
+    }
+
+    void cleanupTestCase() {
+        runOnSipThread([this]() {
+            mSettings.reset();
+            mModel->stop();
+        });
+        mModel.reset();
+        mSipThread.quit();
+        QVERIFY(mSipThread.wait(10000));
+    }
+
+    // A new contact saved, then edited again: every later edit reaches the friend, labels included; the star
+    // keeps them; undo brings back the saved values; removal tells the contact.
+    void newContactLifecycle() {
+        FriendGui gui;
+        FriendCore *core = gui.getCore();
+        QVERIFY(!core->getIsSaved());
+        core->setGivenName("  Carl   Jr ");
+        QCOMPARE(core->getGivenName(), QStringLiteral("Carl Jr"));
+        core->setFamilyName("Lee");
+        QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:carl@example.org");
+        QVERIFY(addresses.wait(5000));
+        QCOMPARE(core->getDefaultAddress(), QStringLiteral("sip:carl@example.org"));
+        core->appendPhoneNumber("Mobile", "+33 6 11 11 11 11");
+        core->appendPhoneNumber("", "+33 1 22 22 22 22");
+        QVERIFY(saveAndWait(core));
+        QVERIFY(core->getIsSaved());
+        QVERIFY(core->getIsStored());
+        QVERIFY(!core->getVCard().isEmpty());
+        Stored s = stored("sip:carl@example.org");
+        QVERIFY(s.found);
+        QCOMPARE(s.name, QStringLiteral("Carl Jr Lee"));
+        QCOMPARE(s.phones, (QStringList{"Mobile=+33 6 11 11 11 11", "=+33 1 22 22 22 22"}));
+
+        // Edits after the first save.
+        core->setJob("Engineer");
+        core->setPhoneNumberAt(0, "Work", "+33 6 99 99 99 99");
+        QVERIFY(!core->getIsSaved());
+        QVERIFY(saveAndWait(core));
+        s = stored("sip:carl@example.org");
+        QCOMPARE(s.job, QStringLiteral("Engineer"));
+        QCOMPARE(s.phones.first(), QStringLiteral("Work=+33 6 99 99 99 99"));
+        QTRY_COMPARE(phones(core).first(), QStringLiteral("Work=+33 6 99 99 99 99"));
+
+        // The star goes through the SIP core and saves the contact: labels survive.
+        QSignalSpy starred(core, &FriendCore::starredChanged);
+        Q_EMIT core->lSetStarred(true);
+        QVERIFY(starred.wait(5000));
+        QVERIFY(core->getStarred());
+        QTRY_VERIFY(core->getIsSaved());
+        s = stored("sip:carl@example.org");
+        QVERIFY(s.starred);
+        QCOMPARE(s.phones.first(), QStringLiteral("Work=+33 6 99 99 99 99"));
+        QCOMPARE(phones(core).first(), QStringLiteral("Work=+33 6 99 99 99 99"));
+
+        // Undo after an edit.
+        core->setOrganization("Elsewhere");
+        core->removePhoneNumber(1);
+        QSignalSpy numbers(core, &FriendCore::phoneNumberChanged);
+        core->undo();
+        QVERIFY(numbers.wait(5000));
+        QCOMPARE(core->getOrganization(), QString());
+        QCOMPARE(core->getPhoneNumbers().size(), 2);
+        QVERIFY(core->getIsSaved());
+
+        // Removal.
+        QSignalSpy removed(core, &FriendCore::removed);
+        core->remove();
+        QVERIFY(removed.wait(5000));
+        QVERIFY(!stored("sip:carl@example.org").found);
+    }
+
+    // A new contact with the address of an application friend updates that friend (no second friend) and stays
+    // linked to it: a later edit reaches it too.
+    void mergeIntoExisting() {
+        runOnSipThread([]() {
+            auto f = CoreModel::getInstance()->getCore()->createFriend();
+            f->setName("Dana");
+            f->setAddress(talvio::Address::parse("sip:dana@example.org"));
+            ToolModel::getAppFriendList()->addFriend(f);
+        });
+        const int before = stored("sip:dana@example.org").count;
+        FriendGui gui;
+        FriendCore *core = gui.getCore();
+        core->setGivenName("Dana");
+        core->setFamilyName("Scully");
+        QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:dana@example.org");
+        QVERIFY(addresses.wait(5000));
+        QVERIFY(saveAndWait(core));
+        Stored s = stored("sip:dana@example.org");
+        QCOMPARE(s.count, before);
+        QCOMPARE(s.name, QStringLiteral("Dana Scully"));
+        core->setJob("Agent");
+        QVERIFY(saveAndWait(core));
+        QCOMPARE(stored("sip:dana@example.org").job, QStringLiteral("Agent"));
+    }
+
+    // An address the SIP core cannot read is refused and changes nothing.
+    void invalidAddressRefused() {
+        FriendGui gui;
+        FriendCore *core = gui.getCore();
+        QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:");
+        QTest::qWait(300);
+        QCOMPARE(addresses.count(), 0);
+        QVERIFY(core->getAddresses().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContactsFriend)
+#include "tst_contacts_friend.moc"
