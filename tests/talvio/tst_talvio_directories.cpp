@@ -1,6 +1,7 @@
 // Directories of the SIP core against real servers on 127.0.0.1: LDAP searches through slapd (with a small
 // directory loaded by the test), CardDAV synchronisation with the test's CardDAV server, and the contact search
 // merging local friends, LDAP and CardDAV.
+#include "common/TestCertificates.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/talvio.hh"
 
@@ -114,6 +115,8 @@ private slots:
     void ldapSearch_data();
     void ldapSearch();
     void ldapLimitAndBind();
+    void ldapTls_data();
+    void ldapTls();
     void directoriesKeptInConfiguration();
     void carddavSync();
     void carddavServerErrorChangesNothing();
@@ -182,7 +185,7 @@ private:
 
     QTemporaryDir mDir;
     QProcess mSlapd, mCarddav;
-    QString mLdapUrl, mCarddavUrl;
+    QString mLdapUrl, mLdapsUrl, mCarddavUrl;
     QDir mBooks;
 };
 
@@ -198,8 +201,13 @@ void TalvioDirectoriesTest::initTestCase() {
     QDir().mkpath(mDir.filePath("ldap/db"));
     QFile conf(mDir.filePath("ldap/slapd.conf"));
     QVERIFY(conf.open(QIODevice::WriteOnly));
+    // TLS with a certificate of the test's own authority ("ldap"); "other" is an authority the server does not use.
+    QVERIFY(testcerts::makeAuthority(mDir.filePath("ldap"), "ldap"));
+    QVERIFY(testcerts::makeAuthority(mDir.filePath("ldap"), "other"));
     conf.write(QStringLiteral("include /etc/ldap/schema/core.schema\ninclude /etc/ldap/schema/cosine.schema\n"
                               "include /etc/ldap/schema/inetorgperson.schema\npidfile %1/slapd.pid\n"
+                              "TLSCACertificateFile %1/ldap-ca.pem\nTLSCertificateFile %1/ldap-leaf.crt\n"
+                              "TLSCertificateKeyFile %1/ldap-leaf.key\n"
                               "modulepath /usr/lib/ldap\nmoduleload back_mdb\ndatabase mdb\n"
                               "suffix \"dc=brevane,dc=test\"\nrootdn \"cn=admin,dc=brevane,dc=test\"\nrootpw secret\n"
                               "directory %1/db\nmaxsize 10485760\nsizelimit 500\n")
@@ -215,14 +223,16 @@ void TalvioDirectoriesTest::initTestCase() {
     slapadd.start("/usr/sbin/slapadd", {"-f", conf.fileName(), "-l", ldif.fileName()});
     QVERIFY(slapadd.waitForFinished(30000));
     QCOMPARE(slapadd.exitCode(), 0);
-    int port = 0;
+    int port = 0, tlsPort = 0;
     {
-        talvio_test::PortReservation reservation;
+        talvio_test::PortReservation reservation, tlsReservation;
         port = reservation.port();
+        tlsPort = tlsReservation.port();
     }
     mLdapUrl = QStringLiteral("ldap://127.0.0.1:%1").arg(port);
+    mLdapsUrl = QStringLiteral("ldaps://127.0.0.1:%1").arg(tlsPort);
     mSlapd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mSlapd.start("/usr/sbin/slapd", {"-f", conf.fileName(), "-h", mLdapUrl + "/", "-d", "0"});
+    mSlapd.start("/usr/sbin/slapd", {"-f", conf.fileName(), "-h", mLdapUrl + "/ " + mLdapsUrl + "/", "-d", "0"});
     QVERIFY(mSlapd.waitForStarted());
     auto ready = [this] {
         QProcess probe;
@@ -303,10 +313,40 @@ void TalvioDirectoriesTest::ldapLimitAndBind() {
     dir->enable(false);
     QVERIFY(search(core, "mart", ldap).empty());
 
-    // StartTLS asked of a server that has no TLS: refused, no clear-text fallback.
+    // StartTLS with a certificate the core does not trust (no root CA given): refused, no clear-text fallback.
     dir->enable(true);
     dir->getLdapRemoteContactDirectory()->enableTls(true);
     QVERIFY(search(core, "mart", ldap).empty());
+}
+
+void TalvioDirectoriesTest::ldapTls_data() {
+    QTest::addColumn<bool>("ldaps");
+    QTest::addColumn<QString>("authority");
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("StartTLS, server's authority") << false << "ldap" << true << true;
+    QTest::newRow("StartTLS, another authority") << false << "other" << true << false;
+    QTest::newRow("ldaps, server's authority") << true << "ldap" << true << true;
+    QTest::newRow("ldaps, another authority") << true << "other" << true << false;
+    QTest::newRow("ldaps, verification off") << true << "other" << false << true;
+}
+
+// TLS with the core's root CA: the server's certificate is checked against it.
+void TalvioDirectoriesTest::ldapTls() {
+    QFETCH(bool, ldaps);
+    QFETCH(QString, authority);
+    QFETCH(bool, verify);
+    QFETCH(bool, found);
+    auto core = newCore("ldap-tls");
+    core->setRootCa(mDir.filePath("ldap/" + authority + "-ca.pem").toStdString());
+    auto dir = addLdap(core);
+    dir->setServerUrl((ldaps ? mLdapsUrl : mLdapUrl).toStdString());
+    dir->getLdapRemoteContactDirectory()->enableTls(true);
+    dir->getLdapRemoteContactDirectory()->setServerCertificatesVerificationMode(
+            verify ? Ldap::CertVerificationMode::Default : Ldap::CertVerificationMode::Disabled);
+    const auto results = search(core, "alice", static_cast<int>(MagicSearch::Source::LdapServers));
+    QCOMPARE(names(results), found ? QStringList{"Alice Martin"} : QStringList{});
+    core->removeRemoteContactDirectory(dir);
 }
 
 void TalvioDirectoriesTest::directoriesKeptInConfiguration() {
