@@ -50,6 +50,7 @@ void FriendsManager::forgetFriend(const std::shared_ptr<talvio::Friend> &f, bool
     // again through a second key.
     if (includingKnown) removeFriendEntries(mKnownFriends, f);
     removeFriendEntries(mUnknownFriends, f);
+    mUnknownOrder.removeIf([this](const QString &key) { return !mUnknownFriends.contains(key); });
     if (auto address = f->getAddress()) removeOtherAddress(QString::fromStdString(address->asStringUriOnly()));
 }
 
@@ -64,6 +65,9 @@ void FriendsManager::appendOtherAddress(const QString &address) {
         qDebug() << "friend is already in other addresses, return";
         return;
     }
+    // Any caller's address lands here: the oldest go first beyond the bound.
+    while (mOtherAddresses.size() >= MaxPeerEntries)
+        mOtherAddresses.removeFirst();
     mOtherAddresses.append(address);
 }
 
@@ -111,13 +115,21 @@ void FriendsManager::appendUnknownFriend(const std::shared_ptr<const talvio::Add
         qDebug() << "friend is already in unkonwn list, return";
         return;
     }
+    // Directory answers for callers' addresses: the oldest go first beyond the bound.
+    while (mUnknownOrder.size() >= MaxPeerEntries)
+        mUnknownFriends.remove(mUnknownOrder.takeFirst());
     mUnknownFriends.insert(key, QVariant::fromValue(f));
+    mUnknownOrder.append(key);
 }
 
-void FriendsManager::removeUnknownFriend(const QString &key) { mUnknownFriends.remove(key); }
+void FriendsManager::removeUnknownFriend(const QString &key) {
+    mUnknownFriends.remove(key);
+    mUnknownOrder.removeAll(key);
+}
 
 void FriendsManager::clearMaps() {
     mKnownFriends.clear();
     mUnknownFriends.clear();
+    mUnknownOrder.clear();
     mOtherAddresses.clear();
 }

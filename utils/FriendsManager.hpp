@@ -53,9 +53,13 @@ public:
     // other addresses.
     void clearMaps();
 
+    // Entries kept at most in the unknown friends and in the other addresses, both fed by remote parties.
+    static constexpr int MaxPeerEntries = 2000;
+
 protected:
     QVariantMap mKnownFriends;
     QVariantMap mUnknownFriends;
+    QStringList mUnknownOrder; // keys of mUnknownFriends, oldest first
     QStringList mOtherAddresses;
 
 private:

@@ -1,12 +1,12 @@
 // The LDAP directory model and the CardDAV address-book model, core and list, against a real SIP core run by
 // CoreModel on its own thread and the test's CardDAV server on 127.0.0.1.
 #include "bridge/Thread.hpp"
-#include "common/CoreModelFixture.hpp"
 #include "contacts/CarddavCore.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavList.hpp"
 #include "contacts/CarddavModel.hpp"
 #include "contacts/CarddavProxy.hpp"
+#include "contacts/ContactsTestSupport.hpp"
 #include "contacts/LdapModel.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -25,29 +25,17 @@ class TestContactsDirectories : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
-    QThread mSipThread;
-    std::shared_ptr<CoreModel> mModel;
-    std::shared_ptr<SettingsModel> mSettings;
+    contactstest::SipCoreThread mSip;
     QProcess mServer;
     QString mUrl;
     QDir mBooks;
 
-    template <class F> void runOnSipThread(F function) {
-        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
-    }
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
-        mSipThread.start();
-        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
-        bool started = false;
-        runOnSipThread([&]() {
-            started = mModel->start();
-            mSettings = SettingsModel::create();
-        });
-        QVERIFY(started);
+        QVERIFY(mSip.start(mDir));
         QDir().mkpath(mDir.filePath("books"));
         mBooks = QDir(mDir.filePath("books"));
         QFile card(mBooks.filePath("ann.vcf"));
@@ -64,20 +52,14 @@ private Q_SLOTS:
     void cleanupTestCase() {
         mServer.closeWriteChannel();
         if (!mServer.waitForFinished(3000)) mServer.kill();
-        runOnSipThread([this]() {
-            mSettings.reset();
-            mModel->stop();
-        });
-        mModel.reset();
-        mSipThread.quit();
-        QVERIFY(mSipThread.wait(10000));
+        QVERIFY(mSip.stop());
     }
 
     // A new directory has the usual defaults and is not searched until saved; a save carries every value of the
     // directory it replaces (enabled flag, delay and server address among them) and drops the local LDAP copies.
     void ldapSaveKeepsValues() {
         runOnSipThread([this]() {
-            auto core = mModel->getCore();
+            auto core = mSip.model()->getCore();
             auto model = Utils::makeQObject_ptr<LdapModel>(nullptr);
             QVERIFY(model->getEnabled());
             QVERIFY(model->getTls());
@@ -151,7 +133,7 @@ private Q_SLOTS:
         QVERIFY2(saved.at(0).at(0).toBool(), qPrintable(saved.at(0).at(1).toString()));
 
         runOnSipThread([this]() {
-            auto list = mModel->getCore()->getFriendListByName("Team");
+            auto list = mSip.model()->getCore()->getFriendListByName("Team");
             QVERIFY(list);
             QCOMPARE(list->getType(), talvio::FriendList::Type::CardDAV);
             QCOMPARE(list->getFriends().size(), size_t(1));
@@ -159,7 +141,7 @@ private Q_SLOTS:
             QVERIFY(forNew);
             QCOMPARE(forNew->getDisplayName(), std::string("Team"));
             int scoped = 0;
-            for (const auto &info : mModel->getCore()->getAuthInfoList())
+            for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
                 if (info->getUsername() == "user" && info->getDomain() == "127.0.0.1") ++scoped;
             QCOMPARE(scoped, 1);
         });
@@ -175,8 +157,8 @@ private Q_SLOTS:
         core->remove();
         QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 0, 5000);
         runOnSipThread([this]() {
-            QVERIFY(!mModel->getCore()->getFriendListByName("Team"));
-            for (const auto &info : mModel->getCore()->getAuthInfoList())
+            QVERIFY(!mSip.model()->getCore()->getFriendListByName("Team"));
+            for (const auto &info : mSip.model()->getCore()->getAuthInfoList())
                 QVERIFY(info->getDomain() != "127.0.0.1");
         });
     }
@@ -196,10 +178,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
         QVERIFY(!saved.at(0).at(0).toBool());
         runOnSipThread([this]() {
-            auto list = mModel->getCore()->getFriendListByName("Nowhere");
+            auto list = mSip.model()->getCore()->getFriendListByName("Nowhere");
             QVERIFY(list);
             QVERIFY(list->getFriends().empty());
-            mModel->getCore()->removeFriendList(list);
+            mSip.model()->getCore()->removeFriendList(list);
         });
     }
 };

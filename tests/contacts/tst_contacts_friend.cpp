@@ -2,11 +2,10 @@
 // thread: a new contact saved, edits after that first save, labels of phone numbers, the star, undo, merge into an
 // existing contact and removal.
 #include "bridge/Thread.hpp"
-#include "common/CoreModelFixture.hpp"
+#include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/FriendModel.hpp"
-#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -21,13 +20,9 @@ class TestContactsFriend : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
-    QThread mSipThread;
-    std::shared_ptr<CoreModel> mModel;
-    std::shared_ptr<SettingsModel> mSettings;
+    contactstest::SipCoreThread mSip;
 
-    template <class F> void runOnSipThread(F function) {
-        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
-    }
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
     // The application friend with that address, read on the SIP-core thread.
     struct Stored {
@@ -70,26 +65,10 @@ class TestContactsFriend : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
-        mSipThread.start();
-        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
-        bool started = false;
-        runOnSipThread([&]() {
-            started = mModel->start();
-            mSettings = SettingsModel::create();
-        });
-        QVERIFY(started);
+        QVERIFY(mSip.start(mDir));
     }
 
-    void cleanupTestCase() {
-        runOnSipThread([this]() {
-            mSettings.reset();
-            mModel->stop();
-        });
-        mModel.reset();
-        mSipThread.quit();
-        QVERIFY(mSipThread.wait(10000));
-    }
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
 
     // A new contact saved, then edited again: every later edit reaches the friend, labels included; the star
     // keeps them; undo brings back the saved values; removal tells the contact.

@@ -2,12 +2,11 @@
 // thread: results as contacts, kinds of contact kept by the filter types, listed and exact matches first, the PBX
 // phonebook merged, superseded searches dropped, contacts created elsewhere joining the rows.
 #include "bridge/Thread.hpp"
-#include "common/CoreModelFixture.hpp"
+#include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
 #include "contacts/MagicSearchProxy.hpp"
-#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -22,13 +21,9 @@ class TestContactsSearch : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
-    QThread mSipThread;
-    std::shared_ptr<CoreModel> mModel;
-    std::shared_ptr<SettingsModel> mSettings;
+    contactstest::SipCoreThread mSip;
 
-    template <class F> void runOnSipThread(F function) {
-        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
-    }
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
     static std::shared_ptr<talvio::Friend> makeFriend(const std::shared_ptr<talvio::Core> &core, const char *name,
                                                       const char *address, const char *phone = nullptr) {
@@ -59,14 +54,9 @@ class TestContactsSearch : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
-        mSipThread.start();
-        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
-        bool started = false;
+        QVERIFY(mSip.start(mDir));
         runOnSipThread([&]() {
-            started = mModel->start();
-            mSettings = SettingsModel::create();
-            auto core = mModel->getCore();
+            auto core = mSip.model()->getCore();
             auto list = ToolModel::getAppFriendList();
             list->addFriend(makeFriend(core, "Alice Martin", "sip:alice@example.org", "+33 1 23 45 67 89"));
             list->addFriend(makeFriend(core, "Ali", "sip:ali@example.org"));
@@ -77,18 +67,9 @@ private Q_SLOTS:
             phonebook->addFriend(makeFriend(core, "Reception", nullptr, "+33 1 00 00 00 01"));
             phonebook->addFriend(makeFriend(core, "Zed Phonebook", nullptr, "+33 1 00 00 00 99"));
         });
-        QVERIFY(started);
     }
 
-    void cleanupTestCase() {
-        runOnSipThread([this]() {
-            mSettings.reset();
-            mModel->stop();
-        });
-        mModel.reset();
-        mSipThread.quit();
-        QVERIFY(mSipThread.wait(10000));
-    }
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
 
     void defaults() {
         MagicSearchProxy proxy;
@@ -184,10 +165,10 @@ private Q_SLOTS:
         const int before = proxy.getList()->rowCount();
         QSignalSpy created(&proxy, &MagicSearchProxy::localFriendCreated);
         runOnSipThread([this]() {
-            auto f = makeFriend(mModel->getCore(), "Bob New", "sip:bob.new@example.org");
+            auto f = makeFriend(mSip.model()->getCore(), "Bob New", "sip:bob.new@example.org");
             ToolModel::getAppFriendList()->addFriend(f);
-            Q_EMIT mModel->friendCreated(f);
-            Q_EMIT mModel->friendCreatedByUser(f);
+            Q_EMIT mSip.model()->friendCreated(f);
+            Q_EMIT mSip.model()->friendCreatedByUser(f);
         });
         QVERIFY(created.wait(5000));
         QCOMPARE(proxy.getList()->rowCount(), before + 1);

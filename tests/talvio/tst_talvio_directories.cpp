@@ -177,6 +177,11 @@ private:
                        {core}, [&] { return waiter->finished(); }, 60000) &&
                waiter->statuses.back() == FriendList::SyncStatus::Successful;
     }
+    // The server's address book emptied.
+    void clearBooks() {
+        for (const auto &name : mBooks.entryList(QDir::Files))
+            mBooks.remove(name);
+    }
     void writeCard(const QString &file, const QByteArray &data) {
         QFile f(mBooks.filePath(file));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -375,8 +380,7 @@ void TalvioDirectoriesTest::directoriesKeptInConfiguration() {
 }
 
 void TalvioDirectoriesTest::carddavSync() {
-    for (const auto &name : mBooks.entryList(QDir::Files))
-        mBooks.remove(name);
+    clearBooks();
     writeCard("bob.vcf", card("bob", "Bob Server", "sip:bob@pbx.test"));
     writeCard("carol.vcf", card("carol", "Carol Server", "sip:carol@pbx.test"));
     auto core = newCore("carddav");
@@ -446,8 +450,7 @@ void TalvioDirectoriesTest::carddavSync() {
 }
 
 void TalvioDirectoriesTest::carddavServerErrorChangesNothing() {
-    for (const auto &name : mBooks.entryList(QDir::Files))
-        mBooks.remove(name);
+    clearBooks();
     writeCard("frank.vcf", card("frank", "Frank", "sip:frank@pbx.test"));
     auto core = newCore("carddav-error");
     auto list = addBook(core, mCarddavUrl + "books/user/contacts/");
@@ -479,8 +482,7 @@ void TalvioDirectoriesTest::carddavServerErrorChangesNothing() {
 }
 
 void TalvioDirectoriesTest::searchAcrossSources() {
-    for (const auto &name : mBooks.entryList(QDir::Files))
-        mBooks.remove(name);
+    clearBooks();
     writeCard("alice.vcf", card("alice", "Alice Marbook", "sip:alice@pbx.test"));
     writeCard("martha.vcf", card("martha", "Martha Book", "sip:martha@pbx.test"));
     auto core = newCore("search-all");

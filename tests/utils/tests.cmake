@@ -85,3 +85,8 @@ brevane_add_test(tst_utils_async
 brevane_add_test(tst_chat_actions
   SOURCES ${TEST_DIR}/tst_chat_actions.cpp
   LIBS brevane_app ${TOOLMODEL_CALLS_LIBS} brevane_media TIMEOUT 180)
+
+# The cache of contacts by address.
+brevane_add_test(tst_friends_manager
+  SOURCES ${TEST_DIR}/tst_friends_manager.cpp
+  LIBS brevane_utils brevane_sipcore talvio)

@@ -439,16 +439,6 @@ SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
     return out;
 }
 
-template <typename F> void tellListeners(const std::shared_ptr<FriendList> &list, F call) {
-    std::list<std::shared_ptr<FriendListListener>> listeners;
-    {
-        std::lock_guard lock(list->d->listenersMutex);
-        listeners = list->d->listeners;
-    }
-    for (const auto &l : listeners)
-        call(*l);
-}
-
 // Brings the list in line with the outcome, on the core's thread.
 void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out,
            const std::list<std::pair<std::string, std::string>> &deletedSent) {
@@ -523,11 +513,11 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out,
     }
     if (db) db->exec("COMMIT", "CardDAV");
     for (const auto &f : created)
-        tellListeners(list, [&](FriendListListener &l) { l.onContactCreated(list, f); });
+        forEachListener(list, [&](FriendListListener &l) { l.onContactCreated(list, f); });
     for (const auto &[f, old] : updated)
-        tellListeners(list, [&](FriendListListener &l) { l.onContactUpdated(list, f, old); });
+        forEachListener(list, [&](FriendListListener &l) { l.onContactUpdated(list, f, old); });
     for (const auto &f : removed)
-        tellListeners(list, [&](FriendListListener &l) { l.onContactDeleted(list, f); });
+        forEachListener(list, [&](FriendListListener &l) { l.onContactDeleted(list, f); });
     if (!created.empty() || !removed.empty()) list->updateSubscriptions();
 }
 
@@ -540,11 +530,12 @@ void FriendList::synchronizeFriendsFromServer() {
         log::warning("CardDAV: list \"" + d->name + "\" not synchronised: " + why);
         if (d->corePrivate && core)
             d->corePrivate->post([self, why](const std::shared_ptr<Core> &) {
-                tellListeners(self,
-                              [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Failure, why); });
+                forEachListener(self,
+                                [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Failure, why); });
             });
         else
-            tellListeners(self, [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Failure, why); });
+            forEachListener(self,
+                            [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Failure, why); });
     };
     if (!d->corePrivate || !core) return fail("the list is not in a running core");
     if (d->type != Type::CardDAV) return fail("the list is not a CardDAV address book");
@@ -577,7 +568,7 @@ void FriendList::synchronizeFriendsFromServer() {
     d->syncing = true;
     log::message("CardDAV: synchronising list \"" + d->name + "\" with " + http::forLog(d->uri));
     d->corePrivate->post([self](const std::shared_ptr<Core> &) {
-        tellListeners(self, [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Started, ""); });
+        forEachListener(self, [&](FriendListListener &l) { l.onSyncStatusChanged(self, SyncStatus::Started, ""); });
     });
     auto *corePrivate = d->corePrivate;
     auto &store = directoriesOf(*corePrivate);
@@ -592,12 +583,12 @@ void FriendList::synchronizeFriendsFromServer() {
             if (outcome->ok) {
                 log::message("CardDAV: list \"" + list->d->name + "\" synchronised (" +
                              std::to_string(outcome->listing.size()) + " cards)");
-                tellListeners(list, [&](FriendListListener &l) {
+                forEachListener(list, [&](FriendListListener &l) {
                     l.onSyncStatusChanged(list, SyncStatus::Successful, "Synchronization successful");
                 });
             } else {
                 log::warning("CardDAV: list \"" + list->d->name + "\" not synchronised: " + outcome->message);
-                tellListeners(list, [&](FriendListListener &l) {
+                forEachListener(list, [&](FriendListListener &l) {
                     l.onSyncStatusChanged(list, SyncStatus::Failure, outcome->message);
                 });
             }

@@ -62,16 +62,6 @@ void unstoreList(FriendList &list) {
         f->d->storageId = 0;
 }
 
-template <typename F> void forEachListener(const std::shared_ptr<FriendList> &list, F call) {
-    std::list<std::shared_ptr<FriendListListener>> listeners;
-    {
-        std::lock_guard lock(list->d->listenersMutex);
-        listeners = list->d->listeners;
-    }
-    for (const auto &l : listeners)
-        call(*l);
-}
-
 } // namespace
 
 std::string normalizePhoneNumber(const std::string &number) {

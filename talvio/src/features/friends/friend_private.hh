@@ -57,6 +57,18 @@ struct FriendStore {
     bool loaded = false; // the database's lists were read (once per core)
 };
 
+/// Calls each listener of the list (a copy of the listeners taken under their lock, so a callback may add or remove
+/// listeners).
+template <typename F> void forEachListener(const std::shared_ptr<FriendList> &list, F call) {
+    std::list<std::shared_ptr<FriendListListener>> listeners;
+    {
+        std::lock_guard lock(list->d->listenersMutex);
+        listeners = list->d->listeners;
+    }
+    for (const auto &l : listeners)
+        call(*l);
+}
+
 /// Database writes (friend_list.cc); each does nothing without an open database or for a list not stored. A friend
 /// of a CardDAV list stored for a local change (not fromServer) is marked to be sent at the next synchronisation.
 void storeFriend(const std::shared_ptr<Friend> &f, bool fromServer = false);

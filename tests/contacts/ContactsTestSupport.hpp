@@ -1,0 +1,50 @@
+#pragma once
+// What the contacts tests share: a real SIP core run by CoreModel on a thread of its own, with the settings model.
+
+#include "common/CoreModelFixture.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+namespace contactstest {
+
+class SipCoreThread {
+public:
+    // Starts the core on the loopback interface with its files in dir; false when it does not start.
+    bool start(const QTemporaryDir &dir) {
+        if (!coretest::prepareFolder(dir, coretest::LoopbackSip)) return false;
+        mThread.start();
+        mModel = CoreModel::create(dir.filePath("talviorc"), &mThread);
+        bool started = false;
+        run([&]() {
+            started = mModel->start();
+            mSettings = SettingsModel::create();
+        });
+        return started;
+    }
+    // Stops the core and its thread; false when the thread does not end.
+    bool stop() {
+        run([this]() {
+            mSettings.reset();
+            mModel->stop();
+        });
+        mModel.reset();
+        mThread.quit();
+        return mThread.wait(10000);
+    }
+    // Runs the function on the SIP-core thread and waits for it.
+    template <class F> void run(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+    const std::shared_ptr<CoreModel> &model() const { return mModel; }
+
+private:
+    QThread mThread;
+    std::shared_ptr<CoreModel> mModel;
+    std::shared_ptr<SettingsModel> mSettings;
+};
+
+} // namespace contactstest
