@@ -440,8 +440,16 @@ SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
 }
 
 // Brings the list in line with the outcome, on the core's thread.
-void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out,
-           const std::list<std::pair<std::string, std::string>> &deletedSent) {
+void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, const SyncJob &job) {
+    const auto &deletedSent = job.deleted;
+    // Cards edited here while the synchronisation ran: still to be sent, and not overwritten by the server's.
+    std::map<Friend *, std::string> sent;
+    for (const auto &card : job.local)
+        sent[card.key] = card.dirty ? card.vcard : std::string();
+    auto editedMeanwhile = [&](const Friend &f) {
+        auto it = sent.find(const_cast<Friend *>(&f));
+        return f.d->davDirty && (it == sent.end() || it->second.empty() || it->second != f.d->vcard->asVcard4String());
+    };
     const auto core = list->getCore();
     Database *db =
             list->d->corePrivate && list->d->storage && list->d->corePrivate->db ? &list->d->corePrivate->db : nullptr;
@@ -455,7 +463,7 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out,
         if (it == byKey.end()) continue;
         it->second->d->davHref = place.first;
         it->second->d->davEtag = place.second;
-        it->second->d->davDirty = false;
+        it->second->d->davDirty = editedMeanwhile(*it->second);
         if (db) storeDavState(*db, *list, *it->second);
     }
     if (out.deletionsDone) {
@@ -480,6 +488,7 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out,
         }
         const std::string etag = card.etag.empty() ? out.listing.at(href) : card.etag;
         auto it = byHref.find(href);
+        if (it != byHref.end() && editedMeanwhile(*it->second)) continue; // the next synchronisation sends it
         if (it != byHref.end()) {
             auto f = it->second;
             auto old = std::make_shared<Friend>(core, f->d->vcard->clone());
@@ -579,7 +588,7 @@ void FriendList::synchronizeFriendsFromServer() {
             auto list = weak.lock();
             if (!list) return;
             list->d->syncing = false;
-            apply(list, *outcome, job->deleted);
+            apply(list, *outcome, *job);
             if (outcome->ok) {
                 log::message("CardDAV: list \"" + list->d->name + "\" synchronised (" +
                              std::to_string(outcome->listing.size()) + " cards)");
