@@ -45,6 +45,8 @@ MagicSearchList::~MagicSearchList() {
     Thread::mustBeInMainThread("~" + getClassName());
     mCoreModelConnection.reset();
     mModelConnection.reset();
+    // The search model holds itself as its search's listener until asked to let go.
+    if (mMagicSearch) Q_EMIT mMagicSearch->removeListener();
     mMagicSearch.reset();
 }
 
