@@ -1,6 +1,7 @@
 // The contact core (FriendCore) with its model (FriendModel) over a real SIP core run by CoreModel on its own
 // thread: a new contact saved, edits after that first save, labels of phone numbers, the star, undo, merge into an
 // existing contact and removal.
+#include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
@@ -8,9 +9,12 @@
 #include "contacts/FriendModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
 
 #include "talvio/talvio.hh"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -156,6 +160,40 @@ private Q_SLOTS:
         core->setJob("Agent");
         QVERIFY(saveAndWait(core));
         QCOMPARE(stored("sip:dana@example.org").job, QStringLiteral("Agent"));
+    }
+
+    // A picture replaced: the old avatar file goes only when it is a plain file of the avatars folder; a photo
+    // that names another place (as a card from a server may) deletes nothing.
+    void avatarReplacement_data() {
+        QTest::addColumn<QString>("oldPicture");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("avatar file") << "image://avatar/old.png" << true;
+        QTest::newRow("parent reference") << "image://avatar/../victim.png" << false;
+        QTest::newRow("nested path") << "image://avatar/sub/old.png" << false;
+        QTest::newRow("file address") << QUrl::fromLocalFile(mDir.filePath("victim.png")).toString() << false;
+    }
+    void avatarReplacement() {
+        QFETCH(QString, oldPicture);
+        QFETCH(bool, deleted);
+        const QString avatars = Paths::getAvatarsDirPath();
+        QDir().mkpath(avatars + "sub");
+        const QString target = oldPicture.startsWith("image://avatar/") ? QDir::cleanPath(avatars + oldPicture.mid(15))
+                                                                        : QUrl(oldPicture).toLocalFile();
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        runOnSipThread([&]() {
+            auto f = mSip.model()->getCore()->createFriend();
+            f->setName("Pic");
+            f->setPhoto(oldPicture.toStdString());
+            auto model = Utils::makeQObject_ptr<FriendModel>(f);
+            QSignalSpy changed(model.get(), &FriendModel::pictureUriChanged);
+            model->setPictureUri("image://avatar/new.png");
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(QString::fromStdString(f->getPhoto()), QStringLiteral("image://avatar/new.png"));
+        });
+        QCOMPARE(QFile::exists(target), !deleted);
+        QFile::remove(target);
     }
 
     // An address the SIP core cannot read is refused and changes nothing.
