@@ -163,6 +163,40 @@ private Q_SLOTS:
         });
     }
 
+    // The books listed in display-name order (case-sensitive: capitals first); removing what the proxy shows takes
+    // every book out of the SIP core.
+    void carddavBooksSortedAndRemoved() {
+        runOnSipThread([this]() {
+            auto core = mSip.model()->getCore();
+            for (const char *name : {"beta", "Alpha", "alpha"}) {
+                auto list = core->createFriendList();
+                list->setType(talvio::FriendList::Type::CardDAV);
+                list->setDisplayName(name);
+                core->addFriendList(list);
+            }
+            auto other = core->createFriendList();
+            other->setDisplayName("not a book");
+            core->addFriendList(other);
+        });
+        CarddavProxy proxy;
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), 3, 5000);
+        QStringList names;
+        for (int i = 0; i < proxy.rowCount(); ++i) {
+            std::unique_ptr<CarddavGui> row(proxy.data(proxy.index(i, 0)).value<CarddavGui *>());
+            names << row->getCore()->getDisplayName();
+        }
+        QCOMPARE(names, (QStringList{"Alpha", "alpha", "beta"}));
+        proxy.removeEntriesWithFilter();
+        QCOMPARE(proxy.getCount(), 0);
+        runOnSipThread([this]() {
+            int books = 0;
+            for (const auto &list : mSip.model()->getCore()->getFriendsLists())
+                if (list->getType() == talvio::FriendList::Type::CardDAV) ++books;
+            QCOMPARE(books, 0);
+            QVERIFY(mSip.model()->getCore()->getFriendListByName("not a book"));
+        });
+    }
+
     // An address without a scheme becomes an https one; a failing synchronisation is reported as such.
     void carddavFailureReported() {
         auto gui = std::make_unique<CarddavGui>();
