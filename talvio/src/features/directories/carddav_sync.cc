@@ -523,8 +523,8 @@ void apply(const std::shared_ptr<FriendList> &list, const SyncOutcome &out, cons
     if (db) db->exec("COMMIT", "CardDAV");
     for (const auto &f : created)
         forEachListener(list, [&](FriendListListener &l) { l.onContactCreated(list, f); });
-    for (const auto &[f, old] : updated)
-        forEachListener(list, [&](FriendListListener &l) { l.onContactUpdated(list, f, old); });
+    for (const auto &change : updated)
+        forEachListener(list, [&](FriendListListener &l) { l.onContactUpdated(list, change.first, change.second); });
     for (const auto &f : removed)
         forEachListener(list, [&](FriendListListener &l) { l.onContactDeleted(list, f); });
     if (!created.empty() || !removed.empty()) list->updateSubscriptions();
