@@ -126,7 +126,7 @@ public:
     QQmlApplicationEngine *getEngine() const override;
     QQuickWindow *getMainWindow() const override;
     void setMainWindow(QQuickWindow *window);
-    QQuickWindow *getCallsWindow() const;
+    QQuickWindow *getCallsWindow() const override;
     QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) override;
     void closeCallsWindow();
     QQuickWindow *getLastActiveWindow() const;

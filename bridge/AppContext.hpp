@@ -35,6 +35,8 @@ public:
     virtual QLocale getLocale() const = 0;
     virtual QQmlApplicationEngine *getEngine() const = 0;
     virtual QQuickWindow *getMainWindow() const = 0;
+    // The calls window when it exists (it is never created here).
+    virtual QQuickWindow *getCallsWindow() const = 0;
     virtual QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) = 0;
     virtual QSystemTrayIcon *getSystemTrayIcon() const = 0;
     virtual Notifier *getNotifier() const = 0;
