@@ -167,7 +167,7 @@ public:
 
     // Lists and settings.
     QSharedPointer<AccountList> getAccountList() const override;
-    void setAccountList(QSharedPointer<AccountList> data);
+    void setAccountList(QSharedPointer<AccountList> data) override;
     Q_INVOKABLE AccountList *getAccounts() const;
     AccountGui *getCurrentAccount();
     QSharedPointer<CallList> getCallList() const override;

@@ -6,6 +6,7 @@
 #include "accounts/AccountDeviceGui.hpp"
 #include "accounts/AccountDeviceProxy.hpp"
 #include "accounts/AccountGui.hpp"
+#include "accounts/AccountProxy.hpp"
 #include "accounts/LoginPage.hpp"
 #include "accounts/RegisterPage.hpp"
 #include "app/Constants.hpp"
@@ -42,6 +43,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<ParticipantDeviceProxy>(uri, 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<AccountGui>(uri, 1, 0, "AccountGui");
     qmlRegisterType<AccountDeviceProxy>(uri, 1, 0, "AccountDeviceProxy");
+    qmlRegisterType<AccountProxy>(uri, 1, 0, "AccountProxy");
     qmlRegisterType<AccountDeviceGui>(uri, 1, 0, "AccountDeviceGui");
     qmlRegisterUncreatableType<AccountCore>(uri, 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
     qmlRegisterUncreatableType<CallCore>(uri, 1, 0, "CallCore", QStringLiteral("Uncreatable"));

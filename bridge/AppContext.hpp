@@ -42,6 +42,7 @@ public:
     virtual Notifier *getNotifier() const = 0;
     virtual QSharedPointer<SettingsCore> getSettings() const = 0;
     virtual QSharedPointer<AccountList> getAccountList() const = 0;
+    virtual void setAccountList(QSharedPointer<AccountList> data) = 0;
     virtual QSharedPointer<CallList> getCallList() const = 0;
     virtual QSharedPointer<ChatList> getChatList() const = 0;
     virtual ChatGui *getCurrentChat() const = 0;
