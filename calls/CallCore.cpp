@@ -46,6 +46,13 @@ bool isPausedState(talvio::Call::State state) {
 
 QString number(double value) { return QString::number(value, 'g', 6); }
 
+// Stores a value that differs from the field's; true when it did.
+template <class T> bool storeChanged(T &field, const T &value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
 QString codecLine(const std::shared_ptr<const talvio::PayloadType> &type) {
     const QString mime = type ? Utils::fromCoreString(type->getMimeType()) : QString();
     const int kHz = type ? type->getClockRate() / 1000 : 0;
@@ -470,30 +477,22 @@ void CallCore::findRemoteFriend(QSharedPointer<CallCore> me) {
 
 void CallCore::setStatus(TalvioEnums::CallStatus status) {
     Thread::mustBeInMainThread(sFunctionName);
-    if (mStatus == status) return;
-    mStatus = status;
-    emit statusChanged(status);
+    if (storeChanged(mStatus, status)) emit statusChanged(status);
 }
 
 void CallCore::setDir(TalvioEnums::CallDir dir) {
     Thread::mustBeInMainThread(sFunctionName);
-    if (mDir == dir) return;
-    mDir = dir;
-    emit dirChanged(dir);
+    if (storeChanged(mDir, dir)) emit dirChanged(dir);
 }
 
 void CallCore::setState(TalvioEnums::CallState state) {
     Thread::mustBeInMainThread(sFunctionName);
-    if (mState == state) return;
-    mState = state;
-    emit stateChanged(state);
+    if (storeChanged(mState, state)) emit stateChanged(state);
 }
 
 void CallCore::setLastErrorMessage(const QString &message) {
     Thread::mustBeInMainThread(sFunctionName);
-    if (mLastErrorMessage == message) return;
-    mLastErrorMessage = message;
-    emit lastErrorMessageChanged();
+    if (storeChanged(mLastErrorMessage, message)) emit lastErrorMessageChanged();
 }
 
 void CallCore::setDuration(int duration) {
@@ -504,53 +503,37 @@ void CallCore::setDuration(int duration) {
 }
 
 void CallCore::setQuality(float quality) {
-    if (mQuality == quality) return; // a NaN never equals: it is always a change
-    mQuality = quality;
-    emit qualityChanged(quality);
+    if (storeChanged(mQuality, quality)) emit qualityChanged(quality);
 }
 
 void CallCore::setSpeakerMuted(bool muted) {
-    if (mSpeakerMuted == muted) return;
-    mSpeakerMuted = muted;
-    emit speakerMutedChanged();
+    if (storeChanged(mSpeakerMuted, muted)) emit speakerMutedChanged();
 }
 
 void CallCore::setMicrophoneMuted(bool muted) {
-    if (mMicrophoneMuted == muted) return;
-    mMicrophoneMuted = muted;
-    emit microphoneMutedChanged();
+    if (storeChanged(mMicrophoneMuted, muted)) emit microphoneMutedChanged();
 }
 
 void CallCore::setPaused(bool paused) {
-    if (mPaused == paused) return;
-    mPaused = paused;
-    emit pausedChanged();
+    if (storeChanged(mPaused, paused)) emit pausedChanged();
 }
 
 void CallCore::setRemoteName(const QString &name) {
-    if (mRemoteName == name) return;
-    mRemoteName = name;
-    emit remoteNameChanged();
+    if (storeChanged(mRemoteName, name)) emit remoteNameChanged();
 }
 
 void CallCore::setTokenVerified(bool verified) {
-    if (mTokenVerified == verified) return;
-    mTokenVerified = verified;
-    emit securityUpdated();
+    if (storeChanged(mTokenVerified, verified)) emit securityUpdated();
 }
 
 void CallCore::setIsMismatch(bool mismatch) {
-    if (mIsMismatch == mismatch) return;
-    mIsMismatch = mismatch;
-    emit securityUpdated();
+    if (storeChanged(mIsMismatch, mismatch)) emit securityUpdated();
 }
 
 TalvioEnums::MediaEncryption CallCore::getEncryption() const { return mEncryption; }
 
 void CallCore::setEncryption(TalvioEnums::MediaEncryption encryption) {
-    if (mEncryption == encryption) return;
-    mEncryption = encryption;
-    emit securityUpdated();
+    if (storeChanged(mEncryption, encryption)) emit securityUpdated();
 }
 
 QString CallCore::getEncryptionString() const {
@@ -571,15 +554,11 @@ QString CallCore::getEncryptionString() const {
 }
 
 void CallCore::setConferenceSecurityLevel(TalvioEnums::ConferenceSecurityLevel level) {
-    if (mConferenceSecurityLevel == level) return;
-    mConferenceSecurityLevel = level;
-    emit conferenceSecurityLevelChanged();
+    if (storeChanged(mConferenceSecurityLevel, level)) emit conferenceSecurityLevelChanged();
 }
 
 void CallCore::setLocalToken(const QString &token) {
-    if (mLocalToken == token) return;
-    mLocalToken = token;
-    emit localTokenChanged();
+    if (storeChanged(mLocalToken, token)) emit localTokenChanged();
 }
 
 void CallCore::setRemoteTokens(const QStringList &tokens) {
@@ -590,9 +569,7 @@ void CallCore::setRemoteTokens(const QStringList &tokens) {
 }
 
 void CallCore::setRemoteVideoEnabled(bool enabled) {
-    if (mRemoteVideoEnabled == enabled) return;
-    mRemoteVideoEnabled = enabled;
-    emit remoteVideoEnabledChanged(enabled);
+    if (storeChanged(mRemoteVideoEnabled, enabled)) emit remoteVideoEnabledChanged(enabled);
 }
 
 void CallCore::setLocalVideoEnabled(bool enabled) {
@@ -610,47 +587,33 @@ void CallCore::setCameraEnabled(bool enabled) {
 }
 
 void CallCore::setRecording(bool recording) {
-    if (mRecording == recording) return;
-    mRecording = recording;
-    emit recordingChanged();
+    if (storeChanged(mRecording, recording)) emit recordingChanged();
 }
 
 void CallCore::setRemoteRecording(bool recording) {
-    if (mRemoteRecording == recording) return;
-    mRemoteRecording = recording;
-    emit remoteRecordingChanged();
+    if (storeChanged(mRemoteRecording, recording)) emit remoteRecordingChanged();
 }
 
 void CallCore::setRecordable(bool recordable) {
-    if (mRecordable == recordable) return;
-    mRecordable = recordable;
-    emit recordableChanged();
+    if (storeChanged(mRecordable, recordable)) emit recordableChanged();
 }
 
 void CallCore::setMicrophoneVolume(float volume) {
-    if (mMicroVolume == volume) return; // a NaN never equals: it is always a change
-    mMicroVolume = volume;
-    emit microphoneVolumeChanged();
+    if (storeChanged(mMicroVolume, volume)) emit microphoneVolumeChanged();
 }
 
 void CallCore::setTransferState(TalvioEnums::CallState state) {
-    if (mTransferState == state) return;
-    mTransferState = state;
-    emit transferStateChanged();
+    if (storeChanged(mTransferState, state)) emit transferStateChanged();
 }
 
 void CallCore::setIsConference(bool isConference) {
     Thread::mustBeInMainThread(sFunctionName);
-    if (mIsConference == isConference) return;
-    mIsConference = isConference;
-    emit isConferenceChanged();
+    if (storeChanged(mIsConference, isConference)) emit isConferenceChanged();
 }
 
 void CallCore::setConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
     Thread::mustBeInMainThread(sFunctionName);
-    if (mConferenceVideoLayout == layout) return;
-    mConferenceVideoLayout = layout;
-    emit conferenceVideoLayoutChanged();
+    if (storeChanged(mConferenceVideoLayout, layout)) emit conferenceVideoLayoutChanged();
 }
 
 void CallCore::setZrtpStats(const ZrtpStats &stats) {
@@ -662,20 +625,14 @@ void CallCore::setZrtpStats(const ZrtpStats &stats) {
 
 void CallCore::setAudioStats(const AudioStats &stats) {
     Thread::mustBeInMainThread(sFunctionName);
-    if (mAudioStats == stats) return;
-    mAudioStats = stats;
-    emit audioStatsChanged();
+    if (storeChanged(mAudioStats, stats)) emit audioStatsChanged();
 }
 
 void CallCore::setVideoStats(const VideoStats &stats) {
     Thread::mustBeInMainThread(sFunctionName);
-    if (mVideoStats == stats) return;
-    mVideoStats = stats;
-    emit videoStatsChanged();
+    if (storeChanged(mVideoStats, stats)) emit videoStatsChanged();
 }
 
 void CallCore::setIsStarted(bool started) {
-    if (mIsStarted == started) return;
-    mIsStarted = started;
-    emit isStartedChanged();
+    if (storeChanged(mIsStarted, started)) emit isStartedChanged();
 }

@@ -8,6 +8,7 @@
 #include "accounts/AccountProxy.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/SipCoreThread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -27,13 +28,10 @@ class TestAccountCore : public QObject {
 
     QTemporaryDir mDir;
     Registrar mRegistrar;
-    QThread mSipThread;
-    std::shared_ptr<CoreModel> mModel;
+    coretest::SipCoreThread mSip;
     std::shared_ptr<talvio::Account> mAlice;
 
-    template <class F> void runOnSipThread(F function) {
-        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
-    }
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
     // The account object of the proxy's default account (the proxy keeps its list alive).
     QSharedPointer<AccountCore> defaultAccount(AccountProxy &proxy) {
@@ -53,26 +51,14 @@ private Q_SLOTS:
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
-        mSipThread.start();
-        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
-        bool started = false;
-        runOnSipThread([&]() {
-            started = mModel->start();
-            SettingsModel::create();
-            mAlice = mRegistrar.addAccount(mModel->getCore(), QStringLiteral("alice"));
-        });
-        QVERIFY(started);
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        runOnSipThread([&]() { mAlice = mRegistrar.addAccount(mSip.core(), QStringLiteral("alice")); });
         QVERIFY(mAlice);
     }
 
     void cleanupTestCase() {
-        runOnSipThread([this]() {
-            mAlice.reset();
-            mModel->stop();
-        });
-        mModel.reset();
-        mSipThread.quit();
-        QVERIFY(mSipThread.wait(10000));
+        runOnSipThread([this]() { mAlice.reset(); });
+        QVERIFY(mSip.stop());
         mRegistrar.stop();
     }
 
@@ -180,7 +166,7 @@ private Q_SLOTS:
     void proxyFiltersAndSorts() {
         std::shared_ptr<talvio::Account> bob;
         runOnSipThread([&]() {
-            auto core = mModel->getCore();
+            auto core = mSip.core();
             auto params = core->createAccountParams();
             params->setIdentityAddress(core->createAddress("sip:Bob@example.org"));
             params->enableRegister(false);
@@ -202,7 +188,7 @@ private Q_SLOTS:
             proxy.setFilterText(c.filter);
             QVERIFY2(proxy.getCount() == c.count, qPrintable(c.filter));
         }
-        runOnSipThread([&]() { mModel->getCore()->removeAccount(bob); });
+        runOnSipThread([&]() { mSip.core()->removeAccount(bob); });
         proxy.setFilterText(QString());
         QTRY_COMPARE(proxy.getCount(), 1);
     }

@@ -8,6 +8,7 @@
 #include "calls/KeyboardShortcuts.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/LoopbackPorts.hpp"
+#include "common/SipCoreThread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -42,21 +43,18 @@ class TestCallCore : public QObject {
     Q_OBJECT
 
     QTemporaryDir mDir;
-    QThread mSipThread;
-    std::shared_ptr<CoreModel> mModel;
+    coretest::SipCoreThread mSip;
     std::shared_ptr<talvio::Core> mPeer;
     QTimer mPeerTimer;
     int mCorePort = 0;
     int mPeerPort = 0;
 
-    template <class F> void runOnSipThread(F function) {
-        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
-    }
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
 
     std::shared_ptr<talvio::Call> firstCall() {
         std::shared_ptr<talvio::Call> call;
         runOnSipThread([&]() {
-            auto calls = mModel->getCore()->getCalls();
+            auto calls = mSip.core()->getCalls();
             if (!calls.empty()) call = calls.front();
         });
         return call;
@@ -64,7 +62,7 @@ class TestCallCore : public QObject {
 
     int coreCalls() {
         int n = 0;
-        runOnSipThread([&]() { n = mModel->getCore()->getCallsNb(); });
+        runOnSipThread([&]() { n = mSip.core()->getCallsNb(); });
         return n;
     }
 
@@ -106,15 +104,8 @@ private Q_SLOTS:
                                  .toUtf8());
         peerConfig.close();
 
-        mSipThread.start();
-        mModel = CoreModel::create(mDir.filePath("talviorc"), &mSipThread);
-        bool started = false;
-        runOnSipThread([&]() {
-            started = mModel->start();
-            SettingsModel::create();
-            mCorePort = mModel->getCore()->getListeningPort(talvio::TransportType::Udp);
-        });
-        QVERIFY(started);
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        runOnSipThread([&]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
         QVERIFY(mCorePort > 0);
 
         mPeer = talvio::Factory::get()->createCore(mDir.filePath("peer.rc").toStdString(), "", nullptr);
@@ -128,16 +119,13 @@ private Q_SLOTS:
         mPeerTimer.stop();
         if (mPeer) mPeer->stop();
         mPeer.reset();
-        runOnSipThread([this]() { mModel->stop(); });
-        mModel.reset();
-        mSipThread.quit();
-        QVERIFY(mSipThread.wait(10000));
+        QVERIFY(mSip.stop());
     }
 
     void cleanup() {
         coretest::MessageLog::uninstall();
         mPeer->terminateAllCalls();
-        runOnSipThread([this]() { mModel->getCore()->terminateAllCalls(); });
+        runOnSipThread([this]() { mSip.core()->terminateAllCalls(); });
         QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
     }
@@ -297,7 +285,7 @@ private Q_SLOTS:
     void declinedCallsAndErrorText() {
         std::shared_ptr<talvio::Call> call;
         runOnSipThread([&]() {
-            call = mModel->getCore()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort).toStdString());
+            call = mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort).toStdString());
         });
         QVERIFY(call);
         auto core = makeCore(call);
