@@ -17,6 +17,7 @@
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryProxy.hpp"
+#include "calls/CallProxy.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
@@ -49,6 +50,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterUncreatableType<CallCore>(uri, 1, 0, "CallCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallHistoryProxy>(uri, 1, 0, "CallHistoryProxy");
     qmlRegisterType<CallGui>(uri, 1, 0, "CallGui");
+    qmlRegisterType<CallProxy>(uri, 1, 0, "CallProxy");
     qmlRegisterType<ChatGui>(uri, 1, 0, "ChatGui");
     qmlRegisterType<ChatMessageGui>(uri, 1, 0, "ChatMessageGui");
     qmlRegisterType<FriendGui>(uri, 1, 0, "FriendGui");

@@ -51,14 +51,7 @@ KeyboardShortcuts::KeyboardShortcuts(QQuickWindow *window) : QObject(nullptr), m
 }
 
 QSharedPointer<CallCore> KeyboardShortcuts::findFirstIncomingCall(const QSharedPointer<CallList> &list) {
-    if (!list) return nullptr;
-    for (const auto &call : list->itemsAs<CallCore>()) {
-        if (!call) continue;
-        const auto value = call->getState();
-        if (value == TalvioEnums::CallState::IncomingReceived || value == TalvioEnums::CallState::IncomingEarlyMedia)
-            return call;
-    }
-    return nullptr;
+    return list ? list->findIncomingCall() : nullptr;
 }
 
 void KeyboardShortcuts::onAcceptActivated() {

@@ -10,3 +10,6 @@ brevane_add_test(tst_keyboardshortcuts
 brevane_add_test(tst_call_core
   SOURCES ${TEST_DIR}/tst_call_core.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)
+brevane_add_test(tst_call_list
+  SOURCES ${TEST_DIR}/tst_call_list.cpp
+  LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)
