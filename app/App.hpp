@@ -211,6 +211,7 @@ public:
                                    const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method);
 
     QMetaObject::Connection onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) override;
+    QMetaObject::Connection onCurrentDateChanged(QObject *receiver, std::function<void()> slot) override;
     QMetaObject::Connection onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) override;
 
     // Link of the "new version available" popup: only http(s) addresses, HTML-escaped; empty otherwise.

@@ -57,4 +57,6 @@ public:
     // The application's announcements, delivered to the receiver's thread while it lives.
     virtual QMetaObject::Connection onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) = 0;
     virtual QMetaObject::Connection onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) = 0;
+    // The calendar date changed (checked every minute).
+    virtual QMetaObject::Connection onCurrentDateChanged(QObject *receiver, std::function<void()> slot) = 0;
 };

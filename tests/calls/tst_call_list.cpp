@@ -2,6 +2,10 @@
 // thread) and a peer SIP core on 127.0.0.1.
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
+#include "calls/CallHistoryCore.hpp"
+#include "calls/CallHistoryGui.hpp"
+#include "calls/CallHistoryList.hpp"
+#include "calls/CallHistoryProxy.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallProxy.hpp"
 #include "common/CoreModelFixture.hpp"
@@ -60,8 +64,15 @@ class TestCallList : public QObject {
         auto peerCall = ring();
         if (!peerCall) return nullptr;
         if (!QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return nullptr;
-        emit mList->getCurrentCallCore()->lAccept(false);
-        if (!QTest::qWaitFor([&]() { return peerCall->getState() == talvio::Call::State::StreamsRunning; }, 8000))
+        auto call = mList->getCurrentCallCore();
+        emit call->lAccept(false);
+        // Both sides run their streams before the test goes on.
+        if (!QTest::qWaitFor(
+                    [&]() {
+                        return peerCall->getState() == talvio::Call::State::StreamsRunning &&
+                               call->getState() == TalvioEnums::CallState::StreamsRunning;
+                    },
+                    8000))
             return nullptr;
         return peerCall;
     }
@@ -217,6 +228,68 @@ private Q_SLOTS:
         QVERIFY(logged("Enter a valid extension or telephone number."));
         QVERIFY(!mList->getCallSession().value("active").toBool());
         QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+    }
+
+    // The history of the default account, newest first: it follows the calls that end, filters literally and
+    // removes entries from the SIP core. Runs last: it gives the core a default account.
+    void historyOfTheDefaultAccount() {
+        CallHistoryProxy proxy;
+        QTest::qWait(100);
+        QCOMPARE(proxy.getCount(), 0); // no default account: no history
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->enableRegister(false);
+            auto account = core->createAccount(params);
+            QCOMPARE(core->addAccount(account), 0);
+            core->setDefaultAccount(account);
+        });
+        // The calls of the tests before were received by this identity.
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.getCount() >= 4, 8000);
+        const int before = proxy.getCount();
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        peerCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), before + 1, 8000);
+        auto newest = proxy.getAt(0).value<CallHistoryGui *>();
+        QVERIFY(newest);
+        auto entry = newest->mCore;
+        delete newest;
+        QVERIFY(!entry->isOutgoing());
+        QCOMPARE(entry->getRemoteAddress(), QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort));
+        QCOMPARE(entry->getDisplayName(), QStringLiteral("Bob Peer"));
+        for (int row = 1; row < proxy.getCount(); ++row) {
+            std::unique_ptr<CallHistoryGui> older(proxy.getAt(row).value<CallHistoryGui *>());
+            QVERIFY(older->getCore()->getDate() <= entry->getDate());
+        }
+        proxy.setFilterText(QStringLiteral("BOB PEER"));
+        QCOMPARE(proxy.getCount(), before + 1);
+        proxy.setFilterText(QStringLiteral("b.b"));
+        QCOMPARE(proxy.getCount(), 0);
+        proxy.setFilterText(QString());
+
+        int logs = -1;
+        mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
+        const int allLogs = logs;
+        QSignalSpy removed(entry.get(), &CallHistoryCore::removed);
+        entry->remove();
+        QTRY_COMPARE(removed.count(), 1);
+        QTRY_COMPARE(proxy.getCount(), before);
+        mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
+        QCOMPARE(logs, allLogs - 1);
+
+        proxy.removeAllEntries();
+        QCOMPARE(proxy.getCount(), 0);
+        QTRY_COMPARE(([&]() {
+                         mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
+                         return logs;
+                     }()),
+                     allLogs - 1 - before);
+        proxy.reload();
+        QTest::qWait(200);
+        QCOMPARE(proxy.getCount(), 0);
     }
 };
 
