@@ -183,6 +183,10 @@ private Q_SLOTS:
         runOnSipThread([&]() { mutedInCore = call->getMicrophoneMuted(); });
         QVERIFY(mutedInCore);
 
+        QVERIFY(core->setProperty("speakerMuted", true));
+        QVERIFY(!core->getSpeakerMuted());
+        QTRY_VERIFY(core->getSpeakerMuted());
+
         emit core->lSendDtmf(QStringLiteral("58"));
         QTRY_COMPARE_WITH_TIMEOUT(recorder->digits, QStringLiteral("5"), 5000);
 
@@ -354,6 +358,10 @@ private Q_SLOTS:
         QCOMPARE(recording.count(), 0);
         QCOMPARE(camera.count(), 0);
         QVERIFY(!core->getRecording());
+
+        // Ending every call is carried out.
+        emit core->lTerminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
     }
 
     // A released core stops its model listening, and the model is then deleted on the SIP-core thread.
