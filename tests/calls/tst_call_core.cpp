@@ -7,7 +7,7 @@
 #include "calls/CallModel.hpp"
 #include "calls/KeyboardShortcuts.hpp"
 #include "common/CoreModelFixture.hpp"
-#include "common/LoopbackPorts.hpp"
+#include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -44,8 +44,8 @@ class TestCallCore : public QObject {
 
     QTemporaryDir mDir;
     coretest::SipCoreThread mSip;
+    coretest::PeerCore mPeerCore;
     std::shared_ptr<talvio::Core> mPeer;
-    QTimer mPeerTimer;
     int mCorePort = 0;
     int mPeerPort = 0;
 
@@ -66,17 +66,7 @@ class TestCallCore : public QObject {
         return n;
     }
 
-    // The peer calls the core; returns the peer's call once the core rings.
-    std::shared_ptr<talvio::Call> ring() {
-        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
-        auto call = mPeer->inviteAddressWithParams(address, mPeer->createCallParams(nullptr));
-        if (!call) return nullptr;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 8000 && call->getState() != talvio::Call::State::OutgoingRinging)
-            QTest::qWait(10);
-        return call->getState() == talvio::Call::State::OutgoingRinging ? call : nullptr;
-    }
+    std::shared_ptr<talvio::Call> ring() { return mPeerCore.ring(QStringLiteral("alice"), mCorePort); }
 
     QSharedPointer<CallCore> makeCore(const std::shared_ptr<talvio::Call> &call) {
         QSharedPointer<CallCore> core;
@@ -94,31 +84,19 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
-        mPeerPort = loopback::unusedPort(SOCK_DGRAM);
-        QFile peerConfig(mDir.filePath("peer.rc"));
-        QVERIFY(peerConfig.open(QIODevice::WriteOnly));
-        peerConfig.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
-                                        "contact=\"Bob Peer\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n")
-                                 .arg(mPeerPort)
-                                 .arg(mDir.filePath("peer.db"))
-                                 .toUtf8());
-        peerConfig.close();
 
         QVERIFY(mSip.start(mDir.filePath("talviorc")));
         runOnSipThread([&]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
         QVERIFY(mCorePort > 0);
 
-        mPeer = talvio::Factory::get()->createCore(mDir.filePath("peer.rc").toStdString(), "", nullptr);
-        QVERIFY(mPeer);
-        QCOMPARE(mPeer->start(), 0);
-        connect(&mPeerTimer, &QTimer::timeout, this, [this]() { mPeer->iterate(); });
-        mPeerTimer.start(10);
+        QVERIFY(mPeerCore.start(mDir));
+        mPeer = mPeerCore.core();
+        mPeerPort = mPeerCore.port();
     }
 
     void cleanupTestCase() {
-        mPeerTimer.stop();
-        if (mPeer) mPeer->stop();
         mPeer.reset();
+        mPeerCore.stop();
         QVERIFY(mSip.stop());
     }
 
