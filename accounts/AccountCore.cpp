@@ -255,7 +255,18 @@ void AccountCore::connectModel() {
             setUnreadMessageNotifications(messages);
         });
     });
-    mirror(&AccountModel::displayNameChanged, &AccountCore::mDisplayName, &AccountCore::displayNameChanged);
+    // An identity without a display name is shown by the name its address gives, as at construction.
+    connection->makeConnectToModel(&AccountModel::displayNameChanged, [this, toCore](QString name) {
+        if (name.isEmpty()) {
+            auto account = mAccountModel->getMonitor();
+            auto params = account ? account->getParams() : nullptr;
+            if (auto identity = params ? params->getIdentityAddress() : nullptr)
+                name = ToolModel::getDisplayName(identity);
+        }
+        toCore([this, name]() {
+            if (storeChanged(mDisplayName, name)) emit displayNameChanged();
+        });
+    });
     connection->makeConnectToModel(&AccountModel::dialPlanChanged, [this, toCore](int index) {
         const QVariantMap plan = mDialPlans.value(index + 1).toMap();
         toCore([this, plan]() {
