@@ -565,8 +565,6 @@ void AccountCore::writeFromModel(const std::shared_ptr<AccountModel> &model) {
 }
 
 void AccountCore::applyFrom(const AccountCore &other) {
-    setUnreadCallNotifications(other.mUnreadCallNotifications);
-    setUnreadMessageNotifications(other.mUnreadMessageNotifications);
     if (storeChanged(mMwiServerAddress, other.mMwiServerAddress)) emit mwiServerAddressChanged();
     if (storeChanged(mVoicemailAddress, other.mVoicemailAddress)) emit voicemailAddressChanged();
     if (storeChanged(mTransport, other.mTransport)) emit transportChanged();
@@ -620,9 +618,15 @@ void AccountCore::save() {
 void AccountCore::undo() {
     if (!mAccountModel || !mAccountModelConnection) return;
     auto temporary = QSharedPointer<AccountCore>(new AccountCore(*this), &QObject::deleteLater);
-    mAccountModelConnection->invokeToModel([this, temporary]() {
+    const int edits = mEdits;
+    mAccountModelConnection->invokeToModel([this, temporary, edits]() {
         temporary->writeFromModel(mAccountModel);
-        mAccountModelConnection->invokeToCore([this, temporary]() { applyFrom(*temporary); });
+        mAccountModelConnection->invokeToCore([this, temporary, edits]() {
+            setUnreadCallNotifications(temporary->mUnreadCallNotifications);
+            setUnreadMessageNotifications(temporary->mUnreadMessageNotifications);
+            // An edit made after the undo was asked for is the newer wish: it stays.
+            if (edits == mEdits) applyFrom(*temporary);
+        });
     });
 }
 

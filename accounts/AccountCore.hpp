@@ -236,7 +236,7 @@ private:
     void connectRequests();
     // Marks an edit: the object is unsaved, and a save already under way no longer covers it.
     void edited();
-    // Replaces this object's model values by those of the temporary (GUI thread).
+    // Replaces this object's connection settings by those of the temporary (GUI thread).
     void applyFrom(const AccountCore &other);
 
     int mVoicemailCount = 0;
