@@ -7,7 +7,10 @@
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
+#include "media/RecorderGui.hpp"
 #include "utils/AccessibilityHelper.hpp"
+#include "utils/DashRectangle.hpp"
+#include "utils/DesktopTools.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
 #include "utils/Utils.hpp"
@@ -77,6 +80,8 @@ namespace ViewTestSupport {
 inline void registerTypes() {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
+    qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
+    qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
     qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
@@ -95,6 +100,9 @@ inline void registerTypes() {
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
+    qmlRegisterSingletonType<DesktopTools>(
+            "DesktopToolsCpp", 1, 0, "DesktopToolsCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new DesktopTools(engine); });
     qmlRegisterSingletonType<AccessibilityHelper>(
             "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });

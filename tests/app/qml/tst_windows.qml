@@ -125,6 +125,8 @@ TestCase {
         var call = callbackComponent.createObject(null)
         window.call = call
         compare(window.call, call)
+        // The in-call surface is built asynchronously.
+        tryVerify(function() { return findChild(window.contentItem, "callLayout") !== null })
         compare(findChild(window.contentItem, "callLayout").call, call)
         verify(typeof window.setupConference === "function")
         verify(typeof window.showInformationPopup === "function")
