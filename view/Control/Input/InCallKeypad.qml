@@ -115,7 +115,7 @@ Rectangle {
     }
 
     component KeyBackground: Rectangle {
-        property Control.AbstractButton button
+        property var button
         color: button.pressed ? "#2878b5" : button.hovered ? "#465565" : "#39414c"
         border.width: 1
         border.color: button.activeFocus ? "#7ec7ff" : "#566170"

@@ -127,7 +127,7 @@ Control.Control {
             Item {
                 id: contentArea
                 width: scrollView.availableWidth
-                implicitHeight: Math.max(contentLoader.item ? contentLoader.item.implicitHeight : 0, scrollView.height)
+                implicitHeight: contentLoader.height
                 Loader {
                     id: contentLoader
                     width: parent.width

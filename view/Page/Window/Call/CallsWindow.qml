@@ -61,9 +61,7 @@ AbstractWindow {
         objectName: "callsModel"
         readonly property var sourceModel: typeof AppCpp !== "undefined" && AppCpp && AppCpp.calls ? AppCpp.calls : null
         property var currentCall: mainWindow.call || null
-        readonly property bool haveCall: sourceModel && sourceModel.haveCall !== undefined
-                                         ? sourceModel.haveCall
-                                         : !!mainWindow.call && !mainWindow.isTerminalCallState(mainWindow.callState)
+        readonly property bool haveCall: !!sourceModel && !!sourceModel.haveCall
         readonly property int count: sourceModel && sourceModel.count !== undefined ? sourceModel.count : (mainWindow.call ? 1 : 0)
         property var callSession: ({ "active": false, "mode": "", "message": "" })
         property bool haveNonAdminMeeting: false
@@ -177,7 +175,8 @@ AbstractWindow {
         } else {
             if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
                 middleItemStackView.replace(inCallItem)
-            mainWindow.call = callsModel.currentCall
+            if (callsModel.currentCall !== mainWindow.call)
+                mainWindow.call = callsModel.currentCall
         }
     }
     function hideEndedCall(endedCore) {
@@ -208,7 +207,7 @@ AbstractWindow {
     function cancelJoinConference() {
         if (!callsModel.haveCall)
             UtilsCpp.closeCallsWindow()
-        else
+        else if (callsModel.currentCall !== mainWindow.call)
             mainWindow.call = callsModel.currentCall
         middleItemStackView.replace(inCallItem)
     }
@@ -494,7 +493,6 @@ AbstractWindow {
         id: inCallItem
         Loader {
             objectName: "inCallItem"
-            asynchronous: true
             sourceComponent: Item {
                 id: surface
                 readonly property var crm: mainWindow.crmModel()
