@@ -48,7 +48,9 @@ Control.Control {
     bottomPadding: Utils.getSizeWithScreenRatio(16)
     height: Utils.getSizeWithScreenRatio(79)
 
-    onSendMessage: {
+    // The page sends what it reads in `text` first; then the composer empties.
+    function requestSend() {
+        sendMessage()
         textAreaHeightSetByUser = false
         if (textArea)
             textArea.clear()
@@ -171,7 +173,7 @@ Control.Control {
                             Keys.onPressed: event => {
                                 if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                                         && !(event.modifiers & Qt.ShiftModifier)) {
-                                    mainItem.sendMessage()
+                                    mainItem.requestSend()
                                     event.accepted = true
                                 }
                             }
@@ -208,7 +210,7 @@ Control.Control {
                             icon.source: mainItem.isEditing ? AppIcons.pencil : AppIcons.paperPlaneRight
                             visible: mainItem.text.length > 0 || mainItem.selectedFilesCount > 0
                             Layout.preferredWidth: visible ? implicitWidth : 0
-                            onClicked: mainItem.sendMessage()
+                            onClicked: mainItem.requestSend()
                         }
                     }
                 }
