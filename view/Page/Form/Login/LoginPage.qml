@@ -30,6 +30,7 @@ LoginLayout {
         contentItem: TextField {
             id: username
             objectName: "usernameField"
+            width: parent.width
         }
     }
     FormItemLayout {
@@ -38,6 +39,7 @@ LoginLayout {
         contentItem: TextField {
             id: password
             objectName: "passwordField"
+            width: parent.width
             hidden: true
         }
     }
@@ -48,6 +50,7 @@ LoginLayout {
         contentItem: TextField {
             id: domain
             objectName: "domainField"
+            width: parent.width
         }
     }
     Text {

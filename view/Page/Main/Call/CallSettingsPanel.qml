@@ -64,6 +64,7 @@ Control.Control {
                     spacing: Utils.getSizeWithScreenRatio(10)
                     Text {
                         Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
                         text: mainItem.headerTitleText
                         color: DefaultStyle.main1_500_main
                         font.pixelSize: Typography.h4.pixelSize
@@ -77,6 +78,7 @@ Control.Control {
                     RoundButton {
                         id: closeButton
                         objectName: "closePanelButton"
+                        Layout.alignment: Qt.AlignVCenter
                         visible: mainItem.closeButtonVisible
                         style: ButtonStyle.noBackground
                         icon.source: AppIcons.closeX

@@ -52,7 +52,7 @@ AbstractWindow {
     property Item firstButtonInBottomTab: startingCall ? endCallButton
                                                        : videoCameraButton.visible && videoCameraButton.enabled
                                                          ? videoCameraButton : audioMicrophoneButton
-    property Item lastButtonInBottomTab: startingCall ? Utils.getLastFocusableItemInItem(controlCallButtons) : endCallButton
+    property Item lastButtonInBottomTab: startingCall ? (Utils.getLastFocusableItemInItem(controlCallButtons) || null) : endCallButton
 
     // The application's calls as the window sees them. Stands in for the call
     // list proxy: the window's own call is the current one, and a second call,
@@ -419,6 +419,7 @@ AbstractWindow {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: Utils.getSizeWithScreenRatio(60) - actionButton.topPadding
                 text: actionButton.actionText
+                wrapMode: Text.NoWrap
                 color: actionButton.enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
                 font.pixelSize: Utils.getSizeWithScreenRatio(12)
                 font.weight: Typography.p2.weight
@@ -431,6 +432,8 @@ AbstractWindow {
     component EnterpriseGridButton: CheckableButton {
         id: tile
         property string actionText
+        Layout.fillWidth: true
+        Layout.minimumWidth: Utils.getSizeWithScreenRatio(60)
         Layout.preferredWidth: Utils.getSizeWithScreenRatio(126)
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(72)
         contentImageColor: enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
@@ -477,6 +480,7 @@ AbstractWindow {
             anchors.topMargin: Utils.getSizeWithScreenRatio(5)
             anchors.horizontalCenter: parent.horizontalCenter
             text: phoneButton.caption
+            wrapMode: Text.NoWrap
             color: mainWindow.callForeground
             font.pixelSize: Utils.getSizeWithScreenRatio(12)
         }
@@ -625,6 +629,8 @@ AbstractWindow {
                         GridLayout {
                             objectName: "actionGrid"
                             Layout.alignment: Qt.AlignHCenter
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: Utils.getSizeWithScreenRatio(3 * 126 + 2 * 10)
                             Layout.topMargin: Utils.getSizeWithScreenRatio(8)
                             columns: 3
                             columnSpacing: Utils.getSizeWithScreenRatio(10)
@@ -1167,6 +1173,9 @@ AbstractWindow {
                 Control.StackView {
                     id: middleItemStackView
                     objectName: "middleItemStackView"
+                    // Sized by the row alone: what it shows never resizes the window's layout.
+                    implicitWidth: 0
+                    implicitHeight: 0
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     initialItem: inCallItem
@@ -1176,6 +1185,7 @@ AbstractWindow {
                     id: rightPanel
                     objectName: "rightPanel"
                     property bool _replacing: false
+                    implicitHeight: 0
                     Layout.fillHeight: true
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(393)
                     Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
@@ -1468,6 +1478,7 @@ AbstractWindow {
                         implicitWidth: Utils.getSizeWithScreenRatio(55)
                         implicitHeight: Utils.getSizeWithScreenRatio(55)
                         style: ButtonStyle.checkable
+                        contentImageColor: mainWindow.callForeground
                         icon.source: AppIcons.verticalDots
                         popup.contentItem: ColumnLayout {
                             spacing: Utils.getSizeWithScreenRatio(5)
