@@ -51,13 +51,28 @@ TestCase {
         }
     }
 
+    // One window for every test, as the program keeps one while calls come and
+    // go; the calls stay with the test case until its end.
+    property var sharedWindow: null
     function createWindow() {
-        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
-        compare(component.status, Component.Ready, component.errorString())
-        var window = component.createObject(null)
-        verify(window)
-        window.show()
-        return window
+        if (!sharedWindow) {
+            var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
+            compare(component.status, Component.Ready, component.errorString())
+            sharedWindow = component.createObject(null)
+            verify(sharedWindow)
+        }
+        sharedWindow.show()
+        return sharedWindow
+    }
+    function releaseWindow(window) {
+        findChild(window.contentItem, "rightPanel").visible = false
+        window.call = null
+        window.callTerminatedByUser = false
+        findChild(window, "autoCloseWindow").stop()
+    }
+    function cleanupTestCase() {
+        if (sharedWindow)
+            sharedWindow.destroy()
     }
     function item(window, name) {
         var found = null
@@ -123,8 +138,7 @@ TestCase {
         var timer = findChild(window, "autoCloseWindow")
         verify(timer.running)
         compare(timer.interval, 1500)
-        window.destroy()
-        call.destroy()
+        releaseWindow(window)
     }
 
     function test_transferAsksFirst() {
@@ -156,8 +170,7 @@ TestCase {
             tryVerify(function () { return findChild(window.contentItem, "transferKeypad") === null })
         }
         compare(shown.requests, ["lTransferCall:205"])
-        window.destroy()
-        shown.destroy()
+        releaseWindow(window)
     }
 
     function test_anotherCallStartsClean() {
@@ -173,9 +186,7 @@ TestCase {
         window.call = second
         compare(window.chat, null)
         compare(zrtp.securityError, false)
-        window.destroy()
-        first.destroy()
-        second.destroy()
+        releaseWindow(window)
     }
 
     function test_displayedRemoteNumber_data() {
@@ -194,8 +205,7 @@ TestCase {
         call.core.remoteAddress = data.address
         window.call = call
         compare(window.displayedRemoteNumber(), data.number)
-        window.destroy()
-        call.destroy()
+        releaseWindow(window)
     }
 
     function test_changeLayout_data() {
@@ -213,7 +223,6 @@ TestCase {
         window.call = call
         window.changeLayout(data.index)
         compare(call.requests, ["layout:" + data.layout])
-        window.destroy()
-        call.destroy()
+        releaseWindow(window)
     }
 }

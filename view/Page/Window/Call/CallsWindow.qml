@@ -387,12 +387,15 @@ AbstractWindow {
 
     // --- Components of this window --------------------------------------------------------------------------
 
-    // The round captioned button of the call control bar.
+    // The round captioned button of the call control bar. Its picture and
+    // caption are drawn here; the button's own content stays empty.
     component CallActionButton: CheckableButton {
         id: actionButton
         property string actionText
+        readonly property string shownIcon: checkedIconUrl.length > 0 && checked ? checkedIconUrl : iconUrl
         Layout.preferredWidth: Utils.getSizeWithScreenRatio(82)
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(80)
+        icon.source: ""
         contentImageColor: enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
         disabledFilterColor: "transparent"
         background: Item {
@@ -405,26 +408,24 @@ AbstractWindow {
                 color: actionButton.backgroundColor
             }
         }
-        contentItem: Item {
-            EffectImage {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: Utils.getSizeWithScreenRatio(11) - actionButton.topPadding
-                width: Utils.getSizeWithScreenRatio(32)
-                height: Utils.getSizeWithScreenRatio(32)
-                imageSource: actionButton.icon.source
-                colorizationColor: actionButton.contentImageColor
-                opacity: actionButton.enabled ? 1 : 0.45
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: Utils.getSizeWithScreenRatio(60) - actionButton.topPadding
-                text: actionButton.actionText
-                wrapMode: Text.NoWrap
-                color: actionButton.enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
-                font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                font.weight: Typography.p2.weight
-                horizontalAlignment: Text.AlignHCenter
-            }
+        EffectImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Utils.getSizeWithScreenRatio(11)
+            width: Utils.getSizeWithScreenRatio(32)
+            height: Utils.getSizeWithScreenRatio(32)
+            imageSource: actionButton.shownIcon
+            colorizationColor: actionButton.contentImageColor
+            opacity: actionButton.enabled ? 1 : 0.45
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Utils.getSizeWithScreenRatio(60)
+            text: actionButton.actionText
+            wrapMode: Text.NoWrap
+            color: actionButton.enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
+            font.pixelSize: Utils.getSizeWithScreenRatio(12)
+            font.weight: Typography.p2.weight
+            horizontalAlignment: Text.AlignHCenter
         }
     }
 
@@ -432,10 +433,12 @@ AbstractWindow {
     component EnterpriseGridButton: CheckableButton {
         id: tile
         property string actionText
+        property string tileIcon
         Layout.fillWidth: true
         Layout.minimumWidth: Utils.getSizeWithScreenRatio(60)
         Layout.preferredWidth: Utils.getSizeWithScreenRatio(126)
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(72)
+        icon.source: ""
         contentImageColor: enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
         disabledFilterColor: "transparent"
         background: Rectangle {
@@ -444,13 +447,15 @@ AbstractWindow {
             border.width: 1
             border.color: tile.checked ? "#4ca3d9" : "#555a61"
         }
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.centerIn: parent
+            width: parent.width - Utils.getSizeWithScreenRatio(8)
             spacing: Utils.getSizeWithScreenRatio(5)
             EffectImage {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(25)
                 Layout.preferredHeight: Layout.preferredWidth
-                imageSource: tile.icon.source
+                imageSource: tile.tileIcon
                 colorizationColor: tile.contentImageColor
             }
             Text {
@@ -639,7 +644,7 @@ AbstractWindow {
                                 objectName: "holdTile"
                                 checked: !!(mainWindow.callCore && mainWindow.callCore.paused)
                                 actionText: checked ? qsTr("Resume") : qsTr("Hold")
-                                icon.source: checked ? AppIcons.play : AppIcons.phonePause
+                                tileIcon: checked ? AppIcons.play : AppIcons.phonePause
                                 onClicked: {
                                     var target = mainWindow.activeCallForControl()
                                     if (target && target.core)
@@ -650,53 +655,53 @@ AbstractWindow {
                                 objectName: "muteTile"
                                 checked: !!(mainWindow.callCore && mainWindow.callCore.microphoneMuted)
                                 actionText: checked ? qsTr("Unmute") : qsTr("Mute")
-                                icon.source: checked ? AppIcons.microphoneSlash : AppIcons.microphone
+                                tileIcon: checked ? AppIcons.microphoneSlash : AppIcons.microphone
                                 onClicked: if (mainWindow.call) mainWindow.requestOnCall(mainWindow.call, "lSetMicrophoneMuted",
                                                                                          [!mainWindow.callCore.microphoneMuted])
                             }
                             EnterpriseGridButton {
                                 objectName: "keypadTile"
                                 actionText: qsTr("Keypad")
-                                icon.source: AppIcons.dialer
+                                tileIcon: AppIcons.dialer
                                 onClicked: mainWindow.toggleDialer()
                             }
                             EnterpriseGridButton {
                                 objectName: "transferTile"
                                 actionText: qsTr("Transfer")
-                                icon.source: AppIcons.transferCall
+                                tileIcon: AppIcons.transferCall
                                 onClicked: mainWindow.showPanel(callTransferPanel)
                             }
                             EnterpriseGridButton {
                                 objectName: "addCallTile"
                                 actionText: qsTr("Add Call")
-                                icon.source: AppIcons.newCall
+                                tileIcon: AppIcons.newCall
                                 enabled: mainWindow.addCallAvailable
                                 onClicked: mainWindow.showPanel(addCallPanel)
                             }
                             EnterpriseGridButton {
                                 objectName: "callsTile"
                                 actionText: qsTr("Calls")
-                                icon.source: AppIcons.callList
+                                tileIcon: AppIcons.callList
                                 onClicked: mainWindow.showPanel(callListPanel)
                             }
                             EnterpriseGridButton {
                                 objectName: "chatTile"
                                 actionText: qsTr("Chat")
-                                icon.source: AppIcons.chatTeardropText
+                                tileIcon: AppIcons.chatTeardropText
                                 enabled: !SettingsCpp.disableChatFeature
                                 onClicked: mainWindow.showPanel(chatPanel)
                             }
                             EnterpriseGridButton {
                                 objectName: "videoTile"
                                 actionText: mainWindow.cameraEnabled ? qsTr("Video on") : qsTr("Video")
-                                icon.source: mainWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
+                                tileIcon: mainWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
                                 onClicked: if (mainWindow.call) mainWindow.requestOnCall(mainWindow.call, "lSetCameraEnabled",
                                                                                          [!mainWindow.callCore.cameraEnabled])
                             }
                             EnterpriseGridButton {
                                 objectName: "moreTile"
                                 actionText: qsTr("More")
-                                icon.source: AppIcons.verticalDots
+                                tileIcon: AppIcons.verticalDots
                                 onClicked: moreOptionsButton.open()
                             }
                         }
