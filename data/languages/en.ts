@@ -725,6 +725,10 @@
         <source>hide_accessible_name</source>
         <translation>Hide %1</translation>
     </message>
+    <message>
+        <source>textfield_custom_button_accessible_name</source>
+        <translation>%1 button on %2</translation>
+    </message>
 </context>
 <context>
     <name>ToolModel</name>
@@ -2352,6 +2356,28 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>welcome_page_title</source>
         <translation>Welcome</translation>
+    </message>
+</context>
+<context>
+    <name>DecoratedTextField</name>
+    <message>
+        <source>textfield_error_message_cannot_be_empty</source>
+        <translation>can not be empty</translation>
+    </message>
+    <message>
+        <source>textfield_error_message_unknown_format</source>
+        <translation>Unknown format</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneNumberInput</name>
+    <message>
+        <source>number_phone_number_accessible_name</source>
+        <translation>%1 number</translation>
+    </message>
+    <message>
+        <source>prefix_phone_number_accessible_name</source>
+        <translation>%1 prefix</translation>
     </message>
 </context>
 </TS>
