@@ -43,7 +43,13 @@ Item {
             UtilsCpp.createCall(text)
     }
 
-    onCallCreated: searchBar.clearText()
+    // A new outgoing call shows in the calls window, which follows the current call.
+    onCallCreated: {
+        searchBar.clearText()
+        var window = UtilsCpp.getOrCreateCallsWindow()
+        if (window)
+            UtilsCpp.smartShowWindow(window)
+    }
 
     Rectangle {
         anchors.fill: parent
