@@ -60,6 +60,10 @@ class TestApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(double screenRatio MEMBER mScreenRatio NOTIFY screenRatioChanged)
     Q_PROPERTY(int screenRatioCalls MEMBER mScreenRatioCalls NOTIFY screenRatioChanged)
+    // The SIP core's state and the account list as the windows read them; set by the tests.
+    Q_PROPERTY(bool coreStarted MEMBER mCoreStarted NOTIFY coreStartedChanged)
+    Q_PROPERTY(int coreGlobalState MEMBER mCoreGlobalState NOTIFY coreGlobalStateChanged)
+    Q_PROPERTY(QObject *accounts MEMBER mAccounts NOTIFY accountsChanged)
 public:
     using QObject::QObject;
     Q_INVOKABLE void setScreenRatio(float ratio) {
@@ -69,10 +73,16 @@ public:
     }
 Q_SIGNALS:
     void screenRatioChanged();
+    void coreStartedChanged();
+    void coreGlobalStateChanged();
+    void accountsChanged();
 
 private:
     double mScreenRatio = 1.0;
     int mScreenRatioCalls = 0;
+    bool mCoreStarted = false;
+    int mCoreGlobalState = 0;
+    QObject *mAccounts = nullptr;
 };
 
 namespace ViewTestSupport {

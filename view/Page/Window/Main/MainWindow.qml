@@ -143,7 +143,8 @@ AbstractWindow {
             readonly property var accounts: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.accounts : null
             readonly property bool isInitialized: true
             readonly property bool haveAccount: !!accounts && accounts.count > 0
-            onHaveAccountChanged: if (!haveAccount) mainWindow.initStackViewItem()
+            // Accounts read after the first page, or the last one removed, choose the page again.
+            onHaveAccountChanged: mainWindow.initStackViewItem()
         }
         onLoaded: Qt.callLater(mainWindow.initStackViewItem, true)
     }
