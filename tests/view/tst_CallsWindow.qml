@@ -189,6 +189,33 @@ TestCase {
         releaseWindow(window)
     }
 
+    Component {
+        id: chatComponent
+        QtObject {
+            property var sent: []
+            property QtObject core: QtObject {
+                function lSendTextMessage(text) { sent.push(text) }
+            }
+        }
+    }
+    // The call's conversation in the side panel sends what is typed into it.
+    function test_chatPanelSends() {
+        var window = createWindow()
+        var call = callComponent.createObject(testCase)
+        call.core.state = TalvioEnums.CallState.StreamsRunning
+        window.call = call
+        var chat = chatComponent.createObject(testCase)
+        window.chatObj = { "value": chat }
+        mouseClick(item(window, "chatTile"))
+        var composer = item(window, "callChatComposer")
+        verify(composer.visible)
+        composer.text = "on my way"
+        composer.requestSend()
+        compare(chat.sent, ["on my way"])
+        compare(composer.text, "")
+        releaseWindow(window)
+    }
+
     function test_displayedRemoteNumber_data() {
         return [
             { tag: "user part", address: "sip:1234@pbx.test", number: "1234" },

@@ -1027,6 +1027,17 @@ AbstractWindow {
                     Layout.fillWidth: true
                     visible: !!mainWindow.chat
                     chat: mainWindow.chat
+                    callOngoing: true
+                    onSendMessage: {
+                        var core = mainWindow.chat && mainWindow.chat.core ? mainWindow.chat.core : null
+                        if (text.trim().length === 0)
+                            return
+                        if (core && typeof core.lSendTextMessage === "function")
+                            core.lSendTextMessage(text)
+                        else
+                            mainWindow.showInformationPopup(qsTr("information_popup_error_title"),
+                                                            qsTr("Messages cannot be sent from this window yet."), false)
+                    }
                 }
             }
         }
