@@ -522,15 +522,22 @@ AbstractWindow {
                     onClicked: if (surface.crm && typeof surface.crm.openMatchedRecord === "function") surface.crm.openMatchedRecord()
                 }
 
-                CallLayout {
-                    objectName: "callLayout"
+                // The video face is built once the call has video and then kept.
+                Loader {
+                    id: callLayoutLoader
                     anchors.fill: parent
                     anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
                     anchors.topMargin: Utils.getSizeWithScreenRatio(10)
                     anchors.rightMargin: rightPanel.visible ? 0 : Utils.getSizeWithScreenRatio(10)
                     visible: !mainWindow.audioOnlyCall
-                    call: mainWindow.call || null
-                    callTerminatedByUser: mainWindow.callTerminatedByUser
+                    active: false
+                    onVisibleChanged: if (visible) active = true
+                    Component.onCompleted: if (visible) active = true
+                    sourceComponent: CallLayout {
+                        objectName: "callLayout"
+                        call: mainWindow.call || null
+                        callTerminatedByUser: mainWindow.callTerminatedByUser
+                    }
                 }
 
                 Rectangle {
@@ -580,6 +587,8 @@ AbstractWindow {
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(92)
                             call: mainWindow.call || null
                             displayNameVal: surface.partyName
+                            // Built with the card, so that a window closed at once leaves nothing half built.
+                            asynchronous: false
                         }
                         Text {
                             objectName: "partyName"
