@@ -216,6 +216,38 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The security check: a ZRTP call that is not verified asks for the codes when
+    // it connects; a verified one slides the toast in; other encryptions ask nothing.
+    function test_zrtpValidation_data() {
+        return [
+            { tag: "zrtp not verified", encryption: TalvioEnums.MediaEncryption.Zrtp, verified: false, dialog: true, toast: false },
+            { tag: "zrtp verified", encryption: TalvioEnums.MediaEncryption.Zrtp, verified: true, dialog: false, toast: true },
+            { tag: "srtp", encryption: TalvioEnums.MediaEncryption.Srtp, verified: false, dialog: false, toast: false },
+            { tag: "none", encryption: TalvioEnums.MediaEncryption.None, verified: false, dialog: false, toast: false },
+        ]
+    }
+    function test_zrtpValidation(data) {
+        var window = createWindow()
+        var call = callComponent.createObject(testCase)
+        call.core.state = TalvioEnums.CallState.OutgoingRinging
+        call.core.encryption = data.encryption
+        call.core.tokenVerified = data.verified
+        window.call = call
+        var dialog = findChild(window, "zrtpValidation")
+        var toast = findChild(window, "zrtpValidationToast")
+        call.core.state = TalvioEnums.CallState.Connected
+        compare(dialog.opened || dialog.visible, !data.verified && data.encryption === TalvioEnums.MediaEncryption.Zrtp)
+        call.core.securityUpdated()
+        tryCompare(dialog, "visible", data.dialog)
+        tryCompare(toast, "visible", data.toast)
+        // Another call starts without the alert of this one.
+        dialog.securityError = true
+        window.call = callComponent.createObject(testCase)
+        verify(!dialog.securityError)
+        tryCompare(dialog, "visible", false)
+        releaseWindow(window)
+    }
+
     function test_displayedRemoteNumber_data() {
         return [
             { tag: "user part", address: "sip:1234@pbx.test", number: "1234" },
