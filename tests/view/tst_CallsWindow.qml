@@ -216,6 +216,25 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The call list panel acts on each call; one call has nothing to merge.
+    function test_callListPanel() {
+        var window = createWindow()
+        var call = callComponent.createObject(testCase)
+        call.core.state = TalvioEnums.CallState.StreamsRunning
+        window.call = call
+        mouseClick(item(window, "callsTile"))
+        compare(item(window, "rightPanel").headerTitleText, "Call list")
+        verify(!item(window, "mergeCallsButton").visible)
+        item(window, "callListPauseButton").clicked()
+        item(window, "callListEndButton").clicked()
+        compare(call.requests, ["lSetPaused:true", "lTerminate"])
+        verify(window.callTerminatedByUser)
+        // Another panel takes the merge button away with the list.
+        mouseClick(item(window, "keypadTile"))
+        tryVerify(function () { return findChild(window, "mergeCallsButton") === null })
+        releaseWindow(window)
+    }
+
     // The security check: a ZRTP call that is not verified asks for the codes when
     // it connects; a verified one slides the toast in; other encryptions ask nothing.
     function test_zrtpValidation_data() {

@@ -980,30 +980,78 @@ AbstractWindow {
     Component {
         id: callListPanel
         ColumnLayout {
+            id: callListItem
             objectName: "callListPanel"
             width: rightPanel.contentLoader.width
             spacing: 0
+            // The merge action lives in the panel's header for as long as the panel.
+            property Item mergeButton: null
+            Component.onCompleted: {
+                mergeButton = mergeButtonComponent.createObject(rightPanel)
+                rightPanel.customHeaderButtons = [mergeButton]
+            }
+            Component.onDestruction: if (mergeButton) mergeButton.destroy()
             Repeater {
                 model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel.sourceModel : (mainWindow.call ? [mainWindow.callCore] : [])
                 delegate: RowLayout {
                     id: callRow
                     required property var modelData
+                    readonly property var rowCall: ({ "core": modelData })
+                    readonly property string name: modelData && modelData.remoteName ? modelData.remoteName : ""
                     Layout.fillWidth: true
                     Layout.margins: Utils.getSizeWithScreenRatio(16)
                     spacing: Utils.getSizeWithScreenRatio(10)
+                    Avatar {
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                        displayNameVal: callRow.name
+                    }
                     Text {
                         Layout.fillWidth: true
-                        text: callRow.modelData && callRow.modelData.paused
-                              ? qsTr("paused_call_or_meeting").arg(callRow.modelData.remoteName || "")
-                              : qsTr("ongoing_call_or_meeting").arg(callRow.modelData && callRow.modelData.remoteName
-                                                                    ? callRow.modelData.remoteName : "")
+                        text: callRow.modelData && callRow.modelData.paused ? qsTr("paused_call_or_meeting").arg(callRow.name)
+                                                                            : qsTr("ongoing_call_or_meeting").arg(callRow.name)
                         color: DefaultStyle.main2_900
                         font.pixelSize: Typography.p1.pixelSize
+                        elide: Text.ElideRight
+                    }
+                    RoundButton {
+                        objectName: "callListPauseButton"
+                        style: ButtonStyle.noBackground
+                        icon.source: callRow.modelData && callRow.modelData.paused ? AppIcons.play : AppIcons.phonePause
+                        onClicked: mainWindow.requestOnCall(callRow.rowCall, "lSetPaused", [!(callRow.modelData && callRow.modelData.paused)])
+                    }
+                    RoundButton {
+                        objectName: "callListEndButton"
+                        style: ButtonStyle.noBackgroundRed
+                        icon.source: AppIcons.endCall
+                        onClicked: {
+                            mainWindow.callTerminatedByUser = true
+                            mainWindow.endCall(callRow.rowCall)
+                        }
                     }
                 }
             }
             Item {
                 Layout.fillHeight: true
+            }
+        }
+    }
+    Component {
+        id: mergeButtonComponent
+        PopupButton {
+            id: mergeCallsButton
+            objectName: "mergeCallsButton"
+            visible: mainWindow.callsModel.count >= 2 && !mainWindow.callsModel.haveNonAdminMeeting
+            popup.contentItem: IconLabelButton {
+                icon.source: AppIcons.arrowsMerge
+                icon.width: Utils.getSizeWithScreenRatio(32)
+                icon.height: Utils.getSizeWithScreenRatio(32)
+                text: qsTr("Merge all calls")
+                textSize: Utils.getSizeWithScreenRatio(14)
+                onClicked: {
+                    mainWindow.callsModel.lMergeAll()
+                    mergeCallsButton.close()
+                }
             }
         }
     }
