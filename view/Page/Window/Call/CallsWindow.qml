@@ -867,19 +867,62 @@ AbstractWindow {
                                                                mainWindow.requestOnCall(target, "lTransferCall", [text])
                                                        })
             }
-            contentItem: InCallKeypad {
-                objectName: "transferKeypad"
-                mode: "transfer"
-                uiScale: Utils.getSizeWithScreenRatio(100) / 100
-                staffDirectory: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.blfPresence : null
-                callAvailable: {
-                    var target = mainWindow.activeCallForControl()
-                    var state = target && target.core ? target.core.state : undefined
-                    return state === TalvioEnums.CallState.Connected || state === TalvioEnums.CallState.StreamsRunning
-                            || state === TalvioEnums.CallState.Paused
+            // Attended transfer to another current call, after confirmation.
+            function transferToCall(dest) {
+                var target = mainWindow.activeCallForControl()
+                if (!target || !target.core || !dest)
+                    return
+                console.debug("transfer to", dest)
+                mainWindow.showConfirmationLambdaPopup(qsTr("call_transfer_confirm_dialog_tittle"),
+                                                       qsTr("call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
+                                                       .arg(dest.remoteName || ""),
+                                                       "", function (confirmed) {
+                                                           if (confirmed && target.core)
+                                                               mainWindow.requestOnCall(target, "lTransferCallToAnother", [dest.remoteAddress])
+                                                       })
+            }
+            contentItem: ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(12)
+                Repeater {
+                    model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel.sourceModel : []
+                    delegate: RowLayout {
+                        id: otherCall
+                        required property var modelData
+                        readonly property int otherState: modelData && modelData.state !== undefined ? modelData.state : TalvioEnums.CallState.Idle
+                        Layout.fillWidth: true
+                        visible: modelData !== mainWindow.callCore && (otherState === TalvioEnums.CallState.StreamsRunning
+                                                                       || otherState === TalvioEnums.CallState.Paused
+                                                                       || otherState === TalvioEnums.CallState.PausedByRemote)
+                        Text {
+                            Layout.fillWidth: true
+                            text: otherCall.modelData && otherCall.modelData.remoteName ? otherCall.modelData.remoteName : ""
+                            color: DefaultStyle.main2_900
+                            font.pixelSize: Typography.p1.pixelSize
+                            elide: Text.ElideRight
+                        }
+                        SmallButton {
+                            objectName: "transferToCallButton"
+                            style: ButtonStyle.main
+                            text: qsTr("Transfer")
+                            onClicked: transferPanel.transferToCall(otherCall.modelData)
+                        }
+                    }
                 }
-                onTransferRequested: destination => transferPanel.transferTo(destination)
-                onCloseRequested: rightPanel.visible = false
+                InCallKeypad {
+                    objectName: "transferKeypad"
+                    Layout.fillWidth: true
+                    mode: "transfer"
+                    uiScale: Utils.getSizeWithScreenRatio(100) / 100
+                    staffDirectory: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.blfPresence : null
+                    callAvailable: {
+                        var target = mainWindow.activeCallForControl()
+                        var state = target && target.core ? target.core.state : undefined
+                        return state === TalvioEnums.CallState.Connected || state === TalvioEnums.CallState.StreamsRunning
+                                || state === TalvioEnums.CallState.Paused
+                    }
+                    onTransferRequested: destination => transferPanel.transferTo(destination)
+                    onCloseRequested: rightPanel.visible = false
+                }
             }
         }
     }
