@@ -128,7 +128,7 @@ public:
     void setMainWindow(QQuickWindow *window);
     QQuickWindow *getCallsWindow() const override;
     QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) override;
-    void closeCallsWindow();
+    void closeCallsWindow() override;
     QQuickWindow *getLastActiveWindow() const;
     void setLastActiveWindow(QQuickWindow *window);
     Notifier *getNotifier() const override;

@@ -38,6 +38,8 @@ public:
     // The calls window when it exists (it is never created here).
     virtual QQuickWindow *getCallsWindow() const = 0;
     virtual QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) = 0;
+    // Destroys the in-call window, only while no call of the call list is live.
+    virtual void closeCallsWindow() = 0;
     virtual QSystemTrayIcon *getSystemTrayIcon() const = 0;
     virtual Notifier *getNotifier() const = 0;
     virtual QSharedPointer<SettingsCore> getSettings() const = 0;
