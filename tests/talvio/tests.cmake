@@ -19,4 +19,11 @@ brevane_add_test(talvio_logupload SOURCES ${TEST_DIR}/tst_talvio_logupload.cpp L
 brevane_add_test(talvio_tls_registration SOURCES ${TEST_DIR}/tst_talvio_tls_registration.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settings.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_sdp SOURCES ${TEST_DIR}/tst_talvio_sdp.cpp LIBS talvio TIMEOUT 30)
+brevane_add_test(talvio_audio SOURCES ${TEST_DIR}/tst_talvio_audio.cpp LIBS talvio TIMEOUT 120)
+# The media tests reach the engine's own parts (devices, sessions) beside the library's interface.
+if(TARGET talvio_audio)
+  target_include_directories(talvio_audio PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+else()
+  target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+endif()
 add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)

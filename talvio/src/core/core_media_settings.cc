@@ -3,6 +3,7 @@
 
 #include "core/core_private.hh"
 #include "features/calls/call_private.hh"
+#include "media/audio_session.hh"
 #include "talvio/call.hh"
 #include "talvio/conference.hh"
 #include "talvio/config.hh"
@@ -72,13 +73,17 @@ std::shared_ptr<ConferenceInfo> Factory::createConferenceInfoFromIcalendarConten
 }
 
 void Call::setMicrophoneVolumeGain(float gain) {
-    if (gain >= 0.0f) d->microphoneGain = gain;
+    if (gain < 0.0f) return;
+    d->microphoneGain = gain;
+    if (d->rtp) d->rtp->setMicrophoneGain(gain);
 }
 float Call::getMicrophoneVolumeGain() const { return d->microphoneGain; }
 void Call::setSpeakerVolumeGain(float gain) {
-    if (gain >= 0.0f) d->speakerGain = gain;
+    if (gain < 0.0f) return;
+    d->speakerGain = gain;
+    if (d->rtp) d->rtp->setSpeakerGain(gain);
 }
 float Call::getSpeakerVolumeGain() const { return d->speakerGain; }
-float Call::getRecordVolume() const { return -120.0f; }
+float Call::getRecordVolume() const { return d->rtp && d->rtp->running() ? d->rtp->captureLevel() : -120.0f; }
 
 } // namespace talvio

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,7 +18,7 @@
 
 namespace talvio {
 
-class RtpSession;
+class AudioSession;
 
 /// Calls and call logs of a core (Core::Private::callRegistry).
 struct CallRegistry {
@@ -61,7 +62,19 @@ public:
     int failureStatus = 0;
     std::string localIp;
     std::string remoteSdp;
-    std::shared_ptr<RtpSession> rtp;
+    std::shared_ptr<AudioSession> rtp;
+    /// Our SRTP master keys (base64), one per suite, made at the first description that offers or answers it.
+    std::map<std::string, std::string> srtpKeys;
+    /// Whether the running stream is encrypted, as last reported to the listeners.
+    bool encryptionReported = false;
+    bool encrypted = false;
+    /// Our key for the suite (made when there is none yet).
+    std::string srtpKey(const std::string &suite);
+    /// SRTP wanted by the parameters or the core (SDES: the only kind this build has), and whether it is mandatory.
+    bool srtpWanted() const;
+    bool srtpMandatory() const;
+    /// Applies the call's devices to its stream (the core's devices changed).
+    void applyDevices();
     bool micMuted = false;
     bool speakerMuted = false;
 
@@ -103,6 +116,8 @@ public:
 void callsStarted(Core::Private &d);
 /// A new incoming INVITE (a handle nobody owns yet): the call that takes it, or a refusal.
 void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
+/// The core's capture or playback device changed: running calls move to it.
+void callsAudioDevicesChanged(Core::Private &d);
 /// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
 void callsIterate(Core::Private &d);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.

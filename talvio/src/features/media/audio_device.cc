@@ -1,5 +1,6 @@
 #include "talvio/audio_device.hh"
 #include "core/core_private.hh"
+#include "features/calls/call_private.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
 
@@ -197,6 +198,7 @@ void Core::setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
     auto found = listed(*d, device, AudioDevice::Capabilities::CapabilityRecord, "input");
     if (!found || found == sound(*d).input) return;
     sound(*d).input = found;
+    callsAudioDevicesChanged(*d);
     d->notify([found](CoreListener &l, const std::shared_ptr<Core> &core) { l.onAudioDeviceChanged(core, found); });
 }
 
@@ -204,6 +206,7 @@ void Core::setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
     auto found = listed(*d, device, AudioDevice::Capabilities::CapabilityPlay, "output");
     if (!found || found == sound(*d).output) return;
     sound(*d).output = found;
+    callsAudioDevicesChanged(*d);
     d->notify([found](CoreListener &l, const std::shared_ptr<Core> &core) { l.onAudioDeviceChanged(core, found); });
 }
 
