@@ -20,10 +20,14 @@ brevane_add_test(talvio_tls_registration SOURCES ${TEST_DIR}/tst_talvio_tls_regi
 brevane_add_test(talvio_core_settings SOURCES ${TEST_DIR}/tst_talvio_core_settings.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_sdp SOURCES ${TEST_DIR}/tst_talvio_sdp.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_audio SOURCES ${TEST_DIR}/tst_talvio_audio.cpp LIBS talvio TIMEOUT 120)
-# The media tests reach the engine's own parts (devices, sessions) beside the library's interface.
-if(TARGET talvio_audio)
-  target_include_directories(talvio_audio PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
-else()
+brevane_add_test(talvio_rtp SOURCES ${TEST_DIR}/tst_talvio_rtp.cpp LIBS talvio TIMEOUT 60)
+# The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
+foreach(media_test talvio_audio talvio_rtp)
+  if(TARGET ${media_test})
+    target_include_directories(${media_test} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+  endif()
+endforeach()
+if(DEFINED TEST_TARGET)
   target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
 endif()
 add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)
