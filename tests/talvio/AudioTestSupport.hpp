@@ -10,14 +10,17 @@
 
 namespace talvio_test {
 
-/// Writes a mono 16-bit WAV file with a sine of the frequency and peak amplitude (0..1).
-inline bool writeTone(const QString &path, int rate, double frequency, double amplitude, double seconds) {
+/// Writes a 16-bit WAV file with a sine of the frequency and peak amplitude (0..1) on every channel.
+inline bool writeTone(const QString &path, int rate, double frequency, double amplitude, double seconds,
+                      int channels = 1) {
     talvio::SoundFileWriter writer;
-    if (!writer.open(path.toStdString(), talvio::SoundFileWriter::Format::Wav, rate, 1)) return false;
-    std::vector<int16_t> samples(static_cast<size_t>(rate * seconds));
+    if (!writer.open(path.toStdString(), talvio::SoundFileWriter::Format::Wav, rate, channels)) return false;
+    const size_t frames = static_cast<size_t>(rate * seconds);
+    std::vector<int16_t> samples(frames * static_cast<size_t>(channels));
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(32767.0 * amplitude * std::sin(2 * M_PI * frequency * i / rate));
-    const bool ok = writer.write(samples.data(), static_cast<long>(samples.size()));
+        samples[i] = static_cast<int16_t>(32767.0 * amplitude *
+                                          std::sin(2 * M_PI * frequency * static_cast<double>(i / channels) / rate));
+    const bool ok = writer.write(samples.data(), static_cast<long>(frames));
     writer.close();
     return ok;
 }
@@ -82,7 +85,14 @@ inline Analysis analyse(const QString &path) {
     Analysis out;
     talvio::PcmData data;
     std::string error;
-    if (!talvio::readSoundFile(path.toStdString(), data, error) || data.channels != 1) return out;
+    if (!talvio::readSoundFile(path.toStdString(), data, error)) return out;
+    if (data.channels > 1) { // the first channel
+        std::vector<int16_t> first;
+        for (size_t i = 0; i < data.samples.size(); i += static_cast<size_t>(data.channels))
+            first.push_back(data.samples[i]);
+        data.samples = std::move(first);
+        data.channels = 1;
+    }
     out.rate = data.rate;
     const size_t block = static_cast<size_t>(data.rate / 10);
     for (size_t at = 0; at + block <= data.samples.size(); at += block) {
