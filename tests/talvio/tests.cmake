@@ -25,10 +25,10 @@ brevane_add_test(talvio_baresip SOURCES ${TEST_DIR}/tst_talvio_baresip.cpp LIBS 
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
 foreach(media_test talvio_audio talvio_rtp talvio_baresip)
   if(TARGET ${media_test})
-    target_include_directories(${media_test} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+    target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()
 endforeach()
 if(DEFINED TEST_TARGET)
-  target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+  target_include_directories(${TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
 endif()
 add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)

@@ -1,6 +1,7 @@
 // Calls that carry sound: two cores on 127.0.0.1 with file devices, a tone sent by each found in the file the
 // other writes, for every codec, with SRTP on and off; hold and resume; a device change during a call; mandatory
 // encryption.
+#include "media/echo_calibrator.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -44,6 +45,10 @@ private slots:
     void holdSilencesAndResumeRestores();
     void deviceChangeKeepsTheSound();
     void mandatoryEncryption();
+    void localTones();
+    void recordingMixesBothDirections_data();
+    void recordingMixesBothDirections();
+    void echoCalibration();
 
 private:
     /// A started core whose calls capture from the tone file and play into the output file ("" : the Null device).
@@ -251,6 +256,158 @@ void TalvioAudioTest::mandatoryEncryption() {
     run({mA, mB}, 500);
     QVERIFY(in->getAudioStats()->getPacketsReceived() > 10);
     hangUp(out);
+}
+
+void TalvioAudioTest::localTones() {
+    ++mRun;
+    const QString outA = mDir.filePath(QStringLiteral("tones-a%1.wav").arg(mRun));
+    mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), outA);
+    mB = makeCore(QStringLiteral("b%1").arg(mRun), mDir.filePath("b.wav"), QString());
+    QVERIFY(mA && mB);
+    auto played = [&] {
+        talvio::PcmData data;
+        std::string error;
+        talvio::readSoundFile(outA.toStdString(), data, error);
+        return data;
+    };
+    // A DTMF digit: both of its frequencies, well above anything else.
+    QCOMPARE(mA->playDtmf('x', 300), -1);
+    QCOMPARE(mA->playDtmf('5', 300), 0);
+    QTest::qWait(600);
+    auto dtmf = played();
+    QVERIFY(dtmf.samples.size() >= 4000);
+    const double low = talvio_test::powerAt(dtmf.samples.data(), 4000, dtmf.rate, 770);
+    const double high = talvio_test::powerAt(dtmf.samples.data(), 4000, dtmf.rate, 1336);
+    const double other = talvio_test::powerAt(dtmf.samples.data(), 4000, dtmf.rate, 1000);
+    QVERIFY(low > 100 * other && high > 100 * other);
+
+    // Ringback while the callee rings, stopped when it declines (603: no busy tone).
+    const auto address = Address::parse(
+            QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString());
+    auto call = mA->inviteAddressWithParams(address, mA->createCallParams(nullptr));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
+    run({mA, mB}, 1500);
+    mB->getCalls().front()->decline(Reason::Declined);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+    QTest::qWait(100);
+    const auto ringback = talvio_test::analyse(outA);
+    QVERIFY2(ringback.blocksWithTone(425) >= 7, qPrintable(QString::number(ringback.blocksWithTone(425))));
+    QVERIFY(ringback.level.size() <= 20); // stopped with the call
+
+    // A busy callee: the busy tone, three times on and off.
+    call = mA->inviteAddressWithParams(address, mA->createCallParams(nullptr));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    mB->getCalls().front()->decline(Reason::Busy);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+    QTest::qWait(3300);
+    const auto busy = talvio_test::analyse(outA);
+    QVERIFY2(busy.blocksWithTone(425) >= 12, qPrintable(QString::number(busy.blocksWithTone(425))));
+    QVERIFY(busy.blocksWithTone(425) <= 18);
+
+    // No tones when call tones are off.
+    mA->enableCallToneIndications(false);
+    QFile::remove(outA);
+    call = mA->inviteAddressWithParams(address, mA->createCallParams(nullptr));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
+    run({mA, mB}, 500);
+    QVERIFY(!QFile::exists(outA));
+    call->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+}
+
+void TalvioAudioTest::recordingMixesBothDirections_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("WAV") << QStringLiteral("wav");
+    QTest::newRow("Matroska") << QStringLiteral("mkv");
+}
+
+void TalvioAudioTest::recordingMixesBothDirections() {
+    QFETCH(QString, suffix);
+    ++mRun;
+    const QString recording = mDir.filePath(QStringLiteral("call%1.").arg(mRun) + suffix);
+    mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), QString());
+    mB = makeCore(QStringLiteral("b%1").arg(mRun), mDir.filePath("b.wav"), QString());
+    QVERIFY(mA && mB);
+    std::shared_ptr<Call> out, in;
+    QVERIFY(connect(QStringLiteral("G722"), MediaEncryption::None, out, in));
+    QCOMPARE(out->startRecording(), -1); // no record file in the parameters
+    auto params = mA->createCallParams(out);
+    params->setRecordFile(recording.toStdString());
+    // The parameters of a call in progress are those of its start: the record file comes with a new call.
+    hangUp(out);
+    mA = makeCore(QStringLiteral("a%1b").arg(mRun), mDir.filePath("a.wav"), QString());
+    mB = makeCore(QStringLiteral("b%1b").arg(mRun), mDir.filePath("b.wav"), QString());
+    for (const auto &core : {mA, mB})
+        for (const auto &pt : core->getAudioPayloadTypes())
+            pt->enable(pt->getMimeType() == "G722" || pt->getMimeType() == "telephone-event");
+    out = mA->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(out && iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    mB->getCalls().front()->accept();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return out->getState() == Call::State::StreamsRunning; }));
+    QCOMPARE(out->startRecording(), 0);
+    QVERIFY(out->getCurrentParams()->isRecording());
+    run({mA, mB}, 2000);
+    QCOMPARE(out->stopRecording(), 0);
+    QVERIFY(!out->getCurrentParams()->isRecording());
+    hangUp(out);
+    // Both tones, at G.722's 16 kHz.
+    talvio::PcmData data;
+    std::string error;
+    QVERIFY2(talvio::readSoundFile(recording.toStdString(), data, error), error.c_str());
+    QCOMPARE(data.rate, 16000);
+    QVERIFY(data.frames() > 16000);
+    const size_t from = data.samples.size() / 2, count = 8000;
+    const double mine = talvio_test::powerAt(data.samples.data() + from, count, data.rate, ToneA);
+    const double theirs = talvio_test::powerAt(data.samples.data() + from, count, data.rate, ToneB);
+    const double neither = talvio_test::powerAt(data.samples.data() + from, count, data.rate, 1800);
+    QVERIFY(mine > 100 * neither);
+    QVERIFY(theirs > 100 * neither);
+}
+
+void TalvioAudioTest::echoCalibration() {
+    struct Results : CoreListener {
+        std::vector<std::pair<EcCalibratorStatus, int>> got;
+        void onEcCalibrationResult(const std::shared_ptr<Core> &, EcCalibratorStatus status, int delay) override {
+            got.emplace_back(status, delay);
+        }
+    };
+    // The delay found in what the echo delays: a capture file that holds the played beeps 120 ms later.
+    const auto played = EchoCalibrator::signal();
+    std::vector<int16_t> echo(played.size() + EchoCalibrator::Rate, 0);
+    const size_t shift = EchoCalibrator::Rate * 120 / 1000;
+    for (size_t i = 0; i < played.size(); ++i)
+        echo[i + shift] = static_cast<int16_t>(played[i] / 4);
+    QCOMPARE(EchoCalibrator::findDelay(played, echo), 120);
+    QCOMPARE(EchoCalibrator::findDelay(played, std::vector<int16_t>(played.size(), 0)), -1);
+
+    ++mRun;
+    const QString echoFile = mDir.filePath(QStringLiteral("echo%1.wav").arg(mRun));
+    talvio::SoundFileWriter writer;
+    QVERIFY(writer.open(echoFile.toStdString(), talvio::SoundFileWriter::Format::Wav, EchoCalibrator::Rate, 1));
+    QVERIFY(writer.write(echo.data(), static_cast<long>(echo.size())));
+    writer.close();
+    mA = makeCore(QStringLiteral("a%1").arg(mRun), echoFile, QString());
+    QVERIFY(mA);
+    auto results = std::make_shared<Results>();
+    mA->addListener(results);
+    QCOMPARE(mA->startEchoCancellerCalibration(), 0);
+    QVERIFY(iterateUntil(
+            {mA}, [&] { return results->got.size() == 2; }, 5000));
+    QCOMPARE(results->got[0].first, EcCalibratorStatus::InProgress);
+    QCOMPARE(results->got[1].first, EcCalibratorStatus::Done);
+    QVERIFY2(std::abs(results->got[1].second - 120) <= 20, qPrintable(QString::number(results->got[1].second)));
+    QCOMPARE(mA->getEchoCancellationCalibration(), results->got[1].second);
+
+    // A capture that never hears the beeps: no echo.
+    results->got.clear();
+    mA->setInputAudioDevice(device(mA, QString()));
+    QCOMPARE(mA->startEchoCancellerCalibration(), 0);
+    QVERIFY(iterateUntil(
+            {mA}, [&] { return results->got.size() == 2; }, 5000));
+    QCOMPARE(results->got[1].first, EcCalibratorStatus::DoneNoEcho);
 }
 
 QTEST_GUILESS_MAIN(TalvioAudioTest)

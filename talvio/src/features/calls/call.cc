@@ -6,6 +6,7 @@
 #include "media/audio_session.hh"
 #include "media/codecs.hh"
 #include "media/srtp_context.hh"
+#include "media/tone_player.hh"
 #include "sip/routes.hh"
 #include "sip/sdp.hh"
 #include "store/database.hh"
@@ -314,6 +315,7 @@ void Call::Private::setState(State newState, const std::string &message) {
     if (!call || !cd) return;
     log::message("Call to/from " + (remote ? remote->asStringUriOnly() : std::string("?")) + ": state " +
                  std::to_string(static_cast<int>(newState)) + " " + message);
+    playTones(newState);
     cd->post([call, newState, message](const std::shared_ptr<Core> &) {
         std::list<std::shared_ptr<CallListener>> current;
         {
@@ -466,6 +468,34 @@ bool Call::Private::startMedia() {
         }
     }
     return true;
+}
+
+void Call::Private::playTones(State newState) {
+    auto c = core.lock();
+    if (!c || !cd) return;
+    auto tone = [&](const ToneSpec &spec) {
+        if (!cd->tones) cd->tones = std::make_shared<TonePlayer>();
+        if (!cd->tones->play(currentPlaybackCard(*c), spec)) log::warning("Call: the call tone cannot be played");
+    };
+    // The ringback of this call ends once the peer answers, sends its own sound or the call ends.
+    if (playingRingback && newState != State::OutgoingRinging) {
+        playingRingback = false;
+        if (cd->tones) cd->tones->stop();
+    }
+    if (!c->callToneIndicationsEnabled()) return;
+    if (newState == State::OutgoingRinging) {
+        playingRingback = true;
+        tone(ringbackTone());
+    } else if (newState == State::Error && dir == Dir::Outgoing && reason == Reason::Busy) {
+        tone(busyTone());
+    } else if (newState == State::IncomingReceived) {
+        // Another call in progress: a short tone says this one is waiting.
+        for (const auto &other : c->getCalls())
+            if (other.get() != self.lock().get() && other->getState() != State::IncomingReceived) {
+                tone(callWaitingTone());
+                break;
+            }
+    }
 }
 
 void Call::Private::applyDevices() {
@@ -864,6 +894,7 @@ void callsStopping(Core::Private &d, Core *core) {
     calls = registry(d).calls;
     for (const auto &call : calls)
         call->priv()->finish();
+    if (d.tones) d.tones->stop();
 }
 
 void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
