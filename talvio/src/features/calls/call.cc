@@ -428,6 +428,7 @@ bool Call::Private::startMedia() {
     }
     settings.captureCard = currentCaptureCard(*c);
     settings.playbackCard = currentPlaybackCard(*c);
+    settings.echoCancellation = c->echoCancellationEnabled();
     remoteDirection = audio.direction;
     settings.sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
     settings.receiving = !holding && audio.direction != "sendonly" && audio.direction != "inactive";
