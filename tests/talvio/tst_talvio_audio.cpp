@@ -46,6 +46,7 @@ private slots:
     void deviceChangeKeepsTheSound();
     void mandatoryEncryption();
     void localTones();
+    void ringsIncomingCalls();
     void recordingMixesBothDirections_data();
     void recordingMixesBothDirections();
     void echoCalibration();
@@ -313,6 +314,29 @@ void TalvioAudioTest::localTones() {
     QVERIFY(!QFile::exists(outA));
     call->terminate();
     QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+}
+
+void TalvioAudioTest::ringsIncomingCalls() {
+    ++mRun;
+    const QString outB = mDir.filePath(QStringLiteral("ring-b%1.wav").arg(mRun));
+    const QString ring = mDir.filePath(QStringLiteral("ring%1.wav").arg(mRun));
+    QVERIFY(talvio_test::writeTone(ring, 8000, 900, 0.45, 0.5));
+    mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), QString());
+    mB = makeCore(QStringLiteral("b%1").arg(mRun), mDir.filePath("b.wav"), outB);
+    QVERIFY(mA && mB);
+    mB->setRing(ring.toStdString());
+    const auto address = Address::parse(
+            QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString());
+    auto call = mA->inviteAddressWithParams(address, mA->createCallParams(nullptr));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    run({mA, mB}, 1200);
+    mB->getCalls().front()->decline(Reason::Declined);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+    QTest::qWait(100);
+    // The ring tone, over and over, until the call was declined.
+    const auto heard = talvio_test::analyse(outB);
+    QVERIFY2(heard.blocksWithTone(900) >= 9, qPrintable(QString::number(heard.blocksWithTone(900))));
+    QVERIFY(heard.level.size() <= 16);
 }
 
 void TalvioAudioTest::recordingMixesBothDirections_data() {

@@ -12,6 +12,7 @@
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/audio_device.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/logging.hh"
 #include "talvio/payload_type.hh"
@@ -478,10 +479,30 @@ void Call::Private::playTones(State newState) {
         if (!cd->tones) cd->tones = std::make_shared<TonePlayer>();
         if (!cd->tones->play(currentPlaybackCard(*c), spec)) log::warning("Call: the call tone cannot be played");
     };
-    // The ringback of this call ends once the peer answers, sends its own sound or the call ends.
-    if (playingRingback && newState != State::OutgoingRinging) {
-        playingRingback = false;
+    // The ringback of this call ends once the peer answers, sends its own sound or the call ends; its ringing once
+    // it is answered, declined or cancelled.
+    if ((playingRingback && newState != State::OutgoingRinging) || (ringing && newState != State::IncomingReceived)) {
+        playingRingback = ringing = false;
         if (cd->tones) cd->tones->stop();
+    }
+    if (newState == State::IncomingReceived && c->getCalls().size() <= 1) {
+        // The ring tone ("[sound] local_ring") on the ringer device, else the current output device; a ring tone
+        // that cannot be read gives the ringback pattern.
+        std::string card = currentPlaybackCard(*c);
+        for (const auto &device : c->getExtendedAudioDevices())
+            if (device->getUseForRinging() && device->hasCapability(AudioDevice::Capabilities::CapabilityPlay))
+                card = device->getId();
+        if (!cd->tones) cd->tones = std::make_shared<TonePlayer>();
+        PcmData ring;
+        std::string error;
+        const std::string path = c->getRing();
+        const bool played = !path.empty() && readSoundFile(path, ring, error) ? cd->tones->loop(card, ring)
+                                                                              : cd->tones->play(card, ringbackTone());
+        if (played)
+            ringing = true;
+        else
+            log::warning("Call: the ring tone cannot be played on " + card);
+        return;
     }
     if (!c->callToneIndicationsEnabled()) return;
     if (newState == State::OutgoingRinging) {

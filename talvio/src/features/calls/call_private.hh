@@ -73,10 +73,12 @@ public:
     /// SRTP wanted by the parameters or the core (SDES: the only kind this build has), and whether it is mandatory.
     bool srtpWanted() const;
     bool srtpMandatory() const;
-    /// The local tones of the new state: ringback while the peer rings, busy when it is busy, call waiting when
-    /// this call comes in during another ("[sound] tone_indications").
+    /// The local sounds of the new state: the ring tone while this call rings here alone; ringback while the peer
+    /// rings, busy when it is busy, call waiting when this call comes in during another ("[sound]
+    /// tone_indications").
     void playTones(State newState);
     bool playingRingback = false;
+    bool ringing = false; // the ring tone of this incoming call is playing
     /// Applies the call's devices to its stream (the core's devices changed).
     void applyDevices();
     bool micMuted = false;
