@@ -243,10 +243,16 @@ bool AudioSession::start(const StreamSettings &settings, std::string &error) {
     }
     if (!mThread.joinable()) {
         mStop = false;
+        mFinished = false;
         mStopSignal.clear();
         mThread = std::thread([this] { run(); });
     }
     return true;
+}
+
+void AudioSession::requestStop() {
+    mStop = true;
+    mStopSignal.notify();
 }
 
 void AudioSession::stop() {
@@ -749,6 +755,7 @@ void AudioSession::run() {
     // The devices close with the stream (a file device completes its file); a new start opens them again.
     s.capture.reset();
     s.playback.reset();
+    mFinished = true;
 }
 
 } // namespace talvio

@@ -547,7 +547,10 @@ bool Call::Private::srtpWanted() const {
 void Call::Private::stopMedia() {
     if (rtp) {
         refreshStats();
-        rtp->stop();
+        // The stream's thread ends by itself; it is joined during a later iterate once it has (never holding up the
+        // iterating thread while many calls end together).
+        rtp->requestStop();
+        if (cd) registry(*cd).stopping.push_back(rtp);
     }
 }
 
@@ -686,6 +689,15 @@ void callsAudioDevicesChanged(Core::Private &d) {
 
 void callsIterate(Core::Private &d) {
     if (!d.callRegistry) return;
+    auto &stopping = d.callRegistry->stopping;
+    for (auto it = stopping.begin(); it != stopping.end();) {
+        if (!(*it)->finished()) {
+            ++it;
+            continue;
+        }
+        (*it)->stop(); // its thread has ended: joined at once
+        it = stopping.erase(it);
+    }
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
         if (!p->rtp) continue;
@@ -699,7 +711,7 @@ void callsIterate(Core::Private &d) {
 
 Call::Call(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Call::~Call() {
-    if (d) d->stopMedia();
+    if (d && d->rtp) d->rtp->stop();
 }
 
 std::shared_ptr<Core> Call::getCore() const { return d->core.lock(); }
@@ -916,6 +928,9 @@ void callsStopping(Core::Private &d, Core *core) {
     calls = registry(d).calls;
     for (const auto &call : calls)
         call->priv()->finish();
+    for (const auto &stream : registry(d).stopping)
+        stream->stop();
+    registry(d).stopping.clear();
     if (d.tones) d.tones->stop();
 }
 

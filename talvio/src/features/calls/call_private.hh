@@ -23,8 +23,9 @@ class AudioSession;
 /// Calls and call logs of a core (Core::Private::callRegistry).
 struct CallRegistry {
     std::list<std::shared_ptr<Call>> calls;
-    std::list<std::shared_ptr<CallLog>> logs; // newest first
-    bool logsLoaded = false;                  // the stored logs are in logs (read at the first request)
+    std::list<std::shared_ptr<CallLog>> logs;          // newest first
+    bool logsLoaded = false;                           // the stored logs are in logs (read at the first request)
+    std::list<std::shared_ptr<AudioSession>> stopping; // streams of ended calls whose threads are ending
 };
 
 class Call::Private : public HandleOwner {
