@@ -43,6 +43,7 @@ private slots:
     void toneThroughEachCodec_data();
     void toneThroughEachCodec();
     void holdSilencesAndResumeRestores();
+    void deviceChangeKeepsTheSound_data();
     void deviceChangeKeepsTheSound();
     void mandatoryEncryption();
     void localTones();
@@ -213,7 +214,14 @@ void TalvioAudioTest::holdSilencesAndResumeRestores() {
     QVERIFY(lastTone > firstTone + 30);
 }
 
+void TalvioAudioTest::deviceChangeKeepsTheSound_data() {
+    QTest::addColumn<bool>("ofTheCall");
+    QTest::newRow("the core's device") << false;
+    QTest::newRow("the call's device") << true;
+}
+
 void TalvioAudioTest::deviceChangeKeepsTheSound() {
+    QFETCH(bool, ofTheCall);
     ++mRun;
     const QString outB = mDir.filePath(QStringLiteral("moved-b%1.wav").arg(mRun));
     mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), QString());
@@ -225,7 +233,14 @@ void TalvioAudioTest::deviceChangeKeepsTheSound() {
     QVERIFY(connect(QStringLiteral("opus"), MediaEncryption::None, out, in));
     run({mA, mB}, 800);
     QVERIFY(!QFile::exists(outB) || QFileInfo(outB).size() <= 44);
-    mB->setOutputAudioDevice(device(mB, outB));
+    if (ofTheCall) {
+        in->setOutputAudioDevice(device(mB, outB));
+        QCOMPARE(in->getOutputAudioDevice(), device(mB, outB));
+        QCOMPARE(mB->getOutputAudioDevice(), device(mB, QString())); // the core's stays
+    } else {
+        mB->setOutputAudioDevice(device(mB, outB));
+        QCOMPARE(in->getOutputAudioDevice(), device(mB, outB));
+    }
     run({mA, mB}, 2000);
     QCOMPARE(in->getState(), Call::State::StreamsRunning);
     hangUp(out);

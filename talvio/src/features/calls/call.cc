@@ -427,8 +427,8 @@ bool Call::Private::startMedia() {
         mediaProblem = "media encryption is mandatory";
         return false;
     }
-    settings.captureCard = currentCaptureCard(*c);
-    settings.playbackCard = currentPlaybackCard(*c);
+    settings.captureCard = captureCard();
+    settings.playbackCard = playbackCard();
     settings.echoCancellation = c->echoCancellationEnabled();
     remoteDirection = audio.direction;
     settings.sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
@@ -521,8 +521,19 @@ void Call::Private::playTones(State newState) {
 }
 
 void Call::Private::applyDevices() {
+    if (rtp && rtp->running()) rtp->setDevices(captureCard(), playbackCard());
+}
+
+std::string Call::Private::captureCard() const {
+    if (inputDevice) return inputDevice->getId();
     auto c = core.lock();
-    if (rtp && c && rtp->running()) rtp->setDevices(currentCaptureCard(*c), currentPlaybackCard(*c));
+    return c ? currentCaptureCard(*c) : std::string("Null: Null");
+}
+
+std::string Call::Private::playbackCard() const {
+    if (outputDevice) return outputDevice->getId();
+    auto c = core.lock();
+    return c ? currentPlaybackCard(*c) : std::string("Null: Null");
 }
 
 std::string Call::Private::srtpKey(const std::string &suite) {
@@ -826,6 +837,44 @@ bool Call::getMicrophoneMuted() const { return d->micMuted; }
 void Call::setSpeakerMuted(bool muted) {
     d->speakerMuted = muted;
     if (d->rtp) d->rtp->setSpeakerMuted(muted);
+}
+
+namespace {
+// The core's device with the identifier and the capability, or null (logged).
+std::shared_ptr<AudioDevice> listedDevice(const std::shared_ptr<Core> &core, const std::shared_ptr<AudioDevice> &device,
+                                          AudioDevice::Capabilities capability) {
+    if (!core || !device) return nullptr;
+    for (const auto &listed : core->getExtendedAudioDevices())
+        if (listed->getId() == device->getId() && listed->hasCapability(capability)) return listed;
+    log::warning("Call: device " + device->getId() + " refused, the core lists no such device");
+    return nullptr;
+}
+} // namespace
+
+std::shared_ptr<AudioDevice> Call::getInputAudioDevice() const {
+    if (d->inputDevice) return d->inputDevice;
+    auto c = d->core.lock();
+    return c ? (c->getInputAudioDevice() ? c->getInputAudioDevice() : c->getDefaultInputAudioDevice()) : nullptr;
+}
+
+std::shared_ptr<AudioDevice> Call::getOutputAudioDevice() const {
+    if (d->outputDevice) return d->outputDevice;
+    auto c = d->core.lock();
+    return c ? (c->getOutputAudioDevice() ? c->getOutputAudioDevice() : c->getDefaultOutputAudioDevice()) : nullptr;
+}
+
+void Call::setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityRecord)) {
+        d->inputDevice = found;
+        d->applyDevices();
+    }
+}
+
+void Call::setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityPlay)) {
+        d->outputDevice = found;
+        d->applyDevices();
+    }
 }
 
 int Call::startRecording() {

@@ -80,7 +80,11 @@ public:
     void playTones(State newState);
     bool playingRingback = false;
     bool ringing = false; // the ring tone of this incoming call is playing
-    /// Applies the call's devices to its stream (the core's devices changed).
+    /// The call's own devices (null: the core's current ones) and the identifiers in use.
+    std::shared_ptr<AudioDevice> inputDevice, outputDevice;
+    std::string captureCard() const;
+    std::string playbackCard() const;
+    /// Applies the call's devices to its stream (the core's or the call's devices changed).
     void applyDevices();
     bool micMuted = false;
     bool speakerMuted = false;
