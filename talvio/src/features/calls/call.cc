@@ -430,6 +430,7 @@ bool Call::Private::startMedia() {
     settings.captureCard = captureCard();
     settings.playbackCard = playbackCard();
     settings.echoCancellation = c->echoCancellationEnabled();
+    settings.echoDelayMs = c->getEchoCancellationCalibration();
     remoteDirection = audio.direction;
     settings.sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
     settings.receiving = !holding && audio.direction != "sendonly" && audio.direction != "inactive";
