@@ -418,9 +418,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         AudioStats lines;
         runOnSipThread([&]() { lines = CallCore::makeAudioStats(call); });
-        QVERIFY2(lines.codec == QStringLiteral("Codec: PCMU / 8 kHz") ||
-                         lines.codec == QStringLiteral("Codec: PCMA / 8 kHz"),
-                 qPrintable(lines.codec));
+        // opus leads the default codec list.
+        QCOMPARE(lines.codec, QStringLiteral("Codec: opus / 48 kHz"));
         QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth : \u2191 ")));
         QCOMPARE(lines.lossRate, QStringLiteral("Loss rate: 0% 0%"));
         QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer : 0 ms"));
