@@ -11,6 +11,8 @@ ListView {
 
     property string searchText: ""
     property var members: []
+    // Addresses left out of the rows (those already chosen).
+    property var excludedAddresses: []
     property var results: []
 
     signal chosen(string address, string name)
@@ -22,11 +24,12 @@ ListView {
             return
         }
         results = members.filter(member => (member.name || "").toLowerCase().includes(filter)
-                                 || (member.extension || "").toLowerCase().includes(filter)).slice(0, 20)
+                                 || (member.extension || "").toLowerCase().includes(filter)).filter(member => !excludedAddresses.includes(member.address)).slice(0, 20)
     }
 
     onSearchTextChanged: searchDelay.restart()
     onMembersChanged: searchDelay.restart()
+    onExcludedAddressesChanged: searchDelay.restart()
 
     Timer {
         id: searchDelay

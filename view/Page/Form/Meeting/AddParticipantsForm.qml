@@ -5,25 +5,25 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // Picks several people by address: the chosen addresses with a remove button
-// each, above a search bar, the matching team members and the contact list.
-// A contact or team member chosen below is added once.
+// each, above a search bar, the matching team members and the contact list
+// (the user's own address left out). A contact or team member chosen below is
+// added once; choosing a selected contact in the list again removes it.
 FocusScope {
     id: mainItem
 
     property color searchBarColor: DefaultStyle.grey_100
     property color searchBarBorderColor: "transparent"
     property string placeholderText: ""
-    property var selectedParticipants: []
+    property alias selectedParticipants: contactList.selectedContacts
     readonly property int selectedParticipantsCount: selectedParticipants.length
-    property alias contacts: contactList.contacts
     property alias teamMembers: teamResults.members
 
     function addParticipant(address) {
-        if (address && !selectedParticipants.includes(address))
-            selectedParticipants = selectedParticipants.concat([address])
+        if (address)
+            contactList.addContactToSelection(address)
     }
     function removeParticipant(address) {
-        selectedParticipants = selectedParticipants.filter(selected => selected !== address)
+        contactList.removeSelectedContactByAddress(address)
     }
 
     ColumnLayout {
@@ -84,6 +84,7 @@ FocusScope {
         TeamSearchResults {
             id: teamResults
             searchText: searchBar.text
+            excludedAddresses: mainItem.selectedParticipants
             onChosen: (address, name) => mainItem.addParticipant(address)
         }
 
@@ -94,9 +95,10 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             showContactMenu: false
+            showMe: false
+            multiSelectionEnabled: true
             searchBarText: searchBar.text
             KeyNavigation.up: searchBar
-            onContactSelected: contact => mainItem.addParticipant(contact && contact.core ? contact.core.defaultAddress : "")
         }
     }
 }
