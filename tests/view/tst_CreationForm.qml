@@ -106,10 +106,17 @@ TestCase {
         const team = child(form, "teamResults")
         tryCompare(team, "count", 1)
         waitForRendering(team)
+        const row = team.itemAtIndex(0)
+        compare(row.text, "Bob Stone  ·  202")
+        compare(row.Accessible.name, "Select team member Bob Stone, extension 202")
         mouseClick(team, 20, 10)
         compare(spy.count, 1)
         compare(spy.signalArguments[0][0], "sip:202@127.0.0.1")
         compare(spy.signalArguments[0][1], "Bob Stone")
+        // A member whose address is left out disappears at the next search.
+        team.excludedAddresses = ["sip:202@127.0.0.1"]
+        tryCompare(team, "count", 0)
+        verify(!team.visible)
     }
 
     function test_groupButton() {
