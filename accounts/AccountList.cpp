@@ -1,82 +1,121 @@
 #include "accounts/AccountList.hpp"
 
 #include "accounts/AccountGui.hpp"
+#include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/core.hh"
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <QPointer>
-#include <QSet>
 
 DEFINE_ABSTRACT_OBJECT(AccountList)
 
 QSharedPointer<AccountList> AccountList::create() {
     auto list = QSharedPointer<AccountList>(new AccountList(), &QObject::deleteLater);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
-    // The list follows the SIP core: filled now, and again whenever an account comes, goes or becomes the default.
-    connect(list.get(), &AccountList::lUpdate, list.get(), &AccountList::reload);
-    if (auto coreModel = CoreModel::getInstance()) {
-        AccountList *target = list.get();
-        auto update = [target](auto &&...) { Q_EMIT target->lUpdate(false); };
-        connect(coreModel.get(), &CoreModel::accountAdded, target, update);
-        connect(coreModel.get(), &CoreModel::accountRemoved, target, update);
-        connect(coreModel.get(), &CoreModel::defaultAccountChanged, target, update);
-    }
-    list->reload(true);
+    list->setSelf(list);
     return list;
 }
 
-void AccountList::reload(bool isInitialization) {
-    auto coreModel = CoreModel::getInstance();
-    if (!coreModel) return;
-    QSet<const talvio::Account *> known;
-    for (const auto &account : itemsAs<AccountCore>())
-        if (account && account->getAccount()) known.insert(account->getAccount().get());
-    QPointer<AccountList> self(this);
-    QMetaObject::invokeMethod(coreModel.get(), [self, known, isInitialization]() {
-        auto model = CoreModel::getInstance();
-        auto core = model ? model->getCore() : nullptr;
-        QList<std::shared_ptr<talvio::Account>> accounts;
-        QList<QSharedPointer<AccountCore>> created;
-        std::shared_ptr<talvio::Account> defaultAccount;
-        if (core) {
-            for (const auto &account : core->getAccountList()) {
-                accounts << account;
-                if (!known.contains(account.get())) created << AccountCore::create(account);
-            }
-            defaultAccount = core->getDefaultAccount();
-        }
-        QMetaObject::invokeMethod(self, [self, accounts, created, defaultAccount, isInitialization]() {
-            if (!self) return;
-            QList<QSharedPointer<AccountCore>> ordered;
-            QSharedPointer<AccountCore> defaultCore;
-            const auto current = self->itemsAs<AccountCore>();
-            for (const auto &account : accounts) {
-                QSharedPointer<AccountCore> found;
-                for (const auto &candidate : current + created)
-                    if (candidate && candidate->getAccount() == account) {
-                        found = candidate;
-                        break;
-                    }
-                if (!found) continue;
-                ordered << found;
-                if (account == defaultAccount) defaultCore = found;
-            }
-            self->setAccounts(ordered);
-            self->setDefaultAccount(defaultCore);
-            if (isInitialization) self->setInitialized(true);
-        });
-    });
-}
-
 AccountList::AccountList(QObject *parent) : ListProxy(parent) {
+    Thread::mustBeInMainThread(getClassName());
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
-AccountList::~AccountList() { mDefaultAccount = nullptr; }
+AccountList::~AccountList() {
+    Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    mModelConnection = nullptr;
+    mDefaultAccount = nullptr;
+}
+
+void AccountList::setSelf(QSharedPointer<AccountList> me) {
+    auto coreModel = CoreModel::getInstance();
+    mModelConnection = SafeConnection<AccountList, CoreModel>::create(me, coreModel);
+    mModelConnection->makeConnectToCore(&AccountList::lUpdate, [this](bool isInitialization) {
+        mModelConnection->invokeToModel([this, isInitialization]() { rebuild(isInitialization); });
+    });
+    if (!coreModel) {
+        qWarning().noquote() << log().arg(QStringLiteral("No SIP core: the account list stays empty."));
+        return;
+    }
+    mModelConnection->makeConnectToModel(
+            &CoreModel::defaultAccountChanged,
+            [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Account> &account) {
+                auto params = account ? account->getParams() : nullptr;
+                auto identity = params ? params->getIdentityAddress() : nullptr;
+                const bool found = identity != nullptr;
+                const QString address = found ? Utils::fromCoreString(identity->asStringUriOnly()) : QString();
+                mModelConnection->invokeToCore([this, found, address]() {
+                    setDefaultAccount(found ? findAccountByAddress(address) : nullptr);
+                });
+            });
+    mModelConnection->makeConnectToModel(&CoreModel::accountRemoved, [this](auto &&...) { emit lUpdate(false); });
+    mModelConnection->makeConnectToModel(&CoreModel::accountAdded, [this](auto &&...) { emit lUpdate(true); });
+    mModelConnection->makeConnectToModel(&CoreModel::bearerAccountAdded, [this]() {
+        mModelConnection->invokeToCore([this]() { setInitialized(false); });
+        emit lUpdate(true);
+    });
+    mModelConnection->makeConnectToModel(
+            &CoreModel::globalStateChanged,
+            [this](const std::shared_ptr<talvio::Core> &, talvio::GlobalState state, const std::string &) {
+                Thread::mustBeInTalvioThread(sFunctionName);
+                if (state == talvio::GlobalState::On) emit lUpdate(false);
+            });
+    emit lUpdate(true);
+}
+
+void AccountList::rebuild(bool isInitialization) {
+    Thread::mustBeInTalvioThread(getClassName());
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    QList<QSharedPointer<AccountCore>> accounts;
+    QSharedPointer<AccountCore> defaultAccount;
+    if (core) {
+        auto defaultCoreAccount = core->getDefaultAccount();
+        for (const auto &account : core->getAccountList()) {
+            auto accountCore = AccountCore::create(account);
+            if (!accountCore) continue;
+            if (account == defaultCoreAccount) defaultAccount = accountCore;
+            accounts << accountCore;
+        }
+    }
+    mModelConnection->invokeToCore([this, accounts, defaultAccount, isInitialization]() {
+        apply(accounts, defaultAccount, isInitialization);
+    });
+    if (isInitialization) emit unreadNotificationsChanged();
+}
+
+void AccountList::apply(const QList<QSharedPointer<AccountCore>> &accounts, QSharedPointer<AccountCore> defaultAccount,
+                        bool isInitialization) {
+    Thread::mustBeInMainThread(getClassName());
+    setAccounts(accounts);
+    setDefaultAccount(defaultAccount);
+    if (isInitialization) setInitialized(true);
+    // A presence that the user chose is published again for the new objects.
+    for (const auto &account : accounts)
+        if (account->getExplicitPresence() != TalvioEnums::Presence::Undefined)
+            emit account->lSetPresence(account->getExplicitPresence(), true, false);
+}
+
+void AccountList::setAccounts(const QList<QSharedPointer<AccountCore>> &accounts) {
+    for (const auto &old : itemsAs<AccountCore>())
+        if (old) disconnect(old.get(), nullptr, this, nullptr);
+    QList<QSharedPointer<QObject>> items;
+    for (const auto &account : accounts) {
+        AccountCore *object = account.get();
+        auto connection = connect(object, &AccountCore::unreadNotificationsChanged, this,
+                                  [this]() { emit unreadNotificationsChanged(); });
+        // A removed account no longer counts in the unread total.
+        connect(object, &AccountCore::removed, this, [connection]() { QObject::disconnect(connection); });
+        items << account.objectCast<QObject>();
+    }
+    resetData(items);
+    setHaveAccount(!accounts.isEmpty());
+}
 
 QSharedPointer<AccountCore> AccountList::getDefaultAccountCore() const { return mDefaultAccount; }
 
@@ -106,17 +145,16 @@ void AccountList::setInitialized(bool init) {
     emit initializedChanged(init);
 }
 
-void AccountList::setAccounts(const QList<QSharedPointer<AccountCore>> &accounts) {
-    for (const auto &old : itemsAs<AccountCore>())
-        if (old) disconnect(old.get(), nullptr, this, nullptr);
-    QList<QSharedPointer<QObject>> items;
-    for (const auto &account : accounts) {
-        connect(account.get(), &AccountCore::unreadNotificationsChanged, this,
-                [this]() { emit unreadNotificationsChanged(); });
-        items << account.objectCast<QObject>();
-    }
-    resetData(items);
-    setHaveAccount(!accounts.isEmpty());
+QSharedPointer<AccountCore> AccountList::findAccountByAddress(const QString &address) const {
+    for (const auto &account : itemsAs<AccountCore>())
+        if (account && account->getIdentityAddress() == address) return account;
+    return nullptr;
+}
+
+AccountGui *AccountList::getFirstAccount() const {
+    for (const auto &account : itemsAs<AccountCore>())
+        if (account) return new AccountGui(account);
+    return nullptr;
 }
 
 void AccountList::resetAllMissedCalls() {
@@ -127,4 +165,11 @@ void AccountList::resetAllMissedCalls() {
 void AccountList::resetAllUnreadMessages() {
     for (const auto &account : itemsAs<AccountCore>())
         if (account) emit account->lResetUnreadMessages();
+}
+
+QVariant AccountList::data(const QModelIndex &index, int role) const {
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || index.column() < 0 || row >= getCount() || role != 0) return QVariant();
+    auto account = getAt(row).objectCast<AccountCore>();
+    return QVariant::fromValue(new AccountGui(account));
 }

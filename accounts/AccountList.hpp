@@ -2,13 +2,16 @@
 
 #include "accounts/AccountCore.hpp"
 #include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
 #include "bridge/proxy/ListProxy.hpp"
 
 #include <QSharedPointer>
 
 class AccountGui;
+class CoreModel;
 
-// List of the SIP accounts of the core, one AccountCore per account.
+// The SIP accounts of the core, one AccountCore per account in the core's order, with the default account. Every
+// change of the core's accounts rebuilds the list on the SIP-core thread.
 class AccountList : public ListProxy, public AbstractObject {
     Q_OBJECT
 
@@ -16,6 +19,7 @@ public:
     static QSharedPointer<AccountList> create();
     explicit AccountList(QObject *parent = nullptr);
     ~AccountList() override;
+    void setSelf(QSharedPointer<AccountList> me);
 
     QSharedPointer<AccountCore> getDefaultAccountCore() const;
     AccountGui *getDefaultAccount() const;
@@ -27,14 +31,18 @@ public:
     bool isInitialized() const;
     void setInitialized(bool init);
 
-    // Replaces the rows with the given accounts and follows their unread counters.
+    // Replaces the rows with the given accounts and relays their unread counters.
     void setAccounts(const QList<QSharedPointer<AccountCore>> &accounts);
 
-    // Reads the SIP core's accounts again (on the SIP-core thread); the objects of accounts already listed are kept.
-    void reload(bool isInitialization = false);
+    // The first account whose identity address is exactly this text; null when none is.
+    QSharedPointer<AccountCore> findAccountByAddress(const QString &address) const;
+    // A new handle on the first account of the list; null when there is none.
+    AccountGui *getFirstAccount() const;
 
     void resetAllMissedCalls();
     void resetAllUnreadMessages();
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 signals:
     void lUpdate(bool isInitialization = false);
@@ -44,9 +52,15 @@ signals:
     void unreadNotificationsChanged();
 
 private:
+    // SIP-core thread: new objects for the core's accounts, handed to the GUI thread.
+    void rebuild(bool isInitialization);
+    void apply(const QList<QSharedPointer<AccountCore>> &accounts, QSharedPointer<AccountCore> defaultAccount,
+               bool isInitialization);
+
     bool mHaveAccount = false;
     bool mIsInitialized = false;
     QSharedPointer<AccountCore> mDefaultAccount;
+    QSharedPointer<SafeConnection<AccountList, CoreModel>> mModelConnection;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -249,6 +249,14 @@ QString AccountModel::getOutboundProxyUri() const {
 }
 
 void AccountModel::setOutboundProxyUri(QString value) {
+    // An empty text means no outbound proxy: the routes are cleared, not refused.
+    if (value.trimmed().isEmpty()) {
+        auto params = cloneParams();
+        if (params->getRoutesAddresses().empty()) return;
+        params->setRoutesAddresses({});
+        if (apply(params)) emit outboundProxyUriChanged(QString());
+        return;
+    }
     auto address = talvio::Factory::get()->createAddress(Utils::toCoreString(value));
     if (!address) {
         reportFailure("set_outbound_proxy_uri_failed_error_message",

@@ -148,6 +148,10 @@ QMetaObject::Connection App::onCoreStartedChanged(QObject *receiver, std::functi
     return connect(this, &App::coreStartedChanged, receiver, std::move(slot));
 }
 
+QMetaObject::Connection App::onCurrentDateChanged(QObject *receiver, std::function<void()> slot) {
+    return connect(this, &App::currentDateChanged, receiver, std::move(slot));
+}
+
 QMetaObject::Connection App::onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) {
     return connect(this, &App::defaultAccountChanged, receiver, std::move(slot));
 }

@@ -126,9 +126,9 @@ public:
     QQmlApplicationEngine *getEngine() const override;
     QQuickWindow *getMainWindow() const override;
     void setMainWindow(QQuickWindow *window);
-    QQuickWindow *getCallsWindow() const;
+    QQuickWindow *getCallsWindow() const override;
     QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) override;
-    void closeCallsWindow();
+    void closeCallsWindow() override;
     QQuickWindow *getLastActiveWindow() const;
     void setLastActiveWindow(QQuickWindow *window);
     Notifier *getNotifier() const override;
@@ -167,7 +167,7 @@ public:
 
     // Lists and settings.
     QSharedPointer<AccountList> getAccountList() const override;
-    void setAccountList(QSharedPointer<AccountList> data);
+    void setAccountList(QSharedPointer<AccountList> data) override;
     Q_INVOKABLE AccountList *getAccounts() const;
     AccountGui *getCurrentAccount();
     QSharedPointer<CallList> getCallList() const override;
@@ -211,6 +211,7 @@ public:
                                    const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method);
 
     QMetaObject::Connection onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) override;
+    QMetaObject::Connection onCurrentDateChanged(QObject *receiver, std::function<void()> slot) override;
     QMetaObject::Connection onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) override;
 
     // Link of the "new version available" popup: only http(s) addresses, HTML-escaped; empty otherwise.

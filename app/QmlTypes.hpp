@@ -6,6 +6,7 @@
 #include "accounts/AccountDeviceGui.hpp"
 #include "accounts/AccountDeviceProxy.hpp"
 #include "accounts/AccountGui.hpp"
+#include "accounts/AccountProxy.hpp"
 #include "accounts/LoginPage.hpp"
 #include "accounts/RegisterPage.hpp"
 #include "app/Constants.hpp"
@@ -16,6 +17,7 @@
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryProxy.hpp"
+#include "calls/CallProxy.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
@@ -46,11 +48,13 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<ParticipantDeviceProxy>(uri, 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<AccountGui>(uri, 1, 0, "AccountGui");
     qmlRegisterType<AccountDeviceProxy>(uri, 1, 0, "AccountDeviceProxy");
+    qmlRegisterType<AccountProxy>(uri, 1, 0, "AccountProxy");
     qmlRegisterType<AccountDeviceGui>(uri, 1, 0, "AccountDeviceGui");
     qmlRegisterUncreatableType<AccountCore>(uri, 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
     qmlRegisterUncreatableType<CallCore>(uri, 1, 0, "CallCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallHistoryProxy>(uri, 1, 0, "CallHistoryProxy");
     qmlRegisterType<CallGui>(uri, 1, 0, "CallGui");
+    qmlRegisterType<CallProxy>(uri, 1, 0, "CallProxy");
     qmlRegisterType<ChatGui>(uri, 1, 0, "ChatGui");
     qmlRegisterType<ChatMessageGui>(uri, 1, 0, "ChatMessageGui");
     qmlRegisterType<FriendGui>(uri, 1, 0, "FriendGui");

@@ -35,11 +35,16 @@ public:
     virtual QLocale getLocale() const = 0;
     virtual QQmlApplicationEngine *getEngine() const = 0;
     virtual QQuickWindow *getMainWindow() const = 0;
+    // The calls window when it exists (it is never created here).
+    virtual QQuickWindow *getCallsWindow() const = 0;
     virtual QQuickWindow *getOrCreateCallsWindow(QVariant callGui = QVariant()) = 0;
+    // Destroys the in-call window, only while no call of the call list is live.
+    virtual void closeCallsWindow() = 0;
     virtual QSystemTrayIcon *getSystemTrayIcon() const = 0;
     virtual Notifier *getNotifier() const = 0;
     virtual QSharedPointer<SettingsCore> getSettings() const = 0;
     virtual QSharedPointer<AccountList> getAccountList() const = 0;
+    virtual void setAccountList(QSharedPointer<AccountList> data) = 0;
     virtual QSharedPointer<CallList> getCallList() const = 0;
     virtual QSharedPointer<ChatList> getChatList() const = 0;
     virtual ChatGui *getCurrentChat() const = 0;
@@ -54,4 +59,6 @@ public:
     // The application's announcements, delivered to the receiver's thread while it lives.
     virtual QMetaObject::Connection onCoreStartedChanged(QObject *receiver, std::function<void(bool)> slot) = 0;
     virtual QMetaObject::Connection onDefaultAccountChanged(QObject *receiver, std::function<void()> slot) = 0;
+    // The calendar date changed (checked every minute).
+    virtual QMetaObject::Connection onCurrentDateChanged(QObject *receiver, std::function<void()> slot) = 0;
 };

@@ -1,31 +1,638 @@
 #include "calls/CallCore.hpp"
 
+#include "bridge/AppContext.hpp"
+#include "bridge/Thread.hpp"
+#include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "sipcore/MagicSearchModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/address.hh"
+#include "talvio/audio_device.hh"
+#include "talvio/call.hh"
+#include "talvio/call_log.hh"
+#include "talvio/call_params.hh"
+#include "talvio/call_stats.hh"
+#include "talvio/core.hh"
+#include "talvio/friend.hh"
+#include "talvio/magic_search.hh"
+#include "talvio/payload_type.hh"
+#include "talvio/search_result.hh"
+#include "talvio/vcard.hh"
+
 #include <QCoreApplication>
+#include <QDebug>
 #include <QJSEngine>
+#include <QQuickWindow>
+#include <cmath>
 
 DEFINE_ABSTRACT_OBJECT(CallCore)
 
-CallCore::CallCore(TalvioEnums::CallDir dir, QObject *parent) : QObject(parent), mDir(dir) {
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+namespace {
+bool isVideoSent(const std::shared_ptr<const talvio::CallParams> &params) {
+    if (!params || !params->videoEnabled()) return false;
+    const auto direction = params->getVideoDirection();
+    return direction == talvio::MediaDirection::SendOnly || direction == talvio::MediaDirection::SendRecv;
 }
 
-CallCore::~CallCore() {
-    // The call holds the model as its listener until the model removes itself, on its own thread.
-    if (mCallModel) Q_EMIT mCallModel->removeListener();
+// Held by either side: the hold shown is the same from the first snapshot to the last state change.
+bool isPausedState(talvio::Call::State state) {
+    return state == talvio::Call::State::Paused || state == talvio::Call::State::PausedByRemote;
 }
 
-TalvioEnums::CallDir CallCore::getDir() const { return mDir; }
+QString number(double value) { return QString::number(value, 'g', 6); }
+
+// Stores a value that differs from the field's; true when it did.
+template <class T> bool storeChanged(T &field, const T &value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+QString codecLine(const std::shared_ptr<const talvio::PayloadType> &type) {
+    const QString mime = type ? Utils::fromCoreString(type->getMimeType()) : QString();
+    const int kHz = type ? type->getClockRate() / 1000 : 0;
+    return translatedOr("CallCore", "call_stats_codec_label", "Codec: %1 / %2 kHz").arg(mime).arg(kHz);
+}
+
+QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
+    return translatedOr("CallCore", "call_stats_bandwidth_label", "Bandwidth : %1 %2 kbits/s %3 %4 kbits/s")
+            .arg(QString(QChar(0x2191)))
+            .arg(number(std::round(double(stats->getUploadBandwidth()))))
+            .arg(QString(QChar(0x2193)))
+            .arg(number(std::round(double(stats->getDownloadBandwidth()))));
+}
+
+QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
+    return translatedOr("CallCore", "call_stats_loss_rate_label", "Loss rate: %1% %2%")
+            .arg(number(double(stats->getSenderLossRate())))
+            .arg(number(double(stats->getReceiverLossRate())));
+}
+} // namespace
 
 QSharedPointer<CallCore> CallCore::create(const std::shared_ptr<talvio::Call> &call) {
     if (!call) return nullptr;
-    QSharedPointer<CallCore> core(new CallCore(TalvioEnums::fromTalvio(call->getDir())), &QObject::deleteLater);
-    core->mCallModel = Utils::makeQObject_ptr<CallModel>(call);
-    core->mCallModel->setListener(std::shared_ptr<talvio::CallListener>(core->mCallModel, core->mCallModel.get()));
+    QSharedPointer<CallCore> core(new CallCore(call), &QObject::deleteLater);
+    core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }
 
-std::shared_ptr<CallModel> CallCore::getModel() const { return mCallModel; }
+CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr) {
+    qDebug() << "[CallCore] new" << this;
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    Thread::mustBeInTalvioThread(getClassName());
+    mDir = TalvioEnums::fromTalvio(call->getDir());
+    mCallModel = Utils::makeQObject_ptr<CallModel>(call);
+    mCallModel->setListener(std::shared_ptr<talvio::CallListener>(mCallModel, mCallModel.get()));
+    mDuration = call->getDuration();
+    mIsStarted = mDuration > 0;
+    auto params = call->getParams();
+    auto currentParams = call->getCurrentParams();
+    auto remoteParams = call->getRemoteParams();
+    mLocalVideoEnabled = isVideoSent(params);
+    mCameraEnabled = mLocalVideoEnabled && params->cameraEnabled();
+    qDebug() << "create call with camera enabled" << mLocalVideoEnabled << (params && params->cameraEnabled());
+    mRemoteVideoEnabled = isVideoSent(remoteParams);
+    mState = TalvioEnums::fromTalvio(call->getState());
+    auto callLog = call->getCallLog();
+    auto remote = callLog ? callLog->getRemoteAddress() : call->getRemoteAddress();
+    if (remote) {
+        mRemoteAddress = Utils::fromCoreString(remote->asStringUriOnly());
+        mRemoteUsername = Utils::fromCoreString(remote->getUsername());
+    }
+    if (callLog) {
+        mCallId = Utils::fromCoreString(callLog->getCallId());
+        if (auto local = callLog->getLocalAddress()) mLocalAddress = Utils::fromCoreString(local->asStringUriOnly());
+        mStatus = TalvioEnums::fromTalvio(callLog->getStatus());
+    }
+    auto contact = remote ? ToolModel::findFriendByAddress(remote) : nullptr;
+    if (contact) {
+        auto vcard = contact->getVcard();
+        mRemoteName = Utils::fromCoreString(vcard ? vcard->getFullName() : contact->getName());
+    }
+    if (mRemoteName.isEmpty()) mRemoteName = ToolModel::getDisplayName(remote);
+    if (!contact) {
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        mShouldFindRemoteFriend = core && !core->getRemoteContactDirectories().empty();
+    }
+    // The SIP core has no transfers yet: no call is ever started by transferring this one.
+    mTransferState = TalvioEnums::CallState::Idle;
+    mLocalToken = Utils::fromCoreString(mCallModel->getLocalAuthenticationToken());
+    mRemoteTokens = mCallModel->getRemoteAuthenticationTokens();
+    mEncryption = currentParams ? TalvioEnums::fromTalvio(currentParams->getMediaEncryption())
+                                : TalvioEnums::MediaEncryption::None;
+    mIsMismatch = mCallModel->getZrtpCacheMismatchFlag();
+    mIsConference = call->getConference() != nullptr;
+    mMicrophoneMuted = call->getMicrophoneMuted();
+    mSpeakerMuted = call->getSpeakerMuted();
+    mPaused = isPausedState(call->getState());
+    mRecording = currentParams && currentParams->isRecording();
+    mRemoteRecording = remoteParams && remoteParams->isRecording();
+    mMicroVolume = call->getRecordVolume();
+    mRecordable = mState == TalvioEnums::CallState::StreamsRunning;
+    if (auto settings = SettingsModel::getInstance())
+        mConferenceVideoLayout = TalvioEnums::ConferenceLayout(settings->getDefaultConferenceLayout());
+}
+
+CallCore::~CallCore() {
+    qDebug() << "[CallCore] delete" << this;
+    Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mCallModelConnection) mCallModelConnection->disconnect();
+    // Each model holds itself through its registration until it unregisters, on its own thread.
+    if (mCallModel) emit mCallModel->removeListener();
+    if (mRemoteMagicSearchModel) emit mRemoteMagicSearchModel->removeListener();
+}
+
+void CallCore::setSelf(QSharedPointer<CallCore> me) {
+    mCallModelConnection = SafeConnection<CallCore, CallModel>::create(me, mCallModel);
+    connectRequests();
+    connectEvents();
+    if (mShouldFindRemoteFriend) findRemoteFriend(me);
+}
+
+void CallCore::connectRequests() {
+    auto connection = mCallModelConnection;
+    auto toModel = [this](auto &&work) {
+        mCallModelConnection->invokeToModel([this, work]() { work(mCallModel.get()); });
+    };
+    connection->makeConnectToCore(&CallCore::lAccept,
+                                  [toModel](bool video) { toModel([video](CallModel *m) { m->accept(video); }); });
+    connection->makeConnectToCore(&CallCore::lDecline, [toModel]() { toModel([](CallModel *m) { m->decline(); }); });
+    connection->makeConnectToCore(&CallCore::lTerminate,
+                                  [toModel]() { toModel([](CallModel *m) { m->terminate(); }); });
+    connection->makeConnectToCore(&CallCore::lTerminateAllCalls,
+                                  [toModel]() { toModel([](CallModel *m) { m->terminateAllCalls(); }); });
+    connection->makeConnectToCore(&CallCore::lSetSpeakerMuted, [toModel](bool muted) {
+        toModel([muted](CallModel *m) { m->setSpeakerMuted(muted); });
+    });
+    connection->makeConnectToCore(&CallCore::lSetMicrophoneMuted, [toModel](bool muted) {
+        toModel([muted](CallModel *m) { m->setMicrophoneMuted(muted); });
+    });
+    connection->makeConnectToCore(&CallCore::lSetCameraEnabled, [toModel](bool enabled) {
+        toModel([enabled](CallModel *m) { m->setCameraEnabled(enabled); });
+    });
+    connection->makeConnectToCore(&CallCore::lSetPaused, [toModel](bool paused) {
+        toModel([paused](CallModel *m) { m->setPaused(paused); });
+    });
+    connection->makeConnectToCore(&CallCore::lTransferCall, [toModel](QString address) {
+        toModel([address](CallModel *m) {
+            if (auto target = ToolModel::interpretUrl(address)) m->transferTo(target);
+        });
+    });
+    connection->makeConnectToCore(&CallCore::lTransferCallToAnother, [toModel](QString uri) {
+        toModel([uri](CallModel *m) {
+            if (auto call = ToolModel::getCallByRemoteAddress(uri)) m->transferToAnother(call);
+        });
+    });
+    connection->makeConnectToCore(&CallCore::lStartRecording,
+                                  [toModel]() { toModel([](CallModel *m) { m->startRecording(); }); });
+    connection->makeConnectToCore(&CallCore::lStopRecording,
+                                  [toModel]() { toModel([](CallModel *m) { m->stopRecording(); }); });
+    connection->makeConnectToCore(&CallCore::lCheckAuthenticationTokenSelected, [toModel](QString token) {
+        toModel([token](CallModel *m) { m->checkAuthenticationToken(token); });
+    });
+    connection->makeConnectToCore(&CallCore::lSkipZrtpAuthentication,
+                                  [toModel]() { toModel([](CallModel *m) { m->skipZrtpAuthentication(); }); });
+    connection->makeConnectToCore(&CallCore::lSetInputAudioDevice, [toModel](QString id) {
+        toModel([id](CallModel *m) {
+            if (auto device = ToolModel::findAudioDevice(id, talvio::AudioDevice::Capabilities::CapabilityRecord))
+                m->setInputAudioDevice(device);
+        });
+    });
+    connection->makeConnectToCore(&CallCore::lSetOutputAudioDevice, [toModel](QString id) {
+        toModel([id](CallModel *m) {
+            if (auto device = ToolModel::findAudioDevice(id, talvio::AudioDevice::Capabilities::CapabilityPlay))
+                m->setOutputAudioDevice(device);
+        });
+    });
+    connection->makeConnectToCore(&CallCore::lSetConferenceVideoLayout,
+                                  [toModel](TalvioEnums::ConferenceLayout layout) {
+                                      toModel([layout](CallModel *m) { m->changeConferenceVideoLayout(layout); });
+                                  });
+    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor,
+                                  [toModel](QObject *) { toModel([](CallModel *m) { m->setVideoSource(nullptr); }); });
+    connection->makeConnectToCore(&CallCore::lSendDtmf,
+                                  [toModel](QString dtmf) { toModel([dtmf](CallModel *m) { m->sendDtmf(dtmf); }); });
+}
+
+void CallCore::connectEvents() {
+    auto connection = mCallModelConnection;
+    // Posts work for this core to the GUI thread; dropped once either end is gone.
+    auto toCore = [this](std::function<void()> work) { mCallModelConnection->invokeToCore(std::move(work)); };
+    connection->makeConnectToModel(&CallModel::microphoneMutedChanged, [this, toCore](bool muted) {
+        toCore([this, muted]() { setMicrophoneMuted(muted); });
+    });
+    connection->makeConnectToModel(&CallModel::speakerMutedChanged,
+                                   [this, toCore](bool muted) { toCore([this, muted]() { setSpeakerMuted(muted); }); });
+    connection->makeConnectToModel(&CallModel::durationChanged, [this, toCore](int duration) {
+        toCore([this, duration]() { setDuration(duration); });
+    });
+    connection->makeConnectToModel(&CallModel::qualityUpdated, [this, toCore](float quality) {
+        toCore([this, quality]() { setQuality(quality); });
+    });
+    connection->makeConnectToModel(&CallModel::microphoneVolumeChanged, [this, toCore](float volume) {
+        toCore([this, volume]() { setMicrophoneVolume(volume); });
+    });
+    connection->makeConnectToModel(&CallModel::remoteVideoEnabledChanged, [this, toCore](bool enabled) {
+        toCore([this, enabled]() { setRemoteVideoEnabled(enabled); });
+    });
+    connection->makeConnectToModel(&CallModel::cameraEnabledChanged, [this, toCore](bool enabled) {
+        toCore([this, enabled]() { setCameraEnabled(enabled); });
+    });
+    connection->makeConnectToModel(&CallModel::localVideoEnabledChanged, [this, toCore](bool enabled) {
+        toCore([this, enabled]() { setLocalVideoEnabled(enabled); });
+    });
+    connection->makeConnectToModel(&CallModel::recordingChanged,
+                                   [this, toCore](const std::shared_ptr<talvio::Call> &, bool recording) {
+                                       const QString recordFile = Utils::fromCoreString(mCallModel->getRecordFile());
+                                       toCore([this, recording, recordFile]() {
+                                           const bool wasRecording = mRecording;
+                                           setRecording(recording);
+                                           // Only a recording that really ran and left a file is announced as saved.
+                                           if (wasRecording && !recording && !recordFile.isEmpty())
+                                               showRecordingEnded(recordFile);
+                                       });
+                                   });
+    connection->makeConnectToModel(&CallModel::conferenceChanged,
+                                   [this, toCore](const std::shared_ptr<talvio::Conference> &conference) {
+                                       const bool attached = conference != nullptr;
+                                       toCore([this, attached]() { setIsConference(attached); });
+                                   });
+    connection->makeConnectToModel(&CallModel::conferenceVideoLayoutChanged,
+                                   [this, toCore](TalvioEnums::ConferenceLayout layout) {
+                                       toCore([this, layout]() { setConferenceVideoLayout(layout); });
+                                   });
+    connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
+                                   [this, toCore]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
+    connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {
+        toCore([this, error]() { setLastErrorMessage(error); });
+    });
+    connection->makeConnectToModel(
+            &CallModel::encryptionChanged,
+            [this, toCore](const std::shared_ptr<talvio::Call> &call, bool, const std::string &) {
+                auto currentParams = call ? call->getCurrentParams() : nullptr;
+                const auto encryption = currentParams ? TalvioEnums::fromTalvio(currentParams->getMediaEncryption())
+                                                      : TalvioEnums::MediaEncryption::None;
+                const bool verified = mCallModel->getAuthenticationTokenVerified();
+                const bool mismatch = mCallModel->getZrtpCacheMismatchFlag();
+                const QString localToken = Utils::fromCoreString(mCallModel->getLocalAuthenticationToken());
+                const QStringList remoteTokens = mCallModel->getRemoteAuthenticationTokens();
+                toCore([this, encryption, verified, mismatch, localToken, remoteTokens]() {
+                    setLocalToken(localToken);
+                    setRemoteTokens(remoteTokens);
+                    setIsMismatch(mismatch);
+                    setTokenVerified(verified);
+                    setEncryption(encryption);
+                });
+                auto params = call ? call->getParams() : nullptr;
+                auto stats = call ? call->getAudioStats() : nullptr;
+                if (params && params->getMediaEncryption() == talvio::MediaEncryption::Zrtp && stats) {
+                    ZrtpStats zrtp;
+                    zrtp.cipherAlgo = Utils::fromCoreString(stats->getZrtpCipherAlgo());
+                    zrtp.keyAgreementAlgo = Utils::fromCoreString(stats->getZrtpKeyAgreementAlgo());
+                    zrtp.hashAlgo = Utils::fromCoreString(stats->getZrtpHashAlgo());
+                    zrtp.authenticationAlgo = Utils::fromCoreString(stats->getZrtpAuthTagAlgo());
+                    zrtp.sasAlgo = Utils::fromCoreString(stats->getZrtpSasAlgo());
+                    zrtp.isPostQuantum = stats->isZrtpKeyAgreementAlgoPostQuantum();
+                    toCore([this, zrtp]() { setZrtpStats(zrtp); });
+                }
+            });
+    connection->makeConnectToModel(
+            &CallModel::stateChanged,
+            [this, toCore](const std::shared_ptr<talvio::Call> &call, talvio::Call::State state, const std::string &) {
+                const bool isConference = call && call->getConference() != nullptr;
+                if (state == talvio::Call::State::Connected && call) {
+                    const bool microphone = call->getMicrophoneMuted();
+                    const bool speaker = call->getSpeakerMuted();
+                    toCore([this, microphone, speaker]() {
+                        setMicrophoneMuted(microphone);
+                        setSpeakerMuted(speaker);
+                    });
+                }
+                const auto value = TalvioEnums::fromTalvio(state);
+                const bool paused = isPausedState(state);
+                toCore([this, value, paused, isConference]() {
+                    qDebug().noquote() << log().arg(QStringLiteral("::onStateChanged")) << value;
+                    setRecordable(value == TalvioEnums::CallState::StreamsRunning);
+                    setPaused(paused);
+                    setIsConference(isConference);
+                });
+                toCore([this, value]() { setState(value); });
+            });
+    connection->makeConnectToModel(&CallModel::statusChanged, [this, toCore](talvio::Call::Status status) {
+        const auto value = TalvioEnums::fromTalvio(status);
+        toCore([this, value]() { setStatus(value); });
+    });
+    connection->makeConnectToModel(&CallModel::statsUpdated,
+                                   [this, toCore](const std::shared_ptr<talvio::Call> &call,
+                                                  const std::shared_ptr<const talvio::CallStats> &stats) {
+                                       if (!stats) return;
+                                       if (stats->getType() == talvio::CallStats::Type::Audio) {
+                                           const auto lines = makeAudioStats(call);
+                                           toCore([this, lines]() { setAudioStats(lines); });
+                                       } else if (stats->getType() == talvio::CallStats::Type::Video) {
+                                           const auto lines = makeVideoStats(call);
+                                           toCore([this, lines]() { setVideoStats(lines); });
+                                       }
+                                   });
+    connection->makeConnectToModel(&CallModel::transferStateChanged,
+                                   [this, toCore](const std::shared_ptr<talvio::Call> &, talvio::Call::State state) {
+                                       const auto value = TalvioEnums::fromTalvio(state);
+                                       toCore([this, value]() { setTransferState(value); });
+                                   });
+    connection->makeConnectToModel(&CallModel::remoteRecording,
+                                   [this, toCore](const std::shared_ptr<talvio::Call> &, bool recording) {
+                                       toCore([this, recording]() { setRemoteRecording(recording); });
+                                   });
+    connection->makeConnectToModel(&CallModel::authenticationTokenVerified,
+                                   [this, toCore](const std::shared_ptr<talvio::Call> &, bool verified) {
+                                       toCore([this, verified]() {
+                                           setTokenVerified(verified);
+                                           setIsMismatch(!verified);
+                                           emit tokenVerified();
+                                       });
+                                   });
+    connection->makeConnectToModel(&CallModel::headsetAnswerCallRequested, [this, toCore]() {
+        toCore([this]() {
+            if (isCurrentCall()) Utils::smartShowWindow(Utils::getMainWindow());
+        });
+    });
+    connection->makeConnectToModel(&CallModel::headsetEndCallRequested, [this, toCore]() {
+        toCore([this]() {
+            auto context = AppContext::get();
+            auto window = context ? context->getCallsWindow() : nullptr;
+            if (window && isCurrentCall()) window->setProperty("callTerminatedByUser", QVariant(true));
+        });
+    });
+    connection->makeConnectToModel(&CallModel::headsetHoldCallRequested,
+                                   [this, toCore]() { toCore([this]() { emit lSetPaused(true); }); });
+    connection->makeConnectToModel(&CallModel::headsetMicrophoneMuteToggled, [this, toCore](bool mute) {
+        toCore([this, mute]() { emit lSetMicrophoneMuted(mute); });
+    });
+    connection->makeConnectToModel(&CallModel::headsetResumeCallRequested,
+                                   [this, toCore]() { toCore([this]() { emit lSetPaused(false); }); });
+}
+
+bool CallCore::isCurrentCall() const {
+    auto context = AppContext::get();
+    auto list = context ? context->getCallList() : nullptr;
+    auto current = list ? list->getCurrentCallCore() : nullptr;
+    return current && !mCallId.isEmpty() && current->getCallId() == mCallId;
+}
+
+void CallCore::showRecordingEnded(const QString &recordFile) const {
+    auto context = AppContext::get();
+    QQuickWindow *window = context ? context->getOrCreateCallsWindow() : nullptr;
+    Utils::showInformationPopup(
+            translatedOr("CallCore", "call_record_end_message", "Recording ended"),
+            translatedOr("CallCore", "call_record_saved_in_file_message", "Recording has been saved in file : %1")
+                    .arg(recordFile),
+            true, window);
+}
+
+AudioStats CallCore::makeAudioStats(const std::shared_ptr<talvio::Call> &call) {
+    AudioStats lines;
+    auto params = call ? call->getCurrentParams() : nullptr;
+    lines.codec = codecLine(params ? params->getUsedAudioPayloadType() : nullptr);
+    if (auto stats = call ? call->getAudioStats() : nullptr) {
+        lines.bandwidth = bandwidthLine(stats);
+        lines.lossRate = lossRateLine(stats);
+        lines.jitterBufferSize = translatedOr("CallCore", "call_stats_jitter_buffer_label", "Jitter buffer : %1 ms")
+                                         .arg(number(double(stats->getJitterBufferSizeMs())));
+    }
+    return lines;
+}
+
+VideoStats CallCore::makeVideoStats(const std::shared_ptr<talvio::Call> &call) {
+    VideoStats lines;
+    auto params = call ? call->getCurrentParams() : nullptr;
+    lines.codec = codecLine(params ? params->getUsedVideoPayloadType() : nullptr);
+    if (auto stats = call ? call->getStats(int(talvio::CallStats::Type::Video)) : nullptr) {
+        lines.bandwidth = bandwidthLine(stats);
+        lines.lossRate = lossRateLine(stats);
+    }
+    const QString up(QChar(0x2191));
+    const QString down(QChar(0x2193));
+    const QString sent = params ? Utils::fromCoreString(params->getSentVideoDefinition()) : QString();
+    const QString received = params ? Utils::fromCoreString(params->getReceivedVideoDefinition()) : QString();
+    lines.resolution = translatedOr("CallCore", "call_stats_resolution_label", "Video resolution: %1 %2 %3 %4")
+                               .arg(up, sent, down, received);
+    lines.fps = translatedOr("CallCore", "call_stats_fps_label", "FPS : %1 %2 %3 %4")
+                        .arg(up)
+                        .arg(number(params ? params->getSentFramerate() : 0))
+                        .arg(down)
+                        .arg(number(params ? params->getReceivedFramerate() : 0));
+    return lines;
+}
+
+void CallCore::findRemoteFriend(QSharedPointer<CallCore> me) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core || mRemoteMagicSearchModel) return;
+    auto search = core->createMagicSearch();
+    if (!search) return;
+    search->setLimitedSearch(true);
+    mRemoteMagicSearchModel = Utils::makeQObject_ptr<MagicSearchModel>(search);
+    mRemoteMagicSearchModel->setListener(
+            std::shared_ptr<talvio::MagicSearchListener>(mRemoteMagicSearchModel, mRemoteMagicSearchModel.get()));
+    mRemoteMagicSearchConnection = SafeConnection<CallCore, MagicSearchModel>::create(me, mRemoteMagicSearchModel);
+    auto connection = mRemoteMagicSearchConnection;
+    const QString remoteAddress = mRemoteAddress;
+    connection->makeConnectToModel(
+            &MagicSearchModel::searchResultsReceived,
+            [this, remoteAddress](const std::list<std::shared_ptr<talvio::SearchResult>> &results) {
+                Thread::mustBeInTalvioThread(sFunctionName);
+                std::shared_ptr<talvio::Friend> found = ToolModel::findFriendByAddress(remoteAddress);
+                auto first = results.empty() ? nullptr : results.front();
+                if (!found && first) found = first->getFriend();
+                QString name;
+                auto address = first ? first->getAddress() : nullptr;
+                if (found)
+                    name = Utils::fromCoreString(found->getName());
+                else if (address)
+                    name = Utils::fromCoreString(address->getDisplayName());
+                if (name.isEmpty() && address) name = Utils::fromCoreString(address->getUsername());
+                if (name.isEmpty()) return;
+                mRemoteMagicSearchConnection->invokeToCore([this, name]() {
+                    Thread::mustBeInMainThread(sFunctionName);
+                    setRemoteName(name);
+                });
+            });
+    auto settings = SettingsModel::getInstance();
+    const bool ldapUsername = settings && settings->getUsernameOnlyForLdapLookupsInCalls();
+    const bool cardDavUsername = settings && settings->getUsernameOnlyForCardDAVLookupsInCalls();
+    // Both directories are asked in every case; the settings only choose whether the user name alone is sought.
+    const int sources =
+            int(TalvioEnums::MagicSearchSource::LdapServers) | int(TalvioEnums::MagicSearchSource::RemoteCardDAV);
+    mRemoteMagicSearchModel->search((ldapUsername || cardDavUsername) ? mRemoteUsername : mRemoteAddress, sources,
+                                    TalvioEnums::MagicSearchAggregation::Friend, -1);
+}
+
+void CallCore::setStatus(TalvioEnums::CallStatus status) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (storeChanged(mStatus, status)) emit statusChanged(status);
+}
+
+void CallCore::setDir(TalvioEnums::CallDir dir) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (storeChanged(mDir, dir)) emit dirChanged(dir);
+}
+
+void CallCore::setState(TalvioEnums::CallState state) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (storeChanged(mState, state)) emit stateChanged(state);
+}
+
+void CallCore::setLastErrorMessage(const QString &message) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (storeChanged(mLastErrorMessage, message)) emit lastErrorMessageChanged();
+}
+
+void CallCore::setDuration(int duration) {
+    if (mDuration == duration) return;
+    mDuration = duration;
+    setIsStarted(duration > 0);
+    emit durationChanged(duration);
+}
+
+void CallCore::setQuality(float quality) {
+    if (storeChanged(mQuality, quality)) emit qualityChanged(quality);
+}
+
+void CallCore::setSpeakerMuted(bool muted) {
+    if (storeChanged(mSpeakerMuted, muted)) emit speakerMutedChanged();
+}
+
+void CallCore::setMicrophoneMuted(bool muted) {
+    if (storeChanged(mMicrophoneMuted, muted)) emit microphoneMutedChanged();
+}
+
+void CallCore::setPaused(bool paused) {
+    if (storeChanged(mPaused, paused)) emit pausedChanged();
+}
+
+void CallCore::setRemoteName(const QString &name) {
+    if (storeChanged(mRemoteName, name)) emit remoteNameChanged();
+}
+
+void CallCore::setTokenVerified(bool verified) {
+    if (storeChanged(mTokenVerified, verified)) emit securityUpdated();
+}
+
+void CallCore::setIsMismatch(bool mismatch) {
+    if (storeChanged(mIsMismatch, mismatch)) emit securityUpdated();
+}
+
+TalvioEnums::MediaEncryption CallCore::getEncryption() const { return mEncryption; }
+
+void CallCore::setEncryption(TalvioEnums::MediaEncryption encryption) {
+    if (storeChanged(mEncryption, encryption)) emit securityUpdated();
+}
+
+QString CallCore::getEncryptionString() const {
+    switch (mEncryption) {
+        case TalvioEnums::MediaEncryption::None:
+            return translatedOr("CallCore", "media_encryption_none", "None");
+        case TalvioEnums::MediaEncryption::Srtp:
+            return translatedOr("CallCore", "media_encryption_srtp", "SRTP");
+        case TalvioEnums::MediaEncryption::Zrtp:
+            // Post-quantum only when the negotiated key agreement is.
+            return mZrtpStats.isPostQuantum
+                           ? translatedOr("CallCore", "media_encryption_post_quantum", "Post quantum ZRTP")
+                           : translatedOr("CallCore", "media_encryption_zrtp", "ZRTP");
+        case TalvioEnums::MediaEncryption::Dtls:
+            return translatedOr("CallCore", "media_encryption_dtls", "DTLS");
+    }
+    return QString();
+}
+
+void CallCore::setConferenceSecurityLevel(TalvioEnums::ConferenceSecurityLevel level) {
+    if (storeChanged(mConferenceSecurityLevel, level)) emit conferenceSecurityLevelChanged();
+}
+
+void CallCore::setLocalToken(const QString &token) {
+    if (storeChanged(mLocalToken, token)) emit localTokenChanged();
+}
+
+void CallCore::setRemoteTokens(const QStringList &tokens) {
+    if (mRemoteTokens == tokens) return;
+    qInfo() << "set zrtp remote tokens" << tokens;
+    mRemoteTokens = tokens;
+    emit remoteTokensChanged();
+}
+
+void CallCore::setRemoteVideoEnabled(bool enabled) {
+    if (storeChanged(mRemoteVideoEnabled, enabled)) emit remoteVideoEnabledChanged(enabled);
+}
+
+void CallCore::setLocalVideoEnabled(bool enabled) {
+    if (mLocalVideoEnabled == enabled) return;
+    mLocalVideoEnabled = enabled;
+    qDebug() << "LocalVideoEnabled: " << enabled;
+    emit localVideoEnabledChanged();
+}
+
+void CallCore::setCameraEnabled(bool enabled) {
+    if (mCameraEnabled == enabled) return;
+    mCameraEnabled = enabled;
+    qDebug() << "CameraEnabled: " << enabled;
+    emit cameraEnabledChanged();
+}
+
+void CallCore::setRecording(bool recording) {
+    if (storeChanged(mRecording, recording)) emit recordingChanged();
+}
+
+void CallCore::setRemoteRecording(bool recording) {
+    if (storeChanged(mRemoteRecording, recording)) emit remoteRecordingChanged();
+}
+
+void CallCore::setRecordable(bool recordable) {
+    if (storeChanged(mRecordable, recordable)) emit recordableChanged();
+}
+
+void CallCore::setMicrophoneVolume(float volume) {
+    if (storeChanged(mMicroVolume, volume)) emit microphoneVolumeChanged();
+}
+
+void CallCore::setTransferState(TalvioEnums::CallState state) {
+    if (storeChanged(mTransferState, state)) emit transferStateChanged();
+}
+
+void CallCore::setIsConference(bool isConference) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (storeChanged(mIsConference, isConference)) emit isConferenceChanged();
+}
+
+void CallCore::setConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (storeChanged(mConferenceVideoLayout, layout)) emit conferenceVideoLayoutChanged();
+}
+
+void CallCore::setZrtpStats(const ZrtpStats &stats) {
+    if (mZrtpStats == stats) return;
+    mZrtpStats = stats;
+    emit zrtpStatsChanged();
+    emit securityUpdated(); // the encryption's name follows the key agreement
+}
+
+void CallCore::setAudioStats(const AudioStats &stats) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (storeChanged(mAudioStats, stats)) emit audioStatsChanged();
+}
+
+void CallCore::setVideoStats(const VideoStats &stats) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (storeChanged(mVideoStats, stats)) emit videoStatsChanged();
+}
+
+void CallCore::setIsStarted(bool started) {
+    if (storeChanged(mIsStarted, started)) emit isStartedChanged();
+}

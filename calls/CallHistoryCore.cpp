@@ -1,19 +1,38 @@
 #include "calls/CallHistoryCore.hpp"
 
-#include "bridge/AppContext.hpp"
-
 #include "bridge/Thread.hpp"
 #include "calls/CallHistoryModel.hpp"
+#include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
-#include <QCoreApplication>
 
 #include "talvio/address.hh"
 #include "talvio/call_log.hh"
+#include "talvio/friend.hh"
+#include "talvio/vcard.hh"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 
 DEFINE_ABSTRACT_OBJECT(CallHistoryCore)
+
+namespace {
+// The name a contact is shown by: its vCard's full name, else its own name.
+QString contactName(const std::shared_ptr<talvio::Friend> &contact) {
+    auto vcard = contact ? contact->getVcard() : nullptr;
+    QString name = vcard ? Utils::fromCoreString(vcard->getFullName()) : QString();
+    if (name.isEmpty() && contact) name = Utils::fromCoreString(contact->getName());
+    return name;
+}
+
+bool contactHasAddress(const std::shared_ptr<talvio::Friend> &contact,
+                       const std::shared_ptr<const talvio::Address> &address) {
+    if (!contact || !address) return false;
+    for (const auto &candidate : contact->getAddresses())
+        if (candidate && candidate->weakEqual(address)) return true;
+    return false;
+}
+} // namespace
 
 QSharedPointer<CallHistoryCore> CallHistoryCore::create(const std::shared_ptr<talvio::CallLog> &callLog) {
     QSharedPointer<CallHistoryCore> core(new CallHistoryCore(callLog), &QObject::deleteLater);
@@ -39,15 +58,56 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
         // The SIP core keeps no scheduling information with its logs yet: the entry shows the conference's address.
         mDisplayName = mRemoteAddress;
         mHasChat = callLog->getChatRoom() != nullptr;
-    } else {
-        mDisplayName = ToolModel::getDisplayName(remote);
+        return;
     }
+    mContact = remote ? ToolModel::findFriendByAddress(remote) : nullptr;
+    mDisplayName = mContact ? contactName(mContact) : QString();
+    if (mDisplayName.isEmpty()) mDisplayName = ToolModel::getDisplayName(remote);
 }
 
-CallHistoryCore::~CallHistoryCore() = default;
+CallHistoryCore::~CallHistoryCore() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }
 
 void CallHistoryCore::setSelf(QSharedPointer<CallHistoryCore> me) {
     mModelConnection = SafeConnection<CallHistoryCore, CallHistoryModel>::create(me, mCallHistoryModel);
+    auto coreModel = CoreModel::getInstance();
+    mCoreModelConnection = SafeConnection<CallHistoryCore, CoreModel>::create(me, coreModel);
+    if (!coreModel || mIsConference) return;
+    const QString remoteAddress = mRemoteAddress;
+    // A contact that is made or changed with the entry's address names the entry from then on.
+    auto onContact = [this, remoteAddress](const std::shared_ptr<talvio::Friend> &contact) {
+        auto address = ToolModel::interpretUrl(remoteAddress);
+        if (!contactHasAddress(contact, address)) return;
+        const QString name = contactName(contact);
+        mContact = contact;
+        mCoreModelConnection->invokeToCore([this, name]() {
+            if (!name.isEmpty()) setDisplayName(name);
+            emit friendUpdated();
+        });
+    };
+    if (!mContact) mCoreModelConnection->makeConnectToModel(&CoreModel::friendCreated, onContact);
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendUpdated, onContact);
+    mCoreModelConnection->makeConnectToModel(
+            &CoreModel::friendRemoved, [this](const std::shared_ptr<talvio::Friend> &contact) { onRemoved(contact); });
+}
+
+void CallHistoryCore::onRemoved(const std::shared_ptr<talvio::Friend> &contact) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto address = ToolModel::interpretUrl(mRemoteAddress);
+    if (!contact || !(contact == mContact || contactHasAddress(contact, address))) return;
+    const QString name = ToolModel::getDisplayName(address);
+    mContact = nullptr;
+    mCoreModelConnection->invokeToCore([this, name]() {
+        mDisplayName = name;
+        emit displayNameChanged();
+        emit friendUpdated();
+    });
+}
+
+void CallHistoryCore::remove() {
+    mModelConnection->invokeToModel([this]() {
+        mCallHistoryModel->removeCallHistory();
+        emit removed();
+    });
 }
 
 void CallHistoryCore::setDisplayName(const QString &name) {

@@ -11,9 +11,11 @@
 #include <memory>
 
 class CallHistoryModel;
+class CoreModel;
 namespace talvio {
 class CallLog;
-}
+class Friend;
+} // namespace talvio
 
 // One call history entry as the user interface sees it: the log's values, read once on the SIP-core thread when
 // the entry is made; afterwards it lives on the GUI thread. Its model reaches the call log on the SIP-core thread.
@@ -47,6 +49,10 @@ public:
     QString getCallId() const { return mCallId; }
     int getDuration() const { return mDuration; }
     std::shared_ptr<CallHistoryModel> getModel() const { return mCallHistoryModel; }
+    // Removes the call from the SIP core's history, then announces it with removed (SIP-core thread).
+    Q_INVOKABLE void remove();
+    // A contact went: an entry named after it takes the name its address gives again (SIP-core thread).
+    void onRemoved(const std::shared_ptr<talvio::Friend> &contact);
 
 Q_SIGNALS:
     void durationChanged(int duration);
@@ -66,7 +72,10 @@ private:
     int mDuration = 0;
     bool mHasChat = false;
     std::shared_ptr<CallHistoryModel> mCallHistoryModel;
+    // The contact the entry is named after, or null (SIP-core thread only).
+    std::shared_ptr<talvio::Friend> mContact;
     QSharedPointer<SafeConnection<CallHistoryCore, CallHistoryModel>> mModelConnection;
+    QSharedPointer<SafeConnection<CallHistoryCore, CoreModel>> mCoreModelConnection;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
 #include "bridge/proxy/ListProxy.hpp"
 
 #include <QSharedPointer>
 
-// The call history of the default account.
+class CallHistoryCore;
+class CoreModel;
+
+// The call history of the default account, newest first once sorted by its proxy. Reloaded whole from the SIP core
+// whenever a call of the default account is logged or the default account changes.
 class CallHistoryList : public ListProxy, public AbstractObject {
     Q_OBJECT
 
@@ -13,10 +18,25 @@ public:
     static QSharedPointer<CallHistoryList> create();
     explicit CallHistoryList(QObject *parent = nullptr);
     ~CallHistoryList() override;
+    void setSelf(QSharedPointer<CallHistoryList> me);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // Removes every entry, then clears the default account's history in the SIP core.
+    void removeAllEntries();
+    // Removes the entries whose name or address contains the text, then the SIP core's logs with that address.
+    void removeEntriesWithFilter(const QString &text);
+    // The entry's row goes when the entry is removed.
+    void trackRemoval(const QSharedPointer<CallHistoryCore> &entry);
 
 signals:
-    void lUpdate(bool signalReset = false);
+    void lUpdate(bool signalReset = true);
+    void lRemoveEntriesForAddress(QString address);
+    void lRemoveAllEntries();
     void listAboutToBeReset();
+
+private:
+    QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> mModelConnection;
 
     DECLARE_ABSTRACT_OBJECT
 };

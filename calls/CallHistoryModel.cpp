@@ -1,9 +1,11 @@
 #include "calls/CallHistoryModel.hpp"
 
 #include "bridge/Thread.hpp"
+#include "sipcore/CoreModel.hpp"
 
 #include "talvio/call_log.hh"
 #include "talvio/chat_room.hh"
+#include "talvio/core.hh"
 
 DEFINE_ABSTRACT_OBJECT(CallHistoryModel)
 
@@ -15,4 +17,11 @@ CallHistoryModel::~CallHistoryModel() = default;
 
 std::shared_ptr<talvio::ChatRoom> CallHistoryModel::getChatRoom() const {
     return mCallLog ? mCallLog->getChatRoom() : nullptr;
+}
+
+void CallHistoryModel::removeCallHistory() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (core && mCallLog) core->removeCallLog(mCallLog);
 }

@@ -20,6 +20,8 @@ public:
     std::shared_ptr<talvio::CallLog> getCallLog() const { return mCallLog; }
     // The conversation of the call (a conference's chat), null when the log has none or there is no log.
     std::shared_ptr<talvio::ChatRoom> getChatRoom() const;
+    // Removes the log from the SIP core's history (SIP-core thread).
+    void removeCallHistory();
 
 private:
     std::shared_ptr<talvio::CallLog> mCallLog;

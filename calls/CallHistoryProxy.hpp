@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 
+class CallHistoryCore;
 class CallHistoryList;
 
 // Paged view of the application's call history.
@@ -19,11 +20,20 @@ public:
     public:
         SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
         ~SortFilterList() override;
+        // Entries whose name or address contains the filter text literally, in any case.
+        bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+        // By start date, then by call id.
+        bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+    private:
+        QSharedPointer<CallHistoryCore> entryAt(int sourceRow) const;
     };
 
     explicit CallHistoryProxy(QObject *parent = nullptr);
     ~CallHistoryProxy() override;
 
+    Q_INVOKABLE void removeAllEntries();
+    Q_INVOKABLE void removeEntriesWithFilter(const QString &filter);
     Q_INVOKABLE void reload();
 
     QSharedPointer<CallHistoryList> getList() const;

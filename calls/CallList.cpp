@@ -1,103 +1,217 @@
 #include "calls/CallList.hpp"
 
+#include "bridge/Thread.hpp"
+#include "calls/CallGui.hpp"
 #include "calls/CallModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
 
+#include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/call.hh"
+#include "talvio/call_log.hh"
+#include "talvio/call_params.hh"
+#include "talvio/conference.hh"
 #include "talvio/core.hh"
+#include "talvio/participant.hh"
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <QPointer>
-#include <QSet>
 
 DEFINE_ABSTRACT_OBJECT(CallList)
 
 QSharedPointer<CallList> CallList::create() {
     auto list = QSharedPointer<CallList>(new CallList(), &QObject::deleteLater);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
-    // The list follows the SIP core: filled now, and again whenever a call is made or changes state.
-    connect(list.get(), &CallList::lUpdate, list.get(), &CallList::reload);
-    if (auto coreModel = CoreModel::getInstance()) {
-        CallList *target = list.get();
-        auto update = [target](auto &&...) { Q_EMIT target->lUpdate(); };
-        connect(coreModel.get(), &CoreModel::callCreated, target, update);
-        connect(coreModel.get(), &CoreModel::callStateChanged, target, update);
-    }
-    list->reload();
+    list->setSelf(list);
     return list;
 }
 
-namespace {
-std::shared_ptr<talvio::Call> callOf(const QSharedPointer<CallCore> &core) {
-    auto model = core ? core->getModel() : nullptr;
-    return model ? model->getMonitor() : nullptr;
-}
-} // namespace
-
-void CallList::reload() {
-    auto coreModel = CoreModel::getInstance();
-    if (!coreModel) return;
-    QSet<const talvio::Call *> known;
-    for (const auto &call : itemsAs<CallCore>())
-        if (auto monitor = callOf(call)) known.insert(monitor.get());
-    QPointer<CallList> self(this);
-    QMetaObject::invokeMethod(coreModel.get(), [self, known]() {
-        auto model = CoreModel::getInstance();
-        auto core = model ? model->getCore() : nullptr;
-        QList<std::shared_ptr<talvio::Call>> calls;
-        QList<QSharedPointer<CallCore>> created;
-        std::shared_ptr<talvio::Call> current;
-        if (core) {
-            for (const auto &call : core->getCalls()) {
-                if (!call || call->getState() == talvio::Call::State::End ||
-                    call->getState() == talvio::Call::State::Released)
-                    continue;
-                calls << call;
-                if (!known.contains(call.get())) created << CallCore::create(call);
-            }
-            current = core->getCurrentCall();
-        }
-        QMetaObject::invokeMethod(self, [self, calls, created, current]() {
-            if (!self) return;
-            QList<QSharedPointer<QObject>> items;
-            QSharedPointer<CallCore> currentCore;
-            const auto listed = self->itemsAs<CallCore>();
-            for (const auto &call : calls) {
-                QSharedPointer<CallCore> found;
-                for (const auto &candidate : listed + created)
-                    if (callOf(candidate) == call) {
-                        found = candidate;
-                        break;
-                    }
-                if (!found) continue;
-                items << found.objectCast<QObject>();
-                if (call == current) currentCore = found;
-            }
-            if (!currentCore && !items.isEmpty()) currentCore = items.last().objectCast<CallCore>();
-            QList<QSharedPointer<QObject>> unchanged;
-            for (const auto &call : listed)
-                unchanged << call.objectCast<QObject>();
-            if (items != unchanged) self->resetData(items);
-            self->setHaveCall(!items.isEmpty());
-            self->setCurrentCallCore(currentCore);
-        });
-    });
-}
-
 CallList::CallList(QObject *parent) : ListProxy(parent) {
+    Thread::mustBeInMainThread(getClassName());
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
-CallList::~CallList() { mCurrentCall = nullptr; }
+CallList::~CallList() {
+    Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    mModelConnection = nullptr;
+    mCurrentCall = nullptr;
+}
+
+QString CallList::sessionText(const char *text) { return QCoreApplication::translate("CallList", text); }
+
+void CallList::setSelf(QSharedPointer<CallList> me) {
+    auto coreModel = CoreModel::getInstance();
+    mModelConnection = SafeConnection<CallList, CoreModel>::create(me, coreModel);
+    auto connection = mModelConnection;
+    auto toModel = [this](std::function<void()> work) { mModelConnection->invokeToModel(std::move(work)); };
+    connection->makeConnectToCore(&CallList::lAddCall, [this, toModel](QString destination) {
+        toModel([this, destination]() { startSecondCall(destination, false, true); });
+    });
+    connection->makeConnectToCore(&CallList::lStartSecondCall, [this, toModel](QString destination, bool conference) {
+        toModel([this, destination, conference]() { startSecondCall(destination, conference, false); });
+    });
+    connection->makeConnectToCore(&CallList::lFinishSecondCall,
+                                  [this, toModel]() { toModel([this]() { finishSecondCall(); }); });
+    connection->makeConnectToCore(&CallList::lCancelSecondCall,
+                                  [this, toModel]() { toModel([this]() { cancelSecondCall(); }); });
+    // The calls of this SIP core never belong to a conference: the conference controls have nothing to act on.
+    connection->makeConnectToCore(&CallList::lEndConference,
+                                  [this, toModel]() { toModel([this]() { publishCallSession(); }); });
+    connection->makeConnectToCore(&CallList::lConferenceHold,
+                                  [this, toModel](bool) { toModel([this]() { publishCallSession(); }); });
+    connection->makeConnectToCore(&CallList::lConferenceMute,
+                                  [this, toModel](bool) { toModel([this]() { publishCallSession(); }); });
+    if (coreModel) {
+        connection->makeConnectToModel(&CoreModel::callStateChanged,
+                                       [this](const std::shared_ptr<talvio::Core> &,
+                                              const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
+                                              const std::string &) { onCallStateChanged(call, state); });
+    }
+    connection->makeConnectToCore(&CallList::lUpdate, [this, toModel]() {
+        toModel([this]() {
+            Thread::mustBeInTalvioThread(getClassName());
+            auto model = CoreModel::getInstance();
+            auto core = model ? model->getCore() : nullptr;
+            QList<QSharedPointer<QObject>> calls;
+            QSharedPointer<CallCore> current;
+            bool nonAdmin = false;
+            if (core) {
+                auto coreCurrent = core->getCurrentCall();
+                for (const auto &call : core->getCalls()) {
+                    auto callCore = createCallCore(call);
+                    calls << callCore.objectCast<QObject>();
+                    if (call == coreCurrent) current = callCore;
+                    auto conference = call->getConference();
+                    auto me = conference ? conference->getMe() : nullptr;
+                    if (me && !me->isAdmin()) nonAdmin = true;
+                }
+            }
+            mModelConnection->invokeToCore([this, calls, current, nonAdmin]() {
+                Thread::mustBeInMainThread(getClassName());
+                resetData(calls);
+                setHaveCall(!calls.isEmpty());
+                setHaveNonAdminMeeting(nonAdmin);
+                setCurrentCall(current);
+            });
+        });
+    });
+    connection->makeConnectToCore(&CallList::lMergeAll, [this, toModel]() { toModel([this]() { mergeAll(); }); });
+    if (coreModel) {
+        connection->makeConnectToModel(&CoreModel::lastCallEnded, [this]() {
+            mModelConnection->invokeToCore([this]() {
+                refreshCurrentCall(false);
+                updateHaveNonAdminMeeting();
+            });
+        });
+        connection->makeConnectToModel(&CoreModel::callCreated, [this](const std::shared_ptr<talvio::Call> &call) {
+            auto callCore = createCallCore(call);
+            mModelConnection->invokeToCore([this, callCore]() {
+                add(callCore.objectCast<QObject>());
+                refreshCurrentCall(false);
+                updateHaveNonAdminMeeting();
+            });
+        });
+    }
+    emit lUpdate();
+}
+
+QSharedPointer<CallCore> CallList::createCallCore(const std::shared_ptr<talvio::Call> &call) {
+    auto core = CallCore::create(call);
+    if (core) connect(core.get(), &CallCore::stateChanged, this, &CallList::onCallCoreStateChanged);
+    return core;
+}
+
+bool CallList::isLive(const QSharedPointer<CallCore> &call) const {
+    if (!call) return false;
+    const auto state = call->getState();
+    return state != TalvioEnums::CallState::Error && state != TalvioEnums::CallState::End &&
+           state != TalvioEnums::CallState::Released;
+}
+
+void CallList::onCallCoreStateChanged() {
+    auto sender = qobject_cast<CallCore *>(QObject::sender());
+    if (!sender) return;
+    switch (sender->getState()) {
+        case TalvioEnums::CallState::OutgoingProgress:
+        case TalvioEnums::CallState::StreamsRunning:
+        case TalvioEnums::CallState::Resuming:
+            setCurrentCall(get(sender).objectCast<CallCore>());
+            break;
+        case TalvioEnums::CallState::Released: {
+            if (!mHeldCallId.isEmpty() && sender->getCallId() == mHeldCallId) mHeldCallId.clear();
+            auto row = get(sender);
+            if (!row) break;
+            disconnect(sender, nullptr, this, nullptr);
+            remove(row);
+            refreshCurrentCall(true);
+            updateHaveNonAdminMeeting();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CallList::refreshCurrentCall(bool resumePaused) {
+    if (!isLive(mCurrentCall)) {
+        setCurrentCall(findNextCurrentCall());
+        const bool transferring = mCallSession.value(QStringLiteral("transferring")).toBool();
+        if (resumePaused && mCurrentCall && mCurrentCall->getState() == TalvioEnums::CallState::Paused &&
+            !mCurrentCall->isConference() && !(mCurrentCall->getCallId() == mHeldCallId && !mHeldCallId.isEmpty()) &&
+            !transferring)
+            emit mCurrentCall->lSetPaused(false);
+    }
+    bool live = false;
+    for (const auto &call : itemsAs<CallCore>())
+        live = live || isLive(call);
+    setHaveCall(live);
+}
+
+QSharedPointer<CallCore> CallList::findIncomingCall() const {
+    for (const auto &call : itemsAs<CallCore>()) {
+        if (!call) continue;
+        const auto state = call->getState();
+        if (state == TalvioEnums::CallState::IncomingReceived || state == TalvioEnums::CallState::IncomingEarlyMedia)
+            return call;
+    }
+    return nullptr;
+}
+
+QSharedPointer<CallCore> CallList::findNextCurrentCall() const {
+    QSharedPointer<CallCore> first;
+    for (const auto &call : itemsAs<CallCore>()) {
+        if (call == mCurrentCall || !isLive(call)) continue;
+        const auto state = call->getState();
+        if (state == TalvioEnums::CallState::IncomingReceived ||
+            state == TalvioEnums::CallState::PushIncomingReceived ||
+            state == TalvioEnums::CallState::IncomingEarlyMedia)
+            return call;
+        if (!first) first = call;
+    }
+    return first;
+}
+
+void CallList::updateHaveNonAdminMeeting() {
+    // No call of this SIP core belongs to a conference, so none is a meeting run by somebody else.
+    bool nonAdmin = false;
+    for (const auto &call : itemsAs<CallCore>())
+        if (call && call->isConference()) qDebug() << "call is conference, me admin :" << false;
+    setHaveNonAdminMeeting(nonAdmin);
+}
 
 QSharedPointer<CallCore> CallList::getCurrentCallCore() const { return mCurrentCall; }
 
-void CallList::setCurrentCallCore(QSharedPointer<CallCore> call) {
+CallGui *CallList::getCurrentCall() const { return mCurrentCall ? new CallGui(mCurrentCall) : nullptr; }
+
+void CallList::setCurrentCall(QSharedPointer<CallCore> call) {
     if (mCurrentCall.get() == call.get()) return;
     mCurrentCall = call;
     emit currentCallChanged();
 }
+
+void CallList::setCurrentCall(CallGui *call) { setCurrentCall(call ? call->mCore : nullptr); }
 
 bool CallList::getHaveCall() const { return mHaveCall; }
 
@@ -105,4 +219,250 @@ void CallList::setHaveCall(bool haveCall) {
     if (mHaveCall == haveCall) return;
     mHaveCall = haveCall;
     emit haveCallChanged();
+}
+
+bool CallList::getHaveNonAdminMeeting() const { return mHaveNonAdminMeeting; }
+
+void CallList::setHaveNonAdminMeeting(bool have) {
+    if (mHaveNonAdminMeeting == have) return;
+    mHaveNonAdminMeeting = have;
+    emit haveNonAdminMeetingChanged();
+}
+
+QVariant CallList::data(const QModelIndex &index, int role) const {
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || index.column() < 0 || row >= getCount() || role != 0) return QVariant();
+    return QVariant::fromValue(new CallGui(getAt(row).objectCast<CallCore>()));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Call session (SIP-core thread)
+
+bool CallList::isLiveCall(const std::shared_ptr<talvio::Call> &call) {
+    if (!call) return false;
+    const auto state = call->getState();
+    return state != talvio::Call::State::Error && state != talvio::Call::State::End &&
+           state != talvio::Call::State::Released;
+}
+
+QString CallList::getRemoteDisplayName(const std::shared_ptr<talvio::Call> &call) {
+    auto remote = call ? call->getRemoteAddress() : nullptr;
+    if (!remote) return QString();
+    const QString name = Utils::fromCoreString(remote->getDisplayName());
+    return name.isEmpty() ? Utils::fromCoreString(remote->getUsername()) : name;
+}
+
+void CallList::publishCallSession() {
+    const bool conference = mConference != nullptr;
+    const bool originalLive = isLiveCall(mOriginalCall);
+    const bool secondLive = isLiveCall(mSecondCall);
+    const auto originalState = originalLive ? mOriginalCall->getState() : talvio::Call::State::Idle;
+    const bool ready =
+            originalLive && secondLive && !mTransferring && !conference &&
+            (originalState == talvio::Call::State::Paused || originalState == talvio::Call::State::StreamsRunning) &&
+            mSecondCall->getState() == talvio::Call::State::StreamsRunning;
+    QString message;
+    if (conference)
+        message = sessionText("Conference call");
+    else if (mTransferring)
+        message = sessionText("Completing transfer…");
+    else if (ready)
+        message = sessionText("Second caller connected. Original caller is on hold.");
+    else if (mSecondCall)
+        message = sessionText("Calling the second person. Original caller is on hold.");
+    else
+        message = sessionText("Putting the original caller on hold…");
+    const QVariantMap session{
+            {QStringLiteral("active"), mOriginalCall != nullptr || conference},
+            {QStringLiteral("conference"), conference},
+            {QStringLiteral("ready"), ready},
+            {QStringLiteral("transferring"), mTransferring},
+            {QStringLiteral("mode"), mSeparateCall     ? QStringLiteral("separate")
+                                     : mConferenceMode ? QStringLiteral("conference")
+                                                       : QStringLiteral("attended")},
+            {QStringLiteral("originalName"), originalLive ? getRemoteDisplayName(mOriginalCall) : QString()},
+            {QStringLiteral("secondName"), secondLive ? getRemoteDisplayName(mSecondCall) : mSecondDestination},
+            {QStringLiteral("held"), false},
+            {QStringLiteral("muted"), false},
+            {QStringLiteral("message"), message}};
+    mModelConnection->invokeToCore([this, session]() {
+        if (mCallSession == session) return;
+        mCallSession = session;
+        emit callSessionChanged();
+    });
+}
+
+void CallList::updateCallSession() {
+    if (mSessionBusy || (!mOriginalCall && !mConference)) return;
+    if (mTransferring || mConference) {
+        if (isLiveCall(mOriginalCall) || isLiveCall(mSecondCall))
+            publishCallSession();
+        else
+            resetCallSession(false);
+        return;
+    }
+    if (!isLiveCall(mOriginalCall)) {
+        resetCallSession(false);
+        return;
+    }
+    if (mSecondCall) {
+        if (!isLiveCall(mSecondCall))
+            resetCallSession(true);
+        else
+            publishCallSession();
+        return;
+    }
+    if (mOriginalCall->getState() == talvio::Call::State::Paused)
+        placeSecondCall();
+    else
+        publishCallSession();
+}
+
+void CallList::resetCallSession(bool resumeOriginal) {
+    const bool resume = resumeOriginal && !mSeparateCall;
+    auto original = mOriginalCall;
+    mOriginalCall = nullptr;
+    mSecondCall = nullptr;
+    mConference = nullptr;
+    mSecondDestination.clear();
+    mSeparateCall = false;
+    mTransferring = false;
+    mConferenceMode = false;
+    publishCallSession();
+    if (!resume || !isLiveCall(original)) return;
+    if (original->getState() == talvio::Call::State::Paused)
+        original->resume();
+    else if (original->getState() == talvio::Call::State::Pausing)
+        mCallToResume = original;
+}
+
+void CallList::showCallControlError(const QString &message) {
+    qWarning().noquote() << log().arg(message);
+    mModelConnection->invokeToCore(
+            [message]() { Utils::showInformationPopup(sessionText("Call controls"), message, false, nullptr); });
+}
+
+void CallList::onCallStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
+    if (mCallToResume && call == mCallToResume) {
+        if (state == talvio::Call::State::Paused) {
+            mCallToResume = nullptr;
+            call->resume();
+        } else if (!isLiveCall(call)) {
+            mCallToResume = nullptr;
+        }
+    }
+    if (mSessionBusy) return;
+    if (call == mOriginalCall && !mSecondCall && state == talvio::Call::State::StreamsRunning) {
+        resetCallSession(false);
+        showCallControlError(sessionText("The original call could not be put on hold. No second call was started."));
+        return;
+    }
+    if (call && (call == mOriginalCall || call == mSecondCall)) updateCallSession();
+}
+
+void CallList::startSecondCall(const QString &destination, bool conference, bool separate) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core || mOriginalCall || mConference) return;
+    int live = 0;
+    std::shared_ptr<talvio::Call> candidate;
+    for (const auto &call : core->getCalls())
+        if (isLiveCall(call)) {
+            ++live;
+            candidate = call;
+        }
+    const auto state = candidate ? candidate->getState() : talvio::Call::State::Idle;
+    const bool suitable =
+            state == talvio::Call::State::StreamsRunning || (separate && state == talvio::Call::State::Paused);
+    if (live != 1 || candidate->getConference() || !suitable) {
+        showCallControlError(
+                sessionText("Start with one connected or locally held call before adding another person."));
+        return;
+    }
+    const QString trimmed = destination.trimmed();
+    if (trimmed.isEmpty() || !ToolModel::interpretUrl(trimmed)) {
+        showCallControlError(sessionText("Enter a valid extension or telephone number."));
+        return;
+    }
+    mOriginalCall = candidate;
+    mSecondDestination = trimmed;
+    mConferenceMode = conference;
+    mSeparateCall = separate;
+    if (separate) {
+        auto callLog = candidate->getCallLog();
+        const QString callId = callLog ? Utils::fromCoreString(callLog->getCallId()) : QString();
+        mModelConnection->invokeToCore([this, callId]() { mHeldCallId = callId; });
+    }
+    if (candidate->getState() != talvio::Call::State::Paused) {
+        mSessionBusy = true;
+        const int result = candidate->pause();
+        mSessionBusy = false;
+        if (result != 0) {
+            resetCallSession(false);
+            showCallControlError(sessionText("Could not hold the original call. No second call was started."));
+            return;
+        }
+    }
+    publishCallSession();
+    updateCallSession();
+}
+
+void CallList::placeSecondCall() {
+    if (!isLiveCall(mOriginalCall) || mSecondCall || mSecondDestination.isEmpty()) return;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    auto address = core ? ToolModel::interpretUrl(mSecondDestination) : nullptr;
+    auto params = address ? core->createCallParams(nullptr) : nullptr;
+    if (!params) {
+        resetCallSession(true);
+        showCallControlError(sessionText("The second call could not be started."));
+        return;
+    }
+    // The second call goes out through the original call's account, audio only, encrypted alike.
+    auto originalParams = mOriginalCall->getCurrentParams();
+    if (originalParams && originalParams->getAccount()) params->setAccount(originalParams->getAccount());
+    params->enableVideo(false);
+    if (originalParams) params->setMediaEncryption(originalParams->getMediaEncryption());
+    mSessionBusy = true;
+    mSecondCall = core->inviteAddressWithParams(address, params);
+    mSessionBusy = false;
+    if (isLiveCall(mSecondCall)) {
+        publishCallSession();
+    } else {
+        resetCallSession(true);
+        showCallControlError(sessionText("The second call could not be started."));
+    }
+}
+
+void CallList::cancelSecondCall() {
+    if (mConference || mTransferring) return;
+    if (!isLiveCall(mSecondCall)) {
+        resetCallSession(true);
+        return;
+    }
+    mSessionBusy = true;
+    const int result = mSecondCall->terminate();
+    mSessionBusy = false;
+    if (result != 0) {
+        showCallControlError(sessionText("Could not end the second call. The original caller remains on hold."));
+        return;
+    }
+    resetCallSession(true);
+}
+
+void CallList::finishSecondCall() {
+    if (!mOriginalCall || mSeparateCall || mTransferring || mConference) return;
+    // Neither an attended transfer nor a local conference can be carried out by this SIP core yet: both calls stay
+    // as they are, and the user is told so.
+    showCallControlError(mConferenceMode
+                                 ? sessionText("Local three-way calling is not available with the current conference "
+                                               "configuration.")
+                                 : sessionText("Could not start the attended transfer. Both calls are still "
+                                               "available."));
+}
+
+void CallList::mergeAll() {
+    showCallControlError(sessionText("Local three-way calling is not available with the current conference "
+                                     "configuration."));
 }

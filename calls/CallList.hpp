@@ -1,38 +1,109 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
 #include "bridge/proxy/ListProxy.hpp"
 #include "calls/CallCore.hpp"
 
 #include <QSharedPointer>
+#include <QVariantMap>
+#include <memory>
 
-// The calls that the SIP core currently holds, one CallCore per call.
+class CallGui;
+class CoreModel;
+namespace talvio {
+class Call;
+class Conference;
+} // namespace talvio
+
+// The calls that the SIP core currently holds, one CallCore per call, with the current call (the one the call panels
+// show), whether a call is going on, and the call session: a second call made while the first caller waits, to
+// transfer the first caller to it, to join both into a three-way call or simply beside it.
 class CallList : public ListProxy, public AbstractObject {
     Q_OBJECT
-    Q_PROPERTY(bool haveCall READ getHaveCall NOTIFY haveCallChanged)
+    Q_PROPERTY(CallGui *currentCall READ getCurrentCall WRITE setCurrentCall NOTIFY currentCallChanged)
+    Q_PROPERTY(QVariantMap callSession READ getCallSession NOTIFY callSessionChanged)
 
 public:
     static QSharedPointer<CallList> create();
     explicit CallList(QObject *parent = nullptr);
     ~CallList() override;
+    void setSelf(QSharedPointer<CallList> me);
 
     QSharedPointer<CallCore> getCurrentCallCore() const;
-    void setCurrentCallCore(QSharedPointer<CallCore> call);
+    CallGui *getCurrentCall() const;
+    void setCurrentCall(QSharedPointer<CallCore> call);
+    void setCurrentCall(CallGui *call);
+    QVariantMap getCallSession() const { return mCallSession; }
 
     bool getHaveCall() const;
     void setHaveCall(bool haveCall);
+    bool getHaveNonAdminMeeting() const;
+    void setHaveNonAdminMeeting(bool have);
 
-    // Reads the SIP core's calls again (on the SIP-core thread); the objects of calls already listed are kept.
-    void reload();
+    // The first ringing call of the list (IncomingReceived or IncomingEarlyMedia); null when none rings.
+    QSharedPointer<CallCore> findIncomingCall() const;
+    // The call to make current after the current one: a ringing call first, else the first live call.
+    QSharedPointer<CallCore> findNextCurrentCall() const;
+    // Replaces a current call that is no longer live, resuming it when asked and allowed, and recomputes haveCall.
+    void refreshCurrentCall(bool resumePaused);
+    void updateHaveNonAdminMeeting();
+    // SIP-core thread: the core of a call, followed by the list.
+    QSharedPointer<CallCore> createCallCore(const std::shared_ptr<talvio::Call> &call);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // Session texts shown in the session panel and in its error popups.
+    static QString sessionText(const char *text);
 
 signals:
+    void callSessionChanged();
+    void lStartSecondCall(QString destination, bool conference);
+    void lAddCall(QString destination);
+    void lFinishSecondCall();
+    void lCancelSecondCall();
+    void lConferenceHold(bool hold);
+    void lConferenceMute(bool mute);
+    void lEndConference();
     void lUpdate();
-    void currentCallChanged();
+    void lMergeAll();
     void haveCallChanged();
+    void haveNonAdminMeetingChanged();
+    void currentCallChanged();
 
 private:
-    QSharedPointer<CallCore> mCurrentCall;
+    void onCallCoreStateChanged();
+    bool isLive(const QSharedPointer<CallCore> &call) const;
+
+    // Call session (SIP-core thread).
+    static bool isLiveCall(const std::shared_ptr<talvio::Call> &call);
+    static QString getRemoteDisplayName(const std::shared_ptr<talvio::Call> &call);
+    void startSecondCall(const QString &destination, bool conference, bool separate);
+    void placeSecondCall();
+    void cancelSecondCall();
+    void finishSecondCall();
+    void mergeAll();
+    void publishCallSession();
+    void updateCallSession();
+    void resetCallSession(bool resumeOriginal);
+    void showCallControlError(const QString &message);
+    void onCallStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
+
+    std::shared_ptr<talvio::Call> mOriginalCall;
+    std::shared_ptr<talvio::Call> mSecondCall;
+    std::shared_ptr<talvio::Call> mCallToResume;
+    std::shared_ptr<talvio::Conference> mConference;
+    QString mSecondDestination;
+    bool mConferenceMode = false;
+    bool mSeparateCall = false;
+    bool mTransferring = false;
+    bool mSessionBusy = false;
+    QVariantMap mCallSession;
+    QString mHeldCallId;
     bool mHaveCall = false;
+    bool mHaveNonAdminMeeting = false;
+    QSharedPointer<CallCore> mCurrentCall;
+    QSharedPointer<SafeConnection<CallList, CoreModel>> mModelConnection;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -1,20 +1,508 @@
 #include "calls/CallModel.hpp"
 
+#include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/Translation.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/audio_device.hh"
+#include "talvio/call_log.hh"
+#include "talvio/call_params.hh"
+#include "talvio/call_stats.hh"
 #include "talvio/conference.hh"
+#include "talvio/core.hh"
+
+#include <QDebug>
+#include <cmath>
+#include <map>
 
 DEFINE_ABSTRACT_OBJECT(CallModel)
+
+namespace {
+using Registry = std::map<std::weak_ptr<talvio::Call>, std::shared_ptr<CallControlState>,
+                          std::owner_less<std::weak_ptr<talvio::Call>>>;
+
+Registry &registry() {
+    static Registry map;
+    return map;
+}
+
+bool isVideoSent(talvio::MediaDirection direction) {
+    return direction == talvio::MediaDirection::SendOnly || direction == talvio::MediaDirection::SendRecv;
+}
+
+bool isDtmfKey(char key) {
+    return (key >= '0' && key <= '9') || key == '*' || key == '#' || (key >= 'A' && key <= 'D');
+}
+} // namespace
 
 CallModel::CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent)
     : Listener<talvio::Call, talvio::CallListener>(call) {
     Q_UNUSED(parent) // the model never gets a Qt parent: its owner holds it in a shared pointer
+    qDebug() << "[CallModel] new" << this << " / SDKModel=" << static_cast<const void *>(call.get());
+    Thread::mustBeInTalvioThread(log().arg(QStringLiteral("CallModel")));
+    mControlState = getCallControlState(call);
+    mDurationTimer.setInterval(1000);
+    mDurationTimer.setSingleShot(false);
+    connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
+        if (mMonitor) emit durationChanged(mMonitor->getDuration());
+    });
+    connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
+        if (mMonitor) emit qualityUpdated(mMonitor->getCurrentQuality());
+    });
+    mMicrophoneLevelTimer.setInterval(50);
+    mMicrophoneLevelTimer.setSingleShot(false);
+    connect(&mMicrophoneLevelTimer, &QTimer::timeout, this, [this]() {
+        if (mMonitor) emit microphoneVolumeChanged(microphoneLevel(mMonitor->getRecordVolume()));
+    });
+    mMicrophoneLevelTimer.start();
 }
 
-CallModel::~CallModel() = default;
+CallModel::~CallModel() {
+    Thread::mustBeInTalvioThread(log().arg(QStringLiteral("~CallModel")));
+    mConference = nullptr;
+    mDurationTimer.stop();
+    mMicrophoneLevelTimer.stop();
+    mControlState = nullptr;
+}
 
-std::shared_ptr<talvio::Conference> CallModel::getConference() const { return mConference; }
+std::shared_ptr<CallControlState> CallModel::getCallControlState(const std::shared_ptr<talvio::Call> &call) {
+    auto &map = registry();
+    for (auto it = map.begin(); it != map.end();)
+        it = it->first.expired() ? map.erase(it) : std::next(it);
+    auto &state = map[std::weak_ptr<talvio::Call>(call)];
+    if (!state) state = std::make_shared<CallControlState>();
+    return state;
+}
 
-void CallModel::setConference(const std::shared_ptr<talvio::Conference> &conference) { mConference = conference; }
+float CallModel::microphoneLevel(float recordVolume) {
+    if (std::isnan(recordVolume) || recordVolume < -20.0f) return 0.0f;
+    if (recordVolume > 0.0f) return 1.0f;
+    return (recordVolume + 20.0f) / 20.0f;
+}
+
+void CallModel::applyLocalVideo(const std::shared_ptr<talvio::CallParams> &params, bool enabled) {
+    if (!params) return;
+    qInfo().noquote() << QStringLiteral("[CallModel]: Updating call with video enabled = %1 and media direction set "
+                                        "to %2")
+                                 .arg(int(params->videoEnabled()))
+                                 .arg(int(params->getVideoDirection()));
+    auto settings = SettingsModel::getInstance();
+    params->enableVideo(settings && settings->getVideoEnabled());
+    // Screen sharing is not part of call parameters in this SIP core: only the user's choice sends video.
+    params->setVideoDirection(enabled ? talvio::MediaDirection::SendRecv : talvio::MediaDirection::RecvOnly);
+    qInfo().noquote() << QStringLiteral("[CallModel]: Call updated with video enabled = %1 media direction set to %2")
+                                 .arg(int(params->videoEnabled()))
+                                 .arg(int(params->getVideoDirection()));
+}
+
+QString CallModel::errorText(talvio::Reason reason) {
+    switch (reason) {
+        case talvio::Reason::NoResponse:
+            return translatedOr("CallModel", "call_error_no_response_toast", "No response");
+        case talvio::Reason::Forbidden:
+            return translatedOr("CallModel", "call_error_forbidden_resource_toast", "403 : Forbidden resource");
+        case talvio::Reason::Declined:
+            return translatedOr("CallModel", "call_error_user_declined_toast", "User declined the call");
+        case talvio::Reason::NotFound:
+            return translatedOr("CallModel", "call_error_user_not_found_toast", "User was not found");
+        case talvio::Reason::NotAnswered:
+            return translatedOr("CallModel", "call_error_not_answered_toast", "Request timeout");
+        case talvio::Reason::Busy:
+            return translatedOr("CallModel", "call_error_user_busy_toast", "User is busy");
+        case talvio::Reason::IOError:
+            return translatedOr("CallModel", "call_error_io_error_toast", "Unavailable service or network error");
+        case talvio::Reason::DoNotDisturb:
+            return translatedOr("CallModel", "call_error_do_not_disturb_toast", "User cannot be disturbed");
+        case talvio::Reason::NotAcceptable:
+            return translatedOr("CallModel", "call_error_incompatible_media_params_toast",
+                                "User can't accept your call");
+        case talvio::Reason::TemporarilyUnavailable:
+            return translatedOr("CallModel", "call_error_temporarily_unavailable_toast", "Temporarily unavailable");
+        case talvio::Reason::ServerTimeout:
+            return translatedOr("CallModel", "call_error_server_timeout_toast", "Server timeout");
+        default:
+            return QString();
+    }
+}
+
+std::shared_ptr<talvio::CallParams> CallModel::newCallParams() const {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core || !mMonitor) return nullptr;
+    return core->createCallParams(mMonitor);
+}
+
+void CallModel::refuse(const QString &what) const {
+    qWarning().noquote() << log().arg(QStringLiteral("%1: the SIP core cannot do this in calls yet.").arg(what));
+}
+
+bool CallModel::isRinging() const {
+    if (!mMonitor) return false;
+    const auto state = mMonitor->getState();
+    return state == talvio::Call::State::IncomingReceived || state == talvio::Call::State::IncomingEarlyMedia;
+}
+
+bool CallModel::accept(bool withVideo) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!isRinging() || mControlState->acceptRequested || mControlState->endRequested) return false;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return false;
+    auto params = core->createCallParams(mMonitor);
+    if (!params) {
+        qWarning() << "[CallModel] Cannot create answer parameters";
+        return false;
+    }
+    const QString folder = Paths::getCapturesDirPath();
+    if (!folder.isEmpty()) {
+        auto to = mMonitor->getToAddress();
+        const QString user = to ? Utils::fromCoreString(to->getUsername()) : QStringLiteral("call");
+        params->setRecordFile(
+                Utils::toCoreString(folder + Utils::makeTimestampedFileName(user, QString()) + QStringLiteral(".mkv")));
+    }
+    auto callLog = mMonitor->getCallLog();
+    auto localAddress = callLog ? callLog->getLocalAddress() : nullptr;
+    if (localAddress) {
+        for (const auto &account : core->getAccountList()) {
+            auto accountParams = account ? account->getParams() : nullptr;
+            auto identity = accountParams ? accountParams->getIdentityAddress() : nullptr;
+            if (identity && identity->weakEqual(localAddress)) {
+                params->setAccount(account);
+                break;
+            }
+        }
+    }
+    applyLocalVideo(params, withVideo);
+    params->enableCamera(withVideo);
+    qInfo().noquote() << log().arg(QStringLiteral("Accept call with params : enableVideo = %1 | enableCamera = %2")
+                                           .arg(int(params->videoEnabled()))
+                                           .arg(int(params->cameraEnabled())));
+    mControlState->acceptRequested = true;
+    const int result = mMonitor->acceptWithParams(params);
+    if (result != 0) {
+        mControlState->acceptRequested = false;
+        qWarning() << "[CallModel] Answer failed:" << result;
+        return false;
+    }
+    emit localVideoEnabledChanged(withVideo);
+    emit cameraEnabledChanged(withVideo && params->cameraEnabled());
+    return true;
+}
+
+void CallModel::decline() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!isRinging() || mControlState->acceptRequested || mControlState->endRequested) return;
+    // A 603 Decline, the answer that the SIP core gives a call declined with this reason.
+    mControlState->endRequested = true;
+    if (mMonitor->decline(talvio::Reason::Declined) != 0) mControlState->endRequested = false;
+}
+
+void CallModel::terminate() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor || mControlState->endRequested) return;
+    const auto state = mMonitor->getState();
+    if (state == talvio::Call::State::Idle || state == talvio::Call::State::Error ||
+        state == talvio::Call::State::End || state == talvio::Call::State::Released)
+        return;
+    mControlState->endRequested = true;
+    if (mMonitor->terminate() != 0) mControlState->endRequested = false;
+}
+
+void CallModel::setPaused(bool paused) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor) return;
+    // Calls of this SIP core belong to no conference: holding and resuming always act on the call itself.
+    if (paused) {
+        auto remote = mMonitor->getRemoteAddress();
+        qInfo().noquote() << "Pausing call"
+                          << (remote ? Utils::fromCoreString(remote->asStringUriOnly())
+                                     : QStringLiteral("no remote address"));
+        mMonitor->pause();
+    } else {
+        mMonitor->resume();
+    }
+}
+
+void CallModel::transferTo(const std::shared_ptr<talvio::Address> &address) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    const QString target = address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
+    refuse(QStringLiteral("Unable to transfer: `%1`. Transfer").arg(target));
+}
+
+void CallModel::transferToAnother(const std::shared_ptr<talvio::Call> &call) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!call) return;
+    auto remote = call->getRemoteAddress();
+    const QString target = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
+    refuse(QStringLiteral("Unable to transfer: `%1`. Attended transfer").arg(target));
+}
+
+void CallModel::sendDtmf(const QString &key) {
+    // Only the keys of a telephone keypad are tones; anything else (an empty text included) is not sent.
+    const char character = key.isEmpty() ? '\0' : key.at(0).toLatin1();
+    if (!isDtmfKey(character)) {
+        qWarning().noquote() << log().arg(QStringLiteral("Not a DTMF key: `%1`.").arg(key.left(1)));
+        return;
+    }
+    qInfo().noquote() << log().arg(QStringLiteral("Send dtmf: `%1`.").arg(QChar::fromLatin1(character)));
+    if (mMonitor) mMonitor->sendDtmf(character);
+    auto coreModel = CoreModel::getInstance();
+    if (auto core = coreModel ? coreModel->getCore() : nullptr) core->playDtmf(character, 200);
+}
+
+void CallModel::enableVideo(bool enable) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    refuse(QStringLiteral("Video %1").arg(enable ? QStringLiteral("on") : QStringLiteral("off")));
+}
+
+void CallModel::setCameraEnabled(bool enabled) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    qInfo().noquote() << log().arg(QStringLiteral("Enable camera :")) << enabled;
+    refuse(QStringLiteral("Camera %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
+}
+
+void CallModel::setLocalVideoEnabled(bool enabled) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    refuse(QStringLiteral("Local video %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
+}
+
+void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    refuse(QStringLiteral("Conference layout %1").arg(int(layout)));
+}
+
+TalvioEnums::ConferenceLayout CallModel::getConferenceVideoLayout() const {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    // Call parameters of this SIP core carry no conference layout: the core's default for new conferences holds.
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    return core ? TalvioEnums::fromTalvio(core->getDefaultConferenceLayout())
+                : TalvioEnums::ConferenceLayout::ActiveSpeaker;
+}
+
+void CallModel::updateConferenceVideoLayout() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor) return;
+    auto params = mMonitor->getParams();
+    TalvioEnums::ConferenceLayout layout = getConferenceVideoLayout();
+    if (params && !params->videoEnabled()) layout = TalvioEnums::ConferenceLayout::AudioOnly;
+    if (!mConference) layout = TalvioEnums::ConferenceLayout::ActiveSpeaker;
+    if (mConferenceVideoLayout && *mConferenceVideoLayout == layout) return;
+    if (mConferenceVideoLayout) qDebug() << "Updating layout from " << *mConferenceVideoLayout << " into " << layout;
+    mConferenceVideoLayout = layout;
+    emit conferenceVideoLayoutChanged(layout);
+}
+
+void CallModel::setConference(const std::shared_ptr<talvio::Conference> &conference) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (mConference == conference) return;
+    mConference = conference;
+    emit conferenceChanged(conference);
+}
+
+void CallModel::setMicrophoneMuted(bool muted) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor) return;
+    mMonitor->setMicrophoneMuted(muted);
+    emit microphoneMutedChanged(mMonitor->getMicrophoneMuted());
+}
+
+void CallModel::setSpeakerMuted(bool muted) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor) return;
+    mMonitor->setSpeakerMuted(muted);
+    emit speakerMutedChanged(muted);
+}
+
+void CallModel::setInputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    refuse(QStringLiteral("Input device `%1`")
+                   .arg(device ? Utils::fromCoreString(device->getDeviceName()) : QString()));
+}
+
+void CallModel::setOutputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    refuse(QStringLiteral("Output device `%1`")
+                   .arg(device ? Utils::fromCoreString(device->getDeviceName()) : QString()));
+}
+
+void CallModel::startRecording() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    refuse(QStringLiteral("Recording"));
+    auto params = mMonitor ? mMonitor->getParams() : nullptr;
+    emit recordingChanged(mMonitor, params && params->isRecording());
+}
+
+void CallModel::stopRecording() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    refuse(QStringLiteral("Stopping a recording"));
+    auto params = mMonitor ? mMonitor->getParams() : nullptr;
+    emit recordingChanged(mMonitor, params && params->isRecording());
+}
+
+void CallModel::setRecordFile(const std::string &path) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    refuse(QStringLiteral("Record file `%1`").arg(Utils::fromCoreString(path)));
+}
+
+void CallModel::checkAuthenticationToken(const QString &token) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    Q_UNUSED(token)
+    refuse(QStringLiteral("Short authentication string check"));
+}
+
+void CallModel::skipZrtpAuthentication() { refuse(QStringLiteral("Skipping the ZRTP check")); }
+
+void CallModel::terminateAllCalls() {
+    if (!mMonitor) return;
+    if (auto core = mMonitor->getCore()) core->terminateAllCalls();
+}
+
+void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescriptor> &descriptor) {
+    Q_UNUSED(descriptor)
+    refuse(QStringLiteral("Video source"));
+}
 
 std::shared_ptr<const talvio::Address> CallModel::getRemoteAddress() const {
+    Thread::mustBeInTalvioThread(sFunctionName);
     return mMonitor ? mMonitor->getRemoteAddress() : nullptr;
 }
+
+std::shared_ptr<talvio::Conference> CallModel::getConference() const {
+    return mMonitor ? mMonitor->getConference() : nullptr;
+}
+
+std::string CallModel::getRecordFile() const {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto params = mMonitor ? mMonitor->getParams() : nullptr;
+    return params ? params->getRecordFile() : std::string();
+}
+
+// Calls of this SIP core carry no ZRTP: no token, none verified, no cache to disagree with.
+bool CallModel::getAuthenticationTokenVerified() const {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    return false;
+}
+
+std::string CallModel::getLocalAuthenticationToken() const { return std::string(); }
+
+QStringList CallModel::getRemoteAuthenticationTokens() const { return QStringList(); }
+
+bool CallModel::getZrtpCacheMismatchFlag() const { return false; }
+
+bool CallModel::getVideoEnabled() const {
+    auto params = mMonitor ? mMonitor->getParams() : nullptr;
+    return params && params->videoEnabled();
+}
+
+float CallModel::getMicrophoneVolume() const {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    return mMonitor ? mMonitor->getRecordVolume() : 0.0f;
+}
+
+std::shared_ptr<const talvio::CallStats> CallModel::getAudioStats() const {
+    return mMonitor ? mMonitor->getAudioStats() : nullptr;
+}
+
+std::shared_ptr<const talvio::CallStats> CallModel::getVideoStats() const {
+    return mMonitor ? mMonitor->getStats(int(talvio::CallStats::Type::Video)) : nullptr;
+}
+
+std::shared_ptr<const talvio::CallStats> CallModel::getTextStats() const {
+    return mMonitor ? mMonitor->getStats(int(talvio::CallStats::Type::Text)) : nullptr;
+}
+
+void CallModel::onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
+                               const std::string &message) {
+    if (state == talvio::Call::State::StreamsRunning) {
+        setConference(call ? call->getConference() : nullptr);
+        mDurationTimer.start();
+        auto params = call ? call->getParams() : nullptr;
+        auto remoteParams = call ? call->getRemoteParams() : nullptr;
+        const auto direction = params ? params->getVideoDirection() : talvio::MediaDirection::Inactive;
+        const auto remoteDirection =
+                remoteParams ? remoteParams->getVideoDirection() : talvio::MediaDirection::Inactive;
+        const bool camera = params && params->cameraEnabled();
+        qInfo().noquote() << log().arg(QStringLiteral("State changed, camera enabled =")) << camera
+                          << "| video direction =" << int(direction);
+        // Video flows only when it was negotiated at all.
+        const bool video = params && params->videoEnabled();
+        const bool localVideo = video && isVideoSent(direction);
+        emit localVideoEnabledChanged(localVideo);
+        emit cameraEnabledChanged(localVideo && camera);
+        emit remoteVideoEnabledChanged(remoteParams && remoteParams->videoEnabled() && isVideoSent(remoteDirection));
+        updateConferenceVideoLayout();
+    } else if (state == talvio::Call::State::Error || state == talvio::Call::State::End) {
+        mDurationTimer.stop();
+        updateErrorMessage(call ? call->getReason() : talvio::Reason::None);
+    }
+    emit stateChanged(call, state, message);
+}
+
+void CallModel::updateErrorMessage(talvio::Reason reason) {
+    qDebug().noquote() << log().arg(QStringLiteral("call Error reason")) << int(reason);
+    const QString text = errorText(reason);
+    if (!text.isEmpty())
+        qInfo().noquote() << log().arg(QStringLiteral("Call terminated with error (%1):").arg(text)) << this;
+    emit errorMessageChanged(text);
+}
+
+void CallModel::onDtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf) {
+    auto coreModel = CoreModel::getInstance();
+    if (auto core = coreModel ? coreModel->getCore() : nullptr) core->playDtmf(char(dtmf), 200);
+    emit dtmfReceived(call, dtmf);
+}
+
+void CallModel::onStatsUpdated(const std::shared_ptr<talvio::Call> &call,
+                               const std::shared_ptr<const talvio::CallStats> &stats) {
+    emit statsUpdated(call, stats);
+}
+
+void CallModel::onEncryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on,
+                                    const std::string &authenticationToken) {
+    emit encryptionChanged(call, on, authenticationToken);
+}
+
+void CallModel::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
+    emit transferStateChanged(call, state);
+}
+
+void CallModel::onHeadsetAnswerCallRequested(const std::shared_ptr<talvio::Call> &call) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (call != mMonitor) return;
+    if (accept(false)) emit headsetAnswerCallRequested();
+}
+
+void CallModel::onHeadsetEndCallRequested(const std::shared_ptr<talvio::Call> &call) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (call != mMonitor || mControlState->endRequested) return;
+    emit headsetEndCallRequested();
+    terminate();
+}
+
+void CallModel::onHeadsetHoldCallRequested(const std::shared_ptr<talvio::Call> &) { emit headsetHoldCallRequested(); }
+
+void CallModel::onHeadsetMicrophoneMuteToggled(const std::shared_ptr<talvio::Call> &, bool mute) {
+    emit headsetMicrophoneMuteToggled(mute);
+}
+
+void CallModel::onHeadsetRejectCallRequested(const std::shared_ptr<talvio::Call> &call) {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (call == mMonitor) decline();
+}
+
+void CallModel::onHeadsetResumeCallRequested(const std::shared_ptr<talvio::Call> &) {
+    emit headsetResumeCallRequested();
+}
+
+void CallModel::onStatusChanged(const std::shared_ptr<talvio::Call> &, talvio::Call::Status status) {
+    qDebug() << "CallModel::onStatusChanged" << int(status);
+    emit statusChanged(status);
+}
+
+void CallModel::onDirChanged(const std::shared_ptr<talvio::Call> &, talvio::Call::Dir dir) { emit dirChanged(dir); }

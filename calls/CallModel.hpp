@@ -1,20 +1,38 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/TalvioEnums.hpp"
 #include "sipcore/Listener.hpp"
 
 #include "talvio/call.hh"
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace talvio {
 class Address;
+class AudioDevice;
+class CallParams;
+class CallStats;
 class Conference;
+class VideoSourceDescriptor;
 } // namespace talvio
 
-// SIP-core-thread side of one call: holds the talvio::Call (the Listener base's monitored object) and the
-// conference the call belongs to.
+// Answer and end requests already handed to the SIP core for one call. Every model of the same call shares one,
+// so that a call is answered or ended at most once, whoever asks.
+struct CallControlState {
+    bool acceptRequested = false;
+    bool endRequested = false;
+};
+
+// SIP-core-thread side of one call: holds the talvio::Call (the Listener base's monitored object), carries out every
+// call-control request, turns the call's callbacks into signals and samples its duration, quality and microphone
+// level.
 class CallModel : public Listener<talvio::Call, talvio::CallListener>,
                   public talvio::CallListener,
                   public AbstractObject {
@@ -23,14 +41,131 @@ public:
     explicit CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent = nullptr);
     ~CallModel() override;
 
-    // The call's conference as last stored, empty when the call is not part of one.
-    std::shared_ptr<talvio::Conference> getConference() const;
+    // The guard shared by every model of the call (SIP-core thread only). Entries of calls that no longer exist are
+    // swept at each lookup.
+    static std::shared_ptr<CallControlState> getCallControlState(const std::shared_ptr<talvio::Call> &call);
+    // The microphone level (0 to 1) of a record volume in dB.
+    static float microphoneLevel(float recordVolume);
+    // Video of new call parameters: negotiable when the video setting is on; sent and received when asked for or
+    // while the screen is shared, received only otherwise.
+    static void applyLocalVideo(const std::shared_ptr<talvio::CallParams> &params, bool enabled);
+    // The text shown for a call that failed or ended with the reason; empty when the reason needs none.
+    static QString errorText(talvio::Reason reason);
+
+    // Control (SIP-core thread).
+    bool accept(bool withVideo);
+    void decline();
+    void terminate();
+    void setPaused(bool paused);
+    void transferTo(const std::shared_ptr<talvio::Address> &address);
+    void transferToAnother(const std::shared_ptr<talvio::Call> &call);
+    void sendDtmf(const QString &key);
+    void enableVideo(bool enable);
+    void setCameraEnabled(bool enabled);
+    void setLocalVideoEnabled(bool enabled);
+    void changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout);
+    void updateConferenceVideoLayout();
     void setConference(const std::shared_ptr<talvio::Conference> &conference);
-    // The call's remote address; empty without a call.
+    void setMicrophoneMuted(bool muted);
+    void setSpeakerMuted(bool muted);
+    void setInputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device);
+    void setOutputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device);
+    void startRecording();
+    void stopRecording();
+    void setRecordFile(const std::string &path);
+    void checkAuthenticationToken(const QString &token);
+    void skipZrtpAuthentication();
+    void terminateAllCalls();
+    void setVideoSource(const std::shared_ptr<talvio::VideoSourceDescriptor> &descriptor);
+
+    // Readings (SIP-core thread).
     std::shared_ptr<const talvio::Address> getRemoteAddress() const;
+    std::shared_ptr<talvio::Conference> getConference() const;
+    std::string getRecordFile() const;
+    bool getAuthenticationTokenVerified() const;
+    std::string getLocalAuthenticationToken() const;
+    QStringList getRemoteAuthenticationTokens() const;
+    bool getZrtpCacheMismatchFlag() const;
+    bool getVideoEnabled() const;
+    TalvioEnums::ConferenceLayout getConferenceVideoLayout() const;
+    float getMicrophoneVolume() const;
+    std::shared_ptr<const talvio::CallStats> getAudioStats() const;
+    std::shared_ptr<const talvio::CallStats> getVideoStats() const;
+    std::shared_ptr<const talvio::CallStats> getTextStats() const;
+    std::shared_ptr<CallControlState> getControlState() const { return mControlState; }
+    bool isDurationTimerActive() const { return mDurationTimer.isActive(); }
+
+    // talvio::CallListener
+    void onStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
+                        const std::string &message) override;
+    void onDtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf) override;
+    void onStatsUpdated(const std::shared_ptr<talvio::Call> &call,
+                        const std::shared_ptr<const talvio::CallStats> &stats) override;
+    void onEncryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on,
+                             const std::string &authenticationToken) override;
+    void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) override;
+
+    // Headset buttons of the call; the SIP core reports none on this platform, so only the program's own code and
+    // its tests reach these.
+    void onHeadsetAnswerCallRequested(const std::shared_ptr<talvio::Call> &call);
+    void onHeadsetEndCallRequested(const std::shared_ptr<talvio::Call> &call);
+    void onHeadsetHoldCallRequested(const std::shared_ptr<talvio::Call> &call);
+    void onHeadsetMicrophoneMuteToggled(const std::shared_ptr<talvio::Call> &call, bool mute);
+    void onHeadsetRejectCallRequested(const std::shared_ptr<talvio::Call> &call);
+    void onHeadsetResumeCallRequested(const std::shared_ptr<talvio::Call> &call);
+
+    virtual void onStatusChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::Status status);
+    virtual void onDirChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::Dir dir);
+
+    void updateErrorMessage(talvio::Reason reason);
+
+signals:
+    void microphoneMutedChanged(bool isMuted);
+    void speakerMutedChanged(bool isMuted);
+    void durationChanged(int duration);
+    void qualityUpdated(float quality);
+    void microphoneVolumeChanged(float volume);
+    void pausedChanged(bool paused);
+    void remoteVideoEnabledChanged(bool remoteVideoEnabled);
+    void cameraEnabledChanged(bool enabled);
+    void localVideoEnabledChanged(bool enabled);
+    void recordingChanged(const std::shared_ptr<talvio::Call> &call, bool recording);
+    void speakerVolumeGainChanged(float volume);
+    void microphoneVolumeGainChanged(float volume);
+    void inputAudioDeviceChanged(const std::string &id);
+    void outputAudioDeviceChanged(const std::string &id);
+    void conferenceChanged(const std::shared_ptr<talvio::Conference> &conference);
+    void conferenceVideoLayoutChanged(TalvioEnums::ConferenceLayout layout);
+    void videoDescriptorChanged();
+    void errorMessageChanged(const QString &error);
+    void dtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf);
+    void encryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on, const std::string &authenticationToken);
+    void stateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state, const std::string &message);
+    void statusChanged(talvio::Call::Status status);
+    void dirChanged(talvio::Call::Dir dir);
+    void statsUpdated(const std::shared_ptr<talvio::Call> &call, const std::shared_ptr<const talvio::CallStats> &stats);
+    void transferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
+    void remoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording);
+    void authenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified);
+    void headsetAnswerCallRequested();
+    void headsetEndCallRequested();
+    void headsetHoldCallRequested();
+    void headsetMicrophoneMuteToggled(bool mute);
+    void headsetRejectCallRequested();
+    void headsetResumeCallRequested();
 
 private:
+    // Parameters prepared from the call's current ones; null without a core or a call.
+    std::shared_ptr<talvio::CallParams> newCallParams() const;
+    // Logs, once per request, that the SIP core cannot carry it out.
+    void refuse(const QString &what) const;
+    bool isRinging() const;
+
+    std::shared_ptr<CallControlState> mControlState;
+    QTimer mDurationTimer;
+    QTimer mMicrophoneLevelTimer;
     std::shared_ptr<talvio::Conference> mConference;
+    std::optional<TalvioEnums::ConferenceLayout> mConferenceVideoLayout;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -8,7 +8,6 @@
 #include "utils/Utils.hpp"
 
 #include <QDebug>
-#include <QMetaMethod>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
@@ -18,19 +17,6 @@ namespace {
 QSharedPointer<CallList> callList() {
     AppContext *app = AppContext::get();
     return app ? app->getCallList() : nullptr;
-}
-
-// Emits one of the call core's request signals by name: the request reaches the call's model, which acts on it.
-// A call core without that request ignores the shortcut.
-void request(CallCore *call, const char *signature, const QVariant &argument = QVariant()) {
-    const QMetaObject *meta = call->metaObject();
-    const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signature).constData());
-    if (index < 0) return;
-    const QMetaMethod method = meta->method(index);
-    if (argument.isValid())
-        method.invoke(call, Qt::DirectConnection, Q_ARG(bool, argument.toBool()));
-    else
-        method.invoke(call, Qt::DirectConnection);
 }
 
 // A handle for the calls window; QML owns it from then on.
@@ -65,16 +51,7 @@ KeyboardShortcuts::KeyboardShortcuts(QQuickWindow *window) : QObject(nullptr), m
 }
 
 QSharedPointer<CallCore> KeyboardShortcuts::findFirstIncomingCall(const QSharedPointer<CallList> &list) {
-    if (!list) return nullptr;
-    for (const auto &call : list->itemsAs<CallCore>()) {
-        if (!call) continue;
-        const QVariant state = call->property("state");
-        if (!state.isValid()) continue;
-        const auto value = TalvioEnums::CallState(state.toInt());
-        if (value == TalvioEnums::CallState::IncomingReceived || value == TalvioEnums::CallState::IncomingEarlyMedia)
-            return call;
-    }
-    return nullptr;
+    return list ? list->findIncomingCall() : nullptr;
 }
 
 void KeyboardShortcuts::onAcceptActivated() {
@@ -82,35 +59,35 @@ void KeyboardShortcuts::onAcceptActivated() {
     if (!call) return;
     qInfo() << "Accept call with shortcut :" << call;
     Utils::openCallsWindow(makeCallGui(call));
-    request(call.get(), "lAccept(bool)", false);
+    emit call->lAccept(false);
 }
 
 void KeyboardShortcuts::onDeclineActivated() {
     auto call = findFirstIncomingCall(callList());
     if (!call) return;
     qInfo() << "Decline call with shortcut :" << call;
-    request(call.get(), "lDecline()");
+    emit call->lDecline();
 }
 
 void KeyboardShortcuts::onMuteActivated() {
     auto list = callList();
     auto call = list ? list->getCurrentCallCore() : nullptr;
     if (!call) return;
-    request(call.get(), "lSetMicrophoneMuted(bool)", !call->property("microphoneMuted").toBool());
+    emit call->lSetMicrophoneMuted(!call->getMicrophoneMuted());
 }
 
 void KeyboardShortcuts::onHoldActivated() {
     auto list = callList();
     auto call = list ? list->getCurrentCallCore() : nullptr;
     if (!call) return;
-    request(call.get(), "lSetPaused(bool)", !call->property("paused").toBool());
+    emit call->lSetPaused(!call->getPaused());
 }
 
 void KeyboardShortcuts::onEndActivated() {
     auto list = callList();
     auto call = list ? list->getCurrentCallCore() : nullptr;
     if (!call) return;
-    request(call.get(), "lTerminate()");
+    emit call->lTerminate();
 }
 
 void KeyboardShortcuts::onShowCallsWindowActivated() {

@@ -93,6 +93,8 @@ public:
     Q_INVOKABLE static void openCallsWindow(CallGui *call);
     // The in-call window, made on first use, showing the call when one is given; null without an application.
     Q_INVOKABLE static QQuickWindow *getOrCreateCallsWindow(const QVariant &callGui = QVariant());
+    // Destroys the in-call window while no call is live; does nothing otherwise.
+    Q_INVOKABLE static void closeCallsWindow();
     // Group call (GUI thread): the conference is made on the SIP-core thread; a failure shows a popup.
     static void createGroupCall(QString subject, const std::list<QString> &participantAddresses);
     // The tone of the first character of the text, played on this device (SIP-core thread); nothing for "".

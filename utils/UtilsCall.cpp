@@ -144,6 +144,10 @@ QQuickWindow *Utils::getOrCreateCallsWindow(const QVariant &callGui) {
     return app->getOrCreateCallsWindow(callGui);
 }
 
+void Utils::closeCallsWindow() {
+    if (AppContext *app = AppContext::get()) app->closeCallsWindow();
+}
+
 QString Utils::computeCtiDestination(const QString &address) {
     QString text = address.trimmed();
     const qsizetype open = text.indexOf(QLatin1Char('<'));

@@ -22,3 +22,6 @@ brevane_add_test(tst_account_creation
 brevane_add_test(tst_register_page
   SOURCES ${TEST_DIR}/tst_register_page.cpp
   LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)
+brevane_add_test(tst_account_core
+  SOURCES ${TEST_DIR}/tst_account_core.cpp
+  LIBS ${ACCOUNTS_TEST_LIBS} TIMEOUT 120)

@@ -3,6 +3,7 @@
 #include "app/Constants.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
+#include "calls/CallGui.hpp"
 #include "chat/ChatGui.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/FriendCore.hpp"
@@ -11,7 +12,10 @@
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
+#include "media/RecorderGui.hpp"
 #include "utils/AccessibilityHelper.hpp"
+#include "utils/DashRectangle.hpp"
+#include "utils/DesktopTools.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
 #include "utils/Utils.hpp"
@@ -60,6 +64,10 @@ class TestApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(double screenRatio MEMBER mScreenRatio NOTIFY screenRatioChanged)
     Q_PROPERTY(int screenRatioCalls MEMBER mScreenRatioCalls NOTIFY screenRatioChanged)
+    // The SIP core's state and the account list as the windows read them; set by the tests.
+    Q_PROPERTY(bool coreStarted MEMBER mCoreStarted NOTIFY coreStartedChanged)
+    Q_PROPERTY(int coreGlobalState MEMBER mCoreGlobalState NOTIFY coreGlobalStateChanged)
+    Q_PROPERTY(QObject *accounts MEMBER mAccounts NOTIFY accountsChanged)
 public:
     using QObject::QObject;
     Q_INVOKABLE void setScreenRatio(float ratio) {
@@ -69,10 +77,16 @@ public:
     }
 Q_SIGNALS:
     void screenRatioChanged();
+    void coreStartedChanged();
+    void coreGlobalStateChanged();
+    void accountsChanged();
 
 private:
     double mScreenRatio = 1.0;
     int mScreenRatioCalls = 0;
+    bool mCoreStarted = false;
+    int mCoreGlobalState = 0;
+    QObject *mAccounts = nullptr;
 };
 
 namespace ViewTestSupport {
@@ -81,6 +95,9 @@ namespace ViewTestSupport {
 inline void registerTypes() {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
+    qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
+    qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
+    qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
     qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
@@ -103,6 +120,9 @@ inline void registerTypes() {
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Constants(engine); });
     qmlRegisterSingletonType<Utils>("UtilsCpp", 1, 0, "UtilsCpp",
                                     [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new Utils(engine); });
+    qmlRegisterSingletonType<DesktopTools>(
+            "DesktopToolsCpp", 1, 0, "DesktopToolsCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new DesktopTools(engine); });
     qmlRegisterSingletonType<AccessibilityHelper>(
             "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });

@@ -45,4 +45,17 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(combo.popup, "visible", false)
     }
+
+    // A page dragged into view is the current one and shows its own days as in-month.
+    function test_draggedPageBecomesCurrent() {
+        var combo = createTemporaryObject(comboComponent, testCase)
+        var calendar = combo.calendar
+        combo.popup.open()
+        tryCompare(combo.popup, "opened", true)
+        var start = calendar.currentIndex
+        calendar.flick(-1500, 0)
+        tryCompare(calendar, "currentIndex", start + 1)
+        tryCompare(calendar, "moving", false)
+        compare(calendar.currentMonth, calendar.itemAtIndex(start + 1).month + 1)
+    }
 }

@@ -121,6 +121,33 @@ Window {
                 }
             }
 
+            RowLayout {
+                spacing: 20
+                InCallKeypad {
+                    mode: "transfer"
+                    callAvailable: true
+                }
+                ColumnLayout {
+                    TimeComboBox {
+                        Layout.preferredWidth: 94
+                        Layout.preferredHeight: 30
+                        selectedDateTime: new Date()
+                    }
+                    PhoneNumberInput {
+                        Layout.preferredWidth: 346
+                        label: "Phone number"
+                        defaultCallingCode: "33"
+                    }
+                    DecoratedTextField {
+                        Layout.preferredWidth: 346
+                        title: "Display name"
+                    }
+                    ChatDroppableTextArea {
+                        Layout.preferredWidth: 346
+                    }
+                }
+            }
+
             ColumnLayout {
                 Text { text: "4 digit inputs" }
                 RowLayout {

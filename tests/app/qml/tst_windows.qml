@@ -125,10 +125,12 @@ TestCase {
         var call = callbackComponent.createObject(null)
         window.call = call
         compare(window.call, call)
-        compare(findChild(window.contentItem, "callLayout").call, call)
+        // An audio call shows on the card of the in-call surface.
+        tryVerify(function() { return findChild(window.contentItem, "enterpriseAudioCard") !== null })
+        verify(findChild(window.contentItem, "enterpriseAudioCard").visible)
         verify(typeof window.setupConference === "function")
         verify(typeof window.showInformationPopup === "function")
+        // The call outlives the window that showed it, as a call of the call list does.
         window.destroy()
-        call.destroy()
     }
 }

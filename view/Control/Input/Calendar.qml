@@ -20,6 +20,12 @@ ListView {
     orientation: Qt.Horizontal
     snapMode: ListView.SnapOneItem
     clip: true
+    // A page dragged into view becomes the current one, so the arrows move on from it.
+    onMovementEnded: {
+        var index = indexAt(contentX + width / 2, height / 2)
+        if (index >= 0)
+            currentIndex = index
+    }
     highlightMoveDuration: 100
     keyNavigationEnabled: false
     onCurrentMonthChanged: console.debug("current month", currentMonth)
@@ -180,7 +186,7 @@ ListView {
                             font.weight: Utils.getSizeWithScreenRatio(300)
                             color: focusDay.isSelectedDay ? DefaultStyle.grey_0
                                                           : UtilsCpp.isCurrentDay(focusDay.cellDate) ? DefaultStyle.main1_500_main
-                                                                                                     : UtilsCpp.dateIsInMonth(focusDay.cellDate, mainItem.currentMonth, mainItem.currentYear)
+                                                                                                     : UtilsCpp.dateIsInMonth(focusDay.cellDate, page.month + 1, page.year)
                                                                                                        ? DefaultStyle.main2_700 : DefaultStyle.main2_400
                         }
                     }

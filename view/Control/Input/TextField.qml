@@ -6,19 +6,86 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The single-line text field: a pill 49 high, a password mode with a
-// show-and-hide button, an error look.
+// show-and-hide button, an error look, an optional custom button, and, when
+// asked, validation after a pause in typing that writes a valid text into a
+// named property of its owner.
 Control.TextField {
     id: mainItem
 
     property bool hidden: false
     property bool isError: false
     property bool keyboardFocus: FocusHelper.keyboardFocus
+    property color backgroundColor: DefaultStyle.grey_100
+    property color disabledBackgroundColor: DefaultStyle.grey_200
+    property color backgroundBorderColor: DefaultStyle.grey_200
+    property color activeBorderColor: DefaultStyle.main1_500_main
+    property color errorBorderColor: DefaultStyle.danger_500_main
+    property color keyboardFocusedBorderColor: DefaultStyle.main2_900
+    property real borderWidth: Utils.getSizeWithScreenRatio(1)
+    property real keyboardFocusedBorderWidth: Utils.getSizeWithScreenRatio(3)
+    property bool backgroundVisible: true
+    property string initialText
+    property string customButtonIcon
+    property var customCallback: function () {}
+    property string customButtonAccessibleName
+    property string propertyName
+    property var propertyOwner
+    property var propertyOwnerGui
+    property var isValid: function (text) { return true }
+    property bool toValidate: false
+    property int idleTimeOut: 200
+    property bool canBeEmpty: true
+    property bool empty: {
+        var owner = propertyOwnerGui ? propertyOwnerGui.core : propertyOwner
+        var value = owner ? owner[propertyName] : undefined
+        return typeof value === "string" && value.length === 0
+    }
 
     signal enterPressed
+    signal validationChecked(bool valid)
+
+    function resetText() {
+        text = initialText
+    }
+    // Checks the text and, when it passes, writes it into the owner's property
+    // unless the owner already holds exactly that text.
+    function updateText() {
+        empty = text.length === 0
+        if (empty && !canBeEmpty) {
+            validationChecked(false)
+            return
+        }
+        if (propertyName.length > 0 && isValid(text)) {
+            var owner = propertyOwnerGui ? propertyOwnerGui.core : propertyOwner
+            if (!owner)
+                return
+            if (String(owner[propertyName]) !== text)
+                owner[propertyName] = text
+            validationChecked(true)
+        } else {
+            validationChecked(false)
+        }
+    }
+
+    // A page that sets the text itself keeps it.
+    Component.onCompleted: if (initialText.length > 0) resetText()
+    onTextChanged: if (toValidate) idleTimer.restart()
+    onAccepted: {
+        idleTimer.stop()
+        updateText()
+    }
+
+    Timer {
+        id: idleTimer
+        interval: mainItem.idleTimeOut
+        repeat: false
+        onTriggered: mainItem.accepted()
+    }
 
     implicitHeight: Utils.getSizeWithScreenRatio(49)
     leftPadding: Utils.getSizeWithScreenRatio(15)
-    rightPadding: hidden ? eyeButton.width + Utils.getSizeWithScreenRatio(20) : Utils.getSizeWithScreenRatio(15)
+    rightPadding: (hidden ? eyeButton.width + Utils.getSizeWithScreenRatio(20) : Utils.getSizeWithScreenRatio(15))
+                  + (customButton.visible ? customButton.width + Utils.getSizeWithScreenRatio(10) : 0)
     echoMode: hidden && !eyeButton.checked ? TextInput.Password : TextInput.Normal
     color: isError ? DefaultStyle.danger_500_main : DefaultStyle.main2_600
     placeholderTextColor: DefaultStyle.placeholders
@@ -34,12 +101,34 @@ Control.TextField {
     }
 
     background: Rectangle {
+        id: inputBackground
+        visible: mainItem.backgroundVisible
         radius: Math.round(height / 2)
-        color: DefaultStyle.grey_100
-        border.color: mainItem.isError ? DefaultStyle.danger_500_main
-                                       : mainItem.keyboardFocus ? DefaultStyle.main2_900
-                                                                : mainItem.activeFocus ? DefaultStyle.main1_500_main : DefaultStyle.grey_200
-        border.width: mainItem.keyboardFocus ? Utils.getSizeWithScreenRatio(3) : Utils.getSizeWithScreenRatio(1)
+        color: mainItem.enabled ? mainItem.backgroundColor : mainItem.disabledBackgroundColor
+        border.color: mainItem.isError ? mainItem.errorBorderColor
+                                       : mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor
+                                                                : mainItem.activeFocus ? mainItem.activeBorderColor : mainItem.backgroundBorderColor
+        border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+    }
+
+    Button {
+        id: customButton
+        objectName: "customButton"
+        z: 1
+        visible: mainItem.customButtonIcon !== undefined && mainItem.customButtonIcon.length > 0
+        style: ButtonStyle.noBackground
+        width: visible ? Utils.getSizeWithScreenRatio(20) : 0
+        height: Utils.getSizeWithScreenRatio(20)
+        padding: 0
+        icon.source: mainItem.customButtonIcon
+        icon.width: width
+        icon.height: height
+        anchors.right: parent.right
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(15)
+        anchors.verticalCenter: parent.verticalCenter
+        KeyNavigation.left: mainItem
+        Accessible.name: qsTr("textfield_custom_button_accessible_name").arg(mainItem.customButtonAccessibleName).arg(mainItem.Accessible.name)
+        onClicked: mainItem.customCallback()
     }
 
     Button {

@@ -1,11 +1,28 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import QtQuick.Window
+import DesktopToolsCpp
+import SettingsCpp
+import UtilsCpp
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The base of the program's windows: information popups stacked at the
-// bottom-right, one loading popup, and one confirmation dialog per question.
+// bottom-right, one loading popup, one confirmation dialog per question, and the
+// address chooser behind calling, messaging or transferring to a contact.
 Control.ApplicationWindow {
     id: mainWindow
+
+    x: 0
+    y: 0
+    width: Math.min(Utils.getSizeWithScreenRatio(1512), Screen.desktopAvailableWidth)
+    height: Math.min(Utils.getSizeWithScreenRatio(982), Screen.desktopAvailableHeight)
+
+    readonly property bool isFullscreen: visibility === Window.FullScreen
+    onIsFullscreenChanged: DesktopToolsCpp.screenSaverStatus = !isFullscreen
+    onActiveChanged: if (active) UtilsCpp.setLastActiveWindow(mainWindow)
 
     // The information popups shown, the lowest first.
     property var popupList: []
@@ -55,9 +72,80 @@ Control.ApplicationWindow {
     // A question of the application: the answer goes back through the request
     // object, 1 for yes and 0 for no.
     function showConfirmationPopup(requestDialog) {
+        console.debug("Showing confirmation popup")
         var dialog = confirmationComponent.createObject(popupLayout, { requestDialog: requestDialog })
         dialog.open()
         return dialog
+    }
+    // The same question answered through a function of one truth value.
+    function showConfirmationLambdaPopup(title, text, details, callback, firstButtonText, secondButtonText, content) {
+        console.debug("Showing confirmation lambda popup")
+        var dialog = confirmationComponent.createObject(popupLayout, {
+            title: title || "",
+            text: text,
+            details: details || "",
+            callback: callback
+        })
+        if (firstButtonText !== undefined)
+            dialog.firstButtonText = firstButtonText
+        if (secondButtonText !== undefined)
+            dialog.secondButtonText = secondButtonText
+        if (content !== undefined && content !== null)
+            dialog.content = [content]
+        dialog.titleColor = DefaultStyle.main1_500_main
+        dialog.open()
+        return dialog
+    }
+
+    // Runs action on one of the contact's addresses: the one the user picks when
+    // there are several, else the fallback.
+    function _withContactAddress(contact, parentItem, fallback, action) {
+        var addresses = contact.core.allAddresses || []
+        if (addresses.length > 1) {
+            var chooser = addressChooserComponent.createObject(null, { contact: contact })
+            chooser.parent = parentItem || mainWindow.contentItem
+            chooser.addressChosen.connect(function (address) {
+                action(address)
+                chooser.close()
+            })
+            chooser.open()
+            return chooser
+        }
+        action(fallback)
+        return null
+    }
+    function _fallbackCallAddress(contact) {
+        if (contact.core.defaultAddress)
+            return contact.core.defaultAddress
+        var numbers = contact.core.phoneNumbers || []
+        return numbers.length > 0 && numbers[0].address ? numbers[0].address : ""
+    }
+    function startCallWithContact(contact, videoEnabled, parentItem) {
+        if (!contact || !contact.core)
+            return null
+        console.debug("START CALL WITH", contact.core.fullName, "addresses count", (contact.core.allAddresses || []).length)
+        return _withContactAddress(contact, parentItem, _fallbackCallAddress(contact), function (address) {
+            if (address)
+                UtilsCpp.createCall(address, { "localVideoEnabled": !!videoEnabled })
+        })
+    }
+    function sendMessageToContact(contact, parentItem) {
+        if (!contact || !contact.core)
+            return null
+        console.debug("SEND MESSAGE TO", contact.core.fullName, "addresses count", (contact.core.allAddresses || []).length)
+        return _withContactAddress(contact, parentItem, contact.core.defaultAddress || "", function (address) {
+            mainWindow.displayChatPage(address)
+        })
+    }
+    function transferCallToContact(call, contact, parentItem) {
+        if (!call || !contact || !contact.core)
+            return null
+        console.debug("[AbstractWindow] Transfer call to", contact.core.fullName, "addresses count",
+                      (contact.core.allAddresses || []).length, call)
+        return _withContactAddress(contact, parentItem, _fallbackCallAddress(contact), function (address) {
+            if (address && call.core)
+                call.core.lTransferCall(address)
+        })
     }
 
     Item {
@@ -76,17 +164,139 @@ Control.ApplicationWindow {
             onHeightChanged: mainWindow.placePopups()
         }
     }
+    // A question answers exactly once: a dialog dismissed without a choice
+    // (Escape) counts as no, so the asker is never left waiting.
     Component {
         id: confirmationComponent
         Dialog {
             id: confirmation
             objectName: "confirmationPopup"
             property var requestDialog
+            property var callback
+            property bool answered: false
+            function answer(yes) {
+                if (answered)
+                    return
+                answered = true
+                if (requestDialog)
+                    requestDialog.result(yes ? 1 : 0)
+                if (typeof callback === "function")
+                    callback(yes)
+            }
             text: requestDialog ? requestDialog.message : ""
             details: requestDialog ? requestDialog.details : ""
-            onAccepted: if (requestDialog) requestDialog.result(1)
-            onRejected: if (requestDialog) requestDialog.result(0)
-            onClosed: confirmation.destroy()
+            onAccepted: answer(true)
+            onRejected: answer(false)
+            onClosed: {
+                answer(false)
+                confirmation.destroy()
+            }
+        }
+    }
+    Component {
+        id: addressChooserComponent
+        Popup {
+            id: chooser
+            objectName: "addressChooserPopup"
+            property var contact
+            signal addressChosen(string address)
+            width: Utils.getSizeWithScreenRatio(370)
+            modal: true
+            anchors.centerIn: parent
+            underlineColor: DefaultStyle.main1_500_main
+            leftPadding: Utils.getSizeWithScreenRatio(15)
+            rightPadding: Utils.getSizeWithScreenRatio(15)
+            topPadding: Utils.getSizeWithScreenRatio(20)
+            bottomPadding: Utils.getSizeWithScreenRatio(25)
+            onClosed: chooser.destroy()
+            contentItem: ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(16)
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Utils.getSizeWithScreenRatio(5)
+                    Text {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        text: qsTr("contact_dialog_pick_phone_number_or_sip_address_title")
+                        font.pixelSize: Typography.h4.pixelSize
+                        font.weight: Typography.h4.weight
+                    }
+                    RoundButton {
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.closeX
+                        Layout.alignment: Qt.AlignVCenter
+                        onClicked: chooser.close()
+                    }
+                }
+                ListView {
+                    id: popuplist
+                    objectName: "popuplist"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: contentHeight
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    model: chooser.contact && chooser.contact.core ? (chooser.contact.core.allAddresses || []) : []
+                    currentIndex: -1
+                    focus: true
+                    onVisibleChanged: if (visible) forceActiveFocus()
+                    onActiveFocusChanged: currentIndex = activeFocus ? 0 : -1
+                    Keys.onPressed: event => {
+                        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                                && currentIndex >= 0) {
+                            chooser.addressChosen(model[currentIndex].address)
+                            event.accepted = true
+                        }
+                    }
+                    delegate: Item {
+                        id: addressRow
+                        required property var modelData
+                        required property int index
+                        width: popuplist.width
+                        height: Utils.getSizeWithScreenRatio(56)
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: Utils.getSizeWithScreenRatio(8)
+                            opacity: 0.7
+                            visible: popuplist.currentIndex === addressRow.index || rowMouse.containsMouse
+                            color: popuplist.currentIndex === addressRow.index ? DefaultStyle.main2_200 : DefaultStyle.main2_100
+                        }
+                        ColumnLayout {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            ColumnLayout {
+                                spacing: Utils.getSizeWithScreenRatio(7)
+                                Text {
+                                    Layout.leftMargin: Utils.getSizeWithScreenRatio(5)
+                                    text: addressRow.modelData.label + " :"
+                                    font.pixelSize: Typography.p2.pixelSize
+                                    font.weight: Typography.p2.weight
+                                }
+                                Text {
+                                    Layout.leftMargin: Utils.getSizeWithScreenRatio(5)
+                                    text: SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(addressRow.modelData.address)
+                                                                       : addressRow.modelData.address
+                                    font.pixelSize: Typography.p1.pixelSize
+                                    font.weight: Typography.p1.weight
+                                }
+                            }
+                            Rectangle {
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 1
+                                color: DefaultStyle.main2_200
+                                visible: addressRow.index < popuplist.count - 1
+                            }
+                        }
+                        MouseArea {
+                            id: rowMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: chooser.addressChosen(addressRow.modelData.address)
+                        }
+                    }
+                }
+            }
         }
     }
 }

@@ -12,8 +12,8 @@ Dialog {
     id: mainItem
 
     property var call
-    property bool isTokenVerified: call && call.core ? call.core.tokenVerified : false
-    property bool isCaseMismatch: call && call.core ? call.core.isMismatch : false
+    property bool isTokenVerified: !!(call && call.core && call.core.tokenVerified)
+    property bool isCaseMismatch: !!(call && call.core && call.core.isMismatch)
     property bool securityError: false
     readonly property color headerColor: securityError ? DefaultStyle.danger_500_main
                                                        : isCaseMismatch ? DefaultStyle.warning_600 : DefaultStyle.info_500_main
@@ -150,7 +150,7 @@ Dialog {
                         horizontalAlignment: Text.AlignHCenter
                         font.pixelSize: Typography.b1.pixelSize
                         font.weight: Typography.b1.weight
-                        text: mainItem.call && mainItem.call.core ? mainItem.call.core.localToken : ""
+                        text: mainItem.call && mainItem.call.core && mainItem.call.core.localToken ? mainItem.call.core.localToken : ""
                     }
                 }
             }
@@ -179,7 +179,7 @@ Dialog {
                         rowSpacing: Utils.getSizeWithScreenRatio(32)
                         columnSpacing: Utils.getSizeWithScreenRatio(32)
                         Repeater {
-                            model: mainItem.call && mainItem.call.core ? mainItem.call.core.remoteTokens : []
+                            model: mainItem.call && mainItem.call.core && mainItem.call.core.remoteTokens ? mainItem.call.core.remoteTokens : []
                             Button {
                                 required property var modelData
                                 width: Utils.getSizeWithScreenRatio(70)

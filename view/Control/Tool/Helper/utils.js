@@ -244,3 +244,19 @@ function openCodecOnlineInstallerDialog(mainWindow, coreObject, cancelCallBack, 
                                                    coreObject.downloadAndExtract()
                                                })
 }
+
+// What activating a link found in text from other people does: "call" for a
+// sip:, sips: or tel: address (after the user confirms), "open" for http, https
+// and mailto, "ignore" for every other scheme. The scheme is compared whole.
+function linkAction(link) {
+    var text = String(link === undefined || link === null ? "" : link)
+    var colon = text.indexOf(":")
+    if (colon <= 0)
+        return "ignore"
+    var scheme = text.substring(0, colon).toLowerCase()
+    if (scheme === "sip" || scheme === "sips" || scheme === "tel")
+        return "call"
+    if (scheme === "http" || scheme === "https" || scheme === "mailto")
+        return "open"
+    return "ignore"
+}

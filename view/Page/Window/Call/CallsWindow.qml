@@ -1,32 +1,1664 @@
 import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import QtQuick.Window
+import DesktopToolsCpp
+import SettingsCpp
+import UtilsCpp
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The calls window: shows one call, or the waiting room of a meeting, in a window of its own.
+// The in-call window: follows one call at a time (the call list's current one),
+// shows an audio call as a card with every action of the call, a video call or a
+// meeting as the call layout over the call control bar, and hosts the side panels
+// (transfer, second call, dial pad, call list, chat, layout, settings). It is
+// hidden, not closed, while a call is live, and destroyed after the last call.
 AbstractWindow {
-    id: callsWindow
+    id: mainWindow
     objectName: "callsWindow"
-    width: 900
-    height: 600
-    title: typeof applicationName !== "undefined" ? applicationName : "Brevane"
-    color: DefaultStyle.grey_0
+
+    flags: Qt.Window
+    color: "#2f3032"
+    minimumWidth: audioOnlyCall ? Utils.getSizeWithScreenRatio(rightPanel.visible ? 900 : 500)
+                                : Utils.getSizeWithScreenRatio(1020)
+    minimumHeight: Utils.getSizeWithScreenRatio(700)
+
+    readonly property color callForeground: "#f7f7f7"
+    readonly property color callSecondaryForeground: "#c9ced4"
+    readonly property color callDisabledForeground: "#8b9198"
 
     property var call
-    property var conferenceInfo
-    // Set when the local user ended the call.
+    readonly property var callCore: call && call.core ? call.core : null
+    property var conference: callCore && callCore.conference ? callCore.conference : null
+    property bool isConference: !!(callCore && callCore.isConference)
+    property var chatObj: null
+    property var chat: chatObj && chatObj.value ? chatObj.value : null
+    property int conferenceLayout: callCore && callCore.conferenceVideoLayout !== undefined ? callCore.conferenceVideoLayout : 0
+    property bool cameraEnabled: !!(callCore && callCore.cameraEnabled)
+    property bool remoteVideoEnabled: !!(callCore && callCore.remoteVideoEnabled)
+    readonly property bool audioOnlyCall: !isConference && !cameraEnabled && !remoteVideoEnabled
+    property int callState: callCore && callCore.state !== undefined ? callCore.state : TalvioEnums.CallState.Idle
+    property var transferState: callCore && callCore.transferState !== undefined ? callCore.transferState : null
     property bool callTerminatedByUser: false
+    property bool zohoLookupStartedForCall: false
+    readonly property bool incomingPending: callState === TalvioEnums.CallState.IncomingReceived
+                                            || callState === TalvioEnums.CallState.IncomingEarlyMedia
+                                            || callState === TalvioEnums.CallState.PushIncomingReceived
+    readonly property bool startingCall: incomingPending || callState === TalvioEnums.CallState.OutgoingInit
+                                         || callState === TalvioEnums.CallState.OutgoingProgress
+                                         || callState === TalvioEnums.CallState.OutgoingRinging
+                                         || callState === TalvioEnums.CallState.OutgoingEarlyMedia
+    property Item firstButtonInBottomTab: startingCall ? endCallButton
+                                                       : videoCameraButton.visible && videoCameraButton.enabled
+                                                         ? videoCameraButton : audioMicrophoneButton
+    property Item lastButtonInBottomTab: startingCall ? (Utils.getLastFocusableItemInItem(controlCallButtons) || null) : endCallButton
 
-    function setupConference(conferenceInfo) {
-        callsWindow.conferenceInfo = conferenceInfo
+    // The application's calls as the window sees them. Stands in for the call
+    // list proxy: the window's own call is the current one, and a second call,
+    // merging and the session are refused with a message.
+    property QtObject callsModel: QtObject {
+        objectName: "callsModel"
+        readonly property var sourceModel: typeof AppCpp !== "undefined" && AppCpp && AppCpp.calls ? AppCpp.calls : null
+        property var currentCall: mainWindow.call || null
+        readonly property bool haveCall: !!sourceModel && !!sourceModel.haveCall
+        readonly property int count: sourceModel && sourceModel.count !== undefined ? sourceModel.count : (mainWindow.call ? 1 : 0)
+        property var callSession: ({ "active": false, "mode": "", "message": "" })
+        property bool haveNonAdminMeeting: false
+        signal lAddCall(string destination)
+        signal lCancelSecondCall
+        signal lMergeAll
+        onLAddCall: mainWindow.showInformationPopup(qsTr("Call controls"), qsTr("A second call cannot be placed from this window yet."), false)
+        onLMergeAll: mainWindow.showInformationPopup(qsTr("info_popup_error_title"), qsTr("info_popup_merge_calls_failed_message"), false)
     }
 
-    CallLayout {
-        id: callLayout
-        objectName: "callLayout"
+    signal keyPressedOnDialer(var event)
+    signal setUpConferenceRequested(var conferenceInfo)
+
+    // --- Functions other parts of the window and the program call -----------------------------------------------
+
+    function isTerminalCallState(state) {
+        return state === TalvioEnums.CallState.End || state === TalvioEnums.CallState.Released
+                || state === TalvioEnums.CallState.Error
+    }
+    function coreOf(aCall) {
+        return aCall && aCall.core ? aCall.core : null
+    }
+    // Sends a request signal of a call; an action the call cannot serve says so.
+    function requestOnCall(aCall, name, args) {
+        var core = coreOf(aCall)
+        if (!core)
+            return false
+        if (typeof core[name] !== "function") {
+            console.warn("The call cannot", name)
+            showInformationPopup(qsTr("information_popup_error_title"), qsTr("This call action is not available."), false)
+            return false
+        }
+        core[name].apply(core, args || [])
+        return true
+    }
+    // The call the controls act on: the call this window shows while it is live,
+    // otherwise the call list's current call.
+    function activeCallForControl() {
+        if (call && !isTerminalCallState(callState))
+            return call
+        return callsModel.currentCall ? callsModel.currentCall : (call || null)
+    }
+    function resizeForCallMode() {
+        if (!audioOnlyCall)
+            return
+        width = Utils.getSizeWithScreenRatio(rightPanel.visible ? 930 : 520)
+        height = Utils.getSizeWithScreenRatio(780)
+    }
+    function crmModel() {
+        return typeof AppCpp !== "undefined" && AppCpp && AppCpp.crm ? AppCpp.crm : null
+    }
+    // Looks the remote party up in the CRM once per call, after it has started.
+    // The matched record opens only when the user asks for it.
+    function refreshZohoMatch() {
+        var crm = crmModel()
+        if (call && !startingCall && !zohoLookupStartedForCall) {
+            zohoLookupStartedForCall = true
+            if (crm && typeof crm.lookupNumber === "function")
+                crm.lookupNumber(callCore && callCore.remoteAddress ? callCore.remoteAddress : "", false)
+        } else if (!call) {
+            if (crm && typeof crm.clearMatch === "function")
+                crm.clearMatch()
+        }
+    }
+    function displayedRemoteNumber() {
+        if (!call)
+            return ""
+        var text = callCore && callCore.remoteAddress ? String(callCore.remoteAddress) : ""
+        if (text.toLowerCase().startsWith("sip:"))
+            text = text.substring(4)
+        var at = text.indexOf("@")
+        if (at >= 0)
+            text = text.substring(0, at)
+        if (text.startsWith("\""))
+            text = text.substring(1)
+        if (text.endsWith("\""))
+            text = text.substring(0, text.length - 1)
+        return text
+    }
+    function changeLayout(layoutIndex) {
+        if (layoutIndex === 0) {
+            console.debug("Set Grid layout")
+            requestOnCall(call, "lSetConferenceVideoLayout", [TalvioEnums.ConferenceLayout.Grid])
+        } else if (layoutIndex === 1) {
+            console.debug("Set AS layout")
+            requestOnCall(call, "lSetConferenceVideoLayout", [TalvioEnums.ConferenceLayout.ActiveSpeaker])
+        } else {
+            console.debug("Set audio-only layout", layoutIndex)
+            requestOnCall(call, "lSetConferenceVideoLayout", [TalvioEnums.ConferenceLayout.AudioOnly])
+        }
+    }
+    function endCall(callToFinish) {
+        if (callToFinish)
+            requestOnCall(callToFinish, "lTerminate", [])
+        else if (!callsModel.haveCall)
+            UtilsCpp.closeCallsWindow()
+    }
+    function showMainWindow() {
+        var main = UtilsCpp.getMainWindow()
+        if (main)
+            UtilsCpp.smartShowWindow(main)
+    }
+    function callEnded(endedCall) {
+        if (endedCall && coreOf(endedCall) && coreOf(endedCall).state === TalvioEnums.CallState.Error)
+            middleItemStackView.replace(inCallItem)
+        if (!callsModel.haveCall) {
+            if (endedCall && coreOf(endedCall) && coreOf(endedCall).isConference)
+                UtilsCpp.closeCallsWindow()
+            else
+                autoCloseWindow.restart()
+        } else {
+            if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
+                middleItemStackView.replace(inCallItem)
+            if (callsModel.currentCall !== mainWindow.call)
+                mainWindow.call = callsModel.currentCall
+        }
+    }
+    function hideEndedCall(endedCore) {
+        if (call && callCore === endedCore && isTerminalCallState(callState)) {
+            mainWindow.hide()
+            showMainWindow()
+        }
+    }
+    function fetchCallChat() {
+        if (chat || !call)
+            return
+        if (conference && conference.core && conference.core.isChatEnabled === false)
+            return
+        chatObj = UtilsCpp.getCurrentCallChat(call)
+    }
+
+    // Meetings: the waiting room first, then the call to the meeting's address.
+    function setupConference(conferenceInfo) {
+        middleItemStackView.replace(waitingRoom)
+        setUpConferenceRequested(conferenceInfo)
+    }
+    function joinConference(uri, options) {
+        if (!uri || uri.length === 0)
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("conference_error_empty_uri"), false, mainWindow)
+        else
+            UtilsCpp.createCall(uri, options)
+    }
+    function cancelJoinConference() {
+        if (!callsModel.haveCall)
+            UtilsCpp.closeCallsWindow()
+        else if (callsModel.currentCall !== mainWindow.call)
+            mainWindow.call = callsModel.currentCall
+        middleItemStackView.replace(inCallItem)
+    }
+    function cancelAfterJoin() {
+        endCall(call)
+    }
+
+    // Side panel operations.
+    function showPanel(component, properties) {
+        rightPanel.visible = true
+        rightPanel.replace(component, properties)
+    }
+    function toggleDialer() {
+        if (rightPanel.visible && rightPanel.contentLoader.item && rightPanel.contentLoader.item.objectName === "dialerPanel")
+            rightPanel.visible = false
+        else
+            showPanel(dialerPanel)
+    }
+    function panelContentChanged() {
+        var item = rightPanel.contentLoader.item
+        var name = item ? item.objectName : ""
+        if (item) {
+            var titles = {
+                "callTransferPanel": qsTr("call_transfer_current_call_title").arg(callCore && callCore.remoteName ? callCore.remoteName : ""),
+                "dialerPanel": qsTr("call_action_show_dialer"),
+                "changeLayoutPanel": qsTr("call_action_change_layout"),
+                "callListPanel": qsTr("call_action_go_to_calls_list"),
+                "chatPanel": "",
+                "settingsPanel": qsTr("call_action_go_to_settings"),
+                "screencastPanel": qsTr("conference_action_screen_sharing"),
+                "addCallPanel": qsTr("Add Call")
+            }
+            if (titles[name] !== undefined)
+                rightPanel.headerTitleText = titles[name]
+            if (name !== "participantListPanel")
+                rightPanel.headerStack.currentIndex = 0
+        }
+        var buttons = {
+            "callTransferPanel": transferCallButton,
+            "addCallPanel": newCallButton,
+            "callListPanel": callListButton,
+            "screencastPanel": screencastPanelButton,
+            "chatPanel": chatPanelButton,
+            "participantListPanel": participantListButton
+        }
+        for (var panel in buttons) {
+            if (panel !== name)
+                buttons[panel].checked = false
+        }
+        var first = item ? item.nextItemInFocusChain(true) : null
+        rightPanel.firstContentFocusableItem = first && Utils.isDescendant(first, item) ? first : mainWindow.firstButtonInBottomTab
+        rightPanel.leftPadding = name === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(17)
+        rightPanel.rightPadding = name === "chatPanel" ? 0 : Utils.getSizeWithScreenRatio(5)
+    }
+
+    // --- Reactions ------------------------------------------------------------------------------------------
+
+    // Another call in the window starts with a clean slate: its own chat, its
+    // own security state and its own CRM lookup.
+    onCallChanged: {
+        if (call && !isTerminalCallState(callState)) {
+            autoCloseWindow.stop()
+            callTerminatedByUser = false
+        }
+        chatObj = null
+        zrtpValidation.securityError = false
+        zrtpValidation.close()
+        zrtpValidationToast.hide()
+        zohoLookupStartedForCall = false
+        refreshZohoMatch()
+        if (callState === TalvioEnums.CallState.StreamsRunning)
+            fetchCallChat()
+        bottomButtonsLayout.refreshLayout()
+    }
+    onCallStateChanged: {
+        if (callState === TalvioEnums.CallState.Connected || callState === TalvioEnums.CallState.StreamsRunning)
+            Qt.callLater(refreshZohoMatch)
+        if (callState === TalvioEnums.CallState.Connected) {
+            if (!middleItemStackView.currentItem || middleItemStackView.currentItem.objectName !== "inCallItem") {
+                middleItemStackView.replace(inCallItem)
+                bottomButtonsLayout._forcedVisible = true
+            }
+            if (callCore && callCore.encryption === TalvioEnums.MediaEncryption.Zrtp && !isConference
+                    && (!callCore.tokenVerified || callCore.isMismatch))
+                zrtpValidation.open()
+        } else if (callState === TalvioEnums.CallState.StreamsRunning) {
+            fetchCallChat()
+        } else if (isTerminalCallState(callState)) {
+            var crm = crmModel()
+            if (crm && typeof crm.clearMatch === "function")
+                crm.clearMatch()
+            zrtpValidation.close()
+            callEnded(call)
+            var shown = callCore
+            Qt.callLater(hideEndedCall, shown)
+        }
+        bottomButtonsLayout.refreshLayout()
+    }
+    onTransferStateChanged: {
+        if (transferState === null)
+            return
+        console.debug("Transfer state:", transferState)
+        if (transferState === TalvioEnums.CallState.OutgoingInit) {
+            showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
+        } else if (transferState === TalvioEnums.CallState.Error || transferState === TalvioEnums.CallState.End
+                   || transferState === TalvioEnums.CallState.Released || transferState === TalvioEnums.CallState.Connected) {
+            closeLoadingPopup()
+            if (transferState === TalvioEnums.CallState.Error) {
+                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("call_transfer_failed_toast"), false, mainWindow)
+            } else if (transferState === TalvioEnums.CallState.Connected) {
+                var main = UtilsCpp.getMainWindow()
+                if (main) {
+                    UtilsCpp.smartShowWindow(main)
+                    if (typeof main.transferCallSucceed === "function")
+                        main.transferCallSucceed()
+                }
+            }
+        }
+    }
+    onAudioOnlyCallChanged: Qt.callLater(resizeForCallMode)
+    onClosing: close => {
+        DesktopToolsCpp.screenSaverStatus = true
+        if (callsModel.haveCall && !isTerminalCallState(callState)) {
+            close.accepted = false
+            Qt.callLater(function () {
+                mainWindow.hide()
+                mainWindow.showMainWindow()
+            })
+        } else if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom") {
+            middleItemStackView.replace(inCallItem)
+        }
+    }
+    Component.onCompleted: Qt.callLater(refreshZohoMatch)
+
+    Connections {
+        target: mainWindow.callCore
+        ignoreUnknownSignals: true
+        function onSecurityUpdated() {
+            var core = mainWindow.callCore
+            if (core.encryption === TalvioEnums.MediaEncryption.Zrtp) {
+                if (core.tokenVerified) {
+                    zrtpValidation.close()
+                    zrtpValidationToast.open()
+                } else {
+                    zrtpValidation.open()
+                }
+            } else {
+                zrtpValidation.close()
+            }
+        }
+        function onTokenVerified() {
+            if (!zrtpValidation.isTokenVerified)
+                zrtpValidation.securityError = true
+            else
+                zrtpValidation.close()
+        }
+    }
+    Connections {
+        target: mainWindow.callsModel
+        ignoreUnknownSignals: true
+        function onCurrentCallChanged() {
+            if (mainWindow.callsModel.currentCall && mainWindow.callsModel.currentCall !== mainWindow.call)
+                mainWindow.call = mainWindow.callsModel.currentCall
+        }
+        function onHaveCallChanged() {
+            if (!mainWindow.callsModel.haveCall)
+                mainWindow.callEnded(null)
+        }
+    }
+    Timer {
+        id: autoCloseWindow
+        objectName: "autoCloseWindow"
+        interval: mainWindow.callTerminatedByUser ? 1500 : 2500
+        repeat: false
+        onTriggered: UtilsCpp.closeCallsWindow()
+    }
+
+    // --- Components of this window --------------------------------------------------------------------------
+
+    // The round captioned button of the call control bar. Its picture and
+    // caption are drawn here; the button's own content stays empty.
+    component CallActionButton: CheckableButton {
+        id: actionButton
+        property string actionText
+        readonly property string shownIcon: checkedIconUrl.length > 0 && checked ? checkedIconUrl : iconUrl
+        Layout.preferredWidth: Utils.getSizeWithScreenRatio(82)
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(80)
+        icon.source: ""
+        contentImageColor: enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
+        disabledFilterColor: "transparent"
+        background: Item {
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                width: Utils.getSizeWithScreenRatio(55)
+                height: width
+                radius: width / 2
+                color: actionButton.backgroundColor
+            }
+        }
+        EffectImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Utils.getSizeWithScreenRatio(11)
+            width: Utils.getSizeWithScreenRatio(32)
+            height: Utils.getSizeWithScreenRatio(32)
+            imageSource: actionButton.shownIcon
+            colorizationColor: actionButton.contentImageColor
+            opacity: actionButton.enabled ? 1 : 0.45
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Utils.getSizeWithScreenRatio(60)
+            text: actionButton.actionText
+            wrapMode: Text.NoWrap
+            color: actionButton.enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
+            font.pixelSize: Utils.getSizeWithScreenRatio(12)
+            font.weight: Typography.p2.weight
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    // The tile of the audio call card's action grid.
+    component EnterpriseGridButton: CheckableButton {
+        id: tile
+        property string actionText
+        property string tileIcon
+        Layout.fillWidth: true
+        Layout.minimumWidth: Utils.getSizeWithScreenRatio(60)
+        Layout.preferredWidth: Utils.getSizeWithScreenRatio(126)
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(72)
+        icon.source: ""
+        contentImageColor: enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
+        disabledFilterColor: "transparent"
+        background: Rectangle {
+            radius: Utils.getSizeWithScreenRatio(9)
+            color: tile.pressed || tile.checked ? "#315f7d" : tile.hovered ? "#45494e" : "#3b3e42"
+            border.width: 1
+            border.color: tile.checked ? "#4ca3d9" : "#555a61"
+        }
+        ColumnLayout {
+            anchors.centerIn: parent
+            width: parent.width - Utils.getSizeWithScreenRatio(8)
+            spacing: Utils.getSizeWithScreenRatio(5)
+            EffectImage {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(25)
+                Layout.preferredHeight: Layout.preferredWidth
+                imageSource: tile.tileIcon
+                colorizationColor: tile.contentImageColor
+            }
+            Text {
+                Layout.fillWidth: true
+                text: tile.actionText
+                color: tile.enabled ? mainWindow.callForeground : mainWindow.callDisabledForeground
+                font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    // The accept and end-call pills, with their caption under them.
+    component PhoneButton: BigButton {
+        id: phoneButton
+        property string caption
+        Layout.preferredWidth: Utils.getSizeWithScreenRatio(75)
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+        radius: Utils.getSizeWithScreenRatio(71)
+        icon.width: Utils.getSizeWithScreenRatio(32)
+        icon.height: Utils.getSizeWithScreenRatio(32)
+        ToolTip.text: Accessible.name
+        Text {
+            anchors.top: parent.bottom
+            anchors.topMargin: Utils.getSizeWithScreenRatio(5)
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: phoneButton.caption
+            wrapMode: Text.NoWrap
+            color: mainWindow.callForeground
+            font.pixelSize: Utils.getSizeWithScreenRatio(12)
+        }
+    }
+
+    readonly property bool addCallAvailable: !(callsModel.callSession && callsModel.callSession.active) && callsModel.count === 1
+                                             && !!call && !isConference
+                                             && (callState === TalvioEnums.CallState.StreamsRunning
+                                                 || callState === TalvioEnums.CallState.Paused)
+
+    // The in-call surface: the audio call card, or the call layout with the
+    // party's identity over it.
+    Component {
+        id: inCallItem
+        Loader {
+            objectName: "inCallItem"
+            sourceComponent: Item {
+                id: surface
+                readonly property var crm: mainWindow.crmModel()
+                readonly property bool matchFound: !!(crm && crm.matchFound)
+                readonly property string partyName: matchFound ? (crm.matchedName || "")
+                                                               : mainWindow.callCore && mainWindow.callCore.remoteName
+                                                                 ? mainWindow.callCore.remoteName : ""
+                readonly property string partyNumber: matchFound && crm.matchedPhone ? crm.matchedPhone
+                                                                                     : mainWindow.displayedRemoteNumber()
+                readonly property string providerName: crm && crm.providerDisplayName ? crm.providerDisplayName : ""
+
+                component OpenRecordButton: MediumButton {
+                    text: qsTr("Open record")
+                    style: ButtonStyle.main
+                    textColor: "#FFFFFF"
+                    hoveredTextColor: "#FFFFFF"
+                    pressedTextColor: "#FFFFFF"
+                    onClicked: if (surface.crm && typeof surface.crm.openMatchedRecord === "function") surface.crm.openMatchedRecord()
+                }
+
+                // The video face is built once the call has video and then kept.
+                Loader {
+                    id: callLayoutLoader
+                    anchors.fill: parent
+                    anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
+                    anchors.topMargin: Utils.getSizeWithScreenRatio(10)
+                    anchors.rightMargin: rightPanel.visible ? 0 : Utils.getSizeWithScreenRatio(10)
+                    visible: !mainWindow.audioOnlyCall
+                    active: false
+                    onVisibleChanged: if (visible) active = true
+                    Component.onCompleted: if (visible) active = true
+                    sourceComponent: CallLayout {
+                        objectName: "callLayout"
+                        call: mainWindow.call || null
+                        callTerminatedByUser: mainWindow.callTerminatedByUser
+                    }
+                }
+
+                Rectangle {
+                    id: enterpriseAudioCard
+                    objectName: "enterpriseAudioCard"
+                    anchors.centerIn: parent
+                    visible: mainWindow.audioOnlyCall
+                    width: Math.min(surface.width - Utils.getSizeWithScreenRatio(96), Utils.getSizeWithScreenRatio(540))
+                    height: Math.min(surface.height - Utils.getSizeWithScreenRatio(28), Utils.getSizeWithScreenRatio(670))
+                    radius: Utils.getSizeWithScreenRatio(18)
+                    color: "#343639"
+                    border.width: 1
+                    border.color: "#50545a"
+
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: Utils.getSizeWithScreenRatio(44)
+                        anchors.rightMargin: Utils.getSizeWithScreenRatio(44)
+                        anchors.topMargin: Utils.getSizeWithScreenRatio(28)
+                        anchors.bottomMargin: Utils.getSizeWithScreenRatio(30)
+                        spacing: Utils.getSizeWithScreenRatio(10)
+
+                        Rectangle {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+                            Layout.preferredWidth: statusLabel.implicitWidth + Utils.getSizeWithScreenRatio(24)
+                            radius: height / 2
+                            color: "#273f36"
+                            border.width: 1
+                            border.color: "#3b765d"
+                            Text {
+                                id: statusLabel
+                                objectName: "statusLabel"
+                                anchors.centerIn: parent
+                                width: implicitWidth
+                                text: mainWindow.callCore && mainWindow.callCore.dir === TalvioEnums.CallDir.Incoming
+                                      ? qsTr("INCOMING CALL") : qsTr("OUTGOING CALL")
+                                color: "#77d9ac"
+                                font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                                font.weight: Font.DemiBold
+                                font.letterSpacing: 1.1
+                            }
+                        }
+                        Avatar {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(92)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(92)
+                            call: mainWindow.call || null
+                            displayNameVal: surface.partyName
+                            // Built with the card, so that a window closed at once leaves nothing half built.
+                            asynchronous: false
+                        }
+                        Text {
+                            objectName: "partyName"
+                            Layout.fillWidth: true
+                            text: surface.partyName
+                            color: mainWindow.callForeground
+                            font.pixelSize: Utils.getSizeWithScreenRatio(26)
+                            font.weight: Font.DemiBold
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "partyNumber"
+                            Layout.fillWidth: true
+                            text: surface.partyNumber
+                            color: mainWindow.callSecondaryForeground
+                            font.pixelSize: Utils.getSizeWithScreenRatio(17)
+                            font.weight: Font.Medium
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideNone
+                        }
+                        Text {
+                            objectName: "elapsedTime"
+                            Layout.fillWidth: true
+                            text: mainWindow.callCore ? UtilsCpp.formatElapsedTime(mainWindow.callCore.duration || 0) : ""
+                            color: "#8f969e"
+                            font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 1
+                            Layout.topMargin: Utils.getSizeWithScreenRatio(6)
+                            Layout.bottomMargin: Utils.getSizeWithScreenRatio(6)
+                            color: "#4a4d51"
+                        }
+                        RowLayout {
+                            Layout.alignment: Qt.AlignHCenter
+                            visible: surface.matchFound
+                            spacing: Utils.getSizeWithScreenRatio(12)
+                            Text {
+                                text: "%1 \u00B7 %2".arg(surface.providerName.toUpperCase())
+                                                     .arg((surface.crm && surface.crm.matchedModule ? surface.crm.matchedModule : "").toUpperCase())
+                                color: "#aeb4bb"
+                                font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                                font.weight: Font.DemiBold
+                                font.letterSpacing: 0.8
+                            }
+                            OpenRecordButton {}
+                        }
+                        GridLayout {
+                            objectName: "actionGrid"
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: Utils.getSizeWithScreenRatio(3 * 126 + 2 * 10)
+                            Layout.topMargin: Utils.getSizeWithScreenRatio(8)
+                            columns: 3
+                            columnSpacing: Utils.getSizeWithScreenRatio(10)
+                            rowSpacing: Utils.getSizeWithScreenRatio(10)
+                            EnterpriseGridButton {
+                                objectName: "holdTile"
+                                checked: !!(mainWindow.callCore && mainWindow.callCore.paused)
+                                actionText: checked ? qsTr("Resume") : qsTr("Hold")
+                                tileIcon: checked ? AppIcons.play : AppIcons.phonePause
+                                onClicked: {
+                                    var target = mainWindow.activeCallForControl()
+                                    if (target && target.core)
+                                        mainWindow.requestOnCall(target, "lSetPaused", [!target.core.paused])
+                                }
+                            }
+                            EnterpriseGridButton {
+                                objectName: "muteTile"
+                                checked: !!(mainWindow.callCore && mainWindow.callCore.microphoneMuted)
+                                actionText: checked ? qsTr("Unmute") : qsTr("Mute")
+                                tileIcon: checked ? AppIcons.microphoneSlash : AppIcons.microphone
+                                onClicked: if (mainWindow.call) mainWindow.requestOnCall(mainWindow.call, "lSetMicrophoneMuted",
+                                                                                         [!mainWindow.callCore.microphoneMuted])
+                            }
+                            EnterpriseGridButton {
+                                objectName: "keypadTile"
+                                actionText: qsTr("Keypad")
+                                tileIcon: AppIcons.dialer
+                                onClicked: mainWindow.toggleDialer()
+                            }
+                            EnterpriseGridButton {
+                                objectName: "transferTile"
+                                actionText: qsTr("Transfer")
+                                tileIcon: AppIcons.transferCall
+                                onClicked: mainWindow.showPanel(callTransferPanel)
+                            }
+                            EnterpriseGridButton {
+                                objectName: "addCallTile"
+                                actionText: qsTr("Add Call")
+                                tileIcon: AppIcons.newCall
+                                enabled: mainWindow.addCallAvailable
+                                onClicked: mainWindow.showPanel(addCallPanel)
+                            }
+                            EnterpriseGridButton {
+                                objectName: "callsTile"
+                                actionText: qsTr("Calls")
+                                tileIcon: AppIcons.callList
+                                onClicked: mainWindow.showPanel(callListPanel)
+                            }
+                            EnterpriseGridButton {
+                                objectName: "chatTile"
+                                actionText: qsTr("Chat")
+                                tileIcon: AppIcons.chatTeardropText
+                                enabled: !SettingsCpp.disableChatFeature
+                                onClicked: mainWindow.showPanel(chatPanel)
+                            }
+                            EnterpriseGridButton {
+                                objectName: "videoTile"
+                                actionText: mainWindow.cameraEnabled ? qsTr("Video on") : qsTr("Video")
+                                tileIcon: mainWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
+                                onClicked: if (mainWindow.call) mainWindow.requestOnCall(mainWindow.call, "lSetCameraEnabled",
+                                                                                         [!mainWindow.callCore.cameraEnabled])
+                            }
+                            EnterpriseGridButton {
+                                objectName: "moreTile"
+                                actionText: qsTr("More")
+                                tileIcon: AppIcons.verticalDots
+                                onClicked: moreOptionsButton.open()
+                            }
+                        }
+                        // An incoming call is answered or declined right here.
+                        RowLayout {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.topMargin: Utils.getSizeWithScreenRatio(6)
+                            spacing: Utils.getSizeWithScreenRatio(24)
+                            BigButton {
+                                objectName: "cardDeclineButton"
+                                visible: mainWindow.incomingPending
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                                radius: width / 2
+                                icon.width: Utils.getSizeWithScreenRatio(28)
+                                icon.height: Utils.getSizeWithScreenRatio(28)
+                                style: ButtonStyle.phoneRedLightBorder
+                                ToolTip.text: qsTr("Decline")
+                                Accessible.name: qsTr("Decline")
+                                onClicked: {
+                                    mainWindow.callTerminatedByUser = true
+                                    mainWindow.endCall(mainWindow.call)
+                                }
+                            }
+                            BigButton {
+                                objectName: "cardAnswerButton"
+                                visible: mainWindow.incomingPending
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                                radius: width / 2
+                                icon.width: Utils.getSizeWithScreenRatio(28)
+                                icon.height: Utils.getSizeWithScreenRatio(28)
+                                style: ButtonStyle.phoneGreenLightBorder
+                                ToolTip.text: qsTr("Answer")
+                                Accessible.name: qsTr("Answer")
+                                onClicked: mainWindow.requestOnCall(mainWindow.call, "lAccept", [false])
+                            }
+                            BigButton {
+                                objectName: "cardEndCallButton"
+                                visible: !mainWindow.incomingPending
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(64)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(52)
+                                radius: width / 2
+                                icon.width: Utils.getSizeWithScreenRatio(28)
+                                icon.height: Utils.getSizeWithScreenRatio(28)
+                                style: ButtonStyle.phoneRedLightBorder
+                                ToolTip.text: qsTr("End call")
+                                Accessible.name: qsTr("End call")
+                                onClicked: {
+                                    mainWindow.callTerminatedByUser = true
+                                    mainWindow.endCall(mainWindow.call)
+                                }
+                            }
+                        }
+                        Item {
+                            Layout.fillHeight: true
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "identityOverlay"
+                    z: 20
+                    visible: !mainWindow.audioOnlyCall
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: Utils.getSizeWithScreenRatio(105)
+                    width: Math.min(surface.width - Utils.getSizeWithScreenRatio(80), Utils.getSizeWithScreenRatio(720))
+                    spacing: Utils.getSizeWithScreenRatio(8)
+                    Text {
+                        Layout.fillWidth: true
+                        text: surface.partyName
+                        color: mainWindow.callForeground
+                        font.pixelSize: Utils.getSizeWithScreenRatio(24)
+                        font.weight: Font.DemiBold
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: surface.partyNumber
+                        color: mainWindow.callSecondaryForeground
+                        font.pixelSize: Utils.getSizeWithScreenRatio(17)
+                        font.weight: Font.Medium
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideMiddle
+                    }
+                    RowLayout {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: Utils.getSizeWithScreenRatio(8)
+                        visible: surface.matchFound
+                        spacing: Utils.getSizeWithScreenRatio(8)
+                        Text {
+                            text: surface.providerName
+                            color: mainWindow.callSecondaryForeground
+                            font.pixelSize: Typography.p1b.pixelSize
+                            font.weight: Typography.p1b.weight
+                        }
+                        OpenRecordButton {}
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: waitingRoom
+        WaitingRoom {
+            objectName: "waitingRoom"
+            localVideoEnabled: true
+            onJoinConfRequested: uri => mainWindow.joinConference(uri, {
+                "microEnabled": microEnabled,
+                "localVideoEnabled": localVideoEnabled
+            })
+            onCancelJoiningRequested: mainWindow.cancelJoinConference()
+            onCancelAfterJoinRequested: mainWindow.cancelAfterJoin()
+            Connections {
+                target: mainWindow
+                function onSetUpConferenceRequested(conferenceInfo) {
+                    parent.conferenceInfo = conferenceInfo
+                }
+            }
+        }
+    }
+
+    // --- Side panels ----------------------------------------------------------------------------------------
+
+    Component {
+        id: callTransferPanel
+        Control.Control {
+            id: transferPanel
+            objectName: "callTransferPanel"
+            width: rightPanel.contentLoader.width
+            Keys.onEscapePressed: rightPanel.visible = false
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (mainWindow.conference && transferPanel.visible)
+                        rightPanel.visible = false
+                }
+            }
+            // Blind transfer of the call shown, after confirmation.
+            function transferTo(destination) {
+                var target = mainWindow.activeCallForControl()
+                var text = destination.trim()
+                if (!target || !target.core || text.length === 0)
+                    return
+                mainWindow.showConfirmationLambdaPopup(qsTr("call_transfer_confirm_dialog_tittle"),
+                                                       qsTr("call_transfer_confirm_dialog_message").arg(target.core.remoteName || "").arg(text),
+                                                       "", function (confirmed) {
+                                                           if (confirmed && target.core)
+                                                               mainWindow.requestOnCall(target, "lTransferCall", [text])
+                                                       })
+            }
+            // Attended transfer to another current call, after confirmation.
+            function transferToCall(dest) {
+                var target = mainWindow.activeCallForControl()
+                if (!target || !target.core || !dest)
+                    return
+                console.debug("transfer to", dest)
+                mainWindow.showConfirmationLambdaPopup(qsTr("call_transfer_confirm_dialog_tittle"),
+                                                       qsTr("call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
+                                                       .arg(dest.remoteName || ""),
+                                                       "", function (confirmed) {
+                                                           if (confirmed && target.core)
+                                                               mainWindow.requestOnCall(target, "lTransferCallToAnother", [dest.remoteAddress])
+                                                       })
+            }
+            contentItem: ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(12)
+                Repeater {
+                    model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel.sourceModel : []
+                    delegate: RowLayout {
+                        id: otherCall
+                        required property var modelData
+                        readonly property int otherState: modelData && modelData.state !== undefined ? modelData.state : TalvioEnums.CallState.Idle
+                        Layout.fillWidth: true
+                        visible: modelData !== mainWindow.callCore && (otherState === TalvioEnums.CallState.StreamsRunning
+                                                                       || otherState === TalvioEnums.CallState.Paused
+                                                                       || otherState === TalvioEnums.CallState.PausedByRemote)
+                        Text {
+                            Layout.fillWidth: true
+                            text: otherCall.modelData && otherCall.modelData.remoteName ? otherCall.modelData.remoteName : ""
+                            color: DefaultStyle.main2_900
+                            font.pixelSize: Typography.p1.pixelSize
+                            elide: Text.ElideRight
+                        }
+                        SmallButton {
+                            objectName: "transferToCallButton"
+                            style: ButtonStyle.main
+                            text: qsTr("Transfer")
+                            onClicked: transferPanel.transferToCall(otherCall.modelData)
+                        }
+                    }
+                }
+                InCallKeypad {
+                    objectName: "transferKeypad"
+                    Layout.fillWidth: true
+                    mode: "transfer"
+                    uiScale: Utils.getSizeWithScreenRatio(100) / 100
+                    staffDirectory: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.blfPresence : null
+                    callAvailable: {
+                        var target = mainWindow.activeCallForControl()
+                        var state = target && target.core ? target.core.state : undefined
+                        return state === TalvioEnums.CallState.Connected || state === TalvioEnums.CallState.StreamsRunning
+                                || state === TalvioEnums.CallState.Paused
+                    }
+                    onTransferRequested: destination => transferPanel.transferTo(destination)
+                    onCloseRequested: rightPanel.visible = false
+                }
+            }
+        }
+    }
+
+    Component {
+        id: addCallPanel
+        Control.Control {
+            objectName: "addCallPanel"
+            width: rightPanel.contentLoader.width
+            contentItem: ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(12)
+                InCallKeypad {
+                    objectName: "addCallKeypad"
+                    Layout.fillWidth: true
+                    mode: "addcall"
+                    uiScale: Utils.getSizeWithScreenRatio(100) / 100
+                    staffDirectory: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.blfPresence : null
+                    visible: !(mainWindow.callsModel.callSession && mainWindow.callsModel.callSession.active)
+                    callAvailable: mainWindow.addCallAvailable
+                    onAddCallRequested: destination => mainWindow.callsModel.lAddCall(destination)
+                    onCloseRequested: rightPanel.visible = false
+                }
+                Text {
+                    Layout.fillWidth: true
+                    visible: !!mainWindow.callsModel.callSession && mainWindow.callsModel.callSession.mode === "separate"
+                    text: mainWindow.callsModel.callSession && mainWindow.callsModel.callSession.message
+                          ? mainWindow.callsModel.callSession.message : ""
+                    wrapMode: Text.WordWrap
+                    color: mainWindow.callForeground
+                }
+                MediumButton {
+                    Layout.fillWidth: true
+                    visible: !!mainWindow.callsModel.callSession && !!mainWindow.callsModel.callSession.active
+                             && mainWindow.callsModel.callSession.mode === "separate"
+                    text: qsTr("End Second Call")
+                    style: ButtonStyle.main
+                    onClicked: mainWindow.callsModel.lCancelSecondCall()
+                }
+            }
+        }
+    }
+
+    // The dial pad of the call: every key is a tone into the call. Enter here
+    // sends nothing and never places another call.
+    Component {
+        id: dialerPanel
+        Control.Control {
+            id: dialer
+            objectName: "dialerPanel"
+            width: rightPanel.contentLoader.width
+            height: rightPanel.contentItemHeight
+            Keys.onEscapePressed: rightPanel.visible = false
+            Connections {
+                target: mainWindow
+                function onKeyPressedOnDialer(event) {
+                    if (event.key === Qt.Key_Backspace) {
+                        numPad.wipe()
+                        event.accepted = true
+                    } else if (event.modifiers & Qt.KeypadModifier) {
+                        numPad.handleKeyPadEvent(event)
+                    }
+                }
+            }
+            contentItem: FocusScope {
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: Utils.getSizeWithScreenRatio(41)
+                    Item {
+                        Layout.fillHeight: true
+                    }
+                    SearchBar {
+                        id: searchBar
+                        objectName: "dialerSearchBar"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                        magnifierVisible: false
+                        color: DefaultStyle.grey_0
+                        borderColor: DefaultStyle.grey_200
+                        placeholderText: ""
+                        numericPadButton.visible: false
+                        enabled: false
+                        delaySearch: false
+                        numericPadPopup: numPad
+                    }
+                    NumericPad {
+                        id: numPad
+                        objectName: "dialerNumPad"
+                        Layout.alignment: Qt.AlignHCenter | Qt.AlignBottom
+                        Layout.bottomMargin: Utils.getSizeWithScreenRatio(18)
+                        currentCall: mainWindow.activeCallForControl()
+                        lastRowVisible: false
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: callListPanel
+        ColumnLayout {
+            id: callListItem
+            objectName: "callListPanel"
+            width: rightPanel.contentLoader.width
+            spacing: 0
+            // The merge action lives in the panel's header for as long as the panel.
+            property Item mergeButton: null
+            Component.onCompleted: {
+                mergeButton = mergeButtonComponent.createObject(rightPanel)
+                rightPanel.customHeaderButtons = [mergeButton]
+            }
+            Component.onDestruction: if (mergeButton) mergeButton.destroy()
+            Repeater {
+                model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel.sourceModel : (mainWindow.call ? [mainWindow.callCore] : [])
+                delegate: RowLayout {
+                    id: callRow
+                    required property var modelData
+                    readonly property var rowCall: ({ "core": modelData })
+                    readonly property string name: modelData && modelData.remoteName ? modelData.remoteName : ""
+                    Layout.fillWidth: true
+                    Layout.margins: Utils.getSizeWithScreenRatio(16)
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    Avatar {
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                        displayNameVal: callRow.name
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: callRow.modelData && callRow.modelData.paused ? qsTr("paused_call_or_meeting").arg(callRow.name)
+                                                                            : qsTr("ongoing_call_or_meeting").arg(callRow.name)
+                        color: DefaultStyle.main2_900
+                        font.pixelSize: Typography.p1.pixelSize
+                        elide: Text.ElideRight
+                    }
+                    RoundButton {
+                        objectName: "callListPauseButton"
+                        style: ButtonStyle.noBackground
+                        icon.source: callRow.modelData && callRow.modelData.paused ? AppIcons.play : AppIcons.phonePause
+                        onClicked: mainWindow.requestOnCall(callRow.rowCall, "lSetPaused", [!(callRow.modelData && callRow.modelData.paused)])
+                    }
+                    RoundButton {
+                        objectName: "callListEndButton"
+                        style: ButtonStyle.noBackgroundRed
+                        icon.source: AppIcons.endCall
+                        onClicked: {
+                            mainWindow.callTerminatedByUser = true
+                            mainWindow.endCall(callRow.rowCall)
+                        }
+                    }
+                }
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+    }
+    Component {
+        id: mergeButtonComponent
+        PopupButton {
+            id: mergeCallsButton
+            objectName: "mergeCallsButton"
+            visible: mainWindow.callsModel.count >= 2 && !mainWindow.callsModel.haveNonAdminMeeting
+            popup.contentItem: IconLabelButton {
+                icon.source: AppIcons.arrowsMerge
+                icon.width: Utils.getSizeWithScreenRatio(32)
+                icon.height: Utils.getSizeWithScreenRatio(32)
+                text: qsTr("Merge all calls")
+                textSize: Utils.getSizeWithScreenRatio(14)
+                onClicked: {
+                    mainWindow.callsModel.lMergeAll()
+                    mergeCallsButton.close()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: chatPanel
+        Item {
+            objectName: "chatPanel"
+            width: rightPanel.contentLoader.width
+            height: rightPanel.contentItemHeight
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: Utils.getSizeWithScreenRatio(10)
+                Text {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: !mainWindow.chat
+                    text: qsTr("The conversation of this call is not available yet.")
+                    color: mainWindow.callSecondaryForeground
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Item {
+                    Layout.fillHeight: true
+                    visible: !!mainWindow.chat
+                }
+                ChatDroppableTextArea {
+                    objectName: "callChatComposer"
+                    Layout.fillWidth: true
+                    visible: !!mainWindow.chat
+                    chat: mainWindow.chat
+                    callOngoing: true
+                    onSendMessage: {
+                        var core = mainWindow.chat && mainWindow.chat.core ? mainWindow.chat.core : null
+                        if (text.trim().length === 0)
+                            return
+                        if (core && typeof core.lSendTextMessage === "function")
+                            core.lSendTextMessage(text)
+                        else
+                            mainWindow.showInformationPopup(qsTr("information_popup_error_title"),
+                                                            qsTr("Messages cannot be sent from this window yet."), false)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: changeLayoutPanel
+        ColumnLayout {
+            objectName: "changeLayoutPanel"
+            width: rightPanel.contentLoader.width
+            Repeater {
+                model: [qsTr("conference_layout_grid"), qsTr("conference_layout_active_speaker"), qsTr("conference_layout_audio_only")]
+                delegate: RadioButton {
+                    required property string modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    text: modelData
+                    checked: mainWindow.conferenceLayout === index
+                    onClicked: mainWindow.changeLayout(index)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: settingsPanel
+        Item {
+            objectName: "settingsPanel"
+            property bool forceUpdatingDeviceWithoutSaving: false
+            width: rightPanel.contentLoader.width
+            implicitHeight: Utils.getSizeWithScreenRatio(80)
+            Text {
+                anchors.fill: parent
+                text: qsTr("Audio and video devices are chosen in the program's settings.")
+                color: DefaultStyle.main2_900
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
+    Component {
+        id: screencastPanel
+        Item {
+            objectName: "screencastPanel"
+            width: rightPanel.contentLoader.width
+            implicitHeight: Utils.getSizeWithScreenRatio(80)
+            Text {
+                anchors.fill: parent
+                text: qsTr("Screen sharing is not available in this version.")
+                color: DefaultStyle.main2_900
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
+    Component {
+        id: participantListPanel
+        Item {
+            objectName: "participantListPanel"
+            width: rightPanel.contentLoader.width
+            implicitHeight: Utils.getSizeWithScreenRatio(80)
+            Component.onCompleted: rightPanel.headerTitleText = qsTr("conference_action_participants")
+            Text {
+                anchors.fill: parent
+                text: qsTr("The participant list is not available in this version.")
+                color: DefaultStyle.main2_900
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
+    // --- Dialogs -------------------------------------------------------------------------------------------
+
+    ZrtpAuthenticationDialog {
+        id: zrtpValidation
+        objectName: "zrtpValidation"
+        call: mainWindow.call || null
+    }
+
+    Control.Popup {
+        id: zrtpValidationToast
+        objectName: "zrtpValidationToast"
+        property real shownY: Utils.getSizeWithScreenRatio(20)
+        function hide() {
+            close()
+        }
+        x: (mainWindow.width - width) / 2
+        y: shownY
+        closePolicy: Control.Popup.NoAutoClose
+        onOpened: autoHide.restart()
+        enter: Transition {
+            NumberAnimation {
+                property: "y"
+                from: -zrtpValidationToast.height
+                to: zrtpValidationToast.shownY
+                duration: 1000
+            }
+        }
+        background: Rectangle {
+            color: DefaultStyle.success_500_main
+            radius: Utils.getSizeWithScreenRatio(8)
+        }
+        contentItem: Text {
+            text: qsTr("Device trusted")
+            color: DefaultStyle.grey_0
+            font.pixelSize: Typography.p1.pixelSize
+        }
+        Timer {
+            id: autoHide
+            interval: 4000
+            onTriggered: zrtpValidationToast.close()
+        }
+    }
+
+    // --- Content frame --------------------------------------------------------------------------------------
+
+    Rectangle {
         anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.topMargin: 10
-        anchors.rightMargin: 10
-        call: callsWindow.call || null
-        callTerminatedByUser: callsWindow.callTerminatedByUser
+        color: "#2f3032"
+        focus: true
+        Keys.onPressed: event => {
+            if (rightPanel.contentLoader.item && rightPanel.contentLoader.item.objectName === "dialerPanel")
+                mainWindow.keyPressedOnDialer(event)
+            if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Return) && mainWindow.visibility === Window.FullScreen)
+                mainWindow.showNormal()
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.topMargin: Utils.getSizeWithScreenRatio(10)
+            spacing: Utils.getSizeWithScreenRatio(10)
+
+            Item {
+                id: headerItem
+                objectName: "headerItem"
+                visible: false
+                Layout.preferredHeight: 0
+                Control.Button {
+                    id: openStatisticPanelButton
+                    visible: false
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: Utils.getSizeWithScreenRatio(23)
+
+                Control.StackView {
+                    id: middleItemStackView
+                    objectName: "middleItemStackView"
+                    // Sized by the row alone: what it shows never resizes the window's layout.
+                    implicitWidth: 0
+                    implicitHeight: 0
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    initialItem: inCallItem
+                }
+
+                CallSettingsPanel {
+                    id: rightPanel
+                    objectName: "rightPanel"
+                    property bool _replacing: false
+                    implicitHeight: 0
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(393)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(10)
+                    visible: false
+                    headerValidateButtonText: qsTr("add")
+                    function replace(component, properties) {
+                        customHeaderButtons = []
+                        _replacing = true
+                        contentLoader.sourceComponent = undefined
+                        _replacing = false
+                        contentLoader.sourceComponent = component
+                        if (properties && contentLoader.item) {
+                            for (var key in properties)
+                                contentLoader.item[key] = properties[key]
+                        }
+                    }
+                    onVisibleChanged: {
+                        if (!visible)
+                            contentLoader.sourceComponent = undefined
+                        Qt.callLater(mainWindow.resizeForCallMode)
+                    }
+                    Connections {
+                        target: rightPanel.contentLoader
+                        function onItemChanged() {
+                            if (!rightPanel._replacing)
+                                mainWindow.panelContentChanged()
+                        }
+                    }
+                }
+            }
+
+            // The call control bar, for video calls and meetings.
+            RowLayout {
+                id: bottomButtonsLayout
+                objectName: "bottomButtonsLayout"
+                property bool moreOptionsButtonVisibility: true
+                property bool _forcedVisible: false
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(108)
+                Layout.topMargin: Utils.getSizeWithScreenRatio(14)
+                Layout.bottomMargin: Utils.getSizeWithScreenRatio(10)
+                spacing: Utils.getSizeWithScreenRatio(24)
+                visible: _forcedVisible || (!!middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "inCallItem"
+                                            && !mainWindow.audioOnlyCall)
+                enabled: !!mainWindow.call && !mainWindow.isTerminalCallState(mainWindow.callState)
+                layoutDirection: Qt.RightToLeft
+
+                // The groups follow the bar as it is shown, at each change of the call.
+                function refreshLayout() {
+                    var state = mainWindow.callState
+                    if (state === TalvioEnums.CallState.Connected || state === TalvioEnums.CallState.StreamsRunning
+                            || state === TalvioEnums.CallState.Paused || state === TalvioEnums.CallState.PausedByRemote) {
+                        connectedCallButtons.shown = true
+                        moreOptionsButtonVisibility = true
+                    } else if (mainWindow.startingCall) {
+                        connectedCallButtons.shown = false
+                        moreOptionsButtonVisibility = false
+                    }
+                }
+
+                RowLayout {
+                    Layout.alignment: Qt.AlignVCenter
+                    spacing: Utils.getSizeWithScreenRatio(16)
+                    layoutDirection: Qt.LeftToRight
+                    PhoneButton {
+                        id: acceptCallButton
+                        objectName: "acceptCallButton"
+                        visible: mainWindow.incomingPending
+                        style: ButtonStyle.phoneGreenLightBorder
+                        caption: qsTr("Answer")
+                        Accessible.name: qsTr("call_action_accept_call")
+                        onClicked: mainWindow.requestOnCall(mainWindow.call, "lAccept", [false])
+                    }
+                    PhoneButton {
+                        id: endCallButton
+                        objectName: "endCallButton"
+                        style: ButtonStyle.phoneRedLightBorder
+                        caption: qsTr("End call")
+                        Accessible.name: qsTr("call_action_end_call")
+                        onClicked: {
+                            mainWindow.callTerminatedByUser = true
+                            mainWindow.endCall(mainWindow.call)
+                        }
+                    }
+                }
+
+                RowLayout {
+                    id: connectedCallButtons
+                    objectName: "connectedCallButtons"
+                    property bool shown: false
+                    visible: shown
+                    Layout.alignment: Qt.AlignVCenter
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    layoutDirection: Qt.LeftToRight
+                    CallActionButton {
+                        id: pauseButton
+                        objectName: "pauseButton"
+                        readonly property var target: mainWindow.activeCallForControl()
+                        readonly property var targetState: target && target.core ? target.core.state : undefined
+                        enabled: !!mainWindow.conference || mainWindow.callState !== TalvioEnums.CallState.PausedByRemote
+                        checked: targetState === TalvioEnums.CallState.Paused || targetState === TalvioEnums.CallState.Pausing
+                                 || (!mainWindow.conference && targetState === TalvioEnums.CallState.PausedByRemote)
+                        color: enabled ? DefaultStyle.grey_500 : DefaultStyle.grey_600
+                        pressedColor: enabled ? DefaultStyle.success_500_main : DefaultStyle.grey_600
+                        hoveredColor: enabled ? DefaultStyle.main2_400 : DefaultStyle.grey_600
+                        iconUrl: checked && enabled ? AppIcons.play : AppIcons.phonePause
+                        actionText: checked ? qsTr("Resume") : qsTr("Hold")
+                        ToolTip.text: checked ? qsTr("call_action_resume_call") : qsTr("call_action_pause_call")
+                        Accessible.name: ToolTip.text
+                        onClicked: {
+                            if (target && target.core)
+                                mainWindow.requestOnCall(target, "lSetPaused", [!target.core.paused])
+                        }
+                    }
+                    CallActionButton {
+                        id: transferCallButton
+                        objectName: "transferCallButton"
+                        readonly property var targetState: {
+                            var target = mainWindow.activeCallForControl()
+                            return target && target.core ? target.core.state : undefined
+                        }
+                        visible: !mainWindow.conference
+                        enabled: targetState === TalvioEnums.CallState.Connected || targetState === TalvioEnums.CallState.StreamsRunning
+                                 || targetState === TalvioEnums.CallState.Paused
+                        contentImageColor: mainWindow.callForeground
+                        iconUrl: AppIcons.transferCall
+                        actionText: qsTr("Transfer")
+                        ToolTip.text: qsTr("call_action_transfer_call")
+                        Accessible.name: ToolTip.text
+                        onToggled: {
+                            console.debug("checked transfer changed", checked)
+                            if (checked)
+                                mainWindow.showPanel(callTransferPanel)
+                            else
+                                rightPanel.visible = false
+                        }
+                    }
+                    PopupButton {
+                        id: parkCallButton
+                        objectName: "parkCallButton"
+                        readonly property var parking: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.blfPresence : null
+                        visible: !!(parking && parking.parkingAvailable) && !mainWindow.conference
+                        implicitWidth: Utils.getSizeWithScreenRatio(55)
+                        implicitHeight: Utils.getSizeWithScreenRatio(55)
+                        style: ButtonStyle.checkable
+                        icon.source: AppIcons.phonePause
+                        ToolTip.text: qsTr("Park or retrieve a call")
+                        Accessible.name: ToolTip.text
+                        // Parking acts on the call this window shows.
+                        function park(slot) {
+                            if (mainWindow.callsModel.currentCall !== mainWindow.call && mainWindow.call)
+                                mainWindow.callsModel.currentCall = mainWindow.call
+                            parking.parkCurrentCall(slot)
+                            close()
+                        }
+                        Text {
+                            anchors.top: parent.bottom
+                            anchors.topMargin: Utils.getSizeWithScreenRatio(5)
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTr("Park")
+                            color: mainWindow.callForeground
+                            font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                        }
+                        popup.contentItem: ColumnLayout {
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            Text {
+                                text: qsTr("Parking slots")
+                                font.bold: true
+                                color: DefaultStyle.main2_900
+                            }
+                            Repeater {
+                                model: parkCallButton.parking && parkCallButton.parking.parkingSlots ? parkCallButton.parking.parkingSlots : []
+                                delegate: RowLayout {
+                                    required property string modelData
+                                    Text {
+                                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(70)
+                                        text: qsTr("Slot %1").arg(modelData)
+                                        color: DefaultStyle.main2_900
+                                    }
+                                    Control.Button {
+                                        text: qsTr("Park")
+                                        onClicked: parkCallButton.park(modelData)
+                                    }
+                                    Control.Button {
+                                        text: qsTr("Retrieve")
+                                        onClicked: {
+                                            parkCallButton.parking.pickupParkedCall(modelData)
+                                            parkCallButton.close()
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    CallActionButton {
+                        id: newCallButton
+                        objectName: "newCallButton"
+                        enabled: mainWindow.addCallAvailable
+                        iconUrl: AppIcons.newCall
+                        actionText: qsTr("Add Call")
+                        ToolTip.text: qsTr("Call another person while the original caller stays on hold")
+                        Accessible.name: ToolTip.text
+                        onToggled: {
+                            console.debug("checked newcall changed", checked)
+                            if (checked)
+                                mainWindow.showPanel(addCallPanel)
+                            else
+                                rightPanel.visible = false
+                        }
+                    }
+                    CallActionButton {
+                        id: callListButton
+                        objectName: "callListButton"
+                        iconUrl: AppIcons.callList
+                        actionText: qsTr("Calls")
+                        ToolTip.text: qsTr("call_display_call_list_hint")
+                        Accessible.name: ToolTip.text
+                        onToggled: {
+                            if (checked)
+                                mainWindow.showPanel(callListPanel)
+                            else
+                                rightPanel.visible = false
+                        }
+                    }
+                }
+
+                // The media controls and the more-options menu.
+                RowLayout {
+                    id: controlCallButtons
+                    objectName: "controlCallButtons"
+                    Layout.alignment: Qt.AlignVCenter
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    layoutDirection: Qt.LeftToRight
+                    CallActionButton {
+                        id: videoCameraButton
+                        objectName: "videoCameraButton"
+                        visible: SettingsCpp.videoEnabled !== false
+                        enabled: mainWindow.callState === TalvioEnums.CallState.StreamsRunning
+                        checkable: false
+                        iconUrl: mainWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
+                        actionText: qsTr("Video")
+                        onClicked: mainWindow.requestOnCall(mainWindow.call, "lSetCameraEnabled", [!mainWindow.cameraEnabled])
+                    }
+                    CallActionButton {
+                        id: audioMicrophoneButton
+                        objectName: "audioMicrophoneButton"
+                        checkable: false
+                        checked: !!(mainWindow.callCore && mainWindow.callCore.microphoneMuted)
+                        iconUrl: checked ? AppIcons.microphoneSlash : AppIcons.microphone
+                        actionText: checked ? qsTr("Unmute") : qsTr("Mute")
+                        onClicked: mainWindow.requestOnCall(mainWindow.call, "lSetMicrophoneMuted", [!checked])
+                    }
+                    CallActionButton {
+                        id: screencastPanelButton
+                        objectName: "screencastPanelButton"
+                        visible: mainWindow.isConference
+                        iconUrl: AppIcons.screencast
+                        actionText: qsTr("Share")
+                        onToggled: checked ? mainWindow.showPanel(screencastPanel) : rightPanel.visible = false
+                    }
+                    CallActionButton {
+                        id: chatPanelButton
+                        objectName: "chatPanelButton"
+                        visible: !SettingsCpp.disableChatFeature
+                        iconUrl: AppIcons.chatTeardropText
+                        actionText: qsTr("Chat")
+                        onToggled: checked ? mainWindow.showPanel(chatPanel) : rightPanel.visible = false
+                    }
+                    CallActionButton {
+                        id: keypadButton
+                        objectName: "keypadButton"
+                        checkable: false
+                        iconUrl: AppIcons.dialer
+                        actionText: qsTr("Keypad")
+                        onClicked: mainWindow.toggleDialer()
+                    }
+                    CallActionButton {
+                        id: participantListButton
+                        objectName: "participantListButton"
+                        visible: mainWindow.isConference
+                        iconUrl: AppIcons.usersTwo
+                        actionText: qsTr("Participants")
+                        onToggled: checked ? mainWindow.showPanel(participantListPanel) : rightPanel.visible = false
+                    }
+                    PopupButton {
+                        id: moreOptionsButton
+                        objectName: "moreOptionsButton"
+                        visible: bottomButtonsLayout.moreOptionsButtonVisibility
+                        implicitWidth: Utils.getSizeWithScreenRatio(55)
+                        implicitHeight: Utils.getSizeWithScreenRatio(55)
+                        style: ButtonStyle.checkable
+                        contentImageColor: mainWindow.callForeground
+                        icon.source: AppIcons.verticalDots
+                        popup.contentItem: ColumnLayout {
+                            spacing: Utils.getSizeWithScreenRatio(5)
+                            IconLabelButton {
+                                Layout.fillWidth: true
+                                visible: mainWindow.isConference
+                                icon.source: AppIcons.layout
+                                text: qsTr("call_action_change_layout")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    mainWindow.showPanel(changeLayoutPanel)
+                                }
+                            }
+                            IconLabelButton {
+                                Layout.fillWidth: true
+                                icon.source: AppIcons.fullscreen
+                                text: mainWindow.visibility === Window.FullScreen ? qsTr("call_action_exit_full_screen")
+                                                                                  : qsTr("call_action_full_screen")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    if (mainWindow.visibility === Window.FullScreen)
+                                        mainWindow.showNormal()
+                                    else
+                                        mainWindow.showFullScreen()
+                                }
+                            }
+                            IconLabelButton {
+                                Layout.fillWidth: true
+                                visible: !SettingsCpp.disableCallRecordingsFeature
+                                icon.source: AppIcons.recordFill
+                                text: mainWindow.callCore && mainWindow.callCore.recording ? qsTr("call_action_stop_recording")
+                                                                                           : qsTr("call_action_record")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    if (mainWindow.callCore && mainWindow.callCore.recording)
+                                        mainWindow.requestOnCall(mainWindow.call, "lStopRecording", [])
+                                    else
+                                        mainWindow.requestOnCall(mainWindow.call, "lStartRecording", [])
+                                }
+                            }
+                            IconLabelButton {
+                                Layout.fillWidth: true
+                                icon.source: mainWindow.callCore && mainWindow.callCore.speakerMuted ? AppIcons.speakerSlash : AppIcons.speaker
+                                text: mainWindow.callCore && mainWindow.callCore.speakerMuted ? qsTr("call_action_unmute_speaker")
+                                                                                              : qsTr("call_action_mute_speaker")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    mainWindow.requestOnCall(mainWindow.call, "lSetSpeakerMuted",
+                                                             [!(mainWindow.callCore && mainWindow.callCore.speakerMuted)])
+                                }
+                            }
+                            IconLabelButton {
+                                Layout.fillWidth: true
+                                icon.source: AppIcons.settings
+                                text: qsTr("call_action_go_to_settings")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    mainWindow.showPanel(settingsPanel)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 }

@@ -1,77 +1,359 @@
 import QtQuick
-import QtQuick.Controls as Control
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import QtQuick.Window
+import ConstantsCpp
+import SettingsCpp
+import UtilsCpp
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The main window: a splash screen until the SIP core has started, then the page area.
-// The application calls the functions below by name.
+// The main window: a splash screen until the SIP core is on, a single-sign-on
+// waiting page while the core is configuring, then a page stack that leads from
+// the sign-in pages to the main layout. The application calls the navigation
+// functions below by name.
 AbstractWindow {
     id: mainWindow
     objectName: "mainWindow"
-    width: 1200
-    height: 800
-    minimumWidth: 800
-    minimumHeight: 500
-    title: typeof applicationName !== "undefined" ? applicationName : "Brevane"
 
-    // Emitted by the application when an outgoing call was created.
+    title: typeof applicationName !== "undefined" ? applicationName : ""
+    color: DefaultStyle.grey_0
+    minimumWidth: Math.min(Utils.getSizeWithScreenRatio(900), Screen.desktopAvailableWidth)
+    minimumHeight: Math.min(Utils.getSizeWithScreenRatio(800), Math.max(1, Screen.desktopAvailableHeight - 40))
+    width: minimumWidth
+    height: minimumHeight
+    maximumWidth: 16777215
+    maximumHeight: 16777215
+    flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint | Qt.WindowMinimizeButtonHint
+           | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
+
+    readonly property bool coreStarted: typeof AppCpp !== "undefined" && AppCpp !== null && !!AppCpp.coreStarted
+    property var accountProxy: accountProxyLoader.item
+    property bool authenticationPopupOpened: false
+    property var authenticationDialog: null
+    readonly property bool passwordDialogOpen: authenticationPopupOpened
+    readonly property var stackView: mainStackViewLoader.item ? mainStackViewLoader.item : null
+    readonly property string currentPageName: stackView && stackView.currentItem ? stackView.currentItem.objectName : ""
+
     signal callCreated
 
-    // The password dialog open, if any: one per authentication request.
-    property var authenticationDialog: null
-    property bool passwordDialogOpen: authenticationDialog !== null
-    property string currentPageName: pageLoader.item ? pageLoader.item.objectName : ""
-
+    function initStackViewItem(onlyIfEmpty) {
+        if (!stackView || !accountProxy || !accountProxy.isInitialized)
+            return
+        if (onlyIfEmpty && stackView.currentItem)
+            return
+        if (accountProxy.haveAccount)
+            openMainPage()
+        else if (ConstantsCpp.thirdPartySipAccounts)
+            stackView.replace(stackView.sipLoginPage, {}, Control.StackView.Immediate)
+        else if (ConstantsCpp.remoteProvisioning)
+            stackView.replace(stackView.loginPage, {}, Control.StackView.Immediate)
+        else if (SettingsCpp.getFirstLaunch())
+            stackView.replace(stackView.welcomePage, {}, Control.StackView.Immediate)
+        else
+            stackView.replace(stackView.loginPage, {}, Control.StackView.Immediate)
+    }
     function openMainPage(connectionSucceed) {
+        if (!stackView)
+            return
         if (currentPageName !== "mainPage")
-            pageLoader.sourceComponent = mainPageComponent
+            stackView.replace(stackView.mainPage, {}, Control.StackView.Immediate)
         if (connectionSucceed)
             showInformationPopup(qsTr("information_popup_connexion_succeed_title"),
-                                 qsTr("information_popup_connexion_succeed_message").arg("interoperable"), true)
+                                 qsTr("information_popup_connexion_succeed_message").arg(qsTr("interoperable")), true)
     }
-
+    function _onMainPage(action) {
+        openMainPage()
+        if (stackView && stackView.currentItem)
+            action(stackView.currentItem)
+    }
+    function displayContactPage(contactAddress) {
+        _onMainPage(page => page.displayContactPage(contactAddress))
+    }
+    function displayCreateContactPage(name, contactAddress) {
+        _onMainPage(page => page.createContact(name, contactAddress))
+    }
+    function displayChatPage(contactAddress) {
+        _onMainPage(page => page.displayChatPage(contactAddress))
+    }
+    function openChat(chat) {
+        _onMainPage(page => page.openChat(chat))
+    }
+    function scheduleMeeting(subject, addresses) {
+        _onMainPage(page => page.scheduleMeeting(subject, addresses))
+    }
+    function transferCallSucceed() {
+        openMainPage()
+        showInformationPopup(qsTr("call_transfer_successful_toast_title"), qsTr("call_transfer_successful_toast_message"), true)
+    }
+    function goToLogin() {
+        if (!stackView)
+            return
+        stackView.replace(ConstantsCpp.thirdPartySipAccounts ? stackView.sipLoginPage : stackView.loginPage)
+    }
     // Returns true when a dialog took the callback over (it then destroys it with
-    // itself); false when the call was ignored.
+    // itself); false when the request was left to the caller.
     function reauthenticateAccount(identity, domain, callback) {
-        if (passwordDialogOpen || currentPageName === "loginPage" || currentPageName === "sipLoginPage")
+        if (authenticationPopupOpened || currentPageName === "loginPage" || currentPageName === "sipLoginPage")
             return false
-        var dialog = authenticationDialogComponent.createObject(mainWindow.contentItem, {
+        console.info("Showing authentication dialog")
+        var dialog = authenticationPopupComp.createObject(mainWindow.contentItem, {
             identity: identity,
             domain: domain,
             callback: callback
         })
         authenticationDialog = dialog
+        authenticationPopupOpened = true
         dialog.open()
         return true
     }
 
-    Control.Label {
-        anchors.centerIn: parent
-        visible: !pageLoader.active
-        text: mainWindow.title
+    onCallCreated: if (currentPageName === "mainPage") stackView.currentItem.callCreated()
+
+    Connections {
+        target: SettingsCpp
+        ignoreUnknownSignals: true
+        function onAssistantGoDirectlyToThirdPartySipAccountLoginChanged() {
+            mainWindow.initStackViewItem()
+        }
+        function onIsSavedChanged() {
+            if (SettingsCpp.isSaved)
+                UtilsCpp.showInformationPopup(qsTr("information_popup_success_title"), qsTr("information_popup_changes_saved"),
+                                              true, mainWindow)
+        }
+    }
+    Connections {
+        target: typeof LoginPageCpp !== "undefined" ? LoginPageCpp : null
+        ignoreUnknownSignals: true
+        function onRegistrationStateChanged() {
+            if (LoginPageCpp.registrationState === TalvioEnums.RegistrationState.Ok) {
+                mainWindow.openMainPage(true)
+                if (mainWindow.stackView)
+                    mainWindow.stackView.proposeH264CodecsDownload()
+            }
+        }
+    }
+
+    // The state of the accounts: whether any exists, once they have been read.
+    Loader {
+        id: accountProxyLoader
+        active: mainWindow.coreStarted
+        sourceComponent: QtObject {
+            readonly property var accounts: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.accounts : null
+            readonly property bool isInitialized: true
+            readonly property bool haveAccount: !!accounts && accounts.count > 0
+            // Accounts read after the first page, or the last one removed, choose the page again.
+            onHaveAccountChanged: mainWindow.initStackViewItem()
+        }
+        onLoaded: Qt.callLater(mainWindow.initStackViewItem, true)
     }
 
     Loader {
-        id: pageLoader
+        id: mainStackViewLoader
         anchors.fill: parent
-        active: typeof AppCpp !== "undefined" && AppCpp !== null && !!AppCpp.coreStarted
-        sourceComponent: mainPageComponent
+        active: mainWindow.coreStarted
+        sourceComponent: mainStackViewComp
+        onLoaded: Qt.callLater(mainWindow.initStackViewItem, true)
+    }
+    Loader {
+        anchors.fill: parent
+        active: !mainWindow.coreStarted
+        sourceComponent: splashScreen
+    }
+    Loader {
+        anchors.fill: parent
+        active: typeof AppCpp !== "undefined" && AppCpp !== null && AppCpp.coreGlobalState === 4
+        sourceComponent: ssoPage
     }
 
     Component {
-        id: mainPageComponent
-        Item {
-            objectName: "mainPage"
+        id: splashScreen
+        Rectangle {
+            objectName: "splashScreen"
+            color: DefaultStyle.grey_0
+            Image {
+                anchors.centerIn: parent
+                width: Utils.getSizeWithScreenRatio(395)
+                height: Utils.getSizeWithScreenRatio(395)
+                sourceSize.width: width
+                sourceSize.height: height
+                fillMode: Image.PreserveAspectFit
+                source: AppIcons.splashscreenLogo
+            }
         }
     }
 
     Component {
-        id: authenticationDialogComponent
+        id: ssoPage
+        Rectangle {
+            objectName: "ssoPage"
+            color: DefaultStyle.grey_0
+            Image {
+                id: logoImage
+                anchors.centerIn: parent
+                width: Utils.getSizeWithScreenRatio(395)
+                height: Utils.getSizeWithScreenRatio(395)
+                sourceSize.width: width
+                sourceSize.height: height
+                fillMode: Image.PreserveAspectFit
+                source: AppIcons.splashscreenLogo
+            }
+            ColumnLayout {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: logoImage.bottom
+                anchors.topMargin: Utils.getSizeWithScreenRatio(24)
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: qsTr("oidc_connection_waiting_message")
+                    color: DefaultStyle.main2_900
+                    font: Typography.h2
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: UtilsCpp.formatDuration(AppCpp.remainingTimeBeforeOidcTimeout || 0)
+                    color: DefaultStyle.main2_900
+                    font: Typography.h3m
+                }
+                BigButton {
+                    Layout.alignment: Qt.AlignHCenter
+                    style: ButtonStyle.main
+                    text: qsTr("cancel")
+                    onClicked: AppCpp.lForceOidcTimeout()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: mainStackViewComp
+        Control.StackView {
+            id: mainWindowStackView
+            objectName: "mainWindowStackView"
+
+            readonly property alias welcomePage: welcomePage
+            readonly property alias loginPage: loginPage
+            readonly property alias sipLoginPage: sipLoginPage
+            readonly property alias mainPage: mainPage
+
+            function proposeH264CodecsDownload() {
+                codecDownloader.model = downloadableVideoPayloadTypeProxy
+            }
+
+            // Downloadable video codecs: none is offered in this build, so the
+            // proposal after sign-in finds nothing to propose.
+            property var downloadableVideoPayloadTypeProxy: []
+            Repeater {
+                id: codecDownloader
+                model: null
+                delegate: Item {
+                    required property var modelData
+                    Component.onCompleted: {
+                        if (modelData && modelData.core && modelData.core.mimeType === "H264")
+                            Utils.openCodecOnlineInstallerDialog(mainWindow, modelData.core)
+                    }
+                }
+            }
+
+            Component {
+                id: welcomePage
+                WelcomePage {
+                    onStartButtonPressed: {
+                        mainWindow.goToLogin()
+                        SettingsCpp.setFirstLaunch(false)
+                    }
+                }
+            }
+            Component {
+                id: loginPage
+                LoginPage {
+                    objectName: "loginPage"
+                    showBackButton: false
+                    onGoBack: mainWindow.openMainPage()
+                    onUseSIPButtonClicked: mainWindowStackView.push(sipLoginPage)
+                    onGoToRegister: mainWindowStackView.replace(registerPage)
+                    Control.StackView.onActivated: if (mainWindow.accountProxy && mainWindow.accountProxy.haveAccount) showBackButton = true
+                }
+            }
+            Component {
+                id: sipLoginPage
+                SIPLoginPage {
+                    objectName: "sipLoginPage"
+                    showBackButton: false
+                    onGoBack: ConstantsCpp.thirdPartySipAccounts ? mainWindow.openMainPage() : mainWindowStackView.pop()
+                    onGoToRegister: mainWindowStackView.replace(registerPage)
+                    Control.StackView.onActivated: if (!ConstantsCpp.thirdPartySipAccounts
+                                                           || (mainWindow.accountProxy && mainWindow.accountProxy.haveAccount))
+                                                       showBackButton = true
+                }
+            }
+            Component {
+                id: registerPage
+                RegisterPage {
+                    onReturnToLogin: mainWindow.goToLogin()
+                    onBrowserValidationRequested: mainWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true)
+                    Connections {
+                        target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null
+                        ignoreUnknownSignals: true
+                        function onNewAccountCreationSucceed(withEmail, address, sipIdentityAddress) {
+                            mainWindowStackView.push(checkingPage, {
+                                "registerWithEmail": withEmail,
+                                "address": address,
+                                "sipIdentityAddress": sipIdentityAddress
+                            })
+                        }
+                        function onRegisterNewAccountFailed(errorMessage) {
+                            mainWindow.showInformationPopup(qsTr("assistant_register_error_title"), errorMessage, false)
+                            mainWindow.closeLoadingPopup()
+                        }
+                        function onTokenConversionSucceed() {
+                            mainWindow.closeLoadingPopup()
+                        }
+                    }
+                }
+            }
+            Component {
+                id: checkingPage
+                RegisterCheckingPage {
+                    id: registerCheckingPage
+                    onReturnToRegister: mainWindowStackView.pop()
+                    onSendCode: code => RegisterPageCpp.linkNewAccountUsingCode(code, registerWithEmail, sipIdentityAddress)
+                    Connections {
+                        target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null
+                        ignoreUnknownSignals: true
+                        function onLinkingNewAccountWithCodeSucceed() {
+                            mainWindow.goToLogin()
+                            mainWindow.showInformationPopup(qsTr("assistant_register_success_title"),
+                                                            qsTr("assistant_register_success_message"), true)
+                        }
+                        function onLinkingNewAccountWithCodeFailed(errorMessage) {
+                            registerCheckingPage.errorMessage = ""
+                            registerCheckingPage.errorMessage = errorMessage.length > 0 ? errorMessage
+                                                                                        : qsTr("assistant_register_error_code")
+                        }
+                    }
+                }
+            }
+            Component {
+                id: mainPage
+                MainLayout {
+                    objectName: "mainPage"
+                    onAddAccountRequest: mainWindow.goToLogin()
+                    onAccountRemoved: mainWindow.initStackViewItem()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: authenticationPopupComp
         AuthenticationDialog {
             id: dialog
             objectName: "authenticationDialog"
             onClosed: {
                 if (mainWindow.authenticationDialog === dialog)
                     mainWindow.authenticationDialog = null
+                mainWindow.authenticationPopupOpened = false
                 dialog.destroy()
             }
         }

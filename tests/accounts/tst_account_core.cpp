@@ -1,0 +1,296 @@
+// The account core, list and proxy against a real registration: kamailio on 127.0.0.1 registers an account of the
+// core that CoreModel runs on its own thread. Requests leave AccountCore as signals and come back as its properties,
+// on the GUI thread; edits are saved into the account only when it takes them.
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountGui.hpp"
+#include "accounts/AccountList.hpp"
+#include "accounts/AccountModel.hpp"
+#include "accounts/AccountProxy.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/SipCoreThread.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+
+using kamailio::Registrar;
+
+class TestAccountCore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    Registrar mRegistrar;
+    coretest::SipCoreThread mSip;
+    std::shared_ptr<talvio::Account> mAlice;
+
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
+
+    // The account object of the proxy's default account (the proxy keeps its list alive).
+    QSharedPointer<AccountCore> defaultAccount(AccountProxy &proxy) {
+        std::unique_ptr<AccountGui> gui(proxy.getDefaultAccount());
+        return gui->mCore;
+    }
+
+    talvio::TransportType aliceTransport() {
+        talvio::TransportType transport = talvio::TransportType::Udp;
+        runOnSipThread([&]() { transport = mAlice->getParams()->getTransport(); });
+        return transport;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        runOnSipThread([&]() { mAlice = mRegistrar.addAccount(mSip.core(), QStringLiteral("alice")); });
+        QVERIFY(mAlice);
+    }
+
+    void cleanupTestCase() {
+        runOnSipThread([this]() { mAlice.reset(); });
+        QVERIFY(mSip.stop());
+        mRegistrar.stop();
+    }
+
+    // The list the proxy reads is filled from the core; the registration reaches the account's properties on the
+    // GUI thread, with its texts, colour and icon.
+    void registrationReachesTheAccount() {
+        AccountProxy proxy;
+        QTRY_VERIFY(proxy.isInitialized());
+        QVERIFY(proxy.getHaveAccount());
+        QCOMPARE(proxy.getCount(), 1);
+        auto account = defaultAccount(proxy);
+        QVERIFY(account);
+        QCOMPARE(account->thread(), QThread::currentThread());
+        QCOMPARE(account->getIdentityAddress(), mRegistrar.aor(QStringLiteral("alice")));
+        QVERIFY(account->isDefaultAccount());
+        QCOMPARE(account->getDisplayName(), QStringLiteral("alice"));
+        QCOMPARE(account->getTransports(), (QStringList{"UDP", "TCP", "TLS", "DTLS"}));
+        QCOMPARE(account->getDialPlan().value("text").toString(), QStringLiteral(" "));
+        QVERIFY(account->getDialPlans().size() > 200);
+        QTRY_VERIFY_WITH_TIMEOUT(account->getRegistrationState() == TalvioEnums::RegistrationState::Ok, 10000);
+        QCOMPARE(account->getHumaneReadableRegistrationState(), QStringLiteral("Connected"));
+        QCOMPARE(account->getHumaneReadableRegistrationStateExplained(),
+                 QStringLiteral("You are online and reachable."));
+
+        // Switching registration off is a request: the property follows the model, then the state.
+        QSet<QThread *> threads;
+        QList<TalvioEnums::RegistrationState> states;
+        connect(account.get(), &AccountCore::registrationStateChanged, this, [&]() {
+            threads << QThread::currentThread();
+            states << account->getRegistrationState();
+        });
+        QVERIFY(account->setProperty("registerEnabled", false));
+        QVERIFY(account->getRegisterEnabled());
+        QTRY_VERIFY(!account->getRegisterEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(account->getRegistrationState() == TalvioEnums::RegistrationState::Cleared, 10000);
+        QCOMPARE(account->getHumaneReadableRegistrationState(), QStringLiteral("Disabled"));
+        emit account->lSetRegisterEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(account->getRegistrationState() == TalvioEnums::RegistrationState::Ok, 10000);
+        QCOMPARE(states.last(), TalvioEnums::RegistrationState::Ok);
+        QVERIFY(states.contains(TalvioEnums::RegistrationState::Progress));
+        QCOMPARE(threads, QSet<QThread *>{QThread::currentThread()});
+
+        // The display name is the model's once it took it.
+        QVERIFY(account->setProperty("displayName", QStringLiteral("Alice Example")));
+        QCOMPARE(account->getDisplayName(), QStringLiteral("alice"));
+        QTRY_COMPARE(account->getDisplayName(), QStringLiteral("Alice Example"));
+    }
+
+    // A save reports success only when the account took every value; a transport chosen with a new registrar
+    // address is kept.
+    void saveReportsOnlyWhatTheAccountTook() {
+        AccountProxy proxy;
+        QTRY_VERIFY(proxy.isInitialized());
+        auto account = defaultAccount(proxy);
+        QVERIFY(account);
+        QSignalSpy saved(account.get(), &AccountCore::isSavedChanged);
+        const int expire = account->getExpire();
+        account->setExpire(expire + 60);
+        account->setExpire(expire + 60);
+        QVERIFY(!account->isSaved());
+        QCOMPARE(saved.count(), 1);
+        account->save();
+        QTRY_VERIFY(account->isSaved());
+        int stored = 0;
+        runOnSipThread([&]() { stored = mAlice->getParams()->getExpires(); });
+        QCOMPARE(stored, expire + 60);
+
+        QSignalSpy failed(account.get(), &AccountCore::setValueFailed);
+        const QString registrar = account->getRegistrarUri();
+        account->setRegistrarUri(QStringLiteral("sip:"));
+        account->save();
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(failed[0][0].toString().contains(QStringLiteral("Unable to set server address")));
+        QTest::qWait(200);
+        QVERIFY(!account->isSaved());
+        QCOMPARE(account->getRegistrarUri(), QStringLiteral("sip:")); // kept on screen to be mended
+
+        // The registrar text names UDP, the transport chosen is TCP: the choice wins.
+        account->setRegistrarUri(QStringLiteral("sip:127.0.0.1:%1;transport=udp").arg(mRegistrar.port));
+        account->setTransport(QStringLiteral("TCP"));
+        account->save();
+        QTRY_VERIFY(account->isSaved());
+        QCOMPARE(aliceTransport(), talvio::TransportType::Tcp);
+        QTRY_COMPARE(account->getTransport(), QStringLiteral("TCP"));
+
+        account->setTransport(QStringLiteral("UDP"));
+        account->save();
+        QTRY_VERIFY(account->isSaved());
+        QCOMPARE(aliceTransport(), talvio::TransportType::Udp);
+        Q_UNUSED(registrar)
+
+        // An edit made while a save runs is not reported as saved.
+        account->setExpire(expire);
+        account->save();
+        account->setStunServer(QStringLiteral("stun.example.org"));
+        QTest::qWait(300);
+        QVERIFY(!account->isSaved());
+        QCOMPARE(account->getStunServer(), QStringLiteral("stun.example.org"));
+        account->setStunServer(QString());
+        account->save();
+        QTRY_VERIFY(account->isSaved());
+    }
+
+    // The proxy filters literally on the identity address, in any case, and sorts it case-sensitively.
+    void proxyFiltersAndSorts() {
+        std::shared_ptr<talvio::Account> bob;
+        runOnSipThread([&]() {
+            auto core = mSip.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:Bob@example.org"));
+            params->enableRegister(false);
+            bob = core->createAccount(params);
+            QCOMPARE(core->addAccount(bob), 0);
+        });
+        AccountProxy proxy;
+        QTRY_COMPARE(proxy.getCount(), 2);
+        auto first = proxy.getAt(0).value<AccountGui *>();
+        QCOMPARE(first->getCore()->getIdentityAddress(), QStringLiteral("sip:Bob@example.org"));
+        delete first;
+        std::unique_ptr<AccountGui> listFirst(proxy.firstAccount());
+        QCOMPARE(listFirst->getCore()->getIdentityAddress(), mRegistrar.aor(QStringLiteral("alice")));
+        struct Case {
+            QString filter;
+            int count;
+        };
+        for (const Case &c : {Case{"ALICE", 1}, Case{"*", 2}, Case{"", 2}, Case{".*", 0}, Case{"example.org", 1}}) {
+            proxy.setFilterText(c.filter);
+            QVERIFY2(proxy.getCount() == c.count, qPrintable(c.filter));
+        }
+        runOnSipThread([&]() { mSip.core()->removeAccount(bob); });
+        proxy.setFilterText(QString());
+        QTRY_COMPARE(proxy.getCount(), 1);
+    }
+
+    // Requests that carry a value out of range ask nothing; the note is limited to its size.
+    void requestsOutOfRange() {
+        AccountProxy proxy;
+        QTRY_VERIFY(proxy.isInitialized());
+        auto account = defaultAccount(proxy);
+        QVERIFY(account);
+        coretest::MessageLog::install();
+        emit account->lSetDialPlan(QVariantMap{{"flag", ""}, {"text", "Nowhere | +999999"}});
+        QTest::qWait(100);
+        QVERIFY(coretest::MessageLog::contains(coretest::MessageLog::take(), "Not one of the dial plans offered"));
+        coretest::MessageLog::uninstall();
+        const QVariantMap france =
+                account->getDialPlans().at(AccountCore::dialPlanIndex(account->getDialPlans(), "33")).toMap();
+        QVERIFY(france.value("text").toString().endsWith(" | +33"));
+        emit account->lSetDialPlan(france);
+        QTRY_COMPARE(account->getDialPlan(), france);
+
+        QSignalSpy presence(account.get(), &AccountCore::lSetPresence);
+        QCOMPARE(account->getMaxPresenceNoteSize(), 140);
+        account->setPresenceNote(QString(200, QLatin1Char('n')));
+        QCOMPARE(account->getPresenceNote().size(), 140);
+        QCOMPARE(presence.count(), 1);
+        account->setPresenceNote(QString(150, QLatin1Char('n'))); // the same note once limited
+        QCOMPARE(presence.count(), 1);
+    }
+
+    // The QML interface of an account, of its handle and of the proxy.
+    void qmlInterface() {
+        const QStringList properties{"contactAddress",
+                                     "identityAddress",
+                                     "pictureUri",
+                                     "registrationState",
+                                     "isDefaultAccount",
+                                     "unreadNotifications",
+                                     "unreadCallNotifications",
+                                     "unreadMessageNotifications",
+                                     "displayName",
+                                     "dialPlans",
+                                     "dialPlan",
+                                     "humaneReadableRegistrationState",
+                                     "humaneReadableRegistrationStateExplained",
+                                     "registerEnabled",
+                                     "devices",
+                                     "notificationsAllowed",
+                                     "mwiServerAddress",
+                                     "transports",
+                                     "transport",
+                                     "registrarUri",
+                                     "outboundProxyUri",
+                                     "stunServer",
+                                     "iceEnabled",
+                                     "avpfEnabled",
+                                     "bundleModeEnabled",
+                                     "expire",
+                                     "conferenceFactoryAddress",
+                                     "audioVideoConferenceFactoryAddress",
+                                     "limeServerUrl",
+                                     "isSaved",
+                                     "voicemailAddress",
+                                     "presence",
+                                     "presenceColor",
+                                     "presenceIcon",
+                                     "presenceStatus",
+                                     "registrationColor",
+                                     "registrationIcon",
+                                     "explicitPresence",
+                                     "presenceNote",
+                                     "maxPresenceNoteSize",
+                                     "publishEnabled",
+                                     "ccmpServerUrl",
+                                     "voicemailCount",
+                                     "showMwi"};
+        const QMetaObject &meta = AccountCore::staticMetaObject;
+        QStringList found;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            found << QString::fromLatin1(meta.property(i).name());
+        QCOMPARE(found, properties);
+        for (const char *method : {"removeAccount()", "save()", "undo()", "resetToAutomaticPresence()",
+                                   "lSetPresence(TalvioEnums::Presence)", "lResetToAutomaticPresence()"})
+            QVERIFY2(meta.indexOfMethod(method) >= 0, method);
+
+        AccountCore account;
+        QSignalSpy reset(&account, &AccountCore::lResetToAutomaticPresence);
+        account.resetToAutomaticPresence();
+        QCOMPARE(reset[0][0].toBool(), false);
+        QCOMPARE(reset[0][1].toBool(), true);
+        QSignalSpy request(&account, &AccountCore::lSetPresence);
+        QMetaObject::invokeMethod(&account, "lSetPresence", Q_ARG(TalvioEnums::Presence, TalvioEnums::Presence::Busy));
+        QCOMPARE(request[0][1].toBool(), true);
+        QCOMPARE(request[0][2].toBool(), false);
+
+        AccountGui empty(nullptr);
+        QVERIFY(!empty.getCore());
+        for (const char *property : {"defaultAccount", "haveAccount", "isInitialized"})
+            QVERIFY2(AccountProxy::staticMetaObject.indexOfProperty(property) >= 0, property);
+        QVERIFY(AccountProxy::staticMetaObject.indexOfMethod("firstAccount()") >= 0);
+    }
+};
+
+QTEST_MAIN(TestAccountCore)
+#include "tst_account_core.moc"

@@ -1,0 +1,435 @@
+// The call model and the call core against real calls: a peer SIP core on 127.0.0.1 calls, and is called by, the
+// core that CoreModel runs on its own thread. Requests go through CallCore's signals; every change must reach the
+// core's properties on the GUI thread, in the order the SIP core reported it.
+#include "bridge/Thread.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallList.hpp"
+#include "calls/CallModel.hpp"
+#include "calls/KeyboardShortcuts.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/PeerCore.hpp"
+#include "common/SipCoreThread.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+// Records the digits that reach a call of the peer.
+class DtmfRecorder : public talvio::CallListener {
+public:
+    void onDtmfReceived(const std::shared_ptr<talvio::Call> &, int dtmf) override { digits.append(QChar(dtmf)); }
+    QString digits;
+};
+
+int count(const QStringList &log, const QString &text) {
+    int found = 0;
+    for (const QString &line : log)
+        if (line.contains(text)) ++found;
+    return found;
+}
+} // namespace
+
+class TestCallCore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    coretest::PeerCore mPeerCore;
+    std::shared_ptr<talvio::Core> mPeer;
+    int mCorePort = 0;
+    int mPeerPort = 0;
+
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
+
+    std::shared_ptr<talvio::Call> firstCall() {
+        std::shared_ptr<talvio::Call> call;
+        runOnSipThread([&]() {
+            auto calls = mSip.core()->getCalls();
+            if (!calls.empty()) call = calls.front();
+        });
+        return call;
+    }
+
+    int coreCalls() {
+        int n = 0;
+        runOnSipThread([&]() { n = mSip.core()->getCallsNb(); });
+        return n;
+    }
+
+    std::shared_ptr<talvio::Call> ring() { return mPeerCore.ring(QStringLiteral("alice"), mCorePort); }
+
+    QSharedPointer<CallCore> makeCore(const std::shared_ptr<talvio::Call> &call) {
+        QSharedPointer<CallCore> core;
+        runOnSipThread([&]() { core = CallCore::create(call); });
+        return core;
+    }
+
+    // Runs the SIP-core thread's queue once more, so that what it posted has been posted.
+    void flushSipThread() {
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        runOnSipThread([&]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
+        QVERIFY(mCorePort > 0);
+
+        QVERIFY(mPeerCore.start(mDir));
+        mPeer = mPeerCore.core();
+        mPeerPort = mPeerCore.port();
+    }
+
+    void cleanupTestCase() {
+        mPeer.reset();
+        mPeerCore.stop();
+        QVERIFY(mSip.stop());
+    }
+
+    void cleanup() {
+        coretest::MessageLog::uninstall();
+        mPeer->terminateAllCalls();
+        runOnSipThread([this]() { mSip.core()->terminateAllCalls(); });
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+    }
+
+    // A ringing call answered, muted, sent a digit, held, resumed and ended, all through CallCore's requests.
+    void answerHoldResumeEnd() {
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto recorder = std::make_shared<DtmfRecorder>();
+        peerCall->addListener(recorder);
+        auto call = firstCall();
+        QVERIFY(call);
+        auto core = makeCore(call);
+        QVERIFY(core);
+        QCOMPARE(core->thread(), QThread::currentThread());
+        QCOMPARE(int(core->getDir()), int(TalvioEnums::CallDir::Incoming));
+        QCOMPARE(core->getState(), TalvioEnums::CallState::IncomingReceived);
+        QCOMPARE(core->getRemoteAddress(), QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort));
+        QCOMPARE(core->getRemoteName(), QStringLiteral("Bob Peer"));
+        QVERIFY(!core->getCallId().isEmpty());
+        QVERIFY(!core->isStarted());
+        QVERIFY(!core->getPaused());
+        QVERIFY(!core->getRecordable());
+        QCOMPARE(int(core->getEncryption()), int(TalvioEnums::MediaEncryption::None));
+
+        // Every notification is seen on the GUI thread; the states in the order the SIP core reported them.
+        QList<TalvioEnums::CallState> states;
+        QSet<QThread *> threads;
+        connect(core.get(), &CallCore::stateChanged, this, [&](TalvioEnums::CallState state) {
+            states << state;
+            threads << QThread::currentThread();
+        });
+        for (auto signal : {&CallCore::pausedChanged, &CallCore::recordableChanged, &CallCore::microphoneMutedChanged,
+                            &CallCore::isStartedChanged})
+            connect(core.get(), signal, this, [&]() { threads << QThread::currentThread(); });
+
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QVERIFY(core->getRecordable());
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QCOMPARE(states.first(), TalvioEnums::CallState::Connected);
+        QVERIFY(!core->getCameraEnabled());
+        QVERIFY(!core->getLocalVideoEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(core->isStarted(), 4000);
+        QVERIFY(core->getDuration() > 0);
+        QVERIFY(core->getAudioStats().codec.isEmpty()); // no statistics report yet
+
+        // Writing the property asks; the value changes only when the model reports it.
+        QSignalSpy muted(core.get(), &CallCore::microphoneMutedChanged);
+        QVERIFY(core->setProperty("microphoneMuted", true));
+        QVERIFY(!core->getMicrophoneMuted());
+        QTRY_VERIFY(core->getMicrophoneMuted());
+        QCOMPARE(muted.count(), 1);
+        bool mutedInCore = false;
+        runOnSipThread([&]() { mutedInCore = call->getMicrophoneMuted(); });
+        QVERIFY(mutedInCore);
+
+        QVERIFY(core->setProperty("speakerMuted", true));
+        QVERIFY(!core->getSpeakerMuted());
+        QTRY_VERIFY(core->getSpeakerMuted());
+
+        emit core->lSendDtmf(QStringLiteral("58"));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->digits, QStringLiteral("5"), 5000);
+
+        states.clear();
+        QVERIFY(core->setProperty("paused", true));
+        QVERIFY(!core->getPaused());
+        QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
+        QCOMPARE(core->getState(), TalvioEnums::CallState::Paused);
+        QVERIFY(!core->getRecordable());
+        QCOMPARE(states,
+                 (QList<TalvioEnums::CallState>{TalvioEnums::CallState::Pausing, TalvioEnums::CallState::Paused}));
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+
+        states.clear();
+        emit core->lSetPaused(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QVERIFY(!core->getPaused());
+        QVERIFY(core->getRecordable());
+        QCOMPARE(states, (QList<TalvioEnums::CallState>{TalvioEnums::CallState::Resuming,
+                                                        TalvioEnums::CallState::StreamsRunning}));
+
+        QSignalSpy errors(core.get(), &CallCore::lastErrorMessageChanged);
+        emit core->lTerminate();
+        QTRY_VERIFY_WITH_TIMEOUT(core->getState() == TalvioEnums::CallState::End ||
+                                         core->getState() == TalvioEnums::CallState::Released,
+                                 8000);
+        QVERIFY(!core->getRecordable());
+        QVERIFY(core->isStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+        QCOMPARE(errors.count(), 0); // a hang-up is no error
+        QCOMPARE(threads, QSet<QThread *>{QThread::currentThread()});
+        peerCall->removeListener(recorder);
+    }
+
+    // Answer, decline and hang-up asked for at once by two cores of one call, from two threads and by the headset:
+    // each is carried out once.
+    void concurrentRequestsActOnce() {
+        coretest::MessageLog::install();
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto call = firstCall();
+        auto first = makeCore(call);
+        auto second = makeCore(call);
+        std::shared_ptr<CallControlState> firstState, secondState;
+        runOnSipThread([&]() {
+            firstState = first->getModel()->getControlState();
+            secondState = second->getModel()->getControlState();
+        });
+        QCOMPARE(firstState.get(), secondState.get());
+        coretest::MessageLog::take();
+
+        QSignalSpy headsetAnswer(first->getModel().get(), &CallModel::headsetAnswerCallRequested);
+        std::atomic<bool> go{false};
+        std::thread other([&]() {
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < 5; ++i) {
+                emit second->lAccept(false);
+                emit second->lDecline();
+            }
+        });
+        go = true;
+        for (int i = 0; i < 5; ++i) {
+            emit first->lAccept(false);
+            emit first->lDecline();
+        }
+        QMetaObject::invokeMethod(first->getModel().get(),
+                                  [model = first->getModel(), call]() { model->onHeadsetAnswerCallRequested(call); });
+        other.join();
+        QTRY_COMPARE_WITH_TIMEOUT(first->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        flushSipThread();
+        QCOMPARE(count(coretest::MessageLog::take(), QStringLiteral("Accept call with params")), 1);
+        QCOMPARE(headsetAnswer.count(), 0); // the headset's answer came after another one
+        QVERIFY(firstState->acceptRequested);
+        QVERIFY(!firstState->endRequested); // every decline came after the answer
+        QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+
+        QSignalSpy headsetEnd(second->getModel().get(), &CallModel::headsetEndCallRequested);
+        std::thread hangUp([&]() {
+            for (int i = 0; i < 5; ++i)
+                emit second->lTerminate();
+        });
+        for (int i = 0; i < 5; ++i)
+            emit first->lTerminate();
+        hangUp.join();
+        flushSipThread();
+        QVERIFY(firstState->endRequested);
+        QMetaObject::invokeMethod(second->getModel().get(),
+                                  [model = second->getModel(), call]() { model->onHeadsetEndCallRequested(call); });
+        flushSipThread();
+        QCOMPARE(headsetEnd.count(), 0); // the call was already being ended
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->getState() == TalvioEnums::CallState::Released ||
+                                         first->getState() == TalvioEnums::CallState::End,
+                                 8000);
+    }
+
+    // A declined outgoing call: the error text reaches the core before the end state; the headset reject declines.
+    void declinedCallsAndErrorText() {
+        std::shared_ptr<talvio::Call> call;
+        runOnSipThread([&]() {
+            call = mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort).toStdString());
+        });
+        QVERIFY(call);
+        auto core = makeCore(call);
+        QCOMPARE(int(core->getDir()), int(TalvioEnums::CallDir::Outgoing));
+        QStringList order;
+        connect(core.get(), &CallCore::lastErrorMessageChanged, this, [&]() { order << core->getLastErrorMessage(); });
+        connect(core.get(), &CallCore::stateChanged, this, [&](TalvioEnums::CallState state) {
+            if (state == TalvioEnums::CallState::Error || state == TalvioEnums::CallState::End)
+                order << QStringLiteral("end");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 1, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCalls().front()->getState(), talvio::Call::State::IncomingReceived, 8000);
+        QCOMPARE(mPeer->getCalls().front()->decline(talvio::Reason::Declined), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains(QStringLiteral("end")), 8000);
+        QCOMPARE(order.first(), QStringLiteral("User declined the call"));
+
+        // The headset's reject button declines the ringing call of its own model only.
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto incoming = makeCore(firstCall());
+        auto model = incoming->getModel();
+        runOnSipThread([&]() {
+            model->onHeadsetRejectCallRequested(call); // another call: ignored
+            QCOMPARE(model->getMonitor()->getState(), talvio::Call::State::IncomingReceived);
+            model->onHeadsetRejectCallRequested(model->getMonitor());
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+        QCOMPARE(peerCall->getReason(), talvio::Reason::Declined);
+    }
+
+    // The accept shortcut answers the first ringing call of the list, without video.
+    void acceptShortcutFindsTheRingingCall() {
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        auto list = QSharedPointer<CallList>::create();
+        QVERIFY(!KeyboardShortcuts::findFirstIncomingCall(list));
+        list->add(core.objectCast<QObject>());
+        QCOMPARE(KeyboardShortcuts::findFirstIncomingCall(list).get(), core.get());
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QVERIFY(!KeyboardShortcuts::findFirstIncomingCall(list));
+    }
+
+    // What this SIP core cannot do in a call is refused in the log, and nothing pretends it happened.
+    void unavailableRequestsSaySo() {
+        coretest::MessageLog::install();
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        coretest::MessageLog::take();
+        QSignalSpy recording(core.get(), &CallCore::recordingChanged);
+        QSignalSpy camera(core.get(), &CallCore::cameraEnabledChanged);
+        emit core->lStartRecording();
+        emit core->lSetCameraEnabled(true);
+        emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1"));
+        emit core->lCheckAuthenticationTokenSelected(QStringLiteral("ab12"));
+        emit core->lSendDtmf(QString());
+        flushSipThread();
+        QCoreApplication::processEvents();
+        const QStringList log = coretest::MessageLog::take();
+        QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 4);
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("Not a DTMF key")));
+        QCOMPARE(recording.count(), 0);
+        QCOMPARE(camera.count(), 0);
+        QVERIFY(!core->getRecording());
+
+        // Ending every call is carried out.
+        emit core->lTerminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+    }
+
+    // A released core stops its model listening, and the model is then deleted on the SIP-core thread.
+    void releasedCoreReleasesItsModel() {
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto call = firstCall();
+        auto core = makeCore(call);
+        std::weak_ptr<CallModel> model = core->getModel();
+        QPointer<CallModel> object(core->getModel().get());
+        core.reset();
+        QTRY_VERIFY(model.expired());
+        QTRY_VERIFY(!object);
+    }
+
+    void microphoneLevel_data() {
+        QTest::addColumn<float>("volume");
+        QTest::addColumn<float>("level");
+        QTest::newRow("-30") << -30.0f << 0.0f;
+        QTest::newRow("-20") << -20.0f << 0.0f;
+        QTest::newRow("-10") << -10.0f << 0.5f;
+        QTest::newRow("0") << 0.0f << 1.0f;
+        QTest::newRow("5") << 5.0f << 1.0f;
+        QTest::newRow("silence") << -120.0f << 0.0f;
+    }
+    void microphoneLevel() {
+        QFETCH(float, volume);
+        QFETCH(float, level);
+        QCOMPARE(CallModel::microphoneLevel(volume), level);
+    }
+
+    void errorTexts_data() {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << int(talvio::Reason::None) << QString();
+        QTest::newRow("declined") << int(talvio::Reason::Declined) << "User declined the call";
+        QTest::newRow("busy") << int(talvio::Reason::Busy) << "User is busy";
+        QTest::newRow("unlisted") << 7 << QString();
+        QTest::newRow("server timeout") << int(talvio::Reason::ServerTimeout) << "Server timeout";
+    }
+    void errorTexts() {
+        QFETCH(int, reason);
+        QFETCH(QString, text);
+        QCOMPARE(CallModel::errorText(talvio::Reason(reason)), text);
+    }
+
+    // The encryption shown is the call's own; ZRTP is called post-quantum only when its key agreement is.
+    void encryptionShownIsTheCallsOwn() {
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        QCOMPARE(core->getEncryptionString(), QStringLiteral("None"));
+        QSignalSpy security(core.get(), &CallCore::securityUpdated);
+        core->setEncryption(TalvioEnums::MediaEncryption::Zrtp);
+        QCOMPARE(int(core->getEncryption()), int(TalvioEnums::MediaEncryption::Zrtp));
+        QCOMPARE(core->getEncryptionString(), QStringLiteral("ZRTP"));
+        ZrtpStats stats;
+        stats.isPostQuantum = true;
+        stats.keyAgreementAlgo = QStringLiteral("X25519+Kyber512");
+        core->setZrtpStats(stats);
+        QCOMPARE(core->getEncryptionString(), QStringLiteral("Post quantum ZRTP"));
+        core->setEncryption(TalvioEnums::MediaEncryption::Srtp);
+        QCOMPARE(core->getEncryptionString(), QStringLiteral("SRTP"));
+        QCOMPARE(security.count(), 3);
+        core->setTokenVerified(false); // unchanged: nothing
+        QCOMPARE(security.count(), 3);
+    }
+
+    // The statistics lines of a running G.711 call.
+    void audioStatisticsLines() {
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto call = firstCall();
+        auto core = makeCore(call);
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        AudioStats lines;
+        runOnSipThread([&]() { lines = CallCore::makeAudioStats(call); });
+        QVERIFY2(lines.codec == QStringLiteral("Codec: PCMU / 8 kHz") ||
+                         lines.codec == QStringLiteral("Codec: PCMA / 8 kHz"),
+                 qPrintable(lines.codec));
+        QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth : \u2191 ")));
+        QCOMPARE(lines.lossRate, QStringLiteral("Loss rate: 0% 0%"));
+        QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer : 0 ms"));
+        QSignalSpy changed(core.get(), &CallCore::audioStatsChanged);
+        core->setAudioStats(lines);
+        core->setAudioStats(lines);
+        QCOMPARE(changed.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestCallCore)
+#include "tst_call_core.moc"

@@ -1,0 +1,266 @@
+// The call list, its proxy and the call session against real calls between the program's SIP core (on its own
+// thread) and a peer SIP core on 127.0.0.1.
+#include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
+#include "calls/CallHistoryCore.hpp"
+#include "calls/CallHistoryGui.hpp"
+#include "calls/CallHistoryList.hpp"
+#include "calls/CallHistoryProxy.hpp"
+#include "calls/CallList.hpp"
+#include "calls/CallProxy.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/PeerCore.hpp"
+#include "common/SipCoreThread.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class TestCallList : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    coretest::PeerCore mPeerCore;
+    std::shared_ptr<talvio::Core> mPeer;
+    int mCorePort = 0;
+    int mPeerPort = 0;
+    QSharedPointer<CallList> mList;
+
+    int coreCalls() {
+        int n = 0;
+        mSip.run([&]() { n = mSip.core()->getCallsNb(); });
+        return n;
+    }
+
+    std::shared_ptr<talvio::Call> ring() { return mPeerCore.ring(QStringLiteral("alice"), mCorePort); }
+
+    std::shared_ptr<talvio::Call> peerIncoming() { return mPeerCore.incoming(); }
+
+    // A call answered through the list's current call.
+    std::shared_ptr<talvio::Call> connectedCall() {
+        auto peerCall = ring();
+        if (!peerCall) return nullptr;
+        if (!QTest::qWaitFor([&]() { return mList->getCurrentCallCore() != nullptr; }, 8000)) return nullptr;
+        auto call = mList->getCurrentCallCore();
+        emit call->lAccept(false);
+        // Both sides run their streams before the test goes on.
+        if (!QTest::qWaitFor(
+                    [&]() {
+                        return peerCall->getState() == talvio::Call::State::StreamsRunning &&
+                               call->getState() == TalvioEnums::CallState::StreamsRunning;
+                    },
+                    8000))
+            return nullptr;
+        return peerCall;
+    }
+
+    QString session(const char *key) const { return mList->getCallSession().value(key).toString(); }
+
+    // Whether the text has been logged since the last look, waiting for it a while.
+    static bool logged(const QString &text) {
+        QStringList log;
+        return QTest::qWaitFor(
+                [&]() {
+                    log += coretest::MessageLog::take();
+                    return coretest::MessageLog::contains(log, text);
+                },
+                5000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        mSip.run([&]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
+        QVERIFY(mPeerCore.start(mDir));
+        mPeer = mPeerCore.core();
+        mPeerPort = mPeerCore.port();
+        mList = CallList::create();
+    }
+
+    void cleanupTestCase() {
+        mList.reset();
+        mPeer.reset();
+        mPeerCore.stop();
+        QVERIFY(mSip.stop());
+    }
+
+    void cleanup() {
+        coretest::MessageLog::uninstall();
+        mPeer->terminateAllCalls();
+        mSip.run([this]() { mSip.core()->terminateAllCalls(); });
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+    }
+
+    // Calls come and go as rows; the ringing call becomes current, and the list forgets a released call.
+    void rowsAndCurrentCall() {
+        QVERIFY(!mList->getHaveCall());
+        QVERIFY(!mList->getCurrentCall());
+        CallProxy proxy;
+        proxy.setSourceModel(mList.get());
+        QSignalSpy haveCall(&proxy, &CallProxy::haveCallChanged);
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        QTRY_COMPARE(mList->getCount(), 1);
+        QTRY_VERIFY(mList->getCurrentCallCore());
+        auto call = mList->getCurrentCallCore();
+        QCOMPARE(mList->findIncomingCall(), call);
+        QVERIFY(mList->getHaveCall());
+        QTRY_VERIFY(proxy.getHaveCall());
+        QTRY_COMPARE(haveCall.count(), 1);
+        std::unique_ptr<CallGui> first(mList->getCurrentCall());
+        std::unique_ptr<CallGui> second(mList->getCurrentCall());
+        QVERIFY(first.get() != second.get());
+        QCOMPARE(first->getCore(), second->getCore());
+        QCOMPARE(proxy.getCount(), 1);
+        proxy.setFilterText(QStringLiteral("BOB@"));
+        QCOMPARE(proxy.getCount(), 1);
+        proxy.setFilterText(QStringLiteral("b.b"));
+        QCOMPARE(proxy.getCount(), 0);
+        proxy.setShowCurrentCall(false);
+        proxy.setFilterText(QString());
+        QCOMPARE(proxy.getCount(), 0);
+        QVERIFY(!mList->data(mList->index(1, 0), 0).isValid());
+        QVERIFY(!mList->data(mList->index(0, 0), Qt::UserRole).isValid());
+
+        peerCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QVERIFY(!mList->getHaveCall());
+        QVERIFY(!mList->getCurrentCallCore());
+    }
+
+    // An added call holds the first caller, calls the second one and, ended, leaves the first caller held.
+    void addedCallLeavesTheFirstCallerHeld() {
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        auto original = mList->getCurrentCallCore();
+        QSignalSpy sessionChanged(mList.get(), &CallList::callSessionChanged);
+        emit mList->lAddCall(QStringLiteral("  sip:carol@127.0.0.1:%1  ").arg(mPeerPort));
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("active").toBool(), 8000);
+        QCOMPARE(session("mode"), QStringLiteral("separate"));
+        auto secondPeer = peerIncoming();
+        QVERIFY(secondPeer);
+        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_COMPARE(session("message"), QStringLiteral("Calling the second person. Original caller is on hold."));
+        QCOMPARE(secondPeer->accept(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        QCOMPARE(session("message"), QStringLiteral("Second caller connected. Original caller is on hold."));
+        QCOMPARE(mList->getCount(), 2);
+
+        emit mList->lCancelSecondCall();
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::Released, 8000);
+        QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
+        // The first caller stays on hold: it is the call the added call held.
+        QTRY_COMPARE(mList->getCurrentCallCore(), original);
+        QTest::qWait(300);
+        QCOMPARE(firstPeer->getState(), talvio::Call::State::PausedByRemote);
+        QVERIFY(sessionChanged.count() >= 3);
+    }
+
+    // A consultation call ended returns to the first caller.
+    void consultationCancelledResumesTheFirstCaller() {
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        coretest::MessageLog::install();
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(mPeerPort), false);
+        QTRY_COMPARE(session("mode"), QStringLiteral("attended"));
+        auto secondPeer = peerIncoming();
+        QVERIFY(secondPeer);
+        QCOMPARE(secondPeer->accept(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        // Completing cannot be done by this SIP core: it says so and both calls stay.
+        emit mList->lFinishSecondCall();
+        QVERIFY(logged("Could not start the attended transfer. Both calls are still "
+                       "available."));
+        QCOMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
+        secondPeer->terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+    }
+
+    // Requests that cannot start a session say why, and start nothing.
+    void refusedStarts() {
+        coretest::MessageLog::install();
+        emit mList->lAddCall(QStringLiteral("sip:carol@127.0.0.1"));
+        QVERIFY(logged("Start with one connected or locally held call"));
+        auto peerCall = connectedCall();
+        QVERIFY(peerCall);
+        emit mList->lStartSecondCall(QStringLiteral("   "), false);
+        QVERIFY(logged("Enter a valid extension or telephone number."));
+        QVERIFY(!mList->getCallSession().value("active").toBool());
+        QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+    }
+
+    // The history of the default account, newest first: it follows the calls that end, filters literally and
+    // removes entries from the SIP core. Runs last: it gives the core a default account.
+    void historyOfTheDefaultAccount() {
+        CallHistoryProxy proxy;
+        QTest::qWait(100);
+        QCOMPARE(proxy.getCount(), 0); // no default account: no history
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->enableRegister(false);
+            auto account = core->createAccount(params);
+            QCOMPARE(core->addAccount(account), 0);
+            core->setDefaultAccount(account);
+        });
+        // The calls of the tests before were received by this identity.
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.getCount() >= 4, 8000);
+        const int before = proxy.getCount();
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        peerCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), before + 1, 8000);
+        auto newest = proxy.getAt(0).value<CallHistoryGui *>();
+        QVERIFY(newest);
+        auto entry = newest->mCore;
+        delete newest;
+        QVERIFY(!entry->isOutgoing());
+        QCOMPARE(entry->getRemoteAddress(), QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort));
+        QCOMPARE(entry->getDisplayName(), QStringLiteral("Bob Peer"));
+        for (int row = 1; row < proxy.getCount(); ++row) {
+            std::unique_ptr<CallHistoryGui> older(proxy.getAt(row).value<CallHistoryGui *>());
+            QVERIFY(older->getCore()->getDate() <= entry->getDate());
+        }
+        proxy.setFilterText(QStringLiteral("BOB PEER"));
+        QCOMPARE(proxy.getCount(), before + 1);
+        proxy.setFilterText(QStringLiteral("b.b"));
+        QCOMPARE(proxy.getCount(), 0);
+        proxy.setFilterText(QString());
+
+        int logs = -1;
+        mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
+        const int allLogs = logs;
+        QSignalSpy removed(entry.get(), &CallHistoryCore::removed);
+        entry->remove();
+        QTRY_COMPARE(removed.count(), 1);
+        QTRY_COMPARE(proxy.getCount(), before);
+        mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
+        QCOMPARE(logs, allLogs - 1);
+
+        proxy.removeAllEntries();
+        QCOMPARE(proxy.getCount(), 0);
+        QTRY_COMPARE(([&]() {
+                         mSip.run([&]() { logs = int(mSip.core()->getCallLogs().size()); });
+                         return logs;
+                     }()),
+                     allLogs - 1 - before);
+        proxy.reload();
+        QTest::qWait(200);
+        QCOMPARE(proxy.getCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestCallList)
+#include "tst_call_list.moc"

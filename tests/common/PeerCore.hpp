@@ -1,0 +1,77 @@
+#pragma once
+// A second SIP core on 127.0.0.1 for call tests, iterated by a timer of the test's thread: it calls the core under
+// test, and answers or refuses the calls it receives. Its contact is "Bob Peer" <sip:bob@127.0.0.1:port>.
+
+#include "common/LoopbackPorts.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace coretest {
+
+class PeerCore {
+public:
+    // Writes its configuration in the folder, starts the core and its iteration.
+    bool start(const QTemporaryDir &dir) {
+        mPort = loopback::unusedPort(SOCK_DGRAM);
+        QFile config(dir.filePath("peer.rc"));
+        if (!config.open(QIODevice::WriteOnly)) return false;
+        config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
+                                    "contact=\"Bob Peer\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n")
+                             .arg(mPort)
+                             .arg(dir.filePath("peer.db"))
+                             .toUtf8());
+        config.close();
+        mCore = talvio::Factory::get()->createCore(dir.filePath("peer.rc").toStdString(), "", nullptr);
+        if (!mCore || mCore->start() != 0) return false;
+        QObject::connect(&mTimer, &QTimer::timeout, [this]() { mCore->iterate(); });
+        mTimer.start(10);
+        return true;
+    }
+
+    void stop() {
+        mTimer.stop();
+        if (mCore) mCore->stop();
+        mCore.reset();
+    }
+
+    // Calls the user at the port of 127.0.0.1; the call once it rings there, else null.
+    std::shared_ptr<talvio::Call> ring(const QString &user, int port) {
+        auto address = talvio::Address::parse(QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port).toStdString());
+        auto call = mCore->inviteAddressWithParams(address, mCore->createCallParams(nullptr));
+        if (!call) return nullptr;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000 && call->getState() != talvio::Call::State::OutgoingRinging)
+            QTest::qWait(10);
+        return call->getState() == talvio::Call::State::OutgoingRinging ? call : nullptr;
+    }
+
+    // A call that rings here, once one does (8 s at most).
+    std::shared_ptr<talvio::Call> incoming() {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000) {
+            for (const auto &call : mCore->getCalls())
+                if (call->getState() == talvio::Call::State::IncomingReceived) return call;
+            QTest::qWait(10);
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<talvio::Core> core() const { return mCore; }
+    int port() const { return mPort; }
+
+private:
+    std::shared_ptr<talvio::Core> mCore;
+    QTimer mTimer;
+    int mPort = 0;
+};
+
+} // namespace coretest

@@ -1,0 +1,53 @@
+#pragma once
+// The program's SIP core for a test, as the program runs it: CoreModel on a thread of its own (the SIP-core thread),
+// with the settings model, started from the configuration file of a folder prepared by coretest::prepareFolder.
+
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/core.hh"
+
+#include <QMetaObject>
+#include <QString>
+#include <QThread>
+#include <memory>
+
+namespace coretest {
+
+class SipCoreThread {
+public:
+    // Starts the thread and the core; false when the core did not start.
+    bool start(const QString &configPath) {
+        mThread.start();
+        mModel = CoreModel::create(configPath, &mThread);
+        bool started = false;
+        run([&]() {
+            started = mModel->start();
+            SettingsModel::create();
+        });
+        return started;
+    }
+
+    // Stops the core, then the thread.
+    bool stop() {
+        if (mModel) run([this]() { mModel->stop(); });
+        mModel.reset();
+        mThread.quit();
+        return mThread.wait(10000);
+    }
+
+    // Runs the function on the SIP-core thread and waits for it.
+    template <class F> void run(F function) {
+        QMetaObject::invokeMethod(mModel.get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    std::shared_ptr<CoreModel> model() const { return mModel; }
+    // The core, for use on the SIP-core thread only.
+    std::shared_ptr<talvio::Core> core() const { return mModel ? mModel->getCore() : nullptr; }
+
+private:
+    QThread mThread;
+    std::shared_ptr<CoreModel> mModel;
+};
+
+} // namespace coretest

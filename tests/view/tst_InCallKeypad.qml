@@ -1,0 +1,196 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The in-call keypad: what each mode accepts and emits, key handling, editing
+// at the cursor, availability and the debounced staff search.
+TestCase {
+    id: testCase
+    name: "InCallKeypad"
+    visible: true
+    width: 500
+    height: 700
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: keypadComponent
+        InCallKeypad {}
+    }
+    Component {
+        id: directoryComponent
+        QtObject {
+            property var queries: []
+            property var members: [
+                { "name": "Alice Martin", "extension": "201", "address": "sip:201@pbx.test" },
+                { "name": "Bob Alison", "extension": "202", "address": "sip:202@pbx.test" },
+                { "name": "Carol", "extension": "310", "address": "sip:310@pbx.test" },
+                { "name": "Dali", "extension": "311", "address": "sip:311@pbx.test" },
+                { "name": "Eli", "extension": "312", "address": "sip:312@pbx.test" }
+            ]
+            function searchTeam(text) {
+                queries.push(text)
+                var t = text.trim()
+                if (t.length === 0)
+                    return []
+                return members.filter(m => m.name.toLowerCase().indexOf(t.toLowerCase()) >= 0 || m.extension.indexOf(t) >= 0)
+            }
+        }
+    }
+
+    property var emitted: []
+
+    function makeKeypad(props) {
+        var keypad = createTemporaryObject(keypadComponent, testCase, props)
+        verify(keypad)
+        var emitted = []
+        testCase.emitted = emitted
+        var names = ["toneRequested", "transferRequested", "consultRequested", "addCallRequested", "conferenceRequested"]
+        names.forEach(function (name) {
+            keypad[name].connect(function (value) { emitted.push(name + ":" + value) })
+        })
+        keypad.closeRequested.connect(function () { emitted.push("closeRequested") })
+        return keypad
+    }
+    function field(keypad) {
+        return findChild(keypad, "callKeypadDestination")
+    }
+
+    function test_pressDigit_data() {
+        return [
+            { tag: "keypad digit", mode: "keypad", digit: "5", digits: "5", emitted: ["toneRequested:5"] },
+            { tag: "keypad star", mode: "keypad", digit: "*", digits: "*", emitted: ["toneRequested:*"] },
+            { tag: "keypad hash", mode: "keypad", digit: "#", digits: "#", emitted: ["toneRequested:#"] },
+            { tag: "two characters", mode: "keypad", digit: "12", digits: "", emitted: [] },
+            { tag: "letter", mode: "keypad", digit: "a", digits: "", emitted: [] },
+            { tag: "empty", mode: "keypad", digit: "", digits: "", emitted: [] },
+            { tag: "transfer mode types without tone", mode: "transfer", digit: "7", digits: "7", emitted: [] },
+        ]
+    }
+    function test_pressDigit(data) {
+        var keypad = makeKeypad({ mode: data.mode, callAvailable: true })
+        keypad.pressDigit(data.digit)
+        compare(keypad.digits, data.digits)
+        compare(testCase.emitted, data.emitted)
+    }
+
+    function test_submit_data() {
+        return [
+            { tag: "transfer", mode: "transfer", text: "  205  ", emitted: ["transferRequested:205"] },
+            { tag: "consult", mode: "consult", text: "1234", emitted: ["consultRequested:1234"] },
+            { tag: "addcall", mode: "addcall", text: "sip:201@pbx.test", emitted: ["addCallRequested:sip:201@pbx.test"] },
+            { tag: "conference", mode: "conference", text: "300", emitted: ["conferenceRequested:300"] },
+            { tag: "blank", mode: "transfer", text: "   ", emitted: [] },
+            { tag: "unknown mode", mode: "", text: "42", emitted: [] },
+        ]
+    }
+    function test_submit(data) {
+        var keypad = makeKeypad({ mode: data.mode, callAvailable: true })
+        field(keypad).text = data.text
+        keypad.submit()
+        compare(testCase.emitted, data.emitted)
+        // The entry stays for the embedding page to decide.
+        compare(keypad.digits, data.text)
+        compare(findChild(keypad, "callKeypadConfirm").enabled, data.text.trim().length > 0)
+    }
+
+    function test_withoutCallNothingHappens() {
+        var keypad = makeKeypad({ mode: "transfer", callAvailable: true })
+        field(keypad).text = "205"
+        keypad.callAvailable = false
+        compare(keypad.digits, "")
+        keypad.pressDigit("1")
+        field(keypad).text = "9"
+        keypad.submit()
+        compare(testCase.emitted, [])
+        verify(!keypad.enabled)
+    }
+
+    function test_insertAtCursorAndReplaceSelection() {
+        var keypad = makeKeypad({ mode: "consult", callAvailable: true })
+        var edit = field(keypad)
+        edit.text = "1234"
+        edit.cursorPosition = 2
+        keypad.pressDigit("9")
+        compare(keypad.digits, "12934")
+        verify(edit.activeFocus)
+        edit.select(3, 5)
+        keypad.pressDigit("9")
+        compare(keypad.digits, "1299")
+    }
+
+    function test_keysInKeypadMode() {
+        var keypad = makeKeypad({ mode: "keypad", callAvailable: true })
+        field(keypad).forceActiveFocus()
+        keyClick(Qt.Key_5)
+        keyClick(Qt.Key_A)
+        keyClick(Qt.Key_Return)
+        compare(keypad.digits, "5")
+        compare(testCase.emitted, ["toneRequested:5"])
+        // Erase removes the last digit without a tone; Escape asks to close.
+        mouseClick(findChild(keypad, "callKeypadErase"))
+        compare(keypad.digits, "")
+        verify(!findChild(keypad, "callKeypadErase").enabled)
+        field(keypad).forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        compare(testCase.emitted, ["toneRequested:5", "closeRequested"])
+        verify(!findChild(keypad, "callKeypadConfirm").visible)
+    }
+
+    function test_digitKeysClickInOrder() {
+        var keypad = makeKeypad({ mode: "keypad", callAvailable: true })
+        mouseClick(findChild(keypad, "callKeypadDigit1"))
+        mouseClick(findChild(keypad, "callKeypadDigit*"))
+        mouseClick(findChild(keypad, "callKeypadDigit#"))
+        compare(keypad.digits, "1*#")
+        compare(testCase.emitted, ["toneRequested:1", "toneRequested:*", "toneRequested:#"])
+    }
+
+    function test_modeChangeClearsAndRenames() {
+        var keypad = makeKeypad({ mode: "transfer", callAvailable: true })
+        field(keypad).text = "205"
+        keypad.mode = "consult"
+        compare(keypad.digits, "")
+        compare(keypad.promptText(), "Attended transfer to extension or number")
+        keypad.visible = false
+        field(keypad).text = "1"
+        keypad.visible = true
+        keypad.visible = false
+        compare(keypad.digits, "")
+    }
+
+    function test_staffSearch() {
+        var directory = directoryComponent.createObject(testCase)
+        var keypad = makeKeypad({ mode: "addcall", callAvailable: true, staffDirectory: directory })
+        var list = findChild(keypad, "callStaffResults")
+        field(keypad).text = "ali"
+        // Searched once the typing has paused for 150 ms.
+        compare(list.count, 0)
+        // Alice, Bob Alison and Dali, whatever the case.
+        tryCompare(list, "count", 3)
+        verify(list.visible)
+        field(keypad).text = "l"
+        // Five matches: four rows shown, the rest scrolls.
+        tryCompare(list, "count", 5)
+        compare(list.height, 4 * 42)
+        field(keypad).text = "31"
+        tryCompare(list, "count", 3)
+        field(keypad).text = ""
+        tryCompare(list, "count", 0)
+        field(keypad).text = "ALI"
+        tryCompare(list, "count", 3)
+        mouseClick(list.itemAtIndex(0))
+        compare(keypad.digits, "sip:201@pbx.test")
+        compare(list.count, 0)
+        // Digits of the DTMF mode start no search.
+        keypad.mode = "keypad"
+        var before = directory.queries.length
+        keypad.pressDigit("1")
+        wait(250)
+        verify(directory.queries.slice(before).every(q => q === ""))
+        directory.destroy()
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The two windows of the program load and run without a single warning.
+TestCase {
+    id: testCase
+    name: "Windows"
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    function test_mainWindowLoads() {
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        var window = component.createObject(null)
+        verify(window !== null)
+        window.show()
+        wait(200)
+        window.destroy()
+    }
+
+    function test_callsWindowLoads() {
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        var window = component.createObject(null)
+        verify(window !== null)
+        window.show()
+        wait(300)
+        window.destroy()
+    }
+
+    Component {
+        id: accountsComponent
+        QtObject {
+            property int count: 0
+        }
+    }
+    Component {
+        id: callbackComponent
+        QtObject {
+            signal cb(var password)
+        }
+    }
+
+    function pageOf(window) {
+        return window.stackView && window.stackView.currentItem ? window.stackView.currentItem.objectName : ""
+    }
+
+    // The splash until the core is on, then the page the accounts call for;
+    // navigation asked before the core is on does nothing.
+    function test_mainWindowPages() {
+        var accounts = accountsComponent.createObject(testCase)
+        AppCpp.accounts = accounts
+        AppCpp.coreStarted = false
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
+        var window = component.createObject(null)
+        window.show()
+        verify(findChild(window.contentItem, "splashScreen") !== null)
+        window.openMainPage(true)
+        window.displayChatPage("sip:bob@127.0.0.1")
+        compare(window.popupList.length, 0)
+        AppCpp.coreStarted = true
+        tryCompare(window, "currentPageName", "loginPage")
+        tryVerify(function () { return findChild(window.contentItem, "splashScreen") === null })
+        // Signing in is not interrupted by a password request.
+        var callback = callbackComponent.createObject(testCase)
+        compare(window.reauthenticateAccount("alice", "127.0.0.1", callback), false)
+        // An account appears: the main page, then a sign-in popup on demand.
+        accounts.count = 1
+        tryCompare(window, "currentPageName", "mainPage")
+        var mainPage = window.stackView.currentItem
+        window.openMainPage(true)
+        compare(window.stackView.currentItem, mainPage)
+        compare(window.popupList.length, 1)
+        compare(window.popupList[0].title, "Connection succeed")
+        compare(window.popupList[0].description, "You are logged in interoperable mode")
+        compare(window.reauthenticateAccount("alice", "127.0.0.1", callback), true)
+        compare(window.reauthenticateAccount("alice", "127.0.0.1", callbackComponent.createObject(testCase)), false)
+        window.authenticationDialog.close()
+        tryCompare(window, "authenticationPopupOpened", false)
+        // The last account removed: back to the sign-in.
+        accounts.count = 0
+        tryCompare(window, "currentPageName", "loginPage")
+        // A core restart brings the splash back.
+        AppCpp.coreStarted = false
+        tryVerify(function () { return findChild(window.contentItem, "splashScreen") !== null })
+        compare(window.stackView, null)
+        window.destroy()
+        AppCpp.accounts = null
+    }
+}

@@ -1,0 +1,330 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The message composer of a conversation: a growing text area in a rounded
+// capsule with emoji, attachments (file dialog or drop) and send, or, in its
+// place, the recording of a voice message that is created and sent from here.
+Control.Control {
+    id: mainItem
+
+    property string text
+    property var textArea
+    property int selectedFilesCount: 0
+    property bool dropEnabled: true
+    property bool callOngoing: false
+    property bool isEditing: false
+    property bool textAreaHeightSetByUser: false
+    property var chat: null
+
+    // Outer and inner vertical room around the text.
+    readonly property real _outerPadding: topPadding + bottomPadding
+    readonly property real _innerPadding: _outerPadding + Utils.getSizeWithScreenRatio(24)
+
+    signal sendMessage
+    signal dropped(var files)
+    signal focusTextArea
+
+    // Reports the local files among the URLs, in their order.
+    function _emitFiles(files) {
+        var paths = []
+        for (var i = 0; i < files.length; ++i) {
+            var entry = String(files[i])
+            if (entry.startsWith("file:"))
+                paths.push(Utils.getSystemPathFromUri(entry))
+        }
+        if (paths.length > 0)
+            dropped(paths)
+    }
+
+    leftPadding: Utils.getSizeWithScreenRatio(15)
+    rightPadding: Utils.getSizeWithScreenRatio(15)
+    topPadding: Utils.getSizeWithScreenRatio(16)
+    bottomPadding: Utils.getSizeWithScreenRatio(16)
+    height: Utils.getSizeWithScreenRatio(79)
+
+    // The page sends what it reads in `text` first; then the composer empties.
+    function requestSend() {
+        sendMessage()
+        textAreaHeightSetByUser = false
+        if (textArea)
+            textArea.clear()
+    }
+    onFocusTextArea: if (visible && textArea) textArea.forceActiveFocus()
+    // A voice message belongs to the conversation it was recorded in: a change
+    // of conversation closes the recording row.
+    onChatChanged: if (sendingAreaStackView.depth > 1) sendingAreaStackView.pop()
+
+    background: Rectangle {
+        color: DefaultStyle.grey_100
+    }
+
+    FileDialog {
+        id: fileDialog
+        fileMode: FileDialog.OpenFiles
+        onAccepted: mainItem._emitFiles(selectedFiles)
+    }
+
+    contentItem: Control.StackView {
+        id: sendingAreaStackView
+        initialItem: textAreaComp
+        onHeightChanged: mainItem.height = height + mainItem._outerPadding
+    }
+
+    Component {
+        id: textAreaComp
+        RowLayout {
+            spacing: Utils.getSizeWithScreenRatio(16)
+            PopupButton {
+                id: emojiPickerButton
+                objectName: "emojiPickerButton"
+                visible: !mainItem.isEditing
+                style: ButtonStyle.noBackground
+                icon.source: checked ? AppIcons.closeX : AppIcons.smiley
+                popup.width: Utils.getSizeWithScreenRatio(393)
+                popup.height: Utils.getSizeWithScreenRatio(291)
+                popup.y: -popup.height
+                popup.onOpened: emojiPicker.forceActiveFocus()
+                popup.onClosed: emojiPicker.clearSearchField()
+                popup.contentItem: EmojiPicker {
+                    id: emojiPicker
+                    editor: sendingTextArea
+                }
+            }
+            BigButton {
+                objectName: "attachButton"
+                style: ButtonStyle.noBackground
+                icon.source: AppIcons.paperclip
+                onClicked: fileDialog.open()
+            }
+            Control.Control {
+                id: sendingControl
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                Layout.preferredHeight: mainItem.height - mainItem._outerPadding
+                leftPadding: Utils.getSizeWithScreenRatio(24)
+                rightPadding: Utils.getSizeWithScreenRatio(20)
+                topPadding: Utils.getSizeWithScreenRatio(12)
+                bottomPadding: Utils.getSizeWithScreenRatio(12)
+                background: Rectangle {
+                    id: inputBackground
+                    radius: Utils.getSizeWithScreenRatio(35)
+                    color: DefaultStyle.grey_0
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.IBeamCursor
+                        onPressed: sendingTextArea.forceActiveFocus()
+                    }
+                }
+                contentItem: RowLayout {
+                    Flickable {
+                        id: sendingAreaFlickable
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.alignment: Qt.AlignVCenter
+                        contentHeight: sendingTextArea.contentHeight
+                        contentWidth: width
+                        clip: true
+                        function ensureVisible(r) {
+                            if (contentX >= r.x)
+                                contentX = r.x
+                            else if (contentX + width <= r.x + r.width)
+                                contentX = r.x + r.width - width
+                            if (contentY >= r.y)
+                                contentY = r.y
+                            else if (contentY + height <= r.y + r.height)
+                                contentY = r.y + r.height - height
+                        }
+                        onContentHeightChanged: {
+                            var c = contentHeight
+                            var limit = mainItem.height - mainItem._innerPadding
+                            if (c > limit && c < Utils.getSizeWithScreenRatio(100))
+                                mainItem.height = c + mainItem._innerPadding
+                            if (mainItem.textAreaHeightSetByUser)
+                                return
+                            if (c < mainItem.height - mainItem._innerPadding)
+                                mainItem.height = c + mainItem._innerPadding
+                        }
+
+                        TextArea {
+                            id: sendingTextArea
+                            objectName: "sendingTextArea"
+                            width: sendingAreaFlickable.width
+                            height: implicitHeight
+                            textFormat: TextEdit.PlainText
+                            wrapMode: TextEdit.WordWrap
+                            placeholderText: qsTr("chat_view_send_area_placeholder_text")
+                            placeholderTextColor: DefaultStyle.main2_400
+                            color: DefaultStyle.main2_700
+                            font.pixelSize: Typography.p1.pixelSize
+                            font.weight: Typography.p1.weight
+                            KeyNavigation.tab: recordButton.visible ? recordButton : sendMessageButton
+                            Component.onCompleted: {
+                                mainItem.textArea = sendingTextArea
+                                text = mainItem.text
+                            }
+                            onTextChanged: if (mainItem.text !== text) mainItem.text = text
+                            onCursorRectangleChanged: sendingAreaFlickable.ensureVisible(cursorRectangle)
+                            Keys.onPressed: event => {
+                                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                        && !(event.modifiers & Qt.ShiftModifier)) {
+                                    mainItem.requestSend()
+                                    event.accepted = true
+                                }
+                            }
+                            Connections {
+                                target: mainItem
+                                function onTextChanged() {
+                                    if (sendingTextArea.text !== mainItem.text)
+                                        sendingTextArea.text = mainItem.text
+                                }
+                            }
+                        }
+                    }
+                    RowLayout {
+                        id: stackButton
+                        spacing: 0
+                        Layout.preferredHeight: Math.max(recordButton.height, sendMessageButton.height)
+                        BigButton {
+                            id: recordButton
+                            objectName: "recordButton"
+                            style: ButtonStyle.noBackground
+                            icon.source: AppIcons.microphone
+                            hoverEnabled: true
+                            // During a call the button stays in view, disabled, with its reason.
+                            visible: mainItem.text.length === 0 && mainItem.selectedFilesCount === 0 && !mainItem.isEditing
+                            enabled: !mainItem.callOngoing
+                            Layout.preferredWidth: visible ? implicitWidth : 0
+                            ToolTip.text: enabled ? "" : qsTr("cannot_record_while_in_call_tooltip")
+                            onClicked: sendingAreaStackView.push(voiceMessageRecordComp)
+                        }
+                        BigButton {
+                            id: sendMessageButton
+                            objectName: "sendMessageButton"
+                            style: ButtonStyle.noBackgroundOrange
+                            icon.source: mainItem.isEditing ? AppIcons.pencil : AppIcons.paperPlaneRight
+                            visible: mainItem.text.length > 0 || mainItem.selectedFilesCount > 0
+                            Layout.preferredWidth: visible ? implicitWidth : 0
+                            onClicked: mainItem.requestSend()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: voiceMessageRecordComp
+        RowLayout {
+            id: voiceRow
+            objectName: "voiceRow"
+            spacing: Utils.getSizeWithScreenRatio(16)
+            // The conversation the recording belongs to.
+            readonly property var recordingChat: mainItem.chat
+            property bool cancelled: false
+            RoundButton {
+                objectName: "cancelVoiceButton"
+                style: ButtonStyle.player
+                shadowEnabled: true
+                padding: Utils.getSizeWithScreenRatio(4)
+                icon.source: AppIcons.closeX
+                icon.width: Utils.getSizeWithScreenRatio(22)
+                icon.height: Utils.getSizeWithScreenRatio(22)
+                width: Utils.getSizeWithScreenRatio(30)
+                Layout.preferredWidth: width
+                Layout.preferredHeight: width
+                onClicked: {
+                    voiceRow.cancelled = true
+                    if (voiceMessage.chatMessage && voiceRow.recordingChat && voiceRow.recordingChat.core)
+                        voiceRow.recordingChat.core.lDeleteMessage(voiceMessage.chatMessage)
+                    sendingAreaStackView.pop()
+                }
+            }
+            ChatAudioContent {
+                id: voiceMessage
+                objectName: "voiceMessage"
+                recording: true
+                Layout.fillWidth: true
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
+                chatMessageContentGui: chatMessage && chatMessage.core && typeof chatMessage.core.getVoiceRecordingContent === "function"
+                                       ? chatMessage.core.getVoiceRecordingContent() : null
+                onHeightChanged: sendingAreaStackView.height = height
+                onVoiceRecordingMessageCreationRequested: recorderGui => {
+                    chatMessageObj = UtilsCpp.createVoiceRecordingMessage(recorderGui, voiceRow.recordingChat)
+                }
+                onChatMessageChanged: {
+                    if (!chatMessage)
+                        return
+                    if (voiceRow.cancelled) {
+                        // Created after the user gave it up: it must not linger.
+                        if (voiceRow.recordingChat && voiceRow.recordingChat.core)
+                            voiceRow.recordingChat.core.lDeleteMessage(chatMessage)
+                    } else if (sendButton.sendVoiceRecordingOnCreated) {
+                        chatMessage.core.lSend()
+                        sendButton.sendVoiceRecordingOnCreated = false
+                        sendingAreaStackView.pop()
+                    }
+                }
+            }
+            BigButton {
+                id: sendButton
+                objectName: "sendVoiceButton"
+                property bool sendVoiceRecordingOnCreated: false
+                style: ButtonStyle.noBackgroundOrange
+                icon.source: AppIcons.paperPlaneRight
+                icon.width: Utils.getSizeWithScreenRatio(22)
+                icon.height: Utils.getSizeWithScreenRatio(22)
+                onClicked: {
+                    if (voiceMessage.chatMessage) {
+                        voiceMessage.chatMessage.core.lSend()
+                        sendingAreaStackView.pop()
+                    } else {
+                        sendVoiceRecordingOnCreated = true
+                        voiceMessage.stopRecording()
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: hoverContent
+        objectName: "dropOverlay"
+        anchors.fill: parent
+        z: 10
+        color: DefaultStyle.main2_0
+        radius: Utils.getSizeWithScreenRatio(20)
+        visible: dropArea.containsDrag && dropArea.acceptingDrag
+        EffectImage {
+            anchors.centerIn: parent
+            width: Utils.getSizeWithScreenRatio(37)
+            height: Utils.getSizeWithScreenRatio(37)
+            imageSource: AppIcons.filePlus
+            colorizationColor: DefaultStyle.main2_500_main
+        }
+        DashRectangle {
+            anchors.fill: parent
+            radius: hoverContent.radius
+            color: DefaultStyle.main2_500_main
+        }
+    }
+    DropArea {
+        id: dropArea
+        property bool acceptingDrag: false
+        anchors.fill: parent
+        visible: mainItem.dropEnabled
+        keys: ["text/uri-list"]
+        onEntered: drag => acceptingDrag = drag.hasUrls
+        onExited: acceptingDrag = false
+        onDropped: drop => {
+            acceptingDrag = false
+            if (drop.hasUrls)
+                mainItem._emitFiles(drop.urls)
+        }
+    }
+}

@@ -1,0 +1,309 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+
+// The compact dark keypad of a call in progress: DTMF digits in "keypad" mode,
+// the destination of a blind transfer ("transfer"), an attended transfer
+// ("consult"), a second call ("addcall") or a person to bring into a conference
+// ("conference"). It only checks the entry and emits; the embedding page acts.
+// In the editable modes the field also searches the PBX staff directory.
+Rectangle {
+    id: keypad
+
+    property string mode: "keypad"
+    property real uiScale: 1
+    property bool callAvailable: false
+    property var staffDirectory: null
+    readonly property string digits: destination.text
+    readonly property bool editable: mode !== "keypad"
+
+    signal toneRequested(string digit)
+    signal transferRequested(string destination)
+    signal consultRequested(string destination)
+    signal addCallRequested(string destination)
+    signal conferenceRequested(string destination)
+    signal closeRequested
+
+    readonly property var _digitPattern: /^[0-9*#]$/
+
+    function s(value) {
+        return value * uiScale
+    }
+
+    function promptText() {
+        switch (mode) {
+        case "keypad":
+            return qsTr("Press a digit to send a tone")
+        case "transfer":
+            return qsTr("Blind transfer to extension or number")
+        case "addcall":
+            return qsTr("Call a colleague; the original caller stays on hold")
+        case "conference":
+            return qsTr("Add person to conference")
+        default:
+            return qsTr("Attended transfer to extension or number")
+        }
+    }
+
+    function clear() {
+        destination.clear()
+    }
+
+    function pressDigit(digit) {
+        if (!callAvailable || typeof digit !== "string" || !_digitPattern.test(digit))
+            return
+        if (mode === "keypad") {
+            destination.text = destination.text + digit
+            toneRequested(digit)
+        } else {
+            if (destination.selectedText.length > 0)
+                destination.remove(destination.selectionStart, destination.selectionEnd)
+            destination.insert(destination.cursorPosition, digit)
+        }
+        destination.forceActiveFocus()
+    }
+
+    function submit() {
+        var text = destination.text.trim()
+        if (!callAvailable || text.length === 0)
+            return
+        switch (mode) {
+        case "transfer":
+            transferRequested(text)
+            break
+        case "consult":
+            consultRequested(text)
+            break
+        case "addcall":
+            addCallRequested(text)
+            break
+        case "conference":
+            conferenceRequested(text)
+            break
+        }
+    }
+
+    function focusFieldLater() {
+        if (keypad.visible && keypad.callAvailable)
+            destination.forceActiveFocus()
+    }
+
+    implicitWidth: s(332)
+    implicitHeight: content.implicitHeight + s(20)
+    color: "#282e36"
+    radius: s(8)
+    border.width: 1
+    border.color: "#4d5866"
+    enabled: callAvailable
+
+    onModeChanged: {
+        clear()
+        if (mode.length > 0)
+            Qt.callLater(focusFieldLater)
+    }
+    onCallAvailableChanged: if (!callAvailable) clear()
+    onVisibleChanged: if (!visible) clear()
+
+    Keys.onPressed: event => {
+        if (keypad.mode === "keypad" && keypad._digitPattern.test(event.text)) {
+            keypad.pressDigit(event.text)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Escape) {
+            keypad.closeRequested()
+            event.accepted = true
+        }
+    }
+
+    component KeyBackground: Rectangle {
+        property var button
+        color: button.pressed ? "#2878b5" : button.hovered ? "#465565" : "#39414c"
+        border.width: 1
+        border.color: button.activeFocus ? "#7ec7ff" : "#566170"
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: keypad.s(10)
+        spacing: keypad.s(8)
+
+        Text {
+            Layout.fillWidth: true
+            text: keypad.promptText()
+            color: "#dce2e8"
+            font.pixelSize: keypad.s(12)
+            wrapMode: Text.NoWrap
+            elide: Text.ElideNone
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: keypad.s(8)
+
+            Control.TextField {
+                id: destination
+                objectName: "callKeypadDestination"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.preferredHeight: keypad.s(36)
+                leftPadding: keypad.s(10)
+                readOnly: !keypad.editable
+                selectByMouse: keypad.editable
+                placeholderText: keypad.editable ? qsTr("Staff name, extension or number") : qsTr("Digits sent")
+                Accessible.name: placeholderText
+                color: "#ffffff"
+                placeholderTextColor: "#aab2bd"
+                font.pixelSize: keypad.s(18)
+                Keys.priority: Keys.BeforeItem
+                Keys.onPressed: event => {
+                    if (keypad.mode === "keypad" && keypad._digitPattern.test(event.text)) {
+                        keypad.pressDigit(event.text)
+                        event.accepted = true
+                    }
+                }
+                onAccepted: keypad.submit()
+                background: Rectangle {
+                    color: "#353e49"
+                    radius: keypad.s(5)
+                    border.width: 1
+                    border.color: destination.activeFocus ? "#7ec7ff" : "#566170"
+                }
+            }
+
+            Control.Button {
+                id: erase
+                objectName: "callKeypadErase"
+                Layout.preferredWidth: keypad.s(46)
+                Layout.preferredHeight: keypad.s(36)
+                enabled: keypad.digits.length > 0
+                opacity: enabled ? 1 : 0.45
+                Accessible.name: qsTr("Delete last digit")
+                onClicked: destination.text = destination.text.slice(0, -1)
+                contentItem: Text {
+                    text: "\u232B"
+                    color: "#ffffff"
+                    font.pixelSize: keypad.s(20)
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: KeyBackground {
+                    button: erase
+                    radius: 5
+                }
+            }
+        }
+
+        ListView {
+            id: staffResults
+            objectName: "callStaffResults"
+
+            property string query: keypad.editable && keypad.visible ? destination.text : ""
+
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(count, 4) * keypad.s(42)
+            visible: count > 0
+            clip: true
+            model: []
+            Control.ScrollBar.vertical: Control.ScrollBar {}
+
+            onQueryChanged: staffDebounce.restart()
+
+            Timer {
+                id: staffDebounce
+                interval: 150
+                repeat: false
+                onTriggered: {
+                    var directory = keypad.staffDirectory
+                    var found = directory && typeof directory.searchTeam === "function"
+                              ? directory.searchTeam(staffResults.query) : []
+                    staffResults.model = found ? found : []
+                }
+            }
+
+            delegate: Control.Button {
+                id: staffButton
+                required property var modelData
+                width: staffResults.width
+                height: keypad.s(42)
+                onClicked: {
+                    destination.text = modelData.address
+                    destination.forceActiveFocus()
+                    staffResults.model = []
+                }
+                contentItem: Text {
+                    text: staffButton.modelData.name + " \u00B7 " + staffButton.modelData.extension
+                    color: "#ffffff"
+                    font.pixelSize: keypad.s(14)
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                background: Rectangle {
+                    color: staffButton.hovered || staffButton.activeFocus ? "#465565" : "#39414c"
+                    radius: 5
+                }
+            }
+        }
+
+        GridLayout {
+            id: digitGrid
+            Layout.fillWidth: true
+            columns: 3
+            columnSpacing: keypad.s(8)
+            rowSpacing: keypad.s(8)
+
+            Repeater {
+                model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"]
+                delegate: Control.Button {
+                    id: digitButton
+                    required property string modelData
+                    objectName: "callKeypadDigit" + modelData
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: keypad.s(42)
+                    text: modelData
+                    Accessible.name: modelData
+                    hoverEnabled: true
+                    onClicked: keypad.pressDigit(modelData)
+                    contentItem: Text {
+                        text: digitButton.modelData
+                        color: "#f4f7fa"
+                        font.pixelSize: keypad.s(22)
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: KeyBackground {
+                        button: digitButton
+                        radius: keypad.s(6)
+                    }
+                }
+            }
+        }
+
+        Control.Button {
+            id: confirm
+            objectName: "callKeypadConfirm"
+            Layout.fillWidth: true
+            Layout.preferredHeight: keypad.s(34)
+            visible: keypad.editable
+            enabled: keypad.digits.trim().length > 0
+            opacity: enabled ? 1 : 0.45
+            onClicked: keypad.submit()
+            contentItem: Text {
+                text: keypad.mode === "transfer" ? qsTr("Blind Transfer") : qsTr("Call")
+                color: "#ffffff"
+                font.pixelSize: keypad.s(14)
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                color: confirm.pressed ? "#206597" : confirm.hovered ? "#398ac5" : "#2878b5"
+                radius: 6
+                border.width: 1
+                border.color: confirm.activeFocus ? "#ffffff" : "transparent"
+            }
+        }
+    }
+}

@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// A side panel of the calls window: a header (title with custom buttons, or a
+// back / title over subtitle / validate row) over a vertically scrolling content
+// area whose loader holds the panel shown.
+Control.Control {
+    id: mainItem
+
+    property alias contentLoader: contentLoader
+    property alias headerStack: headerStack
+    property alias customHeaderButtons: customButtonRow.data
+    property string headerTitleText
+    property string headerSubtitleText
+    property string headerValidateButtonText
+    property Item firstContentFocusableItem: null
+    property bool closeButtonVisible: true
+    readonly property real contentItemHeight: scrollView.height
+    default property alias contentData: contentArea.data
+
+    signal returnRequested
+    signal validateRequested
+
+    topPadding: Utils.getSizeWithScreenRatio(20)
+    bottomPadding: Utils.getSizeWithScreenRatio(20)
+    leftPadding: Utils.getSizeWithScreenRatio(17)
+    rightPadding: Utils.getSizeWithScreenRatio(5)
+    clip: true
+
+    background: Rectangle {
+        color: DefaultStyle.grey_100
+        radius: Utils.getSizeWithScreenRatio(15)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        Rectangle {
+            id: header
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(headerStack.implicitHeight, Utils.getSizeWithScreenRatio(67))
+            Layout.leftMargin: -mainItem.leftPadding
+            Layout.rightMargin: -mainItem.rightPadding
+            Layout.topMargin: -mainItem.topPadding
+            color: DefaultStyle.grey_0
+            radius: Utils.getSizeWithScreenRatio(15)
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: parent.radius
+                color: parent.color
+            }
+            StackLayout {
+                id: headerStack
+                anchors.fill: parent
+                anchors.leftMargin: mainItem.leftPadding
+                anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
+                currentIndex: 0
+                RowLayout {
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
+                        text: mainItem.headerTitleText
+                        color: DefaultStyle.main1_500_main
+                        font.pixelSize: Typography.h4.pixelSize
+                        font.weight: Typography.h4.weight
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                    RowLayout {
+                        id: customButtonRow
+                    }
+                    RoundButton {
+                        id: closeButton
+                        objectName: "closePanelButton"
+                        Layout.alignment: Qt.AlignVCenter
+                        visible: mainItem.closeButtonVisible
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.closeX
+                        Accessible.name: qsTr("close_name_panel_accessible_button").arg(mainItem.headerTitleText)
+                        KeyNavigation.tab: mainItem.firstContentFocusableItem
+                        onClicked: mainItem.visible = false
+                    }
+                }
+                RowLayout {
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    RoundButton {
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.leftArrow
+                        onClicked: mainItem.returnRequested()
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Text {
+                            Layout.fillWidth: true
+                            text: mainItem.headerTitleText
+                            color: DefaultStyle.main1_500_main
+                            font.pixelSize: Typography.h4.pixelSize
+                            font.weight: Typography.h4.weight
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: mainItem.headerSubtitleText
+                            color: DefaultStyle.main2_500_main
+                            font.pixelSize: Typography.p1.pixelSize
+                        }
+                    }
+                    SmallButton {
+                        text: mainItem.headerValidateButtonText
+                        style: ButtonStyle.main
+                        onClicked: mainItem.validateRequested()
+                    }
+                }
+            }
+        }
+        Control.ScrollView {
+            id: scrollView
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.topMargin: Utils.getSizeWithScreenRatio(10)
+            contentWidth: availableWidth
+            Control.ScrollBar.horizontal.policy: Control.ScrollBar.AlwaysOff
+            Item {
+                id: contentArea
+                width: scrollView.availableWidth
+                implicitHeight: contentLoader.height
+                Loader {
+                    id: contentLoader
+                    width: parent.width
+                    asynchronous: false
+                }
+            }
+        }
+    }
+}
