@@ -19,7 +19,8 @@ add_test(NAME tst_controls_window_opengl
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
-# The contact lists of the creation forms over a real contact search: a SIP core on its own thread with local contacts.
+# The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core on its
+# own thread with local contacts.
 brevane_add_test(tst_qml_search
   SOURCES ${TEST_DIR}/search/tst_qml_search.cpp ${TEST_DIR}/ViewTestSupport.hpp
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
@@ -29,4 +30,6 @@ brevane_add_test(tst_qml_search
 # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
 # (tst_qml runs every tst_*.qml below its folder).
 target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
-                                                  BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/ContactSearch.qml")
+                                                  BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
+# The accounts snippet lists the account list of the SIP core.
+target_link_libraries(tst_qml_search PRIVATE brevane_accounts)
