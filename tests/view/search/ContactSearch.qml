@@ -92,7 +92,7 @@ TestCase {
         tryVerify(() => !list.loading && contacts.count === 0, 10000)
     }
 
-    // The picker adds a chosen contact once and removes it when it is chosen again.
+    // The picker adds a chosen contact once, removes it when it is chosen again and says when nothing matches.
     function test_pickerSelectsFromSearch() {
         const picker = createTemporaryObject(pickerComponent, testCase)
         const list = child(picker, "participantContactList")
@@ -107,5 +107,13 @@ TestCase {
         compare(picker.selectedParticipantsCount, 1)
         mouseClick(contacts.itemAtIndex(0))
         compare(picker.selectedParticipantsCount, 0)
+
+        // Nothing found: the picker says so instead of an empty list.
+        const empty = child(picker, "emptyText")
+        verify(!empty.visible)
+        typeSearch(child(picker, "participantSearchBar"), "zzz")
+        tryVerify(() => !list.loading && list.count === 0, 10000)
+        verify(empty.visible)
+        compare(empty.text, "No result found…")
     }
 }

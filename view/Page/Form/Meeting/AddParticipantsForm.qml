@@ -13,7 +13,8 @@ FocusScope {
 
     property color searchBarColor: DefaultStyle.grey_100
     property color searchBarBorderColor: "transparent"
-    property string placeholderText: ""
+    //: "Find contacts"
+    property string placeholderText: qsTr("search_bar_search_contacts_placeholder")
     property alias selectedParticipants: contactList.selectedContacts
     readonly property int selectedParticipantsCount: selectedParticipants.length
     property alias teamMembers: teamResults.members
@@ -74,9 +75,11 @@ FocusScope {
             objectName: "participantSearchBar"
             focus: mainItem.selectedParticipantsCount === 0
             Layout.fillWidth: true
+            Layout.topMargin: Utils.getSizeWithScreenRatio(6)
+            Layout.rightMargin: Utils.getSizeWithScreenRatio(28)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
             color: mainItem.searchBarColor
-            borderColor: mainItem.searchBarColor
+            borderColor: mainItem.searchBarBorderColor
             placeholderText: mainItem.placeholderText
             KeyNavigation.down: contactList
         }
@@ -88,17 +91,35 @@ FocusScope {
             onChosen: (address, name) => mainItem.addParticipant(address)
         }
 
-        AllContactListView {
-            id: contactList
-            objectName: "participantContactList"
-            focus: mainItem.selectedParticipantsCount > 0
+        ColumnLayout {
+            id: content
             Layout.fillWidth: true
             Layout.fillHeight: true
-            showContactMenu: false
-            showMe: false
-            multiSelectionEnabled: true
-            searchBarText: searchBar.text
-            KeyNavigation.up: searchBar
+            spacing: Utils.getSizeWithScreenRatio(15)
+
+            Text {
+                objectName: "emptyText"
+                visible: !contactList.loading && contactList.count === 0
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Utils.getSizeWithScreenRatio(137)
+                //: "No result found…" / "No contact for the moment"
+                text: searchBar.text.length > 0 ? qsTr("list_filter_no_result_found") : qsTr("contact_list_empty")
+                font.pixelSize: Typography.h4.pixelSize
+                font.weight: Typography.h4.weight
+            }
+            AllContactListView {
+                id: contactList
+                objectName: "participantContactList"
+                focus: mainItem.selectedParticipantsCount > 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                itemsRightMargin: Utils.getSizeWithScreenRatio(28)
+                showContactMenu: false
+                showMe: false
+                multiSelectionEnabled: true
+                searchBarText: searchBar.text
+                KeyNavigation.up: searchBar
+            }
         }
     }
 }
