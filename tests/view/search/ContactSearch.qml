@@ -92,6 +92,28 @@ TestCase {
         tryVerify(() => !list.loading && contacts.count === 0, 10000)
     }
 
+    // Down from the group button enters the contacts, Up from the first contact goes back to it.
+    function test_keyboardThroughContacts() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        const button = child(form, "groupCreationButton")
+        tryVerify(() => {
+            button.forceActiveFocus()
+            return button.activeFocus
+        })
+        keyClick(Qt.Key_Down)
+        verify(contacts.activeFocus)
+        compare(contacts.currentIndex, 0)
+        keyClick(Qt.Key_Down)
+        compare(contacts.currentIndex, 1)
+        keyClick(Qt.Key_Up)
+        compare(contacts.currentIndex, 0)
+        keyClick(Qt.Key_Up)
+        verify(button.activeFocus)
+    }
+
     // The picker adds a chosen contact once, removes it when it is chosen again and says when nothing matches.
     function test_pickerSelectsFromSearch() {
         const picker = createTemporaryObject(pickerComponent, testCase)
