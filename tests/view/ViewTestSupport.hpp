@@ -6,6 +6,10 @@
 #include "calls/CallGui.hpp"
 #include "chat/ChatGui.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
+#include "contacts/MagicSearchList.hpp"
+#include "contacts/MagicSearchProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/RecorderGui.hpp"
@@ -98,6 +102,10 @@ inline void registerTypes() {
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
     qmlRegisterUncreatableType<PhoneNumber>("Talvio", 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
+    qmlRegisterType<FriendGui>("Talvio", 1, 0, "FriendGui");
+    qmlRegisterUncreatableType<FriendCore>("Talvio", 1, 0, "FriendCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<MagicSearchList>("Talvio", 1, 0, "MagicSearchList");
+    qmlRegisterType<MagicSearchProxy>("Talvio", 1, 0, "MagicSearchProxy");
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);

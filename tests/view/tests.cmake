@@ -18,3 +18,18 @@ add_test(NAME tst_controls_window_opengl
   COMMAND ${BREVANE_XVFB_RUN} -a -s "-screen 0 1512x1007x24" $<TARGET_FILE:tst_controls_window>)
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+
+# The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core on its
+# own thread with local contacts.
+brevane_add_test(tst_qml_search
+  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp ${TEST_DIR}/ViewTestSupport.hpp
+          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
+  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  TIMEOUT 120)
+# The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
+# (tst_qml runs every tst_*.qml below its folder).
+target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                  BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
+# The accounts snippet lists the account list of the SIP core.
+target_link_libraries(tst_qml_search PRIVATE brevane_accounts)

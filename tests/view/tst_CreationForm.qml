@@ -38,20 +38,6 @@ TestCase {
         NumericPadPopup {}
     }
     Component {
-        id: friendComponent
-        // Stands for a contact handle: the list reads its core's name and address.
-        QtObject {
-            property QtObject core: QtObject {
-                property string fullName: "Alice Martin"
-                property string defaultAddress: "sip:alice@127.0.0.1"
-                property string pictureUri: ""
-                property var devices: []
-                property int verifiedDeviceCount: 0
-                property string presenceIcon: ""
-            }
-        }
-    }
-    Component {
         id: spyComponent
         SignalSpy {}
     }
@@ -120,10 +106,17 @@ TestCase {
         const team = child(form, "teamResults")
         tryCompare(team, "count", 1)
         waitForRendering(team)
+        const row = team.itemAtIndex(0)
+        compare(row.text, "Bob Stone  ·  202")
+        compare(row.Accessible.name, "Select team member Bob Stone, extension 202")
         mouseClick(team, 20, 10)
         compare(spy.count, 1)
         compare(spy.signalArguments[0][0], "sip:202@127.0.0.1")
         compare(spy.signalArguments[0][1], "Bob Stone")
+        // A member whose address is left out disappears at the next search.
+        team.excludedAddresses = ["sip:202@127.0.0.1"]
+        tryCompare(team, "count", 0)
+        verify(!team.visible)
     }
 
     function test_groupButton() {
@@ -134,23 +127,6 @@ TestCase {
         mouseClick(button)
         compare(spy.count, 1)
         compare(button.Accessible.name, "Group call")
-    }
-
-    // The chosen contact is passed on as it is, by click and by Enter.
-    function test_contactChosen() {
-        const friend = createTemporaryObject(friendComponent, testCase)
-        const form = createTemporaryObject(formComponent, testCase, { contacts: [friend] })
-        const spy = createTemporaryObject(spyComponent, testCase, { target: form, signalName: "contactClicked" })
-        const list = child(form, "contactList")
-        tryCompare(list, "count", 1)
-        waitForRendering(list)
-        mouseClick(list, 20, 20)
-        compare(spy.count, 1)
-        verify(spy.signalArguments[0][0] === friend)
-        list.forceActiveFocus()
-        keyClick(Qt.Key_Return)
-        compare(spy.count, 2)
-        verify(spy.signalArguments[1][0] === friend)
     }
 
     function test_downNavigation_data() {

@@ -19,8 +19,7 @@ FocusScope {
     property alias topContent: topLayout.data
     property bool topLayoutVisible: topLayout.children.length > 0
     property int searchBarRightMaring: Utils.getSizeWithScreenRatio(39)
-    // What the lists show: contact handles and PBX team members.
-    property alias contacts: contactList.contacts
+    // The PBX team members the team list searches.
     property alias teamMembers: teamResults.members
 
     signal groupCreationRequested

@@ -1,81 +1,341 @@
 import QtQuick
 import QtQuick.Layouts
 import Talvio
+import SettingsCpp
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// The list of contacts, filtered by searchBarText (empty shows all). Each row
-// is an avatar and the display name; a click, Space or Enter selects it.
-// `contacts` is the list of FriendGui handles to show.
-ListView {
+// The searchable list of all contacts: one contact search shared by three
+// sections (favourites, contacts, suggestions), each with its own filter and
+// page size. The search follows searchBarText; a click, Space or Enter on a
+// row selects its contact; Up and Down move between rows and sections.
+Flickable {
     id: mainItem
 
-    property var contacts: []
     property string searchBarText: ""
+    property string searchText: ""
+    property string highlightText: searchText
+    property bool searchOnEmpty: true
+    property bool pauseSearch: false
+    property bool loading: false
+    property int sourceFlags: TalvioEnums.MagicSearchSource.All
+    property bool showFavorites: true
+    property bool hideSuggestions: false
+    property bool showMe: true
     property bool showContactMenu: true
-    property real rowRightMargin: Utils.getSizeWithScreenRatio(39)
+    property bool selectionEnabled: true
+    property bool multiSelectionEnabled: false
+    property var selectedContacts: []
+    property var highlightedContact: null
+    property real sectionsPixelSize: Typography.h4.pixelSize
+    property real sectionsWeight: Typography.h4.weight
+    property real sectionsSpacing: Utils.getSizeWithScreenRatio(18)
+    property real busyIndicatorSize: Utils.getSizeWithScreenRatio(60)
+    property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
+    readonly property int count: favoritesList.count + contactsList.count + suggestionsList.count
+    readonly property bool haveContacts: count > 0
+    readonly property MagicSearchProxy mainModel: magicSearchProxy
+    // Rows of two list heights, at least 20: the first page of contacts and suggestions.
+    readonly property int pageSize: Math.max(20, Math.round(2 * height / Utils.getSizeWithScreenRatio(63)))
 
     signal contactSelected(var contact)
+    signal contactAddedToSelection(string address)
+    signal contactRemovedFromSelection(string address)
 
-    function matches(contact) {
-        const filter = searchBarText.trim().toLowerCase()
-        if (filter.length === 0)
-            return true
-        const core = contact && contact.core
-        return !!core && ((core.fullName || "").toLowerCase().includes(filter)
-                          || (core.defaultAddress || "").toLowerCase().includes(filter))
+    function applySearchText() {
+        if (!pauseSearch && (searchOnEmpty || searchBarText.length > 0))
+            searchText = searchBarText.length > 0 ? searchBarText : "*"
+    }
+    function addContactToSelection(address) {
+        if (multiSelectionEnabled && !selectedContacts.includes(address)) {
+            selectedContacts = selectedContacts.concat([address])
+            contactAddedToSelection(address)
+        }
+    }
+    function removeSelectedContactByAddress(address) {
+        if (selectedContacts.includes(address)) {
+            selectedContacts = selectedContacts.filter(selected => selected !== address)
+            contactRemovedFromSelection(address)
+        }
+    }
+    function resetSelections() {
+        highlightedContact = null
+        favoritesList.currentIndex = -1
+        contactsList.currentIndex = -1
+        suggestionsList.currentIndex = -1
+    }
+    // The next section with rows from `list` in `direction` (+1 down, -1 up), or null.
+    function findNextList(list, direction) {
+        const cycle = [favoritesList, contactsList, suggestionsList]
+        let index = cycle.indexOf(list)
+        for (let step = 0; step < 3; ++step) {
+            index = (index + direction + 3) % 3
+            if (cycle[index].count > 0)
+                return cycle[index]
+        }
+        return null
+    }
+    function focusSection(list, row) {
+        list.currentIndex = row
+        list.forceActiveFocus()
+        keepInView(list)
+    }
+    function keepInView(list) {
+        if (height <= 0 || !list.currentItem)
+            return
+        const top = list.y + list.currentItem.y
+        const bottom = top + list.currentItem.height
+        if (top < contentY)
+            contentY = top
+        else if (bottom > contentY + height)
+            contentY = bottom - height
+    }
+
+    onSearchBarTextChanged: applySearchText()
+    onPauseSearchChanged: applySearchText()
+    onSearchTextChanged: loading = true
+    onActiveFocusChanged: {
+        if (activeFocus) {
+            const first = findNextList(suggestionsList, 1)
+            if (first)
+                focusSection(first, Math.max(0, first.currentIndex))
+        }
     }
 
     clip: true
+    flickableDirection: Flickable.VerticalFlick
+    contentWidth: width
+    contentHeight: contentsLayout.implicitHeight
     activeFocusOnTab: true
-    keyNavigationEnabled: true
-    model: contacts.filter(contact => matches(contact))
-
-    Keys.onPressed: event => {
-        if ((event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                && currentIndex >= 0 && currentIndex < count) {
-            contactSelected(model[currentIndex])
-            event.accepted = true
+    Behavior on contentY {
+        NumberAnimation {
+            duration: 500
+            easing.type: Easing.OutExpo
         }
     }
 
-    delegate: Rectangle {
-        id: row
-        required property var modelData
-        required property int index
-        width: mainItem.width - mainItem.rowRightMargin
-        height: Utils.getSizeWithScreenRatio(56)
-        radius: Utils.getSizeWithScreenRatio(8)
-        color: mouseArea.containsMouse || (mainItem.activeFocus && ListView.isCurrentItem) ? DefaultStyle.main2_100
-                                                                                          : "transparent"
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
-            spacing: Utils.getSizeWithScreenRatio(16)
-            Avatar {
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-                contact: row.modelData
-            }
-            Text {
-                Layout.fillWidth: true
-                text: row.modelData && row.modelData.core ? row.modelData.core.fullName : ""
-                color: DefaultStyle.main2_700
-                font.pixelSize: Typography.p1.pixelSize
-                font.weight: Typography.p1.weight
-                elide: Text.ElideRight
-                maximumLineCount: 1
+    MagicSearchProxy {
+        id: magicSearchProxy
+        searchText: mainItem.searchText
+        aggregationFlag: TalvioEnums.MagicSearchAggregation.Friend
+        sourceFlags: mainItem.sourceFlags
+        onInitialized: {
+            if (mainItem.searchOnEmpty || searchText.length > 0) {
+                mainItem.loading = true
+                forceUpdate()
             }
         }
-        MouseArea {
-            id: mouseArea
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            acceptedButtons: Qt.LeftButton
-            onClicked: {
-                mainItem.currentIndex = row.index
-                mainItem.contactSelected(row.modelData)
+        onResultsProcessed: {
+            mainItem.loading = false
+            mainItem.contentY = 0
+        }
+        onModelReset: mainItem.resetSelections()
+    }
+    MagicSearchProxy {
+        id: favoritesProxy
+        parentProxy: magicSearchProxy
+        showMe: mainItem.showMe
+        filterType: MagicSearchProxy.FilteringTypes.Favorites
+    }
+    MagicSearchProxy {
+        id: contactsProxy
+        parentProxy: magicSearchProxy
+        filterType: MagicSearchProxy.FilteringTypes.App
+                    | (mainItem.searchText !== "*" && mainItem.searchText !== ""
+                       ? MagicSearchProxy.FilteringTypes.Ldap | MagicSearchProxy.FilteringTypes.CardDAV : 0)
+        initialDisplayItems: mainItem.pageSize
+        displayItemsStep: 3 * initialDisplayItems / 2
+        onLocalFriendCreated: index => mainItem.focusSection(contactsList, index)
+    }
+    MagicSearchProxy {
+        id: suggestionsProxy
+        parentProxy: magicSearchProxy
+        filterType: mainItem.hideSuggestions ? MagicSearchProxy.FilteringTypes.None
+                                             : MagicSearchProxy.FilteringTypes.Other
+        initialDisplayItems: contactsProxy.haveMore ? 0 : mainItem.pageSize
+        displayItemsStep: 3 * initialDisplayItems / 2
+        onInitialDisplayItemsChanged: maxDisplayItems = initialDisplayItems
+        onModelReset: maxDisplayItems = initialDisplayItems
+    }
+
+    onAtYEndChanged: {
+        if (!atYEnd)
+            return
+        if (contactsProxy.haveMore)
+            contactsProxy.displayMore()
+        else
+            suggestionsProxy.displayMore()
+    }
+
+    component ContactSection: ListView {
+        id: section
+
+        property string title
+        property bool showDisplayName: true
+
+        Layout.fillWidth: true
+        Layout.preferredHeight: count > 0 ? contentHeight : 0
+        visible: count > 0
+        interactive: false
+        currentIndex: -1
+        keyNavigationEnabled: false
+        header: sectionHeader
+        onCurrentItemChanged: {
+            if (currentItem && activeFocus)
+                mainItem.highlightedContact = currentItem.contact
+        }
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                if (currentItem) {
+                    currentItem.choose()
+                    event.accepted = true
+                }
+            } else if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
+                const direction = event.key === Qt.Key_Down ? 1 : -1
+                const next = currentIndex + direction
+                if (next >= 0 && next < count) {
+                    mainItem.focusSection(section, next)
+                    event.accepted = true
+                    return
+                }
+                // Up from the first row of the first section is left to the list's user.
+                if (direction < 0 && section === mainItem.findNextList(suggestionsList, 1))
+                    return
+                const target = mainItem.findNextList(section, direction)
+                if (target && target !== section) {
+                    mainItem.focusSection(target, direction > 0 ? 0 : target.count - 1)
+                    event.accepted = true
+                }
             }
+        }
+        delegate: contactRowDelegate
+    }
+
+    // The title of a section (its parent is the section's content item).
+    Component {
+        id: sectionHeader
+        Text {
+            readonly property var section: parent ? parent.parent : null
+            width: section ? section.width : 0
+            height: Utils.getSizeWithScreenRatio(40)
+            verticalAlignment: Text.AlignVCenter
+            text: section ? section.title : ""
+            color: DefaultStyle.main2_600
+            font.pixelSize: mainItem.sectionsPixelSize
+            font.weight: mainItem.sectionsWeight
+        }
+    }
+
+    // One contact of a section: its avatar and its name (or address).
+    Component {
+        id: contactRowDelegate
+        Rectangle {
+            id: row
+            readonly property var section: ListView.view
+            // Rows of the search proxies hold their contact in the role $modelData.
+            readonly property var contact: $modelData
+            readonly property int rowIndex: index
+            readonly property string address: contact && contact.core ? contact.core.defaultAddress : ""
+            readonly property bool selected: mainItem.selectedContacts.includes(address)
+
+            function choose() {
+                if (mainItem.multiSelectionEnabled) {
+                    if (selected)
+                        mainItem.removeSelectedContactByAddress(address)
+                    else
+                        mainItem.addContactToSelection(address)
+                }
+                mainItem.contactSelected(contact)
+            }
+
+            width: row.section.width - mainItem.itemsRightMargin
+            height: Utils.getSizeWithScreenRatio(56)
+            radius: Utils.getSizeWithScreenRatio(8)
+            color: mouseArea.containsMouse || (row.section.activeFocus && ListView.isCurrentItem)
+                   || (mainItem.highlightedContact && mainItem.highlightedContact.core === (contact ? contact.core : null))
+                   ? DefaultStyle.main2_100 : "transparent"
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
+                anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
+                spacing: Utils.getSizeWithScreenRatio(16)
+                Avatar {
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                    contact: row.contact
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: row.section.showDisplayName ? (row.contact && row.contact.core ? row.contact.core.fullName : "")
+                                                  : (SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(row.address)
+                                                                                  : row.address)
+                    textFormat: Text.PlainText
+                    color: DefaultStyle.main2_700
+                    font.pixelSize: Typography.p1.pixelSize
+                    font.weight: Typography.p1.weight
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                EffectImage {
+                    visible: mainItem.multiSelectionEnabled && row.selected
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                    imageSource: AppIcons.check
+                    colorizationColor: DefaultStyle.main1_500_main
+                }
+            }
+            MouseArea {
+                id: mouseArea
+                anchors.fill: parent
+                enabled: mainItem.selectionEnabled
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                acceptedButtons: Qt.LeftButton
+                onClicked: {
+                    row.section.currentIndex = row.rowIndex
+                    mainItem.highlightedContact = row.contact
+                    row.choose()
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: contentsLayout
+        width: mainItem.width
+        spacing: 0
+
+        BusyIndicator {
+            objectName: "busyIndicator"
+            visible: mainItem.loading
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: mainItem.busyIndicatorSize
+            Layout.preferredHeight: visible ? mainItem.busyIndicatorSize : 0
+        }
+        ContactSection {
+            id: favoritesList
+            objectName: "favoritesList"
+            //: "Favorites"
+            title: qsTr("car_favorites_contacts_title")
+            model: mainItem.showFavorites && (mainItem.searchBarText === "" || mainItem.searchBarText === "*")
+                   ? favoritesProxy : null
+        }
+        ContactSection {
+            id: contactsList
+            objectName: "contactsList"
+            Layout.topMargin: favoritesList.height > 0 ? Utils.getSizeWithScreenRatio(4) : 0
+            //: "Contacts"
+            title: qsTr("generic_address_picker_contacts_list_title")
+            model: contactsProxy
+        }
+        ContactSection {
+            id: suggestionsList
+            objectName: "suggestionsList"
+            Layout.topMargin: favoritesList.height + contactsList.height > 0 ? Utils.getSizeWithScreenRatio(4) : 0
+            //: "Suggestions"
+            title: qsTr("generic_address_picker_suggestions_list_title")
+            showDisplayName: false
+            model: suggestionsProxy
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic as Control
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
@@ -11,6 +12,8 @@ ListView {
 
     property string searchText: ""
     property var members: []
+    // Addresses left out of the rows (those already chosen).
+    property var excludedAddresses: []
     property var results: []
 
     signal chosen(string address, string name)
@@ -22,11 +25,12 @@ ListView {
             return
         }
         results = members.filter(member => (member.name || "").toLowerCase().includes(filter)
-                                 || (member.extension || "").toLowerCase().includes(filter)).slice(0, 20)
+                                 || (member.extension || "").toLowerCase().includes(filter)).filter(member => !excludedAddresses.includes(member.address)).slice(0, 20)
     }
 
     onSearchTextChanged: searchDelay.restart()
     onMembersChanged: searchDelay.restart()
+    onExcludedAddressesChanged: searchDelay.restart()
 
     Timer {
         id: searchDelay
@@ -40,27 +44,27 @@ ListView {
     Layout.fillWidth: true
     Layout.preferredHeight: Math.min(count, 4) * Utils.getSizeWithScreenRatio(48)
 
-    delegate: Rectangle {
+    Control.ScrollBar.vertical: Control.ScrollBar {}
+
+    delegate: Control.Button {
         id: row
         required property var modelData
         width: mainItem.width
         height: Utils.getSizeWithScreenRatio(48)
-        color: mouseArea.containsMouse ? DefaultStyle.main2_100 : "transparent"
-        Text {
-            anchors.fill: parent
-            anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
-            verticalAlignment: Text.AlignVCenter
-            text: row.modelData.name + "  ·  " + row.modelData.extension
-            color: DefaultStyle.main2_700
+        text: row.modelData.name + "  ·  " + row.modelData.extension
+        Accessible.name: qsTr("Select team member %1, extension %2").arg(row.modelData.name).arg(row.modelData.extension)
+        onClicked: mainItem.chosen(row.modelData.address, row.modelData.name)
+        contentItem: Text {
+            text: row.text
+            textFormat: Text.PlainText
+            color: DefaultStyle.grey_1000
             font.pixelSize: Typography.p1.pixelSize
             elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
         }
-        MouseArea {
-            id: mouseArea
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: mainItem.chosen(row.modelData.address, row.modelData.name)
+        background: Rectangle {
+            radius: Utils.getSizeWithScreenRatio(6)
+            color: row.hovered || row.activeFocus ? DefaultStyle.grey_200 : DefaultStyle.grey_100
         }
     }
 }

@@ -5,25 +5,26 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // Picks several people by address: the chosen addresses with a remove button
-// each, above a search bar, the matching team members and the contact list.
-// A contact or team member chosen below is added once.
+// each, above a search bar, the matching team members and the contact list
+// (the user's own address left out). A contact or team member chosen below is
+// added once; choosing a selected contact in the list again removes it.
 FocusScope {
     id: mainItem
 
     property color searchBarColor: DefaultStyle.grey_100
     property color searchBarBorderColor: "transparent"
-    property string placeholderText: ""
-    property var selectedParticipants: []
+    //: "Find contacts"
+    property string placeholderText: qsTr("search_bar_search_contacts_placeholder")
+    property alias selectedParticipants: contactList.selectedContacts
     readonly property int selectedParticipantsCount: selectedParticipants.length
-    property alias contacts: contactList.contacts
     property alias teamMembers: teamResults.members
 
     function addParticipant(address) {
-        if (address && !selectedParticipants.includes(address))
-            selectedParticipants = selectedParticipants.concat([address])
+        if (address)
+            contactList.addContactToSelection(address)
     }
     function removeParticipant(address) {
-        selectedParticipants = selectedParticipants.filter(selected => selected !== address)
+        contactList.removeSelectedContactByAddress(address)
     }
 
     ColumnLayout {
@@ -74,9 +75,11 @@ FocusScope {
             objectName: "participantSearchBar"
             focus: mainItem.selectedParticipantsCount === 0
             Layout.fillWidth: true
+            Layout.topMargin: Utils.getSizeWithScreenRatio(6)
+            Layout.rightMargin: Utils.getSizeWithScreenRatio(28)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
             color: mainItem.searchBarColor
-            borderColor: mainItem.searchBarColor
+            borderColor: mainItem.searchBarBorderColor
             placeholderText: mainItem.placeholderText
             KeyNavigation.down: contactList
         }
@@ -84,19 +87,39 @@ FocusScope {
         TeamSearchResults {
             id: teamResults
             searchText: searchBar.text
+            excludedAddresses: mainItem.selectedParticipants
             onChosen: (address, name) => mainItem.addParticipant(address)
         }
 
-        AllContactListView {
-            id: contactList
-            objectName: "participantContactList"
-            focus: mainItem.selectedParticipantsCount > 0
+        ColumnLayout {
+            id: content
             Layout.fillWidth: true
             Layout.fillHeight: true
-            showContactMenu: false
-            searchBarText: searchBar.text
-            KeyNavigation.up: searchBar
-            onContactSelected: contact => mainItem.addParticipant(contact && contact.core ? contact.core.defaultAddress : "")
+            spacing: Utils.getSizeWithScreenRatio(15)
+
+            Text {
+                objectName: "emptyText"
+                visible: !contactList.loading && contactList.count === 0
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Utils.getSizeWithScreenRatio(137)
+                //: "No result found…" / "No contact for the moment"
+                text: searchBar.text.length > 0 ? qsTr("list_filter_no_result_found") : qsTr("contact_list_empty")
+                font.pixelSize: Typography.h4.pixelSize
+                font.weight: Typography.h4.weight
+            }
+            AllContactListView {
+                id: contactList
+                objectName: "participantContactList"
+                focus: mainItem.selectedParticipantsCount > 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                itemsRightMargin: Utils.getSizeWithScreenRatio(28)
+                showContactMenu: false
+                showMe: false
+                multiSelectionEnabled: true
+                searchBarText: searchBar.text
+                KeyNavigation.up: searchBar
+            }
         }
     }
 }

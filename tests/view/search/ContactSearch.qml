@@ -1,0 +1,141 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The creation forms and the participant picker list the contacts of the local
+// address book through the contact search, filtered by the search bar.
+TestCase {
+    id: testCase
+    name: "ContactSearch"
+    visible: true
+    width: 800
+    height: 700
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: formComponent
+        CreationFormLayout {
+            width: 600
+            height: 600
+            startGroupButtonText: "Group call"
+        }
+    }
+    Component {
+        id: pickerComponent
+        AddParticipantsForm {
+            width: 600
+            height: 600
+        }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function child(item, name) {
+        const found = findChild(item, name)
+        verify(found, name)
+        return found
+    }
+    function names(section) {
+        const out = []
+        for (let i = 0; i < section.model.count; ++i)
+            out.push(section.model.getAt(i).core.fullName)
+        return out
+    }
+    function typeSearch(searchBar, text) {
+        searchBar.clearText()
+        // The window may not be active yet when the first test starts.
+        tryVerify(() => {
+            searchBar.forceActiveFocus()
+            return searchBar.hasActiveFocus
+        })
+        for (let i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    // Every contact with an empty search bar; the typed text narrows the list;
+    // a click and Enter both pass the contact on to the form's signal.
+    function test_searchFiltersAndChoiceReachesForm() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        compare(names(contacts), ["Alice Martin", "Bob Stone", "Carla Alvarez"])
+
+        typeSearch(form.searchBar, "al")
+        tryCompare(list, "searchText", "al", 5000)
+        tryVerify(() => !list.loading && contacts.count === 2, 10000)
+        compare(names(contacts), ["Alice Martin", "Carla Alvarez"])
+
+        typeSearch(form.searchBar, "stone")
+        tryVerify(() => !list.loading && contacts.count === 1, 10000)
+        compare(names(contacts), ["Bob Stone"])
+
+        const spy = createTemporaryObject(spyComponent, testCase, { target: form, signalName: "contactClicked" })
+        waitForRendering(contacts)
+        const row = contacts.itemAtIndex(0)
+        mouseClick(row)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0].core.defaultAddress, "sip:bob@127.0.0.1")
+        contacts.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(spy.count, 2)
+        compare(spy.signalArguments[1][0].core.fullName, "Bob Stone")
+
+        // A text nobody matches leaves no stored contact listed.
+        typeSearch(form.searchBar, "zzz")
+        tryVerify(() => !list.loading && contacts.count === 0, 10000)
+    }
+
+    // Down from the group button enters the contacts, Up from the first contact goes back to it.
+    function test_keyboardThroughContacts() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        const button = child(form, "groupCreationButton")
+        tryVerify(() => {
+            button.forceActiveFocus()
+            return button.activeFocus
+        })
+        keyClick(Qt.Key_Down)
+        verify(contacts.activeFocus)
+        compare(contacts.currentIndex, 0)
+        keyClick(Qt.Key_Down)
+        compare(contacts.currentIndex, 1)
+        keyClick(Qt.Key_Up)
+        compare(contacts.currentIndex, 0)
+        keyClick(Qt.Key_Up)
+        verify(button.activeFocus)
+    }
+
+    // The picker adds a chosen contact once, removes it when it is chosen again and says when nothing matches.
+    function test_pickerSelectsFromSearch() {
+        const picker = createTemporaryObject(pickerComponent, testCase)
+        const list = child(picker, "participantContactList")
+        const contacts = child(list, "contactsList")
+        verify(!list.showMe)
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        typeSearch(child(picker, "participantSearchBar"), "carla")
+        tryVerify(() => !list.loading && contacts.count === 1, 10000)
+        waitForRendering(contacts)
+        mouseClick(contacts.itemAtIndex(0))
+        compare(picker.selectedParticipants, ["sip:carla@127.0.0.1"])
+        compare(picker.selectedParticipantsCount, 1)
+        mouseClick(contacts.itemAtIndex(0))
+        compare(picker.selectedParticipantsCount, 0)
+
+        // Nothing found: the picker says so instead of an empty list.
+        const empty = child(picker, "emptyText")
+        verify(!empty.visible)
+        typeSearch(child(picker, "participantSearchBar"), "zzz")
+        tryVerify(() => !list.loading && list.count === 0, 10000)
+        verify(empty.visible)
+        compare(empty.text, "No result found…")
+    }
+}

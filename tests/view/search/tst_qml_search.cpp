@@ -1,0 +1,63 @@
+// The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core run by
+// CoreModel on its own thread with a few contacts in its local address book, and the documents loaded as in tst_qml.
+#include "../ViewTestSupport.hpp"
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountGui.hpp"
+#include "accounts/AccountProxy.hpp"
+#include "contacts/ContactsTestSupport.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+// Its one document.
+#undef QUICK_TEST_SOURCE_DIR
+#define QUICK_TEST_SOURCE_DIR BREVANE_QML_SEARCH_FILE
+
+class Setup : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable() {
+        ViewTestSupport::registerTypes();
+        qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
+        qmlRegisterType<AccountGui>("Talvio", 1, 0, "AccountGui");
+        qmlRegisterUncreatableType<AccountCore>("Talvio", 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
+        if (!mDir.isValid() || !mSip.start(mDir)) qFatal("The SIP core did not start");
+        QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
+        mSip.run([this]() {
+            auto core = mSip.model()->getCore();
+            auto list = ToolModel::getAppFriendList();
+            const char *contacts[][2] = {{"Alice Martin", "sip:alice@127.0.0.1"},
+                                         {"Bob Stone", "sip:bob@127.0.0.1"},
+                                         {"Carla Alvarez", "sip:carla@127.0.0.1"}};
+            for (const auto &contact : contacts) {
+                auto f = core->createFriend();
+                f->setName(contact[0]);
+                f->setAddress(talvio::Address::parse(contact[1]));
+                list->addFriend(f);
+            }
+        });
+        // The core announces a new friend list with its friends a moment later, and search lists take announced
+        // friends in: the tests start once that is over, so that every search sees the contacts alike.
+        while (announced.wait(1500)) {
+        }
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { ViewTestSupport::prepareEngine(engine); }
+    void cleanupTestCase() {
+        if (!mSip.stop()) qWarning("The SIP core thread did not end");
+    }
+
+private:
+    QTemporaryDir mDir;
+    contactstest::SipCoreThread mSip;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml_search, Setup)
+
+#include "tst_qml_search.moc"
