@@ -1,0 +1,169 @@
+// A real call between the program's SIP core (on its own thread) and a peer SIP core on 127.0.0.1, driven through
+// the calls window as the user drives it: the incoming card answers, the hold tile holds and resumes, the dial pad
+// sends a tone the peer receives, and the card's end button hangs up. No document may warn meanwhile.
+#include "ViewTestSupport.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
+#include "calls/CallList.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/PeerCore.hpp"
+#include "common/SipCoreThread.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+namespace {
+// Records the digits that reach a call of the peer.
+class DtmfRecorder : public talvio::CallListener {
+public:
+    void onDtmfReceived(const std::shared_ptr<talvio::Call> &, int dtmf) override { digits.append(QChar(dtmf)); }
+    QString digits;
+};
+} // namespace
+
+class CallsWindowCallTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    coretest::PeerCore mPeerCore;
+    int mCorePort = 0;
+    QSharedPointer<CallList> mList;
+
+    // The visible item under the root, in the order of the scene, with that name.
+    static QQuickItem *visibleItem(QQuickItem *root, const QString &name) {
+        if (!root->isVisible()) return nullptr;
+        if (root->objectName() == name) return root;
+        for (auto child : root->childItems())
+            if (auto found = visibleItem(child, name)) return found;
+        return nullptr;
+    }
+
+    // The visible item of the window with that name, once there is one.
+    static QQuickItem *item(QQuickWindow *window, const char *name) {
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    found = visibleItem(window->contentItem(), QString::fromLatin1(name));
+                    return found != nullptr;
+                },
+                5000);
+        return found;
+    }
+
+    // A click in the middle of the item, as the user's.
+    static void click(QQuickWindow *window, QQuickItem *target) {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ViewTestSupport::registerTypes();
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        mSip.run([&]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
+        QVERIFY(mPeerCore.start(mDir));
+        mList = CallList::create();
+    }
+
+    void cleanupTestCase() {
+        mList.reset();
+        mPeerCore.stop();
+        QVERIFY(mSip.stop());
+    }
+
+    void answerHoldDtmfHangUp() {
+        QQmlEngine engine;
+        ViewTestSupport::prepareEngine(&engine);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        QVERIFY(app);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+
+        // The peer calls; the list makes the ringing call current and the window shows it.
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        QVERIFY(peerCall);
+        auto recorder = std::make_shared<DtmfRecorder>();
+        peerCall->addListener(recorder);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        auto core = mList->getCurrentCallCore();
+        std::unique_ptr<CallGui> call(mList->getCurrentCall());
+        QJSEngine::setObjectOwnership(call.get(), QJSEngine::CppOwnership);
+
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        std::unique_ptr<QObject> root(
+                component.createWithInitialProperties({{QStringLiteral("call"), QVariant::fromValue(call.get())}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // The incoming card: the caller's name, answer and decline.
+        auto status = item(window, "statusLabel");
+        QVERIFY(status);
+        QCOMPARE(status->property("text").toString(), QStringLiteral("INCOMING CALL"));
+        QCOMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Bob Peer"));
+        QVERIFY(item(window, "cardDeclineButton"));
+        auto answer = item(window, "cardAnswerButton");
+        QVERIFY(answer);
+        click(window, answer);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY(!answer->isVisible());
+
+        // Hold, then resume, from the same tile; the peer sees both.
+        auto hold = item(window, "holdTile");
+        QVERIFY(hold);
+        click(window, hold);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Resume"));
+        click(window, hold);
+        QTRY_VERIFY_WITH_TIMEOUT(!core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
+
+        // The dial pad's "5" reaches the peer as a tone; no second call is placed.
+        click(window, item(window, "keypadTile"));
+        auto pad = item(window, "dialerNumPad");
+        QVERIFY(pad);
+        QVERIFY(QMetaObject::invokeMethod(pad, "keypadKeyPressedAtIndex", Q_ARG(QVariant, 4)));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->digits, QStringLiteral("5"), 5000);
+        QCOMPARE(mList->getCount(), 1);
+        click(window, item(window, "keypadTile"));
+
+        // The card's end button hangs up on both sides.
+        auto end = item(window, "cardEndCallButton");
+        QVERIFY(end);
+        click(window, end);
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_VERIFY(!mList->getHaveCall());
+        QTest::qWait(200);
+
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+};
+
+QTEST_MAIN(CallsWindowCallTest)
+
+#include "tst_calls_window_call.moc"
