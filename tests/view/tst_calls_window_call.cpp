@@ -3,7 +3,6 @@
 // sends a tone the peer receives, and the card's end button hangs up. No document may warn meanwhile.
 #include "ViewTestSupport.hpp"
 #include "calls/CallCore.hpp"
-#include "calls/CallGui.hpp"
 #include "calls/CallList.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
@@ -102,16 +101,15 @@ private Q_SLOTS:
         peerCall->addListener(recorder);
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
         auto core = mList->getCurrentCallCore();
-        std::unique_ptr<CallGui> call(mList->getCurrentCall());
-        QJSEngine::setObjectOwnership(call.get(), QJSEngine::CppOwnership);
 
+        // Created without a call, as the application creates it, the window takes the list's current call.
         QQmlComponent component(&engine,
                                 QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
-        std::unique_ptr<QObject> root(
-                component.createWithInitialProperties({{QStringLiteral("call"), QVariant::fromValue(call.get())}}));
+        std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 

@@ -98,7 +98,7 @@ AbstractWindow {
     function activeCallForControl() {
         if (call && !isTerminalCallState(callState))
             return call
-        return callsModel.currentCall ? callsModel.currentCall : (call || null)
+        return coreOf(callsModel.currentCall) ? callsModel.currentCall : (call || null)
     }
     function resizeForCallMode() {
         if (!audioOnlyCall)
@@ -335,7 +335,11 @@ AbstractWindow {
             middleItemStackView.replace(inCallItem)
         }
     }
-    Component.onCompleted: Qt.callLater(refreshZohoMatch)
+    // A window opened without a call shows the list's current one.
+    Component.onCompleted: {
+        followCurrentCall()
+        Qt.callLater(refreshZohoMatch)
+    }
 
     Connections {
         target: mainWindow.callCore
@@ -587,6 +591,8 @@ AbstractWindow {
                         Text {
                             objectName: "partyName"
                             Layout.fillWidth: true
+                            // The lines keep the card's width, not their text's, when the text changes.
+                            width: parent.width
                             text: surface.partyName
                             color: mainWindow.callForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(26)
@@ -598,6 +604,7 @@ AbstractWindow {
                         Text {
                             objectName: "partyNumber"
                             Layout.fillWidth: true
+                            width: parent.width
                             text: surface.partyNumber
                             color: mainWindow.callSecondaryForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(17)
@@ -608,6 +615,7 @@ AbstractWindow {
                         Text {
                             objectName: "elapsedTime"
                             Layout.fillWidth: true
+                            width: parent.width
                             text: mainWindow.callCore ? UtilsCpp.formatElapsedTime(mainWindow.callCore.duration || 0) : ""
                             color: "#8f969e"
                             font.pixelSize: Utils.getSizeWithScreenRatio(14)
