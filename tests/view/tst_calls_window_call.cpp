@@ -47,15 +47,25 @@ class CallsWindowCallTest : public QObject {
         return nullptr;
     }
 
+    // The texts shown under the item.
+    static QStringList texts(QQuickItem *root) {
+        QStringList found;
+        if (root->metaObject()->indexOfProperty("text") >= 0 && root->isVisible())
+            found << root->property("text").toString();
+        for (auto child : root->childItems())
+            found << texts(child);
+        return found;
+    }
+
     // The visible item of the window with that name, once there is one.
-    static QQuickItem *item(QQuickWindow *window, const char *name) {
+    static QQuickItem *item(QQuickWindow *window, const char *name, int timeout = 5000) {
         QQuickItem *found = nullptr;
         (void)QTest::qWaitFor(
                 [&]() {
                     found = visibleItem(window->contentItem(), QString::fromLatin1(name));
                     return found != nullptr;
                 },
-                5000);
+                timeout);
         return found;
     }
 
@@ -125,6 +135,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
         QTRY_VERIFY(!answer->isVisible());
+
+        // The call list panel shows the list's one call by its name; nothing to merge.
+        click(window, item(window, "callsTile"));
+        auto pauseRow = item(window, "callListPauseButton");
+        QVERIFY(pauseRow);
+        QVERIFY(texts(pauseRow->parentItem()).contains(QStringLiteral("Ongoing Bob Peer")));
+        QVERIFY(!item(window, "mergeCallsButton", 0));
+        item(window, "rightPanel")->setVisible(false);
 
         // Hold, then resume, from the same tile; the peer sees both.
         auto hold = item(window, "holdTile");
