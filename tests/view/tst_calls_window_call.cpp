@@ -1,6 +1,7 @@
 // A real call between the program's SIP core (on its own thread) and a peer SIP core on 127.0.0.1, driven through
 // the calls window as the user drives it: the incoming card answers, the hold tile holds and resumes, the dial pad
-// sends a tone the peer receives, and the card's end button hangs up. No document may warn meanwhile.
+// sends a tone the peer receives, the add-call panel places and ends a second call, and the card's end button hangs up.
+// No document may warn meanwhile.
 #include "ViewTestSupport.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
@@ -55,6 +56,15 @@ class CallsWindowCallTest : public QObject {
         for (auto child : root->childItems())
             found << texts(child);
         return found;
+    }
+
+    // The visible item under the root whose text is that one.
+    static QQuickItem *withText(QQuickItem *root, const QString &text) {
+        if (!root->isVisible()) return nullptr;
+        if (root->property("text").toString() == text) return root;
+        for (auto child : root->childItems())
+            if (auto found = withText(child, text)) return found;
+        return nullptr;
     }
 
     // The visible item of the window with that name, once there is one.
@@ -164,6 +174,34 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(recorder->digits, QStringLiteral("5"), 5000);
         QCOMPARE(mList->getCount(), 1);
         click(window, item(window, "keypadTile"));
+
+        // A second call from the add-call panel holds the caller and rings the peer again; the panel then follows
+        // the call list's session, and its "End Second Call" ends that call and leaves the caller held.
+        click(window, item(window, "addCallTile"));
+        auto keypad = item(window, "addCallKeypad");
+        QVERIFY(keypad);
+        QTRY_VERIFY(keypad->property("callAvailable").toBool());
+        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+        QVERIFY(destination);
+        destination->setProperty("text", QStringLiteral("sip:carol@127.0.0.1:%1").arg(mPeerCore.port()));
+        QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
+        auto secondPeer = mPeerCore.incoming();
+        QVERIFY(secondPeer);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QCOMPARE(secondPeer->accept(), 0);
+        auto panel = item(window, "addCallPanel");
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                texts(panel).contains(QStringLiteral("Second caller connected. Original caller is on hold.")), 8000);
+        QVERIFY(!keypad->isVisible());
+        auto endSecond = withText(panel, QStringLiteral("End Second Call"));
+        QVERIFY(endSecond);
+        click(window, endSecond);
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
+        QCOMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
+        item(window, "rightPanel")->setVisible(false);
 
         // The card's end button hangs up on both sides.
         auto end = item(window, "cardEndCallButton");
