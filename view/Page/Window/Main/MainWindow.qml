@@ -154,7 +154,8 @@ AbstractWindow {
             mainWindow.initStackViewItem()
         }
         function onInitializedChanged() {
-            mainWindow.initStackViewItem(true)
+            if (accountProxyLoader.item.isInitialized)
+                Qt.callLater(mainWindow.initStackViewItem, true)
         }
     }
 
