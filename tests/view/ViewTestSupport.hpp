@@ -1,9 +1,11 @@
 #pragma once
 
+#include "accounts/AccountProxy.hpp"
 #include "app/Constants.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
 #include "calls/CallGui.hpp"
+#include "calls/CallProxy.hpp"
 #include "chat/ChatGui.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/FriendCore.hpp"
@@ -64,10 +66,10 @@ class TestApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(double screenRatio MEMBER mScreenRatio NOTIFY screenRatioChanged)
     Q_PROPERTY(int screenRatioCalls MEMBER mScreenRatioCalls NOTIFY screenRatioChanged)
-    // The SIP core's state and the account list as the windows read them; set by the tests.
+    // The SIP core's state and the call list as the windows read them; set by the tests.
     Q_PROPERTY(bool coreStarted MEMBER mCoreStarted NOTIFY coreStartedChanged)
     Q_PROPERTY(int coreGlobalState MEMBER mCoreGlobalState NOTIFY coreGlobalStateChanged)
-    Q_PROPERTY(QObject *accounts MEMBER mAccounts NOTIFY accountsChanged)
+    Q_PROPERTY(QObject *calls MEMBER mCalls NOTIFY callsChanged)
 public:
     using QObject::QObject;
     Q_INVOKABLE void setScreenRatio(float ratio) {
@@ -79,14 +81,14 @@ Q_SIGNALS:
     void screenRatioChanged();
     void coreStartedChanged();
     void coreGlobalStateChanged();
-    void accountsChanged();
+    void callsChanged();
 
 private:
     double mScreenRatio = 1.0;
     int mScreenRatioCalls = 0;
     bool mCoreStarted = false;
     int mCoreGlobalState = 0;
-    QObject *mAccounts = nullptr;
+    QObject *mCalls = nullptr;
 };
 
 namespace ViewTestSupport {
@@ -98,6 +100,8 @@ inline void registerTypes() {
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
     qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
     qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
+    qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
+    qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
     qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");

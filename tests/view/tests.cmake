@@ -4,14 +4,14 @@
 brevane_add_test(tst_qml
   SOURCES ${TEST_DIR}/tst_qml.cpp ${TEST_DIR}/ViewTestSupport.hpp
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_bridge brevane_data)
+  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}")
 
 # The controls test window, loaded like the program loads its documents; a warning fails it.
 brevane_add_test(tst_controls_window
   SOURCES ${TEST_DIR}/tst_controls_window.cpp ${TEST_DIR}/ViewTestSupport.hpp
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-  LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_bridge brevane_data)
+  LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
 # Once more on a virtual X server with OpenGL, where the effects run their shaders.
 find_program(BREVANE_XVFB_RUN xvfb-run)
 add_test(NAME tst_controls_window_opengl
@@ -33,3 +33,9 @@ target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_
                                                   BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
 # The accounts snippet lists the account list of the SIP core.
 target_link_libraries(tst_qml_search PRIVATE brevane_accounts)
+# A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
+brevane_add_test(tst_calls_window_call
+  SOURCES ${TEST_DIR}/tst_calls_window_call.cpp ${TEST_DIR}/ViewTestSupport.hpp
+          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
+  LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  TIMEOUT 120)

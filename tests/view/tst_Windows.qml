@@ -34,8 +34,10 @@ TestCase {
 
     Component {
         id: accountsComponent
+        // The account proxy's state as the window reads it.
         QtObject {
-            property int count: 0
+            property bool isInitialized: true
+            property bool haveAccount: false
         }
     }
     Component {
@@ -52,11 +54,9 @@ TestCase {
     // The splash until the core is on, then the page the accounts call for;
     // navigation asked before the core is on does nothing.
     function test_mainWindowPages() {
-        var accounts = accountsComponent.createObject(testCase)
-        AppCpp.accounts = accounts
         AppCpp.coreStarted = false
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
-        var window = component.createObject(null)
+        var window = component.createObject(null, { "accountProxyComponent": accountsComponent })
         window.show()
         verify(findChild(window.contentItem, "splashScreen") !== null)
         window.openMainPage(true)
@@ -65,11 +65,12 @@ TestCase {
         AppCpp.coreStarted = true
         tryCompare(window, "currentPageName", "loginPage")
         tryVerify(function () { return findChild(window.contentItem, "splashScreen") === null })
+        var accounts = window.accountProxy
         // Signing in is not interrupted by a password request.
         var callback = callbackComponent.createObject(testCase)
         compare(window.reauthenticateAccount("alice", "127.0.0.1", callback), false)
         // An account appears: the main page, then a sign-in popup on demand.
-        accounts.count = 1
+        accounts.haveAccount = true
         tryCompare(window, "currentPageName", "mainPage")
         var mainPage = window.stackView.currentItem
         window.openMainPage(true)
@@ -82,13 +83,12 @@ TestCase {
         window.authenticationDialog.close()
         tryCompare(window, "authenticationPopupOpened", false)
         // The last account removed: back to the sign-in.
-        accounts.count = 0
+        accounts.haveAccount = false
         tryCompare(window, "currentPageName", "loginPage")
         // A core restart brings the splash back.
         AppCpp.coreStarted = false
         tryVerify(function () { return findChild(window.contentItem, "splashScreen") !== null })
         compare(window.stackView, null)
         window.destroy()
-        AppCpp.accounts = null
     }
 }

@@ -54,22 +54,11 @@ AbstractWindow {
                                                          ? videoCameraButton : audioMicrophoneButton
     property Item lastButtonInBottomTab: startingCall ? (Utils.getLastFocusableItemInItem(controlCallButtons) || null) : endCallButton
 
-    // The application's calls as the window sees them. Stands in for the call
-    // list proxy: the window's own call is the current one, and a second call,
-    // merging and the session are refused with a message.
-    property QtObject callsModel: QtObject {
+    // The application's calls: the list's current call, whether any call is
+    // live, and the call session (second call, attended transfer, merging).
+    property CallProxy callsModel: CallProxy {
         objectName: "callsModel"
-        readonly property var sourceModel: typeof AppCpp !== "undefined" && AppCpp && AppCpp.calls ? AppCpp.calls : null
-        property var currentCall: mainWindow.call || null
-        readonly property bool haveCall: !!sourceModel && !!sourceModel.haveCall
-        readonly property int count: sourceModel && sourceModel.count !== undefined ? sourceModel.count : (mainWindow.call ? 1 : 0)
-        property var callSession: ({ "active": false, "mode": "", "message": "" })
-        property bool haveNonAdminMeeting: false
-        signal lAddCall(string destination)
-        signal lCancelSecondCall
-        signal lMergeAll
-        onLAddCall: mainWindow.showInformationPopup(qsTr("Call controls"), qsTr("A second call cannot be placed from this window yet."), false)
-        onLMergeAll: mainWindow.showInformationPopup(qsTr("info_popup_error_title"), qsTr("info_popup_merge_calls_failed_message"), false)
+        sourceModel: typeof AppCpp !== "undefined" && AppCpp && AppCpp.calls ? AppCpp.calls : null
     }
 
     signal keyPressedOnDialer(var event)
@@ -83,6 +72,13 @@ AbstractWindow {
     }
     function coreOf(aCall) {
         return aCall && aCall.core ? aCall.core : null
+    }
+    // Shows the call list's current call, unless it is already the shown one
+    // (each handle on a call is a new object; the call is its core).
+    function followCurrentCall() {
+        var current = callsModel.currentCall
+        if (current && coreOf(current) !== callCore)
+            call = current
     }
     // Sends a request signal of a call; an action the call cannot serve says so.
     function requestOnCall(aCall, name, args) {
@@ -102,7 +98,7 @@ AbstractWindow {
     function activeCallForControl() {
         if (call && !isTerminalCallState(callState))
             return call
-        return callsModel.currentCall ? callsModel.currentCall : (call || null)
+        return coreOf(callsModel.currentCall) ? callsModel.currentCall : (call || null)
     }
     function resizeForCallMode() {
         if (!audioOnlyCall)
@@ -175,8 +171,7 @@ AbstractWindow {
         } else {
             if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
                 middleItemStackView.replace(inCallItem)
-            if (callsModel.currentCall !== mainWindow.call)
-                mainWindow.call = callsModel.currentCall
+            followCurrentCall()
         }
     }
     function hideEndedCall(endedCore) {
@@ -207,8 +202,8 @@ AbstractWindow {
     function cancelJoinConference() {
         if (!callsModel.haveCall)
             UtilsCpp.closeCallsWindow()
-        else if (callsModel.currentCall !== mainWindow.call)
-            mainWindow.call = callsModel.currentCall
+        else
+            followCurrentCall()
         middleItemStackView.replace(inCallItem)
     }
     function cancelAfterJoin() {
@@ -340,7 +335,11 @@ AbstractWindow {
             middleItemStackView.replace(inCallItem)
         }
     }
-    Component.onCompleted: Qt.callLater(refreshZohoMatch)
+    // A window opened without a call shows the list's current one.
+    Component.onCompleted: {
+        followCurrentCall()
+        Qt.callLater(refreshZohoMatch)
+    }
 
     Connections {
         target: mainWindow.callCore
@@ -369,8 +368,7 @@ AbstractWindow {
         target: mainWindow.callsModel
         ignoreUnknownSignals: true
         function onCurrentCallChanged() {
-            if (mainWindow.callsModel.currentCall && mainWindow.callsModel.currentCall !== mainWindow.call)
-                mainWindow.call = mainWindow.callsModel.currentCall
+            mainWindow.followCurrentCall()
         }
         function onHaveCallChanged() {
             if (!mainWindow.callsModel.haveCall)
@@ -593,6 +591,8 @@ AbstractWindow {
                         Text {
                             objectName: "partyName"
                             Layout.fillWidth: true
+                            // The lines keep the card's width, not their text's, when the text changes.
+                            width: parent.width
                             text: surface.partyName
                             color: mainWindow.callForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(26)
@@ -604,6 +604,7 @@ AbstractWindow {
                         Text {
                             objectName: "partyNumber"
                             Layout.fillWidth: true
+                            width: parent.width
                             text: surface.partyNumber
                             color: mainWindow.callSecondaryForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(17)
@@ -614,6 +615,7 @@ AbstractWindow {
                         Text {
                             objectName: "elapsedTime"
                             Layout.fillWidth: true
+                            width: parent.width
                             text: mainWindow.callCore ? UtilsCpp.formatElapsedTime(mainWindow.callCore.duration || 0) : ""
                             color: "#8f969e"
                             font.pixelSize: Utils.getSizeWithScreenRatio(14)
@@ -884,18 +886,19 @@ AbstractWindow {
             contentItem: ColumnLayout {
                 spacing: Utils.getSizeWithScreenRatio(12)
                 Repeater {
-                    model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel.sourceModel : []
+                    model: mainWindow.callsModel
                     delegate: RowLayout {
                         id: otherCall
                         required property var modelData
-                        readonly property int otherState: modelData && modelData.state !== undefined ? modelData.state : TalvioEnums.CallState.Idle
+                        readonly property var otherCore: modelData && modelData.core ? modelData.core : null
+                        readonly property int otherState: otherCore ? otherCore.state : TalvioEnums.CallState.Idle
                         Layout.fillWidth: true
-                        visible: modelData !== mainWindow.callCore && (otherState === TalvioEnums.CallState.StreamsRunning
+                        visible: !!otherCore && otherCore !== mainWindow.callCore && (otherState === TalvioEnums.CallState.StreamsRunning
                                                                        || otherState === TalvioEnums.CallState.Paused
                                                                        || otherState === TalvioEnums.CallState.PausedByRemote)
                         Text {
                             Layout.fillWidth: true
-                            text: otherCall.modelData && otherCall.modelData.remoteName ? otherCall.modelData.remoteName : ""
+                            text: otherCall.otherCore ? otherCall.otherCore.remoteName : ""
                             color: DefaultStyle.main2_900
                             font.pixelSize: Typography.p1.pixelSize
                             elide: Text.ElideRight
@@ -904,7 +907,7 @@ AbstractWindow {
                             objectName: "transferToCallButton"
                             style: ButtonStyle.main
                             text: qsTr("Transfer")
-                            onClicked: transferPanel.transferToCall(otherCall.modelData)
+                            onClicked: transferPanel.transferToCall(otherCall.otherCore)
                         }
                     }
                 }
@@ -1035,12 +1038,13 @@ AbstractWindow {
             }
             Component.onDestruction: if (mergeButton) mergeButton.destroy()
             Repeater {
-                model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel.sourceModel : (mainWindow.call ? [mainWindow.callCore] : [])
+                model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel : (mainWindow.call ? [mainWindow.call] : [])
                 delegate: RowLayout {
                     id: callRow
                     required property var modelData
-                    readonly property var rowCall: ({ "core": modelData })
-                    readonly property string name: modelData && modelData.remoteName ? modelData.remoteName : ""
+                    readonly property var rowCall: modelData
+                    readonly property var rowCore: modelData && modelData.core ? modelData.core : null
+                    readonly property string name: rowCore && rowCore.remoteName ? rowCore.remoteName : ""
                     Layout.fillWidth: true
                     Layout.margins: Utils.getSizeWithScreenRatio(16)
                     spacing: Utils.getSizeWithScreenRatio(10)
@@ -1051,7 +1055,7 @@ AbstractWindow {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: callRow.modelData && callRow.modelData.paused ? qsTr("paused_call_or_meeting").arg(callRow.name)
+                        text: callRow.rowCore && callRow.rowCore.paused ? qsTr("paused_call_or_meeting").arg(callRow.name)
                                                                             : qsTr("ongoing_call_or_meeting").arg(callRow.name)
                         color: DefaultStyle.main2_900
                         font.pixelSize: Typography.p1.pixelSize
@@ -1060,8 +1064,8 @@ AbstractWindow {
                     RoundButton {
                         objectName: "callListPauseButton"
                         style: ButtonStyle.noBackground
-                        icon.source: callRow.modelData && callRow.modelData.paused ? AppIcons.play : AppIcons.phonePause
-                        onClicked: mainWindow.requestOnCall(callRow.rowCall, "lSetPaused", [!(callRow.modelData && callRow.modelData.paused)])
+                        icon.source: callRow.rowCore && callRow.rowCore.paused ? AppIcons.play : AppIcons.phonePause
+                        onClicked: mainWindow.requestOnCall(callRow.rowCall, "lSetPaused", [!(callRow.rowCore && callRow.rowCore.paused)])
                     }
                     RoundButton {
                         objectName: "callListEndButton"
@@ -1453,7 +1457,7 @@ AbstractWindow {
                         Accessible.name: ToolTip.text
                         // Parking acts on the call this window shows.
                         function park(slot) {
-                            if (mainWindow.callsModel.currentCall !== mainWindow.call && mainWindow.call)
+                            if (mainWindow.call && mainWindow.coreOf(mainWindow.callsModel.currentCall) !== mainWindow.callCore)
                                 mainWindow.callsModel.currentCall = mainWindow.call
                             parking.parkCurrentCall(slot)
                             close()

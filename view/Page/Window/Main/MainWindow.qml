@@ -136,17 +136,27 @@ AbstractWindow {
     }
 
     // The state of the accounts: whether any exists, once they have been read.
+    // Made once the SIP core is on; accounts read after the first page, or the
+    // last one removed, choose the page again.
+    property Component accountProxyComponent: Component {
+        AccountProxy {}
+    }
     Loader {
         id: accountProxyLoader
         active: mainWindow.coreStarted
-        sourceComponent: QtObject {
-            readonly property var accounts: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.accounts : null
-            readonly property bool isInitialized: true
-            readonly property bool haveAccount: !!accounts && accounts.count > 0
-            // Accounts read after the first page, or the last one removed, choose the page again.
-            onHaveAccountChanged: mainWindow.initStackViewItem()
-        }
+        sourceComponent: mainWindow.accountProxyComponent
         onLoaded: Qt.callLater(mainWindow.initStackViewItem, true)
+    }
+    Connections {
+        target: accountProxyLoader.item
+        ignoreUnknownSignals: true
+        function onHaveAccountChanged() {
+            mainWindow.initStackViewItem()
+        }
+        function onInitializedChanged() {
+            if (accountProxyLoader.item.isInitialized)
+                Qt.callLater(mainWindow.initStackViewItem, true)
+        }
     }
 
     Loader {

@@ -1,0 +1,223 @@
+// A real call between the program's SIP core (on its own thread) and a peer SIP core on 127.0.0.1, driven through
+// the calls window as the user drives it: the incoming card answers, the hold tile holds and resumes, the dial pad
+// sends a tone the peer receives, the add-call panel places and ends a second call, and the card's end button hangs up.
+// No document may warn meanwhile.
+#include "ViewTestSupport.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallList.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/PeerCore.hpp"
+#include "common/SipCoreThread.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+namespace {
+// Records the digits that reach a call of the peer.
+class DtmfRecorder : public talvio::CallListener {
+public:
+    void onDtmfReceived(const std::shared_ptr<talvio::Call> &, int dtmf) override { digits.append(QChar(dtmf)); }
+    QString digits;
+};
+} // namespace
+
+class CallsWindowCallTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    coretest::PeerCore mPeerCore;
+    int mCorePort = 0;
+    QSharedPointer<CallList> mList;
+
+    // The visible item under the root, in the order of the scene, with that name.
+    static QQuickItem *visibleItem(QQuickItem *root, const QString &name) {
+        if (!root->isVisible()) return nullptr;
+        if (root->objectName() == name) return root;
+        for (auto child : root->childItems())
+            if (auto found = visibleItem(child, name)) return found;
+        return nullptr;
+    }
+
+    // The texts shown under the item.
+    static QStringList texts(QQuickItem *root) {
+        QStringList found;
+        if (root->metaObject()->indexOfProperty("text") >= 0 && root->isVisible())
+            found << root->property("text").toString();
+        for (auto child : root->childItems())
+            found << texts(child);
+        return found;
+    }
+
+    // The visible item under the root whose text is that one.
+    static QQuickItem *withText(QQuickItem *root, const QString &text) {
+        if (!root->isVisible()) return nullptr;
+        if (root->property("text").toString() == text) return root;
+        for (auto child : root->childItems())
+            if (auto found = withText(child, text)) return found;
+        return nullptr;
+    }
+
+    // The visible item of the window with that name, once there is one.
+    static QQuickItem *item(QQuickWindow *window, const char *name, int timeout = 5000) {
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    found = visibleItem(window->contentItem(), QString::fromLatin1(name));
+                    return found != nullptr;
+                },
+                timeout);
+        return found;
+    }
+
+    // A click in the middle of the item, as the user's.
+    static void click(QQuickWindow *window, QQuickItem *target) {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ViewTestSupport::registerTypes();
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        mSip.run([&]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
+        QVERIFY(mPeerCore.start(mDir));
+        mList = CallList::create();
+    }
+
+    void cleanupTestCase() {
+        mList.reset();
+        mPeerCore.stop();
+        QVERIFY(mSip.stop());
+    }
+
+    void answerHoldDtmfHangUp() {
+        QQmlEngine engine;
+        ViewTestSupport::prepareEngine(&engine);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        QVERIFY(app);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+
+        // The peer calls; the list makes the ringing call current and the window shows it.
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        QVERIFY(peerCall);
+        auto recorder = std::make_shared<DtmfRecorder>();
+        peerCall->addListener(recorder);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        auto core = mList->getCurrentCallCore();
+
+        // Created without a call, as the application creates it, the window takes the list's current call.
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // The incoming card: the caller's name, answer and decline.
+        auto status = item(window, "statusLabel");
+        QVERIFY(status);
+        QCOMPARE(status->property("text").toString(), QStringLiteral("INCOMING CALL"));
+        QCOMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Bob Peer"));
+        QVERIFY(item(window, "cardDeclineButton"));
+        auto answer = item(window, "cardAnswerButton");
+        QVERIFY(answer);
+        click(window, answer);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_VERIFY(!answer->isVisible());
+
+        // The call list panel shows the list's one call by its name; nothing to merge.
+        click(window, item(window, "callsTile"));
+        auto pauseRow = item(window, "callListPauseButton");
+        QVERIFY(pauseRow);
+        QVERIFY(texts(pauseRow->parentItem()).contains(QStringLiteral("Ongoing Bob Peer")));
+        QVERIFY(!item(window, "mergeCallsButton", 0));
+        item(window, "rightPanel")->setVisible(false);
+
+        // Hold, then resume, from the same tile; the peer sees both.
+        auto hold = item(window, "holdTile");
+        QVERIFY(hold);
+        click(window, hold);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Resume"));
+        click(window, hold);
+        QTRY_VERIFY_WITH_TIMEOUT(!core->getPaused(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTRY_COMPARE(hold->property("actionText").toString(), QStringLiteral("Hold"));
+
+        // The dial pad's "5" reaches the peer as a tone; no second call is placed.
+        click(window, item(window, "keypadTile"));
+        auto pad = item(window, "dialerNumPad");
+        QVERIFY(pad);
+        QVERIFY(QMetaObject::invokeMethod(pad, "keypadKeyPressedAtIndex", Q_ARG(QVariant, 4)));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->digits, QStringLiteral("5"), 5000);
+        QCOMPARE(mList->getCount(), 1);
+        click(window, item(window, "keypadTile"));
+
+        // A second call from the add-call panel holds the caller and rings the peer again; the panel then follows
+        // the call list's session, and its "End Second Call" ends that call and leaves the caller held.
+        click(window, item(window, "addCallTile"));
+        auto keypad = item(window, "addCallKeypad");
+        QVERIFY(keypad);
+        QTRY_VERIFY(keypad->property("callAvailable").toBool());
+        auto destination = visibleItem(keypad, QStringLiteral("callKeypadDestination"));
+        QVERIFY(destination);
+        destination->setProperty("text", QStringLiteral("sip:carol@127.0.0.1:%1").arg(mPeerCore.port()));
+        QVERIFY(QMetaObject::invokeMethod(keypad, "submit"));
+        auto secondPeer = mPeerCore.incoming();
+        QVERIFY(secondPeer);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::PausedByRemote, 8000);
+        QCOMPARE(secondPeer->accept(), 0);
+        auto panel = item(window, "addCallPanel");
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                texts(panel).contains(QStringLiteral("Second caller connected. Original caller is on hold.")), 8000);
+        QVERIFY(!keypad->isVisible());
+        auto endSecond = withText(panel, QStringLiteral("End Second Call"));
+        QVERIFY(endSecond);
+        click(window, endSecond);
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::Released, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
+        QCOMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
+        item(window, "rightPanel")->setVisible(false);
+
+        // The card's end button hangs up on both sides.
+        auto end = item(window, "cardEndCallButton");
+        QVERIFY(end);
+        click(window, end);
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTRY_VERIFY(!mList->getHaveCall());
+        QTest::qWait(200);
+
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+};
+
+QTEST_MAIN(CallsWindowCallTest)
+
+#include "tst_calls_window_call.moc"
