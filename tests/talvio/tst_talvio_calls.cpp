@@ -265,10 +265,10 @@ void TalvioCallsTest::acceptMediaDtmfAndTerminate() {
     }));
     QVERIFY(mRecA->saw(Call::State::Connected));
     QCOMPARE(mA->getCurrentCall(), call);
-    // G.711 negotiated and RTP flowing both ways.
+    // opus (the first codec of both) negotiated and RTP flowing both ways.
     QVERIFY(call->getCurrentParams()->getUsedAudioPayloadType());
     QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()),
-             QStringLiteral("PCMU"));
+             QStringLiteral("opus"));
     QVERIFY(iterateUntil({mA, mB}, [&] {
         return call->getAudioStats()->getPacketsReceived() > 10 && incoming->getAudioStats()->getPacketsReceived() > 10;
     }));

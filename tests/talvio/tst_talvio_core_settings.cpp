@@ -1,5 +1,5 @@
 // Media and file settings of the core kept in its configuration (read back by a new core from the same file), and
-// the echo canceller calibration that cannot run yet reported as failed during iterate.
+// the echo canceller calibration on a device that cannot be opened reported as failed during iterate.
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -59,6 +59,12 @@ void TalvioCoreSettingsTest::keptInConfiguration() {
 }
 
 void TalvioCoreSettingsTest::calibrationReportsFailure() {
+    // The output device writes into a folder that does not exist.
+    QFile rc(mDir.filePath("talviorc-calibration"));
+    QVERIFY(rc.open(QIODevice::WriteOnly));
+    rc.write("[sound]\nfile_playback_device=/nonexistent-folder/out.wav\n"
+             "playback_dev_id=File: /nonexistent-folder/out.wav\n");
+    rc.close();
     auto core = Factory::get()->createCore(mDir.filePath("talviorc-calibration").toStdString(), "", nullptr);
     auto recorder = std::make_shared<CalibrationRecorder>();
     core->addListener(recorder);

@@ -94,14 +94,24 @@ public:
     bool getMicrophoneMuted() const;
     void setSpeakerMuted(bool muted);
     bool getSpeakerMuted() const;
-    /// Linear gains of the call's capture and playback (1.0 unchanged; negative values refused). Kept with the call;
-    /// sound devices in calls come later, so they change nothing heard yet (core_media_settings.cc).
+    /// Linear gains of the call's capture and playback (1.0 unchanged; negative values refused), applied to what
+    /// is sent and what is played (core_media_settings.cc).
     void setMicrophoneVolumeGain(float gain);
     float getMicrophoneVolumeGain() const;
     void setSpeakerVolumeGain(float gain);
     float getSpeakerVolumeGain() const;
-    /// Level of the captured sound in dB; -120.0 (silence) while calls have no capture device.
+    /// The sound devices of this call: its own once set, else the core's current ones. Setting one moves the running
+    /// call's sound to it at once; a device the core does not list, or without the capability, is refused.
+    std::shared_ptr<AudioDevice> getInputAudioDevice() const;
+    std::shared_ptr<AudioDevice> getOutputAudioDevice() const;
+    void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    /// Level of the captured sound in dBFS (the last 20 ms sent); -120.0 for silence or before the media runs.
     float getRecordVolume() const;
+    /// Records both directions of the running call, mixed, into the parameters' record file (Matroska audio for a
+    /// ".mkv" or ".mka" name, WAV otherwise). Returns 0, or -1 without a file or a running call.
+    int startRecording();
+    int stopRecording();
 
     void addListener(const std::shared_ptr<CallListener> &listener);
     void removeListener(const std::shared_ptr<CallListener> &listener);

@@ -2,6 +2,7 @@
 
 #include "talvio/types.hh"
 
+#include <algorithm>
 #include <string>
 
 namespace talvio {
@@ -15,9 +16,25 @@ public:
     Type getType() const { return mType; }
     float getDownloadBandwidth() const { return mDownload; }
     float getUploadBandwidth() const { return mUpload; }
-    float getSenderLossRate() const { return 0; }
-    float getReceiverLossRate() const { return 0; }
-    float getJitterBufferSizeMs() const { return 0; }
+    /// Percent of our packets lost on the way to the peer (from its RTCP receiver reports).
+    float getSenderLossRate() const { return mSenderLoss; }
+    /// Percent of the peer's packets lost on the way to us.
+    float getReceiverLossRate() const { return mReceiverLoss; }
+    /// The delay the jitter buffer holds.
+    float getJitterBufferSizeMs() const { return mJitterBuffer; }
+    /// Interarrival jitter of what we receive and of what we send (as the peer reports it), in ms.
+    float getReceiverInterarrivalJitter() const { return mReceiverJitter; }
+    float getSenderInterarrivalJitter() const { return mSenderJitter; }
+    /// Round trip time from the RTCP reports in seconds; -1 until one came back.
+    float getRoundTripDelay() const { return mRoundTrip < 0 ? -1.0f : mRoundTrip / 1000.0f; }
+    /// Packets of the peer never received, and those received too late to be played.
+    long long getCumulativePacketsLost() const { return mLost; }
+    unsigned long long getLatePacketsCumulativeNumber() const { return mLate; }
+    /// The codec in use ("" before the media runs).
+    std::string getCodec() const { return mCodec; }
+    /// Estimated listening quality from 1 (bad) to 5 (excellent): the ITU-T G.107 rating of the loss, jitter
+    /// buffer and one-way delay, as a mean opinion score.
+    float getQuality() const;
     /// RTP packets received and sent on the stream.
     unsigned long long getPacketsReceived() const { return mReceived; }
     unsigned long long getPacketsSent() const { return mSent; }
@@ -32,6 +49,18 @@ public:
         mReceived = received;
         mSent = sent;
     }
+    void setReception(float receiverLoss, float senderLoss, float receiverJitter, float senderJitter, float roundTripMs,
+                      float jitterBufferMs, long long lost, unsigned long long late) {
+        mReceiverLoss = receiverLoss;
+        mSenderLoss = senderLoss;
+        mReceiverJitter = receiverJitter;
+        mSenderJitter = senderJitter;
+        mRoundTrip = roundTripMs;
+        mJitterBuffer = jitterBufferMs;
+        mLost = lost;
+        mLate = late;
+    }
+    void setCodec(const std::string &codec) { mCodec = codec; }
     void setBandwidths(float download, float upload) {
         mDownload = download;
         mUpload = upload;
@@ -43,6 +72,23 @@ private:
     unsigned long long mSent = 0;
     float mDownload = 0;
     float mUpload = 0;
+    float mReceiverLoss = 0, mSenderLoss = 0, mReceiverJitter = 0, mSenderJitter = 0;
+    float mRoundTrip = -1, mJitterBuffer = 0;
+    long long mLost = 0;
+    unsigned long long mLate = 0;
+    std::string mCodec;
 };
+
+inline float CallStats::getQuality() const {
+    // ITU-T G.107 (simplified): delay and loss impairments off the default rating, then the mean opinion score.
+    const float oneWay = (mRoundTrip > 0 ? mRoundTrip / 2 : 0) + mJitterBuffer + 20;
+    float delay = 0.024f * oneWay;
+    if (oneWay > 177.3f) delay += 0.11f * (oneWay - 177.3f);
+    const float loss = std::max(mReceiverLoss, mSenderLoss);
+    const float equipment = 95.0f * loss / (loss + 10.0f); // robust codec with concealment
+    const float r = std::clamp(93.2f - delay - equipment, 0.0f, 100.0f);
+    const float mos = 1.0f + 0.035f * r + 7e-6f * r * (r - 60.0f) * (100.0f - r);
+    return std::clamp(mos, 1.0f, 5.0f);
+}
 
 } // namespace talvio

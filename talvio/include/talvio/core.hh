@@ -131,8 +131,8 @@ public:
     std::shared_ptr<Conference> createConferenceWithParams(const std::shared_ptr<const ConferenceParams> &params);
     /// The meeting known for the address; meetings are not kept yet: null.
     std::shared_ptr<ConferenceInfo> findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const;
-    /// Plays a DTMF tone on this device for the duration in ms. Local tones need sound output, which is not built:
-    /// logs it and returns -1 (0 would mean the tone is playing).
+    /// Plays the DTMF tone of the digit (0-9, *, #, A-D) for the duration in ms on the current output device (a
+    /// tone playing is replaced). Returns 0, or -1 for another character or a device that cannot be opened.
     int playDtmf(char dtmf, int durationMs);
     /// Whether end-to-end chat keys (LIME X3DH) are in use: never yet.
     bool limeX3DhEnabled() const { return false; }
@@ -220,8 +220,9 @@ public:
     bool echoCancellationEnabled() const;
     /// The echo delay found by the last calibration in ms ("[sound] ec_delay"), -1 when never calibrated.
     int getEchoCancellationCalibration() const;
-    /// Calibration needs sound devices in calls, which come later: returns -1, logs it, and the listeners get
-    /// onEcCalibrationResult(Failed, -1) during iterate.
+    /// Measures the echo delay of the current output and input devices (beeps played and listened for, about 2 s):
+    /// returns 0 and reports InProgress, then Done with the delay in ms (kept in "[sound] ec_delay"), DoneNoEcho or
+    /// Failed during iterate; -1 and Failed when the devices cannot be opened.
     int startEchoCancellerCalibration();
     /// Tones played on call events ("[sound] tone_indications", default on).
     void enableCallToneIndications(bool enable);

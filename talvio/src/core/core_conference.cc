@@ -1,8 +1,12 @@
-// Conferences and local tones: entry points that report, until their parts are built, that they are not available.
+// Conferences (reported as not available until their part is built) and local DTMF tones.
+#include "core/core_private.hh"
+#include "features/media/media_private.hh"
+#include "media/tone_player.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/core.hh"
 #include "talvio/logging.hh"
 
+#include <cctype>
 #include <string>
 
 namespace talvio {
@@ -20,9 +24,18 @@ Core::findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri
 }
 
 int Core::playDtmf(char dtmf, int durationMs) {
-    log::message(std::string("Tones: DTMF '") + dtmf + "' (" + std::to_string(durationMs) +
-                 " ms) not played: local tones need sound output, which is not available in this build");
-    return -1;
+    ToneSpec tone;
+    if (!dtmfTone(static_cast<char>(std::toupper(static_cast<unsigned char>(dtmf))), durationMs, tone)) {
+        log::warning(std::string("Tones: no DTMF tone for '") + dtmf + "'");
+        return -1;
+    }
+    if (!d->tones) d->tones = std::make_shared<TonePlayer>();
+    const std::string card = currentPlaybackCard(*this);
+    if (!d->tones->play(card, tone)) {
+        log::warning("Tones: the playback device " + card + " cannot be opened");
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace talvio

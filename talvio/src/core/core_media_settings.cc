@@ -3,6 +3,9 @@
 
 #include "core/core_private.hh"
 #include "features/calls/call_private.hh"
+#include "features/media/media_private.hh"
+#include "media/audio_session.hh"
+#include "media/echo_calibrator.hh"
 #include "talvio/call.hh"
 #include "talvio/conference.hh"
 #include "talvio/config.hh"
@@ -19,11 +22,40 @@ bool Core::echoCancellationEnabled() const { return d->config->getInt("sound", "
 int Core::getEchoCancellationCalibration() const { return d->config->getInt("sound", "ec_delay", -1); }
 
 int Core::startEchoCancellerCalibration() {
-    log::warning("Core: echo canceller calibration needs sound devices in calls, which are not available yet");
+    auto calibrator = std::make_shared<EchoCalibrator>();
+    const std::string playback = currentPlaybackCard(*this), capture = currentCaptureCard(*this);
+    if (!calibrator->start(playback, capture, d->wakeup.waker())) {
+        log::warning("Core: echo canceller calibration: " + playback + " or " + capture + " cannot be opened");
+        d->notify([](CoreListener &l, const std::shared_ptr<Core> &core) {
+            l.onEcCalibrationResult(core, EcCalibratorStatus::Failed, -1);
+        });
+        return -1;
+    }
     d->notify([](CoreListener &l, const std::shared_ptr<Core> &core) {
-        l.onEcCalibrationResult(core, EcCalibratorStatus::Failed, -1);
+        l.onEcCalibrationResult(core, EcCalibratorStatus::InProgress, -1);
     });
-    return -1;
+    // The result is reported during iterate once the calibrator's thread is done; a measured delay is kept.
+    Core::Private *core = d.get();
+    auto &media = mediaRegistry(*d);
+    std::lock_guard lock(media.mutex);
+    media.pollers.push_back([core, calibrator]() {
+        const auto result = calibrator->result();
+        if (result == EchoCalibrator::Result::Running) return true;
+        const int delay = calibrator->delayMs();
+        const auto status = result == EchoCalibrator::Result::Done     ? EcCalibratorStatus::Done
+                            : result == EchoCalibrator::Result::NoEcho ? EcCalibratorStatus::DoneNoEcho
+                                                                       : EcCalibratorStatus::Failed;
+        if (status == EcCalibratorStatus::Done) core->config->setInt("sound", "ec_delay", delay);
+        log::message("Core: echo canceller calibration " +
+                     (status == EcCalibratorStatus::Done         ? "found a delay of " + std::to_string(delay) + " ms"
+                      : status == EcCalibratorStatus::DoneNoEcho ? std::string("heard no echo")
+                                                                 : std::string("failed")));
+        core->notify([status, delay](CoreListener &l, const std::shared_ptr<Core> &c) {
+            l.onEcCalibrationResult(c, status, delay);
+        });
+        return false;
+    });
+    return 0;
 }
 
 void Core::enableCallToneIndications(bool enable) { d->config->setInt("sound", "tone_indications", enable ? 1 : 0); }
@@ -72,13 +104,17 @@ std::shared_ptr<ConferenceInfo> Factory::createConferenceInfoFromIcalendarConten
 }
 
 void Call::setMicrophoneVolumeGain(float gain) {
-    if (gain >= 0.0f) d->microphoneGain = gain;
+    if (gain < 0.0f) return;
+    d->microphoneGain = gain;
+    if (d->rtp) d->rtp->setMicrophoneGain(gain);
 }
 float Call::getMicrophoneVolumeGain() const { return d->microphoneGain; }
 void Call::setSpeakerVolumeGain(float gain) {
-    if (gain >= 0.0f) d->speakerGain = gain;
+    if (gain < 0.0f) return;
+    d->speakerGain = gain;
+    if (d->rtp) d->rtp->setSpeakerGain(gain);
 }
 float Call::getSpeakerVolumeGain() const { return d->speakerGain; }
-float Call::getRecordVolume() const { return -120.0f; }
+float Call::getRecordVolume() const { return d->rtp && d->rtp->running() ? d->rtp->captureLevel() : -120.0f; }
 
 } // namespace talvio

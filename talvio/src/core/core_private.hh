@@ -34,6 +34,7 @@ struct PayloadTypes;
 struct EventChannel;
 struct EventChannels;
 struct Registrations;
+class TonePlayer;
 struct CallRegistry;
 struct FriendStore;
 struct ChatEngine;
@@ -168,6 +169,7 @@ public:
 
     // --- calls (call.cc) ------------------------------------------------------------------------------------
     std::shared_ptr<CallRegistry> callRegistry;
+    std::shared_ptr<TonePlayer> tones; // local tones: DTMF (Core::playDtmf), call progress (call.cc)
 
     // --- media files, media library, video devices (media_player.cc, sx_graph.cc, video_device.cc) -----------
     std::shared_ptr<MediaRegistry> media;

@@ -5,12 +5,12 @@ namespace talvio {
 
 const std::vector<Codec> &audioCodecs() {
     static const std::vector<Codec> table = {
-            {96, "opus", 48000, 2, "useinbandfec=1", "Opus interactive speech and audio codec", true, true, false},
-            {9, "G722", 8000, 1, "", "ITU-T G.722 wideband codec", true, true, false},
+            {96, "opus", 48000, 2, "useinbandfec=1", "Opus interactive speech and audio codec", true, true, true},
+            {9, "G722", 8000, 1, "", "ITU-T G.722 wideband codec", true, true, true},
             {0, "PCMU", 8000, 1, "", "ITU-T G.711 mu-law codec", true, true, true},
             {8, "PCMA", 8000, 1, "", "ITU-T G.711 A-law codec", true, true, true},
-            {3, "GSM", 8000, 1, "", "GSM 06.10 full-rate codec", true, false, false},
-            {101, "telephone-event", 48000, 1, "0-15", "Telephone events (RFC 4733)", true, true, false},
+            {3, "GSM", 8000, 1, "", "GSM 06.10 full-rate codec", true, false, true},
+            {101, "telephone-event", 48000, 1, "0-15", "Telephone events (RFC 4733)", true, true, true},
             {102, "telephone-event", 8000, 1, "0-15", "Telephone events (RFC 4733)", true, true, true},
     };
     return table;

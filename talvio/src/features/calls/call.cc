@@ -1,13 +1,18 @@
 #include "base/text.hh"
 #include "base/uri_user.hh"
 #include "features/calls/call_private.hh"
+#include "features/media/media_private.hh"
+#include "media/audio_codec.hh"
+#include "media/audio_session.hh"
 #include "media/codecs.hh"
-#include "media/rtp_session.hh"
+#include "media/srtp_context.hh"
+#include "media/tone_player.hh"
 #include "sip/routes.hh"
 #include "sip/sdp.hh"
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/audio_device.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/logging.hh"
 #include "talvio/payload_type.hh"
@@ -80,32 +85,75 @@ std::list<std::shared_ptr<PayloadType>> offeredPayloadTypes(Core &core) {
     return out;
 }
 
-// The payload numbers of the audio line the media layer carries, as chosen from the peer's description: the first
-// audio codec of its list and its telephone events (-1 when none).
+// The formats of the audio line the media layer carries, as chosen from the peer's description: the first audio
+// codec of its list we have enabled, and its telephone events (at the codec's clock rate when the peer has those).
 struct Negotiated {
     int payload = -1;
     int events = -1;
+    const SdpFormat *audio = nullptr;
+    const SdpFormat *eventFormat = nullptr;
 };
 
 Negotiated negotiate(const SdpMedia &audio, const std::list<std::shared_ptr<PayloadType>> &offered) {
     Negotiated out;
+    auto enabled = [&](const Codec &codec) {
+        return std::any_of(offered.begin(), offered.end(), [&](const auto &pt) {
+            return toLower(pt->getMimeType()) == toLower(codec.mime) && pt->getClockRate() == codec.rate;
+        });
+    };
     for (const auto &format : audio.formats) {
         const Codec *codec = findAudioCodec(format.encoding, format.rate);
-        if (!codec || !codec->streamable) continue;
-        const bool enabled = std::any_of(offered.begin(), offered.end(), [&](const auto &pt) {
-            return toLower(pt->getMimeType()) == toLower(codec->mime) && pt->getClockRate() == codec->rate;
-        });
-        if (!enabled) continue;
-        if (toLower(codec->mime) == "telephone-event") {
-            if (out.events < 0) out.events = format.payload;
-        } else if (out.payload < 0) {
-            out.payload = format.payload;
-        }
+        if (!codec || !codec->streamable || !enabled(*codec) || toLower(codec->mime) == "telephone-event") continue;
+        out.payload = format.payload;
+        out.audio = &format;
+        break;
     }
+    for (const auto &format : audio.formats) {
+        const Codec *codec = findAudioCodec(format.encoding, format.rate);
+        if (!codec || !codec->streamable || !enabled(*codec) || toLower(codec->mime) != "telephone-event") continue;
+        if (!out.eventFormat || (out.audio && format.rate == out.audio->rate && out.eventFormat->rate != format.rate))
+            out.eventFormat = &format;
+    }
+    if (out.eventFormat) out.events = out.eventFormat->payload;
     return out;
 }
 
-// Why the peer's offer cannot be taken ("" when it can): unreadable, no connection address, no audio codec we carry.
+// One SDES crypto line (RFC 4568): tag, suite and the inline key (base64 of key and salt).
+struct CryptoLine {
+    std::string tag;
+    std::string suite;
+    std::string key;
+};
+
+// The first crypto line of the media line that this build can use: a suite of ours with one inline key and no
+// master key identifier.
+bool usableCrypto(const SdpMedia &media, CryptoLine &out) {
+    for (const auto &[name, value] : media.attributes) {
+        if (toLower(name) != "crypto") continue;
+        std::istringstream in(value);
+        CryptoLine line;
+        std::string keyParams;
+        if (!(in >> line.tag >> line.suite >> keyParams) || !srtpSuiteSupported(line.suite)) continue;
+        if (keyParams.rfind("inline:", 0) != 0 || keyParams.find(';') != std::string::npos) continue;
+        std::string key = keyParams.substr(7);
+        const auto bar = key.find('|');
+        if (bar != std::string::npos) {
+            // A lifetime may follow; a master key identifier ("1:4") cannot be used.
+            if (key.find(':', bar) != std::string::npos) continue;
+            key.resize(bar);
+        }
+        if (key.empty()) continue;
+        line.key = key;
+        out = line;
+        return true;
+    }
+    return false;
+}
+
+bool secureProfile(const std::string &proto) { return proto.find("SAVP") != std::string::npos; }
+
+// Why the peer's offer cannot be taken ("" when it can): unreadable, no connection address, no audio codec we carry,
+// a protection we do not have or none when the core requires it.
 std::string offerProblem(Core &core, const std::string &sdp) {
     SessionDescription description;
     std::string reason;
@@ -113,6 +161,11 @@ std::string offerProblem(Core &core, const std::string &sdp) {
     const SdpMedia *audio = description.audio();
     if (audio->rejected()) return "no audio stream";
     if (negotiate(*audio, offeredPayloadTypes(core)).payload < 0) return "no common audio codec";
+    if (audio->proto.find("TLS") != std::string::npos) return "DTLS-SRTP is not available";
+    CryptoLine crypto;
+    const bool haveCrypto = usableCrypto(*audio, crypto);
+    if (secureProfile(audio->proto) && !haveCrypto) return "no usable SRTP crypto suite";
+    if (core.isMediaEncryptionMandatory() && !haveCrypto) return "media encryption is mandatory";
     return {};
 }
 
@@ -244,6 +297,14 @@ std::string Call::Private::offerSdp(bool hold) {
             audio.formats.push_back({pt->getNumber(), pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()),
                                      pt->getChannels() > 1 ? std::to_string(pt->getChannels()) : std::string(),
                                      pt->getRecvFmtp()});
+    // SDES keys: required (RTP/SAVP) when encryption is mandatory, else offered beside plain RTP for the peers that
+    // take them.
+    if (srtpWanted()) {
+        if (srtpMandatory()) audio.proto = "RTP/SAVP";
+        int tag = 1;
+        for (const auto &suite : srtpSuites())
+            audio.attributes.emplace_back("crypto", std::to_string(tag++) + " " + suite + " inline:" + srtpKey(suite));
+    }
     description.media.push_back(audio);
     return printSdp(description);
 }
@@ -255,6 +316,7 @@ void Call::Private::setState(State newState, const std::string &message) {
     if (!call || !cd) return;
     log::message("Call to/from " + (remote ? remote->asStringUriOnly() : std::string("?")) + ": state " +
                  std::to_string(static_cast<int>(newState)) + " " + message);
+    playTones(newState);
     cd->post([call, newState, message](const std::shared_ptr<Core> &) {
         std::list<std::shared_ptr<CallListener>> current;
         {
@@ -280,7 +342,8 @@ void Call::Private::finish() {
         log->setDuration(static_cast<int>(
                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - connectedAt)
                         .count()));
-        log->setQuality(audioStats->getPacketsReceived() > 0 ? 4.0f : -1.0f);
+        refreshStats();
+        log->setQuality(audioStats->getPacketsReceived() > 0 ? audioStats->getQuality() : -1.0f);
     } else if (dir == Dir::Incoming) {
         log->setStatus(declinedHere ? Call::Status::Declined : Call::Status::Missed);
     } else {
@@ -307,7 +370,7 @@ void Call::Private::finish() {
 int Call::Private::rtpPort() const { return rtp ? rtp->localPort() : 0; }
 
 bool Call::Private::openMedia() {
-    rtp = std::make_shared<RtpSession>();
+    rtp = std::make_shared<AudioSession>();
     if (cd) rtp->setWaker(cd->wakeup.waker());
     if (!rtp->open(localIp)) {
         log::error("Call: cannot bind an RTP port on " + localIp);
@@ -338,37 +401,184 @@ bool Call::Private::startMedia() {
     const std::string address = description.connectionOf(audio);
     log::debug("Call: media to " + address + ":" + std::to_string(audio.port) + " payload " +
                std::to_string(sendPayload) + " events " + std::to_string(eventPayload) + "\n" + sdpForLog(remoteSdp));
-    if (sendPayload < 0 || audio.port == 0) {
+    if (sendPayload < 0 || audio.port == 0 || !chosen.audio) {
         log::warning("Call: no common audio codec; no media");
         mediaProblem = "no common audio codec";
         return false;
     }
+    StreamSettings settings;
+    settings.remoteIp = address;
+    settings.remotePort = static_cast<int>(audio.port);
+    for (const auto &[name, value] : audio.attributes)
+        if (toLower(name) == "rtcp") settings.remoteRtcpPort = std::atoi(value.c_str()); // "<port> [IN IP4 addr]"
+    settings.payload = sendPayload;
+    settings.codec = chosen.audio->encoding;
+    settings.clockRate = static_cast<int>(chosen.audio->rate);
+    settings.peerFmtp = chosen.audio->fmtp;
+    settings.eventPayload = eventPayload;
+    settings.eventClockRate = chosen.eventFormat ? static_cast<int>(chosen.eventFormat->rate) : 8000;
+    CryptoLine crypto;
+    if (usableCrypto(audio, crypto)) {
+        settings.srtpSuite = crypto.suite;
+        settings.srtpSendKey = srtpKey(crypto.suite);
+        settings.srtpReceiveKey = crypto.key;
+    } else if (srtpMandatory() || secureProfile(audio.proto)) {
+        log::warning("Call: the peer's description has no usable SRTP keys; media encryption is mandatory");
+        mediaProblem = "media encryption is mandatory";
+        return false;
+    }
+    settings.captureCard = captureCard();
+    settings.playbackCard = playbackCard();
+    settings.echoCancellation = c->echoCancellationEnabled();
+    remoteDirection = audio.direction;
+    settings.sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
+    settings.receiving = !holding && audio.direction != "sendonly" && audio.direction != "inactive";
+    rtp->setMicrophoneMuted(micMuted);
+    rtp->setSpeakerMuted(speakerMuted);
+    rtp->setMicrophoneGain(microphoneGain);
+    rtp->setSpeakerGain(speakerGain);
+    std::string error;
+    if (!rtp->start(settings, error)) {
+        log::warning("Call: the media stream cannot start: " + error);
+        mediaProblem = error;
+        return false;
+    }
     currentParams = params ? params->clone() : std::make_shared<CallParams>();
     for (const auto &pt : offered)
-        if (pt->getNumber() == sendPayload) currentParams->setUsedAudioPayloadType(pt);
-    remoteDirection = audio.direction;
-    const bool sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
-    rtp->setMuted(micMuted);
-    rtp->start(address, static_cast<int>(audio.port), sendPayload, eventPayload, sending);
+        if (toLower(pt->getMimeType()) == toLower(settings.codec) && pt->getClockRate() == settings.clockRate)
+            currentParams->setUsedAudioPayloadType(pt);
+    encrypted = !settings.srtpSuite.empty();
+    currentParams->setMediaEncryption(encrypted ? MediaEncryption::Srtp : MediaEncryption::None);
+    if (rtp->recording()) currentParams->setRecording(true);
+    if (encrypted != encryptionReported) {
+        encryptionReported = encrypted;
+        auto call = self.lock();
+        if (call && cd) {
+            const bool on = encrypted;
+            cd->post([call, on](const std::shared_ptr<Core> &) {
+                std::list<std::shared_ptr<CallListener>> current;
+                {
+                    std::lock_guard lock(call->priv()->listenersMutex);
+                    current = call->priv()->listeners;
+                }
+                for (const auto &l : current)
+                    l->onEncryptionChanged(call, on, "");
+            });
+            cd->notify([call, on](CoreListener &l, const std::shared_ptr<Core> &core) {
+                l.onCallEncryptionChanged(core, call, on, "");
+            });
+        }
+    }
     return true;
+}
+
+void Call::Private::playTones(State newState) {
+    auto c = core.lock();
+    if (!c || !cd) return;
+    auto tone = [&](const ToneSpec &spec) {
+        if (!cd->tones) cd->tones = std::make_shared<TonePlayer>();
+        if (!cd->tones->play(currentPlaybackCard(*c), spec)) log::warning("Call: the call tone cannot be played");
+    };
+    // The ringback of this call ends once the peer answers, sends its own sound or the call ends; its ringing once
+    // it is answered, declined or cancelled.
+    if ((playingRingback && newState != State::OutgoingRinging) || (ringing && newState != State::IncomingReceived)) {
+        playingRingback = ringing = false;
+        if (cd->tones) cd->tones->stop();
+    }
+    if (newState == State::IncomingReceived && c->getCalls().size() <= 1) {
+        // The ring tone ("[sound] local_ring") on the ringer device, else the current output device; a ring tone
+        // that cannot be read gives the ringback pattern.
+        std::string card = currentPlaybackCard(*c);
+        for (const auto &device : c->getExtendedAudioDevices())
+            if (device->getUseForRinging() && device->hasCapability(AudioDevice::Capabilities::CapabilityPlay))
+                card = device->getId();
+        if (!cd->tones) cd->tones = std::make_shared<TonePlayer>();
+        PcmData ring;
+        std::string error;
+        const std::string path = c->getRing();
+        const bool played = !path.empty() && readSoundFile(path, ring, error) ? cd->tones->loop(card, ring)
+                                                                              : cd->tones->play(card, ringbackTone());
+        if (played)
+            ringing = true;
+        else
+            log::warning("Call: the ring tone cannot be played on " + card);
+        return;
+    }
+    if (!c->callToneIndicationsEnabled()) return;
+    if (newState == State::OutgoingRinging) {
+        playingRingback = true;
+        tone(ringbackTone());
+    } else if (newState == State::Error && dir == Dir::Outgoing && reason == Reason::Busy) {
+        tone(busyTone());
+    } else if (newState == State::IncomingReceived) {
+        // Another call in progress: a short tone says this one is waiting.
+        for (const auto &other : c->getCalls())
+            if (other.get() != self.lock().get() && other->getState() != State::IncomingReceived) {
+                tone(callWaitingTone());
+                break;
+            }
+    }
+}
+
+void Call::Private::applyDevices() {
+    if (rtp && rtp->running()) rtp->setDevices(captureCard(), playbackCard());
+}
+
+std::string Call::Private::captureCard() const {
+    if (inputDevice) return inputDevice->getId();
+    auto c = core.lock();
+    return c ? currentCaptureCard(*c) : std::string("Null: Null");
+}
+
+std::string Call::Private::playbackCard() const {
+    if (outputDevice) return outputDevice->getId();
+    auto c = core.lock();
+    return c ? currentPlaybackCard(*c) : std::string("Null: Null");
+}
+
+std::string Call::Private::srtpKey(const std::string &suite) {
+    auto &key = srtpKeys[suite];
+    if (key.empty()) key = makeSrtpKey(suite);
+    return key;
+}
+
+bool Call::Private::srtpMandatory() const {
+    auto c = core.lock();
+    return c && c->isMediaEncryptionMandatory();
+}
+
+bool Call::Private::srtpWanted() const {
+    const MediaEncryption asked = params ? params->getMediaEncryption() : MediaEncryption::None;
+    if (asked == MediaEncryption::Zrtp || asked == MediaEncryption::Dtls)
+        log::warning(std::string("Call: ") + (asked == MediaEncryption::Zrtp ? "ZRTP" : "DTLS-SRTP") +
+                     " is not available; SRTP with SDES keys is offered instead");
+    return asked != MediaEncryption::None || srtpMandatory();
 }
 
 void Call::Private::stopMedia() {
     if (rtp) {
         refreshStats();
-        rtp->stop();
+        // The stream's thread ends by itself; it is joined during a later iterate once it has (never holding up the
+        // iterating thread while many calls end together).
+        rtp->requestStop();
+        if (cd) registry(*cd).stopping.push_back(rtp);
     }
 }
 
 void Call::Private::refreshStats() {
     if (!rtp) return;
-    audioStats->setCounts(rtp->packetsReceived(), rtp->packetsSent());
+    const StreamStatistics stats = rtp->statistics();
+    audioStats->setCounts(stats.packetsReceived, stats.packetsSent);
     const float seconds =
             connected ? std::max(1.0f,
                                  std::chrono::duration<float>(std::chrono::steady_clock::now() - connectedAt).count())
                       : 1.0f;
-    audioStats->setBandwidths(rtp->bytesReceived() * 8.0f / 1000.0f / seconds,
-                              rtp->bytesSent() * 8.0f / 1000.0f / seconds);
+    audioStats->setBandwidths(static_cast<float>(stats.bytesReceived) * 8.0f / 1000.0f / seconds,
+                              static_cast<float>(stats.bytesSent) * 8.0f / 1000.0f / seconds);
+    audioStats->setReception(stats.receiverLossRate, stats.senderLossRate, stats.jitterMs, stats.peerJitterMs,
+                             stats.roundTripMs, stats.jitterBufferMs, stats.packetsLost, stats.late);
+    if (currentParams && currentParams->getUsedAudioPayloadType())
+        audioStats->setCodec(currentParams->getUsedAudioPayloadType()->getMimeType());
 }
 
 bool Call::Private::rtpDtmfNegotiated() const { return rtp && rtp->running() && eventPayload >= 0; }
@@ -431,13 +641,24 @@ std::string Call::Private::answerSdp() {
         }
         SdpMedia audio;
         audio.port = static_cast<unsigned long>(rtpPort());
+        audio.proto = theirs.proto;
+        // The peer's protection is taken whenever it offers keys we can use: our key for its suite and tag.
+        if (CryptoLine crypto; usableCrypto(theirs, crypto))
+            audio.attributes.emplace_back("crypto",
+                                          crypto.tag + " " + crypto.suite + " inline:" + srtpKey(crypto.suite));
         const std::string &direction = theirs.direction;
         audio.direction = direction == "sendonly"   ? "recvonly"
                           : direction == "recvonly" ? (holding ? "inactive" : "sendonly")
                           : direction == "inactive" ? "inactive"
                                                     : (holding ? "sendonly" : "sendrecv");
-        for (const auto &format : theirs.formats)
-            if (format.payload == chosen.payload || format.payload == chosen.events) audio.formats.push_back(format);
+        for (const auto &format : theirs.formats) {
+            if (format.payload != chosen.payload && format.payload != chosen.events) continue;
+            audio.formats.push_back(format);
+            // What we take is ours to say (opus: in-band error correction), not a copy of what the peer takes.
+            if (format.payload == chosen.payload)
+                if (const Codec *codec = findAudioCodec(format.encoding, format.rate))
+                    audio.formats.back().fmtp = codec->fmtp;
+        }
         description.media.push_back(audio);
     }
     return printSdp(description);
@@ -471,8 +692,23 @@ void Call::Private::dtmfReceived(char digit) {
     cd->notify([call, value](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDtmfReceived(c, call, value); });
 }
 
+void callsAudioDevicesChanged(Core::Private &d) {
+    if (!d.callRegistry) return;
+    for (const auto &call : d.callRegistry->calls)
+        call->priv()->applyDevices();
+}
+
 void callsIterate(Core::Private &d) {
     if (!d.callRegistry) return;
+    auto &stopping = d.callRegistry->stopping;
+    for (auto it = stopping.begin(); it != stopping.end();) {
+        if (!(*it)->finished()) {
+            ++it;
+            continue;
+        }
+        (*it)->stop(); // its thread has ended: joined at once
+        it = stopping.erase(it);
+    }
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
         if (!p->rtp) continue;
@@ -486,7 +722,7 @@ void callsIterate(Core::Private &d) {
 
 Call::Call(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Call::~Call() {
-    if (d) d->stopMedia();
+    if (d && d->rtp) d->rtp->stop();
 }
 
 std::shared_ptr<Core> Call::getCore() const { return d->core.lock(); }
@@ -515,7 +751,8 @@ std::shared_ptr<const CallStats> Call::getAudioStats() const {
 std::shared_ptr<const CallStats> Call::getStats(int type) const { return type == 0 ? getAudioStats() : nullptr; }
 float Call::getCurrentQuality() const {
     d->refreshStats();
-    return d->connected && d->audioStats->getPacketsReceived() > 0 ? 4.0f : 0.0f;
+    if (!d->connected || d->audioStats->getPacketsReceived() == 0) return 0.0f;
+    return d->audioStats->getQuality();
 }
 
 int Call::accept() { return acceptWithParams(nullptr); }
@@ -594,10 +831,74 @@ int Call::sendDtmf(char dtmf) {
 
 void Call::setMicrophoneMuted(bool muted) {
     d->micMuted = muted;
-    if (d->rtp) d->rtp->setMuted(muted);
+    if (d->rtp) d->rtp->setMicrophoneMuted(muted);
 }
 bool Call::getMicrophoneMuted() const { return d->micMuted; }
-void Call::setSpeakerMuted(bool muted) { d->speakerMuted = muted; }
+void Call::setSpeakerMuted(bool muted) {
+    d->speakerMuted = muted;
+    if (d->rtp) d->rtp->setSpeakerMuted(muted);
+}
+
+namespace {
+// The core's device with the identifier and the capability, or null (logged).
+std::shared_ptr<AudioDevice> listedDevice(const std::shared_ptr<Core> &core, const std::shared_ptr<AudioDevice> &device,
+                                          AudioDevice::Capabilities capability) {
+    if (!core || !device) return nullptr;
+    for (const auto &listed : core->getExtendedAudioDevices())
+        if (listed->getId() == device->getId() && listed->hasCapability(capability)) return listed;
+    log::warning("Call: device " + device->getId() + " refused, the core lists no such device");
+    return nullptr;
+}
+} // namespace
+
+std::shared_ptr<AudioDevice> Call::getInputAudioDevice() const {
+    if (d->inputDevice) return d->inputDevice;
+    auto c = d->core.lock();
+    return c ? (c->getInputAudioDevice() ? c->getInputAudioDevice() : c->getDefaultInputAudioDevice()) : nullptr;
+}
+
+std::shared_ptr<AudioDevice> Call::getOutputAudioDevice() const {
+    if (d->outputDevice) return d->outputDevice;
+    auto c = d->core.lock();
+    return c ? (c->getOutputAudioDevice() ? c->getOutputAudioDevice() : c->getDefaultOutputAudioDevice()) : nullptr;
+}
+
+void Call::setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityRecord)) {
+        d->inputDevice = found;
+        d->applyDevices();
+    }
+}
+
+void Call::setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityPlay)) {
+        d->outputDevice = found;
+        d->applyDevices();
+    }
+}
+
+int Call::startRecording() {
+    const std::string path = d->params ? d->params->getRecordFile() : std::string();
+    if (path.empty() || !d->rtp || !d->rtp->running()) {
+        log::warning("Call: recording needs a record file in the call's parameters and a running call");
+        return -1;
+    }
+    const auto dot = path.rfind('.');
+    const std::string suffix = dot == std::string::npos ? std::string() : toLower(path.substr(dot + 1));
+    if (!d->rtp->startRecording(path, suffix == "mkv" || suffix == "mka")) {
+        log::warning("Call: the recording file cannot be written: " + path);
+        return -1;
+    }
+    if (d->currentParams) d->currentParams->setRecording(true);
+    return 0;
+}
+
+int Call::stopRecording() {
+    if (!d->rtp || !d->rtp->recording()) return -1;
+    d->rtp->stopRecording();
+    if (d->currentParams) d->currentParams->setRecording(false);
+    return 0;
+}
 bool Call::getSpeakerMuted() const { return d->speakerMuted; }
 
 void Call::addListener(const std::shared_ptr<CallListener> &listener) {
@@ -676,6 +977,10 @@ void callsStopping(Core::Private &d, Core *core) {
     calls = registry(d).calls;
     for (const auto &call : calls)
         call->priv()->finish();
+    for (const auto &stream : registry(d).stopping)
+        stream->stop();
+    registry(d).stopping.clear();
+    if (d.tones) d.tones->stop();
 }
 
 void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {

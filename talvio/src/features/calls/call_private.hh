@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,13 +18,14 @@
 
 namespace talvio {
 
-class RtpSession;
+class AudioSession;
 
 /// Calls and call logs of a core (Core::Private::callRegistry).
 struct CallRegistry {
     std::list<std::shared_ptr<Call>> calls;
-    std::list<std::shared_ptr<CallLog>> logs; // newest first
-    bool logsLoaded = false;                  // the stored logs are in logs (read at the first request)
+    std::list<std::shared_ptr<CallLog>> logs;          // newest first
+    bool logsLoaded = false;                           // the stored logs are in logs (read at the first request)
+    std::list<std::shared_ptr<AudioSession>> stopping; // streams of ended calls whose threads are ending
 };
 
 class Call::Private : public HandleOwner {
@@ -61,7 +63,29 @@ public:
     int failureStatus = 0;
     std::string localIp;
     std::string remoteSdp;
-    std::shared_ptr<RtpSession> rtp;
+    std::shared_ptr<AudioSession> rtp;
+    /// Our SRTP master keys (base64), one per suite, made at the first description that offers or answers it.
+    std::map<std::string, std::string> srtpKeys;
+    /// Whether the running stream is encrypted, as last reported to the listeners.
+    bool encryptionReported = false;
+    bool encrypted = false;
+    /// Our key for the suite (made when there is none yet).
+    std::string srtpKey(const std::string &suite);
+    /// SRTP wanted by the parameters or the core (SDES: the only kind this build has), and whether it is mandatory.
+    bool srtpWanted() const;
+    bool srtpMandatory() const;
+    /// The local sounds of the new state: the ring tone while this call rings here alone; ringback while the peer
+    /// rings, busy when it is busy, call waiting when this call comes in during another ("[sound]
+    /// tone_indications").
+    void playTones(State newState);
+    bool playingRingback = false;
+    bool ringing = false; // the ring tone of this incoming call is playing
+    /// The call's own devices (null: the core's current ones) and the identifiers in use.
+    std::shared_ptr<AudioDevice> inputDevice, outputDevice;
+    std::string captureCard() const;
+    std::string playbackCard() const;
+    /// Applies the call's devices to its stream (the core's or the call's devices changed).
+    void applyDevices();
     bool micMuted = false;
     bool speakerMuted = false;
 
@@ -103,6 +127,8 @@ public:
 void callsStarted(Core::Private &d);
 /// A new incoming INVITE (a handle nobody owns yet): the call that takes it, or a refusal.
 void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
+/// The core's capture or playback device changed: running calls move to it.
+void callsAudioDevicesChanged(Core::Private &d);
 /// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
 void callsIterate(Core::Private &d);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.

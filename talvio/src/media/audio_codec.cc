@@ -1,0 +1,297 @@
+#include "media/audio_codec.hh"
+#include "base/text.hh"
+
+#include <gsm/gsm.h>
+#include <opus/opus.h>
+#include <spandsp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace talvio {
+
+uint8_t linearToUlaw(int16_t sample) {
+    constexpr int Bias = 0x84, Clip = 32635;
+    int s = sample;
+    const int sign = (s >> 8) & 0x80;
+    if (sign) s = -s;
+    if (s > Clip) s = Clip;
+    s += Bias;
+    int exponent = 7;
+    for (int mask = 0x4000; (s & mask) == 0 && exponent > 0; mask >>= 1)
+        --exponent;
+    const int mantissa = (s >> (exponent + 3)) & 0x0F;
+    return static_cast<uint8_t>(~(sign | (exponent << 4) | mantissa));
+}
+
+int16_t ulawToLinear(uint8_t value) {
+    value = static_cast<uint8_t>(~value);
+    const int sign = value & 0x80, exponent = (value >> 4) & 0x07, mantissa = value & 0x0F;
+    int sample = ((mantissa << 3) + 0x84) << exponent;
+    sample -= 0x84;
+    return static_cast<int16_t>(sign ? -sample : sample);
+}
+
+uint8_t linearToAlaw(int16_t sample) {
+    int s = sample;
+    int mask;
+    if (s >= 0) {
+        mask = 0xD5;
+    } else {
+        mask = 0x55;
+        s = -s - 1;
+    }
+    if (s > 32767) s = 32767;
+    int segment = 0;
+    for (int limit = 0xFF; s > limit && segment < 8; limit = (limit << 1) | 1)
+        ++segment;
+    if (segment >= 8) return static_cast<uint8_t>(0x7F ^ mask);
+    int value = segment << 4;
+    value |= segment < 2 ? (s >> 4) & 0x0F : (s >> (segment + 3)) & 0x0F;
+    return static_cast<uint8_t>(value ^ mask);
+}
+
+int16_t alawToLinear(uint8_t value) {
+    value ^= 0x55;
+    int t = (value & 0x0F) << 4;
+    const int segment = (value & 0x70) >> 4;
+    if (segment == 0)
+        t += 8;
+    else if (segment == 1)
+        t += 0x108;
+    else
+        t = (t + 0x108) << (segment - 1);
+    return static_cast<int16_t>((value & 0x80) ? t : -t);
+}
+
+void AudioCodec::remember(const int16_t *samples, int count) {
+    mLastCount = std::min(count, static_cast<int>(std::size(mLast)));
+    std::copy_n(samples, mLastCount, mLast);
+    mConcealed = 0;
+}
+
+int AudioCodec::conceal(const uint8_t *, size_t, int16_t *out, int capacity) {
+    // The last frame again, fainter each time, then silence.
+    const int n = std::min(frameSamples(), capacity);
+    const float gain = mConcealed < 4 ? 0.7f / static_cast<float>(1 << mConcealed) : 0.0f;
+    for (int i = 0; i < n; ++i)
+        out[i] = mLastCount > 0 ? static_cast<int16_t>(mLast[i % mLastCount] * gain) : 0;
+    ++mConcealed;
+    return n;
+}
+
+namespace {
+
+class G711Codec : public AudioCodec {
+public:
+    explicit G711Codec(bool alaw) : mAlaw(alaw) {}
+    int sampleRate() const override { return 8000; }
+    size_t encode(const int16_t *samples, uint8_t *out, size_t capacity) override {
+        const size_t n = std::min(capacity, static_cast<size_t>(frameSamples()));
+        for (size_t i = 0; i < n; ++i)
+            out[i] = mAlaw ? linearToAlaw(samples[i]) : linearToUlaw(samples[i]);
+        return n;
+    }
+    int decode(const uint8_t *payload, size_t size, int16_t *out, int capacity) override {
+        const int n = static_cast<int>(std::min(size, static_cast<size_t>(capacity)));
+        for (int i = 0; i < n; ++i)
+            out[i] = mAlaw ? alawToLinear(payload[i]) : ulawToLinear(payload[i]);
+        if (n > 0) remember(out, n);
+        return n;
+    }
+
+private:
+    bool mAlaw;
+};
+
+// G.722 at 64 kbit/s: 16 kHz sound, an 8000 Hz RTP clock (RFC 3551, section 4.5.2).
+class G722Codec : public AudioCodec {
+public:
+    G722Codec() : mEncoder(g722_encode_init(nullptr, 64000, 0)), mDecoder(g722_decode_init(nullptr, 64000, 0)) {}
+    ~G722Codec() override {
+        if (mEncoder) g722_encode_free(mEncoder);
+        if (mDecoder) g722_decode_free(mDecoder);
+    }
+    int sampleRate() const override { return 16000; }
+    int clockRate() const override { return 8000; }
+    size_t encode(const int16_t *samples, uint8_t *out, size_t capacity) override {
+        if (!mEncoder || capacity < static_cast<size_t>(frameSamples()) / 2) return 0;
+        return static_cast<size_t>(std::max(0, g722_encode(mEncoder, out, samples, frameSamples())));
+    }
+    int decode(const uint8_t *payload, size_t size, int16_t *out, int capacity) override {
+        if (!mDecoder) return -1;
+        const int bytes = static_cast<int>(std::min(size, static_cast<size_t>(capacity / 2)));
+        const int n = g722_decode(mDecoder, out, payload, bytes);
+        if (n > 0) remember(out, n);
+        return n;
+    }
+
+private:
+    g722_encode_state_t *mEncoder;
+    g722_decode_state_t *mDecoder;
+};
+
+// GSM 06.10 full rate: 160 samples in 33 bytes; a payload may hold several frames.
+class GsmCodec : public AudioCodec {
+public:
+    GsmCodec() : mEncoder(gsm_create()), mDecoder(gsm_create()) {}
+    ~GsmCodec() override {
+        if (mEncoder) gsm_destroy(mEncoder);
+        if (mDecoder) gsm_destroy(mDecoder);
+    }
+    int sampleRate() const override { return 8000; }
+    size_t encode(const int16_t *samples, uint8_t *out, size_t capacity) override {
+        if (!mEncoder || capacity < 33) return 0;
+        gsm_signal frame[160];
+        std::copy_n(samples, 160, frame);
+        gsm_encode(mEncoder, frame, out);
+        return 33;
+    }
+    int decode(const uint8_t *payload, size_t size, int16_t *out, int capacity) override {
+        if (!mDecoder || size % 33 != 0 || size == 0) return -1;
+        int n = 0;
+        for (size_t at = 0; at + 33 <= size && n + 160 <= capacity; at += 33) {
+            gsm_byte frame[33];
+            std::memcpy(frame, payload + at, 33);
+            gsm_signal pcm[160];
+            if (gsm_decode(mDecoder, frame, pcm) != 0) return n > 0 ? n : -1;
+            std::copy_n(pcm, 160, out + n);
+            n += 160;
+        }
+        if (n > 0) remember(out, n);
+        return n;
+    }
+
+private:
+    gsm mEncoder;
+    gsm mDecoder;
+};
+
+// Opus (RFC 7587): mono at 48 kHz both ways, in-band forward error correction when the peer asks for it.
+class OpusCodec : public AudioCodec {
+public:
+    OpusCodec() {
+        int err = 0;
+        mEncoder = opus_encoder_create(48000, 1, OPUS_APPLICATION_VOIP, &err);
+        if (err != OPUS_OK) mEncoder = nullptr;
+        mDecoder = opus_decoder_create(48000, 1, &err);
+        if (err != OPUS_OK) mDecoder = nullptr;
+        if (mEncoder) {
+            opus_encoder_ctl(mEncoder, OPUS_SET_BITRATE(32000));
+            opus_encoder_ctl(mEncoder, OPUS_SET_COMPLEXITY(5));
+            opus_encoder_ctl(mEncoder, OPUS_SET_INBAND_FEC(1));
+            opus_encoder_ctl(mEncoder, OPUS_SET_PACKET_LOSS_PERC(10));
+        }
+    }
+    ~OpusCodec() override {
+        if (mEncoder) opus_encoder_destroy(mEncoder);
+        if (mDecoder) opus_decoder_destroy(mDecoder);
+    }
+    int sampleRate() const override { return 48000; }
+    size_t encode(const int16_t *samples, uint8_t *out, size_t capacity) override {
+        if (!mEncoder) return 0;
+        const int n = opus_encode(mEncoder, samples, frameSamples(), out, static_cast<opus_int32>(capacity));
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    int decode(const uint8_t *payload, size_t size, int16_t *out, int capacity) override {
+        if (!mDecoder || size == 0) return -1;
+        const int n = opus_decode(mDecoder, payload, static_cast<opus_int32>(size), out, capacity, 0);
+        return n > 0 ? n : -1;
+    }
+    int conceal(const uint8_t *next, size_t nextSize, int16_t *out, int capacity) override {
+        if (!mDecoder) return AudioCodec::conceal(next, nextSize, out, capacity);
+        const int frame = std::min(frameSamples(), capacity);
+        // The frame after the loss carries a copy of the lost one when the sender uses error correction.
+        int n = next && nextSize > 0 ? opus_decode(mDecoder, next, static_cast<opus_int32>(nextSize), out, frame, 1)
+                                     : opus_decode(mDecoder, nullptr, 0, out, frame, 0);
+        if (n <= 0) n = opus_decode(mDecoder, nullptr, 0, out, frame, 0);
+        return n > 0 ? n : AudioCodec::conceal(next, nextSize, out, capacity);
+    }
+    void setPeerParameters(const std::string &fmtp) override {
+        if (!mEncoder) return;
+        // "useinbandfec=1; maxaveragebitrate=24000; maxplaybackrate=16000", separated by ';'
+        for (const auto &part : splitParameters(fmtp)) {
+            const auto eq = part.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string name = toLower(trimmed(part.substr(0, eq)));
+            const std::string text = trimmed(part.substr(eq + 1));
+            char *end = nullptr;
+            const long value = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end) continue;
+            if (name == "useinbandfec") {
+                opus_encoder_ctl(mEncoder, OPUS_SET_INBAND_FEC(value == 1 ? 1 : 0));
+            } else if (name == "maxaveragebitrate" && value >= 6000 && value <= 510000) {
+                opus_encoder_ctl(mEncoder, OPUS_SET_BITRATE(static_cast<opus_int32>(value)));
+            } else if (name == "maxplaybackrate" && value > 0) {
+                const int band = value <= 8000    ? OPUS_BANDWIDTH_NARROWBAND
+                                 : value <= 12000 ? OPUS_BANDWIDTH_MEDIUMBAND
+                                 : value <= 16000 ? OPUS_BANDWIDTH_WIDEBAND
+                                 : value <= 24000 ? OPUS_BANDWIDTH_SUPERWIDEBAND
+                                                  : OPUS_BANDWIDTH_FULLBAND;
+                opus_encoder_ctl(mEncoder, OPUS_SET_MAX_BANDWIDTH(band));
+            } else if (name == "cbr") {
+                opus_encoder_ctl(mEncoder, OPUS_SET_VBR(value == 1 ? 0 : 1));
+            }
+        }
+    }
+
+private:
+    static std::string trimmed(const std::string &text) {
+        const auto first = text.find_first_not_of(" \t");
+        if (first == std::string::npos) return {};
+        return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    }
+    static std::vector<std::string> splitParameters(const std::string &fmtp) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        while (start <= fmtp.size()) {
+            const auto end = fmtp.find(';', start);
+            out.push_back(fmtp.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return out;
+    }
+    OpusEncoder *mEncoder = nullptr;
+    OpusDecoder *mDecoder = nullptr;
+};
+
+struct CodecEntry {
+    const char *mime;
+    int clockRate;
+    std::function<std::unique_ptr<AudioCodec>()> make;
+};
+
+// The codecs of this build, by SDP name and RTP clock rate: one line each.
+const std::vector<CodecEntry> &codecRegistry() {
+    static const std::vector<CodecEntry> registry = {
+            {"opus", 48000, [] { return std::make_unique<OpusCodec>(); }},
+            {"G722", 8000, [] { return std::make_unique<G722Codec>(); }},
+            {"PCMU", 8000, [] { return std::make_unique<G711Codec>(false); }},
+            {"PCMA", 8000, [] { return std::make_unique<G711Codec>(true); }},
+            {"GSM", 8000, [] { return std::make_unique<GsmCodec>(); }},
+    };
+    return registry;
+}
+
+const CodecEntry *findEntry(const std::string &mime, int clockRate) {
+    const std::string name = toLower(mime);
+    for (const auto &entry : codecRegistry())
+        if (toLower(entry.mime) == name && entry.clockRate == clockRate) return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<AudioCodec> createAudioCodec(const std::string &mime, int clockRate) {
+    const CodecEntry *entry = findEntry(mime, clockRate);
+    return entry ? entry->make() : nullptr;
+}
+
+bool audioCodecAvailable(const std::string &mime, int clockRate) {
+    return findEntry(mime, clockRate) != nullptr || toLower(mime) == "telephone-event";
+}
+
+} // namespace talvio

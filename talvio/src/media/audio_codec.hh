@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace talvio {
+
+/// G.711 sample conversion (ITU-T G.711, mu-law and A-law).
+uint8_t linearToUlaw(int16_t sample);
+int16_t ulawToLinear(uint8_t value);
+uint8_t linearToAlaw(int16_t sample);
+int16_t alawToLinear(uint8_t value);
+
+/// One audio codec of a stream, both directions: encodes 20 ms frames of mono samples at sampleRate() and decodes
+/// what the peer sends into mono samples at the same rate. Used from one thread (the stream's).
+class AudioCodec {
+public:
+    virtual ~AudioCodec() = default;
+    /// Rate of the samples encoded and decoded.
+    virtual int sampleRate() const = 0;
+    /// Rate of the RTP timestamps (8000 for G.722 although it carries 16 kHz sound).
+    virtual int clockRate() const { return sampleRate(); }
+    int frameSamples() const { return sampleRate() / 50; }
+    /// Encodes one 20 ms frame (frameSamples() samples); the payload size, 0 on failure.
+    virtual size_t encode(const int16_t *samples, uint8_t *out, size_t capacity) = 0;
+    /// Decodes one payload into at most capacity samples; the number of samples, -1 for a payload it cannot read.
+    virtual int decode(const uint8_t *payload, size_t size, int16_t *out, int capacity) = 0;
+    /// Stands in for one lost 20 ms frame (frameSamples() samples); next is the payload that followed the loss
+    /// when there is one (a codec with forward error correction rebuilds the lost frame from it).
+    virtual int conceal(const uint8_t *next, size_t nextSize, int16_t *out, int capacity);
+    /// Applies the peer's format parameters (fmtp) to what is sent.
+    virtual void setPeerParameters(const std::string &) {}
+
+protected:
+    int16_t mLast[960] = {}; // the last frame decoded, faded for concealment
+    int mLastCount = 0;
+    int mConcealed = 0;
+    void remember(const int16_t *samples, int count);
+};
+
+/// A codec of the table by its SDP name (any case) and RTP clock rate; null when this build has none.
+std::unique_ptr<AudioCodec> createAudioCodec(const std::string &mime, int clockRate);
+/// Whether the codec of that name and clock rate can be made.
+bool audioCodecAvailable(const std::string &mime, int clockRate);
+
+} // namespace talvio

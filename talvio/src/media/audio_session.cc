@@ -1,0 +1,761 @@
+#include "media/audio_session.hh"
+#include "media/audio_codec.hh"
+#include "media/audio_file.hh"
+#include "media/echo_canceller.hh"
+#include "media/jitter_buffer.hh"
+#include "media/resampler.hh"
+#include "media/rtp_packet.hh"
+#include "media/sound_stream.hh"
+#include "media/srtp_context.hh"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <vector>
+
+namespace talvio {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using SystemClock = std::chrono::system_clock;
+
+constexpr size_t PacketCapacity = 1500 + SrtpContext::MaxTrailer;
+
+bool sameAddress(const sockaddr_storage &a, const sockaddr_storage &b) {
+    if (a.ss_family != b.ss_family) return false;
+    if (a.ss_family == AF_INET) {
+        const auto &x = reinterpret_cast<const sockaddr_in &>(a);
+        const auto &y = reinterpret_cast<const sockaddr_in &>(b);
+        return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
+    }
+    const auto &x = reinterpret_cast<const sockaddr_in6 &>(a);
+    const auto &y = reinterpret_cast<const sockaddr_in6 &>(b);
+    return x.sin6_port == y.sin6_port && std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0;
+}
+
+socklen_t addressLength(const sockaddr_storage &a) {
+    return a.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+}
+
+// A numeric address and port; false for anything else (names are never looked up on the stream's thread).
+bool numericAddress(const std::string &ip, int port, sockaddr_storage &out) {
+    if (ip.empty() || port <= 0 || port > 65535) return false;
+    addrinfo hints{};
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(ip.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return false;
+    std::memset(&out, 0, sizeof out);
+    std::memcpy(&out, found->ai_addr, std::min<size_t>(found->ai_addrlen, sizeof out));
+    freeaddrinfo(found);
+    return true;
+}
+
+// NTP time (RFC 3550, section 4): seconds since 1900 in the high 32 bits, the fraction in the low ones.
+uint64_t ntpNow() {
+    const auto since = SystemClock::now().time_since_epoch();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+    const uint64_t seconds = static_cast<uint64_t>(micros / 1000000) + 2208988800ULL;
+    const uint64_t fraction = (static_cast<uint64_t>(micros % 1000000) << 32) / 1000000;
+    return (seconds << 32) | fraction;
+}
+uint32_t ntpMiddle(uint64_t ntp) { return static_cast<uint32_t>(ntp >> 16); }
+
+int eventCode(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit == '*') return 10;
+    if (digit == '#') return 11;
+    if (digit >= 'A' && digit <= 'D') return 12 + (digit - 'A');
+    return -1;
+}
+char eventDigit(int code) {
+    static const char *digits = "0123456789*#ABCD";
+    return code >= 0 && code < 16 ? digits[code] : 0;
+}
+
+void applyGain(int16_t *samples, size_t count, float gain, bool muted) {
+    if (muted) {
+        std::fill(samples, samples + count, 0);
+        return;
+    }
+    if (gain == 1.0f) return;
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<int16_t>(std::clamp(samples[i] * gain, -32768.0f, 32767.0f));
+}
+
+int bindUdp(int family, const std::string &ip, int port) {
+    const int s = ::socket(family, SOCK_DGRAM, 0);
+    if (s < 0) return -1;
+    sockaddr_storage a{};
+    if (family == AF_INET6) {
+        auto &v6 = reinterpret_cast<sockaddr_in6 &>(a);
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(static_cast<uint16_t>(port));
+        if (inet_pton(AF_INET6, ip.c_str(), &v6.sin6_addr) != 1) v6.sin6_addr = in6addr_any;
+    } else {
+        auto &v4 = reinterpret_cast<sockaddr_in &>(a);
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(static_cast<uint16_t>(port));
+        if (inet_pton(AF_INET, ip.c_str(), &v4.sin_addr) != 1) v4.sin_addr.s_addr = htonl(INADDR_ANY);
+    }
+    if (::bind(s, reinterpret_cast<sockaddr *>(&a), addressLength(a)) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+int portOf(int s) {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) != 0) return 0;
+    return a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 &>(a).sin6_port)
+                                   : ntohs(reinterpret_cast<sockaddr_in &>(a).sin_port);
+}
+
+} // namespace
+
+struct AudioSession::Impl {
+    int rtpSocket = -1;
+    int rtcpSocket = -1;
+    std::string localIp;
+
+    // Guarded by mutex: what the core's thread sets and reads.
+    mutable std::mutex mutex;
+    StreamSettings settings;
+    unsigned settingsVersion = 0;
+    std::string dtmfOut, dtmfIn;
+    StreamStatistics stats;
+    std::unique_ptr<SoundFileWriter> recorder;
+
+    // The stream's thread only.
+    unsigned appliedVersion = 0;
+    StreamSettings current;
+    std::unique_ptr<AudioCodec> codec;
+    std::unique_ptr<SoundStream> capture, playback;
+    std::string captureCard, playbackCard;
+    Resampler captureResampler, playbackResampler;
+    std::vector<int16_t> encodeFifo;   // at the codec's rate
+    std::vector<int16_t> playFifo;     // at the playback device's rate
+    std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
+    SrtpContext srtpSend, srtpReceive, srtcpSend, srtcpReceive;
+    std::unique_ptr<EchoCanceller> canceller;
+    std::deque<int16_t> echoReference; // what was played, at the codec's rate, for the echo canceller
+    JitterBuffer jitter;
+    sockaddr_storage remote{}, remoteRtcp{};
+    bool haveRemote = false, haveRemoteRtcp = false;
+    bool latched = false, rtcpLatched = false;
+    uint32_t ssrc = 0;
+    uint16_t sequence = 0;
+    uint32_t timestamp = 0;
+    bool firstPacket = true;
+    // Telephone event being sent: its code, packets sent for it, its timestamp.
+    int eventOut = -1, eventPackets = 0;
+    uint32_t eventStart = 0;
+    bool haveEventIn = false;
+    uint32_t lastEventTimestamp = 0;
+    // Reception (RFC 3550, appendix A.1 and A.8).
+    bool haveSource = false;
+    uint32_t remoteSsrc = 0;
+    uint16_t maxSequence = 0;
+    uint32_t cycles = 0, baseSequence = 0, received = 0, expectedPrior = 0, receivedPrior = 0;
+    double jitter_ = 0; // in timestamp units
+    int64_t lastTransit = 0;
+    bool haveTransit = false;
+    // RTCP.
+    uint32_t lastSrMiddle = 0;
+    Clock::time_point lastSrArrival{};
+    Clock::time_point nextRtcp{};
+    int reportsSent = 0;
+    std::string cname;
+
+    ~Impl() {
+        if (rtpSocket >= 0) ::close(rtpSocket);
+        if (rtcpSocket >= 0) ::close(rtcpSocket);
+    }
+};
+
+AudioSession::AudioSession() : d(std::make_unique<Impl>()) {
+    std::mt19937 random{std::random_device{}()};
+    d->ssrc = random();
+    d->sequence = static_cast<uint16_t>(random());
+    d->timestamp = random();
+    d->cname = "talvio-" + std::to_string(random());
+}
+
+AudioSession::~AudioSession() { stop(); }
+
+bool AudioSession::open(const std::string &localIp) {
+    const int family = localIp.find(':') != std::string::npos ? AF_INET6 : AF_INET;
+    d->localIp = localIp;
+    // RTP on an even port, RTCP on the next one (RFC 3550, section 11).
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int rtp = bindUdp(family, localIp, 0);
+        if (rtp < 0) return false;
+        const int port = portOf(rtp);
+        if (port % 2 == 0 && port < 65535) {
+            const int rtcp = bindUdp(family, localIp, port + 1);
+            if (rtcp >= 0) {
+                d->rtpSocket = rtp;
+                d->rtcpSocket = rtcp;
+                mPort = port;
+                return true;
+            }
+        }
+        // Try a port two above: the system gives ports at random.
+        ::close(rtp);
+    }
+    return false;
+}
+
+bool AudioSession::start(const StreamSettings &settings, std::string &error) {
+    if (d->rtpSocket < 0) {
+        error = "no media socket";
+        return false;
+    }
+    if (!createAudioCodec(settings.codec, settings.clockRate)) {
+        error = "codec " + settings.codec + "/" + std::to_string(settings.clockRate) + " is not available";
+        return false;
+    }
+    if (!settings.srtpSuite.empty()) {
+        SrtpContext check;
+        if (!check.init(settings.srtpSuite, settings.srtpSendKey, true) ||
+            !check.init(settings.srtpSuite, settings.srtpReceiveKey, false)) {
+            error = "the SRTP keys cannot be used";
+            return false;
+        }
+    }
+    {
+        std::lock_guard lock(d->mutex);
+        d->settings = settings;
+        ++d->settingsVersion;
+    }
+    if (!mThread.joinable()) {
+        mStop = false;
+        mFinished = false;
+        mStopSignal.clear();
+        mThread = std::thread([this] { run(); });
+    }
+    return true;
+}
+
+void AudioSession::requestStop() {
+    mStop = true;
+    mStopSignal.notify();
+}
+
+void AudioSession::stop() {
+    mStop = true;
+    mStopSignal.notify();
+    if (mThread.joinable()) mThread.join();
+    stopRecording();
+}
+
+StreamStatistics AudioSession::statistics() const {
+    std::lock_guard lock(d->mutex);
+    return d->stats;
+}
+
+void AudioSession::setDevices(const std::string &captureCard, const std::string &playbackCard) {
+    std::lock_guard lock(d->mutex);
+    d->settings.captureCard = captureCard;
+    d->settings.playbackCard = playbackCard;
+    ++d->settingsVersion;
+}
+
+bool AudioSession::sendDtmf(char digit) {
+    std::lock_guard lock(d->mutex);
+    if (d->settings.eventPayload < 0 || !mThread.joinable() || eventCode(digit) < 0) return false;
+    d->dtmfOut += digit;
+    return true;
+}
+
+std::string AudioSession::takeReceivedDtmfs() {
+    std::lock_guard lock(d->mutex);
+    std::string out;
+    out.swap(d->dtmfIn);
+    return out;
+}
+
+bool AudioSession::startRecording(const std::string &path, bool matroska) {
+    int rate;
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->recorder) return true;
+        auto codec = createAudioCodec(d->settings.codec, d->settings.clockRate);
+        rate = codec ? codec->sampleRate() : 8000;
+    }
+    auto writer = std::make_unique<SoundFileWriter>();
+    if (!writer->open(path, matroska ? SoundFileWriter::Format::Matroska : SoundFileWriter::Format::Wav, rate, 1))
+        return false;
+    std::lock_guard lock(d->mutex);
+    d->recorder = std::move(writer);
+    return true;
+}
+
+void AudioSession::stopRecording() {
+    std::unique_ptr<SoundFileWriter> writer;
+    {
+        std::lock_guard lock(d->mutex);
+        writer = std::move(d->recorder);
+    }
+    if (writer) writer->close();
+}
+
+bool AudioSession::recording() const {
+    std::lock_guard lock(d->mutex);
+    return d->recorder != nullptr;
+}
+
+void AudioSession::run() {
+    Impl &s = *d;
+    auto openDevice = [](const std::string &card, SoundStream::Direction direction, int rate) {
+        std::string error;
+        auto stream = SoundStream::open(card.empty() ? "Null: Null" : card, direction, rate, 1, false, error);
+        if (!stream) stream = SoundStream::open("Null: Null", direction, rate, 1, false, error);
+        return stream;
+    };
+
+    // Applies what the core's thread set: codec, keys, addresses, devices.
+    auto apply = [&] {
+        StreamSettings next;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.settingsVersion == s.appliedVersion) return;
+            s.appliedVersion = s.settingsVersion;
+            next = s.settings;
+        }
+        const bool newCodec = !s.codec || next.codec != s.current.codec || next.clockRate != s.current.clockRate;
+        if (newCodec) {
+            s.codec = createAudioCodec(next.codec, next.clockRate);
+            s.encodeFifo.clear();
+            s.jitter.reset();
+        }
+        if (s.codec) s.codec->setPeerParameters(next.peerFmtp);
+        const int rate = s.codec ? s.codec->sampleRate() : 8000;
+        if (newCodec || next.captureCard != s.captureCard || !s.capture) {
+            s.capture = openDevice(next.captureCard, SoundStream::Direction::Capture, rate);
+            s.captureCard = next.captureCard;
+        }
+        if (newCodec || next.playbackCard != s.playbackCard || !s.playback) {
+            s.playback = openDevice(next.playbackCard, SoundStream::Direction::Playback, rate);
+            s.playbackCard = next.playbackCard;
+            s.playFifo.clear();
+        }
+        s.captureResampler.setRates(s.capture ? s.capture->rate() : rate, rate);
+        auto soundSystem = [](const std::string &card) {
+            const std::string driver = soundCardDriver(card);
+            return !card.empty() && driver != "File" && driver != "Null";
+        };
+        const bool cancel = next.echoCancellation && soundSystem(s.captureCard) && soundSystem(s.playbackCard);
+        if (!cancel) {
+            s.canceller.reset();
+        } else if (!s.canceller || s.canceller->frameSamples() != (s.codec ? s.codec->frameSamples() : 160)) {
+            s.canceller = std::make_unique<EchoCanceller>(rate, s.codec ? s.codec->frameSamples() : 160);
+        }
+        s.echoReference.clear();
+        s.playbackResampler.setRates(rate, s.playback ? s.playback->rate() : rate);
+        const bool newKeys = next.srtpSuite != s.current.srtpSuite || next.srtpSendKey != s.current.srtpSendKey ||
+                             next.srtpReceiveKey != s.current.srtpReceiveKey;
+        if (newKeys) {
+            if (next.srtpSuite.empty()) {
+                s.srtpSend.init("", "", true); // clears them
+                s.srtpReceive.init("", "", false);
+                s.srtcpSend.init("", "", true);
+                s.srtcpReceive.init("", "", false);
+            } else {
+                s.srtpSend.init(next.srtpSuite, next.srtpSendKey, true);
+                s.srtpReceive.init(next.srtpSuite, next.srtpReceiveKey, false);
+                s.srtcpSend.init(next.srtpSuite, next.srtpSendKey, true);
+                s.srtcpReceive.init(next.srtpSuite, next.srtpReceiveKey, false);
+            }
+        }
+        // A new address of the peer is where we send until its packets latch another one.
+        if (next.remoteIp != s.current.remoteIp || next.remotePort != s.current.remotePort || !s.haveRemote) {
+            s.haveRemote = numericAddress(next.remoteIp, next.remotePort, s.remote);
+            s.latched = false;
+            const int rtcpPort = next.remoteRtcpPort > 0 ? next.remoteRtcpPort : next.remotePort + 1;
+            s.haveRemoteRtcp = numericAddress(next.remoteIp, rtcpPort, s.remoteRtcp);
+            s.rtcpLatched = false;
+        }
+        s.current = std::move(next);
+        std::lock_guard lock(s.mutex);
+        s.stats.encrypted = s.srtpSend.active();
+    };
+
+    auto sendPacket = [&](uint8_t *packet, size_t size) {
+        if (!s.haveRemote) return;
+        if (s.srtpSend.active() && !s.srtpSend.protectRtp(packet, size, PacketCapacity)) return;
+        if (::sendto(s.rtpSocket, packet, size, 0, reinterpret_cast<sockaddr *>(&s.remote), addressLength(s.remote)) >
+            0) {
+            std::lock_guard lock(s.mutex);
+            ++s.stats.packetsSent;
+            s.stats.bytesSent += size;
+        }
+    };
+
+    auto captureStep = [&] {
+        if (!s.codec) return;
+        const int rate = s.codec->sampleRate();
+        const int frame = s.codec->frameSamples();
+        if (s.capture) {
+            const int channels = s.capture->channels();
+            std::vector<int16_t> raw(static_cast<size_t>(s.capture->rate() / 5 * channels));
+            const long got = s.capture->read(raw.data(), static_cast<long>(raw.size() / channels));
+            if (got < 0) {
+                s.capture = openDevice("Null: Null", SoundStream::Direction::Capture, rate);
+                s.captureResampler.setRates(rate, rate);
+            } else if (got > 0) {
+                std::vector<int16_t> mono(static_cast<size_t>(got));
+                for (long i = 0; i < got; ++i) {
+                    int sum = 0;
+                    for (int c = 0; c < channels; ++c)
+                        sum += raw[static_cast<size_t>(i * channels + c)];
+                    mono[static_cast<size_t>(i)] = static_cast<int16_t>(sum / channels);
+                }
+                const size_t at = s.encodeFifo.size();
+                s.captureResampler.process(mono.data(), mono.size(), s.encodeFifo);
+                applyGain(s.encodeFifo.data() + at, s.encodeFifo.size() - at, mMicGain, mMicMuted);
+            }
+        }
+        // A capture device that gives nothing still keeps the clock (the Null device always gives).
+        const bool sending = s.current.sending;
+        uint8_t packet[PacketCapacity];
+        while (s.encodeFifo.size() >= static_cast<size_t>(frame)) {
+            if (s.canceller) {
+                std::vector<int16_t> reference(static_cast<size_t>(frame), 0);
+                for (auto &sample : reference) {
+                    if (s.echoReference.empty()) break;
+                    sample = s.echoReference.front();
+                    s.echoReference.pop_front();
+                }
+                s.canceller->process(s.encodeFifo.data(), reference.data());
+            }
+            const int16_t *samples = s.encodeFifo.data();
+            mCaptureLevel = levelDb(samples, frame);
+            {
+                std::lock_guard lock(s.mutex);
+                if (s.recorder) s.recordCapture.insert(s.recordCapture.end(), samples, samples + frame);
+                if (s.eventOut < 0 && !s.dtmfOut.empty()) {
+                    s.eventOut = eventCode(s.dtmfOut.front());
+                    s.dtmfOut.erase(0, 1);
+                    s.eventPackets = 0;
+                    s.eventStart = s.timestamp;
+                }
+            }
+            const uint32_t step = static_cast<uint32_t>(s.codec->clockRate() / 50);
+            if (sending) {
+                size_t size = 0;
+                if (s.eventOut >= 0 && s.current.eventPayload >= 0) {
+                    // RFC 4733: one timestamp for the whole event, its growing duration, three end packets last.
+                    const bool end = s.eventPackets >= 5;
+                    const uint32_t eventStep = static_cast<uint32_t>(s.current.eventClockRate / 50);
+                    const uint32_t duration = std::min<uint32_t>(0xFFFF, eventStep * (s.eventPackets + 1));
+                    writeRtpHeader(packet, s.current.eventPayload, s.eventPackets == 0, s.sequence, s.eventStart,
+                                   s.ssrc);
+                    packet[12] = static_cast<uint8_t>(s.eventOut);
+                    packet[13] = static_cast<uint8_t>((end ? 0x80 : 0) | 10);
+                    packet[14] = static_cast<uint8_t>(duration >> 8);
+                    packet[15] = static_cast<uint8_t>(duration);
+                    size = 16;
+                    if (++s.eventPackets >= 8) s.eventOut = -1;
+                } else {
+                    writeRtpHeader(packet, s.current.payload, s.firstPacket, s.sequence, s.timestamp, s.ssrc);
+                    const size_t payload = s.codec->encode(samples, packet + 12, 1500 - 12);
+                    size = payload > 0 ? 12 + payload : 0;
+                }
+                if (size > 0) {
+                    sendPacket(packet, size);
+                    s.firstPacket = false;
+                    ++s.sequence;
+                }
+            }
+            s.timestamp += step;
+            s.encodeFifo.erase(s.encodeFifo.begin(), s.encodeFifo.begin() + frame);
+        }
+        // Never more than 200 ms behind.
+        if (s.encodeFifo.size() > static_cast<size_t>(rate / 5)) s.encodeFifo.clear();
+    };
+
+    auto playbackStep = [&] {
+        if (!s.codec || !s.playback) return;
+        const int rate = s.codec->sampleRate();
+        const int frame = s.codec->frameSamples();
+        const size_t low = static_cast<size_t>(s.playback->rate() / 25); // 40 ms
+        std::vector<int16_t> decoded(static_cast<size_t>(rate / 10));    // up to 100 ms per packet
+        while (s.playFifo.size() < low) {
+            int n = 0;
+            JitterBuffer::Packet packet;
+            const JitterBuffer::Packet *next = nullptr;
+            switch (s.jitter.take(packet, &next)) {
+                case JitterBuffer::Result::Packet:
+                    n = s.codec->decode(packet.payload.data(), packet.payload.size(), decoded.data(),
+                                        static_cast<int>(decoded.size()));
+                    if (n < 0) n = s.codec->conceal(nullptr, 0, decoded.data(), static_cast<int>(decoded.size()));
+                    break;
+                case JitterBuffer::Result::Lost:
+                    n = s.codec->conceal(next ? next->payload.data() : nullptr, next ? next->payload.size() : 0,
+                                         decoded.data(), static_cast<int>(decoded.size()));
+                    break;
+                case JitterBuffer::Result::Empty:
+                    n = frame;
+                    std::fill(decoded.begin(), decoded.begin() + n, 0);
+                    break;
+            }
+            if (n <= 0) break;
+            applyGain(decoded.data(), static_cast<size_t>(n), mSpeakerGain, mSpeakerMuted || !s.current.receiving);
+            if (s.canceller) {
+                s.echoReference.insert(s.echoReference.end(), decoded.begin(), decoded.begin() + n);
+                while (s.echoReference.size() > static_cast<size_t>(rate / 2))
+                    s.echoReference.pop_front();
+            }
+            {
+                std::lock_guard lock(s.mutex);
+                if (s.recorder) {
+                    std::vector<int16_t> mixed(decoded.begin(), decoded.begin() + n);
+                    for (auto &sample : mixed) {
+                        int value = sample;
+                        if (!s.recordCapture.empty()) {
+                            value += s.recordCapture.front();
+                            s.recordCapture.pop_front();
+                        }
+                        sample = static_cast<int16_t>(std::clamp(value, -32768, 32767));
+                    }
+                    s.recorder->write(mixed.data(), n);
+                    if (s.recordCapture.size() > static_cast<size_t>(rate)) s.recordCapture.clear();
+                } else {
+                    s.recordCapture.clear();
+                }
+            }
+            s.playbackResampler.process(decoded.data(), static_cast<size_t>(n), s.playFifo);
+        }
+        const long written = s.playback->write(s.playFifo.data(), static_cast<long>(s.playFifo.size()));
+        if (written < 0) {
+            s.playback = openDevice("Null: Null", SoundStream::Direction::Playback, rate);
+            s.playbackResampler.setRates(rate, rate);
+            s.playFifo.clear();
+            return;
+        }
+        s.playFifo.erase(s.playFifo.begin(), s.playFifo.begin() + written);
+        // The device takes less than we give (its clock is slower): never more than 300 ms queued.
+        if (s.playFifo.size() > static_cast<size_t>(s.playback->rate() * 3 / 10))
+            s.playFifo.erase(s.playFifo.begin(), s.playFifo.end() - static_cast<long>(low));
+        std::lock_guard lock(s.mutex);
+        s.stats.jitterBufferMs = static_cast<float>(s.jitter.depth() * 20);
+        s.stats.late = s.jitter.late();
+    };
+
+    // What we received since the last report (RFC 3550, appendix A.3).
+    auto receptionBlock = [&](RtcpReportBlock &block) {
+        const uint32_t extendedMax = s.cycles + s.maxSequence;
+        const int64_t expected = static_cast<int64_t>(extendedMax) - s.baseSequence + 1;
+        const int64_t lost = expected - s.received;
+        const int64_t expectedInterval = expected - s.expectedPrior;
+        const int64_t receivedInterval = static_cast<int64_t>(s.received) - s.receivedPrior;
+        s.expectedPrior = static_cast<uint32_t>(expected);
+        s.receivedPrior = s.received;
+        const int64_t lostInterval = expectedInterval - receivedInterval;
+        block.ssrc = s.remoteSsrc;
+        block.fractionLost =
+                expectedInterval <= 0 || lostInterval <= 0
+                        ? 0
+                        : static_cast<uint8_t>(std::min<int64_t>(255, (lostInterval << 8) / expectedInterval));
+        block.cumulativeLost = static_cast<int32_t>(std::clamp<int64_t>(lost, -0x800000, 0x7FFFFF));
+        block.highestSequence = extendedMax;
+        block.jitter = static_cast<uint32_t>(s.jitter_);
+        if (s.lastSrMiddle != 0) {
+            block.lastSenderReport = s.lastSrMiddle;
+            const auto delay = std::chrono::duration<double>(Clock::now() - s.lastSrArrival).count();
+            block.delaySinceLastSenderReport = static_cast<uint32_t>(delay * 65536.0);
+        }
+    };
+
+    auto rtcpStep = [&] {
+        const auto now = Clock::now();
+        if (now < s.nextRtcp || !s.haveRemoteRtcp) return;
+        // Two reports a second apart first (the second answers the peer's first sender report, so that the round
+        // trip is known early), then one every 5 s.
+        s.nextRtcp = now + (++s.reportsSent < 2 ? std::chrono::seconds(1) : std::chrono::seconds(5));
+        RtcpReportBlock block;
+        const bool haveBlock = s.haveSource;
+        if (haveBlock) receptionBlock(block);
+        unsigned long long sent, bytes;
+        {
+            std::lock_guard lock(s.mutex);
+            sent = s.stats.packetsSent;
+            bytes = s.stats.bytesSent;
+        }
+        auto report = buildRtcp(s.ssrc, sent > 0, ntpNow(), s.timestamp, static_cast<uint32_t>(sent),
+                                static_cast<uint32_t>(bytes), haveBlock ? &block : nullptr, s.cname);
+        size_t size = report.size();
+        report.resize(size + SrtpContext::MaxTrailer);
+        if (s.srtcpSend.active() && !s.srtcpSend.protectRtcp(report.data(), size, report.size())) return;
+        ::sendto(s.rtcpSocket, report.data(), size, 0, reinterpret_cast<sockaddr *>(&s.remoteRtcp),
+                 addressLength(s.remoteRtcp));
+    };
+
+    auto handleRtcp = [&](uint8_t *data, size_t size, const sockaddr_storage &from) {
+        if (s.rtcpLatched && !sameAddress(from, s.remoteRtcp)) {
+            std::lock_guard lock(s.mutex);
+            ++s.stats.refused;
+            return;
+        }
+        if (s.srtcpReceive.active() && !s.srtcpReceive.unprotectRtcp(data, size)) {
+            std::lock_guard lock(s.mutex);
+            ++s.stats.refused;
+            return;
+        }
+        RtcpInfo info;
+        if (!parseRtcp(data, size, info)) {
+            std::lock_guard lock(s.mutex);
+            ++s.stats.refused;
+            return;
+        }
+        if (!s.rtcpLatched) {
+            s.remoteRtcp = from;
+            s.haveRemoteRtcp = true;
+            s.rtcpLatched = true;
+        }
+        if (info.senderReport) {
+            s.lastSrMiddle = ntpMiddle(info.ntp);
+            s.lastSrArrival = Clock::now();
+        }
+        std::lock_guard lock(s.mutex);
+        s.stats.rtcpReceived = true;
+        for (const auto &block : info.blocks) {
+            if (block.ssrc != s.ssrc) continue;
+            s.stats.senderLossRate = block.fractionLost * 100.0f / 256.0f;
+            if (s.codec) s.stats.peerJitterMs = block.jitter * 1000.0f / static_cast<float>(s.codec->clockRate());
+            if (block.lastSenderReport != 0) {
+                const uint32_t rtt = ntpMiddle(ntpNow()) - block.lastSenderReport - block.delaySinceLastSenderReport;
+                if (rtt < 65536u * 10) s.stats.roundTripMs = static_cast<float>(rtt) * 1000.0f / 65536.0f;
+            }
+        }
+    };
+
+    auto handleRtp = [&](uint8_t *data, size_t size, const sockaddr_storage &from) {
+        if (looksLikeRtcp(data, size)) { // RTCP multiplexed on the RTP port (RFC 5761)
+            handleRtcp(data, size, from);
+            return;
+        }
+        auto refuse = [&] {
+            std::lock_guard lock(s.mutex);
+            ++s.stats.refused;
+        };
+        if (s.latched && !sameAddress(from, s.remote)) return refuse();
+        if (s.srtpReceive.active() && !s.srtpReceive.unprotectRtp(data, size)) return refuse();
+        RtpHeader rtp;
+        if (!parseRtp(data, size, rtp)) return refuse();
+        if (rtp.payloadType != s.current.payload && rtp.payloadType != s.current.eventPayload) return refuse();
+        if (!s.latched) {
+            // The peer's packets come from here (it may be behind a NAT): we send there from now on.
+            s.remote = from;
+            s.haveRemote = true;
+            s.latched = true;
+        }
+        // Reception statistics (RFC 3550, appendix A.1); a new source starts them over.
+        if (!s.haveSource || rtp.ssrc != s.remoteSsrc) {
+            s.haveSource = true;
+            s.remoteSsrc = rtp.ssrc;
+            s.maxSequence = rtp.sequence;
+            s.baseSequence = rtp.sequence;
+            s.cycles = 0;
+            s.received = 0;
+            s.expectedPrior = s.receivedPrior = 0;
+            s.haveTransit = false;
+            s.jitter_ = 0;
+            s.jitter.reset();
+        } else {
+            const uint16_t delta = static_cast<uint16_t>(rtp.sequence - s.maxSequence);
+            if (delta < 0x8000) {
+                if (rtp.sequence < s.maxSequence) s.cycles += 0x10000;
+                s.maxSequence = rtp.sequence;
+            }
+        }
+        ++s.received;
+        if (rtp.payloadType == s.current.payload && s.codec) {
+            const double arrival =
+                    std::chrono::duration<double>(Clock::now().time_since_epoch()).count() * s.codec->clockRate();
+            const int64_t transit = static_cast<int64_t>(arrival) - static_cast<int64_t>(rtp.timestamp);
+            if (s.haveTransit) {
+                const double dd = std::abs(static_cast<double>(static_cast<int32_t>(transit - s.lastTransit)));
+                s.jitter_ += (dd - s.jitter_) / 16.0;
+            }
+            s.lastTransit = transit;
+            s.haveTransit = true;
+            if (s.current.receiving) s.jitter.put(rtp.sequence, rtp.timestamp, rtp.payload, rtp.payloadSize);
+        } else if (rtp.payloadType == s.current.eventPayload && rtp.payloadSize >= 4) {
+            if (!s.haveEventIn || rtp.timestamp != s.lastEventTimestamp) {
+                s.haveEventIn = true;
+                s.lastEventTimestamp = rtp.timestamp;
+                if (const char digit = eventDigit(rtp.payload[0])) {
+                    {
+                        std::lock_guard lock(s.mutex);
+                        s.dtmfIn += digit;
+                    }
+                    if (mWake) mWake();
+                }
+            }
+        }
+        std::lock_guard lock(s.mutex);
+        ++s.stats.packetsReceived;
+        s.stats.bytesReceived += size;
+        const int64_t expected = static_cast<int64_t>(s.cycles + s.maxSequence) - s.baseSequence + 1;
+        s.stats.packetsLost = std::max<int64_t>(0, expected - s.received);
+        s.stats.receiverLossRate = expected > 0 ? 100.0f * static_cast<float>(s.stats.packetsLost) / expected : 0;
+        if (s.codec) s.stats.jitterMs = static_cast<float>(s.jitter_ * 1000.0 / s.codec->clockRate());
+    };
+
+    apply();
+    s.nextRtcp = Clock::now() + std::chrono::seconds(1);
+    auto next = Clock::now();
+    uint8_t in[PacketCapacity];
+    while (!mStop) {
+        next += std::chrono::milliseconds(20);
+        apply();
+        captureStep();
+        playbackStep();
+        rtcpStep();
+        // Receive until the next frame is due.
+        for (;;) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+            if (wait.count() <= 0 || mStop) break;
+            pollfd p[3] = {{s.rtpSocket, POLLIN, 0}, {s.rtcpSocket, POLLIN, 0}, {mStopSignal.fd(), POLLIN, 0}};
+            if (::poll(p, 3, static_cast<int>(wait.count())) <= 0) continue;
+            for (int i = 0; i < 2; ++i) {
+                if (!(p[i].revents & POLLIN)) continue;
+                // Everything waiting on the socket, but never more than a frame's worth of work at once.
+                for (int count = 0; count < 64; ++count) {
+                    sockaddr_storage from{};
+                    socklen_t len = sizeof from;
+                    const ssize_t n =
+                            ::recvfrom(p[i].fd, in, 1500, MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &len);
+                    if (n <= 0) break;
+                    if (i == 0)
+                        handleRtp(in, static_cast<size_t>(n), from);
+                    else
+                        handleRtcp(in, static_cast<size_t>(n), from);
+                }
+            }
+        }
+        // A thread that fell far behind (the machine was busy) does not try to catch up.
+        if (Clock::now() - next > std::chrono::milliseconds(200)) next = Clock::now();
+    }
+    // The devices close with the stream (a file device completes its file); a new start opens them again.
+    s.capture.reset();
+    s.playback.reset();
+    mFinished = true;
+}
+
+} // namespace talvio

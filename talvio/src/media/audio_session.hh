@@ -1,0 +1,75 @@
+#pragma once
+
+#include "base/wakeup.hh"
+#include "media/media_session.hh"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace talvio {
+
+/// The audio stream of a call: capture device → gain and mute → encoder → (SRTP) → socket, and socket → (SRTP) →
+/// jitter buffer → decoder (or concealment) → gain and mute → playback device, on a thread of its own clocked every
+/// 20 ms by the devices' pace. RTP comes from one source: the first packet (authenticated, with SRTP) latches the
+/// peer's address, which is then where we send (symmetric RTP), and packets of any other source are refused. RTCP
+/// sender and receiver reports go both ways; RFC 4733 telephone events are sent and received.
+class AudioSession : public MediaSession {
+public:
+    AudioSession();
+    ~AudioSession() override;
+    AudioSession(const AudioSession &) = delete;
+    AudioSession &operator=(const AudioSession &) = delete;
+
+    bool open(const std::string &localIp) override;
+    int localPort() const override { return mPort; }
+    bool start(const StreamSettings &settings, std::string &error) override;
+    void stop() override;
+    /// Asks the stream's thread to end without waiting for it; finished() tells when it has (stop() then returns
+    /// at once).
+    void requestStop();
+    bool finished() const { return mFinished; }
+    bool running() const override { return mThread.joinable(); }
+    StreamStatistics statistics() const override;
+
+    /// Uses other devices from the next frame on (the call's devices changed).
+    void setDevices(const std::string &captureCard, const std::string &playbackCard);
+    void setMicrophoneMuted(bool muted) { mMicMuted = muted; }
+    void setSpeakerMuted(bool muted) { mSpeakerMuted = muted; }
+    void setMicrophoneGain(float gain) { mMicGain = gain; }
+    void setSpeakerGain(float gain) { mSpeakerGain = gain; }
+    /// Level of the last captured frame in dBFS (-120 for silence or no capture).
+    float captureLevel() const { return mCaptureLevel; }
+    /// Queues a telephone event (digit 0-9, *, #, A-D). False when no event payload was negotiated.
+    bool sendDtmf(char digit);
+    /// Digits received since the last call.
+    std::string takeReceivedDtmfs();
+    /// Called (on the stream's thread) when digits were received. Set before start.
+    void setWaker(std::function<void()> wake) { mWake = std::move(wake); }
+    /// Records both directions mixed into the file (WAV, or Matroska audio when matroska). false when it cannot
+    /// be written.
+    bool startRecording(const std::string &path, bool matroska);
+    void stopRecording();
+    bool recording() const;
+
+    struct Impl;
+
+private:
+    void run();
+
+    std::unique_ptr<Impl> d;
+    int mPort = 0;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mFinished{true};
+    EventSignal mStopSignal; // wakes the stream's thread out of its wait when it is stopped
+    std::function<void()> mWake;
+    std::atomic<bool> mMicMuted{false}, mSpeakerMuted{false};
+    std::atomic<float> mMicGain{1.0f}, mSpeakerGain{1.0f};
+    std::atomic<float> mCaptureLevel{-120.0f};
+};
+
+} // namespace talvio

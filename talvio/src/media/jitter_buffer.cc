@@ -1,0 +1,85 @@
+#include "media/jitter_buffer.hh"
+
+namespace talvio {
+
+int64_t JitterBuffer::extend(uint16_t sequence) {
+    if (!mHaveFirst) {
+        mHaveFirst = true;
+        mHighest = sequence;
+        return sequence;
+    }
+    // The extended number closest to the highest seen so far.
+    const int64_t base = mHighest & ~int64_t(0xFFFF);
+    int64_t candidate = base | sequence;
+    if (candidate - mHighest > 0x8000)
+        candidate -= 0x10000;
+    else if (mHighest - candidate > 0x8000)
+        candidate += 0x10000;
+    if (candidate > mHighest) mHighest = candidate;
+    return candidate;
+}
+
+void JitterBuffer::put(uint16_t sequence, uint32_t timestamp, const uint8_t *payload, size_t size) {
+    const int64_t number = extend(sequence);
+    if (mStarted && number < mNext) {
+        ++mLate; // its turn has passed
+        return;
+    }
+    if (mPackets.count(number)) return; // a duplicate
+    Packet &p = mPackets[number];
+    p.sequence = sequence;
+    p.timestamp = timestamp;
+    p.payload.assign(payload, payload + size);
+    // A buffer this deep means the sender's clock runs ahead of ours: the oldest packets go.
+    while (static_cast<int>(mPackets.size()) > mMax) {
+        mPackets.erase(mPackets.begin());
+        ++mDropped;
+        if (mStarted) mNext = mPackets.begin()->first;
+    }
+    // A packet far from what is expected (the sender restarted its numbering) starts playing over.
+    if (mStarted && number - mNext > 1000) {
+        mPackets.clear();
+        mPackets[number] = Packet{sequence, timestamp, std::vector<uint8_t>(payload, payload + size)};
+        mStarted = false;
+    }
+}
+
+JitterBuffer::Result JitterBuffer::take(Packet &out, const Packet **next) {
+    if (next) *next = nullptr;
+    if (!mStarted) {
+        if (static_cast<int>(mPackets.size()) < mTarget) return Result::Empty;
+        mStarted = true;
+        mNext = mPackets.begin()->first;
+        mEmptyTakes = 0;
+    }
+    if (mPackets.empty()) {
+        // Nothing came in time: played as lost a few times, then the buffer fills again before playing.
+        if (++mEmptyTakes > 5) {
+            mStarted = false;
+            return Result::Empty;
+        }
+        ++mNext;
+        return Result::Lost;
+    }
+    mEmptyTakes = 0;
+    auto first = mPackets.begin();
+    if (first->first == mNext) {
+        out = std::move(first->second);
+        mPackets.erase(first);
+        ++mNext;
+        return Result::Packet;
+    }
+    // A gap: the packet after it helps concealing the missing one.
+    if (next) *next = &first->second;
+    ++mNext;
+    return Result::Lost;
+}
+
+void JitterBuffer::reset() {
+    mPackets.clear();
+    mStarted = false;
+    mHaveFirst = false;
+    mEmptyTakes = 0;
+}
+
+} // namespace talvio

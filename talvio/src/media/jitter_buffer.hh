@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace talvio {
+
+/// Orders the audio packets of one source by sequence number and gives them out one at a time, at the pace of the
+/// playback device: a packet that is missing when its turn comes is reported lost (for concealment), a packet that
+/// comes after its turn is dropped, and a buffer that grows beyond what the network's jitter needs (the peer's clock
+/// runs faster than ours) drops its oldest packets. Used from one thread.
+class JitterBuffer {
+public:
+    struct Packet {
+        uint16_t sequence = 0;
+        uint32_t timestamp = 0;
+        std::vector<uint8_t> payload;
+    };
+    enum class Result { Packet, Lost, Empty };
+
+    /// packetsTarget: packets held before playing starts (the delay that absorbs jitter).
+    explicit JitterBuffer(int packetsTarget = 3, int packetsMax = 12) : mTarget(packetsTarget), mMax(packetsMax) {}
+
+    void put(uint16_t sequence, uint32_t timestamp, const uint8_t *payload, size_t size);
+    /// The next packet in order (Packet), a gap where it should be (Lost: next holds the packet after the gap when
+    /// there is one), or nothing to play (Empty: not started, or drained).
+    Result take(Packet &out, const Packet **next);
+    void reset();
+
+    size_t size() const { return mPackets.size(); }
+    unsigned long late() const { return mLate; }
+    unsigned long dropped() const { return mDropped; }
+    /// The delay the buffer holds now, in packets.
+    int depth() const { return static_cast<int>(mPackets.size()); }
+
+private:
+    int64_t extend(uint16_t sequence);
+
+    int mTarget;
+    int mMax;
+    bool mStarted = false;
+    bool mHaveFirst = false;
+    int64_t mHighest = 0;
+    int64_t mNext = 0;
+    int mEmptyTakes = 0;
+    std::map<int64_t, Packet> mPackets;
+    unsigned long mLate = 0;
+    unsigned long mDropped = 0;
+};
+
+} // namespace talvio

@@ -1,0 +1,105 @@
+#pragma once
+// Sound for the media tests: tone files to send, and what a received file holds (its dominant frequency and level).
+
+#include "media/audio_file.hh"
+
+#include <QString>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace talvio_test {
+
+/// Writes a 16-bit WAV file with a sine of the frequency and peak amplitude (0..1) on every channel.
+inline bool writeTone(const QString &path, int rate, double frequency, double amplitude, double seconds,
+                      int channels = 1) {
+    talvio::SoundFileWriter writer;
+    if (!writer.open(path.toStdString(), talvio::SoundFileWriter::Format::Wav, rate, channels)) return false;
+    const size_t frames = static_cast<size_t>(rate * seconds);
+    std::vector<int16_t> samples(frames * static_cast<size_t>(channels));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(32767.0 * amplitude *
+                                          std::sin(2 * M_PI * frequency * static_cast<double>(i / channels) / rate));
+    const bool ok = writer.write(samples.data(), static_cast<long>(frames));
+    writer.close();
+    return ok;
+}
+
+/// Power of one frequency in a block of samples (Goertzel).
+inline double powerAt(const int16_t *samples, size_t count, int rate, double frequency) {
+    const double w = 2 * M_PI * frequency / rate, c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double s0 = samples[i] / 32768.0 + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+/// The strongest frequency (25 Hz steps from 100 to 3900 Hz) of the block.
+inline double dominantFrequency(const int16_t *samples, size_t count, int rate) {
+    double best = 0, bestPower = -1;
+    for (double f = 100; f <= 3900; f += 25) {
+        const double p = powerAt(samples, count, rate, f);
+        if (p > bestPower) {
+            bestPower = p;
+            best = f;
+        }
+    }
+    return best;
+}
+
+/// Level in dBFS (RMS, a full-scale square wave is 0 dB) of a block; -120 for silence.
+inline double levelOf(const int16_t *samples, size_t count) {
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum += (samples[i] / 32768.0) * (samples[i] / 32768.0);
+    const double rms = count ? std::sqrt(sum / count) : 0;
+    return rms < 1e-6 ? -120.0 : 20 * std::log10(rms);
+}
+
+/// What a received file holds: per 100 ms block, its dominant frequency and level.
+struct Analysis {
+    int rate = 0;
+    std::vector<double> frequency;
+    std::vector<double> level;
+    /// Blocks (from the first index) whose frequency is within 30 Hz of f and level above -40 dBFS.
+    int blocksWithTone(double f, size_t from = 0, size_t to = SIZE_MAX) const {
+        int n = 0;
+        for (size_t i = from; i < std::min(to, level.size()); ++i)
+            if (level[i] > -40 && std::abs(frequency[i] - f) <= 30) ++n;
+        return n;
+    }
+    double medianLevelOfTone(double f) const {
+        std::vector<double> levels;
+        for (size_t i = 0; i < level.size(); ++i)
+            if (level[i] > -40 && std::abs(frequency[i] - f) <= 30) levels.push_back(level[i]);
+        if (levels.empty()) return -120;
+        std::sort(levels.begin(), levels.end());
+        return levels[levels.size() / 2];
+    }
+};
+
+inline Analysis analyse(const QString &path) {
+    Analysis out;
+    talvio::PcmData data;
+    std::string error;
+    if (!talvio::readSoundFile(path.toStdString(), data, error)) return out;
+    if (data.channels > 1) { // the first channel
+        std::vector<int16_t> first;
+        for (size_t i = 0; i < data.samples.size(); i += static_cast<size_t>(data.channels))
+            first.push_back(data.samples[i]);
+        data.samples = std::move(first);
+        data.channels = 1;
+    }
+    out.rate = data.rate;
+    const size_t block = static_cast<size_t>(data.rate / 10);
+    for (size_t at = 0; at + block <= data.samples.size(); at += block) {
+        out.frequency.push_back(dominantFrequency(data.samples.data() + at, block, data.rate));
+        out.level.push_back(levelOf(data.samples.data() + at, block));
+    }
+    return out;
+}
+
+} // namespace talvio_test

@@ -1,0 +1,295 @@
+// The audio stream between two sessions on 127.0.0.1 through a relay of the test that drops and reorders packets,
+// hostile streams (malformed packets, a flood from another source), and the RTP/RTCP readers.
+#include "media/audio_session.hh"
+#include "media/echo_canceller.hh"
+#include "media/rtp_packet.hh"
+#include "talvio/AudioTestSupport.hpp"
+#include "talvio/TalvioTestSupport.hpp"
+
+#include <QtTest>
+#include <atomic>
+#include <poll.h>
+#include <random>
+#include <thread>
+
+using namespace talvio;
+
+namespace {
+
+// Forwards UDP between a session and its peer: what comes from `first` goes to `second` and back. Every
+// dropEvery-th packet from first is dropped and every swapEvery-th one is held back and sent after the next.
+class Relay {
+public:
+    Relay(int dropEvery, int swapEvery) : mDropEvery(dropEvery), mSwapEvery(swapEvery) {
+        mSocket = talvio_test::loopbackUdpSocket(mPort);
+    }
+    ~Relay() {
+        mStop = true;
+        if (mThread.joinable()) mThread.join();
+        if (mSocket >= 0) ::close(mSocket);
+    }
+    int port() const { return mPort; }
+    void start(int firstPort, int secondPort) {
+        mThread = std::thread([this, firstPort, secondPort] { run(firstPort, secondPort); });
+    }
+    int dropped() const { return mDropped; }
+
+private:
+    void run(int firstPort, int secondPort) {
+        uint8_t buffer[2048];
+        std::vector<uint8_t> held;
+        int count = 0;
+        while (!mStop) {
+            pollfd p{mSocket, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            const ssize_t n = ::recvfrom(mSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &len);
+            if (n <= 0) continue;
+            const bool fromFirst = ntohs(from.sin_port) == firstPort;
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(static_cast<uint16_t>(fromFirst ? secondPort : firstPort));
+            auto send = [&](const uint8_t *data, size_t size) {
+                ::sendto(mSocket, data, size, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+            };
+            if (fromFirst) {
+                ++count;
+                if (count % mDropEvery == 0) {
+                    ++mDropped;
+                    continue;
+                }
+                if (count % mSwapEvery == 0 && held.empty()) {
+                    held.assign(buffer, buffer + n);
+                    continue;
+                }
+            }
+            send(buffer, static_cast<size_t>(n));
+            if (fromFirst && !held.empty()) {
+                send(held.data(), held.size());
+                held.clear();
+            }
+        }
+    }
+    int mSocket = -1;
+    int mPort = 0;
+    int mDropEvery, mSwapEvery;
+    std::atomic<bool> mStop{false};
+    std::atomic<int> mDropped{0};
+    std::thread mThread;
+};
+
+StreamSettings settings(const QString &codec, int clockRate, int remotePort, const QString &capture,
+                        const QString &playback) {
+    StreamSettings s;
+    s.remoteIp = "127.0.0.1";
+    s.remotePort = remotePort;
+    s.codec = codec.toStdString();
+    s.payload = codec == "PCMU" ? 0 : 96;
+    s.clockRate = clockRate;
+    s.eventPayload = 101;
+    s.captureCard = capture.isEmpty() ? "Null: Null" : "File: " + capture.toStdString();
+    s.playbackCard = playback.isEmpty() ? "Null: Null" : "File: " + playback.toStdString();
+    return s;
+}
+
+void wait(int ms) { QTest::qWait(ms); }
+
+} // namespace
+
+class TalvioRtpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lossAndReorderingThroughRelay_data();
+    void lossAndReorderingThroughRelay();
+    void hostileStreamsRefused();
+    void malformedPackets_data();
+    void malformedPackets();
+    void rtcpReportRoundTrip();
+    void echoCancellerRemovesEcho();
+
+private:
+    QTemporaryDir mDir;
+};
+
+void TalvioRtpTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    QVERIFY(talvio_test::writeTone(mDir.filePath("tone.wav"), 8000, 700, 0.45, 1.0));
+    QVERIFY(talvio_test::writeTone(mDir.filePath("stranger.wav"), 8000, 2500, 0.9, 1.0));
+}
+
+void TalvioRtpTest::lossAndReorderingThroughRelay_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("clockRate");
+    QTest::newRow("opus") << QStringLiteral("opus") << 48000;
+    QTest::newRow("PCMU") << QStringLiteral("PCMU") << 8000;
+}
+
+void TalvioRtpTest::lossAndReorderingThroughRelay() {
+    QFETCH(QString, codec);
+    QFETCH(int, clockRate);
+    const QString heard = mDir.filePath("relayed-" + codec + ".wav");
+    QFile::remove(heard);
+    AudioSession sender, receiver;
+    QVERIFY(sender.open("127.0.0.1"));
+    QVERIFY(receiver.open("127.0.0.1"));
+    // One packet in 10 lost, one in 7 arrives after the next one.
+    Relay relay(10, 7);
+    relay.start(sender.localPort(), receiver.localPort());
+    std::string error;
+    QVERIFY(sender.start(settings(codec, clockRate, relay.port(), mDir.filePath("tone.wav"), {}), error));
+    auto receiving = settings(codec, clockRate, relay.port(), {}, heard);
+    receiving.remoteRtcpPort = sender.localPort() + 1; // reports straight back to the sender
+    QVERIFY(receiver.start(receiving, error));
+    wait(3000);
+    const auto received = receiver.statistics();
+    const auto sent = sender.statistics();
+    sender.stop();
+    receiver.stop();
+    // The loss is counted and reported back to the sender by RTCP.
+    QVERIFY2(received.receiverLossRate > 6 && received.receiverLossRate < 14,
+             qPrintable(QStringLiteral("loss %1%, %2 received, %3 lost, %4 dropped by the relay")
+                                .arg(received.receiverLossRate)
+                                .arg(received.packetsReceived)
+                                .arg(received.packetsLost)
+                                .arg(relay.dropped())));
+    QVERIFY(received.packetsLost >= relay.dropped() - 2);
+    QVERIFY(sent.rtcpReceived);
+    QVERIFY2(sent.senderLossRate > 4, qPrintable(QString::number(sent.senderLossRate)));
+    // Late packets are few: the jitter buffer put the reordered ones in place.
+    QVERIFY(received.late < 5);
+    // The concealed tone stays continuous enough to detect in nearly every block.
+    const auto analysis = talvio_test::analyse(heard);
+    QVERIFY2(analysis.blocksWithTone(700) >= 22, qPrintable(QString::number(analysis.blocksWithTone(700))));
+}
+
+void TalvioRtpTest::hostileStreamsRefused() {
+    const QString heard = mDir.filePath("hostile.wav");
+    QFile::remove(heard);
+    AudioSession peer, victim;
+    QVERIFY(peer.open("127.0.0.1"));
+    QVERIFY(victim.open("127.0.0.1"));
+    std::string error;
+    QVERIFY(peer.start(settings("PCMU", 8000, victim.localPort(), mDir.filePath("tone.wav"), {}), error));
+    QVERIFY(victim.start(settings("PCMU", 8000, peer.localPort(), {}, heard), error));
+    wait(500); // the victim has latched the peer
+
+    // Another source sends a loud 2500 Hz tone as valid RTP of the right payload type, and garbage.
+    int port = 0;
+    const int stranger = talvio_test::loopbackUdpSocket(port);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(victim.localPort()));
+    auto sendTo = [&](const uint8_t *data, size_t size) {
+        ::sendto(stranger, data, size, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    };
+    uint8_t packet[12 + 160];
+    for (int i = 0; i < 1500; ++i) {
+        writeRtpHeader(packet, 0, false, static_cast<uint16_t>(i), static_cast<uint32_t>(i * 160), 0x5757);
+        for (int k = 0; k < 160; ++k)
+            packet[12 + k] = static_cast<uint8_t>(k % 2 ? 0x80 : 0x00); // loudest mu-law values
+        sendTo(packet, sizeof packet);
+        const uint8_t badVersion[12] = {0x40, 0, 0, 1};
+        sendTo(badVersion, sizeof badVersion);
+        sendTo(packet, 5);
+        if (i % 100 == 0) QThread::msleep(20);
+    }
+    wait(1000);
+    const auto stats = victim.statistics();
+    peer.stop();
+    victim.stop();
+    ::close(stranger);
+    QVERIFY2(stats.refused >= 3000, qPrintable(QString::number(stats.refused)));
+    const auto analysis = talvio_test::analyse(heard);
+    QCOMPARE(analysis.blocksWithTone(2500), 0);
+    QVERIFY(analysis.blocksWithTone(700) >= 12);
+}
+
+void TalvioRtpTest::malformedPackets_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("rtp");
+    QTest::addColumn<bool>("rtcp");
+    const QByteArray header = QByteArray::fromHex("80000001000000a000001234");
+    QTest::newRow("plain RTP") << header + QByteArray(160, 'x') << true << false;
+    QTest::newRow("short") << QByteArray::fromHex("8000") << false << false;
+    QTest::newRow("version 1") << QByteArray::fromHex("40000001000000a000001234") << false << false;
+    QTest::newRow("CSRC beyond the end") << QByteArray::fromHex("8f000001000000a000001234") << false << false;
+    QTest::newRow("extension beyond the end")
+            << QByteArray::fromHex("90000001000000a000001234bede00ff") << false << false;
+    QTest::newRow("padding beyond the end") << QByteArray::fromHex("a0000001000000a0000012347f") << false << false;
+    QTest::newRow("receiver report") << QByteArray::fromHex("81c90007000000010000123400000005000000010000000200000003"
+                                                            "00000004")
+                                     << false << true;
+    QTest::newRow("report count beyond length") << QByteArray::fromHex("85c9000100000001") << false << false;
+    QTest::newRow("length beyond the end") << QByteArray::fromHex("80c9000f00000001") << false << false;
+    QTest::newRow("SDES first") << QByteArray::fromHex("81ca000100000001") << false << false;
+}
+
+void TalvioRtpTest::malformedPackets() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, rtp);
+    QFETCH(bool, rtcp);
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    RtpHeader header;
+    QCOMPARE(parseRtp(data, bytes.size(), header) && !looksLikeRtcp(data, bytes.size()), rtp);
+    RtcpInfo info;
+    QCOMPARE(parseRtcp(data, bytes.size(), info), rtcp);
+    if (rtp) QCOMPARE(header.payloadSize, size_t(160));
+}
+
+void TalvioRtpTest::rtcpReportRoundTrip() {
+    RtcpReportBlock block;
+    block.ssrc = 42;
+    block.fractionLost = 25;
+    block.cumulativeLost = -3;
+    block.highestSequence = 70000;
+    block.jitter = 160;
+    block.lastSenderReport = 0x12345678;
+    block.delaySinceLastSenderReport = 65536;
+    const auto bytes = buildRtcp(7, true, 0x0102030405060708ULL, 999, 50, 8000, &block, "cname-of-seven");
+    QCOMPARE(bytes.size() % 4, size_t(0));
+    RtcpInfo info;
+    QVERIFY(parseRtcp(bytes.data(), bytes.size(), info));
+    QVERIFY(info.senderReport);
+    QCOMPARE(info.ssrc, 7u);
+    QCOMPARE(info.ntp, 0x0102030405060708ULL);
+    QCOMPARE(info.packetCount, 50u);
+    QCOMPARE(info.blocks.size(), size_t(1));
+    QCOMPARE(info.blocks[0].fractionLost, uint8_t(25));
+    QCOMPARE(info.blocks[0].cumulativeLost, -3);
+    QCOMPARE(info.blocks[0].highestSequence, 70000u);
+    QCOMPARE(info.blocks[0].lastSenderReport, 0x12345678u);
+}
+
+void TalvioRtpTest::echoCancellerRemovesEcho() {
+    // The loudspeaker plays noise; the microphone hears it 30 ms later at half its level.
+    constexpr int Rate = 8000, Frame = 160;
+    EchoCanceller canceller(Rate, Frame);
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0, 3000);
+    std::vector<int16_t> played(Rate * 10);
+    for (auto &sample : played)
+        sample = static_cast<int16_t>(std::clamp(noise(random), -32000.0, 32000.0));
+    const int delay = Rate * 30 / 1000;
+    double before = 0, after = 0;
+    for (size_t at = Frame * 10; at + Frame <= played.size(); at += Frame) {
+        std::vector<int16_t> heard(Frame);
+        for (int i = 0; i < Frame; ++i)
+            heard[i] = static_cast<int16_t>(played[at + i - delay] / 2);
+        const double in = talvio_test::levelOf(heard.data(), Frame);
+        canceller.process(heard.data(), played.data() + at);
+        if (at >= played.size() - Rate * 2) { // the last 2 s, once it has adapted
+            before += in;
+            after += talvio_test::levelOf(heard.data(), Frame);
+        }
+    }
+    const int frames = Rate * 2 / Frame;
+    QVERIFY2(before / frames - after / frames > 15,
+             qPrintable(QStringLiteral("%1 dB -> %2 dB").arg(before / frames).arg(after / frames)));
+}
+
+QTEST_GUILESS_MAIN(TalvioRtpTest)
+#include "tst_talvio_rtp.moc"
