@@ -120,6 +120,25 @@ public:
     void sendInvite(const std::string &authorization = {}, bool proxy = false);
     int sendPayload = -1;
     int eventPayload = -1;
+    /// The peer's Contact URI (its dialog target), as last received.
+    std::string remoteContact;
+
+    // Transfers (transfer.cc).
+    State transferState = State::Idle;
+    void setTransferState(State newState);
+    /// A REFER of the peer on this call: accepted, and the target called on a new call.
+    void onRefer(const sip_s *sip, tagi_t *tags);
+    /// The answer to our REFER, and the NOTIFYs of its progress (message/sipfrag).
+    void onReferAnswer(int status);
+    void onTransferNotify(const sip_s *sip);
+    /// Transferee side: the call whose REFER this call answers (its handle gets the NOTIFYs), the REFER's
+    /// subscription event, and the Replaces and Referred-By headers of our INVITE.
+    std::weak_ptr<Call> transferer;
+    std::string referEvent;
+    std::string inviteReplaces;
+    std::string inviteReferredBy;
+    /// Ended because the party reached the target of our transfer.
+    bool transferred = false;
 };
 
 // Hooks of the core (call.cc).
@@ -131,6 +150,11 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
 void callsAudioDevicesChanged(Core::Private &d);
 /// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
 void callsIterate(Core::Private &d);
+/// A REFER outside any call of ours (a handle nobody owns): refused (transfer.cc).
+void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
+/// The call an incoming INVITE with Replaces takes over. found is false when it names no call of ours (the INVITE is
+/// then refused with 481); a null call without Replaces (transfer.cc).
+std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &found);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.
 void callsStopping(Core::Private &d, Core *core);
 
