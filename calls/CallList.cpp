@@ -68,6 +68,10 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
                                        [this](const std::shared_ptr<talvio::Core> &,
                                               const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
                                               const std::string &) { onCallStateChanged(call, state); });
+        connection->makeConnectToModel(&CoreModel::transferStateChanged,
+                                       [this](const std::shared_ptr<talvio::Core> &,
+                                              const std::shared_ptr<talvio::Call> &call,
+                                              talvio::Call::State state) { onTransferStateChanged(call, state); });
     }
     connection->makeConnectToCore(&CallList::lUpdate, [this, toModel]() {
         toModel([this]() {
@@ -452,14 +456,52 @@ void CallList::cancelSecondCall() {
 }
 
 void CallList::finishSecondCall() {
+    Thread::mustBeInTalvioThread(sFunctionName);
     if (!mOriginalCall || mSeparateCall || mTransferring || mConference) return;
-    // Neither an attended transfer nor a local conference can be carried out by this SIP core yet: both calls stay
-    // as they are, and the user is told so.
-    showCallControlError(mConferenceMode
-                                 ? sessionText("Local three-way calling is not available with the current conference "
-                                               "configuration.")
-                                 : sessionText("Could not start the attended transfer. Both calls are still "
-                                               "available."));
+    if (!isLiveCall(mOriginalCall) || !isLiveCall(mSecondCall) ||
+        mSecondCall->getState() != talvio::Call::State::StreamsRunning ||
+        mOriginalCall->getState() != talvio::Call::State::Paused)
+        return;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return;
+    int live = 0;
+    for (const auto &call : core->getCalls())
+        if (isLiveCall(call)) ++live;
+    if (live != 2) {
+        showCallControlError(sessionText("Finish any other call before completing this transfer or conference."));
+        return;
+    }
+    if (mConferenceMode) {
+        // Local conferences cannot be made by this SIP core yet: both calls stay as they are.
+        showCallControlError(sessionText("Could not join the conference. The two calls have not been transferred."));
+        return;
+    }
+    mTransferring = true;
+    publishCallSession();
+    // The outcome arrives as transfer states of the original call.
+    if (mOriginalCall->transferToAnother(mSecondCall) != 0) {
+        mTransferring = false;
+        showCallControlError(sessionText("Could not start the attended transfer. Both calls are still available."));
+        publishCallSession();
+    }
+}
+
+void CallList::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
+    if (!mTransferring || !call || call != mOriginalCall) return;
+    if (state == talvio::Call::State::Connected) {
+        auto original = mOriginalCall;
+        auto second = mSecondCall;
+        // The session ends first, so that hanging up does not come back into it.
+        resetCallSession(false);
+        if (isLiveCall(second)) second->terminate();
+        if (isLiveCall(original)) original->terminate();
+    } else if (state == talvio::Call::State::Error) {
+        mTransferring = false;
+        showCallControlError(
+                sessionText("The PBX rejected the attended transfer. You can retry or return to the original call."));
+        updateCallSession();
+    }
 }
 
 void CallList::mergeAll() {

@@ -88,6 +88,8 @@ private:
     void resetCallSession(bool resumeOriginal);
     void showCallControlError(const QString &message);
     void onCallStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
+    // Outcome of the attended transfer under way: Connected ends the session and both calls, Error keeps them.
+    void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
 
     std::shared_ptr<talvio::Call> mOriginalCall;
     std::shared_ptr<talvio::Call> mSecondCall;

@@ -165,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(sessionChanged.count() >= 3);
     }
 
-    // A consultation call ended returns to the first caller.
+    // A consultation call ended returns to the first caller; completing is refused while it is not ready.
     void consultationCancelledResumesTheFirstCaller() {
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
@@ -174,16 +174,54 @@ private Q_SLOTS:
         QTRY_COMPARE(session("mode"), QStringLiteral("attended"));
         auto secondPeer = peerIncoming();
         QVERIFY(secondPeer);
+        // Still ringing: completing does nothing and says nothing.
+        emit mList->lFinishSecondCall();
+        mSip.run([]() {});
+        QVERIFY(!mList->getCallSession().value("transferring").toBool());
         QCOMPARE(secondPeer->accept(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
-        // Completing cannot be done by this SIP core: it says so and both calls stay.
-        emit mList->lFinishSecondCall();
-        QVERIFY(logged("Could not start the attended transfer. Both calls are still "
-                       "available."));
-        QCOMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
         secondPeer->terminate();
         QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
         QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QVERIFY(!coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("transfer")));
+    }
+
+    // An attended transfer hands the first caller over to the second person: the two of them are connected, and
+    // the user is left with neither call.
+    void attendedTransferConnectsBothParties() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), false);
+        auto secondPeer = carol.incoming();
+        QVERIFY(secondPeer);
+        QCOMPARE(secondPeer->accept(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        QStringList messages;
+        connect(mList.get(), &CallList::callSessionChanged, this, [&]() { messages << session("message"); });
+        emit mList->lFinishSecondCall();
+        // The first caller now talks with carol in a call that took the second one's place.
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 10000);
+        QCOMPARE(messages.first(), QStringLiteral("Completing transfer…"));
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        std::shared_ptr<talvio::Call> handedOver;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    for (const auto &call : mPeer->getCalls())
+                        if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning)
+                            handedOver = call;
+                    return handedOver != nullptr;
+                }(),
+                8000);
+        QTRY_VERIFY_WITH_TIMEOUT(carol.core()->getCallsNb() == 1 && carol.core()->getCalls().front()->getState() ==
+                                                                            talvio::Call::State::StreamsRunning,
+                                 8000);
+        QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
+        carol.core()->terminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        carol.stop();
     }
 
     // Requests that cannot start a session say why, and start nothing.
