@@ -1,10 +1,12 @@
 #include "calls/CallList.hpp"
 
+#include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
@@ -13,6 +15,8 @@
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
 #include "talvio/conference.hh"
+#include "talvio/conference_params.hh"
+#include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/participant.hh"
 
@@ -473,8 +477,7 @@ void CallList::finishSecondCall() {
         return;
     }
     if (mConferenceMode) {
-        // Local conferences cannot be made by this SIP core yet: both calls stay as they are.
-        showCallControlError(sessionText("Could not join the conference. The two calls have not been transferred."));
+        startThreeWayConference(core);
         return;
     }
     mTransferring = true;
@@ -504,7 +507,67 @@ void CallList::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call,
     }
 }
 
+void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core) {
+    auto originalParams = mOriginalCall->getCurrentParams();
+    auto account = originalParams ? originalParams->getAccount() : nullptr;
+    auto config = core->getConfig();
+    if (!account || (config && config->getString("misc", "conference_type", "") == "remote")) {
+        showCallControlError(
+                sessionText("Local three-way calling is not available with the current conference configuration."));
+        return;
+    }
+    auto params = core->createConferenceParams(nullptr);
+    if (params) {
+        params->setAccount(account);
+        params->setConferenceFactoryAddress(nullptr);
+        params->enableAudio(true);
+        params->enableVideo(false);
+        params->enableChat(false);
+        params->enableLocalParticipant(true);
+        params->enableOneParticipantConference(false);
+        params->setSecurityLevel(talvio::Conference::SecurityLevel::PointToPoint);
+        params->setSubject("Three-way call");
+    }
+    mSessionBusy = true;
+    auto conference = params ? core->createConferenceWithParams(params) : nullptr;
+    mSessionBusy = false;
+    // Conferences of this SIP core take no calls yet: a conference it made stays empty and the calls as they are.
+    if (conference) qWarning().noquote() << log().arg(QStringLiteral("The SIP core cannot add calls to a conference."));
+    showCallControlError(sessionText("Could not join the conference. The two calls have not been transferred."));
+    publishCallSession();
+}
+
 void CallList::mergeAll() {
-    showCallControlError(sessionText("Local three-way calling is not available with the current conference "
-                                     "configuration."));
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return;
+    std::shared_ptr<talvio::Conference> conference;
+    for (const auto &call : core->getCalls()) {
+        auto candidate = call->getConference();
+        auto me = candidate ? candidate->getMe() : nullptr;
+        if (me && me->isAdmin()) {
+            conference = candidate;
+            break;
+        }
+    }
+    if (!conference) {
+        auto account = core->getDefaultAccount();
+        auto params = account ? account->getParams() : nullptr;
+        const bool remote = params && params->getAudioVideoConferenceFactoryAddress();
+        conference =
+                ToolModel::createConference(remote ? translatedOr("CallList", "remote_group_call", "Remote group call")
+                                                   : translatedOr("CallList", "local_group_call", "Local group call"),
+                                            nullptr);
+    }
+    // Conferences of this SIP core take no calls yet: with or without one, nothing can be merged.
+    if (conference) qWarning().noquote() << log().arg(QStringLiteral("The SIP core cannot add calls to a conference."));
+    qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
+    mModelConnection->invokeToCore([]() {
+        auto context = AppContext::get();
+        Utils::showInformationPopup(
+                translatedOr("CallList", "info_popup_error_title", "Error"),
+                translatedOr("CallList", "info_popup_merge_calls_failed_message", "Failed to merge calls !"), false,
+                context ? context->getCallsWindow() : nullptr);
+    });
 }

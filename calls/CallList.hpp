@@ -82,6 +82,8 @@ private:
     void placeSecondCall();
     void cancelSecondCall();
     void finishSecondCall();
+    // Conference mode of completing: a local three-way conference of the original and the second call.
+    void startThreeWayConference(const std::shared_ptr<talvio::Core> &core);
     void mergeAll();
     void publishCallSession();
     void updateCallSession();

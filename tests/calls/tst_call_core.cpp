@@ -367,7 +367,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
         QList<TalvioEnums::CallState> states;
-        connect(core.get(), &CallCore::transferStateChanged, this, [&]() { states << core->getTransferState(); });
+        connect(core.get(), &CallCore::transferStateChanged, core.get(), [&]() { states << core->getTransferState(); });
         emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
         auto carolCall = carol.incoming();
         QVERIFY(carolCall);

@@ -200,7 +200,8 @@ private Q_SLOTS:
         QCOMPARE(secondPeer->accept(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
         QStringList messages;
-        connect(mList.get(), &CallList::callSessionChanged, this, [&]() { messages << session("message"); });
+        QObject listening; // ends the connection with the test
+        connect(mList.get(), &CallList::callSessionChanged, &listening, [&]() { messages << session("message"); });
         emit mList->lFinishSecondCall();
         // The first caller now talks with carol in a call that took the second one's place.
         QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 10000);
@@ -235,6 +236,30 @@ private Q_SLOTS:
         QVERIFY(logged("Enter a valid extension or telephone number."));
         QVERIFY(!mList->getCallSession().value("active").toBool());
         QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+    }
+
+    // Merging calls and completing with a three-way conference fail clearly, and leave every call as it was.
+    void conferencesFailClearly() {
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        coretest::MessageLog::install();
+        emit mList->lMergeAll();
+        QVERIFY(logged("Failed to merge calls"));
+        QCOMPARE(firstPeer->getState(), talvio::Call::State::StreamsRunning);
+
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(mPeerPort), true);
+        QTRY_COMPARE(session("mode"), QStringLiteral("conference"));
+        auto secondPeer = peerIncoming();
+        QVERIFY(secondPeer);
+        QCOMPARE(secondPeer->accept(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        emit mList->lFinishSecondCall();
+        // These calls belong to no account: a local three-way call has none to be made with.
+        QVERIFY(logged("Local three-way calling is not available with the current conference configuration."));
+        QVERIFY(mList->getCallSession().value("ready").toBool());
+        QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QCOMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
+        QCOMPARE(firstPeer->getState(), talvio::Call::State::PausedByRemote);
     }
 
     // The history of the default account, newest first: it follows the calls that end, filters literally and
