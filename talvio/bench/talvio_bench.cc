@@ -289,7 +289,7 @@ bool writeBaresipConfig(const std::string &dir, int sipPort, int ctrlPort, const
     mkdir(dir.c_str(), 0700);
     const bool opus = codec == "opus";
     std::ofstream config(dir + "/config");
-    config << "poll_method epoll\nsip_listen 127.0.0.1:" << sipPort << "\n"
+    config << "poll_method epoll\nsip_listen 127.0.0.1:" << sipPort << "\ncall_max_calls 100\n"
            << "audio_player aubridge,bench\naudio_alert aubridge,bench\n"
            << "audio_source aufile," << gWorkDir << (opus ? "/tone48k-stereo.wav" : "/tone8k.wav") << "\n"
            << "module_path /usr/lib/baresip/modules\n"

@@ -43,9 +43,11 @@ private slots:
     void toneThroughEachCodec_data();
     void toneThroughEachCodec();
     void holdSilencesAndResumeRestores();
+    void deviceChangeKeepsTheSound_data();
     void deviceChangeKeepsTheSound();
     void mandatoryEncryption();
     void localTones();
+    void ringsIncomingCalls();
     void recordingMixesBothDirections_data();
     void recordingMixesBothDirections();
     void echoCalibration();
@@ -212,7 +214,14 @@ void TalvioAudioTest::holdSilencesAndResumeRestores() {
     QVERIFY(lastTone > firstTone + 30);
 }
 
+void TalvioAudioTest::deviceChangeKeepsTheSound_data() {
+    QTest::addColumn<bool>("ofTheCall");
+    QTest::newRow("the core's device") << false;
+    QTest::newRow("the call's device") << true;
+}
+
 void TalvioAudioTest::deviceChangeKeepsTheSound() {
+    QFETCH(bool, ofTheCall);
     ++mRun;
     const QString outB = mDir.filePath(QStringLiteral("moved-b%1.wav").arg(mRun));
     mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), QString());
@@ -224,7 +233,14 @@ void TalvioAudioTest::deviceChangeKeepsTheSound() {
     QVERIFY(connect(QStringLiteral("opus"), MediaEncryption::None, out, in));
     run({mA, mB}, 800);
     QVERIFY(!QFile::exists(outB) || QFileInfo(outB).size() <= 44);
-    mB->setOutputAudioDevice(device(mB, outB));
+    if (ofTheCall) {
+        in->setOutputAudioDevice(device(mB, outB));
+        QCOMPARE(in->getOutputAudioDevice(), device(mB, outB));
+        QCOMPARE(mB->getOutputAudioDevice(), device(mB, QString())); // the core's stays
+    } else {
+        mB->setOutputAudioDevice(device(mB, outB));
+        QCOMPARE(in->getOutputAudioDevice(), device(mB, outB));
+    }
     run({mA, mB}, 2000);
     QCOMPARE(in->getState(), Call::State::StreamsRunning);
     hangUp(out);
@@ -313,6 +329,29 @@ void TalvioAudioTest::localTones() {
     QVERIFY(!QFile::exists(outA));
     call->terminate();
     QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+}
+
+void TalvioAudioTest::ringsIncomingCalls() {
+    ++mRun;
+    const QString outB = mDir.filePath(QStringLiteral("ring-b%1.wav").arg(mRun));
+    const QString ring = mDir.filePath(QStringLiteral("ring%1.wav").arg(mRun));
+    QVERIFY(talvio_test::writeTone(ring, 8000, 900, 0.45, 0.5));
+    mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), QString());
+    mB = makeCore(QStringLiteral("b%1").arg(mRun), mDir.filePath("b.wav"), outB);
+    QVERIFY(mA && mB);
+    mB->setRing(ring.toStdString());
+    const auto address = Address::parse(
+            QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString());
+    auto call = mA->inviteAddressWithParams(address, mA->createCallParams(nullptr));
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    run({mA, mB}, 1200);
+    mB->getCalls().front()->decline(Reason::Declined);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+    QTest::qWait(100);
+    // The ring tone, over and over, until the call was declined.
+    const auto heard = talvio_test::analyse(outB);
+    QVERIFY2(heard.blocksWithTone(900) >= 9, qPrintable(QString::number(heard.blocksWithTone(900))));
+    QVERIFY(heard.level.size() <= 16);
 }
 
 void TalvioAudioTest::recordingMixesBothDirections_data() {

@@ -1,6 +1,7 @@
 // The audio stream between two sessions on 127.0.0.1 through a relay of the test that drops and reorders packets,
 // hostile streams (malformed packets, a flood from another source), and the RTP/RTCP readers.
 #include "media/audio_session.hh"
+#include "media/echo_canceller.hh"
 #include "media/rtp_packet.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -8,6 +9,7 @@
 #include <QtTest>
 #include <atomic>
 #include <poll.h>
+#include <random>
 #include <thread>
 
 using namespace talvio;
@@ -106,6 +108,7 @@ private slots:
     void malformedPackets_data();
     void malformedPackets();
     void rtcpReportRoundTrip();
+    void echoCancellerRemovesEcho();
 
 private:
     QTemporaryDir mDir;
@@ -259,6 +262,33 @@ void TalvioRtpTest::rtcpReportRoundTrip() {
     QCOMPARE(info.blocks[0].cumulativeLost, -3);
     QCOMPARE(info.blocks[0].highestSequence, 70000u);
     QCOMPARE(info.blocks[0].lastSenderReport, 0x12345678u);
+}
+
+void TalvioRtpTest::echoCancellerRemovesEcho() {
+    // The loudspeaker plays noise; the microphone hears it 30 ms later at half its level.
+    constexpr int Rate = 8000, Frame = 160;
+    EchoCanceller canceller(Rate, Frame);
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0, 3000);
+    std::vector<int16_t> played(Rate * 10);
+    for (auto &sample : played)
+        sample = static_cast<int16_t>(std::clamp(noise(random), -32000.0, 32000.0));
+    const int delay = Rate * 30 / 1000;
+    double before = 0, after = 0;
+    for (size_t at = Frame * 10; at + Frame <= played.size(); at += Frame) {
+        std::vector<int16_t> heard(Frame);
+        for (int i = 0; i < Frame; ++i)
+            heard[i] = static_cast<int16_t>(played[at + i - delay] / 2);
+        const double in = talvio_test::levelOf(heard.data(), Frame);
+        canceller.process(heard.data(), played.data() + at);
+        if (at >= played.size() - Rate * 2) { // the last 2 s, once it has adapted
+            before += in;
+            after += talvio_test::levelOf(heard.data(), Frame);
+        }
+    }
+    const int frames = Rate * 2 / Frame;
+    QVERIFY2(before / frames - after / frames > 15,
+             qPrintable(QStringLiteral("%1 dB -> %2 dB").arg(before / frames).arg(after / frames)));
 }
 
 QTEST_GUILESS_MAIN(TalvioRtpTest)

@@ -115,6 +115,12 @@ public:
     float getMicrophoneVolumeGain() const;
     void setSpeakerVolumeGain(float gain);
     float getSpeakerVolumeGain() const;
+    /// The sound devices of this call: its own once set, else the core's current ones. Setting one moves the running
+    /// call's sound to it at once; a device the core does not list, or without the capability, is refused.
+    std::shared_ptr<AudioDevice> getInputAudioDevice() const;
+    std::shared_ptr<AudioDevice> getOutputAudioDevice() const;
+    void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device);
+    void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device);
     /// Level of the captured sound in dBFS (the last 20 ms sent); -120.0 for silence or before the media runs.
     float getRecordVolume() const;
     /// Records both directions of the running call, mixed, into the parameters' record file (Matroska audio for a

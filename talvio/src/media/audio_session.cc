@@ -1,6 +1,7 @@
 #include "media/audio_session.hh"
 #include "media/audio_codec.hh"
 #include "media/audio_file.hh"
+#include "media/echo_canceller.hh"
 #include "media/jitter_buffer.hh"
 #include "media/resampler.hh"
 #include "media/rtp_packet.hh"
@@ -149,6 +150,8 @@ struct AudioSession::Impl {
     std::vector<int16_t> playFifo;     // at the playback device's rate
     std::deque<int16_t> recordCapture; // at the codec's rate, what we send (for the recording)
     SrtpContext srtpSend, srtpReceive, srtcpSend, srtcpReceive;
+    std::unique_ptr<EchoCanceller> canceller;
+    std::deque<int16_t> echoReference; // what was played, at the codec's rate, for the echo canceller
     JitterBuffer jitter;
     sockaddr_storage remote{}, remoteRtcp{};
     bool haveRemote = false, haveRemoteRtcp = false;
@@ -240,10 +243,16 @@ bool AudioSession::start(const StreamSettings &settings, std::string &error) {
     }
     if (!mThread.joinable()) {
         mStop = false;
+        mFinished = false;
         mStopSignal.clear();
         mThread = std::thread([this] { run(); });
     }
     return true;
+}
+
+void AudioSession::requestStop() {
+    mStop = true;
+    mStopSignal.notify();
 }
 
 void AudioSession::stop() {
@@ -345,6 +354,17 @@ void AudioSession::run() {
             s.playFifo.clear();
         }
         s.captureResampler.setRates(s.capture ? s.capture->rate() : rate, rate);
+        auto soundSystem = [](const std::string &card) {
+            const std::string driver = soundCardDriver(card);
+            return !card.empty() && driver != "File" && driver != "Null";
+        };
+        const bool cancel = next.echoCancellation && soundSystem(s.captureCard) && soundSystem(s.playbackCard);
+        if (!cancel) {
+            s.canceller.reset();
+        } else if (!s.canceller || s.canceller->frameSamples() != (s.codec ? s.codec->frameSamples() : 160)) {
+            s.canceller = std::make_unique<EchoCanceller>(rate, s.codec ? s.codec->frameSamples() : 160);
+        }
+        s.echoReference.clear();
         s.playbackResampler.setRates(rate, s.playback ? s.playback->rate() : rate);
         const bool newKeys = next.srtpSuite != s.current.srtpSuite || next.srtpSendKey != s.current.srtpSendKey ||
                              next.srtpReceiveKey != s.current.srtpReceiveKey;
@@ -413,6 +433,15 @@ void AudioSession::run() {
         const bool sending = s.current.sending;
         uint8_t packet[PacketCapacity];
         while (s.encodeFifo.size() >= static_cast<size_t>(frame)) {
+            if (s.canceller) {
+                std::vector<int16_t> reference(static_cast<size_t>(frame), 0);
+                for (auto &sample : reference) {
+                    if (s.echoReference.empty()) break;
+                    sample = s.echoReference.front();
+                    s.echoReference.pop_front();
+                }
+                s.canceller->process(s.encodeFifo.data(), reference.data());
+            }
             const int16_t *samples = s.encodeFifo.data();
             mCaptureLevel = levelDb(samples, frame);
             {
@@ -486,6 +515,11 @@ void AudioSession::run() {
             }
             if (n <= 0) break;
             applyGain(decoded.data(), static_cast<size_t>(n), mSpeakerGain, mSpeakerMuted || !s.current.receiving);
+            if (s.canceller) {
+                s.echoReference.insert(s.echoReference.end(), decoded.begin(), decoded.begin() + n);
+                while (s.echoReference.size() > static_cast<size_t>(rate / 2))
+                    s.echoReference.pop_front();
+            }
             {
                 std::lock_guard lock(s.mutex);
                 if (s.recorder) {
@@ -721,6 +755,7 @@ void AudioSession::run() {
     // The devices close with the stream (a file device completes its file); a new start opens them again.
     s.capture.reset();
     s.playback.reset();
+    mFinished = true;
 }
 
 } // namespace talvio

@@ -28,6 +28,10 @@ public:
     int localPort() const override { return mPort; }
     bool start(const StreamSettings &settings, std::string &error) override;
     void stop() override;
+    /// Asks the stream's thread to end without waiting for it; finished() tells when it has (stop() then returns
+    /// at once).
+    void requestStop();
+    bool finished() const { return mFinished; }
     bool running() const override { return mThread.joinable(); }
     StreamStatistics statistics() const override;
 
@@ -60,6 +64,7 @@ private:
     int mPort = 0;
     std::thread mThread;
     std::atomic<bool> mStop{false};
+    std::atomic<bool> mFinished{true};
     EventSignal mStopSignal; // wakes the stream's thread out of its wait when it is stopped
     std::function<void()> mWake;
     std::atomic<bool> mMicMuted{false}, mSpeakerMuted{false};

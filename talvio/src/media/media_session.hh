@@ -23,6 +23,9 @@ struct StreamSettings {
     std::string srtpReceiveKey;
     std::string captureCard; // device identifiers as the core lists them
     std::string playbackCard;
+    /// Echo cancelling and noise suppression of what is captured, when both devices are the sound system's (a
+    /// file or the Null device has no echo).
+    bool echoCancellation = false;
 };
 
 /// What a stream measured: counts, what the RTCP reports and the jitter buffer told, all since the stream started.

@@ -9,6 +9,7 @@ namespace talvio {
 /// One direction of a sound device, opened by the identifier the core lists ("<driver>: <device name>"):
 /// - "ALSA: <pcm name>[ (<description>)]": the sound system's device, 16-bit interleaved at the asked format (the
 ///   sound system converts when the device cannot);
+/// - "PulseAudio: <sink or source name>[ (<description>)]": the sound server's device (pulse_audio.cc);
 /// - "Null: Null": capture gives silence, playback discards; both at real time;
 /// - "File: <path>": capture reads the sound file (at its own rate and channel count) over and over; playback
 ///   writes a WAV file at the asked format; both at real time.

@@ -1,6 +1,7 @@
 #include "media/tone_player.hh"
 #include "media/sound_stream.hh"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -51,6 +52,27 @@ bool TonePlayer::play(const std::string &card, const ToneSpec &tone) {
                 block[i] = static_cast<int16_t>(value * tone.amplitude * 32767.0);
             }
             if (stream->write(block.data(), static_cast<long>(block.size())) < 0) break;
+        }
+        mDone = true;
+    });
+    return true;
+}
+
+bool TonePlayer::loop(const std::string &card, const PcmData &sound) {
+    stop();
+    if (sound.frames() <= 0) return false;
+    std::string error;
+    std::shared_ptr<SoundStream> stream =
+            SoundStream::open(card, SoundStream::Direction::Playback, sound.rate, sound.channels, true, error);
+    if (!stream) return false;
+    mStop = false;
+    mDone = false;
+    mThread = std::thread([this, stream, sound] {
+        const long block = sound.rate / 50; // 20 ms
+        for (long at = 0; !mStop; at = (at + block) % sound.frames()) {
+            const long n = std::min(block, sound.frames() - at);
+            if (stream->write(sound.samples.data() + at * sound.channels, n) < 0) break;
+            if (n < block) at = -block; // from the start again
         }
         mDone = true;
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/audio_file.hh"
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -35,6 +37,9 @@ public:
 
     /// false when the device cannot be opened.
     bool play(const std::string &card, const ToneSpec &tone);
+    /// Plays the sound over and over (a ring tone) until stopped or replaced; false when the device cannot be
+    /// opened at the sound's format.
+    bool loop(const std::string &card, const PcmData &sound);
     void stop();
     /// Whether a tone is playing (false once a tone with an end has ended).
     bool playing() const { return mThread.joinable() && !mDone; }

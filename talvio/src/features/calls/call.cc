@@ -12,6 +12,7 @@
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/audio_device.hh"
 #include "talvio/auth_info.hh"
 #include "talvio/logging.hh"
 #include "talvio/payload_type.hh"
@@ -439,8 +440,9 @@ bool Call::Private::startMedia() {
         mediaProblem = "media encryption is mandatory";
         return false;
     }
-    settings.captureCard = currentCaptureCard(*c);
-    settings.playbackCard = currentPlaybackCard(*c);
+    settings.captureCard = captureCard();
+    settings.playbackCard = playbackCard();
+    settings.echoCancellation = c->echoCancellationEnabled();
     remoteDirection = audio.direction;
     settings.sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
     settings.receiving = !holding && audio.direction != "sendonly" && audio.direction != "inactive";
@@ -490,10 +492,30 @@ void Call::Private::playTones(State newState) {
         if (!cd->tones) cd->tones = std::make_shared<TonePlayer>();
         if (!cd->tones->play(currentPlaybackCard(*c), spec)) log::warning("Call: the call tone cannot be played");
     };
-    // The ringback of this call ends once the peer answers, sends its own sound or the call ends.
-    if (playingRingback && newState != State::OutgoingRinging) {
-        playingRingback = false;
+    // The ringback of this call ends once the peer answers, sends its own sound or the call ends; its ringing once
+    // it is answered, declined or cancelled.
+    if ((playingRingback && newState != State::OutgoingRinging) || (ringing && newState != State::IncomingReceived)) {
+        playingRingback = ringing = false;
         if (cd->tones) cd->tones->stop();
+    }
+    if (newState == State::IncomingReceived && c->getCalls().size() <= 1) {
+        // The ring tone ("[sound] local_ring") on the ringer device, else the current output device; a ring tone
+        // that cannot be read gives the ringback pattern.
+        std::string card = currentPlaybackCard(*c);
+        for (const auto &device : c->getExtendedAudioDevices())
+            if (device->getUseForRinging() && device->hasCapability(AudioDevice::Capabilities::CapabilityPlay))
+                card = device->getId();
+        if (!cd->tones) cd->tones = std::make_shared<TonePlayer>();
+        PcmData ring;
+        std::string error;
+        const std::string path = c->getRing();
+        const bool played = !path.empty() && readSoundFile(path, ring, error) ? cd->tones->loop(card, ring)
+                                                                              : cd->tones->play(card, ringbackTone());
+        if (played)
+            ringing = true;
+        else
+            log::warning("Call: the ring tone cannot be played on " + card);
+        return;
     }
     if (!c->callToneIndicationsEnabled()) return;
     if (newState == State::OutgoingRinging) {
@@ -512,8 +534,19 @@ void Call::Private::playTones(State newState) {
 }
 
 void Call::Private::applyDevices() {
+    if (rtp && rtp->running()) rtp->setDevices(captureCard(), playbackCard());
+}
+
+std::string Call::Private::captureCard() const {
+    if (inputDevice) return inputDevice->getId();
     auto c = core.lock();
-    if (rtp && c && rtp->running()) rtp->setDevices(currentCaptureCard(*c), currentPlaybackCard(*c));
+    return c ? currentCaptureCard(*c) : std::string("Null: Null");
+}
+
+std::string Call::Private::playbackCard() const {
+    if (outputDevice) return outputDevice->getId();
+    auto c = core.lock();
+    return c ? currentPlaybackCard(*c) : std::string("Null: Null");
 }
 
 std::string Call::Private::srtpKey(const std::string &suite) {
@@ -538,7 +571,10 @@ bool Call::Private::srtpWanted() const {
 void Call::Private::stopMedia() {
     if (rtp) {
         refreshStats();
-        rtp->stop();
+        // The stream's thread ends by itself; it is joined during a later iterate once it has (never holding up the
+        // iterating thread while many calls end together).
+        rtp->requestStop();
+        if (cd) registry(*cd).stopping.push_back(rtp);
     }
 }
 
@@ -686,6 +722,15 @@ void callsAudioDevicesChanged(Core::Private &d) {
 
 void callsIterate(Core::Private &d) {
     if (!d.callRegistry) return;
+    auto &stopping = d.callRegistry->stopping;
+    for (auto it = stopping.begin(); it != stopping.end();) {
+        if (!(*it)->finished()) {
+            ++it;
+            continue;
+        }
+        (*it)->stop(); // its thread has ended: joined at once
+        it = stopping.erase(it);
+    }
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
         if (!p->rtp) continue;
@@ -699,7 +744,7 @@ void callsIterate(Core::Private &d) {
 
 Call::Call(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Call::~Call() {
-    if (d) d->stopMedia();
+    if (d && d->rtp) d->rtp->stop();
 }
 
 std::shared_ptr<Core> Call::getCore() const { return d->core.lock(); }
@@ -816,6 +861,44 @@ void Call::setSpeakerMuted(bool muted) {
     if (d->rtp) d->rtp->setSpeakerMuted(muted);
 }
 
+namespace {
+// The core's device with the identifier and the capability, or null (logged).
+std::shared_ptr<AudioDevice> listedDevice(const std::shared_ptr<Core> &core, const std::shared_ptr<AudioDevice> &device,
+                                          AudioDevice::Capabilities capability) {
+    if (!core || !device) return nullptr;
+    for (const auto &listed : core->getExtendedAudioDevices())
+        if (listed->getId() == device->getId() && listed->hasCapability(capability)) return listed;
+    log::warning("Call: device " + device->getId() + " refused, the core lists no such device");
+    return nullptr;
+}
+} // namespace
+
+std::shared_ptr<AudioDevice> Call::getInputAudioDevice() const {
+    if (d->inputDevice) return d->inputDevice;
+    auto c = d->core.lock();
+    return c ? (c->getInputAudioDevice() ? c->getInputAudioDevice() : c->getDefaultInputAudioDevice()) : nullptr;
+}
+
+std::shared_ptr<AudioDevice> Call::getOutputAudioDevice() const {
+    if (d->outputDevice) return d->outputDevice;
+    auto c = d->core.lock();
+    return c ? (c->getOutputAudioDevice() ? c->getOutputAudioDevice() : c->getDefaultOutputAudioDevice()) : nullptr;
+}
+
+void Call::setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityRecord)) {
+        d->inputDevice = found;
+        d->applyDevices();
+    }
+}
+
+void Call::setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
+    if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityPlay)) {
+        d->outputDevice = found;
+        d->applyDevices();
+    }
+}
+
 int Call::startRecording() {
     const std::string path = d->params ? d->params->getRecordFile() : std::string();
     if (path.empty() || !d->rtp || !d->rtp->running()) {
@@ -916,6 +999,9 @@ void callsStopping(Core::Private &d, Core *core) {
     calls = registry(d).calls;
     for (const auto &call : calls)
         call->priv()->finish();
+    for (const auto &stream : registry(d).stopping)
+        stream->stop();
+    registry(d).stopping.clear();
     if (d.tones) d.tones->stop();
 }
 

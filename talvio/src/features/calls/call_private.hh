@@ -23,8 +23,9 @@ class AudioSession;
 /// Calls and call logs of a core (Core::Private::callRegistry).
 struct CallRegistry {
     std::list<std::shared_ptr<Call>> calls;
-    std::list<std::shared_ptr<CallLog>> logs; // newest first
-    bool logsLoaded = false;                  // the stored logs are in logs (read at the first request)
+    std::list<std::shared_ptr<CallLog>> logs;          // newest first
+    bool logsLoaded = false;                           // the stored logs are in logs (read at the first request)
+    std::list<std::shared_ptr<AudioSession>> stopping; // streams of ended calls whose threads are ending
 };
 
 class Call::Private : public HandleOwner {
@@ -73,11 +74,17 @@ public:
     /// SRTP wanted by the parameters or the core (SDES: the only kind this build has), and whether it is mandatory.
     bool srtpWanted() const;
     bool srtpMandatory() const;
-    /// The local tones of the new state: ringback while the peer rings, busy when it is busy, call waiting when
-    /// this call comes in during another ("[sound] tone_indications").
+    /// The local sounds of the new state: the ring tone while this call rings here alone; ringback while the peer
+    /// rings, busy when it is busy, call waiting when this call comes in during another ("[sound]
+    /// tone_indications").
     void playTones(State newState);
     bool playingRingback = false;
-    /// Applies the call's devices to its stream (the core's devices changed).
+    bool ringing = false; // the ring tone of this incoming call is playing
+    /// The call's own devices (null: the core's current ones) and the identifiers in use.
+    std::shared_ptr<AudioDevice> inputDevice, outputDevice;
+    std::string captureCard() const;
+    std::string playbackCard() const;
+    /// Applies the call's devices to its stream (the core's or the call's devices changed).
     void applyDevices();
     bool micMuted = false;
     bool speakerMuted = false;

@@ -1,12 +1,16 @@
 #include "talvio/audio_device.hh"
 #include "core/core_private.hh"
 #include "features/calls/call_private.hh"
+#include "features/media/media_private.hh"
+#include "media/pulse_audio.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
 
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace talvio {
@@ -68,6 +72,9 @@ std::vector<std::shared_ptr<AudioDevice>> alsaDevices(const std::weak_ptr<Config
 /// The core's sound device state: the listed devices and the devices chosen for calls.
 struct SoundDevices {
     bool listed = false;
+    /// The sound server's devices come and go (hot-plug): the list is made again during iterate.
+    std::unique_ptr<PulseWatcher> watcher;
+    std::shared_ptr<std::atomic<bool>> changed = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::shared_ptr<AudioDevice>> devices;
     std::shared_ptr<AudioDevice> input;
     std::shared_ptr<AudioDevice> output;
@@ -98,12 +105,50 @@ void AudioDevice::setUseForRinging(bool use) {
 
 namespace {
 
+SoundDevices &sound(Core::Private &d);
+
+// Devices that come or go on the sound server make the list again, with onAudioDevicesListUpdated, during iterate.
+void watchSoundServer(Core::Private &d) {
+    auto watcher = std::make_unique<PulseWatcher>();
+    auto changed = d.sound->changed;
+    auto wake = d.wakeup.waker();
+    if (!watcher->start([changed, wake] {
+            *changed = true;
+            wake();
+        }))
+        return;
+    d.sound->watcher = std::move(watcher);
+    Core::Private *core = &d;
+    auto &media = mediaRegistry(d);
+    std::lock_guard lock(media.mutex);
+    media.pollers.push_back([core, changed]() {
+        if (changed->exchange(false) && core->sound) {
+            core->sound->listed = false;
+            sound(*core);
+            log::message("Sound devices: the sound server's devices changed");
+            core->notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onAudioDevicesListUpdated(c); });
+        }
+        return true;
+    });
+}
+
 SoundDevices &sound(Core::Private &d) {
     if (!d.sound) d.sound = std::make_shared<SoundDevices>();
     if (!d.sound->listed) {
         d.sound->devices.clear();
         d.sound->devices.push_back(std::make_shared<AudioDevice>(
                 NullDriver, NullName, AudioDevice::Capabilities::CapabilityAll, AudioDevice::Type::Unknown, d.config));
+        // The sound server's sinks and sources first, then ALSA's devices (which reach the server too).
+        const auto pulse = pulseDevices();
+        for (const auto &device : pulse) {
+            const std::string name =
+                    device.description == device.name ? device.name : device.name + " (" + device.description + ")";
+            const auto caps = device.playback ? AudioDevice::Capabilities::CapabilityPlay
+                                              : AudioDevice::Capabilities::CapabilityRecord;
+            d.sound->devices.push_back(
+                    std::make_shared<AudioDevice>("PulseAudio", name, caps, AudioDevice::Type::Unknown, d.config));
+        }
+        if (!pulse.empty() && !d.sound->watcher) watchSoundServer(d);
         for (auto &device : alsaDevices(d.config))
             d.sound->devices.push_back(device);
         // Sound files standing for devices (tests, machines without sound hardware): "[sound] file_capture_device"
