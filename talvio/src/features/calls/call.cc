@@ -1134,7 +1134,6 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                 p->updateRefused(status, phrase); // a refused re-INVITE: the call goes on as it was
                 break;
             }
-            if (status >= 300 && status < 400 && p->followRedirection(status, sip)) break;
             if (status >= 300) {
                 p->failureStatus = status;
                 p->log->setErrorInfo(statusText(status, phrase));

@@ -140,7 +140,7 @@ public:
     /// Ended because the party reached the target of our transfer.
     bool transferred = false;
 
-    // Early media, updates and redirections (call_update.cc).
+    // Early media and updates (call_update.cc).
     /// A provisional answer with a session description: its sound is played (no local ringback). False when the
     /// answer carries none that can be used.
     bool earlyMedia(int status, const sip_s *sip);
@@ -149,9 +149,6 @@ public:
     void answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool update);
     /// Our re-INVITE was refused: the call keeps its streams and state.
     void updateRefused(int status, const char *phrase);
-    /// A redirection (300 to 302) of our INVITE: the call goes on to the first SIP contact given, at most five times.
-    bool followRedirection(int status, const sip_s *sip);
-    int redirections = 0;
 };
 
 // Hooks of the core (call.cc).

@@ -1,4 +1,5 @@
-// What changes a call after its INVITE: early media, new offers of either side (re-INVITE, UPDATE) and redirections.
+// What changes a call after its INVITE: early media and new offers of either side (re-INVITE, UPDATE). Redirections
+// (3xx with a contact) are followed by the stack itself, a few times per call.
 #include "features/calls/call_private.hh"
 #include "sip/sdp.hh"
 #include "talvio/address.hh"
@@ -13,13 +14,10 @@
 #include <sofia-sip/sip_header.h>
 #include <sofia-sip/sip_status.h>
 #include <sofia-sip/sip_tag.h>
-#include <sofia-sip/url.h>
 
 namespace talvio {
 
 namespace {
-
-constexpr int MaxRedirections = 5;
 
 // The session description a message carries ("" without one).
 std::string sdpOf(const sip_s *sip) {
@@ -110,41 +108,6 @@ void Call::Private::updateRefused(int status, const char *phrase) {
     } else if (state == State::Updating) {
         setState(State::StreamsRunning, "Streams running");
     }
-}
-
-bool Call::Private::followRedirection(int status, const sip_s *sip) {
-    if (status > 302 || dir != Dir::Outgoing || connected || terminatedHere || !cd || !cd->nua) return false;
-    const sip_contact_t *contact = sip ? sip->sip_contact : nullptr;
-    while (contact && contact->m_url->url_type != url_sip && contact->m_url->url_type != url_sips)
-        contact = contact->m_next;
-    if (!contact) return false;
-    if (redirections >= MaxRedirections) {
-        log::warning("Call: too many redirections; the call ends");
-        return false;
-    }
-    su_home_t home[1] = {SU_HOME_INIT(home)};
-    url_t *url = url_hdup(home, contact->m_url);
-    url->url_headers = nullptr; // headers a redirecting server adds are not copied into our request
-    const char *text = url_as_string(home, url);
-    auto target = text ? Address::parse(text) : nullptr;
-    su_home_deinit(home);
-    if (!target) return false;
-    ++redirections;
-    log::message("Call: redirected (" + std::to_string(status) + ") from " + remote->asStringUriOnly() + " to " +
-                 target->asStringUriOnly());
-    const std::string to = target->asString();
-    const std::string from = local->asString();
-    nua_handle_s *fresh = nua_handle(cd->nua, static_cast<HandleOwner *>(this), SIPTAG_TO_STR(to.c_str()),
-                                     SIPTAG_FROM_STR(from.c_str()), TAG_END());
-    if (!fresh) return false;
-    nua_handle_bind(nh, nullptr);
-    nua_handle_destroy(nh);
-    nh = fresh;
-    remote = target;
-    inviteTarget = target->asStringUriOnly();
-    log->setCallId({});
-    sendInvite();
-    return true;
 }
 
 int Call::update(const std::shared_ptr<const CallParams> &params) {
