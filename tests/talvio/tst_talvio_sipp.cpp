@@ -64,157 +64,70 @@ request_route {
             .arg(QString::fromLatin1(Password));
 }
 
+// A description of SIPp's media port with the payload types (0 PCMU, 8 PCMA), at the version.
+QString sippSdp(const QList<int> &payloads, int version) {
+    QString formats, maps;
+    for (int pt : payloads) {
+        formats += " " + QString::number(pt);
+        maps += QStringLiteral("a=rtpmap:%1 %2/8000\n").arg(pt).arg(pt == 0 ? "PCMU" : "PCMA");
+    }
+    return QStringLiteral("v=0\no=sipp 1 %1 IN IP[local_ip_type] [local_ip]\ns=-\nc=IN IP[media_ip_type] [media_ip]\n"
+                          "t=0 0\nm=audio [media_port] RTP/AVP%2\n%3")
+            .arg(version)
+            .arg(formats, maps);
+}
+
+// A message SIPp sends: its first line, the headers that name the call, and the description when there is one.
+QString sippSend(const QString &firstLine, const QString &callHeaders, const QString &sdp, bool retransmit) {
+    return QStringLiteral(
+                   "  <send%1><![CDATA[\n%2\n%3Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>\n"
+                   "%4\n%5]]></send>\n")
+            .arg(retransmit ? QStringLiteral(" retrans=\"500\"") : QString(), firstLine, callHeaders,
+                 sdp.isEmpty() ? QStringLiteral("Content-Length: 0\n")
+                               : QStringLiteral("Content-Type: application/sdp\nContent-Length: [len]\n"),
+                 sdp);
+}
+
 // SIPp as the called party: 183 with a description (its RTP echoed back: early media), then 200, then the BYE.
-const char *const EarlyMediaScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<scenario name="early media">
-  <recv request="INVITE" rrs="true"/>
-  <send><![CDATA[
-SIP/2.0 183 Session Progress
-[last_Via:]
-[last_From:]
-[last_To:];tag=[pid]SIPpTag01[call_number]
-[last_Call-ID:]
-[last_CSeq:]
-[last_Record-Route:]
-Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>
-Content-Type: application/sdp
-Content-Length: [len]
+QString earlyMediaScenario() {
+    const QString answer = QStringLiteral("[last_Via:]\n[last_From:]\n[last_To:];tag=[pid]SIPpTag01[call_number]\n"
+                                          "[last_Call-ID:]\n[last_CSeq:]\n[last_Record-Route:]\n");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"early media\">\n"
+                          "  <recv request=\"INVITE\" rrs=\"true\"/>\n") +
+           sippSend("SIP/2.0 183 Session Progress", answer, sippSdp({0}, 1), false) +
+           "  <pause milliseconds=\"1500\"/>\n" + sippSend("SIP/2.0 200 OK", answer, sippSdp({0}, 1), true) +
+           "  <recv request=\"ACK\"/>\n  <recv request=\"BYE\" timeout=\"20000\"/>\n" +
+           sippSend("SIP/2.0 200 OK", "[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n", {},
+                    false) +
+           "</scenario>\n";
+}
 
-v=0
-o=sipp 1 1 IN IP[local_ip_type] [local_ip]
-s=-
-c=IN IP[media_ip_type] [media_ip]
-t=0 0
-m=audio [media_port] RTP/AVP 0
-a=rtpmap:0 PCMU/8000
-]]></send>
-  <pause milliseconds="1500"/>
-  <send retrans="500"><![CDATA[
-SIP/2.0 200 OK
-[last_Via:]
-[last_From:]
-[last_To:];tag=[pid]SIPpTag01[call_number]
-[last_Call-ID:]
-[last_CSeq:]
-[last_Record-Route:]
-Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>
-Content-Type: application/sdp
-Content-Length: [len]
-
-v=0
-o=sipp 1 1 IN IP[local_ip_type] [local_ip]
-s=-
-c=IN IP[media_ip_type] [media_ip]
-t=0 0
-m=audio [media_port] RTP/AVP 0
-a=rtpmap:0 PCMU/8000
-]]></send>
-  <recv request="ACK"/>
-  <recv request="BYE" timeout="20000"/>
-  <send><![CDATA[
-SIP/2.0 200 OK
-[last_Via:]
-[last_From:]
-[last_To:]
-[last_Call-ID:]
-[last_CSeq:]
-Content-Length: 0
-
-]]></send>
-</scenario>
-)";
-
-// SIPp calls alice with PCMU, then changes to PCMA with a re-INVITE, then hangs up.
-const char *const ReinviteScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<scenario name="re-INVITE with a codec change">
-  <send retrans="500"><![CDATA[
-INVITE sip:alice@[remote_ip]:[remote_port] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
-To: <sip:alice@[remote_ip]:[remote_port]>
-Call-ID: [call_id]
-CSeq: 1 INVITE
-Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>
-Max-Forwards: 70
-Content-Type: application/sdp
-Content-Length: [len]
-
-v=0
-o=sipp 1 1 IN IP[local_ip_type] [local_ip]
-s=-
-c=IN IP[media_ip_type] [media_ip]
-t=0 0
-m=audio [media_port] RTP/AVP 0 8
-a=rtpmap:0 PCMU/8000
-a=rtpmap:8 PCMA/8000
-]]></send>
-  <recv response="100" optional="true"/>
-  <recv response="180" optional="true"/>
-  <recv response="200" rrs="true" timeout="20000"/>
-  <send><![CDATA[
-ACK [next_url] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-[routes]
-From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
-[last_To:]
-Call-ID: [call_id]
-CSeq: 1 ACK
-Max-Forwards: 70
-Content-Length: 0
-
-]]></send>
-  <pause milliseconds="1000"/>
-  <send retrans="500"><![CDATA[
-INVITE [next_url] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-[routes]
-From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
-[last_To:]
-Call-ID: [call_id]
-CSeq: 2 INVITE
-Contact: <sip:sipp@[local_ip]:[local_port];transport=[transport]>
-Max-Forwards: 70
-Content-Type: application/sdp
-Content-Length: [len]
-
-v=0
-o=sipp 1 2 IN IP[local_ip_type] [local_ip]
-s=-
-c=IN IP[media_ip_type] [media_ip]
-t=0 0
-m=audio [media_port] RTP/AVP 8
-a=rtpmap:8 PCMA/8000
-]]></send>
-  <recv response="100" optional="true"/>
-  <recv response="200" timeout="10000"/>
-  <send><![CDATA[
-ACK [next_url] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-[routes]
-From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
-[last_To:]
-Call-ID: [call_id]
-CSeq: 2 ACK
-Max-Forwards: 70
-Content-Length: 0
-
-]]></send>
-  <pause milliseconds="1000"/>
-  <send retrans="500"><![CDATA[
-BYE [next_url] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-[routes]
-From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
-[last_To:]
-Call-ID: [call_id]
-CSeq: 3 BYE
-Max-Forwards: 70
-Content-Length: 0
-
-]]></send>
-  <recv response="200" timeout="10000"/>
-</scenario>
-)";
+// SIPp calls alice with PCMU and PCMA, then moves to PCMA alone with a re-INVITE, then hangs up.
+QString reinviteScenario() {
+    auto inDialog = [](const QString &method, int cseq, const QString &sdp) {
+        return sippSend(method + " [next_url] SIP/2.0",
+                        QStringLiteral("Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n[routes]\n"
+                                       "From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]\n"
+                                       "[last_To:]\nCall-ID: [call_id]\nCSeq: %1 %2\nMax-Forwards: 70\n")
+                                .arg(cseq)
+                                .arg(method),
+                        sdp, method != "ACK");
+    };
+    const QString invite = sippSend(
+            "INVITE sip:alice@[remote_ip]:[remote_port] SIP/2.0",
+            "Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n"
+            "From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]\n"
+            "To: <sip:alice@[remote_ip]:[remote_port]>\nCall-ID: [call_id]\nCSeq: 1 INVITE\nMax-Forwards: 70\n",
+            sippSdp({0, 8}, 1), true);
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"re-INVITE\">\n") +
+           invite +
+           "  <recv response=\"100\" optional=\"true\"/>\n  <recv response=\"180\" optional=\"true\"/>\n"
+           "  <recv response=\"200\" rrs=\"true\" timeout=\"20000\"/>\n" +
+           inDialog("ACK", 1, {}) + "  <pause milliseconds=\"1000\"/>\n" + inDialog("INVITE", 2, sippSdp({8}, 2)) +
+           "  <recv response=\"100\" optional=\"true\"/>\n  <recv response=\"200\" timeout=\"10000\"/>\n" +
+           inDialog("ACK", 2, {}) + "  <pause milliseconds=\"1000\"/>\n" + inDialog("BYE", 3, {}) +
+           "  <recv response=\"200\" timeout=\"10000\"/>\n</scenario>\n";
+}
 
 // One request of a stranger to alice, answered with the status. The stack may send the first NOTIFY of a REFER's
 // implicit subscription ahead of the refusal; the stranger's side leaves it unanswered.
@@ -301,11 +214,7 @@ void TalvioSippTest::initTestCase() {
     if (!QFileInfo(SippBinary).isExecutable()) QFAIL("sipp is not installed (scripts/setup installs sip-tester)");
     if (!QFileInfo(kamailio::KamailioBinary).isExecutable()) QFAIL("kamailio is not installed");
     QVERIFY(mDir.isValid());
-    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
-    QFile factory(mDir.filePath("factory"));
-    QVERIFY(factory.open(QIODevice::WriteOnly));
-    factory.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-    factory.close();
+    QVERIFY(!talvio_test::writeLoopbackFactory(mDir.path()).isEmpty());
     talvio_test::PortReservation reservation;
     mProxyPort = reservation.port();
     reservation.release();
@@ -352,7 +261,7 @@ QString TalvioSippTest::writeScenario(const QString &name, const QString &text) 
 
 void TalvioSippTest::earlyMediaThroughChallengingProxy() {
     talvio_test::PortReservation sippPort, mediaPort;
-    const QString scenario = writeScenario("early.xml", EarlyMediaScenario);
+    const QString scenario = writeScenario("early.xml", earlyMediaScenario());
     std::shared_ptr<Call> call;
     bool earlyPackets = false;
     int stage = 0;
@@ -383,7 +292,7 @@ void TalvioSippTest::earlyMediaThroughChallengingProxy() {
 
 void TalvioSippTest::peerChangesCodec() {
     talvio_test::PortReservation sippPort, mediaPort;
-    const QString scenario = writeScenario("reinvite.xml", ReinviteScenario);
+    const QString scenario = writeScenario("reinvite.xml", reinviteScenario());
     std::shared_ptr<Call> call;
     QString firstCodec, lastCodec;
     QString output;

@@ -166,11 +166,7 @@ private:
 
 void TalvioTransfersTest::initTestCase() {
     QVERIFY(mDir.isValid());
-    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
-    QFile factory(mDir.filePath("factory"));
-    QVERIFY(factory.open(QIODevice::WriteOnly));
-    factory.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-    factory.close();
+    QVERIFY(!talvio_test::writeLoopbackFactory(mDir.path()).isEmpty());
     QVERIFY(talvio_test::writeTone(mDir.filePath("a.wav"), 8000, ToneA, 0.45, 1.0));
     QVERIFY(talvio_test::writeTone(mDir.filePath("b.wav"), 8000, ToneB, 0.45, 1.0));
     QVERIFY(talvio_test::writeTone(mDir.filePath("c.wav"), 8000, ToneC, 0.45, 1.0));
