@@ -434,6 +434,16 @@ void TalvioTransfersTest::updatesTakenOrRefused() {
     run(all(), 500);
     QVERIFY(bFromA->getAudioStats()->getPacketsReceived() > received + 10);
     QCOMPARE(bFromA->getCurrentParams()->getUsedAudioPayloadType()->getMimeType(), std::string("PCMU"));
+    // A hold the peer refuses leaves the call running.
+    QCOMPARE(aToB->pause(), 0);
+    QVERIFY(iterateUntil(all(), [&] {
+        return std::count(mRecA->states[aToB.get()].begin(), mRecA->states[aToB.get()].end(), Call::State::Pausing) ==
+                       1 &&
+               aToB->getState() == Call::State::StreamsRunning;
+    }));
+    run(all(), 200);
+    QCOMPARE(aToB->getState(), Call::State::StreamsRunning);
+    QCOMPARE(bFromA->getState(), Call::State::StreamsRunning);
     // Nothing to update on a call that is not running.
     aToB->terminate();
     QVERIFY(iterateUntil(all(), [&] { return aToB->getState() == Call::State::Released; }));
