@@ -45,6 +45,8 @@ private:
     bool startPeer(const QString &codec, const QString &encryption, const QString &dial = {});
     void stopPeer();
     std::shared_ptr<Core> makeCore(const QString &codec, const QString &output);
+    /// Lets the call run 3 s, ends it and the peer, then finds each side's tone in what the other decoded.
+    void talkAndCheck(const std::shared_ptr<Call> &call, const QString &heard);
     /// The file in which baresip wrote what it decoded.
     QString peerDecodedFile() const;
 
@@ -172,6 +174,22 @@ QString TalvioBaresipTest::peerDecodedFile() const {
     return files.isEmpty() ? QString() : mPeerDir + "/dump/" + files.first();
 }
 
+void TalvioBaresipTest::talkAndCheck(const std::shared_ptr<Call> &call, const QString &heard) {
+    iterateUntil(
+            {mCore}, [] { return false; }, 3000);
+    call->terminate();
+    iterateUntil({mCore}, [&] { return mCore->getCallsNb() == 0; });
+    mCore->stop();
+    stopPeer();
+    const auto heardHere = talvio_test::analyse(heard);
+    QVERIFY2(heardHere.blocksWithTone(PeerTone) >= 20, qPrintable(QString::number(heardHere.blocksWithTone(PeerTone))));
+    const QString peerFile = peerDecodedFile();
+    QVERIFY2(!peerFile.isEmpty(), "baresip wrote no decoded sound");
+    const auto heardThere = talvio_test::analyse(peerFile);
+    QVERIFY2(heardThere.blocksWithTone(LibraryTone) >= 20,
+             qPrintable(QString::number(heardThere.blocksWithTone(LibraryTone))));
+}
+
 void TalvioBaresipTest::libraryCallsPeer_data() {
     QTest::addColumn<QString>("codec");
     QTest::addColumn<QString>("peerCodec");
@@ -202,19 +220,7 @@ void TalvioBaresipTest::libraryCallsPeer() {
     QVERIFY(running);
     QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()), codec);
     QCOMPARE(call->getCurrentParams()->getMediaEncryption(), srtp ? MediaEncryption::Srtp : MediaEncryption::None);
-    iterateUntil(
-            {mCore}, [] { return false; }, 3000);
-    call->terminate();
-    iterateUntil({mCore}, [&] { return mCore->getCallsNb() == 0; });
-    mCore->stop();
-    stopPeer();
-    const auto heardHere = talvio_test::analyse(heard);
-    QVERIFY2(heardHere.blocksWithTone(PeerTone) >= 20, qPrintable(QString::number(heardHere.blocksWithTone(PeerTone))));
-    const QString peerFile = peerDecodedFile();
-    QVERIFY2(!peerFile.isEmpty(), "baresip wrote no decoded sound");
-    const auto heardThere = talvio_test::analyse(peerFile);
-    QVERIFY2(heardThere.blocksWithTone(LibraryTone) >= 20,
-             qPrintable(QString::number(heardThere.blocksWithTone(LibraryTone))));
+    talkAndCheck(call, heard);
 }
 
 void TalvioBaresipTest::peerCallsLibrary_data() {
@@ -249,16 +255,7 @@ void TalvioBaresipTest::peerCallsLibrary() {
     QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()), codec);
     QCOMPARE(call->getCurrentParams()->getMediaEncryption(),
              encryption.isEmpty() ? MediaEncryption::None : MediaEncryption::Srtp);
-    iterateUntil(
-            {mCore}, [] { return false; }, 3000);
-    call->terminate();
-    iterateUntil({mCore}, [&] { return mCore->getCallsNb() == 0; });
-    mCore->stop();
-    stopPeer();
-    QVERIFY(talvio_test::analyse(heard).blocksWithTone(PeerTone) >= 20);
-    const QString peerFile = peerDecodedFile();
-    QVERIFY2(!peerFile.isEmpty(), "baresip wrote no decoded sound");
-    QVERIFY(talvio_test::analyse(peerFile).blocksWithTone(LibraryTone) >= 20);
+    talkAndCheck(call, heard);
 }
 
 QTEST_GUILESS_MAIN(TalvioBaresipTest)

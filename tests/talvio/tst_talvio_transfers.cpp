@@ -1,9 +1,10 @@
 // Transfers between three cores on 127.0.0.1 with file devices: blind (REFER) and attended (REFER with Replaces),
 // the states each side goes through, the sound between the transferred party and the target, failures and
-// requests from strangers refused.
+// requests from strangers refused; redirections followed, new offers taken or refused.
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_params.hh"
+#include "talvio/call_stats.hh"
 #include "talvio/payload_type.hh"
 #include "talvio/talvio.hh"
 
@@ -95,6 +96,42 @@ int answerTo(int port, const QByteArray &method, const QByteArray &extraHeaders,
     return status;
 }
 
+// A server that answers every INVITE with 302 to the contact ("" : to itself), acknowledging nothing else;
+// counts the INVITEs.
+struct Redirector {
+    int sock = -1;
+    int port = 0;
+    int invites = 0;
+    QByteArray contact;
+    Redirector() { sock = talvio_test::loopbackUdpSocket(port); }
+    ~Redirector() {
+        if (sock >= 0) ::close(sock);
+    }
+    void serve() {
+        pollfd p{sock, POLLIN, 0};
+        while (::poll(&p, 1, 0) == 1) {
+            char buffer[8192];
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            const ssize_t n = ::recvfrom(sock, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &len);
+            if (n <= 0) return;
+            const QByteArray message(buffer, static_cast<int>(n));
+            if (!message.startsWith("INVITE ")) continue;
+            ++invites;
+            QByteArray answer = "SIP/2.0 302 Moved Temporarily\r\n";
+            for (const QByteArray &line : message.split('\n')) {
+                const QByteArray l = line.trimmed();
+                for (const char *name : {"Via:", "From:", "Call-ID:", "CSeq:"})
+                    if (l.startsWith(name)) answer += l + "\r\n";
+                if (l.startsWith("To:")) answer += l + ";tag=r" + QByteArray::number(invites) + "\r\n";
+            }
+            const QByteArray target = contact.isEmpty() ? "sip:loop@127.0.0.1:" + QByteArray::number(port) : contact;
+            answer += "Contact: <" + target + ">\r\nContent-Length: 0\r\n\r\n";
+            ::sendto(sock, answer.constData(), answer.size(), 0, reinterpret_cast<sockaddr *>(&from), len);
+        }
+    }
+};
+
 } // namespace
 
 class TalvioTransfersTest : public QObject {
@@ -108,6 +145,9 @@ private slots:
     void attendedTransfer();
     void attendedTransferAbandoned();
     void requestsFromStrangersRefused();
+    void redirections_data();
+    void redirections();
+    void updatesTakenOrRefused();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &tone, const QString &output);
@@ -126,11 +166,7 @@ private:
 
 void TalvioTransfersTest::initTestCase() {
     QVERIFY(mDir.isValid());
-    Factory::get()->setDataDir(mDir.filePath("data").toStdString());
-    QFile factory(mDir.filePath("factory"));
-    QVERIFY(factory.open(QIODevice::WriteOnly));
-    factory.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
-    factory.close();
+    QVERIFY(!talvio_test::writeLoopbackFactory(mDir.path()).isEmpty());
     QVERIFY(talvio_test::writeTone(mDir.filePath("a.wav"), 8000, ToneA, 0.45, 1.0));
     QVERIFY(talvio_test::writeTone(mDir.filePath("b.wav"), 8000, ToneB, 0.45, 1.0));
     QVERIFY(talvio_test::writeTone(mDir.filePath("c.wav"), 8000, ToneC, 0.45, 1.0));
@@ -338,6 +374,80 @@ void TalvioTransfersTest::requestsFromStrangersRefused() {
     QCOMPARE(mC->getCallsNb(), 0);
     QCOMPARE(mB->getCallsNb(), 1);
     QCOMPARE(bFromA->getState(), Call::State::StreamsRunning);
+}
+
+void TalvioTransfersTest::redirections_data() {
+    QTest::addColumn<bool>("loop");
+    QTest::newRow("to another party") << false;
+    QTest::newRow("in a loop") << true;
+}
+
+void TalvioTransfersTest::redirections() {
+    QFETCH(bool, loop);
+    Redirector redirector;
+    if (!loop)
+        redirector.contact = QByteArray::fromStdString(addressOf(mC, QStringLiteral("carol"))->asStringUriOnly());
+    auto call = mA->invite(QStringLiteral("sip:moved@127.0.0.1:%1").arg(redirector.port).toStdString());
+    QVERIFY(call);
+    if (loop) {
+        // A few redirections are followed, then the call fails.
+        QVERIFY(iterateUntil(all(), [&] {
+            redirector.serve();
+            return call->getState() == Call::State::Released;
+        }));
+        QVERIFY2(redirector.invites > 1 && redirector.invites <= 5, qPrintable(QString::number(redirector.invites)));
+        QCOMPARE(call->getCallLog()->getStatus(), Call::Status::Aborted);
+        return;
+    }
+    QVERIFY(iterateUntil(all(), [&] {
+        redirector.serve();
+        return mC->getCallsNb() == 1;
+    }));
+    QCOMPARE(mC->getCalls().front()->accept(), 0);
+    QVERIFY(iterateUntil(all(), [&] { return call->getState() == Call::State::StreamsRunning; }));
+    QCOMPARE(redirector.invites, 1);
+}
+
+void TalvioTransfersTest::updatesTakenOrRefused() {
+    std::shared_ptr<Call> aToB, bFromA;
+    QVERIFY(connect(mA, mB, aToB, bFromA));
+    // A new offer with the same codecs: taken, both sides back to running.
+    QCOMPARE(aToB->update(mA->createCallParams(aToB)), 0);
+    QCOMPARE(aToB->getState(), Call::State::Updating);
+    QVERIFY(iterateUntil(all(), [&] {
+        return aToB->getState() == Call::State::StreamsRunning && bFromA->getState() == Call::State::StreamsRunning;
+    }));
+    QVERIFY(std::count(mRecB->states[bFromA.get()].begin(), mRecB->states[bFromA.get()].end(),
+                       Call::State::UpdatedByRemote) == 1);
+    // An offer with only a codec B does not take: refused, the call goes on with the streams it had.
+    for (const auto &pt : mA->getAudioPayloadTypes())
+        pt->enable(pt->getMimeType() == "PCMA");
+    for (const auto &pt : mB->getAudioPayloadTypes())
+        pt->enable(pt->getMimeType() == "PCMU");
+    QCOMPARE(aToB->update(nullptr), 0);
+    QVERIFY(iterateUntil(all(), [&] {
+        return std::count(mRecB->states[bFromA.get()].begin(), mRecB->states[bFromA.get()].end(),
+                          Call::State::UpdatedByRemote) == 2 &&
+               aToB->getState() == Call::State::StreamsRunning && bFromA->getState() == Call::State::StreamsRunning;
+    }));
+    const auto received = bFromA->getAudioStats()->getPacketsReceived();
+    run(all(), 500);
+    QVERIFY(bFromA->getAudioStats()->getPacketsReceived() > received + 10);
+    QCOMPARE(bFromA->getCurrentParams()->getUsedAudioPayloadType()->getMimeType(), std::string("PCMU"));
+    // A hold the peer refuses leaves the call running.
+    QCOMPARE(aToB->pause(), 0);
+    QVERIFY(iterateUntil(all(), [&] {
+        return std::count(mRecA->states[aToB.get()].begin(), mRecA->states[aToB.get()].end(), Call::State::Pausing) ==
+                       1 &&
+               aToB->getState() == Call::State::StreamsRunning;
+    }));
+    run(all(), 200);
+    QCOMPARE(aToB->getState(), Call::State::StreamsRunning);
+    QCOMPARE(bFromA->getState(), Call::State::StreamsRunning);
+    // Nothing to update on a call that is not running.
+    aToB->terminate();
+    QVERIFY(iterateUntil(all(), [&] { return aToB->getState() == Call::State::Released; }));
+    QCOMPARE(aToB->update(nullptr), -1);
 }
 
 QTEST_GUILESS_MAIN(TalvioTransfersTest)

@@ -99,6 +99,9 @@ public:
     /// Attended transfer: asks this call's party to call the destination call's party, replacing the destination
     /// call (REFER with Replaces). Returns 0, or -1 when either call is not connected.
     int transferToAnother(const std::shared_ptr<Call> &destination);
+    /// Sends a new offer with the parameters (a re-INVITE); the call goes Updating, then back to StreamsRunning
+    /// whether the party takes it or refuses it. Returns 0, or -1 when the call is not running.
+    int update(const std::shared_ptr<const CallParams> &params);
     /// Sends a DTMF digit (0-9, *, #, A-D) as a SIP INFO (application/dtmf-relay). Returns 0 or -1.
     int sendDtmf(char dtmf);
 

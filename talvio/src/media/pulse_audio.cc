@@ -32,6 +32,27 @@ bool contextSettled(pa_context *c) {
 
 void signalLoop(pa_threaded_mainloop *loop) { pa_threaded_mainloop_signal(loop, 0); }
 
+// Ends the connection and its main loop (the stream, when there is one, first).
+void release(pa_threaded_mainloop *&loop, pa_context *&context, pa_stream **stream = nullptr) {
+    if (!loop) return;
+    pa_threaded_mainloop_lock(loop);
+    if (stream && *stream) {
+        pa_stream_disconnect(*stream);
+        pa_stream_unref(*stream);
+        *stream = nullptr;
+    }
+    if (context) {
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+    pa_threaded_mainloop_unlock(loop);
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+    loop = nullptr;
+}
+
 class PulseStream : public SoundStream {
 public:
     ~PulseStream() override { close(); }
@@ -183,24 +204,7 @@ private:
         }
     }
 
-    void close() {
-        if (!mLoop) return;
-        pa_threaded_mainloop_lock(mLoop);
-        if (mStream) {
-            pa_stream_disconnect(mStream);
-            pa_stream_unref(mStream);
-            mStream = nullptr;
-        }
-        if (mContext) {
-            pa_context_disconnect(mContext);
-            pa_context_unref(mContext);
-            mContext = nullptr;
-        }
-        pa_threaded_mainloop_unlock(mLoop);
-        pa_threaded_mainloop_stop(mLoop);
-        pa_threaded_mainloop_free(mLoop);
-        mLoop = nullptr;
-    }
+    void close() { release(mLoop, mContext, &mStream); }
 
     pa_threaded_mainloop *mLoop = nullptr;
     pa_context *mContext = nullptr;
@@ -312,19 +316,6 @@ bool PulseWatcher::start(std::function<void()> changed) {
     return ok;
 }
 
-void PulseWatcher::stop() {
-    if (!mLoop) return;
-    pa_threaded_mainloop_lock(mLoop);
-    if (mContext) {
-        pa_context_set_subscribe_callback(mContext, nullptr, nullptr);
-        pa_context_disconnect(mContext);
-        pa_context_unref(mContext);
-        mContext = nullptr;
-    }
-    pa_threaded_mainloop_unlock(mLoop);
-    pa_threaded_mainloop_stop(mLoop);
-    pa_threaded_mainloop_free(mLoop);
-    mLoop = nullptr;
-}
+void PulseWatcher::stop() { release(mLoop, mContext); }
 
 } // namespace talvio

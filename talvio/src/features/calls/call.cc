@@ -254,6 +254,8 @@ int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_call
 
 } // namespace
 
+std::string callsOfferProblem(Core &core, const std::string &sdp) { return offerProblem(core, sdp); }
+
 // ------------------------------------------------------------------------------------------------------------
 // CallParams, CallLog
 
@@ -742,7 +744,8 @@ void callsIterate(Core::Private &d) {
 
 Call::Call(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Call::~Call() {
-    if (d && d->rtp) d->rtp->stop();
+    // A stream asked to stop belongs to the core's list of ending streams, which joins it; another one stops here.
+    if (d && d->rtp && !d->rtp->stopRequested()) d->rtp->stop();
 }
 
 std::shared_ptr<Core> Call::getCore() const { return d->core.lock(); }
@@ -1100,6 +1103,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
         case nua_r_invite: {
             if (status >= 200 && status < 300) p->takeRemoteSdp(sip);
             if (status < 200) {
+                if (p->earlyMedia(status, sip)) break;
                 if (status == 180 && p->state == Call::State::OutgoingProgress)
                     p->setState(Call::State::OutgoingRinging, "Ringing");
                 else if (status == 183 && p->state != Call::State::OutgoingEarlyMedia)
@@ -1127,6 +1131,10 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                     }
                 }
             }
+            if (status >= 300 && p->connected && status != 481 && status != 408) {
+                p->updateRefused(status, phrase); // a refused re-INVITE: the call goes on as it was
+                break;
+            }
             if (status >= 300) {
                 p->failureStatus = status;
                 p->log->setErrorInfo(statusText(status, phrase));
@@ -1138,7 +1146,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                 // The stack ends the dialog by itself; nua_i_state terminated follows.
             } else if (p->state == Call::State::Pausing) {
                 p->setState(Call::State::Paused, "Paused");
-            } else if (p->state == Call::State::Resuming) {
+            } else if (p->state == Call::State::Resuming || p->state == Call::State::Updating) {
                 p->setState(Call::State::StreamsRunning, "Streams running");
             }
             break;
@@ -1171,7 +1179,8 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                         const std::string &direction = p->remoteDirection;
                         if (p->state == Call::State::Pausing) {
                             p->setState(Call::State::Paused, "Paused");
-                        } else if (p->state == Call::State::Resuming) {
+                        } else if (p->state == Call::State::Resuming || p->state == Call::State::Updating ||
+                                   p->state == Call::State::UpdatedByRemote) {
                             p->setState(Call::State::StreamsRunning, "Streams running");
                         } else if (!p->holding && (direction == "sendonly" || direction == "inactive")) {
                             p->pausedByRemote = true;
@@ -1191,16 +1200,11 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             break;
         }
         case nua_i_invite:
-            // A re-INVITE of the peer (hold, resume, a new address): answered here with our description.
-            if (!p->takeRemoteSdp(sip) && sip && sip->sip_payload) {
-                nua_respond(nh, SIP_488_NOT_ACCEPTABLE, TAG_END());
-                break;
-            }
-            {
-                const std::string answer = p->remoteSdp.empty() ? p->offerSdp(p->holding) : p->answerSdp();
-                nua_respond(nh, SIP_200_OK, SIPTAG_CONTENT_TYPE_STR("application/sdp"),
-                            SIPTAG_PAYLOAD_STR(answer.c_str()), TAG_END());
-            }
+            // A re-INVITE of the peer (hold, resume, a new address or codec): answered with our description.
+            p->answerPeerOffer(nh, sip, false);
+            break;
+        case nua_i_update:
+            p->answerPeerOffer(nh, sip, true);
             break;
         case nua_i_ack:
             p->takeRemoteSdp(sip); // the answer to an offer we made in a 200

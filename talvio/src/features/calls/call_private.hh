@@ -139,6 +139,16 @@ public:
     std::string inviteReferredBy;
     /// Ended because the party reached the target of our transfer.
     bool transferred = false;
+
+    // Early media and updates (call_update.cc).
+    /// A provisional answer with a session description: its sound is played (no local ringback). False when the
+    /// answer carries none that can be used.
+    bool earlyMedia(int status, const sip_s *sip);
+    /// A new offer of the peer (re-INVITE, or UPDATE when update): answered with ours when it can be used, refused
+    /// (488) otherwise, the call going on with the streams it had.
+    void answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool update);
+    /// Our re-INVITE was refused: the call keeps its streams and state.
+    void updateRefused(int status, const char *phrase);
 };
 
 // Hooks of the core (call.cc).
@@ -150,6 +160,8 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
 void callsAudioDevicesChanged(Core::Private &d);
 /// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
 void callsIterate(Core::Private &d);
+/// Why the peer's offer cannot be taken ("" when it can).
+std::string callsOfferProblem(Core &core, const std::string &sdp);
 /// A REFER outside any call of ours (a handle nobody owns): refused (transfer.cc).
 void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 /// The call an incoming INVITE with Replaces takes over. found is false when it names no call of ours (the INVITE is
