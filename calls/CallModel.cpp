@@ -367,7 +367,10 @@ void CallModel::stopRecording() {
 
 void CallModel::setRecordFile(const std::string &path) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Record file `%1`").arg(Utils::fromCoreString(path)));
+    auto params = newCallParams();
+    if (!params) return;
+    params->setRecordFile(path);
+    mMonitor->update(params);
 }
 
 void CallModel::checkAuthenticationToken(const QString &token) {

@@ -413,6 +413,19 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("Recording ended")));
         QFile::remove(file);
+
+        // Another file given to the running call takes the next recording, in the format its name says.
+        const QString wav = mDir.filePath(QStringLiteral("captures/again.wav"));
+        runOnSipThread([&]() { core->getModel()->setRecordFile(wav.toStdString()); });
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        emit core->lStartRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(core->getRecording(), 4000);
+        QTest::qWait(300);
+        emit core->lStopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!core->getRecording(), 4000);
+        QFile written(wav);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(4), QByteArray("RIFF"));
     }
 
     // Offered SRTP is taken, and the call shows the encryption it really runs with.
