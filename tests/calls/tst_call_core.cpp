@@ -76,6 +76,24 @@ class TestCallCore : public QObject {
         return core;
     }
 
+    // A call of the peer answered through a call core of its own, once its streams run here.
+    struct Answered {
+        std::shared_ptr<talvio::Call> peerCall;
+        std::shared_ptr<talvio::Call> call;
+        QSharedPointer<CallCore> core;
+    };
+    Answered answered() {
+        Answered result;
+        result.peerCall = ring();
+        if (!result.peerCall) return result;
+        result.call = firstCall();
+        result.core = makeCore(result.call);
+        emit result.core->lAccept(false);
+        if (!QTest::qWaitFor([&]() { return result.core->getState() == TalvioEnums::CallState::StreamsRunning; }, 8000))
+            result.core.reset();
+        return result;
+    }
+
     // Runs the SIP-core thread's queue once more, so that what it posted has been posted.
     void flushSipThread() {
         runOnSipThread([]() {});
@@ -360,11 +378,8 @@ private Q_SLOTS:
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
         QVERIFY(carol.start(carolDir));
-        auto peerCall = ring();
-        QVERIFY(peerCall);
-        auto core = makeCore(firstCall());
-        emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
         QList<TalvioEnums::CallState> states;
         connect(core.get(), &CallCore::transferStateChanged, core.get(), [&]() { states << core->getTransferState(); });
@@ -388,12 +403,8 @@ private Q_SLOTS:
         QVERIFY(QDir(mDir.path()).mkpath(QStringLiteral("captures")));
         Brevane::CaptureDirectoryCache::getInstance()->setPath(mDir.filePath(QStringLiteral("captures")) + u'/');
         coretest::MessageLog::install();
-        auto peerCall = ring();
-        QVERIFY(peerCall);
-        auto call = firstCall();
-        auto core = makeCore(call);
-        emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
         emit core->lStartRecording();
         QTRY_VERIFY_WITH_TIMEOUT(core->getRecording(), 4000);
         std::string path;
@@ -443,12 +454,8 @@ private Q_SLOTS:
 
     // The call's own sound devices: a listed device is taken by the running call, an unknown id changes nothing.
     void soundDevicesOfTheCall() {
-        auto peerCall = ring();
-        QVERIFY(peerCall);
-        auto call = firstCall();
-        auto core = makeCore(call);
-        emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
         QString input;
         QString output;
         runOnSipThread([&]() {
@@ -546,12 +553,8 @@ private Q_SLOTS:
 
     // The statistics lines of a running call.
     void audioStatisticsLines() {
-        auto peerCall = ring();
-        QVERIFY(peerCall);
-        auto call = firstCall();
-        auto core = makeCore(call);
-        emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
         AudioStats lines;
         runOnSipThread([&]() { lines = CallCore::makeAudioStats(call); });
         QVERIFY2(QRegularExpression(QStringLiteral("^Codec: (opus / 48|PCMU / 8|PCMA / 8) kHz$"))
