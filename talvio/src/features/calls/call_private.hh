@@ -140,9 +140,9 @@ public:
     /// Ended because the party reached the target of our transfer.
     bool transferred = false;
 
-    // Local conferences (local_conference.cc): the conference the call takes part in and the mixer's device its
-    // stream uses meanwhile.
-    std::weak_ptr<Conference> conference;
+    // Local conferences (local_conference.cc): the conference the call takes part in (kept while a call is in it)
+    // and the mixer's device its stream uses meanwhile.
+    std::shared_ptr<Conference> conference;
     std::string conferenceCard;
 
     // Early media and updates (call_update.cc).

@@ -33,7 +33,7 @@ public:
     int addParticipant(const std::shared_ptr<Call> &call) override {
         if (!call || mState != State::Created) return -1;
         auto *p = call->priv();
-        if (!p->connected || ended(p->state) || p->conference.lock() || p->cd != mCd) {
+        if (!p->connected || ended(p->state) || p->conference || p->cd != mCd) {
             log::warning("Conference: only a connected call of this core outside any conference can join");
             return -1;
         }
@@ -51,6 +51,7 @@ public:
     }
 
     int removeParticipant(const std::shared_ptr<Call> &call) override {
+        auto self = shared_from_this(); // the call may hold the last reference
         auto it =
                 std::find_if(mMembers.begin(), mMembers.end(), [&](const Member &m) { return m.call.lock() == call; });
         if (!call || it == mMembers.end()) return -1;
@@ -61,7 +62,6 @@ public:
         p->conferenceCard.clear();
         p->conference.reset();
         p->applyDevices(); // back on the call's own devices
-        auto self = shared_from_this();
         tell([self, participant](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
         return 0;
     }
@@ -146,11 +146,11 @@ std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const s
 }
 
 void callsLeaveConference(Call::Private &call) {
-    auto conference = call.conference.lock();
+    auto conference = call.conference;
     auto self = call.self.lock();
     if (conference && self) conference->removeParticipant(self);
 }
 
-std::shared_ptr<Conference> Call::getConference() const { return d->conference.lock(); }
+std::shared_ptr<Conference> Call::getConference() const { return d->conference; }
 
 } // namespace talvio
