@@ -1,6 +1,7 @@
 // Transfers between three cores on 127.0.0.1 with file devices: blind (REFER) and attended (REFER with Replaces),
 // the states each side goes through, the sound between the transferred party and the target, failures and
-// requests from strangers refused; redirections followed, new offers taken or refused.
+// requests from strangers refused; redirections followed, new offers taken or refused; a local conference of the
+// three, each hearing the two others and not itself.
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -132,6 +133,44 @@ struct Redirector {
     }
 };
 
+// Which tones a received file holds between two moments (ms from its start): the share of its 100 ms blocks in which
+// each frequency stands out (a sine of a third of the peak sent at least: the clicks of a gap do not reach that).
+struct Heard {
+    talvio::PcmData data;
+    explicit Heard(const QString &path) {
+        std::string error;
+        talvio::readSoundFile(path.toStdString(), data, error);
+    }
+    double share(double frequency, int fromMs, int toMs) const {
+        const size_t block = static_cast<size_t>(data.rate / 10);
+        if (block == 0 || data.channels != 1) return 0;
+        int blocks = 0, with = 0;
+        for (size_t at = static_cast<size_t>(fromMs) * block / 100;
+             at + block <= std::min(data.samples.size(), static_cast<size_t>(toMs) * block / 100); at += block) {
+            ++blocks;
+            const double power = talvio_test::powerAt(data.samples.data() + at, block, data.rate, frequency);
+            const double amplitude = 2 * std::sqrt(power) / static_cast<double>(block);
+            if (amplitude > 0.15) ++with;
+        }
+        return blocks ? double(with) / blocks : 0;
+    }
+};
+
+struct ConferenceRecorder : ConferenceListener {
+    int added = 0, removed = 0;
+    std::vector<Conference::State> states;
+    void onParticipantAdded(const std::shared_ptr<Conference> &, const std::shared_ptr<Participant> &) override {
+        ++added;
+    }
+    void onParticipantRemoved(const std::shared_ptr<Conference> &,
+                              const std::shared_ptr<const Participant> &) override {
+        ++removed;
+    }
+    void onStateChanged(const std::shared_ptr<Conference> &, Conference::State state) override {
+        states.push_back(state);
+    }
+};
+
 } // namespace
 
 class TalvioTransfersTest : public QObject {
@@ -148,6 +187,7 @@ private slots:
     void redirections_data();
     void redirections();
     void updatesTakenOrRefused();
+    void localConference();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &tone, const QString &output);
@@ -448,6 +488,81 @@ void TalvioTransfersTest::updatesTakenOrRefused() {
     aToB->terminate();
     QVERIFY(iterateUntil(all(), [&] { return aToB->getState() == Call::State::Released; }));
     QCOMPARE(aToB->update(nullptr), -1);
+}
+
+void TalvioTransfersTest::localConference() {
+    std::shared_ptr<Call> aToB, bFromA, aToC, cFromA;
+    QElapsedTimer sinceB;
+    QVERIFY(connect(mA, mB, aToB, bFromA));
+    sinceB.start();
+    QVERIFY(connect(mA, mC, aToC, cFromA));
+    QElapsedTimer sinceC;
+    sinceC.start();
+    // A's calls play nowhere: A's file is what A hears in the conference.
+    std::shared_ptr<AudioDevice> null;
+    for (const auto &d : mA->getExtendedAudioDevices())
+        if (d->getId() == "Null: Null") null = d;
+    aToB->setOutputAudioDevice(null);
+    aToC->setOutputAudioDevice(null);
+    run(all(), 200);
+
+    auto conference = mA->createConferenceWithParams(mA->createConferenceParams(nullptr));
+    QVERIFY(conference);
+    auto events = std::make_shared<ConferenceRecorder>();
+    conference->addListener(events);
+    QCOMPARE(conference->getState(), Conference::State::Created);
+    QCOMPARE(conference->addParticipants({aToB, aToC}), 2);
+    QCOMPARE(conference->addParticipants({aToB}), 0); // already in
+    QCOMPARE(conference->enter(), 0);
+    QElapsedTimer sinceA;
+    sinceA.start();
+    QVERIFY(conference->isIn());
+    QCOMPARE(aToB->getConference(), conference);
+    QCOMPARE(conference->getParticipantCount(), 2);
+    QVERIFY(conference->getMe()->isAdmin());
+    const int joinedB = int(sinceB.elapsed()), joinedC = int(sinceC.elapsed());
+    run(all(), 2000);
+    // Muted, then out: B and C hear each other only.
+    conference->setMicrophoneMuted(true);
+    QVERIFY(conference->getMicrophoneMuted());
+    const int mutedB = int(sinceB.elapsed()), mutedC = int(sinceC.elapsed());
+    run(all(), 1500);
+    conference->setMicrophoneMuted(false);
+    QCOMPARE(conference->leave(), 0);
+    QVERIFY(!conference->isIn());
+    const int leftB = int(sinceB.elapsed());
+    run(all(), 1500);
+    QCOMPARE(conference->enter(), 0);
+    sinceA.restart(); // A's file starts again at each entry
+    const int backB = int(sinceB.elapsed());
+    run(all(), 1500);
+    const int endB = int(sinceB.elapsed()), endC = int(sinceC.elapsed()), endA = int(sinceA.elapsed());
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY(iterateUntil(all(),
+                         [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
+    QCOMPARE(conference->getState(), Conference::State::Terminated);
+    QCOMPARE(events->added, 2);
+    QCOMPARE(events->removed, 2);
+    QCOMPARE(aToB->getConference(), nullptr);
+
+    const Heard b(mOutB), c(mOutC), a(mOutA);
+    const int settle = 400;
+    auto report = [](double v) { return qPrintable(QString::number(v)); };
+    // Together: each hears the two others, never itself.
+    QVERIFY2(b.share(ToneA, joinedB + settle, mutedB) > 0.8, report(b.share(ToneA, joinedB + settle, mutedB)));
+    QVERIFY2(b.share(ToneC, joinedB + settle, mutedB) > 0.8, report(b.share(ToneC, joinedB + settle, mutedB)));
+    QVERIFY2(c.share(ToneA, joinedC + settle, mutedC) > 0.8, report(c.share(ToneA, joinedC + settle, mutedC)));
+    QVERIFY2(c.share(ToneB, joinedC + settle, endC) > 0.8, report(c.share(ToneB, joinedC + settle, endC)));
+    QVERIFY2(a.share(ToneB, settle, endA) > 0.8, report(a.share(ToneB, settle, endA)));
+    QVERIFY2(a.share(ToneC, settle, endA) > 0.8, report(a.share(ToneC, settle, endA)));
+    QCOMPARE(b.share(ToneB, 0, endB), 0.0);
+    QCOMPARE(c.share(ToneC, 0, endC), 0.0);
+    QCOMPARE(a.share(ToneA, 0, endA), 0.0);
+    // Muted and out: B hears C and not A; back in: A again.
+    QVERIFY2(b.share(ToneA, mutedB + settle, backB) < 0.1, report(b.share(ToneA, mutedB + settle, backB)));
+    QVERIFY2(b.share(ToneC, mutedB + settle, backB) > 0.8, report(b.share(ToneC, mutedB + settle, backB)));
+    QVERIFY2(b.share(ToneA, backB + settle, endB) > 0.8, report(b.share(ToneA, backB + settle, endB)));
+    QVERIFY2(b.share(ToneC, leftB + settle, backB) > 0.8, report(b.share(ToneC, leftB + settle, backB)));
 }
 
 QTEST_GUILESS_MAIN(TalvioTransfersTest)

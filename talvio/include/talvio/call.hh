@@ -71,7 +71,8 @@ public:
     std::shared_ptr<const CallParams> getCurrentParams() const;
     /// What the other party offered or answered; null before its SDP arrived.
     std::shared_ptr<const CallParams> getRemoteParams() const;
-    std::shared_ptr<Conference> getConference() const { return nullptr; }
+    /// The local conference the call takes part in; null outside one.
+    std::shared_ptr<Conference> getConference() const;
     /// State of the transfer this call asked of its party (transferTo, transferToAnother): Idle before any, then
     /// OutgoingInit, OutgoingProgress, OutgoingRinging, Connected when the party reached the target, or Error.
     State getTransferState() const;

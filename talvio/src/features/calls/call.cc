@@ -349,6 +349,7 @@ void Call::Private::finish() {
     auto call = self.lock();
     if (!call || !cd || state == State::Released) return;
     stopMedia();
+    callsLeaveConference(*this);
     if (!isEnded(state)) setState(State::End, "Call ended");
     if (connected) {
         log->setStatus(Call::Status::Success);
@@ -443,6 +444,7 @@ bool Call::Private::startMedia() {
     settings.captureCard = captureCard();
     settings.playbackCard = playbackCard();
     settings.echoCancellation = c->echoCancellationEnabled();
+    settings.echoDelayMs = c->getEchoCancellationCalibration();
     remoteDirection = audio.direction;
     settings.sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
     settings.receiving = !holding && audio.direction != "sendonly" && audio.direction != "inactive";
@@ -538,12 +540,14 @@ void Call::Private::applyDevices() {
 }
 
 std::string Call::Private::captureCard() const {
+    if (!conferenceCard.empty()) return conferenceCard;
     if (inputDevice) return inputDevice->getId();
     auto c = core.lock();
     return c ? currentCaptureCard(*c) : std::string("Null: Null");
 }
 
 std::string Call::Private::playbackCard() const {
+    if (!conferenceCard.empty()) return conferenceCard;
     if (outputDevice) return outputDevice->getId();
     auto c = core.lock();
     return c ? currentPlaybackCard(*c) : std::string("Null: Null");

@@ -140,6 +140,11 @@ public:
     /// Ended because the party reached the target of our transfer.
     bool transferred = false;
 
+    // Local conferences (local_conference.cc): the conference the call takes part in (kept while a call is in it)
+    // and the mixer's device its stream uses meanwhile.
+    std::shared_ptr<Conference> conference;
+    std::string conferenceCard;
+
     // Early media and updates (call_update.cc).
     /// A provisional answer with a session description: its sound is played (no local ringback). False when the
     /// answer carries none that can be used.
@@ -162,6 +167,11 @@ void callsAudioDevicesChanged(Core::Private &d);
 void callsIterate(Core::Private &d);
 /// Why the peer's offer cannot be taken ("" when it can).
 std::string callsOfferProblem(Core &core, const std::string &sdp);
+/// A local conference of the core (local_conference.cc).
+std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const std::shared_ptr<Core> &core,
+                                                       const std::shared_ptr<const Address> &me);
+/// The call ends: it leaves its conference.
+void callsLeaveConference(Call::Private &call);
 /// A REFER outside any call of ours (a handle nobody owns): refused (transfer.cc).
 void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 /// The call an incoming INVITE with Replaces takes over. found is false when it names no call of ours (the INVITE is
