@@ -60,13 +60,17 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
                                   [this, toModel]() { toModel([this]() { finishSecondCall(); }); });
     connection->makeConnectToCore(&CallList::lCancelSecondCall,
                                   [this, toModel]() { toModel([this]() { cancelSecondCall(); }); });
-    // The calls of this SIP core never belong to a conference: the conference controls have nothing to act on.
     connection->makeConnectToCore(&CallList::lEndConference,
-                                  [this, toModel]() { toModel([this]() { publishCallSession(); }); });
+                                  [this, toModel]() { toModel([this]() { endConference(); }); });
     connection->makeConnectToCore(&CallList::lConferenceHold,
-                                  [this, toModel](bool) { toModel([this]() { publishCallSession(); }); });
-    connection->makeConnectToCore(&CallList::lConferenceMute,
-                                  [this, toModel](bool) { toModel([this]() { publishCallSession(); }); });
+                                  [this, toModel](bool hold) { toModel([this, hold]() { setConferenceHeld(hold); }); });
+    connection->makeConnectToCore(&CallList::lConferenceMute, [this, toModel](bool mute) {
+        toModel([this, mute]() {
+            if (!mConference) return;
+            mConference->setMicrophoneMuted(mute);
+            publishCallSession();
+        });
+    });
     if (coreModel) {
         connection->makeConnectToModel(&CoreModel::callStateChanged,
                                        [this](const std::shared_ptr<talvio::Core> &,
@@ -290,8 +294,8 @@ void CallList::publishCallSession() {
                                                        : QStringLiteral("attended")},
             {QStringLiteral("originalName"), originalLive ? getRemoteDisplayName(mOriginalCall) : QString()},
             {QStringLiteral("secondName"), secondLive ? getRemoteDisplayName(mSecondCall) : mSecondDestination},
-            {QStringLiteral("held"), false},
-            {QStringLiteral("muted"), false},
+            {QStringLiteral("held"), conference && !mConference->isIn()},
+            {QStringLiteral("muted"), conference && mConference->getMicrophoneMuted()},
             {QStringLiteral("message"), message}};
     mModelConnection->invokeToCore([this, session]() {
         if (mCallSession == session) return;
@@ -530,11 +534,38 @@ void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core
     }
     mSessionBusy = true;
     auto conference = params ? core->createConferenceWithParams(params) : nullptr;
+    if (conference) {
+        if (conference->addParticipants({mOriginalCall, mSecondCall}) > 0) {
+            mConference = conference;
+        } else {
+            // The calls that did join are taken out again; the conference itself is left alone.
+            for (const auto &call : {mOriginalCall, mSecondCall})
+                if (call->getConference() == conference) conference->removeParticipant(call);
+        }
+    }
     mSessionBusy = false;
-    // Conferences of this SIP core take no calls yet: a conference it made stays empty and the calls as they are.
-    if (conference) qWarning().noquote() << log().arg(QStringLiteral("The SIP core cannot add calls to a conference."));
-    showCallControlError(sessionText("Could not join the conference. The two calls have not been transferred."));
+    if (mConference) {
+        if (mConference->enter() != 0)
+            showCallControlError(
+                    sessionText("The conference was created but local audio could not be joined. Try Resume."));
+    } else {
+        showCallControlError(sessionText("Could not join the conference. The two calls have not been transferred."));
+    }
     publishCallSession();
+}
+
+void CallList::setConferenceHeld(bool hold) {
+    if (!mConference) return;
+    if ((hold ? mConference->leave() : mConference->enter()) != 0)
+        showCallControlError(sessionText("Could not change the conference hold state."));
+    publishCallSession();
+}
+
+void CallList::endConference() {
+    if (!mConference) return;
+    auto conference = mConference;
+    resetCallSession(false);
+    conference->terminate();
 }
 
 void CallList::mergeAll() {
@@ -560,8 +591,10 @@ void CallList::mergeAll() {
                                                    : translatedOr("CallList", "local_group_call", "Local group call"),
                                             nullptr);
     }
-    // Conferences of this SIP core take no calls yet: with or without one, nothing can be merged.
-    if (conference) qWarning().noquote() << log().arg(QStringLiteral("The SIP core cannot add calls to a conference."));
+    if (conference) {
+        conference->addParticipants(core->getCalls());
+        return;
+    }
     qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
     mModelConnection->invokeToCore([]() {
         auto context = AppContext::get();

@@ -85,6 +85,9 @@ private:
     // Conference mode of completing: a local three-way conference of the original and the second call.
     void startThreeWayConference(const std::shared_ptr<talvio::Core> &core);
     void mergeAll();
+    // Conference controls of the session's conference; nothing without one.
+    void setConferenceHeld(bool hold);
+    void endConference();
     void publishCallSession();
     void updateCallSession();
     void resetCallSession(bool resumeOriginal);

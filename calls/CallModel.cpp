@@ -221,14 +221,19 @@ void CallModel::terminate() {
 void CallModel::setPaused(bool paused) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
-    // Calls of this SIP core belong to no conference: holding and resuming always act on the call itself.
+    // A call of a conference is held by leaving the conference, and taken back by entering it again.
+    auto conference = mMonitor->getConference();
     if (paused) {
         auto remote = mMonitor->getRemoteAddress();
         qInfo().noquote() << "Pausing call"
                           << (remote ? Utils::fromCoreString(remote->asStringUriOnly())
                                      : QStringLiteral("no remote address"));
-        mMonitor->pause();
+        if (conference)
+            conference->leave();
+        else
+            mMonitor->pause();
     } else {
+        if (conference) conference->enter();
         mMonitor->resume();
     }
 }
@@ -319,6 +324,12 @@ void CallModel::setConference(const std::shared_ptr<talvio::Conference> &confere
 void CallModel::setMicrophoneMuted(bool muted) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
+    // In a conference the local microphone is the conference's.
+    if (auto conference = mMonitor->getConference()) {
+        conference->setMicrophoneMuted(muted);
+        emit microphoneMutedChanged(conference->getMicrophoneMuted());
+        return;
+    }
     mMonitor->setMicrophoneMuted(muted);
     emit microphoneMutedChanged(mMonitor->getMicrophoneMuted());
 }

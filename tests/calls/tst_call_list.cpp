@@ -238,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
     }
 
-    // Merging calls and completing with a three-way conference fail clearly, and leave every call as it was.
+    // Without an account, merging calls and completing with a three-way conference fail clearly, and leave every
+    // call as it was.
     void conferencesFailClearly() {
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
@@ -322,6 +323,79 @@ private Q_SLOTS:
         proxy.reload();
         QTest::qWait(200);
         QCOMPARE(proxy.getCount(), 0);
+    }
+
+    // Merging puts every call into one local group call of the default account (set by the history test above).
+    void mergeAllMakesOneGroupCall() {
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        auto secondPeer = ring();
+        QVERIFY(secondPeer);
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        emit mList->lMergeAll();
+        std::shared_ptr<talvio::Conference> first, second;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    mSip.run([&]() {
+                        auto calls = mSip.core()->getCalls();
+                        first = calls.size() == 2 ? calls.front()->getConference() : nullptr;
+                        second = calls.size() == 2 ? calls.back()->getConference() : nullptr;
+                    });
+                    return first && first == second;
+                }(),
+                8000);
+        QVERIFY(!mList->getCallSession().value("active").toBool()); // merging starts no session
+        mSip.run([&]() { first->terminate(); });
+        first.reset();
+        second.reset();
+    }
+
+    // A consultation completed as a three-way call: one local conference of both calls, whose controls mute, hold
+    // and end it. The first call belongs to the default account (set by the history test above).
+    void threeWayConferenceControls() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
+        auto secondPeer = carol.incoming();
+        QVERIFY(secondPeer);
+        QCOMPARE(secondPeer->accept(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        emit mList->lFinishSecondCall();
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        QCOMPARE(session("message"), QStringLiteral("Conference call"));
+        QVERIFY(!mList->getCallSession().value("held").toBool());
+        emit mList->lConferenceMute(true);
+        QTRY_VERIFY(mList->getCallSession().value("muted").toBool());
+        emit mList->lConferenceHold(true);
+        QTRY_VERIFY(mList->getCallSession().value("held").toBool());
+        emit mList->lConferenceHold(false);
+        QTRY_VERIFY(!mList->getCallSession().value("held").toBool());
+        emit mList->lConferenceMute(false);
+        QTRY_VERIFY(!mList->getCallSession().value("muted").toBool());
+        // A member call's microphone is the conference's.
+        auto member = mList->getCurrentCallCore();
+        QVERIFY(member);
+        QTRY_VERIFY_WITH_TIMEOUT(member->isConference(), 4000);
+        emit member->lSetMicrophoneMuted(true);
+        QTRY_VERIFY(member->getMicrophoneMuted());
+        bool conferenceMuted = false;
+        mSip.run([&]() {
+            auto conference = mSip.core()->getCalls().front()->getConference();
+            conferenceMuted = conference && conference->getMicrophoneMuted();
+        });
+        QVERIFY(conferenceMuted);
+        emit mList->lEndConference();
+        QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
+        QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        carol.stop();
     }
 };
 
