@@ -58,6 +58,15 @@ class TestCallList : public QObject {
         return peerCall;
     }
 
+    // The second call of a session to carol, answered there, once the session is ready to be completed.
+    std::shared_ptr<talvio::Call> consult(coretest::PeerCore &carol, bool conference) {
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), conference);
+        auto secondPeer = carol.incoming();
+        if (!secondPeer || secondPeer->accept() != 0) return nullptr;
+        if (!QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, 8000)) return nullptr;
+        return secondPeer;
+    }
+
     QString session(const char *key) const { return mList->getCallSession().value(key).toString(); }
 
     // Whether the text has been logged since the last look, waiting for it a while.
@@ -194,11 +203,8 @@ private Q_SLOTS:
         QVERIFY(carol.start(carolDir));
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
-        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), false);
-        auto secondPeer = carol.incoming();
+        auto secondPeer = consult(carol, false);
         QVERIFY(secondPeer);
-        QCOMPARE(secondPeer->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
         QStringList messages;
         QObject listening; // ends the connection with the test
         connect(mList.get(), &CallList::callSessionChanged, &listening, [&]() { messages << session("message"); });
@@ -362,11 +368,8 @@ private Q_SLOTS:
         QVERIFY(carol.start(carolDir));
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
-        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
-        auto secondPeer = carol.incoming();
+        auto secondPeer = consult(carol, true);
         QVERIFY(secondPeer);
-        QCOMPARE(secondPeer->accept(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
         emit mList->lFinishSecondCall();
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
         QCOMPARE(session("message"), QStringLiteral("Conference call"));
