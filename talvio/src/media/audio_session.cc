@@ -361,8 +361,11 @@ void AudioSession::run() {
         const bool cancel = next.echoCancellation && soundSystem(s.captureCard) && soundSystem(s.playbackCard);
         if (!cancel) {
             s.canceller.reset();
-        } else if (!s.canceller || s.canceller->frameSamples() != (s.codec ? s.codec->frameSamples() : 160)) {
-            s.canceller = std::make_unique<EchoCanceller>(rate, s.codec ? s.codec->frameSamples() : 160);
+        } else if (!s.canceller || s.canceller->frameSamples() != (s.codec ? s.codec->frameSamples() : 160) ||
+                   next.echoDelayMs != s.current.echoDelayMs) {
+            // 200 ms of echo at least, more when calibration measured a longer delay.
+            const int tailMs = std::clamp(next.echoDelayMs + 100, 200, 1000);
+            s.canceller = std::make_unique<EchoCanceller>(rate, s.codec ? s.codec->frameSamples() : 160, tailMs);
         }
         s.echoReference.clear();
         s.playbackResampler.setRates(rate, s.playback ? s.playback->rate() : rate);

@@ -32,6 +32,7 @@ public:
     /// at once).
     void requestStop();
     bool finished() const { return mFinished; }
+    bool stopRequested() const { return mStop; }
     bool running() const override { return mThread.joinable(); }
     StreamStatistics statistics() const override;
 

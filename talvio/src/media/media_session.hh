@@ -26,6 +26,7 @@ struct StreamSettings {
     /// Echo cancelling and noise suppression of what is captured, when both devices are the sound system's (a
     /// file or the Null device has no echo).
     bool echoCancellation = false;
+    int echoDelayMs = -1; // the calibrated echo delay, -1 when never measured: the canceller's tail covers it
 };
 
 /// What a stream measured: counts, what the RTCP reports and the jitter buffer told, all since the stream started.

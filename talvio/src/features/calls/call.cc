@@ -444,6 +444,7 @@ bool Call::Private::startMedia() {
     settings.captureCard = captureCard();
     settings.playbackCard = playbackCard();
     settings.echoCancellation = c->echoCancellationEnabled();
+    settings.echoDelayMs = c->getEchoCancellationCalibration();
     remoteDirection = audio.direction;
     settings.sending = !holding && audio.direction != "recvonly" && audio.direction != "inactive";
     settings.receiving = !holding && audio.direction != "sendonly" && audio.direction != "inactive";
@@ -747,7 +748,8 @@ void callsIterate(Core::Private &d) {
 
 Call::Call(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Call::~Call() {
-    if (d && d->rtp) d->rtp->stop();
+    // A stream asked to stop belongs to the core's list of ending streams, which joins it; another one stops here.
+    if (d && d->rtp && !d->rtp->stopRequested()) d->rtp->stop();
 }
 
 std::shared_ptr<Core> Call::getCore() const { return d->core.lock(); }
