@@ -121,8 +121,7 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
         auto core = coreModel ? coreModel->getCore() : nullptr;
         mShouldFindRemoteFriend = core && !core->getRemoteContactDirectories().empty();
     }
-    // The SIP core has no transfers yet: no call is ever started by transferring this one.
-    mTransferState = TalvioEnums::CallState::Idle;
+    mTransferState = TalvioEnums::fromTalvio(call->getTransferState());
     mLocalToken = Utils::fromCoreString(mCallModel->getLocalAuthenticationToken());
     mRemoteTokens = mCallModel->getRemoteAuthenticationTokens();
     mEncryption = currentParams ? TalvioEnums::fromTalvio(currentParams->getMediaEncryption())

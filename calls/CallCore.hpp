@@ -179,7 +179,7 @@ public:
     void setMicrophoneVolume(float volume);
     TalvioEnums::CallState getTransferState() const { return mTransferState; }
     void setTransferState(TalvioEnums::CallState state);
-    // Conferences are not carried by this SIP core's calls: no conference is ever attached.
+    // No mirror of the call's conference is made yet: QML gets none, and `isConference` says whether it has one.
     QObject *getConferenceGui() const { return nullptr; }
     bool isConference() const { return mIsConference; }
     void setIsConference(bool isConference);

@@ -1,10 +1,12 @@
 #include "calls/CallList.hpp"
 
+#include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
@@ -13,6 +15,8 @@
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
 #include "talvio/conference.hh"
+#include "talvio/conference_params.hh"
+#include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/participant.hh"
 
@@ -56,18 +60,26 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
                                   [this, toModel]() { toModel([this]() { finishSecondCall(); }); });
     connection->makeConnectToCore(&CallList::lCancelSecondCall,
                                   [this, toModel]() { toModel([this]() { cancelSecondCall(); }); });
-    // The calls of this SIP core never belong to a conference: the conference controls have nothing to act on.
     connection->makeConnectToCore(&CallList::lEndConference,
-                                  [this, toModel]() { toModel([this]() { publishCallSession(); }); });
+                                  [this, toModel]() { toModel([this]() { endConference(); }); });
     connection->makeConnectToCore(&CallList::lConferenceHold,
-                                  [this, toModel](bool) { toModel([this]() { publishCallSession(); }); });
-    connection->makeConnectToCore(&CallList::lConferenceMute,
-                                  [this, toModel](bool) { toModel([this]() { publishCallSession(); }); });
+                                  [this, toModel](bool hold) { toModel([this, hold]() { setConferenceHeld(hold); }); });
+    connection->makeConnectToCore(&CallList::lConferenceMute, [this, toModel](bool mute) {
+        toModel([this, mute]() {
+            if (!mConference) return;
+            mConference->setMicrophoneMuted(mute);
+            publishCallSession();
+        });
+    });
     if (coreModel) {
         connection->makeConnectToModel(&CoreModel::callStateChanged,
                                        [this](const std::shared_ptr<talvio::Core> &,
                                               const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
                                               const std::string &) { onCallStateChanged(call, state); });
+        connection->makeConnectToModel(&CoreModel::transferStateChanged,
+                                       [this](const std::shared_ptr<talvio::Core> &,
+                                              const std::shared_ptr<talvio::Call> &call,
+                                              talvio::Call::State state) { onTransferStateChanged(call, state); });
     }
     connection->makeConnectToCore(&CallList::lUpdate, [this, toModel]() {
         toModel([this]() {
@@ -282,8 +294,8 @@ void CallList::publishCallSession() {
                                                        : QStringLiteral("attended")},
             {QStringLiteral("originalName"), originalLive ? getRemoteDisplayName(mOriginalCall) : QString()},
             {QStringLiteral("secondName"), secondLive ? getRemoteDisplayName(mSecondCall) : mSecondDestination},
-            {QStringLiteral("held"), false},
-            {QStringLiteral("muted"), false},
+            {QStringLiteral("held"), conference && !mConference->isIn()},
+            {QStringLiteral("muted"), conference && mConference->getMicrophoneMuted()},
             {QStringLiteral("message"), message}};
     mModelConnection->invokeToCore([this, session]() {
         if (mCallSession == session) return;
@@ -452,17 +464,143 @@ void CallList::cancelSecondCall() {
 }
 
 void CallList::finishSecondCall() {
+    Thread::mustBeInTalvioThread(sFunctionName);
     if (!mOriginalCall || mSeparateCall || mTransferring || mConference) return;
-    // Neither an attended transfer nor a local conference can be carried out by this SIP core yet: both calls stay
-    // as they are, and the user is told so.
-    showCallControlError(mConferenceMode
-                                 ? sessionText("Local three-way calling is not available with the current conference "
-                                               "configuration.")
-                                 : sessionText("Could not start the attended transfer. Both calls are still "
-                                               "available."));
+    if (!isLiveCall(mOriginalCall) || !isLiveCall(mSecondCall) ||
+        mSecondCall->getState() != talvio::Call::State::StreamsRunning ||
+        mOriginalCall->getState() != talvio::Call::State::Paused)
+        return;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return;
+    int live = 0;
+    for (const auto &call : core->getCalls())
+        if (isLiveCall(call)) ++live;
+    if (live != 2) {
+        showCallControlError(sessionText("Finish any other call before completing this transfer or conference."));
+        return;
+    }
+    if (mConferenceMode) {
+        startThreeWayConference(core);
+        return;
+    }
+    mTransferring = true;
+    publishCallSession();
+    // The outcome arrives as transfer states of the original call.
+    if (mOriginalCall->transferToAnother(mSecondCall) != 0) {
+        mTransferring = false;
+        showCallControlError(sessionText("Could not start the attended transfer. Both calls are still available."));
+        publishCallSession();
+    }
+}
+
+void CallList::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
+    if (!mTransferring || !call || call != mOriginalCall) return;
+    if (state == talvio::Call::State::Connected) {
+        auto original = mOriginalCall;
+        auto second = mSecondCall;
+        // The session ends first, so that hanging up does not come back into it.
+        resetCallSession(false);
+        if (isLiveCall(second)) second->terminate();
+        if (isLiveCall(original)) original->terminate();
+    } else if (state == talvio::Call::State::Error) {
+        mTransferring = false;
+        showCallControlError(
+                sessionText("The PBX rejected the attended transfer. You can retry or return to the original call."));
+        updateCallSession();
+    }
+}
+
+void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core) {
+    auto originalParams = mOriginalCall->getCurrentParams();
+    auto account = originalParams ? originalParams->getAccount() : nullptr;
+    auto config = core->getConfig();
+    if (!account || (config && config->getString("misc", "conference_type", "") == "remote")) {
+        showCallControlError(
+                sessionText("Local three-way calling is not available with the current conference configuration."));
+        return;
+    }
+    auto params = core->createConferenceParams(nullptr);
+    if (params) {
+        params->setAccount(account);
+        params->setConferenceFactoryAddress(nullptr);
+        params->enableAudio(true);
+        params->enableVideo(false);
+        params->enableChat(false);
+        params->enableLocalParticipant(true);
+        params->enableOneParticipantConference(false);
+        params->setSecurityLevel(talvio::Conference::SecurityLevel::PointToPoint);
+        params->setSubject("Three-way call");
+    }
+    mSessionBusy = true;
+    auto conference = params ? core->createConferenceWithParams(params) : nullptr;
+    if (conference) {
+        if (conference->addParticipants({mOriginalCall, mSecondCall}) > 0) {
+            mConference = conference;
+        } else {
+            // The calls that did join are taken out again; the conference itself is left alone.
+            for (const auto &call : {mOriginalCall, mSecondCall})
+                if (call->getConference() == conference) conference->removeParticipant(call);
+        }
+    }
+    mSessionBusy = false;
+    if (mConference) {
+        if (mConference->enter() != 0)
+            showCallControlError(
+                    sessionText("The conference was created but local audio could not be joined. Try Resume."));
+    } else {
+        showCallControlError(sessionText("Could not join the conference. The two calls have not been transferred."));
+    }
+    publishCallSession();
+}
+
+void CallList::setConferenceHeld(bool hold) {
+    if (!mConference) return;
+    if ((hold ? mConference->leave() : mConference->enter()) != 0)
+        showCallControlError(sessionText("Could not change the conference hold state."));
+    publishCallSession();
+}
+
+void CallList::endConference() {
+    if (!mConference) return;
+    auto conference = mConference;
+    resetCallSession(false);
+    conference->terminate();
 }
 
 void CallList::mergeAll() {
-    showCallControlError(sessionText("Local three-way calling is not available with the current conference "
-                                     "configuration."));
+    Thread::mustBeInTalvioThread(sFunctionName);
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return;
+    std::shared_ptr<talvio::Conference> conference;
+    for (const auto &call : core->getCalls()) {
+        auto candidate = call->getConference();
+        auto me = candidate ? candidate->getMe() : nullptr;
+        if (me && me->isAdmin()) {
+            conference = candidate;
+            break;
+        }
+    }
+    if (!conference) {
+        auto account = core->getDefaultAccount();
+        auto params = account ? account->getParams() : nullptr;
+        const bool remote = params && params->getAudioVideoConferenceFactoryAddress();
+        conference =
+                ToolModel::createConference(remote ? translatedOr("CallList", "remote_group_call", "Remote group call")
+                                                   : translatedOr("CallList", "local_group_call", "Local group call"),
+                                            nullptr);
+    }
+    if (conference) {
+        conference->addParticipants(core->getCalls());
+        return;
+    }
+    qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
+    mModelConnection->invokeToCore([]() {
+        auto context = AppContext::get();
+        Utils::showInformationPopup(
+                translatedOr("CallList", "info_popup_error_title", "Error"),
+                translatedOr("CallList", "info_popup_merge_calls_failed_message", "Failed to merge calls !"), false,
+                context ? context->getCallsWindow() : nullptr);
+    });
 }

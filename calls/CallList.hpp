@@ -82,12 +82,19 @@ private:
     void placeSecondCall();
     void cancelSecondCall();
     void finishSecondCall();
+    // Conference mode of completing: a local three-way conference of the original and the second call.
+    void startThreeWayConference(const std::shared_ptr<talvio::Core> &core);
     void mergeAll();
+    // Conference controls of the session's conference; nothing without one.
+    void setConferenceHeld(bool hold);
+    void endConference();
     void publishCallSession();
     void updateCallSession();
     void resetCallSession(bool resumeOriginal);
     void showCallControlError(const QString &message);
     void onCallStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
+    // Outcome of the attended transfer under way: Connected ends the session and both calls, Error keeps them.
+    void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
 
     std::shared_ptr<talvio::Call> mOriginalCall;
     std::shared_ptr<talvio::Call> mSecondCall;

@@ -54,6 +54,11 @@ CallModel::CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent)
     connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
         if (mMonitor) emit qualityUpdated(mMonitor->getCurrentQuality());
     });
+    // The SIP core refreshes a call's statistics when they are read and reports no update of its own: they are
+    // read once a second while the call runs.
+    connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
+        if (auto stats = mMonitor ? mMonitor->getAudioStats() : nullptr) onStatsUpdated(mMonitor, stats);
+    });
     mMicrophoneLevelTimer.setInterval(50);
     mMicrophoneLevelTimer.setSingleShot(false);
     connect(&mMicrophoneLevelTimer, &QTimer::timeout, this, [this]() {
@@ -216,30 +221,41 @@ void CallModel::terminate() {
 void CallModel::setPaused(bool paused) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
-    // Calls of this SIP core belong to no conference: holding and resuming always act on the call itself.
+    // A call of a conference is held by leaving the conference, and taken back by entering it again.
+    auto conference = mMonitor->getConference();
     if (paused) {
         auto remote = mMonitor->getRemoteAddress();
         qInfo().noquote() << "Pausing call"
                           << (remote ? Utils::fromCoreString(remote->asStringUriOnly())
                                      : QStringLiteral("no remote address"));
-        mMonitor->pause();
+        if (conference)
+            conference->leave();
+        else
+            mMonitor->pause();
     } else {
+        if (conference) conference->enter();
         mMonitor->resume();
     }
 }
 
 void CallModel::transferTo(const std::shared_ptr<talvio::Address> &address) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    const QString target = address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
-    refuse(QStringLiteral("Unable to transfer: `%1`. Transfer").arg(target));
+    if (!mMonitor) return;
+    // Only -1 is a refusal: the outcome arrives later as transfer states.
+    if (mMonitor->transferTo(address) == -1)
+        qWarning().noquote() << log().arg(QStringLiteral("Unable to transfer: `%1`."))
+                                        .arg(address ? Utils::fromCoreString(address->asStringUriOnly()) : QString());
 }
 
 void CallModel::transferToAnother(const std::shared_ptr<talvio::Call> &call) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    if (!call) return;
-    auto remote = call->getRemoteAddress();
-    const QString target = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
-    refuse(QStringLiteral("Unable to transfer: `%1`. Attended transfer").arg(target));
+    if (!call || !mMonitor) return;
+    // The other call's party is asked to reach this call's party, taking this call over.
+    if (call->transferToAnother(mMonitor) == -1) {
+        auto remote = call->getRemoteAddress();
+        qWarning().noquote() << log().arg(QStringLiteral("Unable to transfer: `%1`."))
+                                        .arg(remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString());
+    }
 }
 
 void CallModel::sendDtmf(const QString &key) {
@@ -308,6 +324,12 @@ void CallModel::setConference(const std::shared_ptr<talvio::Conference> &confere
 void CallModel::setMicrophoneMuted(bool muted) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
+    // In a conference the local microphone is the conference's.
+    if (auto conference = mMonitor->getConference()) {
+        conference->setMicrophoneMuted(muted);
+        emit microphoneMutedChanged(conference->getMicrophoneMuted());
+        return;
+    }
     mMonitor->setMicrophoneMuted(muted);
     emit microphoneMutedChanged(mMonitor->getMicrophoneMuted());
 }
@@ -321,33 +343,45 @@ void CallModel::setSpeakerMuted(bool muted) {
 
 void CallModel::setInputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Input device `%1`")
-                   .arg(device ? Utils::fromCoreString(device->getDeviceName()) : QString()));
+    if (!mMonitor) return;
+    mMonitor->setInputAudioDevice(device);
+    emit inputAudioDeviceChanged(device ? device->getDeviceName() : std::string());
 }
 
 void CallModel::setOutputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Output device `%1`")
-                   .arg(device ? Utils::fromCoreString(device->getDeviceName()) : QString()));
+    if (!mMonitor) return;
+    mMonitor->setOutputAudioDevice(device);
+    emit outputAudioDeviceChanged(device ? device->getDeviceName() : std::string());
+}
+
+bool CallModel::isRecording() const {
+    // The SIP core marks a running recording in the negotiated parameters, never in the asked ones.
+    auto params = mMonitor ? mMonitor->getCurrentParams() : nullptr;
+    return params && params->isRecording();
 }
 
 void CallModel::startRecording() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Recording"));
-    auto params = mMonitor ? mMonitor->getParams() : nullptr;
-    emit recordingChanged(mMonitor, params && params->isRecording());
+    if (!mMonitor) return;
+    if (mMonitor->startRecording() != 0)
+        qWarning().noquote() << log().arg(QStringLiteral("The call cannot be recorded."));
+    emit recordingChanged(mMonitor, isRecording());
 }
 
 void CallModel::stopRecording() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Stopping a recording"));
-    auto params = mMonitor ? mMonitor->getParams() : nullptr;
-    emit recordingChanged(mMonitor, params && params->isRecording());
+    if (!mMonitor) return;
+    mMonitor->stopRecording();
+    emit recordingChanged(mMonitor, isRecording());
 }
 
 void CallModel::setRecordFile(const std::string &path) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Record file `%1`").arg(Utils::fromCoreString(path)));
+    auto params = newCallParams();
+    if (!params) return;
+    params->setRecordFile(path);
+    mMonitor->update(params);
 }
 
 void CallModel::checkAuthenticationToken(const QString &token) {

@@ -160,6 +160,8 @@ private:
     // Logs, once per request, that the SIP core cannot carry it out.
     void refuse(const QString &what) const;
     bool isRinging() const;
+    // Whether the call's sound is being recorded now.
+    bool isRecording() const;
 
     std::shared_ptr<CallControlState> mControlState;
     QTimer mDurationTimer;

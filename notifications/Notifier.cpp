@@ -24,6 +24,7 @@
 #include "talvio/conference.hh"
 #include "talvio/content.hh"
 #include "talvio/core.hh"
+#include "talvio/factory.hh"
 #include "talvio/player.hh"
 
 #include <QCoreApplication>
@@ -192,11 +193,14 @@ void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
             qInfo().noquote() << log().arg("Notifications have been disabled for this account - not creating a "
                                            "notification for incoming call");
             if (!forward) return;
-            // The SIP core cannot transfer calls yet. A call that cannot reach the voicemail must not ring
-            // unseen: it is announced after all.
-            qWarning().noquote() << log().arg("The call cannot be transferred to the voicemail `%1`: the SIP core "
-                                              "cannot transfer calls yet. Announcing it.")
-                                            .arg(voicemail);
+            qInfo().noquote() << log().arg("Transferring call to voicemail");
+            auto address = voicemail.isEmpty() ? nullptr
+                                               : talvio::Factory::get()->createAddress(Utils::toCoreString(voicemail));
+            if (!address) return;
+            if (call->transferTo(address) != -1) return;
+            // A call the SIP core cannot hand over must not ring unseen: it is announced after all.
+            qWarning().noquote()
+                    << log().arg("The call cannot be transferred to the voicemail `%1`. Announcing it.").arg(voicemail);
         }
     }
     auto callCore = CallCore::create(call);

@@ -100,7 +100,8 @@ void Utils::createCall(const QString &sipAddress, QVariantMap options, TalvioEnu
 void Utils::createGroupCall(QString subject, const std::list<QString> &participantAddresses) {
     postToCoreThread([subject, participantAddresses]() {
         QString errorMessage;
-        if (!ToolModel::createGroupCall(subject, participantAddresses, errorMessage))
+        // A group call made without its participants failed too, and says why.
+        if (!ToolModel::createGroupCall(subject, participantAddresses, errorMessage) || !errorMessage.isEmpty())
             showInformationPopup(tr("information_popup_error_title"),
                                  errorMessage.isEmpty() ? tr("information_popup_group_call_not_created_message")
                                                         : errorMessage,

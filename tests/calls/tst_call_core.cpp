@@ -1,6 +1,7 @@
 // The call model and the call core against real calls: a peer SIP core on 127.0.0.1 calls, and is called by, the
 // core that CoreModel runs on its own thread. Requests go through CallCore's signals; every change must reach the
 // core's properties on the GUI thread, in the order the SIP core reported it.
+#include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
@@ -15,6 +16,7 @@
 #include "talvio/talvio.hh"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -72,6 +74,24 @@ class TestCallCore : public QObject {
         QSharedPointer<CallCore> core;
         runOnSipThread([&]() { core = CallCore::create(call); });
         return core;
+    }
+
+    // A call of the peer answered through a call core of its own, once its streams run here.
+    struct Answered {
+        std::shared_ptr<talvio::Call> peerCall;
+        std::shared_ptr<talvio::Call> call;
+        QSharedPointer<CallCore> core;
+    };
+    Answered answered() {
+        Answered result;
+        result.peerCall = ring();
+        if (!result.peerCall) return result;
+        result.call = firstCall();
+        result.core = makeCore(result.call);
+        emit result.core->lAccept(false);
+        if (!QTest::qWaitFor([&]() { return result.core->getState() == TalvioEnums::CallState::StreamsRunning; }, 8000))
+            result.core.reset();
+        return result;
     }
 
     // Runs the SIP-core thread's queue once more, so that what it posted has been posted.
@@ -149,7 +169,9 @@ private Q_SLOTS:
         QVERIFY(!core->getLocalVideoEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(core->isStarted(), 4000);
         QVERIFY(core->getDuration() > 0);
-        QVERIFY(core->getAudioStats().codec.isEmpty()); // no statistics report yet
+        // The statistics lines fill while the call runs.
+        QTRY_VERIFY_WITH_TIMEOUT(core->getAudioStats().codec.startsWith(QStringLiteral("Codec: ")), 4000);
+        QVERIFY(core->getAudioStats().bandwidth.startsWith(QStringLiteral("Bandwidth : ")));
 
         // Writing the property asks; the value changes only when the model reports it.
         QSignalSpy muted(core.get(), &CallCore::microphoneMutedChanged);
@@ -318,28 +340,149 @@ private Q_SLOTS:
         auto peerCall = ring();
         QVERIFY(peerCall);
         auto core = makeCore(firstCall());
+        // A call that is not connected yet can be neither recorded nor transferred.
+        QSignalSpy recording(core.get(), &CallCore::recordingChanged);
+        emit core->lStartRecording();
+        emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1"));
+        flushSipThread();
+        QCoreApplication::processEvents();
+        QStringList log = coretest::MessageLog::take();
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("The call cannot be recorded.")));
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("Unable to transfer: `sip:carol@127.0.0.1`.")));
+        QCOMPARE(recording.count(), 0);
+        QCOMPARE(core->getTransferState(), TalvioEnums::CallState::Idle);
+
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         coretest::MessageLog::take();
-        QSignalSpy recording(core.get(), &CallCore::recordingChanged);
         QSignalSpy camera(core.get(), &CallCore::cameraEnabledChanged);
-        emit core->lStartRecording();
         emit core->lSetCameraEnabled(true);
-        emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1"));
         emit core->lCheckAuthenticationTokenSelected(QStringLiteral("ab12"));
         emit core->lSendDtmf(QString());
         flushSipThread();
         QCoreApplication::processEvents();
-        const QStringList log = coretest::MessageLog::take();
-        QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 4);
+        log = coretest::MessageLog::take();
+        QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 2);
         QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("Not a DTMF key")));
-        QCOMPARE(recording.count(), 0);
         QCOMPARE(camera.count(), 0);
         QVERIFY(!core->getRecording());
 
         // Ending every call is carried out.
         emit core->lTerminateAllCalls();
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+    }
+
+    // A blind transfer: the caller is asked to call carol, the transfer states follow its progress, and the call
+    // ends once carol answered.
+    void blindTransfer() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QList<TalvioEnums::CallState> states;
+        connect(core.get(), &CallCore::transferStateChanged, core.get(), [&]() { states << core->getTransferState(); });
+        emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
+        auto carolCall = carol.incoming();
+        QVERIFY(carolCall);
+        QCOMPARE(carolCall->accept(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getTransferState(), TalvioEnums::CallState::Connected, 8000);
+        QCOMPARE(states.first(), TalvioEnums::CallState::OutgoingInit);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getState() == TalvioEnums::CallState::End ||
+                                         core->getState() == TalvioEnums::CallState::Released,
+                                 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(carolCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        carol.core()->terminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        carol.stop();
+    }
+
+    // A running call is recorded into the file of its answer's parameters; stopping announces the saved file.
+    void recordingWritesTheFileAndIsAnnounced() {
+        QVERIFY(QDir(mDir.path()).mkpath(QStringLiteral("captures")));
+        Brevane::CaptureDirectoryCache::getInstance()->setPath(mDir.filePath(QStringLiteral("captures")) + u'/');
+        coretest::MessageLog::install();
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
+        emit core->lStartRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(core->getRecording(), 4000);
+        std::string path;
+        runOnSipThread([&]() { path = core->getModel()->getRecordFile(); });
+        const QString file = QString::fromStdString(path);
+        QVERIFY2(file.endsWith(QStringLiteral(".mkv")), qPrintable(file));
+        QTest::qWait(600);
+        coretest::MessageLog::take();
+        emit core->lStopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!core->getRecording(), 4000);
+        QVERIFY(QFileInfo(file).size() > 0);
+        // The notice goes out with the change: there is no window here, so it is logged.
+        QVERIFY(coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("Recording ended")));
+        // Stopping again changes nothing and announces nothing.
+        emit core->lStopRecording();
+        flushSipThread();
+        QCoreApplication::processEvents();
+        QVERIFY(!coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("Recording ended")));
+        QFile::remove(file);
+
+        // Another file given to the running call takes the next recording, in the format its name says.
+        const QString wav = mDir.filePath(QStringLiteral("captures/again.wav"));
+        runOnSipThread([&]() { core->getModel()->setRecordFile(wav.toStdString()); });
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        emit core->lStartRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(core->getRecording(), 4000);
+        QTest::qWait(300);
+        emit core->lStopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!core->getRecording(), 4000);
+        QFile written(wav);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(4), QByteArray("RIFF"));
+    }
+
+    // Offered SRTP is taken, and the call shows the encryption it really runs with.
+    void encryptionFollowsTheStream() {
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Srtp);
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        QSignalSpy security(core.get(), &CallCore::securityUpdated);
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(core->getEncryption()), int(TalvioEnums::MediaEncryption::Srtp), 4000);
+        QCOMPARE(core->getEncryptionString(), QStringLiteral("SRTP"));
+        QVERIFY(security.count() >= 1);
+    }
+
+    // The call's own sound devices: a listed device is taken by the running call, an unknown id changes nothing.
+    void soundDevicesOfTheCall() {
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
+        QString input;
+        QString output;
+        runOnSipThread([&]() {
+            for (const auto &device : mSip.core()->getExtendedAudioDevices()) {
+                if (input.isEmpty() && device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityRecord))
+                    input = QString::fromStdString(device->getId());
+                if (device->hasCapability(talvio::AudioDevice::Capabilities::CapabilityPlay))
+                    output = QString::fromStdString(device->getId()); // the last one: rarely the current one
+            }
+        });
+        QVERIFY(!input.isEmpty() && !output.isEmpty());
+        QSignalSpy inputChanged(core->getModel().get(), &CallModel::inputAudioDeviceChanged);
+        QSignalSpy outputChanged(core->getModel().get(), &CallModel::outputAudioDeviceChanged);
+        emit core->lSetInputAudioDevice(input);
+        emit core->lSetOutputAudioDevice(output);
+        emit core->lSetOutputAudioDevice(QStringLiteral("no such device"));
+        flushSipThread();
+        QCOMPARE(inputChanged.count(), 1);
+        QCOMPARE(outputChanged.count(), 1);
+        QString inUse;
+        QString outUse;
+        runOnSipThread([&]() {
+            inUse = QString::fromStdString(call->getInputAudioDevice()->getId());
+            outUse = QString::fromStdString(call->getOutputAudioDevice()->getId());
+        });
+        QCOMPARE(inUse, input);
+        QCOMPARE(outUse, output);
     }
 
     // A released core stops its model listening, and the model is then deleted on the SIP-core thread.
@@ -408,14 +551,10 @@ private Q_SLOTS:
         QCOMPARE(security.count(), 3);
     }
 
-    // The statistics lines of a running G.711 call.
+    // The statistics lines of a running call.
     void audioStatisticsLines() {
-        auto peerCall = ring();
-        QVERIFY(peerCall);
-        auto call = firstCall();
-        auto core = makeCore(call);
-        emit core->lAccept(false);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
         AudioStats lines;
         runOnSipThread([&]() { lines = CallCore::makeAudioStats(call); });
         // opus leads the default codec list.

@@ -58,6 +58,15 @@ class TestCallList : public QObject {
         return peerCall;
     }
 
+    // The second call of a session to carol, answered there, once the session is ready to be completed.
+    std::shared_ptr<talvio::Call> consult(coretest::PeerCore &carol, bool conference) {
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), conference);
+        auto secondPeer = carol.incoming();
+        if (!secondPeer || secondPeer->accept() != 0) return nullptr;
+        if (!QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, 8000)) return nullptr;
+        return secondPeer;
+    }
+
     QString session(const char *key) const { return mList->getCallSession().value(key).toString(); }
 
     // Whether the text has been logged since the last look, waiting for it a while.
@@ -165,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(sessionChanged.count() >= 3);
     }
 
-    // A consultation call ended returns to the first caller.
+    // A consultation call ended returns to the first caller; completing is refused while it is not ready.
     void consultationCancelledResumesTheFirstCaller() {
         auto firstPeer = connectedCall();
         QVERIFY(firstPeer);
@@ -174,16 +183,52 @@ private Q_SLOTS:
         QTRY_COMPARE(session("mode"), QStringLiteral("attended"));
         auto secondPeer = peerIncoming();
         QVERIFY(secondPeer);
+        // Still ringing: completing does nothing and says nothing.
+        emit mList->lFinishSecondCall();
+        mSip.run([]() {});
+        QVERIFY(!mList->getCallSession().value("transferring").toBool());
         QCOMPARE(secondPeer->accept(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
-        // Completing cannot be done by this SIP core: it says so and both calls stay.
-        emit mList->lFinishSecondCall();
-        QVERIFY(logged("Could not start the attended transfer. Both calls are still "
-                       "available."));
-        QCOMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
         secondPeer->terminate();
         QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
         QTRY_COMPARE_WITH_TIMEOUT(firstPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QVERIFY(!coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("transfer")));
+    }
+
+    // An attended transfer hands the first caller over to the second person: the two of them are connected, and
+    // the user is left with neither call.
+    void attendedTransferConnectsBothParties() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        auto secondPeer = consult(carol, false);
+        QVERIFY(secondPeer);
+        QStringList messages;
+        QObject listening; // ends the connection with the test
+        connect(mList.get(), &CallList::callSessionChanged, &listening, [&]() { messages << session("message"); });
+        emit mList->lFinishSecondCall();
+        // The first caller now talks with carol in a call that took the second one's place.
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 10000);
+        QCOMPARE(messages.first(), QStringLiteral("Completing transfer…"));
+        QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
+        std::shared_ptr<talvio::Call> handedOver;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    for (const auto &call : mPeer->getCalls())
+                        if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning)
+                            handedOver = call;
+                    return handedOver != nullptr;
+                }(),
+                8000);
+        QTRY_VERIFY_WITH_TIMEOUT(carol.core()->getCallsNb() == 1 && carol.core()->getCalls().front()->getState() ==
+                                                                            talvio::Call::State::StreamsRunning,
+                                 8000);
+        QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
+        carol.core()->terminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        carol.stop();
     }
 
     // Requests that cannot start a session say why, and start nothing.
@@ -197,6 +242,31 @@ private Q_SLOTS:
         QVERIFY(logged("Enter a valid extension or telephone number."));
         QVERIFY(!mList->getCallSession().value("active").toBool());
         QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+    }
+
+    // Without an account, merging calls and completing with a three-way conference fail clearly, and leave every
+    // call as it was.
+    void conferencesFailClearly() {
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        coretest::MessageLog::install();
+        emit mList->lMergeAll();
+        QVERIFY(logged("Failed to merge calls"));
+        QCOMPARE(firstPeer->getState(), talvio::Call::State::StreamsRunning);
+
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(mPeerPort), true);
+        QTRY_COMPARE(session("mode"), QStringLiteral("conference"));
+        auto secondPeer = peerIncoming();
+        QVERIFY(secondPeer);
+        QCOMPARE(secondPeer->accept(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        emit mList->lFinishSecondCall();
+        // These calls belong to no account: a local three-way call has none to be made with.
+        QVERIFY(logged("Local three-way calling is not available with the current conference configuration."));
+        QVERIFY(mList->getCallSession().value("ready").toBool());
+        QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QCOMPARE(secondPeer->getState(), talvio::Call::State::StreamsRunning);
+        QCOMPARE(firstPeer->getState(), talvio::Call::State::PausedByRemote);
     }
 
     // The history of the default account, newest first: it follows the calls that end, filters literally and
@@ -259,6 +329,76 @@ private Q_SLOTS:
         proxy.reload();
         QTest::qWait(200);
         QCOMPARE(proxy.getCount(), 0);
+    }
+
+    // Merging puts every call into one local group call of the default account (set by the history test above).
+    void mergeAllMakesOneGroupCall() {
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        auto secondPeer = ring();
+        QVERIFY(secondPeer);
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        emit mList->lMergeAll();
+        std::shared_ptr<talvio::Conference> first, second;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    mSip.run([&]() {
+                        auto calls = mSip.core()->getCalls();
+                        first = calls.size() == 2 ? calls.front()->getConference() : nullptr;
+                        second = calls.size() == 2 ? calls.back()->getConference() : nullptr;
+                    });
+                    return first && first == second;
+                }(),
+                8000);
+        QVERIFY(!mList->getCallSession().value("active").toBool()); // merging starts no session
+        mSip.run([&]() { first->terminate(); });
+        first.reset();
+        second.reset();
+    }
+
+    // A consultation completed as a three-way call: one local conference of both calls, whose controls mute, hold
+    // and end it. The first call belongs to the default account (set by the history test above).
+    void threeWayConferenceControls() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        auto secondPeer = consult(carol, true);
+        QVERIFY(secondPeer);
+        emit mList->lFinishSecondCall();
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        QCOMPARE(session("message"), QStringLiteral("Conference call"));
+        QVERIFY(!mList->getCallSession().value("held").toBool());
+        emit mList->lConferenceMute(true);
+        QTRY_VERIFY(mList->getCallSession().value("muted").toBool());
+        emit mList->lConferenceHold(true);
+        QTRY_VERIFY(mList->getCallSession().value("held").toBool());
+        emit mList->lConferenceHold(false);
+        QTRY_VERIFY(!mList->getCallSession().value("held").toBool());
+        emit mList->lConferenceMute(false);
+        QTRY_VERIFY(!mList->getCallSession().value("muted").toBool());
+        // A member call's microphone is the conference's.
+        auto member = mList->getCurrentCallCore();
+        QVERIFY(member);
+        QTRY_VERIFY_WITH_TIMEOUT(member->isConference(), 4000);
+        emit member->lSetMicrophoneMuted(true);
+        QTRY_VERIFY(member->getMicrophoneMuted());
+        bool conferenceMuted = false;
+        mSip.run([&]() {
+            auto conference = mSip.core()->getCalls().front()->getConference();
+            conferenceMuted = conference && conference->getMicrophoneMuted();
+        });
+        QVERIFY(conferenceMuted);
+        emit mList->lEndConference();
+        QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
+        QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        carol.stop();
     }
 };
 

@@ -41,10 +41,13 @@ public:
         mCore.reset();
     }
 
-    // Calls the user at the port of 127.0.0.1; the call once it rings there, else null.
-    std::shared_ptr<talvio::Call> ring(const QString &user, int port) {
+    // Calls the user at the port of 127.0.0.1, offering the encryption; the call once it rings there, else null.
+    std::shared_ptr<talvio::Call> ring(const QString &user, int port,
+                                       talvio::MediaEncryption encryption = talvio::MediaEncryption::None) {
         auto address = talvio::Address::parse(QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port).toStdString());
-        auto call = mCore->inviteAddressWithParams(address, mCore->createCallParams(nullptr));
+        auto params = mCore->createCallParams(nullptr);
+        params->setMediaEncryption(encryption);
+        auto call = mCore->inviteAddressWithParams(address, params);
         if (!call) return nullptr;
         QElapsedTimer timer;
         timer.start();

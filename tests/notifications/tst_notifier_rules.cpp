@@ -350,11 +350,12 @@ private Q_SLOTS:
         });
         QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Notifications have been disabled for this account - not creating "
                                         "a notification for incoming call");
-        // The SIP core cannot transfer calls yet: the call is announced, and the warning says why.
-        if (forwardToVoicemail)
+        // A ringing call cannot be handed over by the SIP core: the call is announced, and the warning says why.
+        if (forwardToVoicemail) {
+            QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Transferring call to voicemail");
             QTest::ignoreMessage(QtWarningMsg, "[Notifier]: The call cannot be transferred to the voicemail "
-                                               "`sip:voicemail@127.0.0.1:9`: the SIP core cannot transfer calls yet. "
-                                               "Announcing it.");
+                                               "`sip:voicemail@127.0.0.1:9`. Announcing it.");
+        }
         QVERIFY(ring());
         QTest::qWait(500);
         QCOMPARE(int(mBackend->sent.size()), notifications);

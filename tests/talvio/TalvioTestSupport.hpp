@@ -4,6 +4,8 @@
 #include "talvio/talvio.hh"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
 #include <QThread>
 #include <arpa/inet.h>
 #include <functional>
@@ -27,6 +29,17 @@ inline bool iterateUntil(const Cores &cores, const std::function<bool()> &done, 
         QThread::msleep(5);
     }
     return done();
+}
+
+/// Points the factory's data folder into the folder and writes there the factory configuration of the test cores
+/// (SIP on 127.0.0.1 only, random UDP and TCP ports, no TLS); its path, "" when it cannot be written.
+inline QString writeLoopbackFactory(const QString &folder) {
+    talvio::Factory::get()->setDataDir((folder + "/data").toStdString());
+    QFile factory(folder + "/factory");
+    if (!factory.open(QIODevice::WriteOnly) ||
+        factory.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n") < 0)
+        return {};
+    return factory.fileName();
 }
 
 /// A UDP socket bound to 127.0.0.1 on a port of the system's choice (given in port); -1 on failure.

@@ -23,8 +23,10 @@ brevane_add_test(talvio_audio SOURCES ${TEST_DIR}/tst_talvio_audio.cpp LIBS talv
 brevane_add_test(talvio_rtp SOURCES ${TEST_DIR}/tst_talvio_rtp.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_baresip SOURCES ${TEST_DIR}/tst_talvio_baresip.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_pulse SOURCES ${TEST_DIR}/tst_talvio_pulse.cpp LIBS talvio TIMEOUT 60)
+brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp LIBS talvio TIMEOUT 120)
+brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio TIMEOUT 150)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse)
+foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers)
   if(TARGET ${media_test})
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()

@@ -303,8 +303,8 @@ private Q_SLOTS:
         QCOMPARE(lastAfter, lastBefore);
     }
 
-    // Conferences are not available from the SIP core: the group call reports why, and a group chat stores its
-    // empty result as the last created room.
+    // A group call is a local conference of the SIP core, which invites nobody: the group call reports why, and
+    // without a default account none is made. A group chat stores its empty result as the last created room.
     void groupCallAndGroupChatFailCleanly() {
         bool withAccount = true, withoutAccount = true;
         QString errorWithAccount, errorWithoutAccount;
@@ -317,8 +317,8 @@ private Q_SLOTS:
             withoutAccount = ToolModel::createGroupCall("team", {aor("bob")}, errorWithoutAccount);
             mModel->getCore()->setDefaultAccount(mAlice);
         });
-        QVERIFY(!withAccount);
-        QCOMPARE(errorWithAccount, ToolModel::tr("group_call_error_creation"));
+        QVERIFY(withAccount);
+        QCOMPARE(errorWithAccount, ToolModel::tr("group_call_error_participants_invite"));
         QVERIFY(!withoutAccount);
         QCOMPARE(errorWithoutAccount, ToolModel::tr("group_call_error_no_account"));
         QVERIFY(!group);

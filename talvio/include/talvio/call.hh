@@ -71,7 +71,13 @@ public:
     std::shared_ptr<const CallParams> getCurrentParams() const;
     /// What the other party offered or answered; null before its SDP arrived.
     std::shared_ptr<const CallParams> getRemoteParams() const;
-    std::shared_ptr<Conference> getConference() const { return nullptr; }
+    /// The local conference the call takes part in; null outside one.
+    std::shared_ptr<Conference> getConference() const;
+    /// State of the transfer this call asked of its party (transferTo, transferToAnother): Idle before any, then
+    /// OutgoingInit, OutgoingProgress, OutgoingRinging, Connected when the party reached the target, or Error.
+    State getTransferState() const;
+    /// The call this one was placed for: the call whose party asked us to call (a REFER); null otherwise.
+    std::shared_ptr<Call> getTransfererCall() const;
     std::shared_ptr<const CallStats> getAudioStats() const;
     std::shared_ptr<const CallStats> getStats(int type) const;
     float getCurrentQuality() const;
@@ -87,6 +93,16 @@ public:
     /// Puts the call on hold (re-INVITE with a send-only offer) / takes it off hold.
     int pause();
     int resume();
+    /// Blind transfer: asks the party (REFER) to call the address. Progress arrives as transfer states; once the
+    /// party reached the target this call ends. Returns 0, or -1 when the call is not connected or the address
+    /// is missing.
+    int transferTo(const std::shared_ptr<const Address> &address);
+    /// Attended transfer: asks this call's party to call the destination call's party, replacing the destination
+    /// call (REFER with Replaces). Returns 0, or -1 when either call is not connected.
+    int transferToAnother(const std::shared_ptr<Call> &destination);
+    /// Sends a new offer with the parameters (a re-INVITE); the call goes Updating, then back to StreamsRunning
+    /// whether the party takes it or refuses it. Returns 0, or -1 when the call is not running.
+    int update(const std::shared_ptr<const CallParams> &params);
     /// Sends a DTMF digit (0-9, *, #, A-D) as a SIP INFO (application/dtmf-relay). Returns 0 or -1.
     int sendDtmf(char dtmf);
 

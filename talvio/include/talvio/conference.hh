@@ -7,7 +7,10 @@
 
 namespace talvio {
 
-/// A conference. Conferences are not built yet: only the types that listeners name exist.
+/// A conference. Local conferences (the calls mixed on this machine) are built; those a server hosts are not: the
+/// base's operations refuse them.
+class ConferenceListener;
+
 class Conference {
 public:
     enum class State {
@@ -27,6 +30,35 @@ public:
     enum class SecurityLevel { None = 0, PointToPoint = 1, EndToEnd = 2 };
 
     virtual ~Conference() = default;
+    virtual State getState() const { return State::None; }
+    /// Adds a running call (its sound then goes through the conference): 0, or -1 when it cannot take part.
+    virtual int addParticipant(const std::shared_ptr<Call> &call) {
+        (void)call;
+        return -1;
+    }
+    /// Adds the calls in order; the number of calls that joined.
+    int addParticipants(const std::list<std::shared_ptr<Call>> &calls) {
+        int added = 0;
+        for (const auto &call : calls)
+            if (addParticipant(call) == 0) ++added;
+        return added;
+    }
+    /// Takes the call out of the conference (the call goes on alone): 0, or -1 when it is not in it.
+    virtual int removeParticipant(const std::shared_ptr<Call> &call) {
+        (void)call;
+        return -1;
+    }
+    virtual int getParticipantCount() const { return static_cast<int>(getParticipantList().size()); }
+    /// The local user joins (hears and is heard) or leaves the conference: 0, or -1.
+    virtual int enter() { return -1; }
+    virtual int leave() { return -1; }
+    virtual bool isIn() const { return false; }
+    virtual void setMicrophoneMuted(bool muted) { (void)muted; }
+    virtual bool getMicrophoneMuted() const { return false; }
+    /// Ends the conference and every call in it: 0, or -1.
+    virtual int terminate() { return -1; }
+    virtual void addListener(const std::shared_ptr<ConferenceListener> &listener) { (void)listener; }
+    virtual void removeListener(const std::shared_ptr<ConferenceListener> &listener) { (void)listener; }
 
     /// The local participant; null while conferences are not built.
     virtual std::shared_ptr<Participant> getMe() const { return nullptr; }
@@ -45,10 +77,15 @@ protected:
     Conference() = default;
 };
 
-/// Listener of a Conference (conferences come later: no callback is called yet).
+/// Listener of a Conference; callbacks on the thread that iterates the core, from inside iterate.
 class ConferenceListener {
 public:
     virtual ~ConferenceListener() = default;
+    virtual void onStateChanged(const std::shared_ptr<Conference> &conference, Conference::State state) {}
+    virtual void onParticipantAdded(const std::shared_ptr<Conference> &conference,
+                                    const std::shared_ptr<Participant> &participant) {}
+    virtual void onParticipantRemoved(const std::shared_ptr<Conference> &conference,
+                                      const std::shared_ptr<const Participant> &participant) {}
 };
 
 /// Books conferences on a conference server (comes later; only its state values exist).

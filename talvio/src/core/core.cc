@@ -55,6 +55,9 @@ void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua
         case nua_i_message:
             d->onIncomingMessage(nh, sip);
             break;
+        case nua_i_refer:
+            callsStrangerRefer(*d, nh);
+            break;
         case nua_i_error:
             log::warning(std::string("SIP stack error: ") + std::to_string(status) + " " + (phrase ? phrase : ""));
             break;
@@ -296,7 +299,7 @@ bool Core::Private::createStack() {
                          NUTAG_USER_AGENT(ua.c_str()), NUTAG_ENABLEINVITE(1), NUTAG_AUTOALERT(0), NUTAG_AUTOANSWER(0),
                          // Session descriptions are read and written by the calls themselves (sip/sdp), never by
                          // the stack's offer/answer engine: its parser loops on some malformed peer descriptions.
-                         NUTAG_MEDIA_ENABLE(0), NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE"),
+                         NUTAG_MEDIA_ENABLE(0), NUTAG_ENABLEMESSAGE(1), NUTAG_APPL_METHOD("MESSAGE, REFER, UPDATE"),
                          NUTAG_ENABLEMESSENGER(0), TAG_END());
         if (!nua) {
             log::warning("Core: cannot listen on " + url + (tls != 0 ? " and " + sipsUrl : std::string()));

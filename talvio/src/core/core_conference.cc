@@ -1,7 +1,10 @@
-// Conferences (reported as not available until their part is built) and local DTMF tones.
+// Conferences (local ones: local_conference.cc) and local DTMF tones.
 #include "core/core_private.hh"
+#include "features/calls/call_private.hh"
 #include "features/media/media_private.hh"
 #include "media/tone_player.hh"
+#include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/core.hh"
 #include "talvio/logging.hh"
@@ -12,9 +15,15 @@
 namespace talvio {
 
 std::shared_ptr<Conference> Core::createConferenceWithParams(const std::shared_ptr<const ConferenceParams> &params) {
-    (void)params;
-    log::error("Conference: conferences are not available in this build; none created");
-    return nullptr;
+    if (!params || params->getConferenceFactoryAddress() || d->state != GlobalState::On) {
+        // A conference a server hosts is not built.
+        log::error("Conference: only local conferences (no conference factory) are available; none created");
+        return nullptr;
+    }
+    auto account = params->getAccount() ? params->getAccount() : getDefaultAccount();
+    std::shared_ptr<const Address> me = account ? account->getParams()->getIdentityAddress() : nullptr;
+    if (!me) me = Address::parse("sip:" + d->userAgentName + "@127.0.0.1");
+    return callsCreateLocalConference(*d, shared_from_this(), me);
 }
 
 std::shared_ptr<ConferenceInfo>

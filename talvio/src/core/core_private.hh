@@ -6,6 +6,7 @@
 #include "store/database.hh"
 #include "talvio/account.hh"
 #include "talvio/auth_info.hh"
+#include "talvio/call.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/core_listener.hh"
@@ -170,6 +171,9 @@ public:
     // --- calls (call.cc) ------------------------------------------------------------------------------------
     std::shared_ptr<CallRegistry> callRegistry;
     std::shared_ptr<TonePlayer> tones; // local tones: DTMF (Core::playDtmf), call progress (call.cc)
+    /// Applied to the next call placed (Core::inviteAddressWithParams) before its INVITE leaves: what a transfer
+    /// adds to the call it places (transfer.cc). Taken (cleared) by that call, placed or not.
+    std::function<void(Call::Private &)> nextCallSetup;
 
     // --- media files, media library, video devices (media_player.cc, sx_graph.cc, video_device.cc) -----------
     std::shared_ptr<MediaRegistry> media;

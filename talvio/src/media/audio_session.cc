@@ -356,7 +356,7 @@ void AudioSession::run() {
         s.captureResampler.setRates(s.capture ? s.capture->rate() : rate, rate);
         auto soundSystem = [](const std::string &card) {
             const std::string driver = soundCardDriver(card);
-            return !card.empty() && driver != "File" && driver != "Null";
+            return !card.empty() && driver != "File" && driver != "Null" && driver != "Conference";
         };
         const bool cancel = next.echoCancellation && soundSystem(s.captureCard) && soundSystem(s.playbackCard);
         if (!cancel) {

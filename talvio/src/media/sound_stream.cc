@@ -1,5 +1,6 @@
 #include "media/sound_stream.hh"
 #include "media/audio_file.hh"
+#include "media/conference_mixer.hh"
 #include "media/pulse_audio.hh"
 
 #include <alsa/asoundlib.h>
@@ -243,6 +244,7 @@ std::unique_ptr<SoundStream> SoundStream::open(const std::string &cardId, Direct
         }
         return std::make_unique<FileCaptureStream>(std::move(data), blocking);
     }
+    if (driver == "Conference") return openConferenceStream(name, playback, rate, error);
     if (driver == "PulseAudio") return openPulseStream(alsaPcmName(name), playback, rate, channels, blocking, error);
     if (driver == "ALSA") {
         auto stream = std::make_unique<AlsaStream>();

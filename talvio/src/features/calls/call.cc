@@ -36,6 +36,7 @@
 #include <sofia-sip/sip_status.h>
 #include <sofia-sip/sip_tag.h>
 #include <sofia-sip/su_tag_io.h>
+#include <utility>
 #include <vector>
 
 namespace talvio {
@@ -216,6 +217,16 @@ std::string addressText(const sip_addr_t *address) {
     return out;
 }
 
+// The URI of the message's Contact ("" without one).
+std::string contactUri(const sip_s *sip) {
+    if (!sip || !sip->sip_contact) return {};
+    su_home_t home[1] = {SU_HOME_INIT(home)};
+    std::string out;
+    if (char *uri = url_as_string(home, sip->sip_contact->m_url)) out = uri;
+    su_home_deinit(home);
+    return out;
+}
+
 void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
     if (!d.db) return;
     Statement q(d.db,
@@ -242,6 +253,8 @@ void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
 int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_calls_count", 0); }
 
 } // namespace
+
+std::string callsOfferProblem(Core &core, const std::string &sdp) { return offerProblem(core, sdp); }
 
 // ------------------------------------------------------------------------------------------------------------
 // CallParams, CallLog
@@ -336,6 +349,7 @@ void Call::Private::finish() {
     auto call = self.lock();
     if (!call || !cd || state == State::Released) return;
     stopMedia();
+    callsLeaveConference(*this);
     if (!isEnded(state)) setState(State::End, "Call ended");
     if (connected) {
         log->setStatus(Call::Status::Success);
@@ -526,12 +540,14 @@ void Call::Private::applyDevices() {
 }
 
 std::string Call::Private::captureCard() const {
+    if (!conferenceCard.empty()) return conferenceCard;
     if (inputDevice) return inputDevice->getId();
     auto c = core.lock();
     return c ? currentCaptureCard(*c) : std::string("Null: Null");
 }
 
 std::string Call::Private::playbackCard() const {
+    if (!conferenceCard.empty()) return conferenceCard;
     if (outputDevice) return outputDevice->getId();
     auto c = core.lock();
     return c ? currentPlaybackCard(*c) : std::string("Null: Null");
@@ -668,13 +684,22 @@ std::string Call::Private::answerSdp() {
 void Call::Private::sendInvite(const std::string &authorization, bool proxy) {
     const bool auth = !authorization.empty() && !proxy;
     const bool proxyAuth = !authorization.empty() && proxy;
-    nua_invite(nh, NUTAG_URL(URL_STRING_MAKE(inviteTarget.c_str())), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
+    // A call placed for a transfer reports its progress to the transferer's party (NOTIFY on that call's handle).
+    auto from = transferer.lock();
+    nua_handle_s *referHandle = from && !isEnded(from->getState()) ? from->priv()->nh : nullptr;
+    su_home_t home[1] = {SU_HOME_INIT(home)};
+    sip_event_t *event = referHandle && !referEvent.empty() ? sip_event_make(home, referEvent.c_str()) : nullptr;
+    nua_invite(nh, TAG_IF(referHandle, NUTAG_NOTIFY_REFER(referHandle)), TAG_IF(event, NUTAG_REFER_EVENT(event)),
+               TAG_IF(!inviteReplaces.empty(), SIPTAG_REPLACES_STR(inviteReplaces.c_str())),
+               TAG_IF(!inviteReferredBy.empty(), SIPTAG_REFERRED_BY_STR(inviteReferredBy.c_str())),
+               NUTAG_URL(URL_STRING_MAKE(inviteTarget.c_str())), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
                SIPTAG_PAYLOAD_STR(inviteSdp.c_str()), NUTAG_ALLOW("INFO"),
                TAG_IF(!inviteUser.empty(), NUTAG_M_USERNAME(inviteUser.c_str())),
                TAG_IF(!inviteRoutes.empty(), NUTAG_INITIAL_ROUTE_STR(inviteRoutes.c_str())),
                TAG_IF(!inviteHeaders.empty(), SIPTAG_HEADER_STR(inviteHeaders.c_str())),
                TAG_IF(auth, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
                TAG_IF(proxyAuth, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+    su_home_deinit(home);
 }
 
 void Call::Private::dtmfReceived(char digit) {
@@ -993,9 +1018,19 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         nua_handle_destroy(nh);
         return;
     }
+    // A call picked up here from another party (Replaces, RFC 3891): it takes over the call it names, answered at
+    // once; an INVITE naming no call of ours is refused.
+    bool replacing = false;
+    auto replaced = callsReplacedBy(d, sip, replacing);
+    if (sip->sip_replaces && !replaced) {
+        nua_respond(nh, SIP_481_NO_TRANSACTION, TAG_END());
+        nua_handle_destroy(nh);
+        return;
+    }
     auto p = std::make_unique<Call::Private>();
     p->sdpSessionId = randomSessionId();
     p->core = core;
+    p->remoteContact = contactUri(sip);
     p->cd = &d;
     p->nh = nh;
     p->dir = Call::Dir::Incoming;
@@ -1046,8 +1081,12 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
     if (first) d.notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
     raw->updateRemoteParams();
     raw->setState(Call::State::IncomingReceived, "Incoming call");
+    if (replaced) {
+        call->accept();
+        replaced->terminate();
+        return;
+    }
     nua_respond(nh, SIP_180_RINGING, TAG_END());
-    return;
 }
 
 void Call::Private::onSipEvent(const SipEvent &e) {
@@ -1062,11 +1101,13 @@ void Call::Private::onSipEvent(const SipEvent &e) {
     const sip_t *sip = e.sip;
     tagi_t *tags = e.tags;
     if (sip && sip->sip_call_id && p->log->getCallId().empty()) p->log->setCallId(sip->sip_call_id->i_id);
+    if (sip && sip->sip_contact && (event == nua_r_invite || event == nua_i_invite)) p->remoteContact = contactUri(sip);
 
     switch (event) {
         case nua_r_invite: {
             if (status >= 200 && status < 300) p->takeRemoteSdp(sip);
             if (status < 200) {
+                if (p->earlyMedia(status, sip)) break;
                 if (status == 180 && p->state == Call::State::OutgoingProgress)
                     p->setState(Call::State::OutgoingRinging, "Ringing");
                 else if (status == 183 && p->state != Call::State::OutgoingEarlyMedia)
@@ -1094,6 +1135,10 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                     }
                 }
             }
+            if (status >= 300 && p->connected && status != 481 && status != 408) {
+                p->updateRefused(status, phrase); // a refused re-INVITE: the call goes on as it was
+                break;
+            }
             if (status >= 300) {
                 p->failureStatus = status;
                 p->log->setErrorInfo(statusText(status, phrase));
@@ -1105,7 +1150,7 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                 // The stack ends the dialog by itself; nua_i_state terminated follows.
             } else if (p->state == Call::State::Pausing) {
                 p->setState(Call::State::Paused, "Paused");
-            } else if (p->state == Call::State::Resuming) {
+            } else if (p->state == Call::State::Resuming || p->state == Call::State::Updating) {
                 p->setState(Call::State::StreamsRunning, "Streams running");
             }
             break;
@@ -1138,7 +1183,8 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                         const std::string &direction = p->remoteDirection;
                         if (p->state == Call::State::Pausing) {
                             p->setState(Call::State::Paused, "Paused");
-                        } else if (p->state == Call::State::Resuming) {
+                        } else if (p->state == Call::State::Resuming || p->state == Call::State::Updating ||
+                                   p->state == Call::State::UpdatedByRemote) {
                             p->setState(Call::State::StreamsRunning, "Streams running");
                         } else if (!p->holding && (direction == "sendonly" || direction == "inactive")) {
                             p->pausedByRemote = true;
@@ -1158,16 +1204,11 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             break;
         }
         case nua_i_invite:
-            // A re-INVITE of the peer (hold, resume, a new address): answered here with our description.
-            if (!p->takeRemoteSdp(sip) && sip && sip->sip_payload) {
-                nua_respond(nh, SIP_488_NOT_ACCEPTABLE, TAG_END());
-                break;
-            }
-            {
-                const std::string answer = p->remoteSdp.empty() ? p->offerSdp(p->holding) : p->answerSdp();
-                nua_respond(nh, SIP_200_OK, SIPTAG_CONTENT_TYPE_STR("application/sdp"),
-                            SIPTAG_PAYLOAD_STR(answer.c_str()), TAG_END());
-            }
+            // A re-INVITE of the peer (hold, resume, a new address or codec): answered with our description.
+            p->answerPeerOffer(nh, sip, false);
+            break;
+        case nua_i_update:
+            p->answerPeerOffer(nh, sip, true);
             break;
         case nua_i_ack:
             p->takeRemoteSdp(sip); // the answer to an offer we made in a 200
@@ -1189,6 +1230,15 @@ void Call::Private::onSipEvent(const SipEvent &e) {
             break;
         case nua_i_terminated:
             p->finish();
+            break;
+        case nua_i_refer:
+            p->onRefer(sip, tags);
+            break;
+        case nua_r_refer:
+            p->onReferAnswer(status);
+            break;
+        case nua_i_notify:
+            p->onTransferNotify(sip);
             break;
         default:
             break;
@@ -1216,6 +1266,7 @@ std::shared_ptr<Call> Core::invite(const std::string &url) {
 
 std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const Address> &address,
                                                     const std::shared_ptr<const CallParams> &callParams) {
+    const auto setup = std::exchange(d->nextCallSetup, nullptr);
     if (!address || !d->nua || d->state != GlobalState::On) {
         log::warning("Call: cannot place a call now (no address or the core is not on)");
         return nullptr;
@@ -1271,6 +1322,7 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     raw->inviteRoutes = routes;
     raw->inviteHeaders = headers;
     raw->inviteSdp = sdp;
+    if (setup) setup(*raw);
     raw->sendInvite();
     return call;
 }

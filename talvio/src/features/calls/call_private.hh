@@ -120,6 +120,40 @@ public:
     void sendInvite(const std::string &authorization = {}, bool proxy = false);
     int sendPayload = -1;
     int eventPayload = -1;
+    /// The peer's Contact URI (its dialog target), as last received.
+    std::string remoteContact;
+
+    // Transfers (transfer.cc).
+    State transferState = State::Idle;
+    void setTransferState(State newState);
+    /// A REFER of the peer on this call: accepted, and the target called on a new call.
+    void onRefer(const sip_s *sip, tagi_t *tags);
+    /// The answer to our REFER, and the NOTIFYs of its progress (message/sipfrag).
+    void onReferAnswer(int status);
+    void onTransferNotify(const sip_s *sip);
+    /// Transferee side: the call whose REFER this call answers (its handle gets the NOTIFYs), the REFER's
+    /// subscription event, and the Replaces and Referred-By headers of our INVITE.
+    std::weak_ptr<Call> transferer;
+    std::string referEvent;
+    std::string inviteReplaces;
+    std::string inviteReferredBy;
+    /// Ended because the party reached the target of our transfer.
+    bool transferred = false;
+
+    // Local conferences (local_conference.cc): the conference the call takes part in (kept while a call is in it)
+    // and the mixer's device its stream uses meanwhile.
+    std::shared_ptr<Conference> conference;
+    std::string conferenceCard;
+
+    // Early media and updates (call_update.cc).
+    /// A provisional answer with a session description: its sound is played (no local ringback). False when the
+    /// answer carries none that can be used.
+    bool earlyMedia(int status, const sip_s *sip);
+    /// A new offer of the peer (re-INVITE, or UPDATE when update): answered with ours when it can be used, refused
+    /// (488) otherwise, the call going on with the streams it had.
+    void answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool update);
+    /// Our re-INVITE was refused: the call keeps its streams and state.
+    void updateRefused(int status, const char *phrase);
 };
 
 // Hooks of the core (call.cc).
@@ -131,6 +165,18 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
 void callsAudioDevicesChanged(Core::Private &d);
 /// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
 void callsIterate(Core::Private &d);
+/// Why the peer's offer cannot be taken ("" when it can).
+std::string callsOfferProblem(Core &core, const std::string &sdp);
+/// A local conference of the core (local_conference.cc).
+std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const std::shared_ptr<Core> &core,
+                                                       const std::shared_ptr<const Address> &me);
+/// The call ends: it leaves its conference.
+void callsLeaveConference(Call::Private &call);
+/// A REFER outside any call of ours (a handle nobody owns): refused (transfer.cc).
+void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
+/// The call an incoming INVITE with Replaces takes over. found is false when it names no call of ours (the INVITE is
+/// then refused with 481); a null call without Replaces (transfer.cc).
+std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &found);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.
 void callsStopping(Core::Private &d, Core *core);
 

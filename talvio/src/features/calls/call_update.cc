@@ -1,0 +1,125 @@
+// What changes a call after its INVITE: early media and new offers of either side (re-INVITE, UPDATE). Redirections
+// (3xx with a contact) are followed by the stack itself, a few times per call.
+#include "features/calls/call_private.hh"
+#include "sip/sdp.hh"
+#include "talvio/address.hh"
+#include "talvio/call_params.hh"
+#include "talvio/logging.hh"
+
+#include <algorithm>
+#include <strings.h>
+
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_header.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/sip_tag.h>
+
+namespace talvio {
+
+namespace {
+
+// The session description a message carries ("" without one).
+std::string sdpOf(const sip_s *sip) {
+    if (!sip || !sip->sip_payload || !sip->sip_payload->pl_data || sip->sip_payload->pl_len == 0) return {};
+    if (sip->sip_content_type && sip->sip_content_type->c_type &&
+        strcasecmp(sip->sip_content_type->c_type, "application/sdp") != 0)
+        return {};
+    return std::string(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+}
+
+// The direction of the offer's audio line ("sendrecv" when unreadable).
+std::string audioDirection(const std::string &sdp) {
+    SessionDescription description;
+    std::string reason;
+    if (!parseSdp(sdp, description, reason)) return "sendrecv";
+    return description.audio()->direction;
+}
+
+} // namespace
+
+bool Call::Private::earlyMedia(int status, const sip_s *sip) {
+    if (dir != Dir::Outgoing || status <= 100 || sdpOf(sip).empty()) return false;
+    if (!takeRemoteSdp(sip)) return false;
+    if (!startMedia()) {
+        log::warning("Call: the early media cannot be played: " + mediaProblem);
+        return false;
+    }
+    // The network's sound takes the place of our ringback (setState stops it).
+    setState(State::OutgoingEarlyMedia, "Early media");
+    return true;
+}
+
+void Call::Private::answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool update) {
+    auto c = core.lock();
+    if (!c || !cd) return;
+    const std::string offer = sdpOf(sip);
+    const bool hasBody = sip && sip->sip_payload && sip->sip_payload->pl_len > 0;
+    if (offer.empty()) {
+        if (hasBody) {
+            nua_respond(h, SIP_415_UNSUPPORTED_MEDIA, NUTAG_WITH_THIS(cd->nua), TAG_END());
+            return;
+        }
+        // No offer: ours goes in the answer (and the peer's answer comes in the ACK).
+        const std::string ours = update ? std::string() : offerSdp(holding);
+        nua_respond(h, SIP_200_OK, NUTAG_WITH_THIS(cd->nua),
+                    TAG_IF(!ours.empty(), SIPTAG_CONTENT_TYPE_STR("application/sdp")),
+                    TAG_IF(!ours.empty(), SIPTAG_PAYLOAD_STR(ours.c_str())), TAG_END());
+        return;
+    }
+    // A new codec or address is an update of the call; a hold or a resume is told by its own states.
+    const std::string direction = audioDirection(offer);
+    const bool holdOrResume = direction != "sendrecv" || pausedByRemote;
+    const State before = state;
+    const bool running = state == State::StreamsRunning;
+    if (running && !holdOrResume) setState(State::UpdatedByRemote, "Updated by remote");
+    if (const std::string problem = callsOfferProblem(*c, offer); !problem.empty()) {
+        log::warning("Call: a new offer of the peer is refused (488): " + problem);
+        std::string text = problem;
+        std::replace_if(
+                text.begin(), text.end(), [](char ch) { return ch == '"' || ch == '\\' || ch < ' '; }, ' ');
+        const std::string warning = "399 " + localIp + " \"" + text + "\"";
+        nua_respond(h, SIP_488_NOT_ACCEPTABLE, SIPTAG_WARNING_STR(warning.c_str()), NUTAG_WITH_THIS(cd->nua),
+                    TAG_END());
+        if (state == State::UpdatedByRemote) setState(before, "Update refused");
+        return;
+    }
+    takeRemoteSdp(sip);
+    const std::string answer = answerSdp();
+    nua_respond(h, SIP_200_OK, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(answer.c_str()),
+                NUTAG_WITH_THIS(cd->nua), TAG_END());
+    if (update) {
+        // An UPDATE completes its exchange in its answer: the streams follow at once.
+        if (connected || state == State::OutgoingEarlyMedia) startMedia();
+        if (state == State::UpdatedByRemote) setState(State::StreamsRunning, "Streams running");
+    }
+    // After a re-INVITE the streams follow at its ACK (the dialog is ready again).
+}
+
+void Call::Private::updateRefused(int status, const char *phrase) {
+    log::warning("Call: our new offer is refused: " + std::to_string(status) +
+                 (phrase ? " " + std::string(phrase) : ""));
+    if (state == State::Pausing) {
+        holding = false;
+        setState(State::StreamsRunning, "Streams running");
+    } else if (state == State::Resuming) {
+        holding = true;
+        setState(State::Paused, "Paused");
+    } else if (state == State::Updating) {
+        setState(State::StreamsRunning, "Streams running");
+    }
+}
+
+int Call::update(const std::shared_ptr<const CallParams> &params) {
+    if (d->state != State::StreamsRunning || !d->nh) {
+        log::warning("Call: update refused, the call is not running");
+        return -1;
+    }
+    if (params) d->params = params->clone();
+    d->setState(State::Updating, "Updating");
+    const std::string sdp = d->offerSdp(d->holding);
+    nua_invite(d->nh, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
+    return 0;
+}
+
+} // namespace talvio
