@@ -570,7 +570,6 @@ AbstractWindow {
                                 id: statusLabel
                                 objectName: "statusLabel"
                                 anchors.centerIn: parent
-                                width: implicitWidth
                                 text: mainWindow.callCore && mainWindow.callCore.dir === TalvioEnums.CallDir.Incoming
                                       ? qsTr("INCOMING CALL") : qsTr("OUTGOING CALL")
                                 color: "#77d9ac"
@@ -591,8 +590,6 @@ AbstractWindow {
                         Text {
                             objectName: "partyName"
                             Layout.fillWidth: true
-                            // The lines keep the card's width, not their text's, when the text changes.
-                            width: parent.width
                             text: surface.partyName
                             color: mainWindow.callForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(26)
@@ -604,7 +601,6 @@ AbstractWindow {
                         Text {
                             objectName: "partyNumber"
                             Layout.fillWidth: true
-                            width: parent.width
                             text: surface.partyNumber
                             color: mainWindow.callSecondaryForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(17)
@@ -615,7 +611,6 @@ AbstractWindow {
                         Text {
                             objectName: "elapsedTime"
                             Layout.fillWidth: true
-                            width: parent.width
                             text: mainWindow.callCore ? UtilsCpp.formatElapsedTime(mainWindow.callCore.duration || 0) : ""
                             color: "#8f969e"
                             font.pixelSize: Utils.getSizeWithScreenRatio(14)
