@@ -331,12 +331,14 @@ TestCase {
             window.width = sizes[i][0]
             window.height = sizes[i][1]
             waitForRendering(window.contentItem)
+            var number = item(window, "overlayNumber")
+            compare(number.opacity, name.opacity)
             var shown = name.opacity > 0
             var own = findChild(layout, "stickerCaption")
             var block = findChild(layout, "nameBlock")
             verify(own)
             // The overlay's name never sits over a name that the call layout draws itself.
-            var mine = name.mapToItem(window.contentItem, 0, 0, name.width, name.height)
+            var mine = name.mapToItem(window.contentItem, 0, 0, name.width, number.y + number.height)
             var theirs = [own]
             if (block && block.visible)
                 theirs.push(block)

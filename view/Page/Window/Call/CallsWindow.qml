@@ -785,11 +785,13 @@ AbstractWindow {
                     width: Math.min(surface.width - Utils.getSizeWithScreenRatio(80), Utils.getSizeWithScreenRatio(720))
                     spacing: Utils.getSizeWithScreenRatio(8)
                     Text {
+                        id: overlayName
                         objectName: "overlayName"
                         Layout.fillWidth: true
-                        // The call layout names the other party of a two-party call under its picture,
-                        // and in a short window this line would reach the caption at its bottom: the call
-                        // layout's name then shows alone. The line keeps its room so nothing below moves.
+                        // The call layout names the other party of a two-party call, with its address,
+                        // under its picture, and in a short window this line would reach the caption at
+                        // its bottom: the call layout's identity then shows alone. The lines keep their
+                        // room so that nothing below them moves.
                         opacity: mainWindow.isConference && identityOverlay.y + y + height <= identityOverlay.layoutCaptionTop ? 1 : 0
                         text: surface.partyName
                         color: mainWindow.callForeground
@@ -800,7 +802,9 @@ AbstractWindow {
                         elide: Text.ElideRight
                     }
                     Text {
+                        objectName: "overlayNumber"
                         Layout.fillWidth: true
+                        opacity: overlayName.opacity
                         text: surface.partyNumber
                         color: mainWindow.callSecondaryForeground
                         font.pixelSize: Utils.getSizeWithScreenRatio(17)
