@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The calls window driven by a call that records what the window asks of it:
 // the incoming card answers and declines, the card holds and ends, the dial pad
@@ -301,6 +302,117 @@ TestCase {
         window.call = call
         window.changeLayout(data.index)
         compare(call.requests, ["layout:" + data.layout])
+        releaseWindow(window)
+    }
+
+    // A connected call with video, so that the call control bar shows.
+    function connectedVideoCall(window) {
+        var call = callComponent.createObject(testCase)
+        call.core.dir = TalvioEnums.CallDir.Outgoing
+        call.core.state = TalvioEnums.CallState.StreamsRunning
+        call.core.remoteVideoEnabled = true
+        window.call = call
+        tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
+        tryCompare(item(window, "moreOptionsButton"), "visible", true)
+        tryCompare(item(window, "connectedCallButtons"), "visible", true)
+        return call
+    }
+
+    function test_videoNameShownOnce() {
+        var window = createWindow()
+        connectedVideoCall(window)
+        var overlay = item(window, "identityOverlay")
+        var layout = item(window, "callLayout")
+        var name = item(window, "overlayName")
+        tryCompare(overlay, "visible", true)
+        var sizes = [[1100, 760], [1500, 1000], [1100, 420]]
+        for (var i = 0; i < sizes.length; ++i) {
+            window.minimumHeight = 0
+            window.width = sizes[i][0]
+            window.height = sizes[i][1]
+            waitForRendering(window.contentItem)
+            var number = item(window, "overlayNumber")
+            compare(number.opacity, name.opacity)
+            var shown = name.opacity > 0
+            var own = findChild(layout, "stickerCaption")
+            var block = findChild(layout, "nameBlock")
+            verify(own)
+            // The overlay's name never sits over a name that the call layout draws itself.
+            var mine = name.mapToItem(window.contentItem, 0, 0, name.width, number.y + number.height)
+            var theirs = [own]
+            if (block && block.visible)
+                theirs.push(block)
+            for (var j = 0; j < theirs.length; ++j) {
+                var other = theirs[j].mapToItem(window.contentItem, 0, 0, theirs[j].width, theirs[j].height)
+                var overlaps = mine.y < other.y + other.height && other.y < mine.y + mine.height
+                        && mine.x < other.x + other.width && other.x < mine.x + mine.width
+                verify(!(shown && overlaps), "size " + sizes[i] + " against " + theirs[j].objectName)
+            }
+        }
+        window.minimumHeight = Qt.binding(function () { return Utils.getSizeWithScreenRatio(700) })
+        releaseWindow(window)
+    }
+
+    function test_tabOrderOfTheBar() {
+        var window = createWindow()
+        connectedVideoCall(window)
+        window.requestActivate()
+        var end = item(window, "endCallButton")
+        var camera = item(window, "videoCameraButton")
+        var more = item(window, "moreOptionsButton")
+        var pause = item(window, "pauseButton")
+        var calls = item(window, "callListButton")
+        tryCompare(camera, "enabled", true)
+        end.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem, camera, "end call leads to the media group")
+        more.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem, pause, "more options leads to hold")
+        keyClick(Qt.Key_Backtab)
+        compare(window.activeFocusItem, more, "back from hold to more options")
+        calls.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem, end, "the call list leads to end call")
+        keyClick(Qt.Key_Backtab)
+        compare(window.activeFocusItem, calls, "back from end call to the call list")
+        // The whole cycle stays in the bar and comes back to its start.
+        var bar = item(window, "bottomButtonsLayout")
+        end.forceActiveFocus(Qt.TabFocusReason)
+        var seen = []
+        for (var i = 0; i < 20 && (i === 0 || window.activeFocusItem !== end); ++i) {
+            keyClick(Qt.Key_Tab)
+            verify(Utils.isDescendant(window.activeFocusItem, bar), "step " + i + ": " + window.activeFocusItem)
+            seen.push(window.activeFocusItem.objectName)
+        }
+        compare(window.activeFocusItem, end)
+        verify(seen.indexOf("pauseButton") > seen.indexOf("moreOptionsButton"))
+        verify(seen.indexOf("moreOptionsButton") > seen.indexOf("videoCameraButton"))
+        // With the microphone muted button and no usable camera, end call leads to the microphone.
+        window.callCore.state = TalvioEnums.CallState.Paused
+        tryCompare(camera, "enabled", false)
+        end.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem, item(window, "audioMicrophoneButton"))
+        releaseWindow(window)
+    }
+
+    function test_moreOptionsMenuStaysInTheWindow() {
+        var window = createWindow()
+        connectedVideoCall(window)
+        var more = item(window, "moreOptionsButton")
+        more.open()
+        var popup = more.popup
+        tryCompare(popup, "opened", true)
+        wait(50)
+        var box = popup.contentItem.parent.mapToItem(window.contentItem, 0, 0, popup.width, popup.height)
+        var button = more.mapToItem(window.contentItem, 0, 0, more.width, more.height)
+        verify(box.x >= 0 && box.y >= 0, "left " + box.x + " top " + box.y)
+        verify(box.x + box.width <= window.width && box.y + box.height <= window.height, "box " + box)
+        var covers = box.y < button.y + button.height && button.y < box.y + box.height
+                && box.x < button.x + button.width && button.x < box.x + box.width
+        verify(!covers, "the menu leaves its button free")
+        more.close()
         releaseWindow(window)
     }
 }

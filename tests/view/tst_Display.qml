@@ -23,6 +23,19 @@ TestCase {
         Text {}
     }
     Component {
+        id: layoutTextComponent
+        RowLayout {
+            width: 300
+            property alias label: label
+            Text {
+                id: label
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: "Alice"
+            }
+        }
+    }
+    Component {
         id: temporaryComponent
         TemporaryText {}
     }
@@ -49,6 +62,20 @@ TestCase {
         var height = text.height
         compare(text.transform[0].yScale, 2)
         compare(text.height, height)
+    }
+
+    // A text stretched by a layout keeps the layout's width, and so its
+    // alignment, whatever its text becomes.
+    function test_text_keeps_layout_width() {
+        var row = createTemporaryObject(layoutTextComponent, testCase)
+        tryCompare(row.label, "width", 300)
+        var texts = ["Bob", "A much longer name than before", "", "Eve"]
+        for (var i = 0; i < texts.length; ++i) {
+            row.label.text = texts[i]
+            compare(row.label.width, 300, "text: " + texts[i])
+            waitForRendering(row)
+            compare(row.label.width, 300, "text after layout: " + texts[i])
+        }
     }
 
     function test_temporary_text() {

@@ -2,14 +2,14 @@ import QtQuick as Quick
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// The module's text item: plain text in the interface's font and colour, as
-// wide as its text on one line unless something narrower is imposed.
+// The module's text item: plain text in the interface's font and colour. It is
+// as wide as its text on one line (its implicit width) unless a layout, anchors
+// or its user give it another width, which later text changes leave alone.
 Quick.Text {
     id: mainItem
 
     property double scaleLettersFactor: 1.0
 
-    width: txtMeter.advanceWidth
     font.family: DefaultStyle.defaultFont
     font.pixelSize: Utils.getSizeWithScreenRatio(10)
     font.weight: Typography.p1.weight
@@ -20,11 +20,5 @@ Quick.Text {
     transformOrigin: Quick.Item.TopLeft
     transform: Quick.Scale {
         yScale: mainItem.scaleLettersFactor
-    }
-
-    Quick.TextMetrics {
-        id: txtMeter
-        text: mainItem.text
-        font: mainItem.font
     }
 }

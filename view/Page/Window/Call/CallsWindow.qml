@@ -49,10 +49,13 @@ AbstractWindow {
                                          || callState === TalvioEnums.CallState.OutgoingProgress
                                          || callState === TalvioEnums.CallState.OutgoingRinging
                                          || callState === TalvioEnums.CallState.OutgoingEarlyMedia
-    property Item firstButtonInBottomTab: startingCall ? endCallButton
-                                                       : videoCameraButton.visible && videoCameraButton.enabled
-                                                         ? videoCameraButton : audioMicrophoneButton
+    property Item firstButtonInBottomTab: startingCall ? endCallButton : firstMediaButton()
     property Item lastButtonInBottomTab: startingCall ? (Utils.getLastFocusableItemInItem(controlCallButtons) || null) : endCallButton
+
+    // The first stop of the media group: the camera when it can be used, else the microphone.
+    function firstMediaButton() {
+        return videoCameraButton.visible && videoCameraButton.enabled ? videoCameraButton : audioMicrophoneButton
+    }
 
     // The application's calls: the list's current call, whether any call is
     // live, and the call session (second call, attended transfer, merging).
@@ -570,7 +573,6 @@ AbstractWindow {
                                 id: statusLabel
                                 objectName: "statusLabel"
                                 anchors.centerIn: parent
-                                width: implicitWidth
                                 text: mainWindow.callCore && mainWindow.callCore.dir === TalvioEnums.CallDir.Incoming
                                       ? qsTr("INCOMING CALL") : qsTr("OUTGOING CALL")
                                 color: "#77d9ac"
@@ -591,8 +593,6 @@ AbstractWindow {
                         Text {
                             objectName: "partyName"
                             Layout.fillWidth: true
-                            // The lines keep the card's width, not their text's, when the text changes.
-                            width: parent.width
                             text: surface.partyName
                             color: mainWindow.callForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(26)
@@ -604,7 +604,6 @@ AbstractWindow {
                         Text {
                             objectName: "partyNumber"
                             Layout.fillWidth: true
-                            width: parent.width
                             text: surface.partyNumber
                             color: mainWindow.callSecondaryForeground
                             font.pixelSize: Utils.getSizeWithScreenRatio(17)
@@ -615,7 +614,6 @@ AbstractWindow {
                         Text {
                             objectName: "elapsedTime"
                             Layout.fillWidth: true
-                            width: parent.width
                             text: mainWindow.callCore ? UtilsCpp.formatElapsedTime(mainWindow.callCore.duration || 0) : ""
                             color: "#8f969e"
                             font.pixelSize: Utils.getSizeWithScreenRatio(14)
@@ -774,7 +772,11 @@ AbstractWindow {
                 }
 
                 ColumnLayout {
+                    id: identityOverlay
                     objectName: "identityOverlay"
+                    // Top of the name caption that the call layout draws at the bottom of its picture.
+                    readonly property real layoutCaptionTop: callLayoutLoader.y + callLayoutLoader.height
+                                                             - Utils.getSizeWithScreenRatio(10 + 14 * 1.5)
                     z: 20
                     visible: !mainWindow.audioOnlyCall
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -783,7 +785,14 @@ AbstractWindow {
                     width: Math.min(surface.width - Utils.getSizeWithScreenRatio(80), Utils.getSizeWithScreenRatio(720))
                     spacing: Utils.getSizeWithScreenRatio(8)
                     Text {
+                        id: overlayName
+                        objectName: "overlayName"
                         Layout.fillWidth: true
+                        // The call layout names the other party of a two-party call, with its address,
+                        // under its picture, and in a short window this line would reach the caption at
+                        // its bottom: the call layout's identity then shows alone. The lines keep their
+                        // room so that nothing below them moves.
+                        opacity: mainWindow.isConference && identityOverlay.y + y + height <= identityOverlay.layoutCaptionTop ? 1 : 0
                         text: surface.partyName
                         color: mainWindow.callForeground
                         font.pixelSize: Utils.getSizeWithScreenRatio(24)
@@ -793,7 +802,9 @@ AbstractWindow {
                         elide: Text.ElideRight
                     }
                     Text {
+                        objectName: "overlayNumber"
                         Layout.fillWidth: true
+                        opacity: overlayName.opacity
                         text: surface.partyNumber
                         color: mainWindow.callSecondaryForeground
                         font.pixelSize: Utils.getSizeWithScreenRatio(17)
@@ -1281,7 +1292,11 @@ AbstractWindow {
                 Layout.preferredHeight: 0
                 Control.Button {
                     id: openStatisticPanelButton
+                    objectName: "openStatisticPanelButton"
                     visible: false
+                    // Never shown: a link of the Tab order between the call control bar and what
+                    // the window shows above it.
+                    KeyNavigation.tab: rightPanel.visible ? bottomButtonsLayout.afterHeaderItem : mainWindow.firstButtonInBottomTab
                 }
             }
 
@@ -1354,6 +1369,30 @@ AbstractWindow {
                 enabled: !!mainWindow.call && !mainWindow.isTerminalCallState(mainWindow.callState)
                 layoutDirection: Qt.RightToLeft
 
+                // Tab targets that depend on where the focus chain runs, worked out again when the
+                // call starts or stops being set up and when the side panel shows or hides.
+                property Item afterHeaderItem: null
+                property Item endCallBacktabTarget: null
+                function updateTabTargets() {
+                    var next = openStatisticPanelButton.nextItemInFocusChain(true)
+                    afterHeaderItem = next && !Utils.isDescendant(next, headerItem) ? next : null
+                    if (!mainWindow.startingCall)
+                        endCallBacktabTarget = callListButton
+                    else if (rightPanel.visible)
+                        endCallBacktabTarget = Utils.getLastFocusableItemInItem(rightPanel) || null
+                    else
+                        endCallBacktabTarget = null
+                }
+                Connections {
+                    target: mainWindow
+                    function onStartingCallChanged() { Qt.callLater(bottomButtonsLayout.updateTabTargets) }
+                }
+                Connections {
+                    target: rightPanel
+                    function onVisibleChanged() { Qt.callLater(bottomButtonsLayout.updateTabTargets) }
+                }
+                Component.onCompleted: Qt.callLater(updateTabTargets)
+
                 // The groups follow the bar as it is shown, at each change of the call.
                 function refreshLayout() {
                     var state = mainWindow.callState
@@ -1378,6 +1417,8 @@ AbstractWindow {
                         style: ButtonStyle.phoneGreenLightBorder
                         caption: qsTr("Answer")
                         Accessible.name: qsTr("call_action_accept_call")
+                        KeyNavigation.tab: mainWindow.startingCall ? mainWindow.firstMediaButton() : openStatisticPanelButton
+                        KeyNavigation.backtab: endCallButton
                         onClicked: mainWindow.requestOnCall(mainWindow.call, "lAccept", [false])
                     }
                     PhoneButton {
@@ -1386,6 +1427,9 @@ AbstractWindow {
                         style: ButtonStyle.phoneRedLightBorder
                         caption: qsTr("End call")
                         Accessible.name: qsTr("call_action_end_call")
+                        KeyNavigation.tab: !mainWindow.startingCall ? openStatisticPanelButton
+                                           : acceptCallButton.visible ? acceptCallButton : mainWindow.firstMediaButton()
+                        KeyNavigation.backtab: bottomButtonsLayout.endCallBacktabTarget
                         onClicked: {
                             mainWindow.callTerminatedByUser = true
                             mainWindow.endCall(mainWindow.call)
@@ -1414,6 +1458,7 @@ AbstractWindow {
                         hoveredColor: enabled ? DefaultStyle.main2_400 : DefaultStyle.grey_600
                         iconUrl: checked && enabled ? AppIcons.play : AppIcons.phonePause
                         actionText: checked ? qsTr("Resume") : qsTr("Hold")
+                        KeyNavigation.backtab: moreOptionsButton
                         ToolTip.text: checked ? qsTr("call_action_resume_call") : qsTr("call_action_pause_call")
                         Accessible.name: ToolTip.text
                         onClicked: {
@@ -1524,6 +1569,7 @@ AbstractWindow {
                         actionText: qsTr("Calls")
                         ToolTip.text: qsTr("call_display_call_list_hint")
                         Accessible.name: ToolTip.text
+                        KeyNavigation.tab: mainWindow.startingCall ? null : endCallButton
                         onToggled: {
                             if (checked)
                                 mainWindow.showPanel(callListPanel)
@@ -1557,6 +1603,7 @@ AbstractWindow {
                         checked: !!(mainWindow.callCore && mainWindow.callCore.microphoneMuted)
                         iconUrl: checked ? AppIcons.microphoneSlash : AppIcons.microphone
                         actionText: checked ? qsTr("Unmute") : qsTr("Mute")
+                        KeyNavigation.backtab: videoCameraButton.visible && videoCameraButton.enabled ? videoCameraButton : null
                         onClicked: mainWindow.requestOnCall(mainWindow.call, "lSetMicrophoneMuted", [!checked])
                     }
                     CallActionButton {
@@ -1573,6 +1620,7 @@ AbstractWindow {
                         visible: !SettingsCpp.disableChatFeature
                         iconUrl: AppIcons.chatTeardropText
                         actionText: qsTr("Chat")
+                        KeyNavigation.tab: mainWindow.isConference ? participantListButton : moreOptionsButton
                         onToggled: checked ? mainWindow.showPanel(chatPanel) : rightPanel.visible = false
                     }
                     CallActionButton {
@@ -1595,11 +1643,20 @@ AbstractWindow {
                         id: moreOptionsButton
                         objectName: "moreOptionsButton"
                         visible: bottomButtonsLayout.moreOptionsButtonVisibility
+                        // Also while the menu is open: the menu itself is entered with Up or Down.
+                        KeyNavigation.tab: connectedCallButtons.visible ? pauseButton : null
                         implicitWidth: Utils.getSizeWithScreenRatio(55)
                         implicitHeight: Utils.getSizeWithScreenRatio(55)
                         style: ButtonStyle.checkable
                         contentImageColor: mainWindow.callForeground
                         icon.source: AppIcons.verticalDots
+                        // Opened just above the button; its own placement then keeps it inside the window.
+                        Connections {
+                            target: moreOptionsButton.popup
+                            function onOpened() {
+                                moreOptionsButton.popup.y = -(moreOptionsButton.popup.height + moreOptionsButton.popup.padding)
+                            }
+                        }
                         popup.contentItem: ColumnLayout {
                             spacing: Utils.getSizeWithScreenRatio(5)
                             IconLabelButton {
