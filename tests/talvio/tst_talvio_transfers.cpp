@@ -506,13 +506,7 @@ void TalvioTransfersTest::localConference() {
     aToC->setOutputAudioDevice(null);
     run(all(), 200);
 
-    // Video or a chat room ask for a conference a server hosts: refused.
-    auto params = mA->createConferenceParams(nullptr);
-    params->enableVideo(true);
-    QVERIFY(!mA->createConferenceWithParams(params));
-    params->enableVideo(false);
-    params->enableChat(false);
-    auto conference = mA->createConferenceWithParams(params);
+    auto conference = mA->createConferenceWithParams(mA->createConferenceParams(nullptr));
     QVERIFY(conference);
     auto events = std::make_shared<ConferenceRecorder>();
     conference->addListener(events);

@@ -127,8 +127,7 @@ public:
     void resetMissedCallsCount();
 
     // --- conferences, local tones, end-to-end chat keys (core_conference.cc) ------------------------------
-    /// A local conference (the calls mixed here) for audio parameters without a conference factory, video or chat;
-    /// null otherwise.
+    /// A local conference (the calls mixed here) for parameters without a conference factory; null otherwise.
     std::shared_ptr<Conference> createConferenceWithParams(const std::shared_ptr<const ConferenceParams> &params);
     /// The meeting known for the address; meetings are not kept yet: null.
     std::shared_ptr<ConferenceInfo> findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const;

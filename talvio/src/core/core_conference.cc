@@ -15,12 +15,9 @@
 namespace talvio {
 
 std::shared_ptr<Conference> Core::createConferenceWithParams(const std::shared_ptr<const ConferenceParams> &params) {
-    // A local conference mixes the sound of calls: a conference factory, video or a chat room ask for one a server
-    // hosts, which is not built.
-    if (!params || params->getConferenceFactoryAddress() || params->videoEnabled() || params->chatEnabled() ||
-        d->state != GlobalState::On) {
-        log::error("Conference: only local audio conferences (no conference factory, video or chat) are available; "
-                   "none created");
+    if (!params || params->getConferenceFactoryAddress() || d->state != GlobalState::On) {
+        // A conference a server hosts is not built.
+        log::error("Conference: only local conferences (no conference factory) are available; none created");
         return nullptr;
     }
     auto account = params->getAccount() ? params->getAccount() : getDefaultAccount();
