@@ -10,7 +10,9 @@
 #include <arpa/inet.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -96,6 +98,17 @@ private:
     int mUdp = -1;
     int mTcp = -1;
     int mPort = 0;
+};
+
+// The lines the core logs (each call logs the peer's description when its stream starts).
+struct LogCollector : talvio::LoggingServiceListener {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    void onLogMessageWritten(const std::shared_ptr<talvio::LoggingService> &, const std::string &, talvio::LogLevel,
+                             const std::string &message) override {
+        std::lock_guard lock(mutex);
+        lines.push_back(message);
+    }
 };
 
 } // namespace talvio_test

@@ -1,6 +1,6 @@
 // Calls that carry sound: two cores on 127.0.0.1 with file devices, a tone sent by each found in the file the
 // other writes, for every codec, with SRTP on and off; hold and resume; a device change during a call; mandatory
-// encryption.
+// encryption; a call between two cores on ::1.
 #include "media/echo_calibrator.hh"
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -51,14 +51,16 @@ private slots:
     void recordingMixesBothDirections_data();
     void recordingMixesBothDirections();
     void echoCalibration();
+    void ipv6CallCarriesTheTone();
 
 private:
     /// A started core whose calls capture from the tone file and play into the output file ("" : the Null device).
-    std::shared_ptr<Core> makeCore(const QString &name, const QString &tone, const QString &output);
+    std::shared_ptr<Core> makeCore(const QString &name, const QString &tone, const QString &output,
+                                   const QString &factory = QStringLiteral("factory"));
     std::shared_ptr<AudioDevice> device(const std::shared_ptr<Core> &core, const QString &path) const;
     /// A calls B with the codec (the only one A enables) and B answers; both StreamsRunning.
     bool connect(const QString &codec, MediaEncryption encryption, std::shared_ptr<Call> &out,
-                 std::shared_ptr<Call> &in);
+                 std::shared_ptr<Call> &in, const QString &host = QStringLiteral("127.0.0.1"));
     void hangUp(const std::shared_ptr<Call> &call);
 
     QTemporaryDir mDir;
@@ -73,12 +75,17 @@ void TalvioAudioTest::initTestCase() {
     QVERIFY(factory.open(QIODevice::WriteOnly));
     factory.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n");
     factory.close();
+    QFile factory6(mDir.filePath("factory6"));
+    QVERIFY(factory6.open(QIODevice::WriteOnly));
+    factory6.write("[sip]\nbind_address=::1\nsip_port=-1\nsip_tcp_port=-1\n");
+    factory6.close();
     // -10 dBFS peaks, a 16 kHz file: the codecs at 8 and 48 kHz get it resampled.
     QVERIFY(talvio_test::writeTone(mDir.filePath("a.wav"), 16000, ToneA, 0.45, 1.0));
     QVERIFY(talvio_test::writeTone(mDir.filePath("b.wav"), 16000, ToneB, 0.45, 1.0));
 }
 
-std::shared_ptr<Core> TalvioAudioTest::makeCore(const QString &name, const QString &tone, const QString &output) {
+std::shared_ptr<Core> TalvioAudioTest::makeCore(const QString &name, const QString &tone, const QString &output,
+                                                const QString &factory) {
     QFile rc(mDir.filePath(name + ".rc"));
     rc.open(QIODevice::WriteOnly);
     rc.write(QStringLiteral("[storage]\nuri=%1\n[sound]\nfile_capture_device=%2\nfile_playback_device=%3\n")
@@ -86,7 +93,7 @@ std::shared_ptr<Core> TalvioAudioTest::makeCore(const QString &name, const QStri
                      .toUtf8());
     rc.close();
     auto core = Factory::get()->createCore(mDir.filePath(name + ".rc").toStdString(),
-                                           mDir.filePath("factory").toStdString(), nullptr);
+                                           mDir.filePath(factory).toStdString(), nullptr);
     if (core->start() != 0) return nullptr;
     core->setInputAudioDevice(device(core, tone));
     core->setOutputAudioDevice(device(core, output));
@@ -108,14 +115,14 @@ void TalvioAudioTest::cleanup() {
 }
 
 bool TalvioAudioTest::connect(const QString &codec, MediaEncryption encryption, std::shared_ptr<Call> &out,
-                              std::shared_ptr<Call> &in) {
+                              std::shared_ptr<Call> &in, const QString &host) {
     for (const auto &core : {mA, mB})
         for (const auto &pt : core->getAudioPayloadTypes())
             pt->enable(pt->getMimeType() == "telephone-event" || QString::fromStdString(pt->getMimeType()) == codec);
     auto params = mA->createCallParams(nullptr);
     params->setMediaEncryption(encryption);
     const auto address = Address::parse(
-            QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString());
+            QStringLiteral("sip:b@%1:%2").arg(host).arg(mB->getListeningPort(TransportType::Udp)).toStdString());
     out = mA->inviteAddressWithParams(address, params);
     if (!out || !iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; })) return false;
     in = mB->getCalls().front();
@@ -447,6 +454,43 @@ void TalvioAudioTest::echoCalibration() {
     QVERIFY(iterateUntil(
             {mA}, [&] { return results->got.size() == 2; }, 5000));
     QCOMPARE(results->got[1].first, EcCalibratorStatus::DoneNoEcho);
+}
+
+void TalvioAudioTest::ipv6CallCarriesTheTone() {
+    // Both cores bound on ::1: the descriptions both ways give ::1 as IPv6 and the tones cross.
+    ++mRun;
+    const QString outA = mDir.filePath(QStringLiteral("heard-by-a%1.wav").arg(mRun));
+    const QString outB = mDir.filePath(QStringLiteral("heard-by-b%1.wav").arg(mRun));
+    mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), outA, QStringLiteral("factory6"));
+    mB = makeCore(QStringLiteral("b%1").arg(mRun), mDir.filePath("b.wav"), outB, QStringLiteral("factory6"));
+    QVERIFY(mA && mB);
+    QVERIFY(mB->getListeningPort(TransportType::Udp) > 0);
+    auto collector = std::make_shared<talvio_test::LogCollector>();
+    const unsigned mask = LoggingService::get()->getLogLevelMask();
+    LoggingService::get()->setLogLevelMask(mask | static_cast<unsigned>(LogLevel::Debug));
+    LoggingService::get()->addListener(collector);
+    std::shared_ptr<Call> out, in;
+    const bool connected = connect(QStringLiteral("PCMU"), MediaEncryption::None, out, in, QStringLiteral("[::1]"));
+    LoggingService::get()->removeListener(collector);
+    LoggingService::get()->setLogLevelMask(mask);
+    QVERIFY(connected);
+    QStringList descriptions; // the offer as the callee got it, the answer as the caller got it
+    {
+        std::lock_guard lock(collector->mutex);
+        for (const auto &line : collector->lines)
+            if (line.rfind("Call: media to", 0) == 0) descriptions << QString::fromStdString(line);
+    }
+    QCOMPARE(descriptions.size(), 2);
+    for (const QString &text : descriptions) {
+        QVERIFY2(text.startsWith(QStringLiteral("Call: media to ::1:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("c=IN IP6 ::1")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("o=\\S+ \\d+ \\d+ IN IP6 ::1"))), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("IP4")), qPrintable(text));
+    }
+    run({mA, mB}, 2000);
+    hangUp(out);
+    QVERIFY(talvio_test::analyse(outB).blocksWithTone(ToneA) >= 10);
+    QVERIFY(talvio_test::analyse(outA).blocksWithTone(ToneB) >= 10);
 }
 
 QTEST_GUILESS_MAIN(TalvioAudioTest)

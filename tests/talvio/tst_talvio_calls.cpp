@@ -82,17 +82,6 @@ bool runLikeApplication(const talvio_test::Cores &cores, bool wakeup, const std:
     return done();
 }
 
-// The log lines of the core's SIP calls (what the peer's descriptions look like when they are logged).
-struct LogCollector : LoggingServiceListener {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel,
-                             const std::string &message) override {
-        std::lock_guard lock(mutex);
-        lines.push_back(message);
-    }
-};
-
 // Sends an INVITE with the SDP body over UDP to the port on 127.0.0.1 and returns the first final answer (status
 // line and headers), iterating the cores meanwhile; "" when none came.
 QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Cores &cores) {
@@ -514,7 +503,7 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
 
 void TalvioCallsTest::descriptionVersionIncrements() {
     // The callee logs each description it receives; the caller's keep their session id, each with a new version.
-    auto collector = std::make_shared<LogCollector>();
+    auto collector = std::make_shared<talvio_test::LogCollector>();
     const unsigned mask = LoggingService::get()->getLogLevelMask();
     LoggingService::get()->setLogLevelMask(mask | static_cast<unsigned>(LogLevel::Debug));
     LoggingService::get()->addListener(collector);

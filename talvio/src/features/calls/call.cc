@@ -50,29 +50,57 @@ CallRegistry &registry(Core::Private &d) {
 
 bool isEnded(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
 
-// Our address towards the host: the configured bind address, else the one the system routes through. The host
-// is only ever a numeric address: a name (one a peer wrote in its Via, or a domain to call) is never looked up here,
-// on the iterating thread; the address of the default route stands for it (connecting a datagram socket sends
-// nothing).
-std::string localIpTowards(const Config &config, const std::string &host) {
-    const std::string bind = config.getString("sip", "bind_address", "*");
-    if (!bind.empty() && bind != "*" && bind != "0.0.0.0" && bind.find(':') == std::string::npos) return bind;
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(9);
-    if (host.empty() || inet_pton(AF_INET, host.c_str(), &target.sin_addr) != 1)
-        inet_pton(AF_INET, "192.0.2.1", &target.sin_addr); // documentation address: the default route
-    std::string out = "127.0.0.1";
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
+// The local address the system routes through towards the numeric host of the family (towards a documentation
+// address, standing for the default route, when the host is not one); "" without a route. Connecting a datagram
+// socket sends nothing.
+std::string routedAddress(int family, const std::string &host) {
+    const bool v6 = family == AF_INET6;
+    sockaddr_storage target{};
+    auto &target4 = reinterpret_cast<sockaddr_in &>(target);
+    auto &target6 = reinterpret_cast<sockaddr_in6 &>(target);
+    target.ss_family = static_cast<sa_family_t>(family);
+    (v6 ? target6.sin6_port : target4.sin_port) = htons(9);
+    void *where = v6 ? static_cast<void *>(&target6.sin6_addr) : static_cast<void *>(&target4.sin_addr);
+    if (host.empty() || inet_pton(family, host.c_str(), where) != 1)
+        inet_pton(family, v6 ? "2001:db8::1" : "192.0.2.1", where);
+    std::string out;
+    const int s = ::socket(family, SOCK_DGRAM, 0);
+    sockaddr_storage local{};
     socklen_t len = sizeof local;
-    if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr *>(&target), sizeof target) == 0 &&
+    if (s >= 0 &&
+        ::connect(s, reinterpret_cast<sockaddr *>(&target), v6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in)) == 0 &&
         ::getsockname(s, reinterpret_cast<sockaddr *>(&local), &len) == 0) {
-        char text[INET_ADDRSTRLEN] = {};
-        if (inet_ntop(AF_INET, &local.sin_addr, text, sizeof text)) out = text;
+        const void *address = v6 ? static_cast<const void *>(&reinterpret_cast<sockaddr_in6 &>(local).sin6_addr)
+                                 : static_cast<const void *>(&reinterpret_cast<sockaddr_in &>(local).sin_addr);
+        char text[INET6_ADDRSTRLEN] = {};
+        if (inet_ntop(family, address, text, sizeof text)) out = text;
     }
     if (s >= 0) ::close(s);
     return out;
+}
+
+// Our address towards the host: the configured bind address, else the one the system routes through. The host
+// is only ever a numeric address: a name (one a peer wrote in its Via, or a domain to call) is never looked up here,
+// on the iterating thread; the default route stands for it. An IPv6 host, or a peer whose description asks for
+// IPv6 (ipv6Peer), gets our IPv6 address when the system has a route for it; everything else keeps to IPv4.
+std::string localIpTowards(const Config &config, std::string host, bool ipv6Peer = false) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string bind = config.getString("sip", "bind_address", "*");
+    if (!bind.empty() && bind != "*" && bind != "0.0.0.0" && bind != "::") return bind;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1 || ipv6Peer)
+        if (std::string out = routedAddress(AF_INET6, host); !out.empty()) return out;
+    const std::string out = routedAddress(AF_INET, host);
+    return out.empty() ? "127.0.0.1" : out;
+}
+
+// Whether the description's audio stream is reached over IPv6 (c=IN IP6).
+bool audioOverIpv6(const std::string &sdp) {
+    SessionDescription description;
+    std::string reason;
+    if (sdp.empty() || !parseSdp(sdp, description, reason)) return false;
+    const SdpMedia *audio = description.audio();
+    return audio && description.connectionOf(*audio).find(':') != std::string::npos;
 }
 
 // Codecs this build carries over RTP, enabled, in the core's order of preference.
@@ -1047,11 +1075,11 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
                             : sip->sip_via->v_received ? std::string(sip->sip_via->v_received)
                             : sip->sip_via->v_host     ? std::string(sip->sip_via->v_host)
                                                        : std::string();
-    p->localIp = localIpTowards(*d.config, via);
     p->log = std::make_shared<CallLog>(sip->sip_call_id ? sip->sip_call_id->i_id : "", Call::Dir::Incoming,
                                        p->remote->clone(), p->local->clone(), std::time(nullptr));
     if (sip->sip_payload && sip->sip_payload->pl_data)
         p->remoteSdp.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    p->localIp = localIpTowards(*d.config, via, audioOverIpv6(p->remoteSdp));
     if (!p->remoteSdp.empty()) {
         if (const std::string problem = offerProblem(*core, p->remoteSdp); !problem.empty()) {
             // Refused with the reason, before any call exists; the core carries on.
@@ -1286,8 +1314,11 @@ std::shared_ptr<Call> Core::inviteAddressWithParams(const std::shared_ptr<const 
     } else {
         p->local = Address::parse(d->config->getString("sip", "contact", ""));
         if (!p->local)
-            p->local =
-                    Address::parse("sip:" + d->userAgentName + "@" + localIpTowards(*d->config, address->getDomain()));
+            if (!p->local) {
+                const std::string ip = localIpTowards(*d->config, address->getDomain());
+                const bool v6 = ip.find(':') != std::string::npos;
+                p->local = Address::parse("sip:" + d->userAgentName + "@" + (v6 ? "[" + ip + "]" : ip));
+            }
         if (!p->local) p->local = Address::parse("sip:anonymous@invalid");
     }
     p->localIp = localIpTowards(*d->config, address->getDomain());
