@@ -6,6 +6,8 @@
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
 
+#include <QDebug>
+
 CrmModel::CrmModel(ZohoCrmModel *zoho, ReapitCrmModel *reapit, SalesforceCrmModel *salesforce, JupixCrmModel *jupix,
                    OpenCrmModel *opencrm, QObject *parent)
     : QObject(parent), mZoho(zoho), mReapit(reapit), mSalesforce(salesforce), mJupix(jupix), mOpenCrm(opencrm) {}
@@ -21,3 +23,72 @@ SalesforceCrmModel *CrmModel::getSalesforce() const { return mSalesforce; }
 JupixCrmModel *CrmModel::getJupix() const { return mJupix; }
 
 OpenCrmModel *CrmModel::getOpenCrm() const { return mOpenCrm; }
+
+// No connector signs in in this version.
+bool CrmModel::isConnected() const { return false; }
+
+bool CrmModel::getMatchFound() const { return !mMatchedRecordId.isEmpty(); }
+
+QString CrmModel::getMatchedName() const { return mMatchedName; }
+
+QString CrmModel::getMatchedPhone() const { return mMatchedPhone; }
+
+QString CrmModel::getMatchedAddress() const { return mMatchedAddress; }
+
+QVariantList CrmModel::getDiallerSearchResults() const { return mDiallerSearchResults; }
+
+bool CrmModel::getDiallerSearchBusy() const { return mDiallerSearchBusy; }
+
+void CrmModel::searchDiallerContacts(const QString &query) {
+    // Without a signed-in connector a search is a clear.
+    Q_UNUSED(query)
+    clearDiallerSearchResults();
+}
+
+void CrmModel::clearDiallerSearchResults() {
+    const bool hadResults = !mDiallerSearchResults.isEmpty();
+    mDiallerSearchResults.clear();
+    if (hadResults) emit diallerSearchResultsChanged();
+    if (mDiallerSearchBusy) {
+        mDiallerSearchBusy = false;
+        emit diallerSearchBusyChanged();
+    }
+}
+
+void CrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
+    Q_UNUSED(openRecordWhenMatched)
+    clearMatch();
+    if (!isConnected()) qInfo() << "[CrmModel] No CRM connector is signed in; no look-up for" << addressOrNumber;
+}
+
+bool CrmModel::openMatchedRecord() {
+    if (!getMatchFound()) return false;
+    qWarning() << "[CrmModel] No CRM connector is signed in; the record cannot be opened";
+    return false;
+}
+
+bool CrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
+    // Nothing is sent without a signed-in connector.
+    Q_UNUSED(incoming)
+    Q_UNUSED(agentDisplayName)
+    Q_UNUSED(durationSeconds)
+    return false;
+}
+
+void CrmModel::clearMatch() {
+    if (mMatchedRecordId.isEmpty() && mMatchedAddress.isEmpty()) return;
+    mMatchedAddress.clear();
+    mMatchedRecordId.clear();
+    mMatchedName.clear();
+    mMatchedPhone.clear();
+    emit matchChanged();
+}
+
+void CrmModel::setMatch(const QString &lookedUpAddress, const QString &recordId, const QString &name,
+                        const QString &phone) {
+    mMatchedAddress = lookedUpAddress;
+    mMatchedRecordId = recordId;
+    mMatchedName = name;
+    mMatchedPhone = phone;
+    emit matchChanged();
+}

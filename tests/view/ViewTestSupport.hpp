@@ -42,9 +42,38 @@ class TestSettings : public QObject {
     Q_PROPERTY(bool disableChatFeature MEMBER mDisableChatFeature NOTIFY disableChatFeatureChanged)
     Q_PROPERTY(bool disableMeetingsFeature MEMBER mDisableMeetingsFeature NOTIFY disableMeetingsFeatureChanged)
     Q_PROPERTY(bool hideSettings MEMBER mHideSettings NOTIFY hideSettingsChanged)
+    // What the main layout reads: the saved flag with save and undo, the shortcut tabs and the remembered tab.
+    Q_PROPERTY(bool isSaved MEMBER mIsSaved NOTIFY isSavedChanged)
+    Q_PROPERTY(int saveCount MEMBER mSaveCount NOTIFY isSavedChanged)
+    Q_PROPERTY(int undoCount MEMBER mUndoCount NOTIFY isSavedChanged)
+    Q_PROPERTY(int shortcutCount MEMBER mShortcutCount NOTIFY shortcutsChanged)
+    Q_PROPERTY(QVariantList shortcuts MEMBER mShortcuts NOTIFY shortcutsChanged)
+    Q_PROPERTY(int lastActiveTabIndex MEMBER mLastActiveTabIndex NOTIFY lastActiveTabIndexChanged)
+    Q_PROPERTY(bool hideAccountSettings MEMBER mHideAccountSettings NOTIFY hideSettingsChanged)
+    Q_PROPERTY(QString themeAboutPictureUrl MEMBER mThemeAboutPictureUrl NOTIFY themeAboutPictureUrlChanged)
 public:
     using QObject::QObject;
+    Q_INVOKABLE int getLastActiveTabIndex() const { return mLastActiveTabIndex; }
+    Q_INVOKABLE void setLastActiveTabIndex(int index) {
+        if (index == mLastActiveTabIndex) return;
+        mLastActiveTabIndex = index;
+        Q_EMIT lastActiveTabIndexChanged();
+    }
+    Q_INVOKABLE void save() {
+        ++mSaveCount;
+        mIsSaved = true;
+        Q_EMIT isSavedChanged();
+    }
+    Q_INVOKABLE void undo() {
+        ++mUndoCount;
+        mIsSaved = true;
+        Q_EMIT isSavedChanged();
+    }
 Q_SIGNALS:
+    void isSavedChanged();
+    void shortcutsChanged();
+    void lastActiveTabIndexChanged();
+    void themeAboutPictureUrlChanged();
     void themeMainColorChanged();
     void hideSipAddressesChanged();
     void videoEnabledChanged();
@@ -59,6 +88,14 @@ private:
     bool mDisableChatFeature = false;
     bool mDisableMeetingsFeature = false;
     bool mHideSettings = false;
+    bool mIsSaved = true;
+    int mSaveCount = 0;
+    int mUndoCount = 0;
+    int mShortcutCount = 0;
+    QVariantList mShortcuts;
+    int mLastActiveTabIndex = 1;
+    bool mHideAccountSettings = false;
+    QString mThemeAboutPictureUrl;
 };
 
 // Stands in for the application object: records the screen ratio handed to it.
@@ -70,6 +107,9 @@ class TestApp : public QObject {
     Q_PROPERTY(bool coreStarted MEMBER mCoreStarted NOTIFY coreStartedChanged)
     Q_PROPERTY(int coreGlobalState MEMBER mCoreGlobalState NOTIFY coreGlobalStateChanged)
     Q_PROPERTY(QObject *calls MEMBER mCalls NOTIFY callsChanged)
+    // The CRM front as the main layout reads it; a test puts its own in place.
+    Q_PROPERTY(QObject *crm MEMBER mCrm NOTIFY crmChanged)
+    Q_PROPERTY(QString shortApplicationVersion MEMBER mShortApplicationVersion CONSTANT)
 public:
     using QObject::QObject;
     Q_INVOKABLE void setScreenRatio(float ratio) {
@@ -82,6 +122,7 @@ Q_SIGNALS:
     void coreStartedChanged();
     void coreGlobalStateChanged();
     void callsChanged();
+    void crmChanged();
 
 private:
     double mScreenRatio = 1.0;
@@ -89,6 +130,8 @@ private:
     bool mCoreStarted = false;
     int mCoreGlobalState = 0;
     QObject *mCalls = nullptr;
+    QObject *mCrm = nullptr;
+    QString mShortApplicationVersion = QStringLiteral("2.0.70");
 };
 
 namespace ViewTestSupport {

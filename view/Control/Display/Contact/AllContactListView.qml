@@ -4,6 +4,7 @@ import Talvio
 import SettingsCpp
 import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The searchable list of all contacts: one contact search shared by three
 // sections (favourites, contacts, suggestions), each with its own filter and
@@ -23,6 +24,10 @@ Flickable {
     property bool hideSuggestions: false
     property bool showMe: true
     property bool showContactMenu: true
+    // The initial letter in front of the first stored contact of each letter.
+    property bool showInitials: true
+    // Call, video-call and chat buttons on each row.
+    property bool showActions: false
     property bool selectionEnabled: true
     property bool multiSelectionEnabled: false
     property var selectedContacts: []
@@ -41,6 +46,23 @@ Flickable {
     signal contactSelected(var contact)
     signal contactAddedToSelection(string address)
     signal contactRemovedFromSelection(string address)
+
+    // The row of the first result: favourites when shown, else contacts, else
+    // suggestions; its searchResultItem is the row's contact.
+    function getFirstContact() {
+        var sections = [favoritesList, contactsList]
+        if (!hideSuggestions)
+            sections.push(suggestionsList)
+        for (var i = 0; i < sections.length; ++i) {
+            var section = sections[i]
+            if (section.visible && section.count > 0) {
+                var item = section.itemAtIndex(0)
+                if (item)
+                    return item
+            }
+        }
+        return null
+    }
 
     function applySearchText() {
         if (!pauseSearch && (searchOnEmpty || searchBarText.length > 0))
@@ -234,6 +256,15 @@ Flickable {
             readonly property var section: ListView.view
             // Rows of the search proxies hold their contact in the role $modelData.
             readonly property var contact: $modelData
+            readonly property var searchResultItem: contact
+            readonly property string initial: contact && contact.core && contact.core.fullName
+                                              ? contact.core.fullName.charAt(0).toUpperCase() : ""
+            readonly property bool firstOfInitial: {
+                if (index === 0)
+                    return true
+                var previous = row.section.itemAtIndex(index - 1)
+                return !previous || previous.initial !== initial
+            }
             readonly property int rowIndex: index
             readonly property string address: contact && contact.core ? contact.core.defaultAddress : ""
             readonly property bool selected: mainItem.selectedContacts.includes(address)
@@ -259,6 +290,14 @@ Flickable {
                 anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
                 anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
                 spacing: Utils.getSizeWithScreenRatio(16)
+                Text {
+                    visible: mainItem.showInitials && row.section.showDisplayName
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
+                    text: row.firstOfInitial ? row.initial : ""
+                    color: DefaultStyle.main2_400
+                    font.pixelSize: Typography.h4.pixelSize
+                    font.weight: Typography.h4.weight
+                }
                 Avatar {
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
@@ -275,6 +314,30 @@ Flickable {
                     font.weight: Typography.p1.weight
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                }
+                Repeater {
+                    model: mainItem.showActions ? [["call", AppIcons.phone, true], ["video", AppIcons.videoCamera, SettingsCpp.videoEnabled],
+                                                   ["chat", AppIcons.chatTeardropText, !SettingsCpp.disableChatFeature]] : []
+                    delegate: Button {
+                        required property var modelData
+                        objectName: "contactRowAction" + modelData[0]
+                        visible: modelData[2]
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(34)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(34)
+                        style: ButtonStyle.noBackground
+                        icon.source: modelData[1]
+                        icon.width: Utils.getSizeWithScreenRatio(20)
+                        icon.height: Utils.getSizeWithScreenRatio(20)
+                        onClicked: {
+                            var window = UtilsCpp.getMainWindow()
+                            if (!window || !row.contact)
+                                return
+                            if (modelData[0] === "chat")
+                                window.sendMessageToContact(row.contact)
+                            else
+                                window.startCallWithContact(row.contact, modelData[0] === "video")
+                        }
+                    }
                 }
                 EffectImage {
                     visible: mainItem.multiSelectionEnabled && row.selected

@@ -68,6 +68,12 @@ AbstractWindow {
         if (stackView && stackView.currentItem)
             action(stackView.currentItem)
     }
+    function goToNewCall() {
+        _onMainPage(page => page.goToNewCall())
+    }
+    function goToCallHistory() {
+        _onMainPage(page => page.goToCallHistory())
+    }
     function displayContactPage(contactAddress) {
         _onMainPage(page => page.displayContactPage(contactAddress))
     }
@@ -348,6 +354,7 @@ AbstractWindow {
                 id: mainPage
                 MainLayout {
                     objectName: "mainPage"
+                    accountProxy: mainWindow.accountProxy
                     onAddAccountRequest: mainWindow.goToLogin()
                     onAccountRemoved: mainWindow.initStackViewItem()
                 }

@@ -1,0 +1,516 @@
+import QtQuick
+import QtTest
+import SettingsCpp
+import Talvio
+
+// The main layout's rules: tabs and contextual pages, navigation, the dialler's
+// callable rule, the call panel's state and the CRM tracking of each call.
+TestCase {
+    id: testCase
+    name: "MainLayout"
+    when: windowShown
+    visible: true
+    width: 1400
+    height: 900
+
+    // The CRM front: look-ups and logged activities are recorded, a match is set by the test.
+    Component {
+        id: crmComponent
+        QtObject {
+            property bool matchFound: false
+            property string matchedName: ""
+            property string matchedPhone: ""
+            property string matchedAddress: ""
+            property var diallerSearchResults: []
+            property var lookups: []
+            property var logs: []
+            property int opened: 0
+            signal matchChanged
+            function answer(address, name, phone) {
+                matchedAddress = address
+                matchedName = name
+                matchedPhone = phone
+                matchFound = true
+                matchChanged()
+            }
+            function lookupNumber(address, open) {
+                lookups.push(address)
+                clearMatch()
+            }
+            function clearMatch() {
+                if (!matchFound)
+                    return
+                matchFound = false
+                matchedName = ""
+                matchedPhone = ""
+                matchedAddress = ""
+                matchChanged()
+            }
+            function logCompletedCall(incoming, agent, seconds) {
+                if (!matchFound || seconds < 1)
+                    return false
+                logs.push({
+                              "name": matchedName,
+                              "incoming": incoming,
+                              "seconds": seconds
+                          })
+                return true
+            }
+            function openMatchedRecord() {
+                ++opened
+                return matchFound
+            }
+            function searchDiallerContacts(query) {}
+            function clearDiallerSearchResults() {}
+        }
+    }
+    Component {
+        id: callComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string callId
+                property int state: TalvioEnums.CallState.OutgoingInit
+                property int dir: TalvioEnums.CallDir.Outgoing
+                property string remoteAddress
+                property string remoteName
+                property int duration: 0
+                property bool paused: false
+                property bool microphoneMuted: false
+                property bool isConference: false
+                property int encryption: TalvioEnums.MediaEncryption.None
+                property bool tokenVerified: false
+                property var pausedRequests: []
+                function lSetPaused(value) {
+                    pausedRequests.push(value)
+                }
+            }
+        }
+    }
+    Component {
+        id: layoutComponent
+        MainLayout {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+    SignalSpy {
+        id: newCallSpy
+        signalName: "openNewCallRequest"
+    }
+
+    property var crm: null
+
+    function makeCall(id, address, state, dir) {
+        var call = callComponent.createObject(testCase)
+        call.core.callId = id
+        call.core.remoteAddress = address
+        call.core.remoteName = "Remote " + id
+        call.core.dir = dir === undefined ? TalvioEnums.CallDir.Outgoing : dir
+        call.core.state = state
+        return call
+    }
+    function createLayout() {
+        crm = crmComponent.createObject(testCase)
+        AppCpp.crm = crm
+        var layout = createTemporaryObject(layoutComponent, testCase)
+        verify(layout !== null)
+        return layout
+    }
+    function tabBar(layout) {
+        return findChild(layout, "mainTabBar")
+    }
+
+    function init() {
+        // Without a SIP core the account list says it stays empty; any other warning fails.
+        failOnWarning(/^(?!.*(No SIP core|QObject::connect\(AccountList)).*/)
+        SettingsCpp.disableChatFeature = false
+        SettingsCpp.disableMeetingsFeature = false
+        SettingsCpp.isSaved = true
+        SettingsCpp.shortcutCount = 0
+        SettingsCpp.shortcuts = []
+        SettingsCpp.lastActiveTabIndex = 1
+    }
+
+    // Start-up restores the remembered tab, unless its button is hidden or gone.
+    function test_startupTab_data() {
+        return [{
+                    "tag": "remembered contacts",
+                    "remembered": 1,
+                    "chatHidden": false,
+                    "expected": 1
+                }, {
+                    "tag": "meetings with chat hidden",
+                    "remembered": 7,
+                    "chatHidden": true,
+                    "expected": 7
+                }, {
+                    "tag": "hidden chat tab",
+                    "remembered": 3,
+                    "chatHidden": true,
+                    "expected": 0
+                }, {
+                    "tag": "removed shortcut",
+                    "remembered": 9,
+                    "chatHidden": false,
+                    "expected": 0
+                }]
+    }
+    function test_startupTab(data) {
+        SettingsCpp.lastActiveTabIndex = data.remembered
+        SettingsCpp.disableChatFeature = data.chatHidden
+        var layout = createLayout()
+        var bar = tabBar(layout)
+        compare(bar.count, 8)
+        compare(bar.currentIndex, data.expected)
+        compare(findChild(layout, "mainStackLayout").currentIndex, data.expected)
+    }
+
+    // A contextual page holds the index at -1 and gives back the remembered tab;
+    // another contextual page replaces it directly; choosing the meetings tab with
+    // the chat tab hidden closes it too.
+    function test_contextualPages() {
+        SettingsCpp.disableChatFeature = true
+        var layout = createLayout()
+        var bar = tabBar(layout)
+        compare(bar.currentIndex, 1)
+        layout.openHelp()
+        var help = layout.contextualMenuOpenedComponent
+        verify(help)
+        compare(bar.currentIndex, -1)
+        layout.openSettings()
+        verify(layout.contextualMenuOpenedComponent !== help)
+        compare(bar.currentIndex, -1)
+        compare(findChild(layout, "mainStackView").depth, 2)
+        bar.currentIndex = 7
+        compare(layout.contextualMenuOpenedComponent, undefined)
+        compare(findChild(layout, "mainStackView").depth, 1)
+        // The write-back returns to the tab of before; a click selects again.
+        compare(bar.currentIndex, 1)
+        bar.setCurrentIndex(7)
+        compare(findChild(layout, "mainStackLayout").currentIndex, 7)
+        compare(SettingsCpp.lastActiveTabIndex, 7)
+    }
+
+    // A navigation function with a contextual page open reaches the page it names.
+    function test_navigationClosesContextualPage() {
+        var layout = createLayout()
+        newCallSpy.target = layout
+        newCallSpy.clear()
+        layout.openSettings()
+        layout.goToNewCall()
+        compare(layout.contextualMenuOpenedComponent, undefined)
+        compare(tabBar(layout).currentIndex, 0)
+        compare(newCallSpy.count, 1)
+        verify(findChild(layout, "callPage") !== null)
+        // Unsaved settings without a window to ask: the page closes all the same.
+        layout.openHelp()
+        SettingsCpp.isSaved = false
+        ignoreWarning(/no window to show the popup/)
+        layout.displayContactPage("sip:bob@127.0.0.1")
+        compare(layout.contextualMenuOpenedComponent, undefined)
+        compare(tabBar(layout).currentIndex, 1)
+    }
+
+    // Shortcut tabs: only web addresses leave the program; an empty link is no tab page.
+    function test_shortcutTabs() {
+        SettingsCpp.shortcutCount = 1
+        SettingsCpp.shortcuts = [{
+                                     "id": 1,
+                                     "name": "Empty",
+                                     "link": "",
+                                     "icon": ""
+                                 }, {
+                                     "id": 2,
+                                     "name": "File",
+                                     "link": "file:///etc/passwd",
+                                     "icon": ""
+                                 }]
+        var layout = createLayout()
+        var bar = tabBar(layout)
+        compare(bar.count, 10)
+        bar.currentIndex = 8
+        compare(findChild(layout, "mainStackLayout").currentIndex, 1)
+        compare(SettingsCpp.lastActiveTabIndex, 1)
+        ignoreWarning(/Shortcut link ignored.*file:\/\/\/etc\/passwd/)
+        bar.currentIndex = 9
+        compare(findChild(layout, "mainStackLayout").currentIndex, 1)
+        compare(SettingsCpp.lastActiveTabIndex, 1)
+        // A switch changed at run time keeps the shortcut tabs.
+        SettingsCpp.disableMeetingsFeature = true
+        compare(bar.count, 10)
+        var links = [["https://pbx.example.org/panel", true], ["HTTP://host", true], ["file:///tmp/x", false],
+                     ["javascript:alert(1)", false], ["https://", false], ["", false], ["callto:123", false]]
+        for (var i = 0; i < links.length; ++i)
+            compare(layout.isOpenableLink(links[i][0]), links[i][1], links[i][0])
+    }
+
+    function test_isCallable_data() {
+        return [{
+                    "tag": "digits",
+                    "value": "12",
+                    "callable": true
+                }, {
+                    "tag": "star code",
+                    "value": "*67",
+                    "callable": true
+                }, {
+                    "tag": "hash code",
+                    "value": "#31#",
+                    "callable": true
+                }, {
+                    "tag": "formatted",
+                    "value": "0044 (20) 1234-5678",
+                    "callable": true
+                }, {
+                    "tag": "empty",
+                    "value": "",
+                    "callable": false
+                }, {
+                    "tag": "undefined",
+                    "value": undefined,
+                    "callable": false
+                }, {
+                    "tag": "plus",
+                    "value": "+",
+                    "callable": false
+                }, {
+                    "tag": "punctuation",
+                    "value": "( ) .-",
+                    "callable": false
+                }, {
+                    "tag": "name",
+                    "value": "john",
+                    "callable": false
+                }, {
+                    "tag": "mixed",
+                    "value": "12a",
+                    "callable": false
+                }]
+    }
+    function test_isCallable(data) {
+        var layout = createLayout()
+        var dialler = findChild(layout, "enterprisePreCallDialer")
+        compare(dialler.isCallable(data.value), data.callable)
+        layout.preCallNumber = data.value === undefined ? "" : data.value
+        compare(findChild(layout, "diallerCallButton").enabled, data.callable)
+    }
+
+    // Every way of starting a call from the dialler follows the one rule: a name
+    // typed in the field is not dialled by Return, nor by the keypad's Enter.
+    function test_diallerKeys() {
+        var layout = createLayout()
+        layout.preCallDialerVisible = true
+        var dialler = findChild(layout, "enterprisePreCallDialer")
+        tryVerify(() => dialler.visible)
+        var input = findChild(layout, "preCallInput")
+        tryVerify(() => input.activeFocus)
+        keyClick(Qt.Key_J)
+        keyClick(Qt.Key_O)
+        keyClick(Qt.Key_H)
+        keyClick(Qt.Key_N)
+        compare(layout.preCallNumber, "john")
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Enter, Qt.KeypadModifier)
+        compare(layout.preCallDialerVisible, true)
+        compare(layout.preCallNumber, "john")
+        // The panel's own keys: digits append, Backspace removes, Escape closes.
+        dialler.forceActiveFocus()
+        layout.preCallNumber = ""
+        keyClick(Qt.Key_1)
+        keyClick(Qt.Key_Asterisk)
+        keyClick(Qt.Key_A)
+        compare(layout.preCallNumber, "1*a")
+        keyClick(Qt.Key_Backspace)
+        compare(layout.preCallNumber, "1*")
+        keyClick(Qt.Key_Escape)
+        compare(layout.preCallDialerVisible, false)
+        verify(!dialler.visible)
+    }
+
+    function test_remoteNumber_data() {
+        return [{
+                    "tag": "sip",
+                    "address": "sip:100@pbx.example.org",
+                    "number": "100"
+                }, {
+                    "tag": "capital scheme",
+                    "address": "SIP:100@pbx.example.org",
+                    "number": "100"
+                }, {
+                    "tag": "quoted",
+                    "address": "sip:\"100\"@pbx.example.org",
+                    "number": "100"
+                }, {
+                    "tag": "tel",
+                    "address": "tel:+44123",
+                    "number": "tel:+44123"
+                }]
+    }
+    function test_remoteNumber(data) {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        panel.currentCall = makeCall("n", data.address, TalvioEnums.CallState.StreamsRunning)
+        compare(panel.remoteNumber(), data.number)
+        compare(findChild(layout, "callPanelNumber").text, data.number)
+    }
+
+    // What the panel shows follows the call's state and direction.
+    function test_callPanelState_data() {
+        return [{
+                    "tag": "ringing",
+                    "state": TalvioEnums.CallState.IncomingReceived,
+                    "dir": TalvioEnums.CallDir.Incoming,
+                    "visible": true,
+                    "heading": "INCOMING CALL",
+                    "colour": "#7ec7ff",
+                    "answer": true
+                }, {
+                    "tag": "answered incoming",
+                    "state": TalvioEnums.CallState.StreamsRunning,
+                    "dir": TalvioEnums.CallDir.Incoming,
+                    "visible": true,
+                    "heading": "INCOMING CALL",
+                    "colour": "#7ec7ff",
+                    "answer": false
+                }, {
+                    "tag": "outgoing",
+                    "state": TalvioEnums.CallState.OutgoingRinging,
+                    "dir": TalvioEnums.CallDir.Outgoing,
+                    "visible": true,
+                    "heading": "OUTGOING CALL",
+                    "colour": "#78dfaa",
+                    "answer": false
+                }, {
+                    "tag": "ended",
+                    "state": TalvioEnums.CallState.End,
+                    "dir": TalvioEnums.CallDir.Outgoing,
+                    "visible": false,
+                    "heading": "OUTGOING CALL",
+                    "colour": "#78dfaa",
+                    "answer": false
+                }]
+    }
+    function test_callPanelState(data) {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        verify(!panel.visible)
+        panel.currentCall = makeCall("s", "sip:200@pbx.example.org", data.state, data.dir)
+        compare(panel.visible, data.visible)
+        var heading = findChild(layout, "callPanelHeading")
+        compare(heading.text, data.heading)
+        compare(String(heading.color), data.colour)
+        compare(findChild(layout, "callAnswer").visible, data.answer)
+        compare(findChild(layout, "callPanelName").text, "Remote s")
+    }
+
+    // The controls' rules: hold and the transfers follow the call and the session.
+    function test_callControls() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        var call = makeCall("c", "sip:300@pbx.example.org", TalvioEnums.CallState.StreamsRunning)
+        panel.callsCount = 1
+        panel.currentCall = call
+        verify(findChild(layout, "callControltransfer").enabled)
+        verify(findChild(layout, "callControlAddCall").enabled)
+        call.core.state = TalvioEnums.CallState.Paused
+        call.core.paused = true
+        // The action buttons are rebuilt with their labels: let the grid lay them out.
+        wait(50)
+        compare(findChild(layout, "callControlLabelhold").text, "Resume")
+        verify(!findChild(layout, "callControltransfer").enabled)
+        verify(findChild(layout, "callControlAddCall").enabled)
+        mouseClick(findChild(layout, "callControlhold"))
+        compare(call.core.pausedRequests, [false])
+        // Keypad twice closes it; transfer replaces it.
+        mouseClick(findChild(layout, "callControlkeypad"))
+        compare(panel.toolsMode, "keypad")
+        verify(panel.compactControls)
+        mouseClick(findChild(layout, "callControlkeypad"))
+        compare(panel.toolsMode, "")
+        // A session: its names joined, its buttons by mode.
+        panel.callSession = {
+            "active": true,
+            "mode": "separate",
+            "originalName": "Ann",
+            "secondName": ""
+        }
+        verify(findChild(layout, "callSessionBox").visible)
+        compare(findChild(layout, "callSessionNames").text, "Ann")
+        verify(!findChild(layout, "finishCallSession").visible)
+        compare(findChild(layout, "cancelCallSession").text, "End Second Call")
+        verify(!findChild(layout, "callControlAddCall").enabled)
+    }
+
+    // The CRM match belongs to the call it was looked up for, and each call is
+    // logged once, at its own end, with its whole duration.
+    function test_crmTrackingPerCall() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        var alive = ["a", "b"]
+        panel.callAlive = id => alive.indexOf(id) >= 0
+        var a = makeCall("a", "sip:100@pbx.example.org", TalvioEnums.CallState.IncomingReceived,
+                         TalvioEnums.CallDir.Incoming)
+        panel.currentCall = a
+        tryCompare(crm, "lookups", ["sip:100@pbx.example.org"])
+        crm.answer("sip:100@pbx.example.org", "Alice Customer", "+44 100")
+        compare(findChild(layout, "callPanelName").text, "Alice Customer")
+        compare(findChild(layout, "callPanelNumber").text, "+44 100")
+        verify(findChild(layout, "openCrmRecordButton").visible)
+        a.core.state = TalvioEnums.CallState.StreamsRunning
+        a.core.duration = 30
+        // Answering opens nothing by itself.
+        wait(400)
+        compare(crm.opened, 0)
+        // A second call while the first is held: the first is not logged yet.
+        var b = makeCall("b", "sip:200@pbx.example.org", TalvioEnums.CallState.OutgoingInit)
+        panel.currentCall = b
+        tryCompare(crm, "lookups", ["sip:100@pbx.example.org", "sip:200@pbx.example.org"])
+        compare(crm.logs.length, 0)
+        // A late reply for the held call is not this call's match.
+        crm.answer("sip:100@pbx.example.org", "Alice Customer", "+44 100")
+        compare(findChild(layout, "callPanelName").text, "Remote b")
+        verify(!findChild(layout, "openCrmRecordButton").visible)
+        crm.answer("sip:200@pbx.example.org", "Bob Customer", "")
+        b.core.state = TalvioEnums.CallState.StreamsRunning
+        b.core.duration = 10
+        b.core.state = TalvioEnums.CallState.End
+        b.core.state = TalvioEnums.CallState.Released
+        compare(crm.logs.length, 1)
+        compare(crm.logs[0].name, "Bob Customer")
+        compare(crm.logs[0].seconds, 10)
+        // Back to the first call: looked up again, logged once with its whole time.
+        alive = ["a"]
+        panel.currentCall = a
+        tryCompare(crm, "lookups", ["sip:100@pbx.example.org", "sip:200@pbx.example.org", "sip:100@pbx.example.org"])
+        crm.answer("sip:100@pbx.example.org", "Alice Customer", "+44 100")
+        a.core.duration = 75
+        a.core.state = TalvioEnums.CallState.End
+        a.core.state = TalvioEnums.CallState.Released
+        alive = []
+        panel.currentCall = null
+        compare(crm.logs.length, 2)
+        compare(crm.logs[1].name, "Alice Customer")
+        compare(crm.logs[1].seconds, 75)
+        compare(crm.logs[1].incoming, true)
+    }
+
+    // A call dropped before its match arrived: one last look-up, logged when it answers.
+    function test_crmFinalLookup() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        panel.callAlive = id => false
+        var c = makeCall("c", "sip:300@pbx.example.org", TalvioEnums.CallState.StreamsRunning)
+        panel.currentCall = c
+        c.core.duration = 42
+        tryCompare(crm, "lookups", ["sip:300@pbx.example.org"])
+        wait(400)
+        panel.currentCall = null
+        compare(crm.lookups.length, 2)
+        compare(crm.logs.length, 0)
+        crm.answer("sip:300@pbx.example.org", "Carol", "")
+        compare(crm.logs.length, 1)
+        compare(crm.logs[0].seconds, 42)
+        compare(crm.logs[0].incoming, false)
+        compare(crm.matchFound, false)
+    }
+}

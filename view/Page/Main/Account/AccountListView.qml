@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Dialogs
+import QtCore
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The accounts in the popup of the header's account button: one card per
+// account, the default one selected. A click on a card makes its account the
+// default; its settings button asks for the account's settings; its avatar
+// lets the user choose the account's picture.
+ColumnLayout {
+    id: mainItem
+
+    // The accounts shown: the header's own list.
+    required property var accountProxy
+    readonly property var childrenWidth: Utils.getSizeWithScreenRatio(517)
+    required property var getPreviousItem
+    required property var getNextItem
+
+    signal addAccountRequest
+    signal editAccount(var account)
+
+    anchors.top: parent ? parent.top : undefined
+    anchors.left: parent ? parent.left : undefined
+    anchors.right: parent ? parent.right : undefined
+    anchors.bottom: parent ? parent.bottom : undefined
+    anchors.topMargin: Utils.getSizeWithScreenRatio(23)
+    anchors.leftMargin: Utils.getSizeWithScreenRatio(24)
+    anchors.rightMargin: Utils.getSizeWithScreenRatio(24)
+    anchors.bottomMargin: Utils.getSizeWithScreenRatio(23)
+    spacing: Utils.getSizeWithScreenRatio(16)
+
+    // A picture chosen for an account goes to that account alone.
+    function setAccountPicture(account, fileUrl) {
+        if (!account || !account.core)
+            return false
+        var avatar = UtilsCpp.createAvatar(fileUrl)
+        if (!avatar || avatar.length === 0)
+            return false
+        account.core.pictureUri = avatar
+        return true
+    }
+
+    Component {
+        id: contactDelegate
+        Contact {
+            id: contactItem
+            required property var modelData
+            required property int index
+            objectName: "accountCard" + index
+            Layout.preferredWidth: mainItem.childrenWidth
+            account: modelData
+            isSelected: !!modelData && !!mainItem.accountProxy && !!mainItem.accountProxy.defaultAccount && !!modelData.core
+                        && modelData.core === mainItem.accountProxy.defaultAccount.core
+            hoverEnabled: true
+            spacing: mainItem.spacing
+            style: ButtonStyle.whiteSelected
+            onAvatarClicked: fileDialog.open()
+            onBackgroundClicked: modelData.core.lSetDefaultAccount()
+            onEdit: mainItem.editAccount(modelData)
+            Keys.onUpPressed: {
+                var item = mainItem.getPreviousItem(index)
+                if (item)
+                    item.forceActiveFocus(Qt.BacktabFocusReason)
+            }
+            Keys.onDownPressed: {
+                var item = mainItem.getNextItem(index)
+                if (item)
+                    item.forceActiveFocus(Qt.TabFocusReason)
+            }
+            FileDialog {
+                id: fileDialog
+                fileMode: FileDialog.OpenFile
+                currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation).length > 0
+                               ? StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0] : ""
+                onAccepted: mainItem.setAccountPicture(contactItem.modelData, selectedFile)
+            }
+        }
+    }
+    ColumnLayout {
+        Repeater {
+            model: mainItem.accountProxy
+            delegate: contactDelegate
+        }
+    }
+}

@@ -1,0 +1,204 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import ConstantsCpp
+import SettingsCpp
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// Help: the version and the update check, the legal notice, the user manual,
+// the translations and the troubleshooting settings.
+AbstractMainPage {
+    id: mainItem
+
+    signal goBack
+
+    showDefaultItem: false
+    leftPanelContent: ColumnLayout {
+        id: leftPanel
+        property real leftMargin: Utils.getSizeWithScreenRatio(45)
+        property real rightMargin: Utils.getSizeWithScreenRatio(29)
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        spacing: Utils.getSizeWithScreenRatio(5)
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: leftPanel.leftMargin
+            Layout.rightMargin: leftPanel.rightMargin
+            spacing: Utils.getSizeWithScreenRatio(8)
+            RoundButton {
+                objectName: "helpBackButton"
+                icon.source: AppIcons.leftArrow
+                icon.width: Utils.getSizeWithScreenRatio(24)
+                icon.height: Utils.getSizeWithScreenRatio(24)
+                style: ButtonStyle.noBackground
+                Accessible.name: qsTr("return_to_previous_page")
+                onClicked: mainItem.goBack()
+            }
+            Text {
+                text: qsTr("help_title")
+                color: DefaultStyle.main2_700
+                font: Typography.h2
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+        Image {
+            id: aboutImage
+            objectName: "aboutImage"
+            property bool failed: false
+            Layout.fillWidth: true
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)
+            Layout.topMargin: Utils.getSizeWithScreenRatio(41)
+            Layout.leftMargin: leftPanel.leftMargin
+            Layout.rightMargin: leftPanel.rightMargin
+            fillMode: Image.PreserveAspectFit
+            source: SettingsCpp.themeAboutPictureUrl
+            visible: !failed && String(source).length > 0 && status === Image.Ready
+            onStatusChanged: if (status === Image.Error) failed = true
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: Utils.getSizeWithScreenRatio(24)
+            Layout.leftMargin: leftPanel.leftMargin
+            Layout.rightMargin: leftPanel.rightMargin
+            spacing: Utils.getSizeWithScreenRatio(32)
+            RowLayout {
+                Layout.fillWidth: true
+                HelpIconLabelButton {
+                    objectName: "versionTile"
+                    Layout.preferredWidth: implicitWidth
+                    Layout.minimumWidth: implicitWidth
+                    iconSource: AppIcons.info
+                    title: qsTr("help_about_version_title")
+                    subTitle: AppCpp.shortApplicationVersion
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                MediumButton {
+                    objectName: "checkForUpdateButton"
+                    Layout.fillWidth: true
+                    style: ButtonStyle.tertiary
+                    text: qsTr("help_check_for_update_button_label")
+                    onClicked: AppCpp.checkForUpdate(true)
+                }
+            }
+            HelpIconLabelButton {
+                objectName: "legalNoticeTile"
+                Layout.fillWidth: true
+                iconSource: AppIcons.license
+                title: qsTr("Legal Notice")
+                subTitle: qsTr("Copyright and open-source licences")
+                onClicked: {
+                    mainItem.rightPanelStackView.clear()
+                    legalNoticeDialog.open()
+                }
+            }
+            HelpIconLabelButton {
+                objectName: "userManualTile"
+                Layout.fillWidth: true
+                iconSource: AppIcons.filePdf
+                title: qsTr("User manual")
+                subTitle: qsTr("Open the complete customer guide")
+                onClicked: {
+                    if (!AppCpp.openUserGuide())
+                        UtilsCpp.showInformationPopup(qsTr("User manual unavailable"),
+                                                      qsTr("The customer guide could not be opened. Please reinstall the application or contact support."),
+                                                      false)
+                }
+            }
+            HelpIconLabelButton {
+                objectName: "translationsTile"
+                Layout.fillWidth: true
+                visible: ConstantsCpp.publicTalvioServiceLinks
+                iconSource: AppIcons.world
+                titleLineCount: 2
+                title: qsTr("help_about_contribute_translations_title").arg(applicationName)
+                onClicked: {
+                    mainItem.rightPanelStackView.clear()
+                    Qt.openUrlExternally(ConstantsCpp.TranslationUrl)
+                }
+            }
+        }
+        HelpIconLabelButton {
+            id: troubleShooting
+            objectName: "troubleshootingTile"
+            Layout.fillWidth: true
+            Layout.topMargin: Utils.getSizeWithScreenRatio(24)
+            Layout.leftMargin: leftPanel.leftMargin
+            Layout.rightMargin: leftPanel.rightMargin
+            iconSource: AppIcons.debug
+            arrowImageVisible: true
+            title: qsTr("help_troubleshooting_title")
+            onClicked: {
+                mainItem.rightPanelStackView.clear()
+                mainItem.rightPanelStackView.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/DebugSettingsLayout.qml", {
+                                                      "titleText": troubleShooting.title,
+                                                      "container": mainItem.rightPanelStackView
+                                                  })
+            }
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+
+    Dialog {
+        id: legalNoticeDialog
+        objectName: "legalNoticeDialog"
+        width: Utils.getSizeWithScreenRatio(620)
+        title: qsTr("Legal Notice")
+        titleColor: "#FFFFFF"
+        closePolicy: Control.Popup.CloseOnEscape
+        content: ColumnLayout {
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(540)
+            spacing: Utils.getSizeWithScreenRatio(14)
+            Repeater {
+                model: [qsTr("Copyright © 2026 Brevane Communications Ltd.\n\nBrevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd."),
+                    qsTr("Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors."),
+                    qsTr("Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law."),
+                    qsTr("Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.")]
+                delegate: Text {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    text: modelData
+                    color: DefaultStyle.main2_700
+                    font: Typography.p1
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+        buttons: RowLayout {
+            spacing: Utils.getSizeWithScreenRatio(12)
+            MediumButton {
+                objectName: "gplLicenceButton"
+                text: qsTr("View GPLv3 licence")
+                color: "#34373B"
+                hoveredColor: "#4A4E54"
+                pressedColor: "#23262A"
+                borderColor: "#8B9198"
+                textColor: "#FFFFFF"
+                hoveredTextColor: "#FFFFFF"
+                pressedTextColor: "#FFFFFF"
+                onClicked: Qt.openUrlExternally("https://www.gnu.org/licenses/gpl-3.0.html")
+            }
+            MediumButton {
+                objectName: "legalNoticeCloseButton"
+                text: qsTr("Close")
+                color: "#111214"
+                hoveredColor: "#34373B"
+                pressedColor: "#050506"
+                borderColor: "#111214"
+                textColor: "#FFFFFF"
+                hoveredTextColor: "#FFFFFF"
+                pressedTextColor: "#FFFFFF"
+                onClicked: legalNoticeDialog.close()
+            }
+        }
+    }
+}
