@@ -473,7 +473,9 @@ Item {
                     if (count < _previousCount && currentIndex >= count)
                         currentIndex = 0
                     _previousCount = count
-                    _restoreTab()
+                    // Once the last button is in place: not while it is being added.
+                    if (!_restored && model && count >= model.length)
+                        Qt.callLater(_restoreTab)
                 }
                 onCurrentIndexChanged: {
                     var index = currentIndex
