@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import SettingsCpp
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The main layout's rules: tabs and contextual pages, navigation, the dialler's
 // callable rule, the call panel's state and the CRM tracking of each call.
@@ -512,5 +513,123 @@ TestCase {
         compare(crm.logs[0].seconds, 42)
         compare(crm.logs[0].incoming, false)
         compare(crm.matchFound, false)
+    }
+
+    // Accounts as the header reads them: the default one and each row's message-waiting state.
+    Component {
+        id: accountCoreComponent
+        QtObject {
+            property int voicemailCount: 0
+            property bool showMwi: false
+            property string voicemailAddress: ""
+            property string displayName: "Agent"
+            property string identityAddress: "sip:agent@pbx.example.org"
+            property string pictureUri: ""
+            property int resets: 0
+            function lResetMissedCalls() {
+                ++resets
+            }
+            function lRefreshNotifications() {}
+        }
+    }
+    Component {
+        id: accountsComponent
+        QtObject {
+            property var rows: []
+            property int count: rows.length
+            property var defaultAccount: rows.length > 0 ? rows[0] : null
+            function getAt(index) {
+                return rows[index]
+            }
+        }
+    }
+    function makeAccounts(cores) {
+        var rows = cores.map(core => ({
+                                          "core": core
+                                      }))
+        return accountsComponent.createObject(testCase, {
+                                                  "rows": rows
+                                              })
+    }
+
+    // Choosing the calls tab clears the default account's missed calls, as does a
+    // new default account while the calls tab is shown.
+    function test_missedCallsReset() {
+        var layout = createLayout()
+        var core = accountCoreComponent.createObject(testCase)
+        layout.accountProxy = makeAccounts([core])
+        var bar = tabBar(layout)
+        bar.currentIndex = 2
+        compare(core.resets, 0)
+        bar.currentIndex = 0
+        compare(core.resets, 1)
+        var other = accountCoreComponent.createObject(testCase)
+        layout.accountProxy.rows = [{
+                                        "core": other
+                                    }]
+        compare(other.resets, 1)
+    }
+
+    // The voicemail indicator sums every account; it hides without voicemail at all.
+    function test_cumulatedVoicemail_data() {
+        return [{
+                    "tag": "two accounts",
+                    "counts": [3, 2],
+                    "mwi": [true, true],
+                    "addresses": ["", ""],
+                    "visible": true,
+                    "badge": "5"
+                }, {
+                    "tag": "many",
+                    "counts": [100, 20],
+                    "mwi": [true, false],
+                    "addresses": ["", ""],
+                    "visible": true,
+                    "badge": "99+"
+                }, {
+                    "tag": "address only",
+                    "counts": [0],
+                    "mwi": [false],
+                    "addresses": ["sip:*97@pbx.example.org"],
+                    "visible": true,
+                    "badge": ""
+                }, {
+                    "tag": "nothing",
+                    "counts": [0],
+                    "mwi": [false],
+                    "addresses": [""],
+                    "visible": false,
+                    "badge": ""
+                }]
+    }
+    function test_cumulatedVoicemail(data) {
+        var layout = createLayout()
+        var cores = []
+        for (var i = 0; i < data.counts.length; ++i)
+            cores.push(accountCoreComponent.createObject(testCase, {
+                                                             "voicemailCount": data.counts[i],
+                                                             "showMwi": data.mwi[i],
+                                                             "voicemailAddress": data.addresses[i]
+                                                         }))
+        layout.accountProxy = makeAccounts(cores)
+        var voicemail = findChild(layout, "headerVoicemail")
+        voicemail.updateCumulatedMwi()
+        compare(voicemail.visible, data.visible)
+        var badge = findChild(voicemail, "voicemailCountBadge")
+        compare(badge.visible, data.badge.length > 0)
+        if (data.badge.length > 0)
+            compare(badge.children[0].text, data.badge)
+    }
+
+    // Below 1000 design pixels the header takes two rows, the search bar on its own.
+    function test_compactHeader() {
+        var layout = createLayout()
+        var header = findChild(layout, "mainHeader")
+        var row = findChild(layout, "topRow")
+        verify(!row.compactHeader)
+        layout.width = 600
+        tryVerify(() => row.compactHeader)
+        tryCompare(header, "height", Utils.getSizeWithScreenRatio(130))
+        compare(row.columns, 2)
     }
 }

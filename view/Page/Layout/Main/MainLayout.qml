@@ -531,7 +531,11 @@ Item {
                     GridLayout {
                         id: topRow
                         objectName: "topRow"
-                        readonly property bool compactHeader: width < Utils.getSizeWithScreenRatio(1000)
+                        // The grid's width, known before the layouts run (the strip's
+                        // height must not change while they do).
+                        readonly property bool compactHeader: mainItem.width - Utils.getSizeWithScreenRatio(82)
+                                                              - Utils.getSizeWithScreenRatio(32) - Utils.getSizeWithScreenRatio(24)
+                                                              < Utils.getSizeWithScreenRatio(1000)
                         anchors.fill: parent
                         anchors.leftMargin: Utils.getSizeWithScreenRatio(32)
                         anchors.rightMargin: Utils.getSizeWithScreenRatio(24)
