@@ -30,7 +30,8 @@ Item {
     property var _pendingNavigation: null
     property var _tabStack: null
 
-    readonly property int builtInTabCount: 8
+    // The call-forwarding family of the settings page.
+    readonly property int callForwardSettingsIndex: 4
 
     signal addAccountRequest
     signal openNewCallRequest
@@ -492,6 +493,7 @@ Item {
                 Keys.onPressed: event => {
                     if (event.key === Qt.Key_Right && mainStackView.currentItem)
                         mainStackView.currentItem.forceActiveFocus()
+                    event.accepted = false
                 }
                 onEnterPressed: mainItem.focusPageOnNextLoad = true
                 onSpacePressed: mainItem.focusPageOnNextLoad = true
@@ -2059,7 +2061,7 @@ Item {
                 mainItem.preCallNumber = ""
                 mainItem.preCallDialerVisible = true
             }
-            onGoToCallForwardSettings: mainItem.openSettings(0)
+            onGoToCallForwardSettings: mainItem.openSettings(mainItem.callForwardSettingsIndex)
             Connections {
                 target: mainItem
                 function onOpenNewCallRequest() {
