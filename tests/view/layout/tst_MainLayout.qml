@@ -61,8 +61,14 @@ TestCase {
                 ++opened
                 return matchFound
             }
-            function searchDiallerContacts(query) {}
-            function clearDiallerSearchResults() {}
+            property var searches: []
+            property int clears: 0
+            function searchDiallerContacts(query) {
+                searches.push(query)
+            }
+            function clearDiallerSearchResults() {
+                ++clears
+            }
         }
     }
     Component {
@@ -631,5 +637,24 @@ TestCase {
         tryVerify(() => row.compactHeader)
         tryCompare(header, "height", Utils.getSizeWithScreenRatio(130))
         compare(row.columns, 2)
+    }
+
+    // The CRM is asked once per pause of 350 ms, and only for 3 characters or more
+    // without the surrounding blanks; shorter numbers clear its results at once.
+    function test_diallerCrmSearch() {
+        var layout = createLayout()
+        layout.preCallDialerVisible = true
+        var digits = ["1", "12", "123", "1234"]
+        for (var i = 0; i < digits.length; ++i) {
+            layout.preCallNumber = digits[i]
+            wait(100)
+        }
+        compare(crm.searches, [])
+        tryCompare(crm, "searches", ["1234"])
+        var clears = crm.clears
+        layout.preCallNumber = " 12 "
+        compare(crm.clears, clears + 1)
+        wait(450)
+        compare(crm.searches, ["1234"])
     }
 }
