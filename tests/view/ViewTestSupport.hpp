@@ -42,6 +42,14 @@ class TestSettings : public QObject {
     Q_PROPERTY(bool disableChatFeature MEMBER mDisableChatFeature NOTIFY disableChatFeatureChanged)
     Q_PROPERTY(bool disableMeetingsFeature MEMBER mDisableMeetingsFeature NOTIFY disableMeetingsFeatureChanged)
     Q_PROPERTY(bool hideSettings MEMBER mHideSettings NOTIFY hideSettingsChanged)
+    Q_PROPERTY(bool assistantHideThirdPartyAccount MEMBER mAssistantHideThirdPartyAccount NOTIFY
+                       assistantHideThirdPartyAccountChanged)
+    Q_PROPERTY(
+            bool assistantHideCreateAccount MEMBER mAssistantHideCreateAccount NOTIFY assistantHideCreateAccountChanged)
+    Q_PROPERTY(QString assistantThirdPartySipAccountDomain MEMBER mAssistantThirdPartySipAccountDomain NOTIFY
+                       assistantThirdPartySipAccountDomainChanged)
+    Q_PROPERTY(QString assistantThirdPartySipAccountTransport MEMBER mAssistantThirdPartySipAccountTransport NOTIFY
+                       assistantThirdPartySipAccountTransportChanged)
 public:
     using QObject::QObject;
 Q_SIGNALS:
@@ -51,6 +59,10 @@ Q_SIGNALS:
     void disableChatFeatureChanged();
     void disableMeetingsFeatureChanged();
     void hideSettingsChanged();
+    void assistantHideThirdPartyAccountChanged();
+    void assistantHideCreateAccountChanged();
+    void assistantThirdPartySipAccountDomainChanged();
+    void assistantThirdPartySipAccountTransportChanged();
 
 private:
     QString mThemeMainColor = QStringLiteral("black");
@@ -59,6 +71,54 @@ private:
     bool mDisableChatFeature = false;
     bool mDisableMeetingsFeature = false;
     bool mHideSettings = false;
+    bool mAssistantHideThirdPartyAccount = false;
+    bool mAssistantHideCreateAccount = false;
+    QString mAssistantThirdPartySipAccountDomain;
+    QString mAssistantThirdPartySipAccountTransport = QStringLiteral("TLS");
+};
+
+// Stands in for the sign-in service: records the sign-ins asked for; the tests set the state and the error text.
+class TestLoginPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int registrationState MEMBER mRegistrationState NOTIFY registrationStateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool badIds MEMBER mBadIds NOTIFY badIdsChanged)
+    Q_PROPERTY(QVariantList logins MEMBER mLogins NOTIFY loginsChanged)
+public:
+    using QObject::QObject;
+    // Like the service, a new sign-in first clears the last error.
+    Q_INVOKABLE void login(const QString &username, const QString &password, const QString &displayName = QString(),
+                           const QString &domain = QString(), int transportType = 2,
+                           const QString &registrarUri = QString(), const QString &outboundProxyAddress = QString(),
+                           const QString &connectionId = QString()) {
+        setErrorMessage(QString());
+        mLogins.append(QVariant(QVariantList{username, password, displayName, domain, transportType, registrarUri,
+                                             outboundProxyAddress, connectionId}));
+        Q_EMIT loginsChanged();
+    }
+    Q_INVOKABLE void reset() {
+        mLogins.clear();
+        mRegistrationState = 0;
+        mBadIds = false;
+        mErrorMessage.clear();
+        Q_EMIT loginsChanged();
+    }
+    QString errorMessage() const { return mErrorMessage; }
+    void setErrorMessage(const QString &message) {
+        mErrorMessage = message;
+        Q_EMIT errorMessageChanged(message);
+    }
+Q_SIGNALS:
+    void registrationStateChanged();
+    void errorMessageChanged(QString error);
+    void badIdsChanged();
+    void loginsChanged();
+
+private:
+    int mRegistrationState = 0;
+    QString mErrorMessage;
+    bool mBadIds = false;
+    QVariantList mLogins;
 };
 
 // Stands in for the application object: records the screen ratio handed to it.
@@ -130,6 +190,13 @@ inline void registerTypes() {
     qmlRegisterSingletonType<AccessibilityHelper>(
             "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
+}
+
+// The sign-in service stand-in, for runners without a SIP core.
+inline void registerLoginStandIn() {
+    qmlRegisterSingletonType<TestLoginPage>(
+            "Talvio", 1, 0, "LoginPageCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestLoginPage(engine); });
 }
 
 inline void prepareEngine(QQmlEngine *engine) {
