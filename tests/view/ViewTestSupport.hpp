@@ -151,6 +151,39 @@ private:
     QObject *mCalls = nullptr;
 };
 
+// Stands in for the account-creation service: records the requests and the give-ups; the tests emit its signals.
+class TestRegisterPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList requests MEMBER mRequests NOTIFY requestsChanged)
+    Q_PROPERTY(int cancellations MEMBER mCancellations NOTIFY requestsChanged)
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void registerNewAccount(const QString &username, const QString &password,
+                                        const QString &email = QString(), const QString &countryCallingCode = QString(),
+                                        const QString &phoneNumber = QString()) {
+        mRequests.append(QVariant(QVariantList{username, password, email, countryCallingCode, phoneNumber}));
+        Q_EMIT requestsChanged();
+    }
+    Q_INVOKABLE void cancelRegistration() {
+        ++mCancellations;
+        Q_EMIT requestsChanged();
+    }
+    Q_INVOKABLE void reset() {
+        mRequests.clear();
+        mCancellations = 0;
+        Q_EMIT requestsChanged();
+    }
+Q_SIGNALS:
+    void requestsChanged();
+    void errorInField(QString field, QString error);
+    void registerNewAccountFailed(QString error);
+    void phoneNumberValidationNotAvailable();
+
+private:
+    QVariantList mRequests;
+    int mCancellations = 0;
+};
+
 namespace ViewTestSupport {
 
 // Before any engine exists.
@@ -192,8 +225,11 @@ inline void registerTypes() {
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
 }
 
-// The sign-in service stand-in, for runners without a SIP core.
+// The sign-in and account-creation service stand-ins, for runners without a SIP core.
 inline void registerLoginStandIn() {
+    qmlRegisterSingletonType<TestRegisterPage>(
+            "Talvio", 1, 0, "RegisterPageCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestRegisterPage(engine); });
     qmlRegisterSingletonType<TestLoginPage>(
             "Talvio", 1, 0, "LoginPageCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestLoginPage(engine); });

@@ -113,13 +113,13 @@ ColumnLayout {
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: Typography.b1.pixelSize
                     font.weight: Typography.b1.weight
-                    color: DefaultStyle.grey_0
+                    color: connectionButton.textColor
                 }
                 BusyIndicator {
                     implicitWidth: connectionButtonContent.height
                     implicitHeight: connectionButtonContent.height
                     Layout.alignment: Qt.AlignCenter
-                    indicatorColor: DefaultStyle.grey_0
+                    indicatorColor: connectionButton.textColor
                     indicatorWidth: Utils.getSizeWithScreenRatio(25)
                 }
                 Connections {

@@ -177,9 +177,9 @@ LoginLayout {
                 contentHeight: contentLayout.height
                 clip: true
                 flickableDirection: Flickable.VerticalFlick
-                Control.ScrollBar.vertical: scrollbar
-                ScrollBar {
+                Control.ScrollBar.vertical: ScrollBar {
                     id: scrollbar
+                    parent: formFlickable
                     z: 1
                     active: true
                     interactive: true
