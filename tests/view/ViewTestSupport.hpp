@@ -15,6 +15,7 @@
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/RecorderGui.hpp"
+#include "media/ScreenList.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/DesktopTools.hpp"
@@ -22,6 +23,9 @@
 #include "utils/FocusNavigator.hpp"
 #include "utils/Utils.hpp"
 #include "utils/providers/ImageProvider.hpp"
+#include "utils/providers/ScreenProvider.hpp"
+#include "utils/providers/WindowIconProvider.hpp"
+#include "utils/providers/WindowProvider.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -191,6 +195,8 @@ inline void registerTypes() {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
+    qmlRegisterType<ScreenProxy>("Talvio", 1, 0, "ScreenProxy");
+    qmlRegisterUncreatableType<ScreenList>("Talvio", 1, 0, "ScreenList", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
     qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
@@ -238,6 +244,9 @@ inline void registerLoginStandIn() {
 inline void prepareEngine(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
+    engine->addImageProvider(ScreenProvider::ProviderId, new ScreenProvider());
+    engine->addImageProvider(WindowProvider::ProviderId, new WindowProvider());
+    engine->addImageProvider(WindowIconProvider::ProviderId, new WindowIconProvider());
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
     engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane PBX"));
 }
