@@ -46,6 +46,7 @@ class TestSettings : public QObject {
     Q_PROPERTY(bool disableChatFeature MEMBER mDisableChatFeature NOTIFY disableChatFeatureChanged)
     Q_PROPERTY(bool disableMeetingsFeature MEMBER mDisableMeetingsFeature NOTIFY disableMeetingsFeatureChanged)
     Q_PROPERTY(bool hideSettings MEMBER mHideSettings NOTIFY hideSettingsChanged)
+    Q_PROPERTY(bool isSaved MEMBER mIsSaved NOTIFY isSavedChanged)
     Q_PROPERTY(bool assistantHideThirdPartyAccount MEMBER mAssistantHideThirdPartyAccount NOTIFY
                        assistantHideThirdPartyAccountChanged)
     Q_PROPERTY(
@@ -63,6 +64,7 @@ Q_SIGNALS:
     void disableChatFeatureChanged();
     void disableMeetingsFeatureChanged();
     void hideSettingsChanged();
+    void isSavedChanged();
     void assistantHideThirdPartyAccountChanged();
     void assistantHideCreateAccountChanged();
     void assistantThirdPartySipAccountDomainChanged();
@@ -75,6 +77,7 @@ private:
     bool mDisableChatFeature = false;
     bool mDisableMeetingsFeature = false;
     bool mHideSettings = false;
+    bool mIsSaved = false;
     bool mAssistantHideThirdPartyAccount = false;
     bool mAssistantHideCreateAccount = false;
     QString mAssistantThirdPartySipAccountDomain;
