@@ -38,6 +38,8 @@ FocusScope {
     property bool backButtonVisible: false
     property string lastChar
     readonly property string title: core && core.peerAddress ? core.peerAddress : ""
+    // The name the avatar draws its initials from: the peer's user name.
+    readonly property string avatarName: title.length > 0 ? UtilsCpp.getUsername(title) : ""
 
     signal oneOneCall(bool video)
     signal groupCall
@@ -136,7 +138,7 @@ FocusScope {
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                             contact: mainItem.contact
-                            displayNameVal: mainItem.title
+                            displayNameVal: mainItem.avatarName
                         }
                         Text {
                             objectName: "chatTitle"
@@ -251,6 +253,15 @@ FocusScope {
             content: Control.SplitView {
                 id: splitView
                 orientation: Qt.Vertical
+                handle: Item {
+                    implicitHeight: Utils.getSizeWithScreenRatio(6)
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        height: Utils.getSizeWithScreenRatio(1)
+                        color: DefaultStyle.main2_200
+                    }
+                }
                 onResizingChanged: if (resizing) messageSender.textAreaHeightSetByUser = true
                 Item {
                     id: messageArea
@@ -314,7 +325,7 @@ FocusScope {
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(100)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)
                     contact: mainItem.contact
-                    displayNameVal: mainItem.title
+                    displayNameVal: mainItem.avatarName
                 }
                 Text {
                     objectName: "detailsTitle"

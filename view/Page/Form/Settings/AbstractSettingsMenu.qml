@@ -47,7 +47,8 @@ Control.SplitView {
     Control.StackView.onActivated: familiesList.forceActiveFocus(FocusNavigator.doesLastFocusWasKeyboard() ? Qt.TabFocusReason
                                                                                                           : Qt.MouseFocusReason)
 
-    Item {
+    Rectangle {
+        color: DefaultStyle.grey_0
         Control.SplitView.preferredWidth: mainItem.sidebarPreferredWidth
         Control.SplitView.maximumWidth: mainItem.sidebarMaximumWidth
         Control.SplitView.minimumWidth: Utils.getSizeWithScreenRatio(200)
