@@ -58,6 +58,8 @@ void LoginPage::login(const QString &username, const QString &password, QString 
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) {
         qWarning().noquote() << log().arg("No SIP core model: sign-in not started");
+        // The form waits for an outcome: a sign-in that cannot start says so.
+        setErrorMessage(connectionErrorText());
         return;
     }
     const talvio::TransportType transport = TalvioEnums::toTalvio(transportType);

@@ -37,46 +37,66 @@ void RegisterPage::registerNewAccount(const QString &username, const QString &pa
         qWarning().noquote() << log().arg("No SIP core model: account creation not started");
         return;
     }
+    cancelRegistration();
     RegisterPage *page = this;
     const QString tokenAddress = mTokenAddress;
     const QString creationToken = mCreationToken;
-    QMetaObject::invokeMethod(coreModel.get(), [page, username, password, email, countryCallingCode, phoneNumber,
-                                                tokenAddress, creationToken]() {
+    auto request = std::make_shared<Request>();
+    mPending = request;
+    QMetaObject::invokeMethod(coreModel.get(), [page, request, username, password, email, countryCallingCode,
+                                                phoneNumber, tokenAddress, creationToken]() {
+        if (request->cancelled) return;
         const bool withEmail = !email.isEmpty();
         const AccountManager::RegisterType type = withEmail ? AccountManager::Email : AccountManager::PhoneNumber;
         const QString address = withEmail ? email : formatPhoneNumber(countryCallingCode, phoneNumber);
 
-        auto request = std::make_shared<Request>();
         request->manager = new AccountManager();
         AccountManager *manager = request->manager;
         connect(manager, &AccountManager::newAccountCreationSucceed, page,
                 [page, request, withEmail, address](const QString &sipAddress, AccountManager::RegisterType,
                                                     const QString &) {
+                    if (request->cancelled) return;
                     Q_EMIT page->newAccountCreationSucceed(withEmail, address, sipAddress);
                     request->release();
                 });
         connect(manager, &AccountManager::registerNewAccountFailed, page, [page, request](const QString &error) {
+            if (request->cancelled) return;
             page->clearToken();
             Q_EMIT page->registerNewAccountFailed(error);
             request->release();
         });
         connect(manager, &AccountManager::errorInField, page,
                 [page, request](const QString &field, const QString &error) {
+                    if (request->cancelled) return;
                     Q_EMIT page->errorInField(field, error);
                     request->release();
                 });
         connect(manager, &AccountManager::phoneNumberValidationNotAvailable, page, [page, request]() {
+            if (request->cancelled) return;
             Q_EMIT page->phoneNumberValidationNotAvailable();
             request->release();
         });
-        connect(manager, &AccountManager::tokenConversionSucceed, page, [page, address](const QString &convertedToken) {
-            page->mTokenAddress = address;
-            page->mCreationToken = convertedToken;
-            Q_EMIT page->tokenConversionSucceed();
-        });
+        connect(manager, &AccountManager::tokenConversionSucceed, page,
+                [page, request, address](const QString &convertedToken) {
+                    if (request->cancelled) return;
+                    page->mTokenAddress = address;
+                    page->mCreationToken = convertedToken;
+                    Q_EMIT page->tokenConversionSucceed();
+                });
         const QString lastToken = address.compare(tokenAddress, Qt::CaseInsensitive) == 0 ? creationToken : QString();
         manager->registerNewAccount(username, password, type, address, lastToken);
     });
+}
+
+void RegisterPage::cancelRegistration() {
+    if (!mPending) return;
+    auto request = std::move(mPending);
+    mPending.reset();
+    request->cancelled = true;
+    qInfo().noquote() << log().arg("Account creation request given up");
+    // The manager lives on the SIP-core thread: it is released there, which stops its polling.
+    if (auto coreModel = CoreModel::getInstance())
+        QMetaObject::invokeMethod(coreModel.get(), [request]() { request->release(); });
 }
 
 void RegisterPage::linkNewAccountUsingCode(const QString &code, bool registerWithEmail,

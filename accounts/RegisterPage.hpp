@@ -24,6 +24,9 @@ public:
     Q_INVOKABLE void registerNewAccount(const QString &username, const QString &password,
                                         const QString &email = QString(), const QString &countryCallingCode = QString(),
                                         const QString &phoneNumber = QString());
+    // Ends the creation request under way, if any: its manager goes, and with it the polling of the browser check.
+    // A new request ends the previous one the same way.
+    Q_INVOKABLE void cancelRegistration();
     Q_INVOKABLE void linkNewAccountUsingCode(const QString &code, bool registerWithEmail,
                                              const QString &sipIdentityAddress);
 
@@ -46,9 +49,14 @@ private:
     struct Request {
         AccountManager *manager = nullptr;
         std::atomic<bool> released{false};
+        // Set when the user gave the request up: its later reports are not passed on.
+        std::atomic<bool> cancelled{false};
         void release();
     };
     void clearToken();
+
+    // The creation request under way (GUI thread).
+    std::shared_ptr<Request> mPending;
 
     // The address for which the last creation token was obtained, and that token.
     QString mTokenAddress;

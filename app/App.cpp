@@ -547,6 +547,7 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
     auto context = mEngine->rootContext();
     context->setContextProperty(QStringLiteral("applicationDirPath"), QCoreApplication::applicationDirPath());
     context->setContextProperty(QStringLiteral("applicationVendor"), QStringLiteral("Brevane"));
+    context->setContextProperty(QStringLiteral("applicationLicence"), QStringLiteral("GNU GPLv3"));
     context->setContextProperty(QStringLiteral("applicationLicenceUrl"),
                                 QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"));
     context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane"));

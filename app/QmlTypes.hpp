@@ -32,6 +32,7 @@
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/PayloadTypeCore.hpp"
 #include "media/RecorderGui.hpp"
+#include "media/ScreenList.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
@@ -42,6 +43,8 @@
 
 inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<DashRectangle>(uri, 1, 0, "DashRectangle");
+    qmlRegisterType<ScreenProxy>(uri, 1, 0, "ScreenProxy");
+    qmlRegisterUncreatableType<ScreenList>(uri, 1, 0, "ScreenList", QStringLiteral("Uncreatable"));
     qmlRegisterType<VariantObject>(uri, 1, 0, "VariantObject");
     qmlRegisterType<VariantList>(uri, 1, 0, "VariantList");
     qmlRegisterType<ConferenceInfoProxy>(uri, 1, 0, "ConferenceInfoProxy");

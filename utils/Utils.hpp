@@ -151,6 +151,9 @@ public:
     Q_INVOKABLE static QString getUsername(const QString &address);
     Q_INVOKABLE static bool isUsername(const QString &txt);
     Q_INVOKABLE static bool isValidURL(const QString &url);
+    // Whether a link from a setting or a user is a web address (http or https with a host): the only links the
+    // pages hand to the browser or to the configuration download.
+    Q_INVOKABLE static bool isWebLink(const QString &url);
     Q_INVOKABLE static QString getAddressToDisplay(const QVariantList &addressList, const QString &filter,
                                                    const QString &defaultAddress);
     Q_INVOKABLE static QString createAvatar(const QUrl &fileUrl);

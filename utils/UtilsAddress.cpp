@@ -57,6 +57,13 @@ bool Utils::isUsername(const QString &txt) {
 
 bool Utils::isValidURL(const QString &url) { return QUrl(url, QUrl::TolerantMode).isValid(); }
 
+bool Utils::isWebLink(const QString &url) {
+    const QUrl link(url.trimmed(), QUrl::StrictMode);
+    const QString scheme = link.scheme().toLower();
+    return link.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !link.host().isEmpty();
+}
+
 QString Utils::getAddressToDisplay(const QVariantList &addressList, const QString &filter,
                                    const QString &defaultAddress) {
     if (filter.isEmpty()) return defaultAddress;

@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -188,6 +189,42 @@ private Q_SLOTS:
         page.registerNewAccount("other", "secret-pw", "other@mail.example");
         QTRY_COMPARE_WITH_TIMEOUT(created.count(), 3, 15000);
         QCOMPARE(mService->count(RequestTokens), 3);
+    }
+
+    // A browser check that never passes: giving the request up, or starting another one, ends its polling, and the
+    // given-up request reports nothing more.
+    void givenUpRequestStopsPolling() {
+        RegisterPage page;
+        QSignalSpy token(&page, &RegisterPage::tokenConversionSucceed);
+        QSignalSpy failed(&page, &RegisterPage::registerNewAccountFailed);
+        mService->answer(RequestTokens, 201,
+                         "{\"token\":\"rq-1\",\"validation_url\":\"https://127.0.0.1:1/check/rq-1\"}");
+        mService->answer(CreationTokens, 403, "{\"message\":\"not validated yet\"}");
+
+        const auto pollsStopAfter = [&](const std::function<void()> &giveUp) {
+            const int before = mService->count(CreationTokens);
+            QTRY_VERIFY_WITH_TIMEOUT(mService->count(CreationTokens) >= before + 1, 10000);
+            giveUp();
+            QTest::qWait(500); // a poll already on the wire may still arrive
+            const int polls = mService->count(CreationTokens);
+            QTest::qWait(4500); // more than two poll intervals
+            QCOMPARE(mService->count(CreationTokens), polls);
+        };
+
+        page.registerNewAccount("newuser", "secret-pw", "a@mail.example");
+        pollsStopAfter([&]() { page.cancelRegistration(); });
+
+        // A second request ends the first: only the second one polls, and it stops when given up too.
+        const int polled = mService->count(CreationTokens);
+        page.registerNewAccount("newuser", "secret-pw", "b@mail.example");
+        QTRY_VERIFY_WITH_TIMEOUT(mService->count(CreationTokens) > polled, 10000);
+        page.registerNewAccount("newuser", "secret-pw", "c@mail.example");
+        pollsStopAfter([&]() { page.cancelRegistration(); });
+        QCOMPARE(mService->last(CreationTokens).value("account_creation_request_token").toString(),
+                 QStringLiteral("rq-1"));
+        QCOMPARE(mService->count(RequestTokens), 3);
+        QCOMPARE(token.count(), 0);
+        QCOMPARE(failed.count(), 0);
     }
 
     // By phone: the number formatted by the dial plan of the calling code; a service that cannot send text

@@ -15,6 +15,7 @@
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/RecorderGui.hpp"
+#include "media/ScreenList.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/DesktopTools.hpp"
@@ -22,6 +23,9 @@
 #include "utils/FocusNavigator.hpp"
 #include "utils/Utils.hpp"
 #include "utils/providers/ImageProvider.hpp"
+#include "utils/providers/ScreenProvider.hpp"
+#include "utils/providers/WindowIconProvider.hpp"
+#include "utils/providers/WindowProvider.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,6 +55,14 @@ class TestSettings : public QObject {
     Q_PROPERTY(int lastActiveTabIndex MEMBER mLastActiveTabIndex NOTIFY lastActiveTabIndexChanged)
     Q_PROPERTY(bool hideAccountSettings MEMBER mHideAccountSettings NOTIFY hideSettingsChanged)
     Q_PROPERTY(QString themeAboutPictureUrl MEMBER mThemeAboutPictureUrl NOTIFY themeAboutPictureUrlChanged)
+    Q_PROPERTY(bool assistantHideThirdPartyAccount MEMBER mAssistantHideThirdPartyAccount NOTIFY
+                       assistantHideThirdPartyAccountChanged)
+    Q_PROPERTY(
+            bool assistantHideCreateAccount MEMBER mAssistantHideCreateAccount NOTIFY assistantHideCreateAccountChanged)
+    Q_PROPERTY(QString assistantThirdPartySipAccountDomain MEMBER mAssistantThirdPartySipAccountDomain NOTIFY
+                       assistantThirdPartySipAccountDomainChanged)
+    Q_PROPERTY(QString assistantThirdPartySipAccountTransport MEMBER mAssistantThirdPartySipAccountTransport NOTIFY
+                       assistantThirdPartySipAccountTransportChanged)
 public:
     using QObject::QObject;
     Q_INVOKABLE int getLastActiveTabIndex() const { return mLastActiveTabIndex; }
@@ -80,6 +92,10 @@ Q_SIGNALS:
     void disableChatFeatureChanged();
     void disableMeetingsFeatureChanged();
     void hideSettingsChanged();
+    void assistantHideThirdPartyAccountChanged();
+    void assistantHideCreateAccountChanged();
+    void assistantThirdPartySipAccountDomainChanged();
+    void assistantThirdPartySipAccountTransportChanged();
 
 private:
     QString mThemeMainColor = QStringLiteral("black");
@@ -96,6 +112,54 @@ private:
     int mLastActiveTabIndex = 1;
     bool mHideAccountSettings = false;
     QString mThemeAboutPictureUrl;
+    bool mAssistantHideThirdPartyAccount = false;
+    bool mAssistantHideCreateAccount = false;
+    QString mAssistantThirdPartySipAccountDomain;
+    QString mAssistantThirdPartySipAccountTransport = QStringLiteral("TLS");
+};
+
+// Stands in for the sign-in service: records the sign-ins asked for; the tests set the state and the error text.
+class TestLoginPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int registrationState MEMBER mRegistrationState NOTIFY registrationStateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool badIds MEMBER mBadIds NOTIFY badIdsChanged)
+    Q_PROPERTY(QVariantList logins MEMBER mLogins NOTIFY loginsChanged)
+public:
+    using QObject::QObject;
+    // Like the service, a new sign-in first clears the last error.
+    Q_INVOKABLE void login(const QString &username, const QString &password, const QString &displayName = QString(),
+                           const QString &domain = QString(), int transportType = 2,
+                           const QString &registrarUri = QString(), const QString &outboundProxyAddress = QString(),
+                           const QString &connectionId = QString()) {
+        setErrorMessage(QString());
+        mLogins.append(QVariant(QVariantList{username, password, displayName, domain, transportType, registrarUri,
+                                             outboundProxyAddress, connectionId}));
+        Q_EMIT loginsChanged();
+    }
+    Q_INVOKABLE void reset() {
+        mLogins.clear();
+        mRegistrationState = 0;
+        mBadIds = false;
+        mErrorMessage.clear();
+        Q_EMIT loginsChanged();
+    }
+    QString errorMessage() const { return mErrorMessage; }
+    void setErrorMessage(const QString &message) {
+        mErrorMessage = message;
+        Q_EMIT errorMessageChanged(message);
+    }
+Q_SIGNALS:
+    void registrationStateChanged();
+    void errorMessageChanged(QString error);
+    void badIdsChanged();
+    void loginsChanged();
+
+private:
+    int mRegistrationState = 0;
+    QString mErrorMessage;
+    bool mBadIds = false;
+    QVariantList mLogins;
 };
 
 // Stands in for the application object: records the screen ratio handed to it.
@@ -134,6 +198,39 @@ private:
     QString mShortApplicationVersion = QStringLiteral("2.0.70");
 };
 
+// Stands in for the account-creation service: records the requests and the give-ups; the tests emit its signals.
+class TestRegisterPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList requests MEMBER mRequests NOTIFY requestsChanged)
+    Q_PROPERTY(int cancellations MEMBER mCancellations NOTIFY requestsChanged)
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void registerNewAccount(const QString &username, const QString &password,
+                                        const QString &email = QString(), const QString &countryCallingCode = QString(),
+                                        const QString &phoneNumber = QString()) {
+        mRequests.append(QVariant(QVariantList{username, password, email, countryCallingCode, phoneNumber}));
+        Q_EMIT requestsChanged();
+    }
+    Q_INVOKABLE void cancelRegistration() {
+        ++mCancellations;
+        Q_EMIT requestsChanged();
+    }
+    Q_INVOKABLE void reset() {
+        mRequests.clear();
+        mCancellations = 0;
+        Q_EMIT requestsChanged();
+    }
+Q_SIGNALS:
+    void requestsChanged();
+    void errorInField(QString field, QString error);
+    void registerNewAccountFailed(QString error);
+    void phoneNumberValidationNotAvailable();
+
+private:
+    QVariantList mRequests;
+    int mCancellations = 0;
+};
+
 namespace ViewTestSupport {
 
 // Before any engine exists.
@@ -141,6 +238,8 @@ inline void registerTypes() {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
+    qmlRegisterType<ScreenProxy>("Talvio", 1, 0, "ScreenProxy");
+    qmlRegisterUncreatableType<ScreenList>("Talvio", 1, 0, "ScreenList", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
     qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
@@ -175,9 +274,22 @@ inline void registerTypes() {
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
 }
 
+// The sign-in and account-creation service stand-ins, for runners without a SIP core.
+inline void registerLoginStandIn() {
+    qmlRegisterSingletonType<TestRegisterPage>(
+            "Talvio", 1, 0, "RegisterPageCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestRegisterPage(engine); });
+    qmlRegisterSingletonType<TestLoginPage>(
+            "Talvio", 1, 0, "LoginPageCpp",
+            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestLoginPage(engine); });
+}
+
 inline void prepareEngine(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
+    engine->addImageProvider(ScreenProvider::ProviderId, new ScreenProvider());
+    engine->addImageProvider(WindowProvider::ProviderId, new WindowProvider());
+    engine->addImageProvider(WindowIconProvider::ProviderId, new WindowIconProvider());
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
     engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane PBX"));
 }

@@ -39,3 +39,12 @@ brevane_add_test(tst_calls_window_call
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
   LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
+# Signing in through the SIP login page against kamailio on 127.0.0.1, with the program's SIP core on its own thread.
+brevane_add_test(tst_qml_signin
+  SOURCES ${TEST_DIR}/assistant/tst_qml_signin.cpp ${TEST_DIR}/ViewTestSupport.hpp
+          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
+  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  TIMEOUT 120)
+target_compile_definitions(tst_qml_signin PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                  BREVANE_QML_SIGNIN_FILE="${TEST_DIR}/assistant/SignIn.qml")

@@ -208,7 +208,7 @@ TestCase {
         var chat = chatComponent.createObject(testCase)
         window.chatObj = { "value": chat }
         mouseClick(item(window, "chatTile"))
-        var composer = item(window, "callChatComposer")
+        var composer = item(window, "messageSender")
         verify(composer.visible)
         composer.text = "on my way"
         composer.requestSend()

@@ -9,7 +9,10 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 class Setup : public QObject {
     Q_OBJECT
 public Q_SLOTS:
-    void applicationAvailable() { ViewTestSupport::registerTypes(); }
+    void applicationAvailable() {
+        ViewTestSupport::registerTypes();
+        ViewTestSupport::registerLoginStandIn();
+    }
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("iconCatalogue"), readIconCatalogue());

@@ -260,3 +260,9 @@ function linkAction(link) {
         return "open"
     return "ignore"
 }
+
+// The text with the characters that rich text reads as markup written as entities: for
+// text of other people (names, addresses) put into a rich-text template.
+function escapeHtml(text) {
+    return String(text === undefined || text === null ? "" : text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;")
+}

@@ -1133,25 +1133,21 @@ AbstractWindow {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                Item {
+                SelectedChatView {
+                    objectName: "callChatView"
+                    Layout.fillWidth: true
                     Layout.fillHeight: true
                     visible: !!mainWindow.chat
-                }
-                ChatDroppableTextArea {
-                    objectName: "callChatComposer"
-                    Layout.fillWidth: true
-                    visible: !!mainWindow.chat
+                    call: mainWindow.call
                     chat: mainWindow.chat
-                    callOngoing: true
-                    onSendMessage: {
-                        var core = mainWindow.chat && mainWindow.chat.core ? mainWindow.chat.core : null
-                        if (text.trim().length === 0)
-                            return
-                        if (core && typeof core.lSendTextMessage === "function")
-                            core.lSendTextMessage(text)
-                        else
-                            mainWindow.showInformationPopup(qsTr("information_popup_error_title"),
-                                                            qsTr("Messages cannot be sent from this window yet."), false)
+                    // The view's header (the history search) goes into the side panel's header.
+                    Component.onCompleted: {
+                        rightPanel.customHeaderButtons = [callHeaderContent]
+                        forceActiveFocus()
+                    }
+                    Keys.onEscapePressed: event => {
+                        rightPanel.visible = false
+                        event.accepted = true
                     }
                 }
             }
@@ -1195,15 +1191,11 @@ AbstractWindow {
 
     Component {
         id: screencastPanel
-        Item {
+        Control.Control {
             objectName: "screencastPanel"
             width: rightPanel.contentLoader.width
-            implicitHeight: Utils.getSizeWithScreenRatio(80)
-            Text {
-                anchors.fill: parent
-                text: qsTr("Screen sharing is not available in this version.")
-                color: DefaultStyle.main2_900
-                wrapMode: Text.WordWrap
+            contentItem: ScreencastSettings {
+                call: mainWindow.call
             }
         }
     }

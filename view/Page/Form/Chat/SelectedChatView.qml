@@ -1,0 +1,348 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtQuick.Layouts
+import Talvio
+import UtilsCpp
+import SettingsCpp
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// One open conversation: a header (avatar, title, call, video, search and side-panel
+// buttons), the search bar of the history, the message area over the composer, and
+// the side panel. The conversation's peer address is all a conversation tells today:
+// the title shows it as plain text, the history shows no messages and a message that
+// cannot be sent says so.
+FocusScope {
+    id: mainItem
+
+    enum PanelType {
+        MessageReactions,
+        SharedFiles,
+        Medias,
+        ImdnStatus,
+        ForwardToList,
+        ManageParticipants,
+        EphemeralSettings,
+        None
+    }
+
+    property var chat: null
+    property var chatMessage: null
+    readonly property var core: chat && chat.core ? chat.core : null
+    property var contactObj: title.length > 0 ? UtilsCpp.findFriendByAddress(title) : null
+    property var contact: contactObj && contactObj.value ? contactObj.value : null
+    property var call: null
+    property alias callHeaderContent: chatHeader
+    property bool replyingToMessage: false
+    property bool editingMessage: false
+    property bool backButtonVisible: false
+    property string lastChar
+    readonly property string title: core && core.peerAddress ? core.peerAddress : ""
+    // The name the avatar draws its initials from: the peer's user name.
+    readonly property string avatarName: title.length > 0 ? UtilsCpp.getUsername(title) : ""
+
+    signal oneOneCall(bool video)
+    signal groupCall
+    signal backButtonPressed
+
+    function showSearchBar(show) {
+        if (show) {
+            searchBarLayout.visible = true
+            chatMessagesSearchBar.forceActiveFocus()
+        } else {
+            searchBarLayout.visible = false
+            chatMessagesSearchBar.clearText()
+            messageArea.filterText = ""
+        }
+    }
+    // Enter (or an arrow button) searches the history for a changed text; the history
+    // holds no messages yet, so there is no match to step to.
+    function searchStep() {
+        if (messageArea.filterText !== chatMessagesSearchBar.text)
+            messageArea.filterText = chatMessagesSearchBar.text
+    }
+
+    onChatChanged: {
+        chatMessage = null
+        replyingToMessage = false
+        editingMessage = false
+        showSearchBar(false)
+        detailsPanel.visible = false
+    }
+    onOneOneCall: video => {
+        if (!core)
+            return
+        if (contact && typeof mainWindow !== "undefined" && mainWindow.startCallWithContact)
+            mainWindow.startCallWithContact(contact, video, mainItem)
+        else
+            UtilsCpp.createCall(title, { "localVideoEnabled": video })
+    }
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F && (event.modifiers & Qt.ControlModifier)) {
+            if (!searchBarLayout.visible)
+                showSearchBar(true)
+            event.accepted = true
+        } else {
+            event.accepted = false
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onPressed: mouse => {
+            mainItem.forceActiveFocus()
+            mouse.accepted = false
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        MainRightPanel {
+            id: splitPanel
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            panelColor: DefaultStyle.grey_0
+            clip: true
+            header.visible: !mainItem.call
+            header.leftPadding: Utils.getSizeWithScreenRatio(32)
+            header.rightPadding: Utils.getSizeWithScreenRatio(32)
+            header.topPadding: Utils.getSizeWithScreenRatio(6)
+            header.bottomPadding: searchBarLayout.visible ? Utils.getSizeWithScreenRatio(3) : Utils.getSizeWithScreenRatio(6)
+            headerContentItem: ColumnLayout {
+                id: chatHeader
+                objectName: "chatHeader"
+                property real minimumWidthForSwitchintToRowLayout: headerInfos.implicitWidth + headerActionButtons.implicitWidth
+                property var useVerticalLayout: width < minimumWidthForSwitchintToRowLayout
+                Layout.leftMargin: mainItem.call ? 0 : Utils.getSizeWithScreenRatio(31)
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(41)
+                spacing: searchBarLayout.visible ? Utils.getSizeWithScreenRatio(9) : 0
+
+                GridLayout {
+                    id: chatInfosLayout
+                    Layout.fillWidth: true
+                    flow: GridLayout.LeftToRight
+                    columns: chatHeader.useVerticalLayout ? 1 : 3
+                    RowLayout {
+                        id: headerInfos
+                        spacing: Utils.getSizeWithScreenRatio(12)
+                        RoundButton {
+                            objectName: "backButton"
+                            visible: mainItem.backButtonVisible
+                            icon.source: AppIcons.leftArrow
+                            style: ButtonStyle.noBackground
+                            onPressed: mainItem.backButtonPressed()
+                        }
+                        Avatar {
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                            contact: mainItem.contact
+                            displayNameVal: mainItem.avatarName
+                        }
+                        Text {
+                            objectName: "chatTitle"
+                            Layout.fillWidth: true
+                            // Another person's address or name: shown as plain text.
+                            textFormat: Text.PlainText
+                            text: mainItem.title
+                            color: DefaultStyle.main2_600
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                            font.pixelSize: Typography.h4.pixelSize
+                            font.weight: Utils.getSizeWithScreenRatio(400)
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    RowLayout {
+                        id: headerActionButtons
+                        spacing: Utils.getSizeWithScreenRatio(16)
+                        RoundButton {
+                            objectName: "callButton"
+                            visible: !mainItem.call
+                            enabled: !!mainItem.core
+                            icon.source: AppIcons.phone
+                            style: ButtonStyle.noBackground
+                            onPressed: mainItem.oneOneCall(false)
+                        }
+                        RoundButton {
+                            id: searchInHistoryButton
+                            objectName: "searchInHistoryButton"
+                            checkable: true
+                            checked: searchBarLayout.visible
+                            icon.source: AppIcons.search
+                            style: ButtonStyle.noBackground
+                            onToggled: mainItem.showSearchBar(checked)
+                        }
+                        RoundButton {
+                            objectName: "videoCallButton"
+                            visible: !mainItem.call
+                            enabled: !!mainItem.core
+                            icon.source: AppIcons.videoCamera
+                            style: ButtonStyle.noBackground
+                            onPressed: mainItem.oneOneCall(true)
+                        }
+                        RoundButton {
+                            id: detailsPanelButton
+                            objectName: "detailsPanelButton"
+                            visible: !mainItem.call
+                            checkable: true
+                            checked: detailsPanel.visible
+                            icon.source: AppIcons.info
+                            style: ButtonStyle.noBackground
+                            onToggled: detailsPanel.visible = checked
+                        }
+                    }
+                }
+                GridLayout {
+                    id: searchBarLayout
+                    objectName: "searchBarLayout"
+                    Layout.fillWidth: true
+                    visible: false
+                    flow: GridLayout.LeftToRight
+                    columns: mainItem.call ? 1 : 3
+                    columnSpacing: Utils.getSizeWithScreenRatio(50)
+                    SearchBar {
+                        id: chatMessagesSearchBar
+                        objectName: "chatMessagesSearchBar"
+                        Layout.fillWidth: true
+                        Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
+                        delaySearch: false
+                        Keys.onPressed: event => {
+                            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                mainItem.searchStep()
+                                event.accepted = true
+                            } else if (event.key === Qt.Key_Escape) {
+                                mainItem.showSearchBar(false)
+                                event.accepted = true
+                            } else {
+                                event.accepted = false
+                            }
+                        }
+                    }
+                    RowLayout {
+                        spacing: Utils.getSizeWithScreenRatio(10)
+                        RoundButton {
+                            objectName: "searchUpButton"
+                            icon.source: AppIcons.upArrow
+                            style: ButtonStyle.noBackground
+                            onClicked: mainItem.searchStep()
+                        }
+                        RoundButton {
+                            objectName: "searchDownButton"
+                            icon.source: AppIcons.downArrow
+                            style: ButtonStyle.noBackground
+                            onClicked: mainItem.searchStep()
+                        }
+                    }
+                    RoundButton {
+                        objectName: "searchCloseButton"
+                        Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
+                        visible: !mainItem.call
+                        icon.source: AppIcons.closeX
+                        style: ButtonStyle.noBackground
+                        onClicked: {
+                            messageArea.filterText = ""
+                            mainItem.showSearchBar(false)
+                        }
+                    }
+                }
+            }
+            content: Control.SplitView {
+                id: splitView
+                orientation: Qt.Vertical
+                handle: Item {
+                    implicitHeight: Utils.getSizeWithScreenRatio(6)
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        height: Utils.getSizeWithScreenRatio(1)
+                        color: DefaultStyle.main2_200
+                    }
+                }
+                onResizingChanged: if (resizing) messageSender.textAreaHeightSetByUser = true
+                Item {
+                    id: messageArea
+                    objectName: "messageArea"
+                    Control.SplitView.fillHeight: true
+                    // The text the history is searched for.
+                    property string filterText
+                    Text {
+                        anchors.centerIn: parent
+                        width: parent.width - Utils.getSizeWithScreenRatio(40)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        color: DefaultStyle.main2_500_main
+                        font.pixelSize: Typography.p1.pixelSize
+                        text: qsTr("chat_view_history_unavailable")
+                    }
+                }
+                ChatDroppableTextArea {
+                    id: messageSender
+                    objectName: "messageSender"
+                    Control.SplitView.preferredHeight: implicitHeight
+                    Control.SplitView.minimumHeight: Utils.getSizeWithScreenRatio(79)
+                    enabled: !!mainItem.core
+                    chat: mainItem.chat
+                    callOngoing: !!mainItem.call
+                    onTextChanged: mainItem.lastChar = text.length > 0 ? text[text.length - 1] : ""
+                    // A conversation that cannot send refuses the message with a message
+                    // instead of dropping it silently.
+                    onSendMessage: {
+                        if (text.trim().length === 0)
+                            return
+                        if (mainItem.core && typeof mainItem.core.lSendTextMessage === "function")
+                            mainItem.core.lSendTextMessage(text)
+                        else
+                            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("chat_view_send_unavailable"), false)
+                    }
+                }
+            }
+        }
+        Rectangle {
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(1)
+            Layout.fillHeight: true
+            color: DefaultStyle.main2_200
+            visible: detailsPanel.visible && detailsPanel.width < mainItem.width
+        }
+        Control.Control {
+            id: detailsPanel
+            objectName: "detailsPanel"
+            visible: false
+            Layout.fillHeight: true
+            Layout.preferredWidth: visible ? Math.min(Utils.getSizeWithScreenRatio(387), mainItem.width) : 0
+            property int panelType: SelectedChatView.PanelType.None
+            background: Rectangle {
+                color: DefaultStyle.grey_0
+            }
+            contentItem: ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(12)
+                Avatar {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(40)
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(100)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)
+                    contact: mainItem.contact
+                    displayNameVal: mainItem.avatarName
+                }
+                Text {
+                    objectName: "detailsTitle"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Utils.getSizeWithScreenRatio(16)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
+                    horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAnywhere
+                    text: mainItem.title
+                    font.pixelSize: Typography.p1.pixelSize
+                    font.weight: Typography.p1.weight
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import Talvio
+import SettingsCpp
+
+// The application's settings menu.
+AbstractSettingsMenu {
+    id: mainItem
+
+    layoutsPath: "qrc:/qt/qml/Talvio/view/Page/Layout/Settings"
+    titleText: qsTr("settings_title")
+    families: [{
+            "title": qsTr("settings_calls_title"),
+            "layout": "CallSettingsLayout"
+        }, {
+            "title": "Call Control",
+            "layout": "CallControlSettingsLayout"
+        }, {
+            "title": "CRM",
+            "layout": "CrmSettingsLayout"
+        }, {
+            "title": "AI",
+            "layout": "AiSettingsLayout"
+        }, {
+            "title": "Call forwarding",
+            "layout": "CallForwardSettingsLayout"
+        }, {
+            "title": qsTr("settings_conversations_title"),
+            "layout": "ChatSettingsLayout",
+            "visible": !SettingsCpp.disableChatFeature
+        }, {
+            "title": qsTr("settings_meetings_title"),
+            "layout": "MeetingsSettingsLayout",
+            "visible": !SettingsCpp.disableMeetingsFeature
+        }, {
+            "title": qsTr("settings_advanced_title"),
+            "layout": "AdvancedSettingsLayout"
+        }]
+
+    onGoBackRequested: goBack()
+    Component.onCompleted: SettingsCpp.isSaved = true
+}

@@ -1,0 +1,5 @@
+import QtQuick
+import Talvio
+
+// The page of this settings family; its settings are not offered yet.
+AbstractSettingsLayout {}
