@@ -140,12 +140,11 @@ void CallHistoryList::removeAllEntries() {
     emit lRemoveAllEntries();
 }
 
-void CallHistoryList::removeEntriesWithFilter(const QString &text) {
+void CallHistoryList::removeEntriesWithAddress(const QString &address, bool (*same)(const QString &, const QString &)) {
     const auto entries = itemsAs<CallHistoryCore>();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const auto &entry = *it;
-        if (entry && (entry->getDisplayName().contains(text) || entry->getRemoteAddress().contains(text)))
-            entry->remove();
+        if (entry && same(entry->getRemoteAddress(), address)) entry->remove();
     }
-    emit lRemoveEntriesForAddress(text);
+    emit lRemoveEntriesForAddress(address);
 }

@@ -5,6 +5,8 @@
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
 #include "calls/CallGui.hpp"
+#include "calls/CallHistoryGui.hpp"
+#include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
 #include "chat/ChatGui.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
@@ -42,6 +44,8 @@ class TestSettings : public QObject {
     Q_PROPERTY(bool disableChatFeature MEMBER mDisableChatFeature NOTIFY disableChatFeatureChanged)
     Q_PROPERTY(bool disableMeetingsFeature MEMBER mDisableMeetingsFeature NOTIFY disableMeetingsFeatureChanged)
     Q_PROPERTY(bool hideSettings MEMBER mHideSettings NOTIFY hideSettingsChanged)
+    Q_PROPERTY(QString callForwardToAddress MEMBER mCallForwardToAddress NOTIFY callForwardToAddressChanged)
+    Q_PROPERTY(bool disableCallForward MEMBER mDisableCallForward NOTIFY disableCallForwardChanged)
 public:
     using QObject::QObject;
 Q_SIGNALS:
@@ -51,6 +55,8 @@ Q_SIGNALS:
     void disableChatFeatureChanged();
     void disableMeetingsFeatureChanged();
     void hideSettingsChanged();
+    void callForwardToAddressChanged();
+    void disableCallForwardChanged();
 
 private:
     QString mThemeMainColor = QStringLiteral("black");
@@ -59,6 +65,8 @@ private:
     bool mDisableChatFeature = false;
     bool mDisableMeetingsFeature = false;
     bool mHideSettings = false;
+    QString mCallForwardToAddress;
+    bool mDisableCallForward = true;
 };
 
 // Stands in for the application object: records the screen ratio handed to it.
@@ -110,6 +118,8 @@ inline void registerTypes() {
     qmlRegisterUncreatableType<FriendCore>("Talvio", 1, 0, "FriendCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<MagicSearchList>("Talvio", 1, 0, "MagicSearchList");
     qmlRegisterType<MagicSearchProxy>("Talvio", 1, 0, "MagicSearchProxy");
+    qmlRegisterType<CallHistoryProxy>("Talvio", 1, 0, "CallHistoryProxy");
+    qmlRegisterUncreatableType<CallHistoryGui>("Talvio", 1, 0, "CallHistoryGui", QStringLiteral("Uncreatable"));
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);

@@ -232,6 +232,8 @@ AbstractWindow {
                 "callTransferPanel": qsTr("call_transfer_current_call_title").arg(callCore && callCore.remoteName ? callCore.remoteName : ""),
                 "dialerPanel": qsTr("call_action_show_dialer"),
                 "changeLayoutPanel": qsTr("call_action_change_layout"),
+                "encryptionPanel": qsTr("call_encryption_title"),
+                "statsPanel": qsTr("call_stats_title"),
                 "callListPanel": qsTr("call_action_go_to_calls_list"),
                 "chatPanel": "",
                 "settingsPanel": qsTr("call_action_go_to_settings"),
@@ -834,8 +836,23 @@ AbstractWindow {
     Component {
         id: waitingRoom
         WaitingRoom {
+            id: waitingRoom
             objectName: "waitingRoom"
-            localVideoEnabled: true
+            // The audio and video settings beside the room while its settings toggle is on.
+            onSettingsButtonCheckedChanged: {
+                if (settingsButtonChecked)
+                    mainWindow.showPanel(settingsPanel, { "forceUpdatingDeviceWithoutSaving": true })
+                else if (rightPanel.visible && rightPanel.contentLoader.item
+                         && rightPanel.contentLoader.item.objectName === "settingsPanel")
+                    rightPanel.visible = false
+            }
+            Connections {
+                target: rightPanel
+                function onVisibleChanged() {
+                    if (!rightPanel.visible)
+                        waitingRoom.settingsButtonChecked = false
+                }
+            }
             onJoinConfRequested: uri => mainWindow.joinConference(uri, {
                 "microEnabled": microEnabled,
                 "localVideoEnabled": localVideoEnabled
@@ -880,6 +897,20 @@ AbstractWindow {
                                                                mainWindow.requestOnCall(target, "lTransferCall", [text])
                                                        })
             }
+            // Blind transfer of the call shown to a contact, after confirmation; a contact with several addresses
+            // first gets the address chooser.
+            function transferToContact(contact) {
+                var target = mainWindow.activeCallForControl()
+                if (!target || !target.core || !contact || !contact.core)
+                    return
+                mainWindow.showConfirmationLambdaPopup(qsTr("call_transfer_confirm_dialog_tittle"),
+                                                       qsTr("call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
+                                                       .arg(contact.core.fullName || ""),
+                                                       "", function (confirmed) {
+                                                           if (confirmed && target.core)
+                                                               mainWindow.transferCallToContact(target, contact, transferForm)
+                                                       })
+            }
             // Attended transfer to another current call, after confirmation.
             function transferToCall(dest) {
                 var target = mainWindow.activeCallForControl()
@@ -896,30 +927,21 @@ AbstractWindow {
             }
             contentItem: ColumnLayout {
                 spacing: Utils.getSizeWithScreenRatio(12)
-                Repeater {
-                    model: mainWindow.callsModel
-                    delegate: RowLayout {
-                        id: otherCall
-                        required property var modelData
-                        readonly property var otherCore: modelData && modelData.core ? modelData.core : null
-                        readonly property int otherState: otherCore ? otherCore.state : TalvioEnums.CallState.Idle
-                        Layout.fillWidth: true
-                        visible: !!otherCore && otherCore !== mainWindow.callCore && (otherState === TalvioEnums.CallState.StreamsRunning
-                                                                       || otherState === TalvioEnums.CallState.Paused
-                                                                       || otherState === TalvioEnums.CallState.PausedByRemote)
-                        Text {
-                            Layout.fillWidth: true
-                            text: otherCall.otherCore ? otherCall.otherCore.remoteName : ""
-                            color: DefaultStyle.main2_900
-                            font.pixelSize: Typography.p1.pixelSize
-                            elide: Text.ElideRight
-                        }
-                        SmallButton {
-                            objectName: "transferToCallButton"
-                            style: ButtonStyle.main
-                            text: qsTr("Transfer")
-                            onClicked: transferPanel.transferToCall(otherCall.otherCore)
-                        }
+                NewCallForm {
+                    id: transferForm
+                    objectName: "transferForm"
+                    Layout.fillWidth: true
+                    // Half of the panel's visible height: the contact list scrolls inside it.
+                    Layout.preferredHeight: Math.max(Utils.getSizeWithScreenRatio(250), rightPanel.contentItemHeight / 2)
+                    startGroupButtonVisible: false
+                    displayCurrentCalls: true
+                    searchBarColor: DefaultStyle.grey_0
+                    searchBarBorderColor: DefaultStyle.grey_200
+                    searchBarRightMaring: 0
+                    onContactClicked: contact => transferPanel.transferToContact(contact)
+                    onTransferCallToAnotherRequested: dest => {
+                        if (dest && dest.core)
+                            transferPanel.transferToCall(dest.core)
                     }
                 }
                 InCallKeypad {
@@ -1160,35 +1182,42 @@ AbstractWindow {
 
     Component {
         id: changeLayoutPanel
-        ColumnLayout {
+        ChangeLayoutForm {
             objectName: "changeLayoutPanel"
             width: rightPanel.contentLoader.width
-            Repeater {
-                model: [qsTr("conference_layout_grid"), qsTr("conference_layout_active_speaker"), qsTr("conference_layout_audio_only")]
-                delegate: RadioButton {
-                    required property string modelData
-                    required property int index
-                    Layout.fillWidth: true
-                    text: modelData
-                    checked: mainWindow.conferenceLayout === index
-                    onClicked: mainWindow.changeLayout(index)
-                }
-            }
+            call: mainWindow.call
+            Keys.onEscapePressed: rightPanel.visible = false
+            onChangeLayoutRequested: index => mainWindow.changeLayout(index)
+        }
+    }
+
+    Component {
+        id: statisticsPanel
+        CallStatistics {
+            width: rightPanel.contentLoader.width
+            call: mainWindow.call
+        }
+    }
+
+    Component {
+        id: encryptionPanel
+        EncryptionSettings {
+            objectName: "encryptionPanel"
+            width: rightPanel.contentLoader.width
+            call: mainWindow.call
+            onEncryptionValidationRequested: zrtpValidation.open()
         }
     }
 
     Component {
         id: settingsPanel
-        Item {
+        MultimediaSettings {
             objectName: "settingsPanel"
-            property bool forceUpdatingDeviceWithoutSaving: false
             width: rightPanel.contentLoader.width
-            implicitHeight: Utils.getSizeWithScreenRatio(80)
-            Text {
-                anchors.fill: parent
-                text: qsTr("Audio and video devices are chosen in the program's settings.")
-                color: DefaultStyle.main2_900
-                wrapMode: Text.WordWrap
+            call: mainWindow.call
+            Keys.onEscapePressed: event => {
+                rightPanel.visible = false
+                event.accepted = true
             }
         }
     }
@@ -1705,6 +1734,26 @@ AbstractWindow {
                                     moreOptionsButton.close()
                                     mainWindow.requestOnCall(mainWindow.call, "lSetSpeakerMuted",
                                                              [!(mainWindow.callCore && mainWindow.callCore.speakerMuted)])
+                                }
+                            }
+                            IconLabelButton {
+                                objectName: "statisticsMenuEntry"
+                                Layout.fillWidth: true
+                                icon.source: AppIcons.cellSignalFull
+                                text: qsTr("call_stats_title")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    mainWindow.showPanel(statisticsPanel)
+                                }
+                            }
+                            IconLabelButton {
+                                objectName: "encryptionMenuEntry"
+                                Layout.fillWidth: true
+                                icon.source: AppIcons.lockSimple
+                                text: qsTr("call_encryption_title")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    mainWindow.showPanel(encryptionPanel)
                                 }
                             }
                             IconLabelButton {
