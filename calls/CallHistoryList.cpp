@@ -131,10 +131,9 @@ QVariant CallHistoryList::data(const QModelIndex &index, int role) const {
 }
 
 void CallHistoryList::removeAllEntries() {
+    // The SIP core clears the account's whole history at once: the entries are not removed one by one, whose
+    // removals would come back for rows that are already gone.
     beginResetModel();
-    const auto entries = itemsAs<CallHistoryCore>();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (*it) (*it)->remove();
     mList.clear();
     endResetModel();
     emit lRemoveAllEntries();

@@ -99,9 +99,8 @@ TestCase {
         compare(count(stored, "sip:bobby@127.0.0.1"), 1)
         compare(count(stored, "sip:BOB@127.0.0.1"), 1)
         compare(count(stored, "sip:carla@127.0.0.1"), 1)
-        // The search finds the others by part of their address, in any case.
-        var searchBar = findChild(page, "historySearchBar")
-        compare(searchBar.visible, true)
+        // The history still has calls: its search bar stays.
+        compare(findChild(findChild(page, "listStackView").currentItem, "historySearchBar").visible, true)
 
         // Delete the whole history.
         var removeHistory = findChild(findChild(page, "listStackView").currentItem, "removeHistory")
@@ -115,6 +114,7 @@ TestCase {
         tryCompare(page, "showDefaultItem", true, 8000)
         verify(!page.selectedRowHistoryGui)
         tryVerify(function () { return sipCore.storedLogs().length === 0 }, 8000)
-        compare(findChild(page, "emptyListText").text, "No call in history")
+        compare(findChild(findChild(page, "listStackView").currentItem, "emptyListText").text, "No call in history")
+        snap(page, "calls-empty")
     }
 }
