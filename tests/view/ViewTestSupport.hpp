@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountGui.hpp"
 #include "accounts/AccountProxy.hpp"
 #include "app/Constants.hpp"
 #include "bridge/TalvioEnums.hpp"
@@ -140,6 +142,12 @@ inline void registerTypes() {
     qmlRegisterSingletonType<AccessibilityHelper>(
             "AccessibilityHelperCpp", 1, 0, "AccessibilityHelperCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new AccessibilityHelper(engine); });
+}
+
+// For the documents that run over a SIP core: the account types its account list gives them.
+inline void registerAccountTypes() {
+    qmlRegisterType<AccountGui>("Talvio", 1, 0, "AccountGui");
+    qmlRegisterUncreatableType<AccountCore>("Talvio", 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
 }
 
 inline void prepareEngine(QQmlEngine *engine) {

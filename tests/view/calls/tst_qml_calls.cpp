@@ -1,9 +1,6 @@
 // The calls tab over a SIP core on its own thread whose default account has call logs in its database: the history
 // lists them, "delete history with this user" removes exactly that user's calls and "delete history" the rest.
 #include "../ViewTestSupport.hpp"
-#include "accounts/AccountCore.hpp"
-#include "accounts/AccountGui.hpp"
-#include "accounts/AccountProxy.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/SipCoreThread.hpp"
 
@@ -69,9 +66,7 @@ class Setup : public QObject {
 public Q_SLOTS:
     void applicationAvailable() {
         ViewTestSupport::registerTypes();
-        qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
-        qmlRegisterType<AccountGui>("Talvio", 1, 0, "AccountGui");
-        qmlRegisterUncreatableType<AccountCore>("Talvio", 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
+        ViewTestSupport::registerAccountTypes();
         const QString db = mDir.filePath("calls.db");
         const QByteArray config = QByteArray(coretest::LoopbackSip) + "[storage]\nuri=" + db.toUtf8() + "\n";
         if (!mDir.isValid() || !coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc")))
