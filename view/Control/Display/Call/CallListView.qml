@@ -18,6 +18,8 @@ ListView {
                                           ? _calls.currentCall.core.remoteAddress : ""
     // The in-call window that ends the calls, found by its name where the list is created.
     property var hostWindow: typeof mainWindow !== "undefined" ? mainWindow : null
+    // The calls listed instead of the application's call list, when a host gives them.
+    property var calls: null
 
     signal transferCallToAnotherRequested(CallGui dest)
 
@@ -42,7 +44,9 @@ ListView {
     clip: true
     onCountChanged: forceLayout()
 
-    model: CallProxy {
+    model: calls !== null ? calls : callProxy
+
+    CallProxy {
         id: callProxy
         sourceModel: mainItem._calls
         showCurrentCall: !mainItem.isTransferList
@@ -59,7 +63,8 @@ ListView {
         property var remoteNameObj: call ? UtilsCpp.getDisplayName(call.remoteAddress) : null
         readonly property string callName: !SettingsCpp.disableMeetingsFeature && isConference && call.conference
                                            && call.conference.core ? call.conference.core.subject
-                                           : remoteNameObj && remoteNameObj.value ? remoteNameObj.value : ""
+                                           : remoteNameObj && remoteNameObj.value ? remoteNameObj.value
+                                           : call && call.remoteName ? call.remoteName : ""
 
         width: mainItem.width
         height: Utils.getSizeWithScreenRatio(45)
@@ -114,7 +119,7 @@ ListView {
         }
         Button {
             id: pausingButton
-            objectName: "pausingButton"
+            objectName: "callListPauseButton"
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(28)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
             Layout.alignment: Qt.AlignVCenter
@@ -137,7 +142,7 @@ ListView {
         }
         SmallButton {
             id: endCallButton
-            objectName: "endCallButton"
+            objectName: "callListEndButton"
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(38)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
             style: ButtonStyle.phoneRed

@@ -1070,45 +1070,23 @@ AbstractWindow {
                 rightPanel.customHeaderButtons = [mergeButton]
             }
             Component.onDestruction: if (mergeButton) mergeButton.destroy()
-            Repeater {
-                model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel : (mainWindow.call ? [mainWindow.call] : [])
-                delegate: RowLayout {
-                    id: callRow
-                    required property var modelData
-                    readonly property var rowCall: modelData
-                    readonly property var rowCore: modelData && modelData.core ? modelData.core : null
-                    readonly property string name: rowCore && rowCore.remoteName ? rowCore.remoteName : ""
-                    Layout.fillWidth: true
-                    Layout.margins: Utils.getSizeWithScreenRatio(16)
-                    spacing: Utils.getSizeWithScreenRatio(10)
-                    Avatar {
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-                        displayNameVal: callRow.name
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: callRow.rowCore && callRow.rowCore.paused ? qsTr("paused_call_or_meeting").arg(callRow.name)
-                                                                            : qsTr("ongoing_call_or_meeting").arg(callRow.name)
-                        color: DefaultStyle.main2_900
-                        font.pixelSize: Typography.p1.pixelSize
-                        elide: Text.ElideRight
-                    }
-                    RoundButton {
-                        objectName: "callListPauseButton"
-                        style: ButtonStyle.noBackground
-                        icon.source: callRow.rowCore && callRow.rowCore.paused ? AppIcons.play : AppIcons.phonePause
-                        onClicked: mainWindow.requestOnCall(callRow.rowCall, "lSetPaused", [!(callRow.rowCore && callRow.rowCore.paused)])
-                    }
-                    RoundButton {
-                        objectName: "callListEndButton"
-                        style: ButtonStyle.noBackgroundRed
-                        icon.source: AppIcons.endCall
-                        onClicked: {
-                            mainWindow.callTerminatedByUser = true
-                            mainWindow.endCall(callRow.rowCall)
-                        }
-                    }
+            RoundedPane {
+                Layout.fillWidth: true
+                Layout.topMargin: Utils.getSizeWithScreenRatio(15)
+                Layout.bottomMargin: Utils.getSizeWithScreenRatio(16)
+                Layout.leftMargin: Utils.getSizeWithScreenRatio(16)
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
+                leftPadding: Utils.getSizeWithScreenRatio(16)
+                rightPadding: Utils.getSizeWithScreenRatio(6)
+                topPadding: Utils.getSizeWithScreenRatio(15)
+                bottomPadding: Utils.getSizeWithScreenRatio(16)
+                visible: currentCallList.contentHeight > 0
+                contentItem: CallListView {
+                    id: currentCallList
+                    objectName: "currentCallList"
+                    hostWindow: mainWindow
+                    // Without the application's call list, the window's own call.
+                    calls: mainWindow.callsModel.sourceModel ? null : (mainWindow.call ? [mainWindow.call] : [])
                 }
             }
             Item {
