@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Talvio
 import SettingsCpp
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The in-call side panels: encryption and conference layout, over a stand-in call.
 TestCase {
@@ -65,6 +66,21 @@ TestCase {
                 property string subject: "Weekly"
                 property string uri
             }
+        }
+    }
+    Component {
+        id: sidePanelComponent
+        CallSettingsPanel {
+            width: 393
+            height: 500
+        }
+    }
+    Component {
+        id: blockComponent
+        Rectangle {
+            property real wanted: 100
+            implicitHeight: wanted
+            height: wanted
         }
     }
     Component {
@@ -190,5 +206,24 @@ TestCase {
         compare(room.settingsButtonChecked, false)
         compare(room.currentPage, data.page)
         compare(findChild(room, "waitingRoomSpeakerButton").visible, data.page === 1)
+    }
+
+    // The frame's content scrolls beyond its height, the loader keeping clear of the bar; the close button hides it.
+    function test_sidePanelFrame_data() {
+        return [{ tag: "short content", height: 100, bar: false }, { tag: "tall content", height: 2000, bar: true }]
+    }
+    function test_sidePanelFrame(data) {
+        var frame = createTemporaryObject(sidePanelComponent, testCase, { "headerTitleText": "Statistics" })
+        frame.contentLoader.sourceComponent = blockComponent
+        frame.contentLoader.item.wanted = data.height
+        var bar = findChild(frame, "panelScrollBar")
+        tryCompare(bar, "visible", data.bar)
+        var fullWidth = frame.contentLoader.parent.width
+        compare(frame.contentLoader.width, data.bar ? fullWidth - bar.width - Utils.getSizeWithScreenRatio(10) : fullWidth)
+        compare(frame.contentItemHeight, Math.trunc(frame.contentItemHeight))
+        var close = findChild(frame, "closePanelButton")
+        compare(close.Accessible.name, "Close Statistics panel")
+        mouseClick(close)
+        compare(frame.visible, false)
     }
 }
