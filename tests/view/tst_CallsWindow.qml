@@ -217,6 +217,41 @@ TestCase {
         releaseWindow(window)
     }
 
+    Component {
+        id: contactComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string fullName: "Carla Alvarez"
+                property string defaultAddress: "sip:carla@127.0.0.1"
+                property var allAddresses: [{ "address": "sip:carla@127.0.0.1" }]
+            }
+        }
+    }
+    // The transfer panel picks its target with the new-call form: no group call, no other calls listed while there
+    // are none; a contact is asked about first, then the call is transferred to its address.
+    function test_transferToContact() {
+        var window = createWindow()
+        var shown = callComponent.createObject(testCase)
+        shown.core.state = TalvioEnums.CallState.StreamsRunning
+        window.call = shown
+        mouseClick(item(window, "transferTile"))
+        var form = item(window, "transferForm")
+        verify(!findChild(form, "groupCreationButton").visible)
+        compare(form.displayCurrentCalls, true)
+        compare(form.topLayoutVisible, false)
+        form.contactClicked(contactComponent.createObject(testCase))
+        var dialog = null
+        tryVerify(function () {
+            dialog = findChild(window, "confirmationPopup")
+            return dialog !== null && dialog.visible
+        }, 5000)
+        compare(dialog.text, "You are going to transfer Alice to Carla Alvarez.")
+        dialog.firstButton.clicked()
+        tryVerify(function () { return findChild(window, "confirmationPopup") === null })
+        compare(shown.requests, ["lTransferCall:sip:carla@127.0.0.1"])
+        releaseWindow(window)
+    }
+
     // The call list panel acts on each call; one call has nothing to merge.
     function test_callListPanel() {
         var window = createWindow()
