@@ -29,6 +29,13 @@ TestCase {
         }
     }
     Component {
+        id: newCallFormComponent
+        NewCallForm {
+            width: 400
+            height: 600
+        }
+    }
+    Component {
         id: historyListComponent
         CallHistoryListView {
             width: 300
@@ -129,5 +136,24 @@ TestCase {
         compare(visual.icon, data.icon)
         compare(String(visual.color), String(data.color))
         compare(visual.rotation, data.rotation)
+    }
+
+    // A PBX team member chosen becomes a new contact of its own, which carries the member's name and address when
+    // it is handed on.
+    function test_teamMemberContact() {
+        var form = createTemporaryObject(newCallFormComponent, testCase)
+        var chosen = []
+        form.contactClicked.connect(function (contact) {
+            chosen.push({ "contact": contact, "name": contact.core.givenName, "address": contact.core.defaultAddress })
+        })
+        form.teamAddressClicked("sip:dan@127.0.0.1", "Dan")
+        form.teamAddressClicked("sip:erin@127.0.0.1", "Erin")
+        tryCompare(chosen, "length", 2, 5000)
+        chosen.sort(function (a, b) { return a.name < b.name ? -1 : 1 })
+        compare(chosen[0].name, "Dan")
+        compare(chosen[0].address, "sip:dan@127.0.0.1")
+        compare(chosen[1].name, "Erin")
+        compare(chosen[1].address, "sip:erin@127.0.0.1")
+        verify(chosen[0].contact !== chosen[1].contact)
     }
 }

@@ -23,11 +23,17 @@ CreationFormLayout {
     startGroupButtonVisible: !SettingsCpp.disableMeetingsFeature
     topLayoutVisible: displayCurrentCalls && callList.count > 0
 
+    // A team member becomes a temporary contact, handed on once it carries the member's address (which the SIP-core
+    // thread checks first), so that whoever calls it finds the address.
     onTeamAddressClicked: (address, name) => {
         var contact = teamContactFactory.createObject(mainItem)
         contact.core.givenName = name
+        var handOn = function () {
+            contact.core.addressChanged.disconnect(handOn)
+            mainItem.contactClicked(contact)
+        }
+        contact.core.addressChanged.connect(handOn)
         contact.core.appendAddress(address)
-        mainItem.contactClicked(contact)
     }
 
     topContent: [
