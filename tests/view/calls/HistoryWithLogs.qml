@@ -76,6 +76,22 @@ TestCase {
                         + findChild(details.currentItem, "durationText").text)
         }
         compare(labels, ["Outgoing call 1min 5s", "Missed call 0s"])
+        // The search lists what contains the typed text in any case; a text that matches nothing says so.
+        var panel = findChild(page, "listStackView").currentItem
+        var field = findChild(panel.searchBar, "searchTextField")
+        field.text = "BOB"
+        tryCompare(list, "count", 4, 5000)
+        field.text = "zzz"
+        tryCompare(list, "count", 0, 5000)
+        var emptyText = findChild(panel, "emptyListText")
+        tryCompare(emptyText, "visible", true)
+        compare(emptyText.text, "No result found…")
+        compare(page.showDefaultItem, false)
+        compare(panel.searchBar.visible, true)
+        field.text = ""
+        tryCompare(list, "count", 5, 5000)
+        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+        details = detailsPanel(page).detailListView
         details.currentIndex = -1
         snap(page, "calls-history-details")
         page.goToNewCall()
