@@ -48,8 +48,35 @@ class TestSettings : public QObject {
     Q_PROPERTY(bool hideSettings MEMBER mHideSettings NOTIFY hideSettingsChanged)
     Q_PROPERTY(QString callForwardToAddress MEMBER mCallForwardToAddress NOTIFY callForwardToAddressChanged)
     Q_PROPERTY(bool disableCallForward MEMBER mDisableCallForward NOTIFY disableCallForwardChanged)
+    // Devices and volumes, as the settings report them; the requests are signals the tests watch.
+    Q_PROPERTY(QVariantList playbackDevices MEMBER mPlaybackDevices NOTIFY devicesChanged)
+    Q_PROPERTY(QVariantList captureDevices MEMBER mCaptureDevices NOTIFY devicesChanged)
+    Q_PROPERTY(QVariantList ringerDevices MEMBER mRingerDevices NOTIFY devicesChanged)
+    Q_PROPERTY(QStringList videoDevices MEMBER mVideoDevices NOTIFY devicesChanged)
+    Q_PROPERTY(QVariantMap playbackDevice MEMBER mPlaybackDevice NOTIFY playbackDeviceChanged)
+    Q_PROPERTY(QVariantMap captureDevice MEMBER mCaptureDevice NOTIFY captureDeviceChanged)
+    Q_PROPERTY(QVariantMap ringerDevice MEMBER mRingerDevice NOTIFY ringerDeviceChanged)
+    Q_PROPERTY(QString videoDevice MEMBER mVideoDevice NOTIFY videoDeviceChanged)
+    Q_PROPERTY(float playbackGain MEMBER mPlaybackGain NOTIFY playbackGainChanged)
+    Q_PROPERTY(float captureGain MEMBER mCaptureGain NOTIFY captureGainChanged)
+    // How often the device panel took and released the capture graph and asked for the microphone level.
+    Q_PROPERTY(int accessCalls MEMBER mAccessCalls NOTIFY callsCounted)
+    Q_PROPERTY(int closeCalls MEMBER mCloseCalls NOTIFY callsCounted)
+    Q_PROPERTY(int micPolls MEMBER mMicPolls NOTIFY callsCounted)
 public:
     using QObject::QObject;
+    Q_INVOKABLE void accessCallSettings() {
+        ++mAccessCalls;
+        Q_EMIT callsCounted();
+    }
+    Q_INVOKABLE void closeCallSettings() {
+        ++mCloseCalls;
+        Q_EMIT callsCounted();
+    }
+    Q_INVOKABLE void updateMicVolume() {
+        ++mMicPolls;
+        Q_EMIT callsCounted();
+    }
 Q_SIGNALS:
     void themeMainColorChanged();
     void hideSipAddressesChanged();
@@ -59,6 +86,20 @@ Q_SIGNALS:
     void hideSettingsChanged();
     void callForwardToAddressChanged();
     void disableCallForwardChanged();
+    void devicesChanged();
+    void playbackDeviceChanged();
+    void captureDeviceChanged();
+    void ringerDeviceChanged();
+    void videoDeviceChanged();
+    void playbackGainChanged();
+    void captureGainChanged();
+    void callsCounted();
+    void micVolumeChanged(float volume);
+    void lSetPlaybackDevice(QVariantMap device);
+    void lSetCaptureDevice(QVariantMap device);
+    void lSetVideoDevice(QString device);
+    void lSetPlaybackGain(float gain);
+    void lSetCaptureGain(float gain);
 
 private:
     QString mThemeMainColor = QStringLiteral("black");
@@ -69,6 +110,15 @@ private:
     bool mHideSettings = false;
     QString mCallForwardToAddress;
     bool mDisableCallForward = true;
+    QVariantList mPlaybackDevices, mCaptureDevices, mRingerDevices;
+    QStringList mVideoDevices;
+    QVariantMap mPlaybackDevice, mCaptureDevice, mRingerDevice;
+    QString mVideoDevice;
+    float mPlaybackGain = 0.5f;
+    float mCaptureGain = 0.5f;
+    int mAccessCalls = 0;
+    int mCloseCalls = 0;
+    int mMicPolls = 0;
 };
 
 // Stands in for the application object: records the screen ratio handed to it.
