@@ -55,9 +55,12 @@ Control.Control {
                 height: parent.radius
                 color: parent.color
             }
+            // Centred in the header; a host may make it taller than the header's least height.
             StackLayout {
                 id: headerStack
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 anchors.leftMargin: mainItem.leftPadding
                 anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
                 currentIndex: 0

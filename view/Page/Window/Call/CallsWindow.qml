@@ -931,8 +931,8 @@ AbstractWindow {
                     id: transferForm
                     objectName: "transferForm"
                     Layout.fillWidth: true
-                    // Half of the panel's visible height: the contact list scrolls inside it.
-                    Layout.preferredHeight: Math.max(Utils.getSizeWithScreenRatio(250), rightPanel.contentItemHeight / 2)
+                    // A third of the window: the contact list scrolls inside it, the keypad follows below.
+                    Layout.preferredHeight: Math.max(Utils.getSizeWithScreenRatio(250), mainWindow.height / 3)
                     startGroupButtonVisible: false
                     displayCurrentCalls: true
                     searchBarColor: DefaultStyle.grey_0
