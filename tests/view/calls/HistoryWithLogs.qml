@@ -76,6 +76,25 @@ TestCase {
                         + findChild(details.currentItem, "durationText").text)
         }
         compare(labels, ["Outgoing call 1min 5s", "Missed call 0s"])
+        // Keys: Down and Up move the selection with the keyboard frame, Up on the first row goes to the search bar,
+        // Right and Left go to a row's call-back button and back.
+        list.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        compare(list.currentIndex, 1)
+        verify(list.lastFocusByNavigationKeyboard)
+        compare(page.selectedRowHistoryGui.core.status, TalvioEnums.CallStatus.Missed)
+        keyClick(Qt.Key_Right)
+        verify(findChild(list.currentItem, "callButton").activeFocus)
+        keyClick(Qt.Key_Left)
+        verify(!findChild(list.currentItem, "callButton").activeFocus)
+        keyClick(Qt.Key_Up)
+        compare(list.currentIndex, 0)
+        keyClick(Qt.Key_Up)
+        compare(list.currentIndex, 0)
+        verify(!list.lastFocusByNavigationKeyboard)
+        verify(findChild(page, "listStackView").currentItem.searchBar.activeFocus)
+        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+
         // The search lists what contains the typed text in any case; a text that matches nothing says so.
         var panel = findChild(page, "listStackView").currentItem
         var field = findChild(panel.searchBar, "searchTextField")
