@@ -48,6 +48,13 @@ ListView {
                           : { "icon": AppIcons.arrowDownLeft, "color": DefaultStyle.success_500_main, "rotation": 0 }
     }
 
+    // How an entry's call is named: missed, else by its direction (refused calls too).
+    function statusLabel(status, isOutgoing) {
+        //: "Missed call" / "Outgoing call" / "Incoming call"
+        return status === TalvioEnums.CallStatus.Missed ? qsTr("notification_missed_call_title")
+             : isOutgoing ? qsTr("call_outgoing") : qsTr("call_audio_incoming")
+    }
+
     // Calls the entry back; a meeting opens its waiting room in the in-call window instead.
     function callBack(entry) {
         if (!entry)
@@ -274,9 +281,7 @@ ListView {
             acceptedButtons: Qt.LeftButton
             //: "%1 - %2 - %3 - right arrow for call-back button"
             Accessible.name: qsTr("call_history_entry_accessible_name")
-                .arg(historyRow.entry && historyRow.entry.status === TalvioEnums.CallStatus.Missed
-                     ? qsTr("notification_missed_call_title")
-                     : historyRow.entry && historyRow.entry.isOutgoing ? qsTr("call_outgoing") : qsTr("call_audio_incoming"))
+                .arg(historyRow.entry ? mainItem.statusLabel(historyRow.entry.status, historyRow.entry.isOutgoing) : "")
                 .arg(historyAvatar.displayNameVal).arg(historyRow.dateText)
             onContainsMouseChanged: {
                 if (containsMouse)

@@ -830,8 +830,9 @@ FocusScope {
         id: callRow
         required property var modelData
         readonly property var entry: modelData && modelData.core ? modelData.core : null
-        readonly property var visual: entry ? detailVisual.statusVisual(entry.status, entry.isOutgoing)
-                                            : detailVisual.statusVisual(-1, false)
+        readonly property var list: ListView.view
+        readonly property var visual: list && entry ? list.statusVisual(entry.status, entry.isOutgoing)
+                                                    : { "icon": "", "color": "transparent", "rotation": 0 }
         width: ListView.view ? ListView.view.width : 0
         height: Utils.getSizeWithScreenRatio(56)
         RowLayout {
@@ -852,7 +853,8 @@ FocusScope {
                     }
                     Text {
                         objectName: "statusLabel"
-                        text: callRow.visual.label
+                        text: callRow.list && callRow.entry ? callRow.list.statusLabel(callRow.entry.status, callRow.entry.isOutgoing)
+                                                            : ""
                         font.pixelSize: Typography.p1.pixelSize
                         font.weight: Typography.p1.weight
                     }
@@ -877,27 +879,6 @@ FocusScope {
             }
         }
     }
-    // The arrow and label of a call of the details list.
-    QtObject {
-        id: detailVisual
-        function statusVisual(status, isOutgoing) {
-            var refused = status === TalvioEnums.CallStatus.Declined || status === TalvioEnums.CallStatus.DeclinedElsewhere
-                    || status === TalvioEnums.CallStatus.Aborted || status === TalvioEnums.CallStatus.EarlyAborted
-            //: "Outgoing call" / "Incoming call" / "Missed call"
-            var label = status === TalvioEnums.CallStatus.Missed ? qsTr("notification_missed_call_title")
-                      : isOutgoing ? qsTr("call_outgoing") : qsTr("call_audio_incoming")
-            if (refused)
-                return { "icon": AppIcons.arrowElbow, "color": DefaultStyle.danger_500_main, "rotation": isOutgoing ? 180 : 0,
-                         "label": label }
-            if (status === TalvioEnums.CallStatus.Missed)
-                return { "icon": isOutgoing ? AppIcons.arrowUpRight : AppIcons.arrowDownLeft,
-                         "color": DefaultStyle.danger_500_main, "rotation": 0, "label": label }
-            return { "icon": isOutgoing ? AppIcons.arrowUpRight : AppIcons.arrowDownLeft,
-                     "color": isOutgoing ? DefaultStyle.info_500_main : DefaultStyle.success_500_main, "rotation": 0,
-                     "label": label }
-        }
-    }
-
     // The conversation of a meeting entry, over its details.
     Component {
         id: historyChatComp
