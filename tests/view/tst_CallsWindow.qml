@@ -252,6 +252,33 @@ TestCase {
         releaseWindow(window)
     }
 
+    Component {
+        id: meetingComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string subject: "Weekly review"
+                property string uri: ""
+            }
+        }
+    }
+    // A meeting set up in the window shows its waiting room with the meeting's subject; the room's settings toggle
+    // opens the device panel beside it and closing the panel turns the toggle off.
+    function test_waitingRoomShowsTheMeeting() {
+        var window = createWindow()
+        window.setupConference(meetingComponent.createObject(testCase))
+        var room = item(window, "waitingRoom")
+        tryCompare(findChild(room, "waitingRoomSubject"), "text", "Weekly review")
+        room.settingsButtonChecked = true
+        var panel = item(window, "rightPanel")
+        verify(panel.visible)
+        compare(panel.contentLoader.item.objectName, "settingsPanel")
+        compare(panel.contentLoader.item.forceUpdatingDeviceWithoutSaving, true)
+        panel.visible = false
+        compare(room.settingsButtonChecked, false)
+        window.cancelJoinConference()
+        releaseWindow(window)
+    }
+
     // The call list panel acts on each call; one call has nothing to merge.
     function test_callListPanel() {
         var window = createWindow()

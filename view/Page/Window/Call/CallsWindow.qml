@@ -836,7 +836,7 @@ AbstractWindow {
     Component {
         id: waitingRoom
         WaitingRoom {
-            id: waitingRoom
+            id: room
             objectName: "waitingRoom"
             // The audio and video settings beside the room while its settings toggle is on.
             onSettingsButtonCheckedChanged: {
@@ -850,7 +850,7 @@ AbstractWindow {
                 target: rightPanel
                 function onVisibleChanged() {
                     if (!rightPanel.visible)
-                        waitingRoom.settingsButtonChecked = false
+                        room.settingsButtonChecked = false
                 }
             }
             onJoinConfRequested: uri => mainWindow.joinConference(uri, {
@@ -862,7 +862,7 @@ AbstractWindow {
             Connections {
                 target: mainWindow
                 function onSetUpConferenceRequested(conferenceInfo) {
-                    parent.conferenceInfo = conferenceInfo
+                    room.conferenceInfo = conferenceInfo
                 }
             }
         }
