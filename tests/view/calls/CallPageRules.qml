@@ -47,6 +47,9 @@ TestCase {
         var page = createTemporaryObject(pageComponent, testCase)
         var stack = findChild(page, "listStackView")
         compare(stack.currentItem.objectName, "historyListItem")
+        // Focusing the page puts the focus on the new-call button.
+        page.forceActiveFocus(Qt.TabFocusReason)
+        verify(stack.currentItem.newCallButton.activeFocus)
         page.goToNewCall()
         compare(stack.currentItem.objectName, "newCallItem")
         compare(stack.depth, 2)
