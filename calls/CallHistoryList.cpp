@@ -131,21 +131,19 @@ QVariant CallHistoryList::data(const QModelIndex &index, int role) const {
 }
 
 void CallHistoryList::removeAllEntries() {
+    // The SIP core clears the account's whole history at once: the entries are not removed one by one, whose
+    // removals would come back for rows that are already gone.
     beginResetModel();
-    const auto entries = itemsAs<CallHistoryCore>();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (*it) (*it)->remove();
     mList.clear();
     endResetModel();
     emit lRemoveAllEntries();
 }
 
-void CallHistoryList::removeEntriesWithFilter(const QString &text) {
+void CallHistoryList::removeEntriesWithAddress(const QString &address, bool (*same)(const QString &, const QString &)) {
     const auto entries = itemsAs<CallHistoryCore>();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const auto &entry = *it;
-        if (entry && (entry->getDisplayName().contains(text) || entry->getRemoteAddress().contains(text)))
-            entry->remove();
+        if (entry && same(entry->getRemoteAddress(), address)) entry->remove();
     }
-    emit lRemoveEntriesForAddress(text);
+    emit lRemoveEntriesForAddress(address);
 }

@@ -24,8 +24,8 @@ public:
 
     // Removes every entry, then clears the default account's history in the SIP core.
     void removeAllEntries();
-    // Removes the entries whose name or address contains the text, then the SIP core's logs with that address.
-    void removeEntriesWithFilter(const QString &text);
+    // Removes the entries whose address is the given one as `same` tells, then the SIP core's logs with that address.
+    void removeEntriesWithAddress(const QString &address, bool (*same)(const QString &, const QString &));
     // The entry's row goes when the entry is removed.
     void trackRemoval(const QSharedPointer<CallHistoryCore> &entry);
 

@@ -36,7 +36,64 @@ void CallHistoryProxy::reload() { emit mHistoryList->lUpdate(true); }
 
 void CallHistoryProxy::removeAllEntries() { mHistoryList->removeAllEntries(); }
 
-void CallHistoryProxy::removeEntriesWithFilter(const QString &filter) { mHistoryList->removeEntriesWithFilter(filter); }
+void CallHistoryProxy::removeEntriesWithFilter(const QString &address) {
+    if (address.trimmed().isEmpty()) return;
+    mHistoryList->removeEntriesWithAddress(address, &CallHistoryProxy::sameAddress);
+}
+
+QString CallHistoryProxy::getRemoteAddressFilter() const { return mRemoteAddressFilter; }
+
+void CallHistoryProxy::setRemoteAddressFilter(const QString &address) {
+    if (mRemoteAddressFilter == address) return;
+    mRemoteAddressFilter = address;
+    if (mSortFilterList) mSortFilterList->setRemoteAddress(address);
+    emit remoteAddressFilterChanged();
+}
+
+namespace {
+struct SipParty {
+    QString user;
+    QString host;
+    int port = 0;
+};
+
+// User, host and port of a SIP address, the port being the scheme's default when the address names none.
+SipParty partyOf(QString address) {
+    address = address.trimmed();
+    const auto open = address.indexOf(QLatin1Char('<'));
+    if (open >= 0) {
+        const auto close = address.indexOf(QLatin1Char('>'), open + 1);
+        address = address.mid(open + 1, close < 0 ? -1 : close - open - 1);
+    }
+    bool secure = false;
+    const auto colon = address.indexOf(QLatin1Char(':'));
+    const auto scheme = colon >= 0 ? address.left(colon).toLower() : QString();
+    if (scheme == QStringLiteral("sip") || scheme == QStringLiteral("sips")) {
+        secure = scheme == QStringLiteral("sips");
+        address = address.mid(colon + 1);
+    }
+    const auto end = address.indexOf(QRegularExpression(QStringLiteral("[;?]")));
+    if (end >= 0) address.truncate(end);
+    SipParty party;
+    const auto at = address.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) party.user = address.left(at);
+    QString hostPort = address.mid(at + 1);
+    const auto portColon = hostPort.lastIndexOf(QLatin1Char(':'));
+    if (portColon >= 0 && portColon > hostPort.lastIndexOf(QLatin1Char(']'))) {
+        party.port = hostPort.mid(portColon + 1).toInt();
+        hostPort.truncate(portColon);
+    }
+    party.host = hostPort.toLower();
+    if (party.port == 0) party.port = secure ? 5061 : 5060;
+    return party;
+}
+} // namespace
+
+bool CallHistoryProxy::sameAddress(const QString &a, const QString &b) {
+    const auto left = partyOf(a);
+    const auto right = partyOf(b);
+    return !left.host.isEmpty() && left.user == right.user && left.host == right.host && left.port == right.port;
+}
 
 QSharedPointer<CallHistoryList> CallHistoryProxy::getList() const { return mHistoryList; }
 
@@ -51,11 +108,19 @@ QSharedPointer<CallHistoryCore> CallHistoryProxy::SortFilterList::entryAt(int so
     return list->getAt(sourceRow).objectCast<CallHistoryCore>();
 }
 
+void CallHistoryProxy::SortFilterList::setRemoteAddress(const QString &address) {
+    mRemoteAddress = address;
+    invalidateFilter();
+}
+
 bool CallHistoryProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
     const QString text = getFilterText();
-    if (text.isEmpty() || text == QStringLiteral("*")) return true;
+    const bool anyText = text.isEmpty() || text == QStringLiteral("*");
+    if (anyText && mRemoteAddress.isEmpty()) return true;
     auto entry = entryAt(sourceRow);
     if (!entry) return false;
+    if (!mRemoteAddress.isEmpty() && !sameAddress(entry->getRemoteAddress(), mRemoteAddress)) return false;
+    if (anyText) return true;
     const QRegularExpression search(QRegularExpression::escape(text),
                                     QRegularExpression::CaseInsensitiveOption |
                                             QRegularExpression::UseUnicodePropertiesOption);

@@ -13,6 +13,9 @@ class CallHistoryList;
 // Paged view of the application's call history.
 class CallHistoryProxy : public LimitProxy, public AbstractObject {
     Q_OBJECT
+    // When not empty, only the entries with this very address (same user, host and port) are listed.
+    Q_PROPERTY(QString remoteAddressFilter READ getRemoteAddressFilter WRITE setRemoteAddressFilter NOTIFY
+                       remoteAddressFilterChanged)
 
 public:
     // Sorting and filtering layer between the list and the paging proxy.
@@ -20,31 +23,44 @@ public:
     public:
         SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
         ~SortFilterList() override;
-        // Entries whose name or address contains the filter text literally, in any case.
+        // Entries whose name or address contains the filter text literally, in any case, and that have the
+        // address filter's address when one is set.
         bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
         // By start date, then by call id.
         bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
+        void setRemoteAddress(const QString &address);
+
     private:
         QSharedPointer<CallHistoryCore> entryAt(int sourceRow) const;
+        QString mRemoteAddress;
     };
+
+    // Whether two SIP addresses name the same party: same user (exactly), host (in any case) and port (the scheme's
+    // default when none is given); the display name, parameters and headers are left out.
+    static bool sameAddress(const QString &a, const QString &b);
 
     explicit CallHistoryProxy(QObject *parent = nullptr);
     ~CallHistoryProxy() override;
 
     Q_INVOKABLE void removeAllEntries();
-    Q_INVOKABLE void removeEntriesWithFilter(const QString &filter);
+    // Removes every entry with this very address (as sameAddress tells), here and in the SIP core.
+    Q_INVOKABLE void removeEntriesWithFilter(const QString &address);
     Q_INVOKABLE void reload();
 
     QSharedPointer<CallHistoryList> getList() const;
+    QString getRemoteAddressFilter() const;
+    void setRemoteAddressFilter(const QString &address);
 
 signals:
     void listAboutToBeReset();
+    void remoteAddressFilterChanged();
 
 private:
     QSharedPointer<CallHistoryList> mHistoryList;
     // Child of the shared list; removed with this proxy so that the list does not collect them.
     QPointer<SortFilterList> mSortFilterList;
+    QString mRemoteAddressFilter;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -97,6 +97,8 @@ public:
     Q_INVOKABLE static void closeCallsWindow();
     // Group call (GUI thread): the conference is made on the SIP-core thread; a failure shows a popup.
     static void createGroupCall(QString subject, const std::list<QString> &participantAddresses);
+    // The same from the interface, which holds the chosen addresses in a list of strings.
+    Q_INVOKABLE static void createGroupCall(const QString &subject, const QVariantList &participantAddresses);
     // The tone of the first character of the text, played on this device (SIP-core thread); nothing for "".
     Q_INVOKABLE static void playDtmf(const QString &dtmf);
 

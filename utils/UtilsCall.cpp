@@ -109,6 +109,13 @@ void Utils::createGroupCall(QString subject, const std::list<QString> &participa
     });
 }
 
+void Utils::createGroupCall(const QString &subject, const QVariantList &participantAddresses) {
+    std::list<QString> addresses;
+    for (const auto &address : participantAddresses)
+        addresses.push_back(address.toString());
+    createGroupCall(subject, addresses);
+}
+
 void Utils::playDtmf(const QString &dtmf) {
     if (dtmf.isEmpty()) return;
     const char key = dtmf.at(0).toLatin1();

@@ -16,6 +16,45 @@ class TstCallHistoryProxy : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The details of an entry list, and its deletion removes, the calls with the same party only: a longer address
+    // that begins with it, or another user in another case, is someone else.
+    void sameAddress_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("identical") << "sip:bob@127.0.0.1"
+                                   << "sip:bob@127.0.0.1" << true;
+        QTest::newRow("longer user") << "sip:bob@127.0.0.1"
+                                     << "sip:bobby@127.0.0.1" << false;
+        QTest::newRow("longer host") << "sip:bob@host.org"
+                                     << "sip:bob@host.org.evil" << false;
+        QTest::newRow("user case") << "sip:bob@127.0.0.1"
+                                   << "sip:BOB@127.0.0.1" << false;
+        QTest::newRow("host case") << "sip:bob@Example.ORG"
+                                   << "sip:bob@example.org" << true;
+        QTest::newRow("default port") << "sip:bob@127.0.0.1"
+                                      << "sip:bob@127.0.0.1:5060" << true;
+        QTest::newRow("other port") << "sip:bob@127.0.0.1:5070"
+                                    << "sip:bob@127.0.0.1" << false;
+        QTest::newRow("secure default port") << "sips:bob@host.org"
+                                             << "sips:bob@host.org:5061" << true;
+        QTest::newRow("display name and params") << "\"Bob\" <sip:bob@host.org;transport=tcp>"
+                                                 << "sip:bob@host.org" << true;
+        QTest::newRow("ipv6") << "sip:bob@[::1]:5070"
+                              << "sip:bob@[::1]:5070" << true;
+        QTest::newRow("ipv6 other port") << "sip:bob@[::1]"
+                                         << "sip:bob@[::1]:5070" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+    }
+    void sameAddress() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(CallHistoryProxy::sameAddress(a, b), same);
+        QCOMPARE(CallHistoryProxy::sameAddress(b, a), same);
+    }
+
     void callHistoryListRegisteredWithApp() {
         App *app = App::getInstance();
         QVERIFY(app);

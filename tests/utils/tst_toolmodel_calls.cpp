@@ -326,7 +326,7 @@ private Q_SLOTS:
         // From the user interface the failure ends in an error popup (no window here: its warning).
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("no window to show the popup \"information_popup_error_title\""));
-        Utils::createGroupCall("team", {aor("bob")});
+        Utils::createGroupCall("team", std::list<QString>{aor("bob")});
         onSip([]() {});
         QTest::qWait(100);
     }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountGui.hpp"
 #include "accounts/AccountProxy.hpp"
 #include "app/Constants.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
 #include "calls/CallGui.hpp"
+#include "calls/CallHistoryGui.hpp"
+#include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
 #include "chat/ChatGui.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
@@ -63,6 +67,23 @@ class TestSettings : public QObject {
                        assistantThirdPartySipAccountDomainChanged)
     Q_PROPERTY(QString assistantThirdPartySipAccountTransport MEMBER mAssistantThirdPartySipAccountTransport NOTIFY
                        assistantThirdPartySipAccountTransportChanged)
+    Q_PROPERTY(QString callForwardToAddress MEMBER mCallForwardToAddress NOTIFY callForwardToAddressChanged)
+    Q_PROPERTY(bool disableCallForward MEMBER mDisableCallForward NOTIFY disableCallForwardChanged)
+    // Devices and volumes, as the settings report them; the requests are signals the tests watch.
+    Q_PROPERTY(QVariantList playbackDevices MEMBER mPlaybackDevices NOTIFY devicesChanged)
+    Q_PROPERTY(QVariantList captureDevices MEMBER mCaptureDevices NOTIFY devicesChanged)
+    Q_PROPERTY(QVariantList ringerDevices MEMBER mRingerDevices NOTIFY devicesChanged)
+    Q_PROPERTY(QStringList videoDevices MEMBER mVideoDevices NOTIFY devicesChanged)
+    Q_PROPERTY(QVariantMap playbackDevice MEMBER mPlaybackDevice NOTIFY playbackDeviceChanged)
+    Q_PROPERTY(QVariantMap captureDevice MEMBER mCaptureDevice NOTIFY captureDeviceChanged)
+    Q_PROPERTY(QVariantMap ringerDevice MEMBER mRingerDevice NOTIFY ringerDeviceChanged)
+    Q_PROPERTY(QString videoDevice MEMBER mVideoDevice NOTIFY videoDeviceChanged)
+    Q_PROPERTY(float playbackGain MEMBER mPlaybackGain NOTIFY playbackGainChanged)
+    Q_PROPERTY(float captureGain MEMBER mCaptureGain NOTIFY captureGainChanged)
+    // How often the device panel took and released the capture graph and asked for the microphone level.
+    Q_PROPERTY(int accessCalls MEMBER mAccessCalls NOTIFY callsCounted)
+    Q_PROPERTY(int closeCalls MEMBER mCloseCalls NOTIFY callsCounted)
+    Q_PROPERTY(int micPolls MEMBER mMicPolls NOTIFY callsCounted)
 public:
     using QObject::QObject;
     Q_INVOKABLE int getLastActiveTabIndex() const { return mLastActiveTabIndex; }
@@ -81,6 +102,18 @@ public:
         mIsSaved = true;
         Q_EMIT isSavedChanged();
     }
+    Q_INVOKABLE void accessCallSettings() {
+        ++mAccessCalls;
+        Q_EMIT callsCounted();
+    }
+    Q_INVOKABLE void closeCallSettings() {
+        ++mCloseCalls;
+        Q_EMIT callsCounted();
+    }
+    Q_INVOKABLE void updateMicVolume() {
+        ++mMicPolls;
+        Q_EMIT callsCounted();
+    }
 Q_SIGNALS:
     void isSavedChanged();
     void shortcutsChanged();
@@ -96,6 +129,22 @@ Q_SIGNALS:
     void assistantHideCreateAccountChanged();
     void assistantThirdPartySipAccountDomainChanged();
     void assistantThirdPartySipAccountTransportChanged();
+    void callForwardToAddressChanged();
+    void disableCallForwardChanged();
+    void devicesChanged();
+    void playbackDeviceChanged();
+    void captureDeviceChanged();
+    void ringerDeviceChanged();
+    void videoDeviceChanged();
+    void playbackGainChanged();
+    void captureGainChanged();
+    void callsCounted();
+    void micVolumeChanged(float volume);
+    void lSetPlaybackDevice(QVariantMap device);
+    void lSetCaptureDevice(QVariantMap device);
+    void lSetVideoDevice(QString device);
+    void lSetPlaybackGain(float gain);
+    void lSetCaptureGain(float gain);
 
 private:
     QString mThemeMainColor = QStringLiteral("black");
@@ -116,6 +165,17 @@ private:
     bool mAssistantHideCreateAccount = false;
     QString mAssistantThirdPartySipAccountDomain;
     QString mAssistantThirdPartySipAccountTransport = QStringLiteral("TLS");
+    QString mCallForwardToAddress;
+    bool mDisableCallForward = true;
+    QVariantList mPlaybackDevices, mCaptureDevices, mRingerDevices;
+    QStringList mVideoDevices;
+    QVariantMap mPlaybackDevice, mCaptureDevice, mRingerDevice;
+    QString mVideoDevice;
+    float mPlaybackGain = 0.5f;
+    float mCaptureGain = 0.5f;
+    int mAccessCalls = 0;
+    int mCloseCalls = 0;
+    int mMicPolls = 0;
 };
 
 // Stands in for the sign-in service: records the sign-ins asked for; the tests set the state and the error text.
@@ -252,6 +312,8 @@ inline void registerTypes() {
     qmlRegisterUncreatableType<FriendCore>("Talvio", 1, 0, "FriendCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<MagicSearchList>("Talvio", 1, 0, "MagicSearchList");
     qmlRegisterType<MagicSearchProxy>("Talvio", 1, 0, "MagicSearchProxy");
+    qmlRegisterType<CallHistoryProxy>("Talvio", 1, 0, "CallHistoryProxy");
+    qmlRegisterUncreatableType<CallHistoryGui>("Talvio", 1, 0, "CallHistoryGui", QStringLiteral("Uncreatable"));
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
@@ -282,6 +344,12 @@ inline void registerLoginStandIn() {
     qmlRegisterSingletonType<TestLoginPage>(
             "Talvio", 1, 0, "LoginPageCpp",
             [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestLoginPage(engine); });
+}
+
+// For the documents that run over a SIP core: the account types its account list gives them.
+inline void registerAccountTypes() {
+    qmlRegisterType<AccountGui>("Talvio", 1, 0, "AccountGui");
+    qmlRegisterUncreatableType<AccountCore>("Talvio", 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
 }
 
 inline void prepareEngine(QQmlEngine *engine) {

@@ -48,3 +48,13 @@ brevane_add_test(tst_qml_signin
   TIMEOUT 120)
 target_compile_definitions(tst_qml_signin PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SIGNIN_FILE="${TEST_DIR}/assistant/SignIn.qml")
+# The calls tab over a SIP core whose default account has call logs: listing and deleting the history.
+brevane_add_test(tst_qml_calls
+  SOURCES ${TEST_DIR}/calls/tst_qml_calls.cpp ${TEST_DIR}/ViewTestSupport.hpp
+          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
+  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data
+       talvio SQLite::SQLite3
+  TIMEOUT 120)
+target_compile_definitions(tst_qml_calls PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                 BREVANE_QML_CALLS_FILE="${TEST_DIR}/calls/CallsViews.qml")

@@ -217,6 +217,68 @@ TestCase {
         releaseWindow(window)
     }
 
+    Component {
+        id: contactComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string fullName: "Carla Alvarez"
+                property string defaultAddress: "sip:carla@127.0.0.1"
+                property var allAddresses: [{ "address": "sip:carla@127.0.0.1" }]
+            }
+        }
+    }
+    // The transfer panel picks its target with the new-call form: no group call, no other calls listed while there
+    // are none; a contact is asked about first, then the call is transferred to its address.
+    function test_transferToContact() {
+        var window = createWindow()
+        var shown = callComponent.createObject(testCase)
+        shown.core.state = TalvioEnums.CallState.StreamsRunning
+        window.call = shown
+        mouseClick(item(window, "transferTile"))
+        var form = item(window, "transferForm")
+        verify(!findChild(form, "groupCreationButton").visible)
+        compare(form.displayCurrentCalls, true)
+        compare(form.topLayoutVisible, false)
+        form.contactClicked(contactComponent.createObject(testCase))
+        var dialog = null
+        tryVerify(function () {
+            dialog = findChild(window, "confirmationPopup")
+            return dialog !== null && dialog.visible
+        }, 5000)
+        compare(dialog.text, "You are going to transfer Alice to Carla Alvarez.")
+        dialog.firstButton.clicked()
+        tryVerify(function () { return findChild(window, "confirmationPopup") === null })
+        compare(shown.requests, ["lTransferCall:sip:carla@127.0.0.1"])
+        releaseWindow(window)
+    }
+
+    Component {
+        id: meetingComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string subject: "Weekly review"
+                property string uri: ""
+            }
+        }
+    }
+    // A meeting set up in the window shows its waiting room with the meeting's subject; the room's settings toggle
+    // opens the device panel beside it and closing the panel turns the toggle off.
+    function test_waitingRoomShowsTheMeeting() {
+        var window = createWindow()
+        window.setupConference(meetingComponent.createObject(testCase))
+        var room = item(window, "waitingRoom")
+        tryCompare(findChild(room, "waitingRoomSubject"), "text", "Weekly review")
+        room.settingsButtonChecked = true
+        var panel = item(window, "rightPanel")
+        verify(panel.visible)
+        compare(panel.contentLoader.item.objectName, "settingsPanel")
+        compare(panel.contentLoader.item.forceUpdatingDeviceWithoutSaving, true)
+        panel.visible = false
+        compare(room.settingsButtonChecked, false)
+        window.cancelJoinConference()
+        releaseWindow(window)
+    }
+
     // The call list panel acts on each call; one call has nothing to merge.
     function test_callListPanel() {
         var window = createWindow()

@@ -146,11 +146,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
         QTRY_VERIFY(!answer->isVisible());
 
-        // The call list panel shows the list's one call by its name; nothing to merge.
+        // The call list panel shows the list's one call by its name and state; nothing to merge.
         click(window, item(window, "callsTile"));
         auto pauseRow = item(window, "callListPauseButton");
         QVERIFY(pauseRow);
-        QVERIFY(texts(pauseRow->parentItem()).contains(QStringLiteral("Ongoing Bob Peer")));
+        QVERIFY(texts(pauseRow->parentItem()).contains(QStringLiteral("Bob Peer")));
+        QVERIFY(texts(pauseRow->parentItem()).contains(QStringLiteral("Ongoing Call")));
         QVERIFY(!item(window, "mergeCallsButton", 0));
         item(window, "rightPanel")->setVisible(false);
 

@@ -1,9 +1,6 @@
 // The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core run by
 // CoreModel on its own thread with a few contacts in its local address book, and the documents loaded as in tst_qml.
 #include "../ViewTestSupport.hpp"
-#include "accounts/AccountCore.hpp"
-#include "accounts/AccountGui.hpp"
-#include "accounts/AccountProxy.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -25,9 +22,7 @@ class Setup : public QObject {
 public Q_SLOTS:
     void applicationAvailable() {
         ViewTestSupport::registerTypes();
-        qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
-        qmlRegisterType<AccountGui>("Talvio", 1, 0, "AccountGui");
-        qmlRegisterUncreatableType<AccountCore>("Talvio", 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
+        ViewTestSupport::registerAccountTypes();
         if (!mDir.isValid() || !mSip.start(mDir)) qFatal("The SIP core did not start");
         QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
         mSip.run([this]() {

@@ -18,8 +18,9 @@ Control.Control {
     property string headerSubtitleText
     property string headerValidateButtonText
     property Item firstContentFocusableItem: null
+    property var lastContentFocusableItem
     property bool closeButtonVisible: true
-    readonly property real contentItemHeight: scrollView.height
+    readonly property int contentItemHeight: isNaN(scrollView.height) ? 0 : Math.trunc(scrollView.height)
     default property alias contentData: contentArea.data
 
     signal returnRequested
@@ -54,9 +55,12 @@ Control.Control {
                 height: parent.radius
                 color: parent.color
             }
+            // Centred in the header; a host may make it taller than the header's least height.
             StackLayout {
                 id: headerStack
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 anchors.leftMargin: mainItem.leftPadding
                 anchors.rightMargin: Utils.getSizeWithScreenRatio(10)
                 currentIndex: 0
@@ -89,9 +93,12 @@ Control.Control {
                 }
                 RowLayout {
                     spacing: Utils.getSizeWithScreenRatio(10)
-                    RoundButton {
-                        style: ButtonStyle.noBackground
+                    Button {
+                        objectName: "returnButton"
+                        style: ButtonStyle.noBackgroundOrange
                         icon.source: AppIcons.leftArrow
+                        icon.width: Utils.getSizeWithScreenRatio(24)
+                        icon.height: Utils.getSizeWithScreenRatio(24)
                         onClicked: mainItem.returnRequested()
                     }
                     ColumnLayout {
@@ -108,7 +115,8 @@ Control.Control {
                             Layout.fillWidth: true
                             text: mainItem.headerSubtitleText
                             color: DefaultStyle.main2_500_main
-                            font.pixelSize: Typography.p1.pixelSize
+                            font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                            font.weight: Utils.getSizeWithScreenRatio(300)
                         }
                     }
                     SmallButton {
@@ -126,13 +134,22 @@ Control.Control {
             Layout.topMargin: Utils.getSizeWithScreenRatio(10)
             contentWidth: availableWidth
             Control.ScrollBar.horizontal.policy: Control.ScrollBar.AlwaysOff
+            // The content keeps clear of the bar while the bar shows.
+            Control.ScrollBar.vertical: ScrollBar {
+                id: scrollbar
+                objectName: "panelScrollBar"
+                anchors.top: scrollView.top
+                anchors.bottom: scrollView.bottom
+                anchors.right: scrollView.right
+                visible: contentArea.height > scrollView.height
+            }
             Item {
                 id: contentArea
                 width: scrollView.availableWidth
                 implicitHeight: contentLoader.height
                 Loader {
                     id: contentLoader
-                    width: parent.width
+                    width: parent.width - (scrollbar.visible ? scrollbar.width + Utils.getSizeWithScreenRatio(10) : 0)
                     asynchronous: false
                 }
             }

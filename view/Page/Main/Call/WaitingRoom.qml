@@ -1,73 +1,197 @@
 import QtQuick
 import QtQuick.Layouts
 import Talvio
+import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The meeting waiting room: the meeting's subject, the microphone choice, and
-// join / cancel, first before joining and then while the call is being set up.
-Item {
+// Between the decision to join a meeting and the meeting call: the camera preview
+// with camera and microphone toggles, the meeting's subject, Join and Cancel; then
+// a connecting page. The room keeps the choices and reports Join and Cancel.
+RowLayout {
     id: mainItem
 
-    property var conferenceInfo
-    property bool localVideoEnabled: true
+    property alias localVideoEnabled: preview.videoEnabled
     property bool microEnabled: true
-    property bool settingsButtonChecked: false
-    property bool joining: false
+    property alias settingsButtonChecked: settingsButton.checked
+    property var conferenceInfo: null
     readonly property string subject: conferenceInfo && conferenceInfo.core && conferenceInfo.core.subject
                                       ? conferenceInfo.core.subject : ""
-    readonly property string uri: conferenceInfo && conferenceInfo.core && conferenceInfo.core.uri
-                                  ? conferenceInfo.core.uri : ""
+    readonly property string uri: conferenceInfo && conferenceInfo.core && conferenceInfo.core.uri ? conferenceInfo.core.uri : ""
+    readonly property alias currentPage: stackLayout.currentIndex
 
     signal joinConfRequested(string uri)
     signal cancelJoiningRequested
     signal cancelAfterJoinRequested
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: Utils.getSizeWithScreenRatio(20)
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            text: mainItem.subject
-            color: "#f7f7f7"
-            font.pixelSize: Typography.h2.pixelSize
-            font.weight: Typography.h2.weight
-        }
-        CheckableButton {
-            objectName: "waitingRoomMicroButton"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
-            Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
-            visible: !mainItem.joining
-            iconUrl: AppIcons.microphone
-            checkedIconUrl: AppIcons.microphoneSlash
-            onCheckedChanged: mainItem.microEnabled = !mainItem.microEnabled
-        }
-        BigButton {
-            objectName: "waitingRoomJoinButton"
-            Layout.alignment: Qt.AlignHCenter
-            visible: !mainItem.joining
-            style: ButtonStyle.main
-            text: qsTr("meeting_waiting_room_join")
-            onClicked: {
-                mainItem.settingsButtonChecked = false
-                mainItem.joining = true
-                mainItem.joinConfRequested(mainItem.uri)
+    // The camera starts as the settings allow it: with video turned off it stays off.
+    Component.onCompleted: localVideoEnabled = SettingsCpp.videoEnabled !== false
+
+    function join() {
+        settingsButton.checked = false
+        // Without a meeting address there is nothing to join: the host says so and the room stays where it is.
+        if (mainItem.uri.length > 0)
+            stackLayout.currentIndex = 1
+        mainItem.joinConfRequested(mainItem.uri)
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignCenter
+        Layout.fillWidth: false
+        Layout.fillHeight: false
+        spacing: Utils.getSizeWithScreenRatio(100)
+
+        ColumnLayout {
+            spacing: Utils.getSizeWithScreenRatio(31)
+            Sticker {
+                id: preview
+                objectName: "waitingRoomPreview"
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(558)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(330)
+                previewEnabled: true
+                qmlName: "WP"
+                displayAll: false
+                displayPresence: false
+                mutedStatus: microButton.checked
+                account: typeof AppCpp !== "undefined" && AppCpp && AppCpp.currentAccount ? AppCpp.currentAccount : null
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: Utils.getSizeWithScreenRatio(16)
+                CheckableButton {
+                    id: videoButton
+                    objectName: "waitingRoomVideoButton"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+                    visible: SettingsCpp.videoEnabled !== false
+                    iconUrl: AppIcons.videoCamera
+                    checkedIconUrl: AppIcons.videoCameraSlash
+                    icon.width: Utils.getSizeWithScreenRatio(32)
+                    icon.height: Utils.getSizeWithScreenRatio(32)
+                    checked: !mainItem.localVideoEnabled
+                    onClicked: mainItem.localVideoEnabled = !mainItem.localVideoEnabled
+                }
+                CheckableButton {
+                    id: microButton
+                    objectName: "waitingRoomMicroButton"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+                    iconUrl: AppIcons.microphone
+                    checkedIconUrl: AppIcons.microphoneSlash
+                    icon.width: Utils.getSizeWithScreenRatio(32)
+                    icon.height: Utils.getSizeWithScreenRatio(32)
+                    onCheckedChanged: mainItem.microEnabled = !mainItem.microEnabled
+                }
+                CheckableButton {
+                    id: settingsButton
+                    objectName: "waitingRoomSettingsButton"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+                    visible: stackLayout.currentIndex === 0
+                    iconUrl: AppIcons.verticalDots
+                    checkedIconUrl: AppIcons.verticalDots
+                    icon.width: Utils.getSizeWithScreenRatio(24)
+                    icon.height: Utils.getSizeWithScreenRatio(24)
+                }
+                CheckableButton {
+                    id: speakerButton
+                    objectName: "waitingRoomSpeakerButton"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+                    visible: stackLayout.currentIndex === 1
+                    iconUrl: AppIcons.speaker
+                    checkedIconUrl: AppIcons.speakerSlash
+                    icon.width: Utils.getSizeWithScreenRatio(32)
+                    icon.height: Utils.getSizeWithScreenRatio(32)
+                }
             }
         }
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            visible: mainItem.joining
-            text: qsTr("meeting_waiting_room_joining_title")
-            color: "#c9ced4"
-            font.pixelSize: Typography.h3.pixelSize
-        }
-        BigButton {
-            objectName: "waitingRoomCancelButton"
-            Layout.alignment: Qt.AlignHCenter
-            style: ButtonStyle.secondary
-            text: qsTr("cancel")
-            onClicked: mainItem.joining ? mainItem.cancelAfterJoinRequested() : mainItem.cancelJoiningRequested()
+        StackLayout {
+            id: stackLayout
+            objectName: "waitingRoomStack"
+            currentIndex: 0
+            ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(93)
+                ColumnLayout {
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(54)
+                    spacing: 0
+                    Text {
+                        Layout.fillWidth: true
+                        //: "Join :"
+                        text: qsTr("meeting_waiting_room_title")
+                        color: DefaultStyle.grey_0
+                        font.pixelSize: Utils.getSizeWithScreenRatio(30)
+                        font.weight: Utils.getSizeWithScreenRatio(300)
+                    }
+                    Text {
+                        objectName: "waitingRoomSubject"
+                        Layout.fillWidth: true
+                        text: mainItem.subject
+                        color: DefaultStyle.grey_0
+                        font.pixelSize: Utils.getSizeWithScreenRatio(30)
+                        font.weight: Utils.getSizeWithScreenRatio(300)
+                    }
+                }
+                ColumnLayout {
+                    spacing: Utils.getSizeWithScreenRatio(5)
+                    BigButton {
+                        objectName: "waitingRoomJoinButton"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(292)
+                        style: ButtonStyle.main
+                        //: "Join"
+                        text: qsTr("meeting_waiting_room_join")
+                        onClicked: mainItem.join()
+                    }
+                    BigButton {
+                        objectName: "waitingRoomCancelButton"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(292)
+                        style: ButtonStyle.secondary
+                        //: "Cancel"
+                        text: qsTr("cancel")
+                        onClicked: mainItem.cancelJoiningRequested()
+                    }
+                }
+            }
+            ColumnLayout {
+                spacing: Utils.getSizeWithScreenRatio(37)
+                ColumnLayout {
+                    spacing: Utils.getSizeWithScreenRatio(13)
+                    Text {
+                        Layout.fillWidth: true
+                        //: "Connection to meeting"
+                        text: qsTr("meeting_waiting_room_joining_title")
+                        color: DefaultStyle.grey_0
+                        font.pixelSize: Utils.getSizeWithScreenRatio(30)
+                        font.weight: Utils.getSizeWithScreenRatio(300)
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        //: "You will be joining the meeting in a few moments..."
+                        text: qsTr("meeting_waiting_room_joining_subtitle")
+                        color: DefaultStyle.grey_0
+                        font.pixelSize: Typography.p1.pixelSize
+                        font.weight: Typography.p1.weight
+                    }
+                }
+                BusyIndicator {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(48)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
+                    indicatorColor: DefaultStyle.main1_500_main
+                }
+                BigButton {
+                    objectName: "waitingRoomCancelJoiningButton"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(292)
+                    Layout.alignment: Qt.AlignHCenter
+                    style: ButtonStyle.main
+                    //: "Cancel"
+                    text: qsTr("cancel")
+                    onClicked: {
+                        settingsButton.checked = false
+                        mainItem.cancelAfterJoinRequested()
+                    }
+                }
+            }
         }
     }
 }

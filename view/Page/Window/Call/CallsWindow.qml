@@ -232,6 +232,8 @@ AbstractWindow {
                 "callTransferPanel": qsTr("call_transfer_current_call_title").arg(callCore && callCore.remoteName ? callCore.remoteName : ""),
                 "dialerPanel": qsTr("call_action_show_dialer"),
                 "changeLayoutPanel": qsTr("call_action_change_layout"),
+                "encryptionPanel": qsTr("call_encryption_title"),
+                "statsPanel": qsTr("call_stats_title"),
                 "callListPanel": qsTr("call_action_go_to_calls_list"),
                 "chatPanel": "",
                 "settingsPanel": qsTr("call_action_go_to_settings"),
@@ -834,8 +836,23 @@ AbstractWindow {
     Component {
         id: waitingRoom
         WaitingRoom {
+            id: room
             objectName: "waitingRoom"
-            localVideoEnabled: true
+            // The audio and video settings beside the room while its settings toggle is on.
+            onSettingsButtonCheckedChanged: {
+                if (settingsButtonChecked)
+                    mainWindow.showPanel(settingsPanel, { "forceUpdatingDeviceWithoutSaving": true })
+                else if (rightPanel.visible && rightPanel.contentLoader.item
+                         && rightPanel.contentLoader.item.objectName === "settingsPanel")
+                    rightPanel.visible = false
+            }
+            Connections {
+                target: rightPanel
+                function onVisibleChanged() {
+                    if (!rightPanel.visible)
+                        room.settingsButtonChecked = false
+                }
+            }
             onJoinConfRequested: uri => mainWindow.joinConference(uri, {
                 "microEnabled": microEnabled,
                 "localVideoEnabled": localVideoEnabled
@@ -845,7 +862,7 @@ AbstractWindow {
             Connections {
                 target: mainWindow
                 function onSetUpConferenceRequested(conferenceInfo) {
-                    parent.conferenceInfo = conferenceInfo
+                    room.conferenceInfo = conferenceInfo
                 }
             }
         }
@@ -880,6 +897,20 @@ AbstractWindow {
                                                                mainWindow.requestOnCall(target, "lTransferCall", [text])
                                                        })
             }
+            // Blind transfer of the call shown to a contact, after confirmation; a contact with several addresses
+            // first gets the address chooser.
+            function transferToContact(contact) {
+                var target = mainWindow.activeCallForControl()
+                if (!target || !target.core || !contact || !contact.core)
+                    return
+                mainWindow.showConfirmationLambdaPopup(qsTr("call_transfer_confirm_dialog_tittle"),
+                                                       qsTr("call_transfer_confirm_dialog_message").arg(target.core.remoteName || "")
+                                                       .arg(contact.core.fullName || ""),
+                                                       "", function (confirmed) {
+                                                           if (confirmed && target.core)
+                                                               mainWindow.transferCallToContact(target, contact, transferForm)
+                                                       })
+            }
             // Attended transfer to another current call, after confirmation.
             function transferToCall(dest) {
                 var target = mainWindow.activeCallForControl()
@@ -896,30 +927,21 @@ AbstractWindow {
             }
             contentItem: ColumnLayout {
                 spacing: Utils.getSizeWithScreenRatio(12)
-                Repeater {
-                    model: mainWindow.callsModel
-                    delegate: RowLayout {
-                        id: otherCall
-                        required property var modelData
-                        readonly property var otherCore: modelData && modelData.core ? modelData.core : null
-                        readonly property int otherState: otherCore ? otherCore.state : TalvioEnums.CallState.Idle
-                        Layout.fillWidth: true
-                        visible: !!otherCore && otherCore !== mainWindow.callCore && (otherState === TalvioEnums.CallState.StreamsRunning
-                                                                       || otherState === TalvioEnums.CallState.Paused
-                                                                       || otherState === TalvioEnums.CallState.PausedByRemote)
-                        Text {
-                            Layout.fillWidth: true
-                            text: otherCall.otherCore ? otherCall.otherCore.remoteName : ""
-                            color: DefaultStyle.main2_900
-                            font.pixelSize: Typography.p1.pixelSize
-                            elide: Text.ElideRight
-                        }
-                        SmallButton {
-                            objectName: "transferToCallButton"
-                            style: ButtonStyle.main
-                            text: qsTr("Transfer")
-                            onClicked: transferPanel.transferToCall(otherCall.otherCore)
-                        }
+                NewCallForm {
+                    id: transferForm
+                    objectName: "transferForm"
+                    Layout.fillWidth: true
+                    // A third of the window: the contact list scrolls inside it, the keypad follows below.
+                    Layout.preferredHeight: Math.max(Utils.getSizeWithScreenRatio(250), mainWindow.height / 3)
+                    startGroupButtonVisible: false
+                    displayCurrentCalls: true
+                    searchBarColor: DefaultStyle.grey_0
+                    searchBarBorderColor: DefaultStyle.grey_200
+                    searchBarRightMaring: 0
+                    onContactClicked: contact => transferPanel.transferToContact(contact)
+                    onTransferCallToAnotherRequested: dest => {
+                        if (dest && dest.core)
+                            transferPanel.transferToCall(dest.core)
                     }
                 }
                 InCallKeypad {
@@ -1048,45 +1070,23 @@ AbstractWindow {
                 rightPanel.customHeaderButtons = [mergeButton]
             }
             Component.onDestruction: if (mergeButton) mergeButton.destroy()
-            Repeater {
-                model: mainWindow.callsModel.sourceModel ? mainWindow.callsModel : (mainWindow.call ? [mainWindow.call] : [])
-                delegate: RowLayout {
-                    id: callRow
-                    required property var modelData
-                    readonly property var rowCall: modelData
-                    readonly property var rowCore: modelData && modelData.core ? modelData.core : null
-                    readonly property string name: rowCore && rowCore.remoteName ? rowCore.remoteName : ""
-                    Layout.fillWidth: true
-                    Layout.margins: Utils.getSizeWithScreenRatio(16)
-                    spacing: Utils.getSizeWithScreenRatio(10)
-                    Avatar {
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-                        displayNameVal: callRow.name
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: callRow.rowCore && callRow.rowCore.paused ? qsTr("paused_call_or_meeting").arg(callRow.name)
-                                                                            : qsTr("ongoing_call_or_meeting").arg(callRow.name)
-                        color: DefaultStyle.main2_900
-                        font.pixelSize: Typography.p1.pixelSize
-                        elide: Text.ElideRight
-                    }
-                    RoundButton {
-                        objectName: "callListPauseButton"
-                        style: ButtonStyle.noBackground
-                        icon.source: callRow.rowCore && callRow.rowCore.paused ? AppIcons.play : AppIcons.phonePause
-                        onClicked: mainWindow.requestOnCall(callRow.rowCall, "lSetPaused", [!(callRow.rowCore && callRow.rowCore.paused)])
-                    }
-                    RoundButton {
-                        objectName: "callListEndButton"
-                        style: ButtonStyle.noBackgroundRed
-                        icon.source: AppIcons.endCall
-                        onClicked: {
-                            mainWindow.callTerminatedByUser = true
-                            mainWindow.endCall(callRow.rowCall)
-                        }
-                    }
+            RoundedPane {
+                Layout.fillWidth: true
+                Layout.topMargin: Utils.getSizeWithScreenRatio(15)
+                Layout.bottomMargin: Utils.getSizeWithScreenRatio(16)
+                Layout.leftMargin: Utils.getSizeWithScreenRatio(16)
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
+                leftPadding: Utils.getSizeWithScreenRatio(16)
+                rightPadding: Utils.getSizeWithScreenRatio(6)
+                topPadding: Utils.getSizeWithScreenRatio(15)
+                bottomPadding: Utils.getSizeWithScreenRatio(16)
+                visible: currentCallList.contentHeight > 0
+                contentItem: CallListView {
+                    id: currentCallList
+                    objectName: "currentCallList"
+                    hostWindow: mainWindow
+                    // Without the application's call list, the window's own call.
+                    calls: mainWindow.callsModel.sourceModel ? null : (mainWindow.call ? [mainWindow.call] : [])
                 }
             }
             Item {
@@ -1156,35 +1156,42 @@ AbstractWindow {
 
     Component {
         id: changeLayoutPanel
-        ColumnLayout {
+        ChangeLayoutForm {
             objectName: "changeLayoutPanel"
             width: rightPanel.contentLoader.width
-            Repeater {
-                model: [qsTr("conference_layout_grid"), qsTr("conference_layout_active_speaker"), qsTr("conference_layout_audio_only")]
-                delegate: RadioButton {
-                    required property string modelData
-                    required property int index
-                    Layout.fillWidth: true
-                    text: modelData
-                    checked: mainWindow.conferenceLayout === index
-                    onClicked: mainWindow.changeLayout(index)
-                }
-            }
+            call: mainWindow.call
+            Keys.onEscapePressed: rightPanel.visible = false
+            onChangeLayoutRequested: index => mainWindow.changeLayout(index)
+        }
+    }
+
+    Component {
+        id: statisticsPanel
+        CallStatistics {
+            width: rightPanel.contentLoader.width
+            call: mainWindow.call
+        }
+    }
+
+    Component {
+        id: encryptionPanel
+        EncryptionSettings {
+            objectName: "encryptionPanel"
+            width: rightPanel.contentLoader.width
+            call: mainWindow.call
+            onEncryptionValidationRequested: zrtpValidation.open()
         }
     }
 
     Component {
         id: settingsPanel
-        Item {
+        MultimediaSettings {
             objectName: "settingsPanel"
-            property bool forceUpdatingDeviceWithoutSaving: false
             width: rightPanel.contentLoader.width
-            implicitHeight: Utils.getSizeWithScreenRatio(80)
-            Text {
-                anchors.fill: parent
-                text: qsTr("Audio and video devices are chosen in the program's settings.")
-                color: DefaultStyle.main2_900
-                wrapMode: Text.WordWrap
+            call: mainWindow.call
+            Keys.onEscapePressed: event => {
+                rightPanel.visible = false
+                event.accepted = true
             }
         }
     }
@@ -1697,6 +1704,26 @@ AbstractWindow {
                                     moreOptionsButton.close()
                                     mainWindow.requestOnCall(mainWindow.call, "lSetSpeakerMuted",
                                                              [!(mainWindow.callCore && mainWindow.callCore.speakerMuted)])
+                                }
+                            }
+                            IconLabelButton {
+                                objectName: "statisticsMenuEntry"
+                                Layout.fillWidth: true
+                                icon.source: AppIcons.cellSignalFull
+                                text: qsTr("call_stats_title")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    mainWindow.showPanel(statisticsPanel)
+                                }
+                            }
+                            IconLabelButton {
+                                objectName: "encryptionMenuEntry"
+                                Layout.fillWidth: true
+                                icon.source: AppIcons.lockSimple
+                                text: qsTr("call_encryption_title")
+                                onClicked: {
+                                    moreOptionsButton.close()
+                                    mainWindow.showPanel(encryptionPanel)
                                 }
                             }
                             IconLabelButton {

@@ -1,0 +1,12 @@
+import QtQuick
+import Talvio
+
+// The documents run over a SIP core with call logs: the calls tab's rules and its history, on the main window's
+// background.
+Rectangle {
+    width: 1200
+    height: 800
+    color: DefaultStyle.grey_0
+    CallPageRules {}
+    HistoryWithLogs {}
+}

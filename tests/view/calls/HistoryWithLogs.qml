@@ -1,0 +1,155 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The calls tab over the call logs of the default account (sip:me@127.0.0.1): two calls with Bob, one with
+// sip:bobby@127.0.0.1, one with sip:BOB@127.0.0.1 and one with Carla, newest first.
+TestCase {
+    id: testCase
+    name: "HistoryWithLogs"
+    visible: true
+    width: 1200
+    height: 800
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: pageComponent
+        CallPage {
+            width: 1200
+            height: 800
+        }
+    }
+
+    function historyList(page) {
+        return findChild(page, "listStackView").currentItem.listView
+    }
+    function detailsPanel(page) {
+        return findChild(page, "rightPanelStackView").currentItem
+    }
+    function confirm(page, name) {
+        var dialog = findChild(page, name)
+        tryCompare(dialog, "opened", true)
+        dialog.firstButton.clicked()
+        tryCompare(dialog, "visible", false)
+    }
+    // Saves a picture of the page when the run asks for them.
+    function snap(page, name) {
+        if (snapshotDir.length === 0)
+            return
+        wait(300)
+        var image = grabImage(page)
+        image.save(snapshotDir + "/" + name + ".png")
+    }
+    // Presses the popup button until its popup shows: a press that lands while the last dialog leaves is lost.
+    function openPopup(button) {
+        tryVerify(function () {
+            if (!button.popup.visible)
+                mouseClick(button)
+            return button.popup.visible
+        }, 5000)
+    }
+    function count(list, address) {
+        return list.filter(function (a) { return a === address }).length
+    }
+
+    // Listing, the details of one correspondent, deleting that correspondent's history, then all of it.
+    function test_historyAndDeletion() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        var list = historyList(page)
+        tryCompare(list, "count", 5, 8000)
+        compare(page.showDefaultItem, false)
+        // The newest call is selected and detailed: Bob's two calls only, not bobby's nor BOB's.
+        tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
+        compare(page.selectedRowHistoryGui.core.remoteAddress, "sip:bob@127.0.0.1")
+        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+        var details = detailsPanel(page).detailListView
+        tryCompare(details, "count", 2, 8000)
+        // The rows tell the outcome and the duration.
+        var labels = []
+        for (var i = 0; i < details.count; ++i) {
+            details.currentIndex = i
+            labels.push(findChild(details.currentItem, "statusLabel").text + " "
+                        + findChild(details.currentItem, "durationText").text)
+        }
+        compare(labels, ["Outgoing call 1min 5s", "Missed call 0s"])
+        // Keys: Down and Up move the selection with the keyboard frame, Up on the first row goes to the search bar,
+        // Right and Left go to a row's call-back button and back.
+        list.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        compare(list.currentIndex, 1)
+        verify(list.lastFocusByNavigationKeyboard)
+        compare(page.selectedRowHistoryGui.core.status, TalvioEnums.CallStatus.Missed)
+        keyClick(Qt.Key_Right)
+        verify(findChild(list.currentItem, "callButton").activeFocus)
+        keyClick(Qt.Key_Left)
+        verify(!findChild(list.currentItem, "callButton").activeFocus)
+        keyClick(Qt.Key_Up)
+        compare(list.currentIndex, 0)
+        keyClick(Qt.Key_Up)
+        compare(list.currentIndex, 0)
+        verify(!list.lastFocusByNavigationKeyboard)
+        verify(findChild(page, "listStackView").currentItem.searchBar.activeFocus)
+        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+
+        // The search lists what contains the typed text in any case; a text that matches nothing says so.
+        var panel = findChild(page, "listStackView").currentItem
+        var field = findChild(panel.searchBar, "searchTextField")
+        field.text = "BOB"
+        tryCompare(list, "count", 4, 5000)
+        field.text = "zzz"
+        tryCompare(list, "count", 0, 5000)
+        var emptyText = findChild(panel, "emptyListText")
+        tryCompare(emptyText, "visible", true)
+        compare(emptyText.text, "No result found…")
+        compare(page.showDefaultItem, false)
+        compare(panel.searchBar.visible, true)
+        field.text = ""
+        tryCompare(list, "count", 5, 5000)
+        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+        details = detailsPanel(page).detailListView
+        details.currentIndex = -1
+        snap(page, "calls-history-details")
+        page.goToNewCall()
+        snap(page, "calls-new-call")
+        page.goToCallHistory()
+        list = historyList(page)
+        tryCompare(list, "count", 5, 8000)
+        tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
+        tryCompare(detailsPanel(page), "objectName", "contactDetail")
+
+        // Delete the history with this user.
+        var options = detailsPanel(page).detailOptions
+        openPopup(options)
+        var deleteButton = findChild(options.popup.contentItem, "deleteHistoryButton")
+        tryCompare(deleteButton, "visible", true)
+        mouseClick(deleteButton)
+        confirm(page, "deleteForUserPopup")
+        tryCompare(list, "count", 3, 8000)
+        var stored = sipCore.storedLogs()
+        compare(count(stored, "sip:bob@127.0.0.1"), 0)
+        compare(count(stored, "sip:bobby@127.0.0.1"), 1)
+        compare(count(stored, "sip:BOB@127.0.0.1"), 1)
+        compare(count(stored, "sip:carla@127.0.0.1"), 1)
+        // The history still has calls: its search bar stays.
+        compare(findChild(findChild(page, "listStackView").currentItem, "historySearchBar").visible, true)
+
+        // Delete the whole history.
+        var removeHistory = findChild(findChild(page, "listStackView").currentItem, "removeHistory")
+        compare(removeHistory.visible, true)
+        openPopup(removeHistory)
+        var deleteAll = findChild(removeHistory.popup.contentItem, "deleteAllHistoryButton")
+        tryCompare(deleteAll, "visible", true)
+        mouseClick(deleteAll)
+        confirm(page, "deleteHistoryPopup")
+        tryCompare(list, "count", 0, 8000)
+        tryCompare(page, "showDefaultItem", true, 8000)
+        verify(!page.selectedRowHistoryGui)
+        tryVerify(function () { return sipCore.storedLogs().length === 0 }, 8000)
+        compare(findChild(findChild(page, "listStackView").currentItem, "emptyListText").text, "No call in history")
+        snap(page, "calls-empty")
+    }
+}

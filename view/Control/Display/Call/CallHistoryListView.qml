@@ -1,0 +1,313 @@
+import QtQuick
+import QtQuick.Layouts
+import Talvio
+import UtilsCpp
+import SettingsCpp
+import CustomControls
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The local call history, newest first: one row per call with the correspondent,
+// an arrow telling direction and outcome, the date and a call-back button. Filters
+// itself by the search text, grows page by page while scrolled down and keeps one
+// current row as the selection.
+ListView {
+    id: mainItem
+
+    property SearchBar searchBar: null
+    property string searchText: searchBar ? searchBar.text : ""
+    // When set, only the calls with exactly this address are listed.
+    property string remoteAddress: ""
+    property bool loading: false
+    property real busyIndicatorSize: Utils.getSizeWithScreenRatio(60)
+    property bool keyboardFocus: FocusHelper.keyboardFocus
+    property bool lastFocusByNavigationKeyboard: false
+    property int lastMouseContainsIndex: -1
+    property var _currentItemY: currentItem ? currentItem.y : undefined
+    // The row height the paging counts with.
+    readonly property real rowHeight: Utils.getSizeWithScreenRatio(56)
+
+    signal resultsReceived
+
+    // Scrolls just enough to show the current row whole.
+    function moveToCurrentItem() {
+        if (currentIndex >= 0)
+            Utils.updatePosition(mainItem, mainItem)
+    }
+
+    // Icon, colour and rotation of an entry's arrow: refused calls show the elbow, others their direction.
+    function statusVisual(status, isOutgoing) {
+        var refused = status === TalvioEnums.CallStatus.Declined || status === TalvioEnums.CallStatus.DeclinedElsewhere
+                || status === TalvioEnums.CallStatus.Aborted || status === TalvioEnums.CallStatus.EarlyAborted
+        if (refused)
+            return { "icon": AppIcons.arrowElbow, "color": DefaultStyle.danger_500_main, "rotation": isOutgoing ? 180 : 0 }
+        if (status === TalvioEnums.CallStatus.Missed)
+            return { "icon": isOutgoing ? AppIcons.arrowUpRight : AppIcons.arrowDownLeft, "color": DefaultStyle.danger_500_main,
+                     "rotation": 0 }
+        return isOutgoing ? { "icon": AppIcons.arrowUpRight, "color": DefaultStyle.info_500_main, "rotation": 0 }
+                          : { "icon": AppIcons.arrowDownLeft, "color": DefaultStyle.success_500_main, "rotation": 0 }
+    }
+
+    // How an entry's call is named: missed, else by its direction (refused calls too).
+    function statusLabel(status, isOutgoing) {
+        //: "Missed call" / "Outgoing call" / "Incoming call"
+        return status === TalvioEnums.CallStatus.Missed ? qsTr("notification_missed_call_title")
+             : isOutgoing ? qsTr("call_outgoing") : qsTr("call_audio_incoming")
+    }
+
+    // Calls the entry back; a meeting opens its waiting room in the in-call window instead.
+    function callBack(entry) {
+        if (!entry)
+            return
+        if (entry.isConference) {
+            var callsWindow = UtilsCpp.getOrCreateCallsWindow()
+            if (!callsWindow)
+                return
+            callsWindow.setupConference(entry.conferenceInfo)
+            UtilsCpp.smartShowWindow(callsWindow)
+        } else {
+            UtilsCpp.createCall(entry.remoteAddress)
+        }
+    }
+
+    clip: true
+    keyNavigationEnabled: false
+    activeFocusOnTab: true
+    flickDeceleration: 10000
+    spacing: Utils.getSizeWithScreenRatio(10)
+
+    Component.onCompleted: cacheBuffer = Math.max(0, Math.trunc(height))
+
+    Behavior on contentY {
+        NumberAnimation {
+            id: moveAnimation
+            duration: 500
+            easing.type: Easing.OutExpo
+            alwaysRunToEnd: true
+        }
+    }
+
+    onResultsReceived: loading = false
+    onCountChanged: {
+        if (currentIndex < 0 && count > 0)
+            currentIndex = 0
+        if (atYBeginning)
+            positionViewAtBeginning()
+    }
+    onActiveFocusChanged: {
+        if (activeFocus && currentIndex < 0 && count > 0)
+            currentIndex = 0
+    }
+    onCurrentIndexChanged: moveToCurrentItem()
+    on_CurrentItemYChanged: {
+        if (moveAnimation.running && _currentItemY !== undefined && _currentItemY !== 0)
+            moveToCurrentItem()
+    }
+    onAtYEndChanged: {
+        if (atYEnd && count > 0)
+            callHistoryProxy.displayMore()
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Escape) {
+            if (!mainItem.searchBar)
+                return
+            console.log("Back")
+            mainItem.searchBar.forceActiveFocus(Qt.BacktabFocusReason)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Up) {
+            if (mainItem.count === 0)
+                return
+            if (mainItem.currentIndex <= 0) {
+                if (!mainItem.searchBar)
+                    return
+                mainItem.searchBar.forceActiveFocus(Qt.BacktabFocusReason)
+                mainItem.lastFocusByNavigationKeyboard = false
+            } else {
+                mainItem.currentIndex = mainItem.currentIndex - 1
+                mainItem.lastFocusByNavigationKeyboard = true
+                if (mainItem.currentItem)
+                    mainItem.currentItem.forceActiveFocus(Qt.BacktabFocusReason)
+            }
+            event.accepted = true
+        } else if (event.key === Qt.Key_Down) {
+            if (mainItem.count === 0)
+                return
+            mainItem.currentIndex = Math.min(mainItem.currentIndex + 1, mainItem.count - 1)
+            mainItem.lastFocusByNavigationKeyboard = true
+            if (mainItem.currentItem)
+                mainItem.currentItem.forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+        }
+    }
+
+    model: CallHistoryProxy {
+        id: callHistoryProxy
+        filterText: mainItem.searchText
+        remoteAddressFilter: mainItem.remoteAddress
+        initialDisplayItems: Math.max(20, Math.round(2 * mainItem.height / mainItem.rowHeight))
+        displayItemsStep: Math.trunc(3 * initialDisplayItems / 2)
+        onListAboutToBeReset: mainItem.loading = true
+        onModelAboutToBeReset: mainItem.loading = true
+        onModelReset: mainItem.resultsReceived()
+        onFilterTextChanged: maxDisplayItems = initialDisplayItems
+    }
+
+    // The page's dialog for deleting the whole history, found by its name where the list is created.
+    Connections {
+        target: typeof deleteHistoryPopup !== "undefined" ? deleteHistoryPopup : null
+        ignoreUnknownSignals: true
+        function onAccepted() {
+            callHistoryProxy.removeAllEntries()
+        }
+    }
+
+    header: Item {
+        width: mainItem.width
+        height: busyIndicator.visible ? mainItem.busyIndicatorSize : 0
+        BusyIndicator {
+            id: busyIndicator
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: mainItem.loading
+            width: mainItem.busyIndicatorSize
+            height: visible ? mainItem.busyIndicatorSize : 0
+            indicatorWidth: mainItem.busyIndicatorSize
+            indicatorHeight: mainItem.busyIndicatorSize
+            indicatorColor: DefaultStyle.main1_500_main
+        }
+    }
+
+    delegate: FocusScope {
+        id: historyRow
+        required property var modelData
+        required property int index
+        readonly property var entry: modelData && modelData.core ? modelData.core : null
+        readonly property var visual: entry ? mainItem.statusVisual(entry.status, entry.isOutgoing) : mainItem.statusVisual(-1, false)
+        readonly property string dateText: entry ? UtilsCpp.formatDate(entry.date) : ""
+        property var contactObj: entry ? UtilsCpp.findFriendByAddress(entry.remoteAddress) : null
+
+        width: mainItem.width
+        height: mainItem.rowHeight
+        Accessible.role: Accessible.ListItem
+
+        RowLayout {
+            z: 1
+            anchors.fill: parent
+            anchors.leftMargin: Utils.getSizeWithScreenRatio(10)
+            spacing: Utils.getSizeWithScreenRatio(10)
+
+            Avatar {
+                id: historyAvatar
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                contact: historyRow.contactObj && historyRow.contactObj.value ? historyRow.contactObj.value : null
+                _address: historyRow.entry ? historyRow.entry.remoteAddress : ""
+                displayNameVal: historyRow.entry ? historyRow.entry.displayName : ""
+                secured: securityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
+                isConference: historyRow.entry ? historyRow.entry.isConference : false
+                shadowEnabled: false
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: Utils.getSizeWithScreenRatio(5)
+                Item {
+                    Layout.fillHeight: true
+                }
+                Text {
+                    objectName: "historyName"
+                    Layout.fillWidth: true
+                    text: historyRow.entry ? historyRow.entry.displayName : ""
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font.pixelSize: Typography.p1.pixelSize
+                    font.weight: Typography.p1.weight
+                }
+                RowLayout {
+                    spacing: Utils.getSizeWithScreenRatio(6)
+                    EffectImage {
+                        id: statusIcon
+                        objectName: "statusIcon"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(12)
+                        imageSource: historyRow.visual.icon
+                        colorizationColor: historyRow.visual.color
+                        transformOrigin: Item.Center
+                        rotation: historyRow.visual.rotation
+                    }
+                    Text {
+                        text: historyRow.dateText
+                        font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                        font.weight: Utils.getSizeWithScreenRatio(300)
+                    }
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
+            BigButton {
+                id: callButton
+                objectName: "callButton"
+                style: ButtonStyle.noBackground
+                icon.source: AppIcons.phone
+                visible: !(historyRow.entry && historyRow.entry.isConference && SettingsCpp.disableMeetingsFeature)
+                focus: false
+                activeFocusOnTab: false
+                asynchronous: false
+                //: "Call %1"
+                Accessible.name: qsTr("call_name_accessible_button").arg(historyAvatar.displayNameVal)
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Left) {
+                        backgroundMouseArea.forceActiveFocus(Qt.BacktabFocusReason)
+                        mainItem.lastFocusByNavigationKeyboard = true
+                    }
+                }
+                onActiveFocusChanged: {
+                    if (!activeFocus) {
+                        console.log("Unfocus button")
+                        focus = false
+                        backgroundMouseArea.focus = true
+                    }
+                }
+                onClicked: mainItem.callBack(historyRow.entry)
+            }
+        }
+        MouseArea {
+            id: backgroundMouseArea
+            property bool keyboardFocus: FocusHelper.keyboardFocus || (activeFocus && mainItem.lastFocusByNavigationKeyboard)
+            anchors.fill: parent
+            hoverEnabled: true
+            focus: true
+            acceptedButtons: Qt.LeftButton
+            //: "%1 - %2 - %3 - right arrow for call-back button"
+            Accessible.name: qsTr("call_history_entry_accessible_name")
+                .arg(historyRow.entry ? mainItem.statusLabel(historyRow.entry.status, historyRow.entry.isOutgoing) : "")
+                .arg(historyAvatar.displayNameVal).arg(historyRow.dateText)
+            onContainsMouseChanged: {
+                if (containsMouse)
+                    mainItem.lastMouseContainsIndex = historyRow.index
+                else if (mainItem.lastMouseContainsIndex === historyRow.index)
+                    mainItem.lastMouseContainsIndex = -1
+            }
+            onPressed: {
+                mainItem.currentIndex = historyRow.index
+                mainItem.forceActiveFocus()
+                mainItem.lastFocusByNavigationKeyboard = false
+            }
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Right)
+                    callButton.forceActiveFocus(Qt.TabFocusReason)
+            }
+            Rectangle {
+                objectName: "highlight"
+                anchors.fill: parent
+                opacity: 0.7
+                radius: Utils.getSizeWithScreenRatio(8)
+                color: mainItem.currentIndex === historyRow.index ? DefaultStyle.main2_200 : DefaultStyle.main2_100
+                border.color: backgroundMouseArea.keyboardFocus ? DefaultStyle.main2_900 : "transparent"
+                border.width: backgroundMouseArea.keyboardFocus ? Utils.getSizeWithScreenRatio(3) : 0
+                visible: mainItem.currentIndex === historyRow.index || mainItem.lastMouseContainsIndex === historyRow.index
+            }
+        }
+    }
+}
