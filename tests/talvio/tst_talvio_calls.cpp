@@ -144,6 +144,7 @@ private slots:
     void declined();
     void cancelledWhileRingingIsMissed();
     void callLogsSurviveRestart();
+    void callHistoryOfEachAccount();
     void pauseAndResume();
     void calleeEndsCallOfEscapedNumber();
     void wakeupHandleShowsWork();
@@ -387,6 +388,53 @@ void TalvioCallsTest::callLogsSurviveRestart() {
     QCOMPARE(after.front()->getStatus(), Call::Status::Missed);
     QCOMPARE(after.back()->getStatus(), Call::Status::Success);
     QCOMPARE(mB->getCallLogs(), after);
+}
+
+void TalvioCallsTest::callHistoryOfEachAccount() {
+    // B answers as bob and as carol (two accounts, no registrar); A calls each of them once, and carol once more.
+    std::map<std::string, std::shared_ptr<Account>> accounts;
+    for (const std::string user : {"bob", "carol"}) {
+        auto params = mB->createAccountParams();
+        QCOMPARE(params->setIdentityAddress(addressOf(mB, QString::fromStdString(user))), 0);
+        params->enableRegister(false);
+        accounts[user] = mB->createAccount(params);
+        QCOMPARE(mB->addAccount(accounts[user]), 0);
+    }
+    for (const char *user : {"bob", "carol", "carol"}) {
+        auto call = mA->inviteAddressWithParams(addressOf(mB, user), mA->createCallParams(nullptr));
+        QVERIFY(call);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
+        auto incoming = mB->getCalls().front();
+        call->terminate();
+        QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; }));
+    }
+    const auto bob = accounts["bob"]->getCallLogs();
+    const auto carol = accounts["carol"]->getCallLogs();
+    QCOMPARE(bob.size(), size_t(1));
+    QCOMPARE(carol.size(), size_t(2));
+    QVERIFY(bob.front()->getLocalAddress()->weakEqual(addressOf(mB, "bob")));
+    const auto caller = bob.front()->getRemoteAddress();
+    struct Case {
+        std::shared_ptr<const Address> peer, local;
+        size_t logs;
+    };
+    for (const Case &c : {Case{caller, addressOf(mB, "bob"), 1}, Case{caller, addressOf(mB, "carol"), 2},
+                          Case{addressOf(mA, "mallory"), addressOf(mB, "carol"), 0}, Case{caller, nullptr, 0},
+                          Case{nullptr, addressOf(mB, "bob"), 0}})
+        QCOMPARE(mB->getCallHistory(c.peer, c.local).size(), c.logs);
+    QCOMPARE(mB->getCallHistory(caller, addressOf(mB, "carol")), carol);
+    // Clearing carol's history leaves bob's, in memory and on disk.
+    accounts["carol"]->clearCallLogs();
+    QVERIFY(accounts["carol"]->getCallLogs().empty());
+    QCOMPARE(mB->getCallLogs(), bob);
+    mB->stop();
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    QCOMPARE(mB->getCallLogs().size(), size_t(1));
+    std::map<std::string, size_t> counts;
+    for (const auto &account : mB->getAccountList())
+        counts[account->getParams()->getIdentityAddress()->getUsername()] = account->getCallLogs().size();
+    QCOMPARE(counts, (std::map<std::string, size_t>{{"bob", 1}, {"carol", 0}}));
 }
 
 void TalvioCallsTest::pauseAndResume() {

@@ -1418,6 +1418,34 @@ void Core::clearCallLogs() {
     if (d->db) d->db.exec("DELETE FROM call_logs", "Call logs not cleared");
 }
 
+std::list<std::shared_ptr<CallLog>> Core::getCallHistory(const std::shared_ptr<const Address> &peer,
+                                                         const std::shared_ptr<const Address> &local) const {
+    std::list<std::shared_ptr<CallLog>> out;
+    if (!peer || !local) return out;
+    for (const auto &log : getCallLogs()) {
+        const auto remote = log->getRemoteAddress();
+        const auto own = log->getLocalAddress();
+        if (remote && own && remote->weakEqual(peer) && own->weakEqual(local)) out.push_back(log);
+    }
+    return out;
+}
+
+std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const {
+    std::list<std::shared_ptr<CallLog>> out;
+    auto core = getCore();
+    const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
+    if (!core || !identity) return out;
+    for (const auto &log : core->getCallLogs())
+        if (const auto local = log->getLocalAddress(); local && local->weakEqual(identity)) out.push_back(log);
+    return out;
+}
+
+void Account::clearCallLogs() {
+    if (auto core = getCore())
+        for (const auto &log : getCallLogs())
+            core->removeCallLog(log);
+}
+
 int Core::getMissedCallsCount() const { return missedCount(*d); }
 void Core::resetMissedCallsCount() { d->config->setInt("misc", "missed_calls_count", 0); }
 
