@@ -11,6 +11,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -145,6 +146,7 @@ private slots:
     void cancelledWhileRingingIsMissed();
     void callLogsSurviveRestart();
     void callHistoryOfEachAccount();
+    void conferenceLegsLogged();
     void pauseAndResume();
     void calleeEndsCallOfEscapedNumber();
     void wakeupHandleShowsWork();
@@ -435,6 +437,60 @@ void TalvioCallsTest::callHistoryOfEachAccount() {
     for (const auto &account : mB->getAccountList())
         counts[account->getParams()->getIdentityAddress()->getUsername()] = account->getCallLogs().size();
     QCOMPARE(counts, (std::map<std::string, size_t>{{"bob", 1}, {"carol", 0}}));
+}
+
+void TalvioCallsTest::conferenceLegsLogged() {
+    // B's database was written before logs said whether the call was in a conference: its log reads back as not.
+    mB->stop();
+    mB.reset();
+    const QString path = mDir.filePath(QStringLiteral("b%1.db").arg(mRun));
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "CREATE TABLE call_logs(id INTEGER PRIMARY KEY AUTOINCREMENT, call_id TEXT, direction "
+                          "INTEGER, status INTEGER, from_addr TEXT, to_addr TEXT, start_date INTEGER, duration "
+                          "INTEGER, quality REAL, error_info TEXT);"
+                          "INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, start_date, "
+                          "duration, quality, error_info) VALUES ('old', 0, 0, 'sip:b@127.0.0.1', "
+                          "'sip:x@127.0.0.1', 1, 5, -1, '');",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+
+    // Two calls from A, the first of which joins a local conference of B.
+    std::shared_ptr<Call> first, second;
+    for (auto *incoming : {&first, &second}) {
+        auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr));
+        QVERIFY(call);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
+        *incoming = mB->getCalls().back();
+        QCOMPARE((*incoming)->accept(), 0);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return (*incoming)->getState() == Call::State::StreamsRunning; }));
+    }
+    auto conference = mB->createConferenceWithParams(mB->createConferenceParams(nullptr));
+    QVERIFY(conference);
+    QCOMPARE(conference->addParticipant(first), 0);
+    QVERIFY(first->getCallLog()->wasConference());
+    QVERIFY(!second->getCallLog()->wasConference());
+    // Leaving the conference does not change what the call was.
+    QCOMPARE(conference->removeParticipant(first), 0);
+    QVERIFY(first->getCallLog()->wasConference());
+    mB->terminateAllCalls();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCalls().empty() && mA->getCalls().empty(); }));
+    QVERIFY(!mA->getCallLogs().front()->wasConference());
+
+    mB->stop();
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    std::map<std::string, bool> wasConference;
+    for (const auto &log : mB->getCallLogs())
+        wasConference[log->getCallId()] = log->wasConference();
+    QCOMPARE(wasConference, (std::map<std::string, bool>{{first->getCallLog()->getCallId(), true},
+                                                         {second->getCallLog()->getCallId(), false},
+                                                         {"old", false}}));
 }
 
 void TalvioCallsTest::pauseAndResume() {

@@ -322,6 +322,19 @@ void TalvioTransfersTest::blindTransfer() {
     QVERIFY2(heardByC.blocksWithTone(ToneA) >= 12, qPrintable(QString::number(heardByC.blocksWithTone(ToneA))));
     QVERIFY2(heardByA.blocksWithTone(ToneC) >= 12, qPrintable(QString::number(heardByA.blocksWithTone(ToneC))));
     QCOMPARE(heardByC.blocksWithTone(ToneB), 0);
+
+    // The history: the transferred call answered on both sides, and A's new call to C placed by A.
+    const auto logsOfA = mA->getCallLogs();
+    QCOMPARE(logsOfA.size(), size_t(2));
+    QCOMPARE(logsOfA.front(), aToC->getCallLog());
+    QCOMPARE(logsOfA.front()->getDir(), Call::Dir::Outgoing);
+    QCOMPARE(logsOfA.front()->getRemoteAddress()->getUsername(), std::string("carol"));
+    for (const auto &log : {aToB->getCallLog(), bFromA->getCallLog(), aToC->getCallLog(), cFromA->getCallLog()}) {
+        QCOMPARE(log->getStatus(), Call::Status::Success);
+        QVERIFY(!log->wasConference());
+    }
+    QCOMPARE(bFromA->getCallLog()->getRemoteAddress()->getUsername(),
+             aToB->getCallLog()->getLocalAddress()->getUsername());
 }
 
 void TalvioTransfersTest::blindTransferRefusedByTarget() {
@@ -544,6 +557,9 @@ void TalvioTransfersTest::localConference() {
     QCOMPARE(events->added, 2);
     QCOMPARE(events->removed, 2);
     QCOMPARE(aToB->getConference(), nullptr);
+    // The host's legs are logged as conference calls; the guests' calls are plain calls.
+    QVERIFY(aToB->getCallLog()->wasConference() && aToC->getCallLog()->wasConference());
+    QVERIFY(!bFromA->getCallLog()->wasConference() && !cFromA->getCallLog()->wasConference());
 
     const Heard b(mOutB), c(mOutC), a(mOutA);
     const int settle = 400;

@@ -260,9 +260,10 @@ void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
     Statement q(d.db,
                 log->storageId() == 0
                         ? "INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, start_date, duration, "
-                          "quality, error_info) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                          "quality, error_info, was_conference) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
                         : "UPDATE call_logs SET call_id = ?1, direction = ?2, status = ?3, from_addr = ?4, "
-                          "to_addr = ?5, start_date = ?6, duration = ?7, quality = ?8, error_info = ?9 WHERE id = ?10",
+                          "to_addr = ?5, start_date = ?6, duration = ?7, quality = ?8, error_info = ?9, "
+                          "was_conference = ?10 WHERE id = ?11",
                 "Call log not stored");
     if (!q) return;
     q.bind(1, log->getCallId())
@@ -273,8 +274,9 @@ void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
             .bind(6, static_cast<int64_t>(log->getStartDate()))
             .bind(7, log->getDuration())
             .bind(8, static_cast<double>(log->getQuality()))
-            .bind(9, log->getErrorInfo());
-    if (log->storageId() != 0) q.bind(10, log->storageId());
+            .bind(9, log->getErrorInfo())
+            .bind(10, log->wasConference() ? 1 : 0);
+    if (log->storageId() != 0) q.bind(11, log->storageId());
     if (q.exec() && log->storageId() == 0) log->setStorageId(d.db.lastInsertId());
 }
 
@@ -995,7 +997,7 @@ void loadCallLogs(Core::Private &d) {
             logs.push_back(log);
     Statement q(d.db,
                 "SELECT id, call_id, direction, status, from_addr, to_addr, start_date, duration, quality, "
-                "error_info FROM call_logs ORDER BY start_date DESC, id DESC",
+                "error_info, was_conference FROM call_logs ORDER BY start_date DESC, id DESC",
                 "Call logs");
     while (q.row()) {
         if (auto known = inMemory.find(q.integer(0)); known != inMemory.end()) {
@@ -1011,6 +1013,7 @@ void loadCallLogs(Core::Private &d) {
         log->setDuration(static_cast<int>(q.integer(7)));
         log->setQuality(static_cast<float>(q.real(8)));
         log->setErrorInfo(q.text(9));
+        log->setWasConference(q.integer(10) != 0);
         log->setStorageId(q.integer(0));
         logs.push_back(log);
     }
