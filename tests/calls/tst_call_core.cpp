@@ -318,6 +318,7 @@ private Q_SLOTS:
         });
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
         QCOMPARE(peerCall->getReason(), talvio::Reason::Declined);
+        QCOMPARE(peerCall->getCallLog()->getErrorInfo(), std::string("603 Decline"));
     }
 
     // The accept shortcut answers the first ringing call of the list, without video.

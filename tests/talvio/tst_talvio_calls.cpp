@@ -144,6 +144,8 @@ private slots:
     void declined_data();
     void declined();
     void cancelledWhileRingingIsMissed();
+    void endedWithErrorInfo_data();
+    void endedWithErrorInfo();
     void callLogsSurviveRestart();
     void callHistoryOfEachAccount();
     void conferenceLegsLogged();
@@ -332,6 +334,87 @@ void TalvioCallsTest::declined() {
              call->getCallLog()->getErrorInfo().c_str());
     QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Declined);
     QCOMPARE(mB->getMissedCallsCount(), 0);
+}
+
+void TalvioCallsTest::endedWithErrorInfo_data() {
+    // Who ends the call (the callee while it rings, the caller while it rings, the caller once connected), the record,
+    // and what the other side then has: its state, reason, log status and the log's error text.
+    QTest::addColumn<QString>("ender");
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<int>("otherReason");
+    QTest::addColumn<int>("otherStatus");
+    QTest::addColumn<QString>("otherError");
+    QTest::addColumn<int>("missed");
+    QTest::newRow("callee declines") << "callee"
+                                     << "SIP" << int(Reason::Declined) << 603 << "Decline" << int(Reason::Declined)
+                                     << int(Call::Status::Declined) << "603 Decline" << 0;
+    QTest::newRow("callee busy, own phrase") << "callee"
+                                             << "SIP" << int(Reason::Busy) << 486 << "Not now" << int(Reason::Busy)
+                                             << int(Call::Status::Declined) << "486 Not now" << 0;
+    QTest::newRow("callee, reason only") << "callee"
+                                         << "SIP" << int(Reason::DoNotDisturb) << 0 << "" << int(Reason::Busy)
+                                         << int(Call::Status::Declined) << "600 Busy Everywhere" << 0;
+    QTest::newRow("callee, phrase with a line break")
+            << "callee"
+            << "SIP" << int(Reason::Declined) << 603 << "Decline\r\nX-Injected: 1" << int(Reason::Declined)
+            << int(Call::Status::Declined) << "603 Decline  X-Injected: 1" << 0;
+    QTest::newRow("callee, bad protocol") << "callee"
+                                          << "S P\r\n"
+                                          << int(Reason::Busy) << 486 << "" << int(Reason::Busy)
+                                          << int(Call::Status::Declined) << "486 Busy Here" << 0;
+    QTest::newRow("answered elsewhere") << "caller"
+                                        << "SIP" << int(Reason::None) << 200 << "Call completed elsewhere"
+                                        << int(Reason::None) << int(Call::Status::AcceptedElsewhere) << "" << 0;
+    QTest::newRow("declined elsewhere") << "caller"
+                                        << "SIP" << int(Reason::Declined) << 603 << "Decline" << int(Reason::Declined)
+                                        << int(Call::Status::DeclinedElsewhere) << "" << 0;
+    QTest::newRow("caller gives up") << "caller"
+                                     << "Q.850" << int(Reason::None) << 16 << "Normal" << int(Reason::None)
+                                     << int(Call::Status::Missed) << "" << 1;
+    QTest::newRow("hang-up with a cause")
+            << "connected"
+            << "SIP" << int(Reason::TemporarilyUnavailable) << 480 << "" << int(Reason::TemporarilyUnavailable)
+            << int(Call::Status::Success) << "" << 0;
+}
+
+void TalvioCallsTest::endedWithErrorInfo() {
+    QFETCH(QString, ender);
+    QFETCH(QString, protocol);
+    QFETCH(int, reason);
+    QFETCH(int, code);
+    QFETCH(QString, phrase);
+    QFETCH(int, otherReason);
+    QFETCH(int, otherStatus);
+    QFETCH(QString, otherError);
+    QFETCH(int, missed);
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    if (ender == "connected") {
+        QCOMPARE(incoming->accept(), 0);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    }
+    auto info = Factory::get()->createErrorInfo();
+    info->set(protocol.toStdString(), Reason(reason), code, phrase.toStdString(), "ended by the test");
+    auto ending = ender == "callee" ? incoming : call;
+    auto other = ender == "callee" ? call : incoming;
+    QCOMPARE(ending->terminateWithErrorInfo(info), 0);
+    QCOMPARE(ending->terminateWithErrorInfo(info), -1); // ended already
+    QCOMPARE(ending->terminateWithErrorInfo(nullptr), -1);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
+    }));
+    QCOMPARE(int(other->getReason()), otherReason);
+    QCOMPARE(int(other->getCallLog()->getStatus()), otherStatus);
+    QCOMPARE(QString::fromStdString(other->getCallLog()->getErrorInfo()), otherError);
+    QCOMPARE(mB->getMissedCallsCount(), missed);
+    if (ender == "callee") {
+        QVERIFY(mRecA->saw(Call::State::Error));
+        QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Declined);
+    }
 }
 
 void TalvioCallsTest::cancelledWhileRingingIsMissed() {

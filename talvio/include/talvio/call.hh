@@ -90,6 +90,11 @@ public:
     int decline(Reason reason);
     /// Ends the call: CANCEL before an answer, BYE once connected, a decline when it rings here. Returns 0 or -1.
     int terminate();
+    /// Ends the call as terminate does, saying why: a ringing incoming call is refused with the record's SIP status
+    /// (300-699; else the status of its reason, as decline gives) and phrase; every ending carries the Reason header
+    /// of the record (RFC 3326) and its warning text in a Warning header. The call's reason becomes the record's.
+    /// Returns 0, or -1 when the call has ended or the record is null.
+    int terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorInfo);
     /// Puts the call on hold (re-INVITE with a send-only offer) / takes it off hold.
     int pause();
     int resume();

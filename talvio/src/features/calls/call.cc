@@ -14,11 +14,14 @@
 #include "talvio/address.hh"
 #include "talvio/audio_device.hh"
 #include "talvio/auth_info.hh"
+#include "talvio/error_info.hh"
+#include "talvio/factory.hh"
 #include "talvio/logging.hh"
 #include "talvio/payload_type.hh"
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <netdb.h>
@@ -280,11 +283,61 @@ void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
     if (q.exec() && log->storageId() == 0) log->setStorageId(d.db.lastInsertId());
 }
 
+// Text that can stand in a quoted string of a header or in a status line: quotes, backslashes and control characters
+// become blanks.
+std::string quotable(std::string text) {
+    std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || (c >= 0 && c < ' ') || c == 0x7f; },
+            ' ');
+    return text;
+}
+
+// The ending an error record asks for: the status of a refusal, the Reason header (RFC 3326) and a Warning.
+struct Ending {
+    int status = 603;
+    std::string phrase;
+    std::string reasonHeader;
+    std::string warning;
+};
+
+Ending endingOf(const ErrorInfo &info, const std::string &localIp) {
+    Ending out;
+    std::string protocol = info.getProtocol();
+    const bool token = !protocol.empty() && std::all_of(protocol.begin(), protocol.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(".!%*_+`'~-", c);
+    });
+    if (!token) protocol = "SIP";
+    const bool sip = strcasecmp(protocol.c_str(), "SIP") == 0;
+    const int code = info.getProtocolCode();
+    out.status = sip && code >= 300 && code <= 699 ? code : declineStatus(info.getReason());
+    out.phrase = quotable(info.getPhrase());
+    const int cause = code > 0 ? code : out.status;
+    out.reasonHeader = protocol + ";cause=" + std::to_string(cause);
+    if (!out.phrase.empty()) out.reasonHeader += ";text=\"" + out.phrase + "\"";
+    if (out.phrase.empty() || !sip || code != out.status) {
+        const char *standard = sip_status_phrase(out.status);
+        out.phrase = standard ? standard : "Call refused";
+    }
+    if (!info.getWarnings().empty()) out.warning = callsWarning(localIp, info.getWarnings());
+    return out;
+}
+
+// The SIP cause of a request's Reason header (RFC 3326), 0 without one.
+int sipCause(const sip_s *sip) {
+    for (const sip_reason_t *r = sip ? sip->sip_reason : nullptr; r; r = r->re_next)
+        if (r->re_protocol && strcasecmp(r->re_protocol, "SIP") == 0 && r->re_cause) return std::atoi(r->re_cause);
+    return 0;
+}
+
 int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_calls_count", 0); }
 
 } // namespace
 
 std::string callsOfferProblem(Core &core, const std::string &sdp) { return offerProblem(core, sdp); }
+
+std::string callsWarning(const std::string &localIp, const std::string &text) {
+    return "399 " + localIp + " \"" + quotable(text) + "\"";
+}
 
 // ------------------------------------------------------------------------------------------------------------
 // CallParams, CallLog
@@ -308,6 +361,8 @@ std::string CallParams::getCustomHeader(const std::string &name) const {
         if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return h.second;
     return {};
 }
+
+std::shared_ptr<ErrorInfo> Factory::createErrorInfo() { return std::make_shared<ErrorInfo>(); }
 
 CallLog::CallLog(std::string callId, Call::Dir dir, std::shared_ptr<Address> from, std::shared_ptr<Address> to,
                  time_t startDate)
@@ -389,7 +444,7 @@ void Call::Private::finish() {
         refreshStats();
         log->setQuality(audioStats->getPacketsReceived() > 0 ? audioStats->getQuality() : -1.0f);
     } else if (dir == Dir::Incoming) {
-        log->setStatus(declinedHere ? Call::Status::Declined : Call::Status::Missed);
+        log->setStatus(declinedHere ? Call::Status::Declined : endedElsewhere);
     } else {
         log->setStatus(declinedByRemote ? Call::Status::Declined : Call::Status::Aborted);
     }
@@ -854,6 +909,30 @@ int Call::terminate() {
     return 0;
 }
 
+int Call::terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorInfo) {
+    if (!errorInfo || isEnded(d->state) || !d->nh) return -1;
+    const Ending ending = endingOf(*errorInfo, d->localIp);
+    d->terminatedHere = true;
+    if (errorInfo->getReason() != Reason::None) d->reason = errorInfo->getReason();
+    const char *warning = ending.warning.empty() ? nullptr : ending.warning.c_str();
+    if (d->dir == Dir::Incoming && d->state == State::IncomingReceived) {
+        d->declinedHere = true;
+        if (d->reason == Reason::None) d->reason = reasonOfStatus(ending.status);
+        nua_respond(d->nh, ending.status, ending.phrase.c_str(), SIPTAG_REASON_STR(ending.reasonHeader.c_str()),
+                    TAG_IF(warning, SIPTAG_WARNING_STR(warning)), TAG_END());
+        d->setState(State::End, "Call declined");
+        return 0;
+    }
+    if (d->connected)
+        nua_bye(d->nh, SIPTAG_REASON_STR(ending.reasonHeader.c_str()), TAG_IF(warning, SIPTAG_WARNING_STR(warning)),
+                TAG_END());
+    else
+        nua_cancel(d->nh, SIPTAG_REASON_STR(ending.reasonHeader.c_str()), TAG_IF(warning, SIPTAG_WARNING_STR(warning)),
+                   TAG_END());
+    d->setState(State::End, "Call terminated");
+    return 0;
+}
+
 int Call::pause() {
     if (d->state != State::StreamsRunning || !d->nh) return -1;
     d->holding = true;
@@ -1087,10 +1166,7 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         if (const std::string problem = offerProblem(*core, p->remoteSdp); !problem.empty()) {
             // Refused with the reason, before any call exists; the core carries on.
             log::warning("Call: an incoming call is refused (488): " + problem + "\n" + sdpForLog(p->remoteSdp));
-            std::string text = problem;
-            std::replace_if(
-                    text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || c < ' '; }, ' ');
-            const std::string warning = "399 " + p->localIp + " \"" + text + "\"";
+            const std::string warning = callsWarning(p->localIp, problem);
             nua_respond(nh, SIP_488_NOT_ACCEPTABLE, SIPTAG_WARNING_STR(warning.c_str()), TAG_END());
             nua_handle_destroy(nh);
             return;
@@ -1244,11 +1320,19 @@ void Call::Private::onSipEvent(const SipEvent &e) {
         case nua_i_ack:
             p->takeRemoteSdp(sip); // the answer to an offer we made in a 200
             break;
-        case nua_i_cancel:
+        case nua_i_cancel: {
+            // A Reason (RFC 3326) tells a call answered or declined on another device of ours from a missed one.
             p->cancelledByRemote = true;
+            const int cause = sipCause(sip);
+            p->endedElsewhere = cause == 200                   ? Call::Status::AcceptedElsewhere
+                                : cause == 600 || cause == 603 ? Call::Status::DeclinedElsewhere
+                                                               : Call::Status::Missed;
+            if (cause >= 300) p->reason = reasonOfStatus(cause);
             p->setState(Call::State::End, "Call cancelled");
             break;
+        }
         case nua_i_bye:
+            if (const int cause = sipCause(sip); cause >= 300) p->reason = reasonOfStatus(cause);
             p->setState(Call::State::End, "Call ended by remote");
             break;
         case nua_i_info:

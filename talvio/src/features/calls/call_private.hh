@@ -52,6 +52,8 @@ public:
     std::chrono::steady_clock::time_point connectedAt{};
     bool connected = false;
     bool cancelledByRemote = false;
+    /// How a ringing call the caller cancelled ends: Missed, or answered or declined elsewhere (the CANCEL's Reason).
+    Call::Status endedElsewhere = Call::Status::Missed;
     bool declinedHere = false;
     bool declinedByRemote = false;
     bool terminatedHere = false;
@@ -165,6 +167,8 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
 void callsAudioDevicesChanged(Core::Private &d);
 /// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
 void callsIterate(Core::Private &d);
+/// A Warning header value (code 399, our address) with the text, quotes and control characters made blanks.
+std::string callsWarning(const std::string &localIp, const std::string &text);
 /// Why the peer's offer cannot be taken ("" when it can).
 std::string callsOfferProblem(Core &core, const std::string &sdp);
 /// A local conference of the core (local_conference.cc).
