@@ -56,11 +56,6 @@ CallModel::CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent)
     connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
         if (mMonitor) emit qualityUpdated(mMonitor->getCurrentQuality());
     });
-    // The SIP core refreshes a call's statistics when they are read and reports no update of its own: they are
-    // read once a second while the call runs.
-    connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
-        if (auto stats = mMonitor ? mMonitor->getAudioStats() : nullptr) onStatsUpdated(mMonitor, stats);
-    });
     mMicrophoneLevelTimer.setInterval(50);
     mMicrophoneLevelTimer.setSingleShot(false);
     connect(&mMicrophoneLevelTimer, &QTimer::timeout, this, [this]() {

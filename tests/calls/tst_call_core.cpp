@@ -563,6 +563,10 @@ private Q_SLOTS:
         QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth : \u2191 ")));
         QCOMPARE(lines.lossRate, QStringLiteral("Loss rate: 0% 0%"));
         QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer : 0 ms"));
+        // The model reports the statistics as the stream starts and as reports arrive: a record that differs from
+        // the one shown is announced once.
+        QTRY_COMPARE_WITH_TIMEOUT(core->getAudioStats().codec, lines.codec, 4000);
+        lines.lossRate = QStringLiteral("Loss rate: 1% 2%");
         QSignalSpy changed(core.get(), &CallCore::audioStatsChanged);
         core->setAudioStats(lines);
         core->setAudioStats(lines);

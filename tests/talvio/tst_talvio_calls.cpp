@@ -45,6 +45,20 @@ struct DtmfRecorder : CallListener {
     void onDtmfReceived(const std::shared_ptr<Call> &, int dtmf) override { digits += char(dtmf); }
 };
 
+struct StatsRecorder : CallListener {
+    struct Report {
+        std::thread::id thread;
+        unsigned long long received;
+        float roundTrip;
+        std::string codec;
+    };
+    std::vector<Report> reports;
+    void onStatsUpdated(const std::shared_ptr<Call> &, const std::shared_ptr<const CallStats> &stats) override {
+        reports.push_back({std::this_thread::get_id(), stats->getPacketsReceived(), stats->getRoundTripDelay(),
+                           stats->getCodec()});
+    }
+};
+
 struct StderrLog : LoggingServiceListener {
     void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &domain, LogLevel,
                              const std::string &message) override {
@@ -141,6 +155,7 @@ private slots:
     void cleanup();
     void acceptMediaDtmfAndTerminate();
     void dtmfBySipInfoWithoutTelephoneEvents();
+    void statsReportedAsRtcpArrives();
     void declined_data();
     void declined();
     void cancelledWhileRingingIsMissed();
@@ -306,6 +321,30 @@ void TalvioCallsTest::dtmfBySipInfoWithoutTelephoneEvents() {
     QCOMPARE(QString::fromStdString(dtmf->digits), QStringLiteral("7"));
     for (const auto &pt : mB->getAudioPayloadTypes())
         pt->enable(true);
+}
+
+void TalvioCallsTest::statsReportedAsRtcpArrives() {
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    auto recorder = std::make_shared<StatsRecorder>();
+    call->addListener(recorder);
+    QCOMPARE(incoming->accept(), 0);
+    // Once as the stream starts (the codec known, nothing received yet), then at each report of the peer (two a
+    // second apart at first): by 3 s the round trip is known and packets have come.
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return recorder->reports.size() >= 3 && recorder->reports.back().roundTrip >= 0; }, 4000));
+    const auto &first = recorder->reports.front();
+    QCOMPARE(first.codec, std::string("opus"));
+    QCOMPARE(first.roundTrip, -1.0f);
+    QVERIFY(recorder->reports.back().received > first.received);
+    for (const auto &report : recorder->reports)
+        QCOMPARE(report.thread, std::this_thread::get_id());
+    // Nothing between reports: a second without RTCP brings no update.
+    const size_t before = recorder->reports.size();
+    QVERIFY(!iterateUntil(
+            {mA, mB}, [&] { return recorder->reports.size() > before + 1; }, 1500));
 }
 
 void TalvioCallsTest::declined_data() {

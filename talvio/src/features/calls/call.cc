@@ -415,14 +415,8 @@ void Call::Private::setState(State newState, const std::string &message) {
     log::message("Call to/from " + (remote ? remote->asStringUriOnly() : std::string("?")) + ": state " +
                  std::to_string(static_cast<int>(newState)) + " " + message);
     playTones(newState);
-    cd->post([call, newState, message](const std::shared_ptr<Core> &) {
-        std::list<std::shared_ptr<CallListener>> current;
-        {
-            std::lock_guard lock(call->priv()->listenersMutex);
-            current = call->priv()->listeners;
-        }
-        for (const auto &l : current)
-            l->onStateChanged(call, newState, message);
+    tell([newState, message](CallListener &l, const std::shared_ptr<Call> &subject) {
+        l.onStateChanged(subject, newState, message);
     });
     cd->notify([call, newState, message](CoreListener &l, const std::shared_ptr<Core> &c) {
         l.onCallStateChanged(c, call, newState, message);
@@ -555,20 +549,15 @@ bool Call::Private::startMedia() {
         auto call = self.lock();
         if (call && cd) {
             const bool on = encrypted;
-            cd->post([call, on](const std::shared_ptr<Core> &) {
-                std::list<std::shared_ptr<CallListener>> current;
-                {
-                    std::lock_guard lock(call->priv()->listenersMutex);
-                    current = call->priv()->listeners;
-                }
-                for (const auto &l : current)
-                    l->onEncryptionChanged(call, on, "");
+            tell([on](CallListener &l, const std::shared_ptr<Call> &subject) {
+                l.onEncryptionChanged(subject, on, "");
             });
             cd->notify([call, on](CoreListener &l, const std::shared_ptr<Core> &core) {
                 l.onCallEncryptionChanged(core, call, on, "");
             });
         }
     }
+    reportStats(); // the codec in use, before the first report of the peer
     return true;
 }
 
@@ -791,16 +780,32 @@ void Call::Private::dtmfReceived(char digit) {
     auto call = self.lock();
     if (!call || !cd) return;
     const int value = static_cast<unsigned char>(digit);
-    cd->post([call, value](const std::shared_ptr<Core> &) {
+    tell([value](CallListener &l, const std::shared_ptr<Call> &subject) { l.onDtmfReceived(subject, value); });
+    cd->notify([call, value](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDtmfReceived(c, call, value); });
+}
+
+void Call::Private::tell(const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback) {
+    auto call = self.lock();
+    if (!call || !cd) return;
+    cd->post([call, callback](const std::shared_ptr<Core> &) {
         std::list<std::shared_ptr<CallListener>> current;
         {
             std::lock_guard lock(call->priv()->listenersMutex);
             current = call->priv()->listeners;
         }
         for (const auto &l : current)
-            l->onDtmfReceived(call, value);
+            callback(*l, call);
     });
-    cd->notify([call, value](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDtmfReceived(c, call, value); });
+}
+
+void Call::Private::reportStats() {
+    auto call = self.lock();
+    if (!call || !cd || !rtp) return;
+    refreshStats();
+    const std::shared_ptr<const CallStats> stats = audioStats;
+    tell([stats](CallListener &l, const std::shared_ptr<Call> &subject) { l.onStatsUpdated(subject, stats); });
+    cd->notify(
+            [call, stats](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallStatsUpdated(c, call, stats); });
 }
 
 void callsAudioDevicesChanged(Core::Private &d) {
@@ -825,6 +830,7 @@ void callsIterate(Core::Private &d) {
         if (!p->rtp) continue;
         for (char digit : p->rtp->takeReceivedDtmfs())
             p->dtmfReceived(digit);
+        if (p->rtp->takeReportReceived()) p->reportStats();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "talvio/call_stats.hh"
 
 #include <chrono>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -118,6 +119,11 @@ public:
     bool rtpDtmfNegotiated() const;
     void updateRemoteParams();
     void dtmfReceived(char digit);
+    /// Delivers to the call's listeners during the core's iterate.
+    void tell(const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback);
+    /// The stream's statistics, refreshed, to the call's and the core's listeners (an RTCP report came, or the stream
+    /// started or changed).
+    void reportStats();
     /// Sends the INVITE of an outgoing call on nh, with an Authorization (or Proxy-Authorization) value when set.
     void sendInvite(const std::string &authorization = {}, bool proxy = false);
     int sendPayload = -1;

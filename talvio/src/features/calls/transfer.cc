@@ -86,14 +86,8 @@ void Call::Private::setTransferState(State newState) {
     if (!call || !cd) return;
     log::message("Call to " + (remote ? remote->asStringUriOnly() : std::string("?")) + ": transfer state " +
                  std::to_string(static_cast<int>(newState)));
-    cd->post([call, newState](const std::shared_ptr<Core> &) {
-        std::list<std::shared_ptr<CallListener>> current;
-        {
-            std::lock_guard lock(call->priv()->listenersMutex);
-            current = call->priv()->listeners;
-        }
-        for (const auto &l : current)
-            l->onTransferStateChanged(call, newState);
+    tell([newState](CallListener &l, const std::shared_ptr<Call> &subject) {
+        l.onTransferStateChanged(subject, newState);
     });
     cd->notify([call, newState](CoreListener &l, const std::shared_ptr<Core> &c) {
         l.onTransferStateChanged(c, call, newState);
