@@ -165,6 +165,8 @@ private slots:
     void callHistoryOfEachAccount();
     void conferenceLegsLogged();
     void pauseAndResume();
+    void endedBeforeTheAnswerCompletes_data();
+    void endedBeforeTheAnswerCompletes();
     void calleeEndsCallOfEscapedNumber();
     void wakeupHandleShowsWork();
     void callSetUpTime();
@@ -613,6 +615,48 @@ void TalvioCallsTest::conferenceLegsLogged() {
     QCOMPARE(wasConference, (std::map<std::string, bool>{{first->getCallLog()->getCallId(), true},
                                                          {second->getCallLog()->getCallId(), false},
                                                          {"old", false}}));
+}
+
+void TalvioCallsTest::endedBeforeTheAnswerCompletes_data() {
+    // The callee hangs up right after answering, before the caller's ACK has arrived; the caller hangs up right after
+    // the answer reached it, before its stack took it (the CANCEL crosses the 200).
+    QTest::addColumn<bool>("calleeEnds");
+    QTest::addColumn<bool>("withErrorInfo");
+    QTest::newRow("callee") << true << false;
+    QTest::newRow("callee, with a reason") << true << true;
+    QTest::newRow("caller") << false << false;
+}
+
+void TalvioCallsTest::endedBeforeTheAnswerCompletes() {
+    QFETCH(bool, calleeEnds);
+    QFETCH(bool, withErrorInfo);
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    QCOMPARE(incoming->accept(), 0);
+    auto ending = calleeEnds ? incoming : call;
+    if (!calleeEnds) {
+        // B's 200 is sent; A has not read it yet.
+        for (int i = 0; i < 5; ++i)
+            mB->iterate();
+    }
+    QCOMPARE(ending->getState() == Call::State::StreamsRunning, false);
+    auto info = Factory::get()->createErrorInfo();
+    info->set("SIP", Reason::None, 200, "Call completed elsewhere", "");
+    QCOMPARE(withErrorInfo ? ending->terminateWithErrorInfo(info) : ending->terminate(), 0);
+    QCOMPARE(ending->getState(), Call::State::End);
+    // Both sides end, and the ended one never comes back to life.
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] { return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released; },
+            8000));
+    QCOMPARE(mA->getCallsNb() + mB->getCallsNb(), 0);
+    const auto &states = calleeEnds ? mRecB->states : mRecA->states;
+    const auto end = std::find(states.begin(), states.end(), Call::State::End);
+    QVERIFY(end != states.end());
+    QCOMPARE(std::vector<Call::State>(end, states.end()),
+             (std::vector<Call::State>{Call::State::End, Call::State::Released}));
+    QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Success); // it was answered
 }
 
 void TalvioCallsTest::pauseAndResume() {

@@ -784,6 +784,24 @@ void Call::Private::dtmfReceived(char digit) {
     cd->notify([call, value](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDtmfReceived(c, call, value); });
 }
 
+void Call::Private::sendEnd(const std::string &reasonHeader, const std::string &warning) {
+    endReason = reasonHeader;
+    endWarning = warning;
+    if (connected) return sendBye();
+    // Our INVITE's answer may cross the CANCEL, and our own answer may not be acknowledged yet: the dialog that then
+    // stands is ended by a BYE as soon as it is ready.
+    byePending = true;
+    if (dir == Dir::Outgoing)
+        nua_cancel(nh, TAG_IF(!endReason.empty(), SIPTAG_REASON_STR(endReason.c_str())),
+                   TAG_IF(!endWarning.empty(), SIPTAG_WARNING_STR(endWarning.c_str())), TAG_END());
+}
+
+void Call::Private::sendBye() {
+    byePending = false;
+    nua_bye(nh, TAG_IF(!endReason.empty(), SIPTAG_REASON_STR(endReason.c_str())),
+            TAG_IF(!endWarning.empty(), SIPTAG_WARNING_STR(endWarning.c_str())), TAG_END());
+}
+
 void Call::Private::tell(const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback) {
     auto call = self.lock();
     if (!call || !cd) return;
@@ -906,11 +924,7 @@ int Call::terminate() {
     if (isEnded(d->state) || !d->nh) return -1;
     d->terminatedHere = true;
     if (d->dir == Dir::Incoming && d->state == State::IncomingReceived) return decline(Reason::Declined);
-    if (d->connected) {
-        nua_bye(d->nh, TAG_END());
-    } else {
-        nua_cancel(d->nh, TAG_END());
-    }
+    d->sendEnd({}, {});
     d->setState(State::End, "Call terminated");
     return 0;
 }
@@ -929,12 +943,7 @@ int Call::terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorIn
         d->setState(State::End, "Call declined");
         return 0;
     }
-    if (d->connected)
-        nua_bye(d->nh, SIPTAG_REASON_STR(ending.reasonHeader.c_str()), TAG_IF(warning, SIPTAG_WARNING_STR(warning)),
-                TAG_END());
-    else
-        nua_cancel(d->nh, SIPTAG_REASON_STR(ending.reasonHeader.c_str()), TAG_IF(warning, SIPTAG_WARNING_STR(warning)),
-                   TAG_END());
+    d->sendEnd(ending.reasonHeader, ending.warning);
     d->setState(State::End, "Call terminated");
     return 0;
 }
@@ -1277,6 +1286,15 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                         p->setState(Call::State::OutgoingProgress, "Call in progress");
                     break;
                 case nua_callstate_ready:
+                    if (isEnded(p->state)) {
+                        // Ended here while the answer or its ACK was on the way: the dialog stood, and ends now.
+                        if (!p->connected) {
+                            p->connected = true;
+                            p->connectedAt = std::chrono::steady_clock::now();
+                        }
+                        if (p->byePending) p->sendBye();
+                        break;
+                    }
                     if (!p->connected) {
                         p->connected = true;
                         p->connectedAt = std::chrono::steady_clock::now();

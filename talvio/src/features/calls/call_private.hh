@@ -58,6 +58,12 @@ public:
     bool declinedHere = false;
     bool declinedByRemote = false;
     bool terminatedHere = false;
+    /// Ends the call from here: BYE once the dialog stands, else CANCEL (ours) or nothing (an answer of ours not yet
+    /// acknowledged) and a BYE as soon as the dialog is ready. The Reason and Warning values go with both ("": none).
+    void sendEnd(const std::string &reasonHeader, const std::string &warning);
+    void sendBye();
+    bool byePending = false;
+    std::string endReason, endWarning;
     bool holding = false;
     bool pausedByRemote = false;
     Authenticator auth; // answers the challenges of the INVITE requests
