@@ -99,8 +99,9 @@ public:
     int pause();
     int resume();
     /// Blind transfer: asks the party (REFER) to call the address. Progress arrives as transfer states; once the
-    /// party reached the target this call ends. Returns 0, or -1 when the call is not connected or the address
-    /// is missing.
+    /// party reached the target this call ends. A call that rings here is redirected instead (302 with the address as
+    /// Contact) and ends at once, logged as missed. Returns 0, or -1 when the call is neither connected nor ringing
+    /// here or the address is missing.
     int transferTo(const std::shared_ptr<const Address> &address);
     /// Attended transfer: asks this call's party to call the destination call's party, replacing the destination
     /// call (REFER with Replaces). Returns 0, or -1 when either call is not connected.
