@@ -938,7 +938,9 @@ int Call::terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorIn
     if (d->dir == Dir::Incoming && d->state == State::IncomingReceived) {
         d->declinedHere = true;
         if (d->reason == Reason::None) d->reason = reasonOfStatus(ending.status);
-        nua_respond(d->nh, ending.status, ending.phrase.c_str(), SIPTAG_REASON_STR(ending.reasonHeader.c_str()),
+        // The stack reads the phrase when it sends the answer, later: the call keeps it until then.
+        d->responsePhrase = ending.phrase;
+        nua_respond(d->nh, ending.status, d->responsePhrase.c_str(), SIPTAG_REASON_STR(ending.reasonHeader.c_str()),
                     TAG_IF(warning, SIPTAG_WARNING_STR(warning)), TAG_END());
         d->setState(State::End, "Call declined");
         return 0;

@@ -63,6 +63,7 @@ public:
     void sendEnd(const std::string &reasonHeader, const std::string &warning);
     void sendBye();
     bool byePending = false;
+    std::string responsePhrase; // of the refusal terminateWithErrorInfo asked for
     std::string endReason, endWarning;
     bool holding = false;
     bool pausedByRemote = false;
