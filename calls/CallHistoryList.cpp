@@ -18,22 +18,15 @@
 DEFINE_ABSTRACT_OBJECT(CallHistoryList)
 
 namespace {
+std::shared_ptr<talvio::Core> sipCore() {
+    auto model = CoreModel::getInstance();
+    return model ? model->getCore() : nullptr;
+}
+
 std::shared_ptr<const talvio::Address> defaultIdentity(const std::shared_ptr<talvio::Core> &core) {
     auto account = core ? core->getDefaultAccount() : nullptr;
     auto params = account ? account->getParams() : nullptr;
     return params ? params->getIdentityAddress() : nullptr;
-}
-
-// The logs of the SIP core whose local address is the identity, newest first.
-std::list<std::shared_ptr<talvio::CallLog>> logsOf(const std::shared_ptr<talvio::Core> &core,
-                                                   const std::shared_ptr<const talvio::Address> &identity) {
-    std::list<std::shared_ptr<talvio::CallLog>> logs;
-    if (!core || !identity) return logs;
-    for (const auto &log : core->getCallLogs()) {
-        auto local = log ? log->getLocalAddress() : nullptr;
-        if (local && local->weakEqual(identity)) logs.push_back(log);
-    }
-    return logs;
 }
 } // namespace
 
@@ -62,11 +55,11 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
         if (signalReset) emit listAboutToBeReset();
         mModelConnection->invokeToModel([this]() {
             Thread::mustBeInTalvioThread(sFunctionName);
-            auto model = CoreModel::getInstance();
-            auto core = model ? model->getCore() : nullptr;
+            auto core = sipCore();
+            auto account = core ? core->getDefaultAccount() : nullptr;
             QList<QSharedPointer<QObject>> entries;
-            // The SIP core keeps its logs for all accounts together: those of the default account are taken.
-            for (const auto &callLog : logsOf(core, defaultIdentity(core))) {
+            for (const auto &callLog :
+                 account ? account->getCallLogs() : std::list<std::shared_ptr<talvio::CallLog>>()) {
                 auto entry = CallHistoryCore::create(callLog);
                 trackRemoval(entry);
                 entries << entry.objectCast<QObject>();
@@ -96,22 +89,19 @@ void CallHistoryList::setSelf(QSharedPointer<CallHistoryList> me) {
     }
     mModelConnection->makeConnectToCore(&CallHistoryList::lRemoveEntriesForAddress, [this](QString address) {
         mModelConnection->invokeToModel([address]() {
-            auto model = CoreModel::getInstance();
-            auto core = model ? model->getCore() : nullptr;
+            auto core = sipCore();
+            if (!core || !core->getDefaultAccount()) return;
             auto peer = ToolModel::interpretUrl(address);
-            if (!core || !peer) return;
-            for (const auto &callLog : logsOf(core, defaultIdentity(core))) {
-                auto remote = callLog->getRemoteAddress();
-                if (remote && remote->weakEqual(peer)) core->removeCallLog(callLog);
-            }
+            auto identity = defaultIdentity(core);
+            if (!peer || !identity) return;
+            for (const auto &callLog : core->getCallHistory(peer, identity))
+                core->removeCallLog(callLog);
         });
     });
     mModelConnection->makeConnectToCore(&CallHistoryList::lRemoveAllEntries, [this]() {
         mModelConnection->invokeToModel([]() {
-            auto model = CoreModel::getInstance();
-            auto core = model ? model->getCore() : nullptr;
-            for (const auto &callLog : logsOf(core, defaultIdentity(core)))
-                core->removeCallLog(callLog);
+            auto core = sipCore();
+            if (auto account = core ? core->getDefaultAccount() : nullptr) account->clearCallLogs();
         });
     });
     emit lUpdate(true);

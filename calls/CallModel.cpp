@@ -15,6 +15,8 @@
 #include "talvio/call_stats.hh"
 #include "talvio/conference.hh"
 #include "talvio/core.hh"
+#include "talvio/error_info.hh"
+#include "talvio/factory.hh"
 
 #include <QDebug>
 #include <cmath>
@@ -53,11 +55,6 @@ CallModel::CallModel(const std::shared_ptr<talvio::Call> &call, QObject *parent)
     });
     connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
         if (mMonitor) emit qualityUpdated(mMonitor->getCurrentQuality());
-    });
-    // The SIP core refreshes a call's statistics when they are read and reports no update of its own: they are
-    // read once a second while the call runs.
-    connect(&mDurationTimer, &QTimer::timeout, this, [this]() {
-        if (auto stats = mMonitor ? mMonitor->getAudioStats() : nullptr) onStatsUpdated(mMonitor, stats);
     });
     mMicrophoneLevelTimer.setInterval(50);
     mMicrophoneLevelTimer.setSingleShot(false);
@@ -202,9 +199,11 @@ bool CallModel::accept(bool withVideo) {
 void CallModel::decline() {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!isRinging() || mControlState->acceptRequested || mControlState->endRequested) return;
-    // A 603 Decline, the answer that the SIP core gives a call declined with this reason.
+    // A 603 Decline whose Reason header tells the caller (and its other devices) the call was declined.
+    auto errorInfo = talvio::Factory::get()->createErrorInfo();
+    errorInfo->set("SIP", talvio::Reason::Declined, 603, "Decline", "");
     mControlState->endRequested = true;
-    if (mMonitor->decline(talvio::Reason::Declined) != 0) mControlState->endRequested = false;
+    if (mMonitor->terminateWithErrorInfo(errorInfo) != 0) mControlState->endRequested = false;
 }
 
 void CallModel::terminate() {

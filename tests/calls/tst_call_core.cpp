@@ -318,6 +318,7 @@ private Q_SLOTS:
         });
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
         QCOMPARE(peerCall->getReason(), talvio::Reason::Declined);
+        QCOMPARE(peerCall->getCallLog()->getErrorInfo(), std::string("603 Decline"));
     }
 
     // The accept shortcut answers the first ringing call of the list, without video.
@@ -340,17 +341,25 @@ private Q_SLOTS:
         auto peerCall = ring();
         QVERIFY(peerCall);
         auto core = makeCore(firstCall());
-        // A call that is not connected yet can be neither recorded nor transferred.
+        // A call that is not connected yet cannot be recorded; one of ours that still rings at the peer cannot be
+        // transferred.
+        std::shared_ptr<talvio::Call> outgoing;
+        runOnSipThread([&]() {
+            outgoing = mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerPort).toStdString());
+        });
+        QVERIFY(outgoing);
+        auto outgoingCore = makeCore(outgoing);
         QSignalSpy recording(core.get(), &CallCore::recordingChanged);
         emit core->lStartRecording();
-        emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1"));
+        emit outgoingCore->lTransferCall(QStringLiteral("sip:carol@127.0.0.1"));
         flushSipThread();
         QCoreApplication::processEvents();
         QStringList log = coretest::MessageLog::take();
         QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("The call cannot be recorded.")));
         QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("Unable to transfer: `sip:carol@127.0.0.1`.")));
         QCOMPARE(recording.count(), 0);
-        QCOMPARE(core->getTransferState(), TalvioEnums::CallState::Idle);
+        QCOMPARE(outgoingCore->getTransferState(), TalvioEnums::CallState::Idle);
+        runOnSipThread([&]() { outgoing->terminate(); });
 
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
@@ -370,6 +379,27 @@ private Q_SLOTS:
         // Ending every call is carried out.
         emit core->lTerminateAllCalls();
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+    }
+
+    // A call that rings here is transferred unanswered: the caller is sent on to carol, who answers it.
+    void ringingCallTransferred() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        emit core->lTransferCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(core->getState() == TalvioEnums::CallState::End ||
+                                         core->getState() == TalvioEnums::CallState::Released,
+                                 8000);
+        auto carolCall = carol.incoming();
+        QVERIFY(carolCall);
+        QCOMPARE(carolCall->accept(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        carol.core()->terminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        carol.stop();
     }
 
     // A blind transfer: the caller is asked to call carol, the transfer states follow its progress, and the call
@@ -562,6 +592,10 @@ private Q_SLOTS:
         QVERIFY(lines.bandwidth.startsWith(QStringLiteral("Bandwidth : \u2191 ")));
         QCOMPARE(lines.lossRate, QStringLiteral("Loss rate: 0% 0%"));
         QCOMPARE(lines.jitterBufferSize, QStringLiteral("Jitter buffer : 0 ms"));
+        // The model reports the statistics as the stream starts and as reports arrive: a record that differs from
+        // the one shown is announced once.
+        QTRY_COMPARE_WITH_TIMEOUT(core->getAudioStats().codec, lines.codec, 4000);
+        lines.lossRate = QStringLiteral("Loss rate: 1% 2%");
         QSignalSpy changed(core.get(), &CallCore::audioStatsChanged);
         core->setAudioStats(lines);
         core->setAudioStats(lines);

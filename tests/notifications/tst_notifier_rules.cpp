@@ -66,6 +66,12 @@ class TestNotifierRules : public QObject {
         return call->getState() == talvio::Call::State::OutgoingRinging;
     }
 
+    int calleeLogs() {
+        int count = 0;
+        runOnSipThread([&]() { count = int(mModel->getCore()->getCallLogs().size()); });
+        return count;
+    }
+
     int calleeCalls() {
         int count = 0;
         runOnSipThread([&]() { count = mModel->getCore()->getCallsNb(); });
@@ -323,7 +329,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("forwardToVoicemail");
         QTest::addColumn<int>("notifications");
         QTest::newRow("no forwarding: rings unannounced") << false << 0;
-        QTest::newRow("forwarding that fails: announced after all") << true << 1;
+        QTest::newRow("forwarding: sent on to the voicemail unannounced") << true << 0;
     }
     void disabledAccount() {
         QFETCH(bool, forwardToVoicemail);
@@ -350,13 +356,18 @@ private Q_SLOTS:
         });
         QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Notifications have been disabled for this account - not creating "
                                         "a notification for incoming call");
-        // A ringing call cannot be handed over by the SIP core: the call is announced, and the warning says why.
         if (forwardToVoicemail) {
+            // The ringing call is redirected to the voicemail: it leaves this core unanswered.
             QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Transferring call to voicemail");
-            QTest::ignoreMessage(QtWarningMsg, "[Notifier]: The call cannot be transferred to the voicemail "
-                                               "`sip:voicemail@127.0.0.1:9`. Announcing it.");
+            auto address =
+                    talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
+            const int logs = calleeLogs();
+            QVERIFY(mCaller->inviteAddressWithParams(address, mCaller->createCallParams(nullptr)));
+            QTRY_COMPARE_WITH_TIMEOUT(calleeLogs(), logs + 1, 8000);
+            QCOMPARE(calleeCalls(), 0);
+        } else {
+            QVERIFY(ring());
         }
-        QVERIFY(ring());
         QTest::qWait(500);
         QCOMPARE(int(mBackend->sent.size()), notifications);
         runOnSipThread([&]() { mModel->getCore()->removeAccount(account); });

@@ -9,7 +9,7 @@ brevane_add_test(talvio_documents SOURCES ${TEST_DIR}/tst_talvio_documents.cpp L
 brevane_add_test(talvio_events SOURCES ${TEST_DIR}/tst_talvio_events.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 60)
 brevane_add_test(talvio_chat SOURCES ${TEST_DIR}/tst_talvio_chat.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 60)
 brevane_add_test(talvio_contacts SOURCES ${TEST_DIR}/tst_talvio_contacts.cpp LIBS talvio TIMEOUT 60)
-brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio TIMEOUT 60)
+brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 60)
 brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_presence SOURCES ${TEST_DIR}/tst_talvio_presence.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 90)
 brevane_add_test(talvio_account_services SOURCES ${TEST_DIR}/tst_talvio_account_services.cpp LIBS talvio TIMEOUT 60)

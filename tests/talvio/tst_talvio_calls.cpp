@@ -11,6 +11,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -42,6 +43,20 @@ struct CallRecorder : CoreListener {
 struct DtmfRecorder : CallListener {
     std::string digits;
     void onDtmfReceived(const std::shared_ptr<Call> &, int dtmf) override { digits += char(dtmf); }
+};
+
+struct StatsRecorder : CallListener {
+    struct Report {
+        std::thread::id thread;
+        unsigned long long received;
+        float roundTrip;
+        std::string codec;
+    };
+    std::vector<Report> reports;
+    void onStatsUpdated(const std::shared_ptr<Call> &, const std::shared_ptr<const CallStats> &stats) override {
+        reports.push_back({std::this_thread::get_id(), stats->getPacketsReceived(), stats->getRoundTripDelay(),
+                           stats->getCodec()});
+    }
 };
 
 struct StderrLog : LoggingServiceListener {
@@ -140,11 +155,18 @@ private slots:
     void cleanup();
     void acceptMediaDtmfAndTerminate();
     void dtmfBySipInfoWithoutTelephoneEvents();
+    void statsReportedAsRtcpArrives();
     void declined_data();
     void declined();
     void cancelledWhileRingingIsMissed();
+    void endedWithErrorInfo_data();
+    void endedWithErrorInfo();
     void callLogsSurviveRestart();
+    void callHistoryOfEachAccount();
+    void conferenceLegsLogged();
     void pauseAndResume();
+    void endedBeforeTheAnswerCompletes_data();
+    void endedBeforeTheAnswerCompletes();
     void calleeEndsCallOfEscapedNumber();
     void wakeupHandleShowsWork();
     void callSetUpTime();
@@ -303,6 +325,30 @@ void TalvioCallsTest::dtmfBySipInfoWithoutTelephoneEvents() {
         pt->enable(true);
 }
 
+void TalvioCallsTest::statsReportedAsRtcpArrives() {
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    auto recorder = std::make_shared<StatsRecorder>();
+    call->addListener(recorder);
+    QCOMPARE(incoming->accept(), 0);
+    // Once as the stream starts (the codec known, nothing received yet), then at each report of the peer (two a
+    // second apart at first): by 3 s the round trip is known and packets have come.
+    QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return recorder->reports.size() >= 3 && recorder->reports.back().roundTrip >= 0; }, 4000));
+    const auto &first = recorder->reports.front();
+    QCOMPARE(first.codec, std::string("opus"));
+    QCOMPARE(first.roundTrip, -1.0f);
+    QVERIFY(recorder->reports.back().received > first.received);
+    for (const auto &report : recorder->reports)
+        QCOMPARE(report.thread, std::this_thread::get_id());
+    // Nothing between reports: a second without RTCP brings no update.
+    const size_t before = recorder->reports.size();
+    QVERIFY(!iterateUntil(
+            {mA, mB}, [&] { return recorder->reports.size() > before + 1; }, 1500));
+}
+
 void TalvioCallsTest::declined_data() {
     QTest::addColumn<int>("reason");
     QTest::addColumn<QString>("status");
@@ -329,6 +375,87 @@ void TalvioCallsTest::declined() {
              call->getCallLog()->getErrorInfo().c_str());
     QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Declined);
     QCOMPARE(mB->getMissedCallsCount(), 0);
+}
+
+void TalvioCallsTest::endedWithErrorInfo_data() {
+    // Who ends the call (the callee while it rings, the caller while it rings, the caller once connected), the record,
+    // and what the other side then has: its state, reason, log status and the log's error text.
+    QTest::addColumn<QString>("ender");
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<int>("otherReason");
+    QTest::addColumn<int>("otherStatus");
+    QTest::addColumn<QString>("otherError");
+    QTest::addColumn<int>("missed");
+    QTest::newRow("callee declines") << "callee"
+                                     << "SIP" << int(Reason::Declined) << 603 << "Decline" << int(Reason::Declined)
+                                     << int(Call::Status::Declined) << "603 Decline" << 0;
+    QTest::newRow("callee busy, own phrase") << "callee"
+                                             << "SIP" << int(Reason::Busy) << 486 << "Not now" << int(Reason::Busy)
+                                             << int(Call::Status::Declined) << "486 Not now" << 0;
+    QTest::newRow("callee, reason only") << "callee"
+                                         << "SIP" << int(Reason::DoNotDisturb) << 0 << "" << int(Reason::Busy)
+                                         << int(Call::Status::Declined) << "600 Busy Everywhere" << 0;
+    QTest::newRow("callee, phrase with a line break")
+            << "callee"
+            << "SIP" << int(Reason::Declined) << 603 << "Decline\r\nX-Injected: 1" << int(Reason::Declined)
+            << int(Call::Status::Declined) << "603 Decline  X-Injected: 1" << 0;
+    QTest::newRow("callee, bad protocol") << "callee"
+                                          << "S P\r\n"
+                                          << int(Reason::Busy) << 486 << "" << int(Reason::Busy)
+                                          << int(Call::Status::Declined) << "486 Busy Here" << 0;
+    QTest::newRow("answered elsewhere") << "caller"
+                                        << "SIP" << int(Reason::None) << 200 << "Call completed elsewhere"
+                                        << int(Reason::None) << int(Call::Status::AcceptedElsewhere) << "" << 0;
+    QTest::newRow("declined elsewhere") << "caller"
+                                        << "SIP" << int(Reason::Declined) << 603 << "Decline" << int(Reason::Declined)
+                                        << int(Call::Status::DeclinedElsewhere) << "" << 0;
+    QTest::newRow("caller gives up") << "caller"
+                                     << "Q.850" << int(Reason::None) << 16 << "Normal" << int(Reason::None)
+                                     << int(Call::Status::Missed) << "" << 1;
+    QTest::newRow("hang-up with a cause")
+            << "connected"
+            << "SIP" << int(Reason::TemporarilyUnavailable) << 480 << "" << int(Reason::TemporarilyUnavailable)
+            << int(Call::Status::Success) << "" << 0;
+}
+
+void TalvioCallsTest::endedWithErrorInfo() {
+    QFETCH(QString, ender);
+    QFETCH(QString, protocol);
+    QFETCH(int, reason);
+    QFETCH(int, code);
+    QFETCH(QString, phrase);
+    QFETCH(int, otherReason);
+    QFETCH(int, otherStatus);
+    QFETCH(QString, otherError);
+    QFETCH(int, missed);
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    if (ender == "connected") {
+        QCOMPARE(incoming->accept(), 0);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }));
+    }
+    auto info = Factory::get()->createErrorInfo();
+    info->set(protocol.toStdString(), Reason(reason), code, phrase.toStdString(), "ended by the test");
+    auto ending = ender == "callee" ? incoming : call;
+    auto other = ender == "callee" ? call : incoming;
+    QCOMPARE(ending->terminateWithErrorInfo(info), 0);
+    QCOMPARE(ending->terminateWithErrorInfo(info), -1); // ended already
+    QCOMPARE(ending->terminateWithErrorInfo(nullptr), -1);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released;
+    }));
+    QCOMPARE(int(other->getReason()), otherReason);
+    QCOMPARE(int(other->getCallLog()->getStatus()), otherStatus);
+    QCOMPARE(QString::fromStdString(other->getCallLog()->getErrorInfo()), otherError);
+    QCOMPARE(mB->getMissedCallsCount(), missed);
+    if (ender == "callee") {
+        QVERIFY(mRecA->saw(Call::State::Error));
+        QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Declined);
+    }
 }
 
 void TalvioCallsTest::cancelledWhileRingingIsMissed() {
@@ -387,6 +514,149 @@ void TalvioCallsTest::callLogsSurviveRestart() {
     QCOMPARE(after.front()->getStatus(), Call::Status::Missed);
     QCOMPARE(after.back()->getStatus(), Call::Status::Success);
     QCOMPARE(mB->getCallLogs(), after);
+}
+
+void TalvioCallsTest::callHistoryOfEachAccount() {
+    // B answers as bob and as carol (two accounts, no registrar); A calls each of them once, and carol once more.
+    std::map<std::string, std::shared_ptr<Account>> accounts;
+    for (const std::string user : {"bob", "carol"}) {
+        auto params = mB->createAccountParams();
+        QCOMPARE(params->setIdentityAddress(addressOf(mB, QString::fromStdString(user))), 0);
+        params->enableRegister(false);
+        accounts[user] = mB->createAccount(params);
+        QCOMPARE(mB->addAccount(accounts[user]), 0);
+    }
+    for (const char *user : {"bob", "carol", "carol"}) {
+        auto call = mA->inviteAddressWithParams(addressOf(mB, user), mA->createCallParams(nullptr));
+        QVERIFY(call);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
+        auto incoming = mB->getCalls().front();
+        call->terminate();
+        QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; }));
+    }
+    const auto bob = accounts["bob"]->getCallLogs();
+    const auto carol = accounts["carol"]->getCallLogs();
+    QCOMPARE(bob.size(), size_t(1));
+    QCOMPARE(carol.size(), size_t(2));
+    QVERIFY(bob.front()->getLocalAddress()->weakEqual(addressOf(mB, "bob")));
+    const auto caller = bob.front()->getRemoteAddress();
+    struct Case {
+        std::shared_ptr<const Address> peer, local;
+        size_t logs;
+    };
+    for (const Case &c : {Case{caller, addressOf(mB, "bob"), 1}, Case{caller, addressOf(mB, "carol"), 2},
+                          Case{addressOf(mA, "mallory"), addressOf(mB, "carol"), 0}, Case{caller, nullptr, 0},
+                          Case{nullptr, addressOf(mB, "bob"), 0}})
+        QCOMPARE(mB->getCallHistory(c.peer, c.local).size(), c.logs);
+    QCOMPARE(mB->getCallHistory(caller, addressOf(mB, "carol")), carol);
+    // Clearing carol's history leaves bob's, in memory and on disk.
+    accounts["carol"]->clearCallLogs();
+    QVERIFY(accounts["carol"]->getCallLogs().empty());
+    QCOMPARE(mB->getCallLogs(), bob);
+    mB->stop();
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    QCOMPARE(mB->getCallLogs().size(), size_t(1));
+    std::map<std::string, size_t> counts;
+    for (const auto &account : mB->getAccountList())
+        counts[account->getParams()->getIdentityAddress()->getUsername()] = account->getCallLogs().size();
+    QCOMPARE(counts, (std::map<std::string, size_t>{{"bob", 1}, {"carol", 0}}));
+}
+
+void TalvioCallsTest::conferenceLegsLogged() {
+    // B's database was written before logs said whether the call was in a conference: its log reads back as not.
+    mB->stop();
+    mB.reset();
+    const QString path = mDir.filePath(QStringLiteral("b%1.db").arg(mRun));
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "CREATE TABLE call_logs(id INTEGER PRIMARY KEY AUTOINCREMENT, call_id TEXT, direction "
+                          "INTEGER, status INTEGER, from_addr TEXT, to_addr TEXT, start_date INTEGER, duration "
+                          "INTEGER, quality REAL, error_info TEXT);"
+                          "INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, start_date, "
+                          "duration, quality, error_info) VALUES ('old', 0, 0, 'sip:b@127.0.0.1', "
+                          "'sip:x@127.0.0.1', 1, 5, -1, '');",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+
+    // Two calls from A, the first of which joins a local conference of B.
+    std::shared_ptr<Call> first, second;
+    for (auto *incoming : {&first, &second}) {
+        auto call = mA->inviteAddressWithParams(addressOf(mB, "bob"), mA->createCallParams(nullptr));
+        QVERIFY(call);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging; }));
+        *incoming = mB->getCalls().back();
+        QCOMPARE((*incoming)->accept(), 0);
+        QVERIFY(iterateUntil({mA, mB}, [&] { return (*incoming)->getState() == Call::State::StreamsRunning; }));
+    }
+    auto conference = mB->createConferenceWithParams(mB->createConferenceParams(nullptr));
+    QVERIFY(conference);
+    QCOMPARE(conference->addParticipant(first), 0);
+    QVERIFY(first->getCallLog()->wasConference());
+    QVERIFY(!second->getCallLog()->wasConference());
+    // Leaving the conference does not change what the call was.
+    QCOMPARE(conference->removeParticipant(first), 0);
+    QVERIFY(first->getCallLog()->wasConference());
+    mB->terminateAllCalls();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCalls().empty() && mA->getCalls().empty(); }));
+    QVERIFY(!mA->getCallLogs().front()->wasConference());
+
+    mB->stop();
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QCOMPARE(mB->start(), 0);
+    std::map<std::string, bool> wasConference;
+    for (const auto &log : mB->getCallLogs())
+        wasConference[log->getCallId()] = log->wasConference();
+    QCOMPARE(wasConference, (std::map<std::string, bool>{{first->getCallLog()->getCallId(), true},
+                                                         {second->getCallLog()->getCallId(), false},
+                                                         {"old", false}}));
+}
+
+void TalvioCallsTest::endedBeforeTheAnswerCompletes_data() {
+    // The callee hangs up right after answering, before the caller's ACK has arrived; the caller hangs up right after
+    // the answer reached it, before its stack took it (the CANCEL crosses the 200).
+    QTest::addColumn<bool>("calleeEnds");
+    QTest::addColumn<bool>("withErrorInfo");
+    QTest::newRow("callee") << true << false;
+    QTest::newRow("callee, with a reason") << true << true;
+    QTest::newRow("caller") << false << false;
+}
+
+void TalvioCallsTest::endedBeforeTheAnswerCompletes() {
+    QFETCH(bool, calleeEnds);
+    QFETCH(bool, withErrorInfo);
+    std::shared_ptr<Call> incoming;
+    auto call = ring(&incoming);
+    QVERIFY(call);
+    QCOMPARE(incoming->accept(), 0);
+    auto ending = calleeEnds ? incoming : call;
+    if (!calleeEnds) {
+        // B's 200 is sent; A has not read it yet.
+        for (int i = 0; i < 5; ++i)
+            mB->iterate();
+    }
+    QCOMPARE(ending->getState() == Call::State::StreamsRunning, false);
+    auto info = Factory::get()->createErrorInfo();
+    info->set("SIP", Reason::None, 200, "Call completed elsewhere", "");
+    QCOMPARE(withErrorInfo ? ending->terminateWithErrorInfo(info) : ending->terminate(), 0);
+    QCOMPARE(ending->getState(), Call::State::End);
+    // Both sides end, and the ended one never comes back to life.
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] { return call->getState() == Call::State::Released && incoming->getState() == Call::State::Released; },
+            8000));
+    QCOMPARE(mA->getCallsNb() + mB->getCallsNb(), 0);
+    const auto &states = calleeEnds ? mRecB->states : mRecA->states;
+    const auto end = std::find(states.begin(), states.end(), Call::State::End);
+    QVERIFY(end != states.end());
+    QCOMPARE(std::vector<Call::State>(end, states.end()),
+             (std::vector<Call::State>{Call::State::End, Call::State::Released}));
+    QCOMPARE(incoming->getCallLog()->getStatus(), Call::Status::Success); // it was answered
 }
 
 void TalvioCallsTest::pauseAndResume() {

@@ -322,6 +322,19 @@ void TalvioTransfersTest::blindTransfer() {
     QVERIFY2(heardByC.blocksWithTone(ToneA) >= 12, qPrintable(QString::number(heardByC.blocksWithTone(ToneA))));
     QVERIFY2(heardByA.blocksWithTone(ToneC) >= 12, qPrintable(QString::number(heardByA.blocksWithTone(ToneC))));
     QCOMPARE(heardByC.blocksWithTone(ToneB), 0);
+
+    // The history: the transferred call answered on both sides, and A's new call to C placed by A.
+    const auto logsOfA = mA->getCallLogs();
+    QCOMPARE(logsOfA.size(), size_t(2));
+    QCOMPARE(logsOfA.front(), aToC->getCallLog());
+    QCOMPARE(logsOfA.front()->getDir(), Call::Dir::Outgoing);
+    QCOMPARE(logsOfA.front()->getRemoteAddress()->getUsername(), std::string("carol"));
+    for (const auto &log : {aToB->getCallLog(), bFromA->getCallLog(), aToC->getCallLog(), cFromA->getCallLog()}) {
+        QCOMPARE(log->getStatus(), Call::Status::Success);
+        QVERIFY(!log->wasConference());
+    }
+    QCOMPARE(bFromA->getCallLog()->getRemoteAddress()->getUsername(),
+             aToB->getCallLog()->getLocalAddress()->getUsername());
 }
 
 void TalvioTransfersTest::blindTransferRefusedByTarget() {
@@ -418,17 +431,29 @@ void TalvioTransfersTest::requestsFromStrangersRefused() {
 
 void TalvioTransfersTest::redirections_data() {
     QTest::addColumn<bool>("loop");
-    QTest::newRow("to another party") << false;
-    QTest::newRow("in a loop") << true;
+    QTest::addColumn<bool>("byRingingCall"); // B transfers the call that rings there (a redirection of its own)
+    QTest::newRow("to another party") << false << false;
+    QTest::newRow("in a loop") << true << false;
+    QTest::newRow("by the ringing callee") << false << true;
 }
 
 void TalvioTransfersTest::redirections() {
     QFETCH(bool, loop);
+    QFETCH(bool, byRingingCall);
     Redirector redirector;
     if (!loop)
         redirector.contact = QByteArray::fromStdString(addressOf(mC, QStringLiteral("carol"))->asStringUriOnly());
-    auto call = mA->invite(QStringLiteral("sip:moved@127.0.0.1:%1").arg(redirector.port).toStdString());
+    std::shared_ptr<Call> ringing;
+    auto call = byRingingCall ? mA->inviteAddressWithParams(addressOf(mB, QStringLiteral("bob")), nullptr)
+                              : mA->invite(QStringLiteral("sip:moved@127.0.0.1:%1").arg(redirector.port).toStdString());
     QVERIFY(call);
+    if (byRingingCall) {
+        QVERIFY(iterateUntil(all(), [&] { return mB->getCallsNb() == 1; }));
+        ringing = mB->getCalls().front();
+        QCOMPARE(ringing->transferTo(nullptr), -1);
+        QCOMPARE(ringing->transferTo(addressOf(mC, QStringLiteral("carol"))), 0);
+        QCOMPARE(ringing->getState(), Call::State::End);
+    }
     if (loop) {
         // A few redirections are followed, then the call fails.
         QVERIFY(iterateUntil(all(), [&] {
@@ -445,7 +470,13 @@ void TalvioTransfersTest::redirections() {
     }));
     QCOMPARE(mC->getCalls().front()->accept(), 0);
     QVERIFY(iterateUntil(all(), [&] { return call->getState() == Call::State::StreamsRunning; }));
-    QCOMPARE(redirector.invites, 1);
+    QCOMPARE(redirector.invites, byRingingCall ? 0 : 1);
+    if (byRingingCall) {
+        // B never answered: its log says it missed the call, which went on elsewhere.
+        QVERIFY(iterateUntil(all(), [&] { return ringing->getState() == Call::State::Released; }));
+        QCOMPARE(ringing->getCallLog()->getStatus(), Call::Status::Missed);
+        QCOMPARE(mB->getCallsNb(), 0);
+    }
 }
 
 void TalvioTransfersTest::updatesTakenOrRefused() {
@@ -544,6 +575,9 @@ void TalvioTransfersTest::localConference() {
     QCOMPARE(events->added, 2);
     QCOMPARE(events->removed, 2);
     QCOMPARE(aToB->getConference(), nullptr);
+    // The host's legs are logged as conference calls; the guests' calls are plain calls.
+    QVERIFY(aToB->getCallLog()->wasConference() && aToC->getCallLog()->wasConference());
+    QVERIFY(!bFromA->getCallLog()->wasConference() && !cFromA->getCallLog()->wasConference());
 
     const Heard b(mOutB), c(mOutC), a(mOutA);
     const int settle = 400;

@@ -176,8 +176,10 @@ public:
     int getUnreadChatMessageCount() const;
     /// Chat rooms whose local address is the account's identity.
     std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
-    std::list<std::shared_ptr<CallLog>> getCallLogs() const { return {}; }
-    void clearCallLogs() {}
+    /// The core's call logs whose local address is the account's identity, newest first.
+    std::list<std::shared_ptr<CallLog>> getCallLogs() const;
+    /// Removes the account's call logs (getCallLogs) from the core and its database; other accounts' stay.
+    void clearCallLogs();
 
     /// The last message-waiting indication received for the account (null before the first).
     std::shared_ptr<const MessageWaitingIndication> getLatestReceivedMessageWaitingIndication() const { return mMwi; }

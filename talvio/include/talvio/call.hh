@@ -90,12 +90,18 @@ public:
     int decline(Reason reason);
     /// Ends the call: CANCEL before an answer, BYE once connected, a decline when it rings here. Returns 0 or -1.
     int terminate();
+    /// Ends the call as terminate does, saying why: a ringing incoming call is refused with the record's SIP status
+    /// (300-699; else the status of its reason, as decline gives) and phrase; every ending carries the Reason header
+    /// of the record (RFC 3326) and its warning text in a Warning header. The call's reason becomes the record's.
+    /// Returns 0, or -1 when the call has ended or the record is null.
+    int terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorInfo);
     /// Puts the call on hold (re-INVITE with a send-only offer) / takes it off hold.
     int pause();
     int resume();
     /// Blind transfer: asks the party (REFER) to call the address. Progress arrives as transfer states; once the
-    /// party reached the target this call ends. Returns 0, or -1 when the call is not connected or the address
-    /// is missing.
+    /// party reached the target this call ends. A call that rings here is redirected instead (302 with the address as
+    /// Contact) and ends at once, logged as missed. Returns 0, or -1 when the call is neither connected nor ringing
+    /// here or the address is missing.
     int transferTo(const std::shared_ptr<const Address> &address);
     /// Attended transfer: asks this call's party to call the destination call's party, replacing the destination
     /// call (REFER with Replaces). Returns 0, or -1 when either call is not connected.

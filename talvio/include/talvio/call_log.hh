@@ -32,7 +32,8 @@ public:
     float getQuality() const { return mQuality; }
     /// SIP status of the failure ("" on success), for instance "603 Decline".
     std::string getErrorInfo() const { return mErrorInfo; }
-    bool wasConference() const { return false; }
+    /// The call took part in a local conference of this core (mixed here) at some time.
+    bool wasConference() const { return mWasConference; }
     std::shared_ptr<ChatRoom> getChatRoom() const { return nullptr; }
     std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return nullptr; }
 
@@ -42,6 +43,7 @@ public:
     void setQuality(float quality) { mQuality = quality; }
     void setErrorInfo(const std::string &info) { mErrorInfo = info; }
     void setCallId(const std::string &callId) { mCallId = callId; }
+    void setWasConference(bool was) { mWasConference = was; }
     /// Row of the database, 0 while not stored.
     long long storageId() const { return mStorageId; }
     void setStorageId(long long id) { mStorageId = id; }
@@ -56,6 +58,7 @@ private:
     int mDuration = 0;
     float mQuality = -1;
     std::string mErrorInfo;
+    bool mWasConference = false;
     long long mStorageId = 0;
 };
 

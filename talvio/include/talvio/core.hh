@@ -121,6 +121,10 @@ public:
     /// Logs of the ended calls, newest first (kept in the database, table "call_logs").
     std::list<std::shared_ptr<CallLog>> getCallLogs() const;
     void removeCallLog(const std::shared_ptr<CallLog> &callLog);
+    /// The logs of the calls between the peer and the local address (both compared as Address::weakEqual does),
+    /// newest first; none when either address is null.
+    std::list<std::shared_ptr<CallLog>> getCallHistory(const std::shared_ptr<const Address> &peer,
+                                                       const std::shared_ptr<const Address> &local) const;
     void clearCallLogs();
     /// Incoming calls missed since the last reset (kept in the configuration, "[misc] missed_calls_count").
     int getMissedCallsCount() const;

@@ -43,6 +43,8 @@ public:
                                                                const std::string &label);
     /// A new video source descriptor of type Unknown (video_device.cc).
     std::shared_ptr<VideoSourceDescriptor> createVideoSourceDescriptor();
+    /// An empty error record (protocol "SIP", no reason, code 0) for ErrorInfo::set.
+    std::shared_ptr<ErrorInfo> createErrorInfo();
 
     /// Conference information read from an iCalendar content. Conferences come later: null, logged.
     std::shared_ptr<ConferenceInfo> createConferenceInfoFromIcalendarContent(const std::shared_ptr<Content> &content);

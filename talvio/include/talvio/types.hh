@@ -23,6 +23,7 @@ class ConferenceParams;
 class Config;
 class Content;
 class Core;
+class ErrorInfo;
 class CoreListener;
 class Event;
 class Factory;

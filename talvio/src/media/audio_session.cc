@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace talvio {
@@ -136,6 +137,7 @@ struct AudioSession::Impl {
     StreamSettings settings;
     unsigned settingsVersion = 0;
     std::string dtmfOut, dtmfIn;
+    bool reportReceived = false; // an RTCP report arrived since takeReportReceived
     StreamStatistics stats;
     std::unique_ptr<SoundFileWriter> recorder;
 
@@ -279,6 +281,11 @@ bool AudioSession::sendDtmf(char digit) {
     if (d->settings.eventPayload < 0 || !mThread.joinable() || eventCode(digit) < 0) return false;
     d->dtmfOut += digit;
     return true;
+}
+
+bool AudioSession::takeReportReceived() {
+    std::lock_guard lock(d->mutex);
+    return std::exchange(d->reportReceived, false);
 }
 
 std::string AudioSession::takeReceivedDtmfs() {
@@ -634,8 +641,9 @@ void AudioSession::run() {
             s.lastSrMiddle = ntpMiddle(info.ntp);
             s.lastSrArrival = Clock::now();
         }
-        std::lock_guard lock(s.mutex);
+        std::unique_lock lock(s.mutex);
         s.stats.rtcpReceived = true;
+        s.reportReceived = true;
         for (const auto &block : info.blocks) {
             if (block.ssrc != s.ssrc) continue;
             s.stats.senderLossRate = block.fractionLost * 100.0f / 256.0f;
@@ -645,6 +653,8 @@ void AudioSession::run() {
                 if (rtt < 65536u * 10) s.stats.roundTripMs = static_cast<float>(rtt) * 1000.0f / 65536.0f;
             }
         }
+        lock.unlock();
+        if (mWake) mWake();
     };
 
     auto handleRtp = [&](uint8_t *data, size_t size, const sockaddr_storage &from) {

@@ -48,7 +48,9 @@ public:
     bool sendDtmf(char digit);
     /// Digits received since the last call.
     std::string takeReceivedDtmfs();
-    /// Called (on the stream's thread) when digits were received. Set before start.
+    /// Whether an RTCP report of the peer arrived since the last call.
+    bool takeReportReceived();
+    /// Called (on the stream's thread) when digits or an RTCP report were received. Set before start.
     void setWaker(std::function<void()> wake) { mWake = std::move(wake); }
     /// Records both directions mixed into the file (WAV, or Matroska audio when matroska). false when it cannot
     /// be written.

@@ -14,7 +14,8 @@ CREATE TABLE IF NOT EXISTS db_module_version(name TEXT PRIMARY KEY, version INTE
 INSERT OR IGNORE INTO db_module_version(name, version) VALUES ('core', 1);
 CREATE TABLE IF NOT EXISTS call_logs(
     id INTEGER PRIMARY KEY AUTOINCREMENT, call_id TEXT, direction INTEGER, status INTEGER, from_addr TEXT,
-    to_addr TEXT, start_date INTEGER, duration INTEGER, quality REAL, error_info TEXT);
+    to_addr TEXT, start_date INTEGER, duration INTEGER, quality REAL, error_info TEXT,
+    was_conference INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS friend_lists(
     id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, uri TEXT, type INTEGER, subscriptions INTEGER);
 CREATE TABLE IF NOT EXISTS friends(
@@ -58,6 +59,15 @@ CREATE TABLE IF NOT EXISTS chat_content(
 CREATE INDEX IF NOT EXISTS chat_content_message ON chat_content(message_row, position);
 )";
 
+struct AddedColumn {
+    const char *table;
+    const char *column;
+    const char *definition;
+};
+const AddedColumn AddedColumns[] = {
+        {"call_logs", "was_conference", "INTEGER NOT NULL DEFAULT 0"},
+};
+
 } // namespace
 
 bool Database::open(const std::string &path) {
@@ -87,6 +97,19 @@ bool Database::migrate() {
         mError = std::string("cannot create the tables: ") + (err ? err : sqlite3_errmsg(mDb));
         sqlite3_free(err);
         return false;
+    }
+    // Columns added after a table was first made.
+    for (const auto &[table, column, definition] : AddedColumns) {
+        sqlite3_stmt *probe = nullptr;
+        const std::string select = std::string("SELECT ") + column + " FROM " + table + " LIMIT 0";
+        const bool present = sqlite3_prepare_v2(mDb, select.c_str(), -1, &probe, nullptr) == SQLITE_OK;
+        sqlite3_finalize(probe);
+        if (present) continue;
+        const std::string alter = std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + definition;
+        if (!exec(alter.c_str(), "Database")) {
+            mError = std::string("cannot add the column ") + column + " to " + table;
+            return false;
+        }
     }
     return true;
 }

@@ -14,11 +14,14 @@
 #include "talvio/address.hh"
 #include "talvio/audio_device.hh"
 #include "talvio/auth_info.hh"
+#include "talvio/error_info.hh"
+#include "talvio/factory.hh"
 #include "talvio/logging.hh"
 #include "talvio/payload_type.hh"
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <netdb.h>
@@ -260,9 +263,10 @@ void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
     Statement q(d.db,
                 log->storageId() == 0
                         ? "INSERT INTO call_logs(call_id, direction, status, from_addr, to_addr, start_date, duration, "
-                          "quality, error_info) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                          "quality, error_info, was_conference) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
                         : "UPDATE call_logs SET call_id = ?1, direction = ?2, status = ?3, from_addr = ?4, "
-                          "to_addr = ?5, start_date = ?6, duration = ?7, quality = ?8, error_info = ?9 WHERE id = ?10",
+                          "to_addr = ?5, start_date = ?6, duration = ?7, quality = ?8, error_info = ?9, "
+                          "was_conference = ?10 WHERE id = ?11",
                 "Call log not stored");
     if (!q) return;
     q.bind(1, log->getCallId())
@@ -273,9 +277,56 @@ void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
             .bind(6, static_cast<int64_t>(log->getStartDate()))
             .bind(7, log->getDuration())
             .bind(8, static_cast<double>(log->getQuality()))
-            .bind(9, log->getErrorInfo());
-    if (log->storageId() != 0) q.bind(10, log->storageId());
+            .bind(9, log->getErrorInfo())
+            .bind(10, log->wasConference() ? 1 : 0);
+    if (log->storageId() != 0) q.bind(11, log->storageId());
     if (q.exec() && log->storageId() == 0) log->setStorageId(d.db.lastInsertId());
+}
+
+// Text that can stand in a quoted string of a header or in a status line: quotes, backslashes and control characters
+// become blanks.
+std::string quotable(std::string text) {
+    std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || (c >= 0 && c < ' ') || c == 0x7f; },
+            ' ');
+    return text;
+}
+
+// The ending an error record asks for: the status of a refusal, the Reason header (RFC 3326) and a Warning.
+struct Ending {
+    int status = 603;
+    std::string phrase;
+    std::string reasonHeader;
+    std::string warning;
+};
+
+Ending endingOf(const ErrorInfo &info, const std::string &localIp) {
+    Ending out;
+    std::string protocol = info.getProtocol();
+    const bool token = !protocol.empty() && std::all_of(protocol.begin(), protocol.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(".!%*_+`'~-", c);
+    });
+    if (!token) protocol = "SIP";
+    const bool sip = strcasecmp(protocol.c_str(), "SIP") == 0;
+    const int code = info.getProtocolCode();
+    out.status = sip && code >= 300 && code <= 699 ? code : declineStatus(info.getReason());
+    out.phrase = quotable(info.getPhrase());
+    const int cause = code > 0 ? code : out.status;
+    out.reasonHeader = protocol + ";cause=" + std::to_string(cause);
+    if (!out.phrase.empty()) out.reasonHeader += ";text=\"" + out.phrase + "\"";
+    if (out.phrase.empty() || !sip || code != out.status) {
+        const char *standard = sip_status_phrase(out.status);
+        out.phrase = standard ? standard : "Call refused";
+    }
+    if (!info.getWarnings().empty()) out.warning = callsWarning(localIp, info.getWarnings());
+    return out;
+}
+
+// The SIP cause of a request's Reason header (RFC 3326), 0 without one.
+int sipCause(const sip_s *sip) {
+    for (const sip_reason_t *r = sip ? sip->sip_reason : nullptr; r; r = r->re_next)
+        if (r->re_protocol && strcasecmp(r->re_protocol, "SIP") == 0 && r->re_cause) return std::atoi(r->re_cause);
+    return 0;
 }
 
 int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_calls_count", 0); }
@@ -283,6 +334,10 @@ int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_call
 } // namespace
 
 std::string callsOfferProblem(Core &core, const std::string &sdp) { return offerProblem(core, sdp); }
+
+std::string callsWarning(const std::string &localIp, const std::string &text) {
+    return "399 " + localIp + " \"" + quotable(text) + "\"";
+}
 
 // ------------------------------------------------------------------------------------------------------------
 // CallParams, CallLog
@@ -306,6 +361,8 @@ std::string CallParams::getCustomHeader(const std::string &name) const {
         if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return h.second;
     return {};
 }
+
+std::shared_ptr<ErrorInfo> Factory::createErrorInfo() { return std::make_shared<ErrorInfo>(); }
 
 CallLog::CallLog(std::string callId, Call::Dir dir, std::shared_ptr<Address> from, std::shared_ptr<Address> to,
                  time_t startDate)
@@ -358,14 +415,8 @@ void Call::Private::setState(State newState, const std::string &message) {
     log::message("Call to/from " + (remote ? remote->asStringUriOnly() : std::string("?")) + ": state " +
                  std::to_string(static_cast<int>(newState)) + " " + message);
     playTones(newState);
-    cd->post([call, newState, message](const std::shared_ptr<Core> &) {
-        std::list<std::shared_ptr<CallListener>> current;
-        {
-            std::lock_guard lock(call->priv()->listenersMutex);
-            current = call->priv()->listeners;
-        }
-        for (const auto &l : current)
-            l->onStateChanged(call, newState, message);
+    tell([newState, message](CallListener &l, const std::shared_ptr<Call> &subject) {
+        l.onStateChanged(subject, newState, message);
     });
     cd->notify([call, newState, message](CoreListener &l, const std::shared_ptr<Core> &c) {
         l.onCallStateChanged(c, call, newState, message);
@@ -387,7 +438,7 @@ void Call::Private::finish() {
         refreshStats();
         log->setQuality(audioStats->getPacketsReceived() > 0 ? audioStats->getQuality() : -1.0f);
     } else if (dir == Dir::Incoming) {
-        log->setStatus(declinedHere ? Call::Status::Declined : Call::Status::Missed);
+        log->setStatus(declinedHere ? Call::Status::Declined : endedElsewhere);
     } else {
         log->setStatus(declinedByRemote ? Call::Status::Declined : Call::Status::Aborted);
     }
@@ -498,20 +549,15 @@ bool Call::Private::startMedia() {
         auto call = self.lock();
         if (call && cd) {
             const bool on = encrypted;
-            cd->post([call, on](const std::shared_ptr<Core> &) {
-                std::list<std::shared_ptr<CallListener>> current;
-                {
-                    std::lock_guard lock(call->priv()->listenersMutex);
-                    current = call->priv()->listeners;
-                }
-                for (const auto &l : current)
-                    l->onEncryptionChanged(call, on, "");
+            tell([on](CallListener &l, const std::shared_ptr<Call> &subject) {
+                l.onEncryptionChanged(subject, on, "");
             });
             cd->notify([call, on](CoreListener &l, const std::shared_ptr<Core> &core) {
                 l.onCallEncryptionChanged(core, call, on, "");
             });
         }
     }
+    reportStats(); // the codec in use, before the first report of the peer
     return true;
 }
 
@@ -734,16 +780,50 @@ void Call::Private::dtmfReceived(char digit) {
     auto call = self.lock();
     if (!call || !cd) return;
     const int value = static_cast<unsigned char>(digit);
-    cd->post([call, value](const std::shared_ptr<Core> &) {
+    tell([value](CallListener &l, const std::shared_ptr<Call> &subject) { l.onDtmfReceived(subject, value); });
+    cd->notify([call, value](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDtmfReceived(c, call, value); });
+}
+
+void Call::Private::sendEnd(const std::string &reasonHeader, const std::string &warning) {
+    endReason = reasonHeader;
+    endWarning = warning;
+    if (connected) return sendBye();
+    // Our INVITE's answer may cross the CANCEL, and our own answer may not be acknowledged yet: the dialog that then
+    // stands is ended by a BYE as soon as it is ready.
+    byePending = true;
+    if (dir == Dir::Outgoing)
+        nua_cancel(nh, TAG_IF(!endReason.empty(), SIPTAG_REASON_STR(endReason.c_str())),
+                   TAG_IF(!endWarning.empty(), SIPTAG_WARNING_STR(endWarning.c_str())), TAG_END());
+}
+
+void Call::Private::sendBye() {
+    byePending = false;
+    nua_bye(nh, TAG_IF(!endReason.empty(), SIPTAG_REASON_STR(endReason.c_str())),
+            TAG_IF(!endWarning.empty(), SIPTAG_WARNING_STR(endWarning.c_str())), TAG_END());
+}
+
+void Call::Private::tell(const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback) {
+    auto call = self.lock();
+    if (!call || !cd) return;
+    cd->post([call, callback](const std::shared_ptr<Core> &) {
         std::list<std::shared_ptr<CallListener>> current;
         {
             std::lock_guard lock(call->priv()->listenersMutex);
             current = call->priv()->listeners;
         }
         for (const auto &l : current)
-            l->onDtmfReceived(call, value);
+            callback(*l, call);
     });
-    cd->notify([call, value](CoreListener &l, const std::shared_ptr<Core> &c) { l.onDtmfReceived(c, call, value); });
+}
+
+void Call::Private::reportStats() {
+    auto call = self.lock();
+    if (!call || !cd || !rtp) return;
+    refreshStats();
+    const std::shared_ptr<const CallStats> stats = audioStats;
+    tell([stats](CallListener &l, const std::shared_ptr<Call> &subject) { l.onStatsUpdated(subject, stats); });
+    cd->notify(
+            [call, stats](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallStatsUpdated(c, call, stats); });
 }
 
 void callsAudioDevicesChanged(Core::Private &d) {
@@ -768,6 +848,7 @@ void callsIterate(Core::Private &d) {
         if (!p->rtp) continue;
         for (char digit : p->rtp->takeReceivedDtmfs())
             p->dtmfReceived(digit);
+        if (p->rtp->takeReportReceived()) p->reportStats();
     }
 }
 
@@ -843,11 +924,28 @@ int Call::terminate() {
     if (isEnded(d->state) || !d->nh) return -1;
     d->terminatedHere = true;
     if (d->dir == Dir::Incoming && d->state == State::IncomingReceived) return decline(Reason::Declined);
-    if (d->connected) {
-        nua_bye(d->nh, TAG_END());
-    } else {
-        nua_cancel(d->nh, TAG_END());
+    d->sendEnd({}, {});
+    d->setState(State::End, "Call terminated");
+    return 0;
+}
+
+int Call::terminateWithErrorInfo(const std::shared_ptr<const ErrorInfo> &errorInfo) {
+    if (!errorInfo || isEnded(d->state) || !d->nh) return -1;
+    const Ending ending = endingOf(*errorInfo, d->localIp);
+    d->terminatedHere = true;
+    if (errorInfo->getReason() != Reason::None) d->reason = errorInfo->getReason();
+    const char *warning = ending.warning.empty() ? nullptr : ending.warning.c_str();
+    if (d->dir == Dir::Incoming && d->state == State::IncomingReceived) {
+        d->declinedHere = true;
+        if (d->reason == Reason::None) d->reason = reasonOfStatus(ending.status);
+        // The stack reads the phrase when it sends the answer, later: the call keeps it until then.
+        d->responsePhrase = ending.phrase;
+        nua_respond(d->nh, ending.status, d->responsePhrase.c_str(), SIPTAG_REASON_STR(ending.reasonHeader.c_str()),
+                    TAG_IF(warning, SIPTAG_WARNING_STR(warning)), TAG_END());
+        d->setState(State::End, "Call declined");
+        return 0;
     }
+    d->sendEnd(ending.reasonHeader, ending.warning);
     d->setState(State::End, "Call terminated");
     return 0;
 }
@@ -995,7 +1093,7 @@ void loadCallLogs(Core::Private &d) {
             logs.push_back(log);
     Statement q(d.db,
                 "SELECT id, call_id, direction, status, from_addr, to_addr, start_date, duration, quality, "
-                "error_info FROM call_logs ORDER BY start_date DESC, id DESC",
+                "error_info, was_conference FROM call_logs ORDER BY start_date DESC, id DESC",
                 "Call logs");
     while (q.row()) {
         if (auto known = inMemory.find(q.integer(0)); known != inMemory.end()) {
@@ -1011,6 +1109,7 @@ void loadCallLogs(Core::Private &d) {
         log->setDuration(static_cast<int>(q.integer(7)));
         log->setQuality(static_cast<float>(q.real(8)));
         log->setErrorInfo(q.text(9));
+        log->setWasConference(q.integer(10) != 0);
         log->setStorageId(q.integer(0));
         logs.push_back(log);
     }
@@ -1084,10 +1183,7 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         if (const std::string problem = offerProblem(*core, p->remoteSdp); !problem.empty()) {
             // Refused with the reason, before any call exists; the core carries on.
             log::warning("Call: an incoming call is refused (488): " + problem + "\n" + sdpForLog(p->remoteSdp));
-            std::string text = problem;
-            std::replace_if(
-                    text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || c < ' '; }, ' ');
-            const std::string warning = "399 " + p->localIp + " \"" + text + "\"";
+            const std::string warning = callsWarning(p->localIp, problem);
             nua_respond(nh, SIP_488_NOT_ACCEPTABLE, SIPTAG_WARNING_STR(warning.c_str()), TAG_END());
             nua_handle_destroy(nh);
             return;
@@ -1192,6 +1288,15 @@ void Call::Private::onSipEvent(const SipEvent &e) {
                         p->setState(Call::State::OutgoingProgress, "Call in progress");
                     break;
                 case nua_callstate_ready:
+                    if (isEnded(p->state)) {
+                        // Ended here while the answer or its ACK was on the way: the dialog stood, and ends now.
+                        if (!p->connected) {
+                            p->connected = true;
+                            p->connectedAt = std::chrono::steady_clock::now();
+                        }
+                        if (p->byePending) p->sendBye();
+                        break;
+                    }
                     if (!p->connected) {
                         p->connected = true;
                         p->connectedAt = std::chrono::steady_clock::now();
@@ -1241,11 +1346,19 @@ void Call::Private::onSipEvent(const SipEvent &e) {
         case nua_i_ack:
             p->takeRemoteSdp(sip); // the answer to an offer we made in a 200
             break;
-        case nua_i_cancel:
+        case nua_i_cancel: {
+            // A Reason (RFC 3326) tells a call answered or declined on another device of ours from a missed one.
             p->cancelledByRemote = true;
+            const int cause = sipCause(sip);
+            p->endedElsewhere = cause == 200                   ? Call::Status::AcceptedElsewhere
+                                : cause == 600 || cause == 603 ? Call::Status::DeclinedElsewhere
+                                                               : Call::Status::Missed;
+            if (cause >= 300) p->reason = reasonOfStatus(cause);
             p->setState(Call::State::End, "Call cancelled");
             break;
+        }
         case nua_i_bye:
+            if (const int cause = sipCause(sip); cause >= 300) p->reason = reasonOfStatus(cause);
             p->setState(Call::State::End, "Call ended by remote");
             break;
         case nua_i_info:
@@ -1416,6 +1529,34 @@ void Core::clearCallLogs() {
         d->callRegistry->logsLoaded = true;
     }
     if (d->db) d->db.exec("DELETE FROM call_logs", "Call logs not cleared");
+}
+
+std::list<std::shared_ptr<CallLog>> Core::getCallHistory(const std::shared_ptr<const Address> &peer,
+                                                         const std::shared_ptr<const Address> &local) const {
+    std::list<std::shared_ptr<CallLog>> out;
+    if (!peer || !local) return out;
+    for (const auto &log : getCallLogs()) {
+        const auto remote = log->getRemoteAddress();
+        const auto own = log->getLocalAddress();
+        if (remote && own && remote->weakEqual(peer) && own->weakEqual(local)) out.push_back(log);
+    }
+    return out;
+}
+
+std::list<std::shared_ptr<CallLog>> Account::getCallLogs() const {
+    std::list<std::shared_ptr<CallLog>> out;
+    auto core = getCore();
+    const auto identity = mParams ? mParams->getIdentityAddress() : nullptr;
+    if (!core || !identity) return out;
+    for (const auto &log : core->getCallLogs())
+        if (const auto local = log->getLocalAddress(); local && local->weakEqual(identity)) out.push_back(log);
+    return out;
+}
+
+void Account::clearCallLogs() {
+    if (auto core = getCore())
+        for (const auto &log : getCallLogs())
+            core->removeCallLog(log);
 }
 
 int Core::getMissedCallsCount() const { return missedCount(*d); }

@@ -8,6 +8,7 @@
 #include "talvio/call_stats.hh"
 
 #include <chrono>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -52,9 +53,18 @@ public:
     std::chrono::steady_clock::time_point connectedAt{};
     bool connected = false;
     bool cancelledByRemote = false;
+    /// How a ringing call the caller cancelled ends: Missed, or answered or declined elsewhere (the CANCEL's Reason).
+    Call::Status endedElsewhere = Call::Status::Missed;
     bool declinedHere = false;
     bool declinedByRemote = false;
     bool terminatedHere = false;
+    /// Ends the call from here: BYE once the dialog stands, else CANCEL (ours) or nothing (an answer of ours not yet
+    /// acknowledged) and a BYE as soon as the dialog is ready. The Reason and Warning values go with both ("": none).
+    void sendEnd(const std::string &reasonHeader, const std::string &warning);
+    void sendBye();
+    bool byePending = false;
+    std::string responsePhrase; // of the refusal terminateWithErrorInfo asked for
+    std::string endReason, endWarning;
     bool holding = false;
     bool pausedByRemote = false;
     Authenticator auth; // answers the challenges of the INVITE requests
@@ -116,6 +126,11 @@ public:
     bool rtpDtmfNegotiated() const;
     void updateRemoteParams();
     void dtmfReceived(char digit);
+    /// Delivers to the call's listeners during the core's iterate.
+    void tell(const std::function<void(CallListener &, const std::shared_ptr<Call> &)> &callback);
+    /// The stream's statistics, refreshed, to the call's and the core's listeners (an RTCP report came, or the stream
+    /// started or changed).
+    void reportStats();
     /// Sends the INVITE of an outgoing call on nh, with an Authorization (or Proxy-Authorization) value when set.
     void sendInvite(const std::string &authorization = {}, bool proxy = false);
     int sendPayload = -1;
@@ -165,6 +180,8 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip);
 void callsAudioDevicesChanged(Core::Private &d);
 /// Delivers what the media threads received (DTMF) and refreshes statistics (called by iterate).
 void callsIterate(Core::Private &d);
+/// A Warning header value (code 399, our address) with the text, quotes and control characters made blanks.
+std::string callsWarning(const std::string &localIp, const std::string &text);
 /// Why the peer's offer cannot be taken ("" when it can).
 std::string callsOfferProblem(Core &core, const std::string &sdp);
 /// A local conference of the core (local_conference.cc).

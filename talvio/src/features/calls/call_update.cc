@@ -75,10 +75,7 @@ void Call::Private::answerPeerOffer(nua_handle_s *h, const sip_s *sip, bool upda
     if (running && !holdOrResume) setState(State::UpdatedByRemote, "Updated by remote");
     if (const std::string problem = callsOfferProblem(*c, offer); !problem.empty()) {
         log::warning("Call: a new offer of the peer is refused (488): " + problem);
-        std::string text = problem;
-        std::replace_if(
-                text.begin(), text.end(), [](char ch) { return ch == '"' || ch == '\\' || ch < ' '; }, ' ');
-        const std::string warning = "399 " + localIp + " \"" + text + "\"";
+        const std::string warning = callsWarning(localIp, problem);
         nua_respond(h, SIP_488_NOT_ACCEPTABLE, SIPTAG_WARNING_STR(warning.c_str()), NUTAG_WITH_THIS(cd->nua),
                     TAG_END());
         if (state == State::UpdatedByRemote) setState(before, "Update refused");

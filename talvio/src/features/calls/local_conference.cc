@@ -39,6 +39,7 @@ public:
         }
         p->conferenceCard = mMixer->addMember();
         p->conference = shared_from_this();
+        p->log->setWasConference(true);
         // Its stream now says what the call's party hears from the others, and plays into the mix.
         p->applyDevices();
         if (p->state == Call::State::Paused) call->resume();

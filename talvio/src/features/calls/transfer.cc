@@ -86,14 +86,8 @@ void Call::Private::setTransferState(State newState) {
     if (!call || !cd) return;
     log::message("Call to " + (remote ? remote->asStringUriOnly() : std::string("?")) + ": transfer state " +
                  std::to_string(static_cast<int>(newState)));
-    cd->post([call, newState](const std::shared_ptr<Core> &) {
-        std::list<std::shared_ptr<CallListener>> current;
-        {
-            std::lock_guard lock(call->priv()->listenersMutex);
-            current = call->priv()->listeners;
-        }
-        for (const auto &l : current)
-            l->onTransferStateChanged(call, newState);
+    tell([newState](CallListener &l, const std::shared_ptr<Call> &subject) {
+        l.onTransferStateChanged(subject, newState);
     });
     cd->notify([call, newState](CoreListener &l, const std::shared_ptr<Core> &c) {
         l.onTransferStateChanged(c, call, newState);
@@ -180,6 +174,17 @@ Call::State Call::getTransferState() const { return d->transferState; }
 std::shared_ptr<Call> Call::getTransfererCall() const { return d->transferer.lock(); }
 
 int Call::transferTo(const std::shared_ptr<const Address> &address) {
+    if (address && d->nh && d->dir == Dir::Incoming && d->state == State::IncomingReceived) {
+        // A call that rings here is sent on to the address unanswered: a redirection (302 with the address as
+        // Contact), which the caller follows.
+        std::string target = address->asStringUriOnly();
+        if (const auto mark = target.find('?'); mark != std::string::npos) target.resize(mark);
+        const std::string contact = "<" + target + ">";
+        d->reason = Reason::MovedPermanently;
+        nua_respond(d->nh, SIP_302_MOVED_TEMPORARILY, SIPTAG_CONTACT_STR(contact.c_str()), TAG_END());
+        d->setState(State::End, "Call redirected");
+        return 0;
+    }
     if (!address || !d->nh || !d->connected || ended(d->state)) {
         log::warning("Call: transfer refused, the call is not connected or there is no address");
         return -1;
