@@ -20,7 +20,9 @@
 #include "calls/CallProxy.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
+#include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
+#include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
@@ -46,6 +48,9 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<VariantList>(uri, 1, 0, "VariantList");
     qmlRegisterType<ConferenceInfoProxy>(uri, 1, 0, "ConferenceInfoProxy");
     qmlRegisterType<ParticipantDeviceProxy>(uri, 1, 0, "ParticipantDeviceProxy");
+    qmlRegisterUncreatableType<ConferenceCore>(uri, 1, 0, "ConferenceCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<ConferenceGui>(uri, 1, 0, "ConferenceGui");
+    qmlRegisterUncreatableType<ParticipantCore>(uri, 1, 0, "ParticipantCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<AccountGui>(uri, 1, 0, "AccountGui");
     qmlRegisterType<AccountDeviceProxy>(uri, 1, 0, "AccountDeviceProxy");
     qmlRegisterType<AccountProxy>(uri, 1, 0, "AccountProxy");

@@ -11,6 +11,8 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "conference/ConferenceCore.hpp"
+#include "conference/ParticipantCore.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -397,6 +399,46 @@ private Q_SLOTS:
         emit mList->lEndConference();
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
         QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        carol.stop();
+    }
+
+    // A call of a three-way call shows its conference: both other parties counted, the local user as its
+    // administrator, the call's own encryption (not a made-up one). When the conference ends from the SIP core's
+    // side, the session returns to idle and the calls leave it.
+    void threeWayConferenceShownUntilItEnds() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        QVERIFY(connectedCall());
+        QVERIFY(consult(carol, true));
+        emit mList->lFinishSecondCall();
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        auto member = mList->getCurrentCallCore();
+        QVERIFY(member);
+        QTRY_VERIFY_WITH_TIMEOUT(member->getConferenceCore(), 8000);
+        QVERIFY(member->isConference());
+        auto conference = member->getConferenceCore();
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 4000);
+        QCOMPARE(int(member->getEncryption()), int(TalvioEnums::MediaEncryption::None));
+        QCOMPARE(int(member->getConferenceSecurityLevel()), int(TalvioEnums::ConferenceSecurityLevel::PointToPoint));
+        // What QML reads: a handle per read over the same core, and the local participant.
+        QScopedPointer<QObject> first(member->property("conference").value<QObject *>());
+        QScopedPointer<QObject> second(member->property("conference").value<QObject *>());
+        QVERIFY(first && second && first != second);
+        QCOMPARE(first->property("core").value<ConferenceCore *>(), conference.get());
+        QCOMPARE(conference->property("participantDeviceCount").toInt(), 2);
+        QScopedPointer<QObject> me(conference->property("me").value<QObject *>());
+        auto meCore = me ? me->property("core").value<ParticipantCore *>() : nullptr;
+        QVERIFY(meCore && meCore->isAdmin());
+        QVERIFY(!conference->property("activeSpeakerDevice").value<QObject *>());
+
+        QSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);
+        mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
+        QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QTRY_VERIFY(!ended.isEmpty());
+        QCOMPARE(ended.last().first().value<talvio::Conference::State>(), talvio::Conference::State::Terminated);
         QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
         carol.stop();
     }
