@@ -233,6 +233,40 @@ private Q_SLOTS:
         carol.stop();
     }
 
+    // The calls window's attended transfer, asked on the consulted call with the held caller's address, hands over
+    // the same call as completing the session does: the held first caller is the one transferred, to carol.
+    void windowTransferAgreesWithTheSession() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        QVERIFY(consult(carol, false));
+        QSharedPointer<CallCore> held, consulted;
+        for (const auto &core : mList->itemsAs<CallCore>())
+            (core && core->getRemoteAddress().contains(QStringLiteral("carol")) ? consulted : held) = core;
+        QVERIFY(held && consulted);
+        QList<TalvioEnums::CallState> heldStates;
+        connect(held.get(), &CallCore::transferStateChanged, held.get(),
+                [&]() { heldStates << held->getTransferState(); });
+        emit consulted->lTransferCallToAnother(held->getRemoteAddress());
+        QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::Connected), 10000);
+        QCOMPARE(consulted->getTransferState(), TalvioEnums::CallState::Idle);
+        std::shared_ptr<talvio::Call> handedOver;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    for (const auto &call : mPeer->getCalls())
+                        if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning)
+                            handedOver = call;
+                    return handedOver != nullptr;
+                }(),
+                8000);
+        QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
+        carol.core()->terminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        carol.stop();
+    }
+
     // Requests that cannot start a session say why, and start nothing.
     void refusedStarts() {
         coretest::MessageLog::install();
