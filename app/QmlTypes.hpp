@@ -18,6 +18,7 @@
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
+#include "calls/CameraGui.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "conference/ConferenceCore.hpp"
@@ -60,6 +61,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<CallHistoryProxy>(uri, 1, 0, "CallHistoryProxy");
     qmlRegisterType<CallGui>(uri, 1, 0, "CallGui");
     qmlRegisterType<CallProxy>(uri, 1, 0, "CallProxy");
+    qmlRegisterType<CameraGui>(uri, 1, 0, "CameraGui");
     qmlRegisterType<ChatGui>(uri, 1, 0, "ChatGui");
     qmlRegisterType<ChatMessageGui>(uri, 1, 0, "ChatMessageGui");
     qmlRegisterType<FriendGui>(uri, 1, 0, "FriendGui");
