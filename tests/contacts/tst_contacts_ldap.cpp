@@ -77,7 +77,17 @@ class TestContactsLdap : public QObject {
         probe.close();
         mSlapd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mSlapd.start("/usr/sbin/slapd", {"-f", conf.fileName(), "-h", url + "/", "-d", "0"});
-        return mSlapd.waitForStarted() ? url : QString();
+        if (!mSlapd.waitForStarted()) return {};
+        // Ready once the directory answers a search.
+        const bool answering = QTest::qWaitFor(
+                [url]() {
+                    QProcess search;
+                    search.start("/usr/bin/ldapsearch",
+                                 {"-x", "-H", url, "-b", "uid=alice,dc=ldap,dc=test", "-LLL", "-o", "nettimeout=1"});
+                    return search.waitForFinished(5000) && search.exitCode() == 0;
+                },
+                10000);
+        return answering ? url : QString();
     }
 
     static QStringList names(MagicSearchProxy &proxy) {
