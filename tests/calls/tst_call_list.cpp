@@ -69,6 +69,17 @@ class TestCallList : public QObject {
         return secondPeer;
     }
 
+    // Whether the first caller, once transferred, talks in a call of its own other than its first one.
+    bool handedOver(const std::shared_ptr<talvio::Call> &firstPeer) {
+        return QTest::qWaitFor(
+                [&]() {
+                    for (const auto &call : mPeer->getCalls())
+                        if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning) return true;
+                    return false;
+                },
+                8000);
+    }
+
     QString session(const char *key) const { return mList->getCallSession().value(key).toString(); }
 
     // Whether the text has been logged since the last look, waiting for it a while.
@@ -215,15 +226,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 10000);
         QCOMPARE(messages.first(), QStringLiteral("Completing transfer…"));
         QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
-        std::shared_ptr<talvio::Call> handedOver;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    for (const auto &call : mPeer->getCalls())
-                        if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning)
-                            handedOver = call;
-                    return handedOver != nullptr;
-                }(),
-                8000);
+        QVERIFY(handedOver(firstPeer));
         QTRY_VERIFY_WITH_TIMEOUT(carol.core()->getCallsNb() == 1 && carol.core()->getCalls().front()->getState() ==
                                                                             talvio::Call::State::StreamsRunning,
                                  8000);
@@ -252,15 +255,7 @@ private Q_SLOTS:
         emit consulted->lTransferCallToAnother(held->getRemoteAddress());
         QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::Connected), 10000);
         QCOMPARE(consulted->getTransferState(), TalvioEnums::CallState::Idle);
-        std::shared_ptr<talvio::Call> handedOver;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    for (const auto &call : mPeer->getCalls())
-                        if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning)
-                            handedOver = call;
-                    return handedOver != nullptr;
-                }(),
-                8000);
+        QVERIFY(handedOver(firstPeer));
         QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
         carol.core()->terminateAllCalls();
         QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
