@@ -30,7 +30,7 @@ class ConferenceCore : public QObject, public AbstractObject {
                        isScreenSharingEnabledChanged)
     Q_PROPERTY(int participantDeviceCount READ getParticipantDeviceCount NOTIFY participantDeviceCountChanged)
     Q_PROPERTY(QObject *activeSpeakerDevice READ getActiveSpeakerDeviceGui NOTIFY activeSpeakerDeviceChanged)
-    Q_PROPERTY(QObject *me READ getMeGui)
+    Q_PROPERTY(QObject *me READ getMeGui CONSTANT)
 
 public:
     // SIP-core thread: a core over the conference (never null), wired to its model and moved to the GUI thread.
@@ -59,7 +59,8 @@ public:
     void setParticipantDeviceCount(int count);
     // The SIP core reports no participant devices, so no device speaks: always null.
     QObject *getActiveSpeakerDeviceGui() const { return nullptr; }
-    // A new QML-owned handle of the local participant on every read (around nothing when there is none).
+    // A new QML-owned handle of the local participant on every read (around nothing when there is none); the
+    // participant never changes, so bindings take it as constant.
     QObject *getMeGui() const;
 
     Q_INVOKABLE qint64 getElapsedSeconds() const { return 0; }

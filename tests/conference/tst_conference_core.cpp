@@ -1,9 +1,15 @@
 // The conference core's values as QML writes them, over a conference of the SIP core's interface.
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceModel.hpp"
+#include "conference/ParticipantCore.hpp"
+
+#include "talvio/address.hh"
+#include "talvio/participant.hh"
 
 #include "talvio/conference.hh"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +20,19 @@ public:
     void addListener(const std::shared_ptr<talvio::ConferenceListener> &) override { ++listeners; }
     void removeListener(const std::shared_ptr<talvio::ConferenceListener> &) override { --listeners; }
     int listeners = 0;
+};
+
+// A conference with the local user as its administrator and one other participant.
+class HostedConference : public ListenedConference {
+public:
+    std::shared_ptr<talvio::Participant> getMe() const override { return mMe; }
+    std::list<std::shared_ptr<talvio::Participant>> getParticipantList() const override { return {mOther}; }
+
+private:
+    std::shared_ptr<talvio::Participant> mMe =
+            std::make_shared<talvio::Participant>(talvio::Address::parse("sip:me@127.0.0.1"), true);
+    std::shared_ptr<talvio::Participant> mOther =
+            std::make_shared<talvio::Participant>(talvio::Address::parse("sip:bob@127.0.0.1"));
 };
 } // namespace
 
@@ -49,6 +68,33 @@ private Q_SLOTS:
         QVERIFY(core->setProperty(property, value));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(core->property(property), value);
+    }
+
+    // What the call pages bind to reads without a QML warning: the local participant's address and the count.
+    void qmlBindings() {
+        qmlRegisterUncreatableType<ConferenceCore>("Talvio", 1, 0, "ConferenceCore", QStringLiteral("Uncreatable"));
+        qmlRegisterUncreatableType<ParticipantCore>("Talvio", 1, 0, "ParticipantCore", QStringLiteral("Uncreatable"));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(
+                "import QtQml\n"
+                "QtObject {\n"
+                "  property var conference: null\n"
+                "  property string localAddress: conference && conference.core && conference.core.me\n"
+                "                                ? conference.core.me.core.sipAddress : ''\n"
+                "  property int count: conference && conference.core ? conference.core.participantDeviceCount"
+                " : -1\n"
+                "  property bool admin: !!(conference && conference.core && conference.core.me.core.isAdmin)\n"
+                "}\n",
+                QUrl());
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        auto core = ConferenceCore::create(std::make_shared<HostedConference>());
+        page->setProperty("conference", QVariant::fromValue<QObject *>(new ConferenceGui(core)));
+        QCOMPARE(page->property("localAddress").toString(), QStringLiteral("sip:me@127.0.0.1"));
+        QCOMPARE(page->property("count").toInt(), 1);
+        QVERIFY(page->property("admin").toBool());
     }
 
     // QML's handles share the core; the last holder's release unregisters the model from the conference.
