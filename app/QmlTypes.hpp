@@ -18,9 +18,12 @@
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
+#include "calls/CameraGui.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
+#include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
+#include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
@@ -49,6 +52,9 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<VariantList>(uri, 1, 0, "VariantList");
     qmlRegisterType<ConferenceInfoProxy>(uri, 1, 0, "ConferenceInfoProxy");
     qmlRegisterType<ParticipantDeviceProxy>(uri, 1, 0, "ParticipantDeviceProxy");
+    qmlRegisterUncreatableType<ConferenceCore>(uri, 1, 0, "ConferenceCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<ConferenceGui>(uri, 1, 0, "ConferenceGui");
+    qmlRegisterUncreatableType<ParticipantCore>(uri, 1, 0, "ParticipantCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<AccountGui>(uri, 1, 0, "AccountGui");
     qmlRegisterType<AccountDeviceProxy>(uri, 1, 0, "AccountDeviceProxy");
     qmlRegisterType<AccountProxy>(uri, 1, 0, "AccountProxy");
@@ -58,6 +64,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<CallHistoryProxy>(uri, 1, 0, "CallHistoryProxy");
     qmlRegisterType<CallGui>(uri, 1, 0, "CallGui");
     qmlRegisterType<CallProxy>(uri, 1, 0, "CallProxy");
+    qmlRegisterType<CameraGui>(uri, 1, 0, "CameraGui");
     qmlRegisterType<ChatGui>(uri, 1, 0, "ChatGui");
     qmlRegisterType<ChatMessageGui>(uri, 1, 0, "ChatMessageGui");
     qmlRegisterType<FriendGui>(uri, 1, 0, "FriendGui");

@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
+#include "conference/ConferenceCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
@@ -17,6 +18,7 @@
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
 #include "talvio/call_stats.hh"
+#include "talvio/conference.hh"
 #include "talvio/core.hh"
 #include "talvio/friend.hh"
 #include "talvio/magic_search.hh"
@@ -42,6 +44,12 @@ bool isVideoSent(const std::shared_ptr<const talvio::CallParams> &params) {
 // Held by either side: the hold shown is the same from the first snapshot to the last state change.
 bool isPausedState(talvio::Call::State state) {
     return state == talvio::Call::State::Paused || state == talvio::Call::State::PausedByRemote;
+}
+
+// The SIP core's conferences carry no current parameters to read an end-to-end level from: their calls are
+// protected point to point.
+TalvioEnums::ConferenceSecurityLevel conferenceSecurityLevel(const std::shared_ptr<talvio::Conference> &) {
+    return TalvioEnums::ConferenceSecurityLevel::PointToPoint;
 }
 
 QString number(double value) { return QString::number(value, 'g', 6); }
@@ -127,8 +135,13 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     mEncryption = currentParams ? TalvioEnums::fromTalvio(currentParams->getMediaEncryption())
                                 : TalvioEnums::MediaEncryption::None;
     mIsMismatch = mCallModel->getZrtpCacheMismatchFlag();
-    mIsConference = call->getConference() != nullptr;
-    mMicrophoneMuted = call->getMicrophoneMuted();
+    auto conference = call->getConference();
+    mIsConference = conference != nullptr;
+    if (conference) {
+        mConference = ConferenceCore::create(conference);
+        mConferenceSecurityLevel = conferenceSecurityLevel(conference);
+    }
+    mMicrophoneMuted = conference ? conference->getMicrophoneMuted() : call->getMicrophoneMuted();
     mSpeakerMuted = call->getSpeakerMuted();
     mPaused = isPausedState(call->getState());
     mRecording = currentParams && currentParams->isRecording();
@@ -258,11 +271,21 @@ void CallCore::connectEvents() {
                                                showRecordingEnded(recordFile);
                                        });
                                    });
-    connection->makeConnectToModel(&CallModel::conferenceChanged,
-                                   [this, toCore](const std::shared_ptr<talvio::Conference> &conference) {
-                                       const bool attached = conference != nullptr;
-                                       toCore([this, attached]() { setIsConference(attached); });
-                                   });
+    connection->makeConnectToModel(
+            &CallModel::conferenceChanged, [this, toCore](const std::shared_ptr<talvio::Conference> &conference) {
+                auto core = ConferenceCore::create(conference);
+                if (conference) {
+                    const auto level = conferenceSecurityLevel(conference);
+                    qInfo().noquote() << log().arg(QStringLiteral("Conference changed")) << "no conference params";
+                    toCore([this, level]() { setConferenceSecurityLevel(level); });
+                }
+                toCore([this, core]() {
+                    setConference(core);
+                    if (!core) return;
+                    auto context = AppContext::get();
+                    if (auto list = context ? context->getCallList() : nullptr) list->updateHaveNonAdminMeeting();
+                });
+            });
     connection->makeConnectToModel(&CallModel::conferenceVideoLayoutChanged,
                                    [this, toCore](TalvioEnums::ConferenceLayout layout) {
                                        toCore([this, layout]() { setConferenceVideoLayout(layout); });
@@ -316,11 +339,14 @@ void CallCore::connectEvents() {
                 }
                 const auto value = TalvioEnums::fromTalvio(state);
                 const bool paused = isPausedState(state);
-                toCore([this, value, paused, isConference]() {
+                // The SIP core's conferences have no subject of their own yet: it reads empty.
+                const QString subject;
+                toCore([this, value, paused, isConference, subject]() {
                     qDebug().noquote() << log().arg(QStringLiteral("::onStateChanged")) << value;
                     setRecordable(value == TalvioEnums::CallState::StreamsRunning);
                     setPaused(paused);
                     setIsConference(isConference);
+                    if (mConference) mConference->setSubject(subject);
                 });
                 toCore([this, value]() { setState(value); });
             });
@@ -347,7 +373,11 @@ void CallCore::connectEvents() {
                                    });
     connection->makeConnectToModel(&CallModel::remoteRecording,
                                    [this, toCore](const std::shared_ptr<talvio::Call> &, bool recording) {
-                                       toCore([this, recording]() { setRemoteRecording(recording); });
+                                       // A conference of the SIP core is never recorded as a whole.
+                                       toCore([this, recording]() {
+                                           if (mConference) mConference->setRecording(false);
+                                           setRemoteRecording(recording);
+                                       });
                                    });
     connection->makeConnectToModel(&CallModel::authenticationTokenVerified,
                                    [this, toCore](const std::shared_ptr<talvio::Call> &, bool verified) {
@@ -603,6 +633,17 @@ void CallCore::setMicrophoneVolume(float volume) {
 
 void CallCore::setTransferState(TalvioEnums::CallState state) {
     if (storeChanged(mTransferState, state)) emit transferStateChanged();
+}
+
+QObject *CallCore::getConferenceGui() const { return mConference ? new ConferenceGui(mConference) : nullptr; }
+
+void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (mConference == conference) return;
+    mConference = conference;
+    qDebug() << "[CallCore] Set conference : " << conference.get();
+    setIsConference(conference != nullptr);
+    emit conferenceChanged();
 }
 
 void CallCore::setIsConference(bool isConference) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CallModel;
+class ConferenceCore;
 class MagicSearchModel;
 namespace talvio {
 class Call;
@@ -179,8 +180,11 @@ public:
     void setMicrophoneVolume(float volume);
     TalvioEnums::CallState getTransferState() const { return mTransferState; }
     void setTransferState(TalvioEnums::CallState state);
-    // No mirror of the call's conference is made yet: QML gets none, and `isConference` says whether it has one.
-    QObject *getConferenceGui() const { return nullptr; }
+    // The conference the call belongs to; null outside any conference.
+    QSharedPointer<ConferenceCore> getConferenceCore() const { return mConference; }
+    // A new QML-owned handle of the call's conference on every read; null outside any conference.
+    QObject *getConferenceGui() const;
+    void setConference(const QSharedPointer<ConferenceCore> &conference);
     bool isConference() const { return mIsConference; }
     void setIsConference(bool isConference);
     TalvioEnums::ConferenceLayout getConferenceVideoLayout() const { return mConferenceVideoLayout; }
@@ -295,6 +299,7 @@ private:
     bool mRemoteRecording = false;
     bool mRecordable = false;
     bool mIsConference = false;
+    QSharedPointer<ConferenceCore> mConference;
     QString mLocalToken;
     QStringList mRemoteTokens;
     float mMicroVolume = 0;

@@ -18,3 +18,7 @@ CallGui::CallGui(QSharedPointer<CallCore> core) : mCore(core) {
 CallGui::~CallGui() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }
 
 CallCore *CallGui::getCore() const { return mCore.get(); }
+
+QSharedPointer<ConferenceCore> CallGui::getConferenceCore() const {
+    return mCore ? mCore->getConferenceCore() : nullptr;
+}

@@ -2,12 +2,13 @@
 
 #include "bridge/AbstractObject.hpp"
 #include "calls/CallCore.hpp"
+#include "conference/ConferenceCore.hpp"
 
 #include <QObject>
 #include <QSharedPointer>
 
 // QML handle of one call: shares the ownership of its CallCore.
-class CallGui : public QObject, public AbstractObject {
+class CallGui : public QObject, public AbstractObject, public ConferenceHolder {
     Q_OBJECT
     Q_PROPERTY(CallCore *core READ getCore CONSTANT)
 
@@ -16,6 +17,7 @@ public:
     ~CallGui() override;
 
     CallCore *getCore() const;
+    QSharedPointer<ConferenceCore> getConferenceCore() const override;
 
     QSharedPointer<CallCore> mCore;
 

@@ -76,6 +76,10 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
                                        [this](const std::shared_ptr<talvio::Core> &,
                                               const std::shared_ptr<talvio::Call> &call, talvio::Call::State state,
                                               const std::string &) { onCallStateChanged(call, state); });
+        connection->makeConnectToModel(
+                &CoreModel::conferenceStateChanged,
+                [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Conference> &conference,
+                       talvio::Conference::State state) { onConferenceStateChanged(conference, state); });
         connection->makeConnectToModel(&CoreModel::transferStateChanged,
                                        [this](const std::shared_ptr<talvio::Core> &,
                                               const std::shared_ptr<talvio::Call> &call,
@@ -370,6 +374,15 @@ void CallList::onCallStateChanged(const std::shared_ptr<talvio::Call> &call, tal
         return;
     }
     if (call && (call == mOriginalCall || call == mSecondCall)) updateCallSession();
+}
+
+void CallList::onConferenceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                        talvio::Conference::State state) {
+    if (mSessionBusy || !conference || conference != mConference) return;
+    if (state == talvio::Conference::State::Terminated || state == talvio::Conference::State::Deleted)
+        resetCallSession(false);
+    else
+        publishCallSession(); // "held" and "muted" follow the conference
 }
 
 void CallList::startSecondCall(const QString &destination, bool conference, bool separate) {

@@ -5,6 +5,8 @@
 #include "bridge/proxy/ListProxy.hpp"
 #include "calls/CallCore.hpp"
 
+#include "talvio/conference.hh"
+
 #include <QSharedPointer>
 #include <QVariantMap>
 #include <memory>
@@ -13,7 +15,6 @@ class CallGui;
 class CoreModel;
 namespace talvio {
 class Call;
-class Conference;
 } // namespace talvio
 
 // The calls that the SIP core currently holds, one CallCore per call, with the current call (the one the call panels
@@ -93,6 +94,9 @@ private:
     void resetCallSession(bool resumeOriginal);
     void showCallControlError(const QString &message);
     void onCallStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
+    // The session's conference ended (Terminated or Deleted): the session returns to idle.
+    void onConferenceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                  talvio::Conference::State state);
     // Outcome of the attended transfer under way: Connected ends the session and both calls, Error keeps them.
     void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
 

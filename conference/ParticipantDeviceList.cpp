@@ -1,6 +1,6 @@
 #include "conference/ParticipantDeviceList.hpp"
 
-#include "calls/CallGui.hpp"
+#include "conference/ConferenceCore.hpp"
 
 #include <QCoreApplication>
 
@@ -16,12 +16,13 @@ ParticipantDeviceList::ParticipantDeviceList(QObject *parent) : ListProxy(parent
 
 ParticipantDeviceList::~ParticipantDeviceList() = default;
 
-CallGui *ParticipantDeviceList::getCurrentCall() const { return mCurrentCall; }
+QObject *ParticipantDeviceList::getCurrentCall() const { return mCurrentCall; }
 
-void ParticipantDeviceList::setCurrentCall(CallGui *call) {
+void ParticipantDeviceList::setCurrentCall(QObject *call) {
+    if (!dynamic_cast<ConferenceHolder *>(call)) call = nullptr;
     if (mCurrentCall == call) return;
     mCurrentCall = call;
-    // No conference reaches a call core yet: nothing to list for any call.
+    // The SIP core has no participant devices to list, in a conference or not.
     resetData();
     emit currentCallChanged();
 }

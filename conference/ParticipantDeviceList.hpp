@@ -6,10 +6,8 @@
 #include <QPointer>
 #include <QSharedPointer>
 
-class CallGui;
-
 // The devices of the current call's conference, one row per participant device, the local device first.
-// A call core carries no conference yet, so a call lists no device.
+// The SIP core reports no participant devices yet, so a call lists none, in a conference or not.
 class ParticipantDeviceList : public ListProxy, public AbstractObject {
     Q_OBJECT
 
@@ -18,9 +16,10 @@ public:
     explicit ParticipantDeviceList(QObject *parent = nullptr);
     ~ParticipantDeviceList() override;
 
-    CallGui *getCurrentCall() const;
-    // Records another call and lists its conference's devices; the call already held changes nothing.
-    void setCurrentCall(CallGui *call);
+    QObject *getCurrentCall() const;
+    // Records another call (an object that holds a conference, or none) and lists its conference's devices; the
+    // call already held changes nothing.
+    void setCurrentCall(QObject *call);
     // The local device (first row), or null when the list is empty.
     QObject *getMe() const;
 
@@ -28,7 +27,7 @@ Q_SIGNALS:
     void currentCallChanged();
 
 private:
-    QPointer<CallGui> mCurrentCall;
+    QPointer<QObject> mCurrentCall;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -1,6 +1,5 @@
 #include "conference/ParticipantDeviceProxy.hpp"
 
-#include "calls/CallGui.hpp"
 #include "conference/ParticipantDeviceList.hpp"
 
 #include <QDebug>
@@ -24,14 +23,12 @@ QString ParticipantDeviceProxy::log() const {
     return AbstractObject::log().arg(QStringLiteral("%1 %2").arg(mQmlName, QStringLiteral("%1")));
 }
 
-CallGui *ParticipantDeviceProxy::getCurrentCall() const { return mList ? mList->getCurrentCall() : nullptr; }
+QObject *ParticipantDeviceProxy::getCurrentCall() const { return mList ? mList->getCurrentCall() : nullptr; }
 
-void ParticipantDeviceProxy::setCurrentCall(CallGui *call) {
+void ParticipantDeviceProxy::setCurrentCallObject(QObject *call) {
     qDebug().noquote() << log().arg(QStringLiteral("Set current call")) << this << " => " << call;
     if (mList) mList->setCurrentCall(call);
 }
-
-void ParticipantDeviceProxy::setCurrentCallObject(QObject *call) { setCurrentCall(qobject_cast<CallGui *>(call)); }
 
 QObject *ParticipantDeviceProxy::getMe() const { return mList ? mList->getMe() : nullptr; }
 

@@ -3,7 +3,6 @@
 #include "bridge/AbstractObject.hpp"
 #include "bridge/proxy/LimitProxy.hpp"
 #include "bridge/proxy/SortFilterProxy.hpp"
-#include "calls/CallGui.hpp"
 
 #include <QSharedPointer>
 
@@ -12,7 +11,7 @@ class ParticipantDeviceList;
 // The devices of the current call's conference as the call views show them, the local device first.
 class ParticipantDeviceProxy : public LimitProxy, public AbstractObject {
     Q_OBJECT
-    // Any other object than a call handle is taken as no call.
+    // Any object that holds no conference (anything but a call handle) is taken as no call.
     Q_PROPERTY(QObject *currentCall READ getCurrentCall WRITE setCurrentCallObject NOTIFY currentCallChanged)
     Q_PROPERTY(QObject *me READ getMe NOTIFY meChanged)
     Q_PROPERTY(QString qmlName READ getQmlName WRITE setQmlName NOTIFY qmlNameChanged)
@@ -32,8 +31,7 @@ public:
 
     QString log() const override;
 
-    CallGui *getCurrentCall() const;
-    void setCurrentCall(CallGui *call);
+    QObject *getCurrentCall() const;
     void setCurrentCallObject(QObject *call);
     QObject *getMe() const;
     QString getQmlName() const;

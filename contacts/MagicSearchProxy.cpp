@@ -1,5 +1,7 @@
 #include "contacts/MagicSearchProxy.hpp"
 
+#include "bridge/AppContext.hpp"
+
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
@@ -18,6 +20,8 @@ MagicSearchProxy::MagicSearchProxy(QObject *parent) : LimitProxy(parent) {
             Q_EMIT mList->lSearch(mSearchText, mList->getSourceFlags(), mList->getAggregationFlag(),
                                   mList->getMaxResults());
     });
+    // Results that depend on the day (call logs, meetings) are fetched again when the calendar date changes.
+    if (auto context = AppContext::get()) context->onCurrentDateChanged(this, [this]() { Q_EMIT forceUpdate(); });
     connect(list.get(), &MagicSearchList::resultsProcessed, this, &MagicSearchProxy::resultsProcessed);
 }
 

@@ -4,8 +4,10 @@
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
+#include "calls/CameraGui.hpp"
 #include "calls/KeyboardShortcuts.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
@@ -600,6 +602,47 @@ private Q_SLOTS:
         core->setAudioStats(lines);
         core->setAudioStats(lines);
         QCOMPARE(changed.count(), 1);
+    }
+
+    // The SIP core plays no video: every surface gets the empty placeholder, stays not ready and asks for a new
+    // surface a second later; a preview surface switches the core's preview on and off, and one that follows a
+    // call asks again when that call connects, while a surface showing the call's own stream does not.
+    void videoSurfaceWithoutStream() {
+        auto previewEnabled = [this]() {
+            bool enabled = false;
+            runOnSipThread([&]() { enabled = mSip.core()->videoPreviewEnabled(); });
+            return enabled;
+        };
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        QVERIFY(core);
+        CallGui callGui(core);
+        auto *preview = new CameraGui();
+        CameraGui callStream;
+        preview->setIsPreview(true);
+        QVERIFY(previewEnabled());
+        preview->setCallGui(&callGui);
+        callStream.setCallGui(&callGui);
+        QCOMPARE(preview->getLocation(), CameraGui::Location::Preview);
+        QCOMPARE(callStream.getLocation(), CameraGui::Location::Call);
+        QSignalSpy previewAsks(preview, &CameraGui::requestNewRenderer);
+        QSignalSpy streamAsks(&callStream, &CameraGui::requestNewRenderer);
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QCOMPARE(previewAsks.count(), 1);
+        QCOMPARE(streamAsks.count(), 0);
+
+        std::unique_ptr<CameraDummy> placeholder(dynamic_cast<CameraDummy *>(callStream.createRenderer()));
+        QVERIFY(placeholder);
+        QVERIFY(!callStream.getIsReady());
+        QVERIFY(streamAsks.wait(3000));
+        QCOMPARE(streamAsks.count(), 1);
+        placeholder.reset(dynamic_cast<CameraDummy *>(preview->createRenderer()));
+        delete preview; // gone before its second: it asks nothing more, and the preview is off
+        QVERIFY(!previewEnabled());
+        QTest::qWait(1200);
+        QCOMPARE(previewAsks.count(), 1);
     }
 };
 

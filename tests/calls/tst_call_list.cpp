@@ -11,6 +11,8 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "conference/ConferenceCore.hpp"
+#include "conference/ParticipantCore.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -65,6 +67,17 @@ class TestCallList : public QObject {
         if (!secondPeer || secondPeer->accept() != 0) return nullptr;
         if (!QTest::qWaitFor([&]() { return mList->getCallSession().value("ready").toBool(); }, 8000)) return nullptr;
         return secondPeer;
+    }
+
+    // Whether the first caller, once transferred, talks in a call of its own other than its first one.
+    bool handedOver(const std::shared_ptr<talvio::Call> &firstPeer) {
+        return QTest::qWaitFor(
+                [&]() {
+                    for (const auto &call : mPeer->getCalls())
+                        if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning) return true;
+                    return false;
+                },
+                8000);
     }
 
     QString session(const char *key) const { return mList->getCallSession().value(key).toString(); }
@@ -213,21 +226,39 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 10000);
         QCOMPARE(messages.first(), QStringLiteral("Completing transfer…"));
         QTRY_COMPARE_WITH_TIMEOUT(coreCalls(), 0, 8000);
-        std::shared_ptr<talvio::Call> handedOver;
-        QTRY_VERIFY_WITH_TIMEOUT(
-                [&]() {
-                    for (const auto &call : mPeer->getCalls())
-                        if (call != firstPeer && call->getState() == talvio::Call::State::StreamsRunning)
-                            handedOver = call;
-                    return handedOver != nullptr;
-                }(),
-                8000);
+        QVERIFY(handedOver(firstPeer));
         QTRY_VERIFY_WITH_TIMEOUT(carol.core()->getCallsNb() == 1 && carol.core()->getCalls().front()->getState() ==
                                                                             talvio::Call::State::StreamsRunning,
                                  8000);
         QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
         carol.core()->terminateAllCalls();
         QTRY_COMPARE_WITH_TIMEOUT(mPeer->getCallsNb(), 0, 8000);
+        carol.stop();
+    }
+
+    // The calls window's attended transfer, asked on the consulted call with the held caller's address, hands over
+    // the same call as completing the session does: the held first caller is the one transferred, to carol.
+    void windowTransferAgreesWithTheSession() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        QVERIFY(consult(carol, false));
+        QSharedPointer<CallCore> held, consulted;
+        for (const auto &core : mList->itemsAs<CallCore>())
+            (core && core->getRemoteAddress().contains(QStringLiteral("carol")) ? consulted : held) = core;
+        QVERIFY(held && consulted);
+        QList<TalvioEnums::CallState> heldStates;
+        connect(held.get(), &CallCore::transferStateChanged, held.get(),
+                [&]() { heldStates << held->getTransferState(); });
+        emit consulted->lTransferCallToAnother(held->getRemoteAddress());
+        QTRY_VERIFY_WITH_TIMEOUT(heldStates.contains(TalvioEnums::CallState::Connected), 10000);
+        QCOMPARE(consulted->getTransferState(), TalvioEnums::CallState::Idle);
+        QVERIFY(handedOver(firstPeer));
+        QCOMPARE(firstPeer->getTransferState(), talvio::Call::State::Idle); // the first caller only followed
+        carol.core()->terminateAllCalls();
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
         carol.stop();
     }
 
@@ -397,6 +428,46 @@ private Q_SLOTS:
         emit mList->lEndConference();
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
         QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        carol.stop();
+    }
+
+    // A call of a three-way call shows its conference: both other parties counted, the local user as its
+    // administrator, the call's own encryption (not a made-up one). When the conference ends from the SIP core's
+    // side, the session returns to idle and the calls leave it.
+    void threeWayConferenceShownUntilItEnds() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        QVERIFY(connectedCall());
+        QVERIFY(consult(carol, true));
+        emit mList->lFinishSecondCall();
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        auto member = mList->getCurrentCallCore();
+        QVERIFY(member);
+        QTRY_VERIFY_WITH_TIMEOUT(member->getConferenceCore(), 8000);
+        QVERIFY(member->isConference());
+        auto conference = member->getConferenceCore();
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 4000);
+        QCOMPARE(int(member->getEncryption()), int(TalvioEnums::MediaEncryption::None));
+        QCOMPARE(int(member->getConferenceSecurityLevel()), int(TalvioEnums::ConferenceSecurityLevel::PointToPoint));
+        // What QML reads: a handle per read over the same core, and the local participant.
+        QScopedPointer<QObject> first(member->property("conference").value<QObject *>());
+        QScopedPointer<QObject> second(member->property("conference").value<QObject *>());
+        QVERIFY(first && second && first != second);
+        QCOMPARE(first->property("core").value<ConferenceCore *>(), conference.get());
+        QCOMPARE(conference->property("participantDeviceCount").toInt(), 2);
+        QScopedPointer<QObject> me(conference->property("me").value<QObject *>());
+        auto meCore = me ? me->property("core").value<ParticipantCore *>() : nullptr;
+        QVERIFY(meCore && meCore->isAdmin());
+        QVERIFY(!conference->property("activeSpeakerDevice").value<QObject *>());
+
+        QSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);
+        mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
+        QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QTRY_VERIFY(!ended.isEmpty());
+        QCOMPARE(ended.last().first().value<talvio::Conference::State>(), talvio::Conference::State::Terminated);
         QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
         carol.stop();
     }

@@ -13,9 +13,10 @@ namespace contactstest {
 
 class SipCoreThread {
 public:
-    // Starts the core on the loopback interface with its files in dir; false when it does not start.
-    bool start(const QTemporaryDir &dir) {
-        if (!coretest::prepareFolder(dir, coretest::LoopbackSip)) return false;
+    // Starts the core on the loopback interface with its files in dir, the extra configuration sections added;
+    // false when it does not start.
+    bool start(const QTemporaryDir &dir, const QByteArray &extraConfiguration = {}) {
+        if (!coretest::prepareFolder(dir, coretest::LoopbackSip + extraConfiguration)) return false;
         mThread.start();
         mModel = CoreModel::create(dir.filePath("talviorc"), &mThread);
         bool started = false;

@@ -14,3 +14,7 @@ brevane_add_test(tst_contacts_friend
   SOURCES ${TEST_DIR}/tst_contacts_friend.cpp
   LIBS ${CONTACTS_TEST_LIBS}
   TIMEOUT 120)
+brevane_add_test(tst_contacts_ldap
+  SOURCES ${TEST_DIR}/tst_contacts_ldap.cpp
+  LIBS ${CONTACTS_TEST_LIBS}
+  TIMEOUT 120)

@@ -1,6 +1,7 @@
 // Contact search for QML (MagicSearchList and MagicSearchProxy) over a real SIP core run by CoreModel on its own
 // thread: results as contacts, kinds of contact kept by the filter types, listed and exact matches first, the PBX
 // phonebook merged, superseded searches dropped, contacts created elsewhere joining the rows.
+#include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
@@ -16,6 +17,47 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+namespace {
+// An application that only tells when the calendar date changes.
+class DateContext : public AppContext {
+public:
+    void turnDate() {
+        for (const auto &slot : mDateSlots)
+            slot();
+    }
+    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()> slot) override {
+        mDateSlots.push_back(std::move(slot));
+        return {};
+    }
+    bool getCoreStarted() const override { return true; }
+    QLocale getLocale() const override { return {}; }
+    QQmlApplicationEngine *getEngine() const override { return nullptr; }
+    QQuickWindow *getMainWindow() const override { return nullptr; }
+    QQuickWindow *getCallsWindow() const override { return nullptr; }
+    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return nullptr; }
+    void closeCallsWindow() override {}
+    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
+    Notifier *getNotifier() const override { return nullptr; }
+    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
+    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
+    void setAccountList(QSharedPointer<AccountList>) override {}
+    QSharedPointer<CallList> getCallList() const override { return nullptr; }
+    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
+    ChatGui *getCurrentChat() const override { return nullptr; }
+    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
+    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
+    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
+    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
+    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
+    void runCommand(const QString &) override {}
+    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
+    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
+
+private:
+    std::vector<std::function<void()>> mDateSlots;
+};
+} // namespace
 
 class TestContactsSearch : public QObject {
     Q_OBJECT
@@ -173,6 +215,28 @@ private Q_SLOTS:
         QVERIFY(created.wait(5000));
         QCOMPARE(proxy.getList()->rowCount(), before + 1);
         QCOMPARE(proxy.getList()->findFriendIndexByAddress("sip:bob.new@example.org"), before);
+    }
+
+    // A new day searches again, with the same text.
+    void searchesAgainOnANewDay() {
+        DateContext context;
+        AppContext::install(&context);
+        {
+            MagicSearchProxy proxy;
+            QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+            QVERIFY(ready.wait(10000));
+            proxy.setSourceFlags(int(TalvioEnums::MagicSearchSource::Friends));
+            proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
+            QVERIFY(searchFor(proxy, "alice"));
+            QCOMPARE(names(proxy), QStringList{"Alice Martin"});
+            QSignalSpy again(&proxy, &MagicSearchProxy::resultsProcessed);
+            QTest::qWait(300);
+            QCOMPARE(again.count(), 0); // nothing searches by itself
+            context.turnDate();
+            QVERIFY(again.wait(10000));
+            QCOMPARE(names(proxy), QStringList{"Alice Martin"});
+        }
+        AppContext::install(nullptr);
     }
 };
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/TalvioEnums.hpp"
+
+#include <QPointer>
+#include <QQuickFramebufferObject>
+#include <QTimer>
+
+class CallGui;
+
+// The video surface of the call pages: the local camera preview, a call's received video or a conference device's
+// video. The SIP core plays no video yet, so it never hands over a renderer: the surface draws the empty
+// placeholder (CameraDummy), stays not ready (the page shows the avatar) and asks the page for a new surface a
+// second later, as it would while a stream is not available.
+class CameraGui : public QQuickFramebufferObject, public AbstractObject {
+    Q_OBJECT
+    Q_PROPERTY(CallGui *call READ getCallGui WRITE setCallGui NOTIFY callGuiChanged)
+    Q_PROPERTY(QObject *participantDevice READ getParticipantDeviceGui WRITE setParticipantDeviceGui NOTIFY
+                       participantDeviceGuiChanged)
+    Q_PROPERTY(bool isPreview READ getIsPreview WRITE setIsPreview NOTIFY isPreviewChanged)
+    Q_PROPERTY(bool isReady READ getIsReady WRITE setIsReady NOTIFY isReadyChanged)
+    Q_PROPERTY(QString qmlName READ getQmlName WRITE setQmlName NOTIFY qmlNameChanged)
+
+public:
+    // Which stream the surface shows: none, the core's preview, the call's video, a participant device's video.
+    enum class Location { None = -1, Preview = 0, Call = 1, Device = 2 };
+
+    explicit CameraGui(QQuickItem *parent = nullptr);
+    ~CameraGui() override;
+
+    // Qt Quick's rendering thread: the renderer of the current stream, or the placeholder when there is none.
+    Renderer *createRenderer() const override;
+
+    CallGui *getCallGui() const { return mCallGui; }
+    void setCallGui(CallGui *callGui);
+    QObject *getParticipantDeviceGui() const { return mParticipantDeviceGui; }
+    void setParticipantDeviceGui(QObject *deviceGui);
+    bool getIsPreview() const { return mIsPreview; }
+    void setIsPreview(bool isPreview);
+    bool getIsReady() const { return mIsReady; }
+    void setIsReady(bool isReady);
+    QString getQmlName() const { return mQmlName; }
+    void setQmlName(const QString &name);
+    Location getLocation() const { return mLocation; }
+
+    // Detaches the current stream from the surface's renderer (none is ever attached: the SIP core has no video).
+    Q_INVOKABLE void resetWindowId();
+
+Q_SIGNALS:
+    void requestNewRenderer();
+    void isReadyChanged(bool isReady);
+    void callGuiChanged(CallGui *callGui);
+    void isPreviewChanged(bool isPreview);
+    void participantDeviceGuiChanged(QObject *participantDeviceGui);
+    void videoDefinitionChanged();
+    void qmlNameChanged();
+
+private:
+    void onCallStateChanged(TalvioEnums::CallState state);
+    void updateWindowIdLocation();
+    void setWindowIdLocation(Location location);
+
+    bool mIsPreview = false;
+    bool mIsReady = false;
+    QTimer mRefreshTimer;
+    int mRefreshRate = 30;
+    QPointer<CallGui> mCallGui;
+    QPointer<QObject> mParticipantDeviceGui;
+    Location mLocation = Location::None;
+    QString mQmlName;
+    QMetaObject::Connection mCallStateConnection;
+
+    DECLARE_ABSTRACT_OBJECT
+};
+
+// The renderer of a surface without a stream: an empty frame buffer that draws nothing.
+class CameraDummy : public QQuickFramebufferObject::Renderer {
+public:
+    ~CameraDummy() override;
+    void render() override;
+    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
+    void synchronize(QQuickFramebufferObject *item) override;
+};

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
+
+#include "talvio/conference.hh"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSharedPointer>
+#include <memory>
+
+class ConferenceModel;
+class ParticipantCore;
+
+// The conference a call belongs to, as the call views see it (GUI thread). Born on the SIP-core thread next to the
+// conference; its model's events reach it through one SafeConnection. The call core keeps its subject and
+// recording flag up to date.
+class ConferenceCore : public QObject, public AbstractObject {
+    Q_OBJECT
+    Q_PROPERTY(QDateTime startDate READ getStartDate CONSTANT)
+    Q_PROPERTY(bool isChatEnabled READ isChatEnabled CONSTANT)
+    Q_PROPERTY(bool isReady READ isReady WRITE setIsReady NOTIFY isReadyChanged)
+    Q_PROPERTY(bool isRecording READ isRecording WRITE setRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(QString subject READ getSubject WRITE setSubject NOTIFY subjectChanged)
+    Q_PROPERTY(QString uri MEMBER mUri NOTIFY conferenceUriChanged)
+    Q_PROPERTY(bool isLocalScreenSharing READ isLocalScreenSharing WRITE setIsLocalScreenSharing NOTIFY
+                       isLocalScreenSharingChanged)
+    Q_PROPERTY(bool isScreenSharingEnabled READ isScreenSharingEnabled WRITE setIsScreenSharingEnabled NOTIFY
+                       isScreenSharingEnabledChanged)
+    Q_PROPERTY(int participantDeviceCount READ getParticipantDeviceCount NOTIFY participantDeviceCountChanged)
+    Q_PROPERTY(QObject *activeSpeakerDevice READ getActiveSpeakerDeviceGui NOTIFY activeSpeakerDeviceChanged)
+    Q_PROPERTY(QObject *me READ getMeGui CONSTANT)
+
+public:
+    // SIP-core thread: a core over the conference (never null), wired to its model and moved to the GUI thread.
+    static QSharedPointer<ConferenceCore> create(const std::shared_ptr<talvio::Conference> &conference);
+    explicit ConferenceCore(const std::shared_ptr<talvio::Conference> &conference);
+    ~ConferenceCore() override;
+    void setSelf(QSharedPointer<ConferenceCore> me);
+
+    std::shared_ptr<ConferenceModel> getModel() const { return mConferenceModel; }
+    QSharedPointer<ParticipantCore> getMeCore() const { return mMe; }
+
+    QDateTime getStartDate() const { return mStartDate; }
+    bool isChatEnabled() const { return mIsChatEnabled; }
+    bool isReady() const { return mIsReady; }
+    void setIsReady(bool ready);
+    bool isRecording() const { return mIsRecording; }
+    void setRecording(bool recording);
+    QString getSubject() const { return mSubject; }
+    void setSubject(const QString &subject);
+    QString getUri() const { return mUri; }
+    bool isLocalScreenSharing() const { return mIsLocalScreenSharing; }
+    void setIsLocalScreenSharing(bool sharing);
+    bool isScreenSharingEnabled() const { return mIsScreenSharingEnabled; }
+    void setIsScreenSharingEnabled(bool enabled);
+    int getParticipantDeviceCount() const { return mParticipantDeviceCount; }
+    void setParticipantDeviceCount(int count);
+    // The SIP core reports no participant devices, so no device speaks: always null.
+    QObject *getActiveSpeakerDeviceGui() const { return nullptr; }
+    // A new QML-owned handle of the local participant on every read (around nothing when there is none); the
+    // participant never changes, so bindings take it as constant.
+    QObject *getMeGui() const;
+
+    Q_INVOKABLE qint64 getElapsedSeconds() const { return 0; }
+
+Q_SIGNALS:
+    void isReadyChanged();
+    void isLocalScreenSharingChanged();
+    void isScreenSharingEnabledChanged();
+    void participantDeviceCountChanged();
+    void activeSpeakerDeviceChanged();
+    void subjectChanged();
+    void isRecordingChanged();
+    void conferenceUriChanged();
+    void participantAdminStatusChanged();
+    void participantAdded();
+    void participantRemoved();
+    void conferenceStateChanged(talvio::Conference::State state);
+    void lToggleScreenSharing();
+
+private:
+    QSharedPointer<SafeConnection<ConferenceCore, ConferenceModel>> mConferenceModelConnection;
+    std::shared_ptr<ConferenceModel> mConferenceModel;
+    QSharedPointer<ParticipantCore> mMe;
+    int mParticipantDeviceCount = 0;
+    bool mIsReady = false;
+    bool mIsRecording = false;
+    bool mIsLocalScreenSharing = false;
+    bool mIsScreenSharingEnabled = false;
+    bool mIsChatEnabled = false;
+    QString mSubject;
+    QString mUri;
+    QDateTime mStartDate;
+
+    DECLARE_ABSTRACT_OBJECT
+};
+
+// QML handle of a conference; QML owns it, it shares its core.
+class ConferenceGui : public QObject, public AbstractObject {
+    Q_OBJECT
+    Q_PROPERTY(ConferenceCore *core READ getCore CONSTANT)
+
+public:
+    // Made by QML: no conference, so `core` reads null.
+    ConferenceGui();
+    explicit ConferenceGui(QSharedPointer<ConferenceCore> core);
+    ~ConferenceGui() override;
+    ConferenceCore *getCore() const { return mCore.get(); }
+
+private:
+    QSharedPointer<ConferenceCore> mCore;
+
+    DECLARE_ABSTRACT_OBJECT
+};
+
+// What holds a conference (a call handle, for the conference views), without those views knowing the holder.
+class ConferenceHolder {
+public:
+    virtual ~ConferenceHolder() = default;
+    virtual QSharedPointer<ConferenceCore> getConferenceCore() const = 0;
+};
+
+Q_DECLARE_METATYPE(talvio::Conference::State)

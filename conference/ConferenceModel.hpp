@@ -1,0 +1,50 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "sipcore/Listener.hpp"
+
+#include "talvio/conference.hh"
+
+#include <memory>
+
+// One running conference of the SIP core (the one a conference call belongs to), on the SIP-core thread: its
+// callbacks come back as signals, and the user's conference actions are carried out here.
+class ConferenceModel : public Listener<talvio::Conference, talvio::ConferenceListener>,
+                        public talvio::ConferenceListener,
+                        public AbstractObject {
+    Q_OBJECT
+public:
+    // Registers the new model as the conference's listener.
+    static std::shared_ptr<ConferenceModel> create(const std::shared_ptr<talvio::Conference> &conference);
+    explicit ConferenceModel(const std::shared_ptr<talvio::Conference> &conference);
+    ~ConferenceModel() override;
+
+    // The conference's devices: a local conference has one per participant call (the SIP core lists no devices).
+    int getParticipantDeviceCount() const;
+    // The SIP core shares no screen yet: nobody shares, and toggling fails with a log line.
+    bool isLocalScreenSharing() const { return false; }
+    bool isScreenSharingEnabled() const { return false; }
+    void toggleScreenSharing();
+    void setMicrophoneMuted(bool muted);
+    void terminate();
+
+    void onStateChanged(const std::shared_ptr<talvio::Conference> &conference,
+                        talvio::Conference::State state) override;
+    void onParticipantAdded(const std::shared_ptr<talvio::Conference> &conference,
+                            const std::shared_ptr<talvio::Participant> &participant) override;
+    void onParticipantRemoved(const std::shared_ptr<talvio::Conference> &conference,
+                              const std::shared_ptr<const talvio::Participant> &participant) override;
+
+Q_SIGNALS:
+    void microphoneMutedChanged(bool isMuted);
+    void isLocalScreenSharingChanged(bool enabled);
+    void isScreenSharingEnabledChanged(bool enabled);
+    void participantDeviceCountChanged(const std::shared_ptr<talvio::Conference> &conference, int count);
+    void participantAdded(const std::shared_ptr<talvio::Participant> &participant);
+    void participantRemoved(const std::shared_ptr<const talvio::Participant> &participant);
+    void conferenceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                talvio::Conference::State newState);
+
+private:
+    DECLARE_ABSTRACT_OBJECT
+};
