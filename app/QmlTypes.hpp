@@ -32,6 +32,7 @@
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/PayloadTypeCore.hpp"
 #include "media/RecorderGui.hpp"
+#include "notifications/FPSCounter.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
@@ -66,6 +67,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<MagicSearchProxy>(uri, 1, 0, "MagicSearchProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>(uri, 1, 0, "RecorderGui");
+    qmlRegisterType<FPSCounter>(uri, 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "PayloadTypeCore");
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "DownloadablePayloadTypeCore");

@@ -2171,6 +2171,10 @@ Install it now, or defer it for up to one hour?</translation>
         <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
         <translation>Choose a SIP number or address</translation>
     </message>
+    <message>
+        <source>fps_counter</source>
+        <translation>%1 FPS</translation>
+    </message>
 </context>
 <context>
     <name>CallSettingsPanel</name>

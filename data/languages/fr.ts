@@ -2140,4 +2140,11 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Une application open source et un &lt;b&gt;service gratuit&lt;/b&gt; &lt;br&gt;depuis &lt;b&gt;2001&lt;/b&gt;</translation>
     </message>
 </context>
+<context>
+    <name>AbstractWindow</name>
+    <message>
+        <source>fps_counter</source>
+        <translation>%1 IPS</translation>
+    </message>
+</context>
 </TS>

@@ -15,6 +15,7 @@
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/RecorderGui.hpp"
+#include "notifications/FPSCounter.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/DesktopTools.hpp"
@@ -38,6 +39,7 @@ class TestSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString themeMainColor MEMBER mThemeMainColor NOTIFY themeMainColorChanged)
     Q_PROPERTY(bool hideSipAddresses MEMBER mHideSipAddresses NOTIFY hideSipAddressesChanged)
+    Q_PROPERTY(bool hideFps MEMBER mHideFps NOTIFY hideFpsChanged)
     Q_PROPERTY(bool videoEnabled MEMBER mVideoEnabled NOTIFY videoEnabledChanged)
     Q_PROPERTY(bool disableChatFeature MEMBER mDisableChatFeature NOTIFY disableChatFeatureChanged)
     Q_PROPERTY(bool disableMeetingsFeature MEMBER mDisableMeetingsFeature NOTIFY disableMeetingsFeatureChanged)
@@ -76,6 +78,7 @@ Q_SIGNALS:
     void themeAboutPictureUrlChanged();
     void themeMainColorChanged();
     void hideSipAddressesChanged();
+    void hideFpsChanged();
     void videoEnabledChanged();
     void disableChatFeatureChanged();
     void disableMeetingsFeatureChanged();
@@ -84,6 +87,7 @@ Q_SIGNALS:
 private:
     QString mThemeMainColor = QStringLiteral("black");
     bool mHideSipAddresses = false;
+    bool mHideFps = true;
     bool mVideoEnabled = true;
     bool mDisableChatFeature = false;
     bool mDisableMeetingsFeature = false;
@@ -142,6 +146,7 @@ inline void registerTypes() {
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
     qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
+    qmlRegisterType<FPSCounter>("Talvio", 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
