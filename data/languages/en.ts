@@ -2198,16 +2198,16 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Change layout</translation>
     </message>
     <message>
+        <source>call_action_change_conference_layout</source>
+        <translation>Change layout</translation>
+    </message>
+    <message>
         <source>call_action_end_call</source>
         <translation>End call</translation>
     </message>
     <message>
-        <source>call_action_exit_full_screen</source>
-        <translation>Exit full screen</translation>
-    </message>
-    <message>
         <source>call_action_full_screen</source>
-        <translation>Full screen</translation>
+        <translation>Full screen mode</translation>
     </message>
     <message>
         <source>call_action_go_to_calls_list</source>
@@ -2218,7 +2218,7 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Settings</translation>
     </message>
     <message>
-        <source>call_action_mute_speaker</source>
+        <source>call_deactivate_speaker_hint</source>
         <translation>Mute speaker</translation>
     </message>
     <message>
@@ -2227,7 +2227,7 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>call_action_record</source>
-        <translation>Record</translation>
+        <translation>Record call</translation>
     </message>
     <message>
         <source>call_action_resume_call</source>
@@ -2239,15 +2239,15 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>call_action_stop_recording</source>
-        <translation>Stop recording</translation>
+        <translation>End recording</translation>
     </message>
     <message>
         <source>call_action_transfer_call</source>
         <translation>Transfer call</translation>
     </message>
     <message>
-        <source>call_action_unmute_speaker</source>
-        <translation>Unmute speaker</translation>
+        <source>call_activate_speaker_hint</source>
+        <translation>Activate speaker</translation>
     </message>
     <message>
         <source>call_display_call_list_hint</source>
