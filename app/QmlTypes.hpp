@@ -31,6 +31,8 @@
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/PayloadTypeCore.hpp"
+#include "media/PayloadTypeGui.hpp"
+#include "media/PayloadTypeProxy.hpp"
 #include "media/RecorderGui.hpp"
 #include "notifications/FPSCounter.hpp"
 #include "settings/SettingsCore.hpp"
@@ -71,4 +73,6 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "PayloadTypeCore");
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "DownloadablePayloadTypeCore");
+    qmlRegisterType<PayloadTypeProxy>(uri, 1, 0, "PayloadTypeProxy");
+    qmlRegisterUncreatableType<PayloadTypeGui>(uri, 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));
 }

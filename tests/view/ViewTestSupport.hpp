@@ -14,6 +14,8 @@
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
+#include "media/PayloadTypeGui.hpp"
+#include "media/PayloadTypeProxy.hpp"
 #include "media/RecorderGui.hpp"
 #include "notifications/FPSCounter.hpp"
 #include "utils/AccessibilityHelper.hpp"
@@ -147,6 +149,8 @@ inline void registerTypes() {
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
     qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
     qmlRegisterType<FPSCounter>("Talvio", 1, 0, "FPSCounter");
+    qmlRegisterType<PayloadTypeProxy>("Talvio", 1, 0, "PayloadTypeProxy");
+    qmlRegisterUncreatableType<PayloadTypeGui>("Talvio", 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));
     qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
