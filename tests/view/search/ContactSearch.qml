@@ -114,6 +114,30 @@ TestCase {
         verify(button.activeFocus)
     }
 
+    // A contact chosen by address is selected and highlighted in the contacts
+    // section; an address the section does not hold changes nothing.
+    function test_selectContact_data() {
+        return [
+            { tag: "third contact", address: "sip:carla@127.0.0.1", row: 2, name: "Carla Alvarez" },
+            { tag: "first contact", address: "sip:alice@127.0.0.1", row: 0, name: "Alice Martin" },
+            { tag: "unknown", address: "sip:nobody@127.0.0.1", row: -1, name: "" },
+        ]
+    }
+    function test_selectContact(data) {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        compare(list.selectContact(data.address), data.row)
+        compare(contacts.currentIndex, data.row)
+        if (data.row === -1) {
+            compare(list.highlightedContact, null)
+        } else {
+            verify(contacts.activeFocus)
+            compare(list.highlightedContact.core.fullName, data.name)
+        }
+    }
+
     // The picker adds a chosen contact once, removes it when it is chosen again and says when nothing matches.
     function test_pickerSelectsFromSearch() {
         const picker = createTemporaryObject(pickerComponent, testCase)

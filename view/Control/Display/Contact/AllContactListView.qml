@@ -80,6 +80,17 @@ Flickable {
             contactRemovedFromSelection(address)
         }
     }
+    // Loads contact rows until the address is among them, then selects and
+    // highlights that row; only the contacts section is searched.
+    function selectContact(address) {
+        var row = contactsProxy.loadUntil(address)
+        if (row !== -1) {
+            focusSection(contactsList, row)
+            if (contactsList.currentItem)
+                highlightedContact = contactsList.currentItem.contact
+        }
+        return row
+    }
     function resetSelections() {
         highlightedContact = null
         favoritesList.currentIndex = -1
@@ -162,8 +173,10 @@ Flickable {
     MagicSearchProxy {
         id: contactsProxy
         parentProxy: magicSearchProxy
+        // Directory contacts join the stored ones for a typed search, or always
+        // while LDAP contacts are synchronised.
         filterType: MagicSearchProxy.FilteringTypes.App
-                    | (mainItem.searchText !== "*" && mainItem.searchText !== ""
+                    | ((mainItem.searchText !== "*" && mainItem.searchText !== "") || SettingsCpp.syncLdapContacts
                        ? MagicSearchProxy.FilteringTypes.Ldap | MagicSearchProxy.FilteringTypes.CardDAV : 0)
         initialDisplayItems: mainItem.pageSize
         displayItemsStep: 3 * initialDisplayItems / 2
@@ -178,6 +191,20 @@ Flickable {
         displayItemsStep: 3 * initialDisplayItems / 2
         onInitialDisplayItemsChanged: maxDisplayItems = initialDisplayItems
         onModelReset: maxDisplayItems = initialDisplayItems
+    }
+
+    // A changed directory or a synchronised address book runs the search again.
+    Connections {
+        target: SettingsCpp
+        ignoreUnknownSignals: true
+        function onLdapConfigChanged() {
+            if (SettingsCpp.syncLdapContacts)
+                magicSearchProxy.forceUpdate()
+        }
+        function onCardDAVAddressBookSynchronized() {
+            console.debug("card dav synchro update")
+            magicSearchProxy.forceUpdate()
+        }
     }
 
     onAtYEndChanged: {
