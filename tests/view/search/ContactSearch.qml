@@ -138,6 +138,31 @@ TestCase {
         }
     }
 
+    // A meeting's participants start out selected, after those already chosen.
+    Component {
+        id: meetingListComponent
+        AllContactListView {
+            width: 400
+            height: 400
+            multiSelectionEnabled: true
+            selectedContacts: ["sip:bob@127.0.0.1"]
+            confInfoGui: QtObject {
+                property QtObject core: QtObject {
+                    property var participants: [{}, {}]
+                    function getParticipantAddressAt(index) {
+                        return ["sip:alice@127.0.0.1", "sip:dave@127.0.0.1"][index]
+                    }
+                }
+            }
+        }
+    }
+    function test_meetingParticipantsPreselected() {
+        const list = createTemporaryObject(meetingListComponent, testCase)
+        compare(list.selectedContacts, ["sip:bob@127.0.0.1", "sip:alice@127.0.0.1", "sip:dave@127.0.0.1"])
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+    }
+
     // The picker adds a chosen contact once, removes it when it is chosen again and says when nothing matches.
     function test_pickerSelectsFromSearch() {
         const picker = createTemporaryObject(pickerComponent, testCase)

@@ -31,6 +31,8 @@ Flickable {
     property bool selectionEnabled: true
     property bool multiSelectionEnabled: false
     property var selectedContacts: []
+    // A meeting whose participants start out selected.
+    property var confInfoGui: null
     property var highlightedContact: null
     property real sectionsPixelSize: Typography.h4.pixelSize
     property real sectionsWeight: Typography.h4.weight
@@ -124,6 +126,15 @@ Flickable {
             contentY = bottom - height
     }
 
+    Component.onCompleted: {
+        if (!confInfoGui || !confInfoGui.core)
+            return
+        var participants = confInfoGui.core.participants || []
+        var addresses = []
+        for (var i = 0; i < participants.length; ++i)
+            addresses.push(confInfoGui.core.getParticipantAddressAt(i))
+        selectedContacts = selectedContacts.concat(addresses)
+    }
     onSearchBarTextChanged: applySearchText()
     onPauseSearchChanged: applySearchText()
     onSearchTextChanged: loading = true
