@@ -292,6 +292,14 @@
         <source>generic_address_picker_suggestions_list_title</source>
         <translation>Vorschläge</translation>
     </message>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Verkleinern %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Vergrößern %1</translation>
+    </message>
 </context>
 <context>
     <name>CreationFormLayout</name>

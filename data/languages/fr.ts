@@ -292,6 +292,14 @@
         <source>generic_address_picker_suggestions_list_title</source>
         <translation>Suggestions</translation>
     </message>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Réduire %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Étendre %1</translation>
+    </message>
 </context>
 <context>
     <name>CreationFormLayout</name>

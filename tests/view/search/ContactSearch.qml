@@ -138,6 +138,30 @@ TestCase {
         }
     }
 
+    // The header button collapses a section to its header and expands it again;
+    // a collapsed section that is hidden and shown again comes back expanded.
+    function test_sectionCollapses() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        const button = child(contacts.headerItem, "headerExpandButton")
+        const fullHeight = contacts.height
+        compare(button.Accessible.name, "Shrink Contacts")
+        mouseClick(button)
+        verify(!contacts.expanded)
+        tryCompare(contacts, "height", contacts.headerItem.height)
+        verify(contacts.height < fullHeight)
+        compare(button.Accessible.name, "Expand Contacts")
+        mouseClick(button)
+        verify(contacts.expanded)
+        tryCompare(contacts, "height", fullHeight)
+        mouseClick(button)
+        contacts.visible = false
+        contacts.visible = true
+        verify(contacts.expanded)
+    }
+
     // A meeting's participants start out selected, after those already chosen.
     Component {
         id: meetingListComponent

@@ -105,7 +105,7 @@ Flickable {
         let index = cycle.indexOf(list)
         for (let step = 0; step < 3; ++step) {
             index = (index + direction + 3) % 3
-            if (cycle[index].count > 0)
+            if (cycle[index].count > 0 && cycle[index].expanded)
                 return cycle[index]
         }
         return null
@@ -232,10 +232,14 @@ Flickable {
 
         property string title
         property bool showDisplayName: true
+        // Collapsed, only the header shows; a section shown again comes back expanded.
+        property bool expanded: true
 
         Layout.fillWidth: true
-        Layout.preferredHeight: count > 0 ? contentHeight : 0
+        Layout.preferredHeight: count > 0 ? (expanded ? contentHeight : (headerItem ? headerItem.height : 0)) : 0
         visible: count > 0
+        clip: true
+        onVisibleChanged: if (visible && !expanded) expanded = true
         interactive: false
         currentIndex: -1
         keyNavigationEnabled: false
@@ -271,18 +275,36 @@ Flickable {
         delegate: contactRowDelegate
     }
 
-    // The title of a section (its parent is the section's content item).
+    // The title of a section and its expand/shrink button (its parent is the
+    // section's content item).
     Component {
         id: sectionHeader
-        Text {
+        Item {
             readonly property var section: parent ? parent.parent : null
             width: section ? section.width : 0
             height: Utils.getSizeWithScreenRatio(40)
-            verticalAlignment: Text.AlignVCenter
-            text: section ? section.title : ""
-            color: DefaultStyle.main2_600
-            font.pixelSize: mainItem.sectionsPixelSize
-            font.weight: mainItem.sectionsWeight
+            RowLayout {
+                anchors.fill: parent
+                spacing: 0
+                Text {
+                    Layout.fillWidth: true
+                    verticalAlignment: Text.AlignVCenter
+                    text: section ? section.title : ""
+                    color: DefaultStyle.main2_600
+                    font.pixelSize: mainItem.sectionsPixelSize
+                    font.weight: mainItem.sectionsWeight
+                }
+                RoundButton {
+                    objectName: "headerExpandButton"
+                    Layout.rightMargin: mainItem.itemsRightMargin
+                    style: ButtonStyle.noBackground
+                    color: activeFocus ? DefaultStyle.main2_200 : style.color.normal
+                    icon.source: section && section.expanded ? AppIcons.upArrow : AppIcons.downArrow
+                    Accessible.name: (section && section.expanded ? qsTr("shrink_accessible_name")
+                                                                  : qsTr("expand_accessible_name")).arg(section ? section.title : "")
+                    onClicked: section.expanded = !section.expanded
+                }
+            }
         }
     }
 
