@@ -162,6 +162,36 @@ TestCase {
         verify(contacts.expanded)
     }
 
+    // A stored contact's menu opens on a right click and asks for the deletion
+    // through the list; without the menu (as the creation form has it), a right
+    // click selects the row.
+    function test_contactMenu() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        waitForRendering(contacts)
+        const row = contacts.itemAtIndex(1)
+        const menu = child(row, "friendPopup")
+        const spy = createTemporaryObject(spyComponent, testCase, { target: list, signalName: "contactDeletionRequested" })
+        list.showContactMenu = true
+        mouseClick(row, 20, row.height / 2, Qt.RightButton)
+        tryCompare(menu.popup, "opened", true)
+        verify(menu.visible)
+        const remove = findChild(menu.popup.contentItem, "deleteEntry")
+        verify(remove.visible)
+        compare(findChild(menu.popup.contentItem, "favoriteEntry").text, "Add to favorites")
+        mouseClick(remove)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0].core.fullName, "Bob Stone")
+        tryCompare(menu.popup, "visible", false)
+
+        list.showContactMenu = false
+        mouseClick(row, 20, row.height / 2, Qt.RightButton)
+        verify(!menu.popup.visible)
+        compare(contacts.currentIndex, 1)
+    }
+
     // A meeting's participants start out selected, after those already chosen.
     Component {
         id: meetingListComponent

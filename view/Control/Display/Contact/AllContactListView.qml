@@ -48,6 +48,7 @@ Flickable {
     signal contactSelected(var contact)
     signal contactAddedToSelection(string address)
     signal contactRemovedFromSelection(string address)
+    signal contactDeletionRequested(var contact)
 
     // The row of the first result: favourites when shown, else contacts, else
     // suggestions; its searchResultItem is the row's contact.
@@ -328,6 +329,8 @@ Flickable {
             readonly property int rowIndex: index
             readonly property string address: contact && contact.core ? contact.core.defaultAddress : ""
             readonly property bool selected: mainItem.selectedContacts.includes(address)
+            // Only stored contacts have a menu.
+            readonly property bool hasMenu: mainItem.showContactMenu && !!(contact && contact.core && contact.core.isStored)
 
             function choose() {
                 if (mainItem.multiSelectionEnabled) {
@@ -406,15 +409,88 @@ Flickable {
                     imageSource: AppIcons.check
                     colorizationColor: DefaultStyle.main1_500_main
                 }
+                // The contact's menu, on hover or a right click: favourite, share, delete.
+                PopupButton {
+                    id: friendPopup
+                    objectName: "friendPopup"
+                    visible: row.hasMenu && (mouseArea.containsMouse || hovered || popup.visible)
+                    enabled: visible
+                    popup.x: 0
+                    popup.padding: Utils.getSizeWithScreenRatio(10)
+                    popup.contentItem: ColumnLayout {
+                        readonly property bool editable: !!(row.contact && row.contact.core && row.contact.core.isStored
+                                                            && !row.contact.core.readOnly)
+                        readonly property bool starred: !!(row.contact && row.contact.core && row.contact.core.starred)
+                        IconLabelButton {
+                            objectName: "favoriteEntry"
+                            Layout.fillWidth: true
+                            visible: parent.editable
+                            style: ButtonStyle.noBackground
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: parent.starred ? AppIcons.heartFill : AppIcons.heart
+                            text: parent.starred ? qsTr("contact_details_remove_from_favourites")
+                                                 : qsTr("contact_details_add_to_favourites")
+                            textColor: DefaultStyle.main2_500_main
+                            contentImageColor: parent.starred ? DefaultStyle.danger_500_main : DefaultStyle.main2_600
+                            hoveredImageColor: parent.starred ? DefaultStyle.main1_700 : DefaultStyle.danger_700
+                            onClicked: {
+                                row.contact.core.lSetStarred(!row.contact.core.starred)
+                                friendPopup.close()
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "shareEntry"
+                            Layout.fillWidth: true
+                            style: ButtonStyle.noBackground
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: AppIcons.shareNetwork
+                            text: qsTr("Partager")
+                            textColor: DefaultStyle.main2_500_main
+                            onClicked: {
+                                var core = row.contact.core
+                                var vcard = core.getVCard()
+                                var path = UtilsCpp.createVCardFile(core.givenName + core.familyName, vcard)
+                                if (path === "") {
+                                    UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                                  qsTr("information_popup_vcard_creation_error"), false)
+                                } else {
+                                    var window = UtilsCpp.getMainWindow()
+                                    if (window)
+                                        window.showInformationPopup(qsTr("information_popup_vcard_creation_title"),
+                                                                    qsTr("information_popup_vcard_creation_success").arg(path), true)
+                                }
+                                UtilsCpp.shareByEmail(qsTr("contact_sharing_email_title"), vcard, path)
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "deleteEntry"
+                            Layout.fillWidth: true
+                            visible: parent.editable
+                            style: ButtonStyle.noBackgroundRed
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: AppIcons.trashCan
+                            text: qsTr("contact_details_delete")
+                            onClicked: {
+                                mainItem.contactDeletionRequested(row.contact)
+                                friendPopup.close()
+                            }
+                        }
+                    }
+                }
             }
             MouseArea {
                 id: mouseArea
                 anchors.fill: parent
+                z: -1
                 enabled: mainItem.selectionEnabled
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
-                acceptedButtons: Qt.LeftButton
-                onClicked: {
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: mouse => {
+                    if (mouse.button === Qt.RightButton && row.hasMenu) {
+                        friendPopup.open()
+                        return
+                    }
                     row.section.currentIndex = row.rowIndex
                     mainItem.highlightedContact = row.contact
                     row.choose()
