@@ -34,8 +34,11 @@
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
 #include "media/PayloadTypeCore.hpp"
+#include "media/PayloadTypeGui.hpp"
+#include "media/PayloadTypeProxy.hpp"
 #include "media/RecorderGui.hpp"
 #include "media/ScreenList.hpp"
+#include "notifications/FPSCounter.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
@@ -76,7 +79,10 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<MagicSearchProxy>(uri, 1, 0, "MagicSearchProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>(uri, 1, 0, "RecorderGui");
+    qmlRegisterType<FPSCounter>(uri, 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "PayloadTypeCore");
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "DownloadablePayloadTypeCore");
+    qmlRegisterType<PayloadTypeProxy>(uri, 1, 0, "PayloadTypeProxy");
+    qmlRegisterUncreatableType<PayloadTypeGui>(uri, 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));
 }

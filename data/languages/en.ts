@@ -292,6 +292,50 @@
         <source>generic_address_picker_suggestions_list_title</source>
         <translation>Suggestions</translation>
     </message>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Shrink %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Expand %1</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>Partager</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Share contact</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>VCard creation failed</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard created</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <translation>VCard has been saved in %1</translation>
+    </message>
 </context>
 <context>
     <name>CreationFormLayout</name>
@@ -2525,6 +2569,10 @@ Install it now, or defer it for up to one hour?</translation>
         <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
         <translation>Choose a SIP number or address</translation>
     </message>
+    <message>
+        <source>fps_counter</source>
+        <translation>%1 FPS</translation>
+    </message>
 </context>
 <context>
     <name>CallSettingsPanel</name>
@@ -2548,16 +2596,16 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Change layout</translation>
     </message>
     <message>
+        <source>call_action_change_conference_layout</source>
+        <translation>Change layout</translation>
+    </message>
+    <message>
         <source>call_action_end_call</source>
         <translation>End call</translation>
     </message>
     <message>
-        <source>call_action_exit_full_screen</source>
-        <translation>Exit full screen</translation>
-    </message>
-    <message>
         <source>call_action_full_screen</source>
-        <translation>Full screen</translation>
+        <translation>Full screen mode</translation>
     </message>
     <message>
         <source>call_action_go_to_calls_list</source>
@@ -2568,7 +2616,7 @@ Install it now, or defer it for up to one hour?</translation>
         <translation>Settings</translation>
     </message>
     <message>
-        <source>call_action_mute_speaker</source>
+        <source>call_deactivate_speaker_hint</source>
         <translation>Mute speaker</translation>
     </message>
     <message>
@@ -2577,7 +2625,7 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>call_action_record</source>
-        <translation>Record</translation>
+        <translation>Record call</translation>
     </message>
     <message>
         <source>call_action_resume_call</source>
@@ -2589,15 +2637,15 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>call_action_stop_recording</source>
-        <translation>Stop recording</translation>
+        <translation>End recording</translation>
     </message>
     <message>
         <source>call_action_transfer_call</source>
         <translation>Transfer call</translation>
     </message>
     <message>
-        <source>call_action_unmute_speaker</source>
-        <translation>Unmute speaker</translation>
+        <source>call_activate_speaker_hint</source>
+        <translation>Activate speaker</translation>
     </message>
     <message>
         <source>call_display_call_list_hint</source>

@@ -19,3 +19,8 @@ brevane_add_test(tst_notifier_rules
   SOURCES ${TEST_DIR}/tst_notifier_rules.cpp
   LIBS brevane_notifications brevane_sipcore brevane_settings brevane_accounts talvio
   TIMEOUT 120)
+
+# Frame counter: the rate over the last second and when it is announced.
+brevane_add_test(tst_FPSCounter
+  SOURCES ${TEST_DIR}/tst_FPSCounter.cpp
+  LIBS brevane_notifications)

@@ -90,3 +90,8 @@ brevane_add_test(tst_chat_actions
 brevane_add_test(tst_friends_manager
   SOURCES ${TEST_DIR}/tst_friends_manager.cpp
   LIBS brevane_utils brevane_sipcore talvio)
+
+# The codec list for QML: filtering by family and download state over a real SIP core.
+brevane_add_test(tst_payload_type_proxy
+  SOURCES ${TEST_DIR}/tst_payload_type_proxy.cpp
+  LIBS brevane_media brevane_sipcore brevane_settings brevane_utils talvio)

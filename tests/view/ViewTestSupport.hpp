@@ -18,8 +18,11 @@
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
 #include "contacts/PhoneNumberProxy.hpp"
+#include "media/PayloadTypeGui.hpp"
+#include "media/PayloadTypeProxy.hpp"
 #include "media/RecorderGui.hpp"
 #include "media/ScreenList.hpp"
+#include "notifications/FPSCounter.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/DesktopTools.hpp"
@@ -46,6 +49,7 @@ class TestSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString themeMainColor MEMBER mThemeMainColor NOTIFY themeMainColorChanged)
     Q_PROPERTY(bool hideSipAddresses MEMBER mHideSipAddresses NOTIFY hideSipAddressesChanged)
+    Q_PROPERTY(bool hideFps MEMBER mHideFps NOTIFY hideFpsChanged)
     Q_PROPERTY(bool videoEnabled MEMBER mVideoEnabled NOTIFY videoEnabledChanged)
     Q_PROPERTY(bool disableChatFeature MEMBER mDisableChatFeature NOTIFY disableChatFeatureChanged)
     Q_PROPERTY(bool disableMeetingsFeature MEMBER mDisableMeetingsFeature NOTIFY disableMeetingsFeatureChanged)
@@ -121,6 +125,7 @@ Q_SIGNALS:
     void themeAboutPictureUrlChanged();
     void themeMainColorChanged();
     void hideSipAddressesChanged();
+    void hideFpsChanged();
     void videoEnabledChanged();
     void disableChatFeatureChanged();
     void disableMeetingsFeatureChanged();
@@ -149,6 +154,7 @@ Q_SIGNALS:
 private:
     QString mThemeMainColor = QStringLiteral("black");
     bool mHideSipAddresses = false;
+    bool mHideFps = true;
     bool mVideoEnabled = true;
     bool mDisableChatFeature = false;
     bool mDisableMeetingsFeature = false;
@@ -301,6 +307,9 @@ inline void registerTypes() {
     qmlRegisterType<ScreenProxy>("Talvio", 1, 0, "ScreenProxy");
     qmlRegisterUncreatableType<ScreenList>("Talvio", 1, 0, "ScreenList", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
+    qmlRegisterType<FPSCounter>("Talvio", 1, 0, "FPSCounter");
+    qmlRegisterType<PayloadTypeProxy>("Talvio", 1, 0, "PayloadTypeProxy");
+    qmlRegisterUncreatableType<PayloadTypeGui>("Talvio", 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));
     qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");

@@ -30,6 +30,8 @@ TestCase {
                 property bool paused: false
                 property bool microphoneMuted: false
                 property bool speakerMuted: false
+                property bool recordable: true
+                property bool recording: false
                 property bool cameraEnabled: false
                 property bool remoteVideoEnabled: false
                 property bool isConference: false
@@ -48,6 +50,9 @@ TestCase {
                 function lSendDtmf(value) { record("lSendDtmf:" + value) }
                 function lTransferCall(value) { record("lTransferCall:" + value) }
                 function lSetConferenceVideoLayout(value) { record("layout:" + value) }
+                function lSetSpeakerMuted(value) { record("lSetSpeakerMuted:" + value) }
+                function lStartRecording() { record("lStartRecording") }
+                function lStopRecording() { record("lStopRecording") }
             }
         }
     }
@@ -474,6 +479,62 @@ TestCase {
         var covers = box.y < button.y + button.height && button.y < box.y + box.height
                 && box.x < button.x + button.width && button.x < box.x + box.width
         verify(!covers, "the menu leaves its button free")
+        more.close()
+        releaseWindow(window)
+    }
+
+    // The speaker and recording entries act and leave the menu open; Tab leaves the open menu for hold, while Up
+    // and Down walk its shown entries, wrapping around.
+    function test_moreOptionsMenuEntries() {
+        var window = createWindow()
+        var call = connectedVideoCall(window)
+        window.requestActivate()
+        var more = item(window, "moreOptionsButton")
+        var popup = more.popup
+        more.open()
+        tryCompare(popup, "opened", true)
+        var speaker = findChild(popup.contentItem, "speakerEntry")
+        var recording = findChild(popup.contentItem, "recordingEntry")
+        var fullScreen = findChild(popup.contentItem, "fullScreenEntry")
+        var settings = findChild(popup.contentItem, "mediaSettingsEntry")
+        verify(!findChild(popup.contentItem, "changeLayoutEntry").visible)
+        compare(speaker.text, "Mute speaker")
+        verify(Qt.colorEqual(speaker.textColor, DefaultStyle.main2_500_main))
+
+        call.requests = []
+        mouseClick(speaker)
+        compare(call.requests, ["lSetSpeakerMuted:true"])
+        verify(popup.opened, "the speaker entry keeps the menu open")
+        call.core.speakerMuted = true
+        compare(speaker.text, "Activate speaker")
+        verify(Qt.colorEqual(speaker.textColor, DefaultStyle.danger_500_main))
+        mouseClick(speaker)
+        compare(call.requests, ["lSetSpeakerMuted:true", "lSetSpeakerMuted:false"])
+        call.core.speakerMuted = false
+
+        mouseClick(recording)
+        compare(call.requests[2], "lStartRecording")
+        verify(popup.opened, "the recording entry keeps the menu open")
+        call.core.recording = true
+        compare(recording.text, "End recording")
+        call.core.recordable = false
+        verify(!recording.enabled)
+
+        // Keys: Down from the button reaches the first shown entry; Down from the settings wraps to full screen.
+        more.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        compare(window.activeFocusItem, fullScreen)
+        speaker.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        compare(window.activeFocusItem, settings)
+        keyClick(Qt.Key_Down)
+        compare(window.activeFocusItem, fullScreen)
+        keyClick(Qt.Key_Up)
+        compare(window.activeFocusItem, settings)
+        more.forceActiveFocus(Qt.TabFocusReason)
+        verify(popup.opened)
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem, item(window, "pauseButton"), "Tab leaves the open menu for hold")
         more.close()
         releaseWindow(window)
     }

@@ -114,6 +114,109 @@ TestCase {
         verify(button.activeFocus)
     }
 
+    // A contact chosen by address is selected and highlighted in the contacts
+    // section; an address the section does not hold changes nothing.
+    function test_selectContact_data() {
+        return [
+            { tag: "third contact", address: "sip:carla@127.0.0.1", row: 2, name: "Carla Alvarez" },
+            { tag: "first contact", address: "sip:alice@127.0.0.1", row: 0, name: "Alice Martin" },
+            { tag: "unknown", address: "sip:nobody@127.0.0.1", row: -1, name: "" },
+        ]
+    }
+    function test_selectContact(data) {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        compare(list.selectContact(data.address), data.row)
+        compare(contacts.currentIndex, data.row)
+        if (data.row === -1) {
+            compare(list.highlightedContact, null)
+        } else {
+            verify(contacts.activeFocus)
+            compare(list.highlightedContact.core.fullName, data.name)
+        }
+    }
+
+    // The header button collapses a section to its header and expands it again;
+    // a collapsed section that is hidden and shown again comes back expanded.
+    function test_sectionCollapses() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        const button = child(contacts.headerItem, "headerExpandButton")
+        const fullHeight = contacts.height
+        compare(button.Accessible.name, "Shrink Contacts")
+        mouseClick(button)
+        verify(!contacts.expanded)
+        tryCompare(contacts, "height", contacts.headerItem.height)
+        verify(contacts.height < fullHeight)
+        compare(button.Accessible.name, "Expand Contacts")
+        mouseClick(button)
+        verify(contacts.expanded)
+        tryCompare(contacts, "height", fullHeight)
+        mouseClick(button)
+        contacts.visible = false
+        contacts.visible = true
+        verify(contacts.expanded)
+    }
+
+    // A stored contact's menu opens on a right click and asks for the deletion
+    // through the list; without the menu (as the creation form has it), a right
+    // click selects the row.
+    function test_contactMenu() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const list = child(form, "contactList")
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        waitForRendering(contacts)
+        const row = contacts.itemAtIndex(1)
+        const menu = child(row, "friendPopup")
+        const spy = createTemporaryObject(spyComponent, testCase, { target: list, signalName: "contactDeletionRequested" })
+        list.showContactMenu = true
+        mouseClick(row, 20, row.height / 2, Qt.RightButton)
+        tryCompare(menu.popup, "opened", true)
+        verify(menu.visible)
+        const remove = findChild(menu.popup.contentItem, "deleteEntry")
+        verify(remove.visible)
+        compare(findChild(menu.popup.contentItem, "favoriteEntry").text, "Add to favorites")
+        mouseClick(remove)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0].core.fullName, "Bob Stone")
+        tryCompare(menu.popup, "visible", false)
+
+        list.showContactMenu = false
+        mouseClick(row, 20, row.height / 2, Qt.RightButton)
+        verify(!menu.popup.visible)
+        compare(contacts.currentIndex, 1)
+    }
+
+    // A meeting's participants start out selected, after those already chosen.
+    Component {
+        id: meetingListComponent
+        AllContactListView {
+            width: 400
+            height: 400
+            multiSelectionEnabled: true
+            selectedContacts: ["sip:bob@127.0.0.1"]
+            confInfoGui: QtObject {
+                property QtObject core: QtObject {
+                    property var participants: [{}, {}]
+                    function getParticipantAddressAt(index) {
+                        return ["sip:alice@127.0.0.1", "sip:dave@127.0.0.1"][index]
+                    }
+                }
+            }
+        }
+    }
+    function test_meetingParticipantsPreselected() {
+        const list = createTemporaryObject(meetingListComponent, testCase)
+        compare(list.selectedContacts, ["sip:bob@127.0.0.1", "sip:alice@127.0.0.1", "sip:dave@127.0.0.1"])
+        const contacts = child(list, "contactsList")
+        tryVerify(() => !list.loading && contacts.count === 3, 10000)
+    }
+
     // The picker adds a chosen contact once, removes it when it is chosen again and says when nothing matches.
     function test_pickerSelectsFromSearch() {
         const picker = createTemporaryObject(pickerComponent, testCase)

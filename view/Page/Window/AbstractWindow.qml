@@ -158,6 +158,26 @@ Control.ApplicationWindow {
         id: loadingPopup
         objectName: "loadingPopup"
     }
+    // Frames drawn per second, for diagnosis; shown when the hide_fps setting is off.
+    FPSCounter {
+        id: fpsCounter
+        objectName: "fpsCounter"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        height: 50
+        width: fpsText.implicitWidth
+        z: 100
+        visible: !SettingsCpp.hideFps
+        Text {
+            id: fpsText
+            objectName: "fpsText"
+            font.bold: true
+            font.italic: true
+            font.pixelSize: Utils.getSizeWithScreenRatio(14)
+            text: qsTr("fps_counter").arg(fpsCounter.fps)
+            color: fpsCounter.fps < 30 ? DefaultStyle.danger_500_main : DefaultStyle.main2_900
+        }
+    }
     Component {
         id: informationPopupComponent
         InformationPopup {

@@ -31,6 +31,8 @@ Flickable {
     property bool selectionEnabled: true
     property bool multiSelectionEnabled: false
     property var selectedContacts: []
+    // A meeting whose participants start out selected.
+    property var confInfoGui: null
     property var highlightedContact: null
     property real sectionsPixelSize: Typography.h4.pixelSize
     property real sectionsWeight: Typography.h4.weight
@@ -46,6 +48,7 @@ Flickable {
     signal contactSelected(var contact)
     signal contactAddedToSelection(string address)
     signal contactRemovedFromSelection(string address)
+    signal contactDeletionRequested(var contact)
 
     // The row of the first result: favourites when shown, else contacts, else
     // suggestions; its searchResultItem is the row's contact.
@@ -80,6 +83,17 @@ Flickable {
             contactRemovedFromSelection(address)
         }
     }
+    // Loads contact rows until the address is among them, then selects and
+    // highlights that row; only the contacts section is searched.
+    function selectContact(address) {
+        var row = contactsProxy.loadUntil(address)
+        if (row !== -1) {
+            focusSection(contactsList, row)
+            if (contactsList.currentItem)
+                highlightedContact = contactsList.currentItem.contact
+        }
+        return row
+    }
     function resetSelections() {
         highlightedContact = null
         favoritesList.currentIndex = -1
@@ -92,7 +106,7 @@ Flickable {
         let index = cycle.indexOf(list)
         for (let step = 0; step < 3; ++step) {
             index = (index + direction + 3) % 3
-            if (cycle[index].count > 0)
+            if (cycle[index].count > 0 && cycle[index].expanded)
                 return cycle[index]
         }
         return null
@@ -113,6 +127,15 @@ Flickable {
             contentY = bottom - height
     }
 
+    Component.onCompleted: {
+        if (!confInfoGui || !confInfoGui.core)
+            return
+        var participants = confInfoGui.core.participants || []
+        var addresses = []
+        for (var i = 0; i < participants.length; ++i)
+            addresses.push(confInfoGui.core.getParticipantAddressAt(i))
+        selectedContacts = selectedContacts.concat(addresses)
+    }
     onSearchBarTextChanged: applySearchText()
     onPauseSearchChanged: applySearchText()
     onSearchTextChanged: loading = true
@@ -162,8 +185,10 @@ Flickable {
     MagicSearchProxy {
         id: contactsProxy
         parentProxy: magicSearchProxy
+        // Directory contacts join the stored ones for a typed search, or always
+        // while LDAP contacts are synchronised.
         filterType: MagicSearchProxy.FilteringTypes.App
-                    | (mainItem.searchText !== "*" && mainItem.searchText !== ""
+                    | ((mainItem.searchText !== "*" && mainItem.searchText !== "") || SettingsCpp.syncLdapContacts
                        ? MagicSearchProxy.FilteringTypes.Ldap | MagicSearchProxy.FilteringTypes.CardDAV : 0)
         initialDisplayItems: mainItem.pageSize
         displayItemsStep: 3 * initialDisplayItems / 2
@@ -180,6 +205,20 @@ Flickable {
         onModelReset: maxDisplayItems = initialDisplayItems
     }
 
+    // A changed directory or a synchronised address book runs the search again.
+    Connections {
+        target: SettingsCpp
+        ignoreUnknownSignals: true
+        function onLdapConfigChanged() {
+            if (SettingsCpp.syncLdapContacts)
+                magicSearchProxy.forceUpdate()
+        }
+        function onCardDAVAddressBookSynchronized() {
+            console.debug("card dav synchro update")
+            magicSearchProxy.forceUpdate()
+        }
+    }
+
     onAtYEndChanged: {
         if (!atYEnd)
             return
@@ -194,10 +233,14 @@ Flickable {
 
         property string title
         property bool showDisplayName: true
+        // Collapsed, only the header shows; a section shown again comes back expanded.
+        property bool expanded: true
 
         Layout.fillWidth: true
-        Layout.preferredHeight: count > 0 ? contentHeight : 0
+        Layout.preferredHeight: count > 0 ? (expanded ? contentHeight : (headerItem ? headerItem.height : 0)) : 0
         visible: count > 0
+        clip: true
+        onVisibleChanged: if (visible && !expanded) expanded = true
         interactive: false
         currentIndex: -1
         keyNavigationEnabled: false
@@ -233,18 +276,36 @@ Flickable {
         delegate: contactRowDelegate
     }
 
-    // The title of a section (its parent is the section's content item).
+    // The title of a section and its expand/shrink button (its parent is the
+    // section's content item).
     Component {
         id: sectionHeader
-        Text {
+        Item {
             readonly property var section: parent ? parent.parent : null
             width: section ? section.width : 0
             height: Utils.getSizeWithScreenRatio(40)
-            verticalAlignment: Text.AlignVCenter
-            text: section ? section.title : ""
-            color: DefaultStyle.main2_600
-            font.pixelSize: mainItem.sectionsPixelSize
-            font.weight: mainItem.sectionsWeight
+            RowLayout {
+                anchors.fill: parent
+                spacing: 0
+                Text {
+                    Layout.fillWidth: true
+                    verticalAlignment: Text.AlignVCenter
+                    text: section ? section.title : ""
+                    color: DefaultStyle.main2_600
+                    font.pixelSize: mainItem.sectionsPixelSize
+                    font.weight: mainItem.sectionsWeight
+                }
+                RoundButton {
+                    objectName: "headerExpandButton"
+                    Layout.rightMargin: mainItem.itemsRightMargin
+                    style: ButtonStyle.noBackground
+                    color: activeFocus ? DefaultStyle.main2_200 : style.color.normal
+                    icon.source: section && section.expanded ? AppIcons.upArrow : AppIcons.downArrow
+                    Accessible.name: (section && section.expanded ? qsTr("shrink_accessible_name")
+                                                                  : qsTr("expand_accessible_name")).arg(section ? section.title : "")
+                    onClicked: section.expanded = !section.expanded
+                }
+            }
         }
     }
 
@@ -268,6 +329,8 @@ Flickable {
             readonly property int rowIndex: index
             readonly property string address: contact && contact.core ? contact.core.defaultAddress : ""
             readonly property bool selected: mainItem.selectedContacts.includes(address)
+            // Only stored contacts have a menu.
+            readonly property bool hasMenu: mainItem.showContactMenu && !!(contact && contact.core && contact.core.isStored)
 
             function choose() {
                 if (mainItem.multiSelectionEnabled) {
@@ -346,15 +409,88 @@ Flickable {
                     imageSource: AppIcons.check
                     colorizationColor: DefaultStyle.main1_500_main
                 }
+                // The contact's menu, on hover or a right click: favourite, share, delete.
+                PopupButton {
+                    id: friendPopup
+                    objectName: "friendPopup"
+                    visible: row.hasMenu && (mouseArea.containsMouse || hovered || popup.visible)
+                    enabled: visible
+                    popup.x: 0
+                    popup.padding: Utils.getSizeWithScreenRatio(10)
+                    popup.contentItem: ColumnLayout {
+                        readonly property bool editable: !!(row.contact && row.contact.core && row.contact.core.isStored
+                                                            && !row.contact.core.readOnly)
+                        readonly property bool starred: !!(row.contact && row.contact.core && row.contact.core.starred)
+                        IconLabelButton {
+                            objectName: "favoriteEntry"
+                            Layout.fillWidth: true
+                            visible: parent.editable
+                            style: ButtonStyle.noBackground
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: parent.starred ? AppIcons.heartFill : AppIcons.heart
+                            text: parent.starred ? qsTr("contact_details_remove_from_favourites")
+                                                 : qsTr("contact_details_add_to_favourites")
+                            textColor: DefaultStyle.main2_500_main
+                            contentImageColor: parent.starred ? DefaultStyle.danger_500_main : DefaultStyle.main2_600
+                            hoveredImageColor: parent.starred ? DefaultStyle.main1_700 : DefaultStyle.danger_700
+                            onClicked: {
+                                row.contact.core.lSetStarred(!row.contact.core.starred)
+                                friendPopup.close()
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "shareEntry"
+                            Layout.fillWidth: true
+                            style: ButtonStyle.noBackground
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: AppIcons.shareNetwork
+                            text: qsTr("Partager")
+                            textColor: DefaultStyle.main2_500_main
+                            onClicked: {
+                                var core = row.contact.core
+                                var vcard = core.getVCard()
+                                var path = UtilsCpp.createVCardFile(core.givenName + core.familyName, vcard)
+                                if (path === "") {
+                                    UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                                  qsTr("information_popup_vcard_creation_error"), false)
+                                } else {
+                                    var window = UtilsCpp.getMainWindow()
+                                    if (window)
+                                        window.showInformationPopup(qsTr("information_popup_vcard_creation_title"),
+                                                                    qsTr("information_popup_vcard_creation_success").arg(path), true)
+                                }
+                                UtilsCpp.shareByEmail(qsTr("contact_sharing_email_title"), vcard, path)
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "deleteEntry"
+                            Layout.fillWidth: true
+                            visible: parent.editable
+                            style: ButtonStyle.noBackgroundRed
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: AppIcons.trashCan
+                            text: qsTr("contact_details_delete")
+                            onClicked: {
+                                mainItem.contactDeletionRequested(row.contact)
+                                friendPopup.close()
+                            }
+                        }
+                    }
+                }
             }
             MouseArea {
                 id: mouseArea
                 anchors.fill: parent
+                z: -1
                 enabled: mainItem.selectionEnabled
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
-                acceptedButtons: Qt.LeftButton
-                onClicked: {
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: mouse => {
+                    if (mouse.button === Qt.RightButton && row.hasMenu) {
+                        friendPopup.open()
+                        return
+                    }
                     row.section.currentIndex = row.rowIndex
                     mainItem.highlightedContact = row.contact
                     row.choose()

@@ -1643,12 +1643,31 @@ AbstractWindow {
                         objectName: "moreOptionsButton"
                         visible: bottomButtonsLayout.moreOptionsButtonVisibility
                         // Also while the menu is open: the menu itself is entered with Up or Down.
-                        KeyNavigation.tab: connectedCallButtons.visible ? pauseButton : null
+                        Keys.onTabPressed: event => {
+                            var target = connectedCallButtons.visible ? pauseButton : moreOptionsButton.nextItemInFocusChain(true)
+                            if (target)
+                                target.forceActiveFocus(Qt.TabFocusReason)
+                        }
                         implicitWidth: Utils.getSizeWithScreenRatio(55)
                         implicitHeight: Utils.getSizeWithScreenRatio(55)
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+                        Layout.alignment: Qt.AlignTop
                         style: ButtonStyle.checkable
                         contentImageColor: mainWindow.callForeground
                         icon.source: AppIcons.verticalDots
+                        popup.topPadding: Utils.getSizeWithScreenRatio(20)
+                        popup.bottomPadding: Utils.getSizeWithScreenRatio(20)
+                        popup.leftPadding: Utils.getSizeWithScreenRatio(10)
+                        popup.rightPadding: Utils.getSizeWithScreenRatio(10)
+                        Text {
+                            anchors.top: parent.bottom
+                            anchors.topMargin: Utils.getSizeWithScreenRatio(5)
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTr("More")
+                            color: mainWindow.callForeground
+                            font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                        }
                         // Opened just above the button; its own placement then keeps it inside the window.
                         Connections {
                             target: moreOptionsButton.popup
@@ -1656,59 +1675,97 @@ AbstractWindow {
                                 moreOptionsButton.popup.y = -(moreOptionsButton.popup.height + moreOptionsButton.popup.padding)
                             }
                         }
+                        component MenuEntry: IconLabelButton {
+                            Layout.fillWidth: true
+                            icon.width: Utils.getSizeWithScreenRatio(32)
+                            icon.height: Utils.getSizeWithScreenRatio(32)
+                            style: ButtonStyle.noBackground
+                        }
                         popup.contentItem: ColumnLayout {
+                            id: moreOptionsMenu
                             spacing: Utils.getSizeWithScreenRatio(5)
-                            IconLabelButton {
-                                Layout.fillWidth: true
+                            // Up and Down walk the shown entries from the focused one, wrapping at either end.
+                            function focusedPosition() {
+                                for (var i = 0; i < children.length; ++i)
+                                    if (children[i].activeFocus)
+                                        return i
+                                return -1
+                            }
+                            Keys.onUpPressed: event => {
+                                var position = focusedPosition()
+                                var previous = position >= 0 ? moreOptionsButton.getPreviousItem(position) : null
+                                if (previous)
+                                    previous.forceActiveFocus(Qt.BacktabFocusReason)
+                            }
+                            Keys.onDownPressed: event => {
+                                var position = focusedPosition()
+                                var next = position >= 0 ? moreOptionsButton.getNextItem(position) : null
+                                if (next)
+                                    next.forceActiveFocus(Qt.TabFocusReason)
+                            }
+                            MenuEntry {
+                                objectName: "changeLayoutEntry"
                                 visible: mainWindow.isConference
                                 icon.source: AppIcons.layout
-                                text: qsTr("call_action_change_layout")
+                                text: qsTr("call_action_change_conference_layout")
                                 onClicked: {
                                     moreOptionsButton.close()
                                     mainWindow.showPanel(changeLayoutPanel)
                                 }
                             }
-                            IconLabelButton {
-                                Layout.fillWidth: true
+                            MenuEntry {
+                                objectName: "fullScreenEntry"
+                                checkable: true
+                                checked: mainWindow.visibility === Window.FullScreen
                                 icon.source: AppIcons.fullscreen
-                                text: mainWindow.visibility === Window.FullScreen ? qsTr("call_action_exit_full_screen")
-                                                                                  : qsTr("call_action_full_screen")
-                                onClicked: {
-                                    moreOptionsButton.close()
-                                    if (mainWindow.visibility === Window.FullScreen)
-                                        mainWindow.showNormal()
-                                    else
+                                text: qsTr("call_action_full_screen")
+                                onToggled: {
+                                    if (checked)
                                         mainWindow.showFullScreen()
+                                    else
+                                        mainWindow.showNormal()
+                                    moreOptionsButton.close()
                                 }
                             }
-                            IconLabelButton {
-                                Layout.fillWidth: true
-                                visible: !SettingsCpp.disableCallRecordingsFeature
+                            // Recording and the speaker keep the menu open; each turns red while it is on or muted.
+                            MenuEntry {
+                                objectName: "recordingEntry"
+                                visible: !!mainWindow.callCore && !mainWindow.isConference && !SettingsCpp.disableCallRecordings
+                                enabled: !!(mainWindow.callCore && mainWindow.callCore.recordable)
+                                checkable: true
+                                checked: !!(mainWindow.callCore && mainWindow.callCore.recording)
                                 icon.source: AppIcons.recordFill
-                                text: mainWindow.callCore && mainWindow.callCore.recording ? qsTr("call_action_stop_recording")
-                                                                                           : qsTr("call_action_record")
-                                onClicked: {
-                                    moreOptionsButton.close()
-                                    if (mainWindow.callCore && mainWindow.callCore.recording)
+                                text: checked ? qsTr("call_action_stop_recording") : qsTr("call_action_record")
+                                contentImageColor: checked ? DefaultStyle.danger_500_main : DefaultStyle.main2_500_main
+                                hoveredImageColor: contentImageColor
+                                textColor: contentImageColor
+                                hoveredTextColor: contentImageColor
+                                onToggled: {
+                                    if (!mainWindow.callCore)
+                                        return
+                                    if (mainWindow.callCore.recording)
                                         mainWindow.requestOnCall(mainWindow.call, "lStopRecording", [])
                                     else
                                         mainWindow.requestOnCall(mainWindow.call, "lStartRecording", [])
                                 }
                             }
-                            IconLabelButton {
-                                Layout.fillWidth: true
-                                icon.source: mainWindow.callCore && mainWindow.callCore.speakerMuted ? AppIcons.speakerSlash : AppIcons.speaker
-                                text: mainWindow.callCore && mainWindow.callCore.speakerMuted ? qsTr("call_action_unmute_speaker")
-                                                                                              : qsTr("call_action_mute_speaker")
-                                onClicked: {
-                                    moreOptionsButton.close()
-                                    mainWindow.requestOnCall(mainWindow.call, "lSetSpeakerMuted",
-                                                             [!(mainWindow.callCore && mainWindow.callCore.speakerMuted)])
+                            MenuEntry {
+                                objectName: "speakerEntry"
+                                readonly property bool speakerMuted: !!(mainWindow.callCore && mainWindow.callCore.speakerMuted)
+                                checkable: true
+                                icon.source: speakerMuted || !mainWindow.callCore ? AppIcons.speakerSlash : AppIcons.speaker
+                                text: speakerMuted ? qsTr("call_activate_speaker_hint") : qsTr("call_deactivate_speaker_hint")
+                                contentImageColor: speakerMuted ? DefaultStyle.danger_500_main : DefaultStyle.main2_500_main
+                                hoveredImageColor: contentImageColor
+                                textColor: contentImageColor
+                                hoveredTextColor: contentImageColor
+                                onCheckedChanged: {
+                                    if (mainWindow.callCore)
+                                        mainWindow.requestOnCall(mainWindow.call, "lSetSpeakerMuted", [!mainWindow.callCore.speakerMuted])
                                 }
                             }
-                            IconLabelButton {
+                            MenuEntry {
                                 objectName: "statisticsMenuEntry"
-                                Layout.fillWidth: true
                                 icon.source: AppIcons.cellSignalFull
                                 text: qsTr("call_stats_title")
                                 onClicked: {
@@ -1716,9 +1773,8 @@ AbstractWindow {
                                     mainWindow.showPanel(statisticsPanel)
                                 }
                             }
-                            IconLabelButton {
+                            MenuEntry {
                                 objectName: "encryptionMenuEntry"
-                                Layout.fillWidth: true
                                 icon.source: AppIcons.lockSimple
                                 text: qsTr("call_encryption_title")
                                 onClicked: {
@@ -1726,8 +1782,8 @@ AbstractWindow {
                                     mainWindow.showPanel(encryptionPanel)
                                 }
                             }
-                            IconLabelButton {
-                                Layout.fillWidth: true
+                            MenuEntry {
+                                objectName: "mediaSettingsEntry"
                                 icon.source: AppIcons.settings
                                 text: qsTr("call_action_go_to_settings")
                                 onClicked: {

@@ -256,17 +256,21 @@ AbstractWindow {
                 codecDownloader.model = downloadableVideoPayloadTypeProxy
             }
 
-            // Downloadable video codecs: none is offered in this build, so the
-            // proposal after sign-in finds nothing to propose.
-            property var downloadableVideoPayloadTypeProxy: []
+            // The video codecs that can be downloaded: each H264 one is proposed
+            // once after a sign-in.
+            PayloadTypeProxy {
+                id: downloadableVideoPayloadTypeProxy
+                filterType: PayloadTypeProxy.Video | PayloadTypeProxy.Downloadable
+            }
             Repeater {
                 id: codecDownloader
                 model: null
+                // Each row holds its codec in the role $modelData.
                 delegate: Item {
-                    required property var modelData
+                    readonly property var codec: $modelData
                     Component.onCompleted: {
-                        if (modelData && modelData.core && modelData.core.mimeType === "H264")
-                            Utils.openCodecOnlineInstallerDialog(mainWindow, modelData.core)
+                        if (codec && codec.core && codec.core.mimeType === "H264")
+                            Utils.openCodecOnlineInstallerDialog(mainWindow, codec.core)
                     }
                 }
             }
