@@ -47,6 +47,7 @@ brevane_add_test(tst_calls_window_call
 brevane_add_test(tst_qml_signin
   SOURCES ${TEST_DIR}/assistant/tst_qml_signin.cpp ${TEST_DIR}/ViewTestSupport.hpp
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
+          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
   LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
@@ -56,6 +57,7 @@ target_compile_definitions(tst_qml_signin PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_
 brevane_add_test(tst_qml_calls
   SOURCES ${TEST_DIR}/calls/tst_qml_calls.cpp ${TEST_DIR}/ViewTestSupport.hpp
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
+          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
   LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data
        talvio SQLite::SQLite3

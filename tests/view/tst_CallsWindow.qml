@@ -520,13 +520,15 @@ TestCase {
         call.core.recordable = false
         verify(!recording.enabled)
 
-        // Keys: Down from the button reaches the first shown entry; Down from the settings wraps to full screen.
+        // Keys: Down from the button reaches the first shown entry, from the speaker the next one; Down from the settings
+        // wraps to full screen.
         more.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Down)
         compare(window.activeFocusItem, fullScreen)
         speaker.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Down)
-        compare(window.activeFocusItem, settings)
+        compare(window.activeFocusItem, findChild(popup.contentItem, "statisticsMenuEntry"))
+        settings.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Down)
         compare(window.activeFocusItem, fullScreen)
         keyClick(Qt.Key_Up)
