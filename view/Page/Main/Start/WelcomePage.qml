@@ -97,6 +97,7 @@ LoginLayout {
                             objectName: "slideTitle"
                             text: modelData.title
                             textFormat: Text.RichText
+                            wrapMode: Text.NoWrap
                             font.pixelSize: Typography.h2.pixelSize
                             font.weight: Typography.h2.weight
                         }
