@@ -161,6 +161,11 @@ struct ConferenceRecorder : ConferenceListener {
     std::vector<Conference::State> states;
     std::vector<std::shared_ptr<const ParticipantDevice>> devicesAdded, devicesRemoved;
     std::vector<std::shared_ptr<const Participant>> adminChanged;
+    std::vector<std::shared_ptr<const ParticipantDevice>> speakers;
+    void onActiveSpeakerParticipantDevice(const std::shared_ptr<Conference> &,
+                                          const std::shared_ptr<const ParticipantDevice> &device) override {
+        speakers.push_back(device);
+    }
     void onParticipantDeviceAdded(const std::shared_ptr<Conference> &,
                                   const std::shared_ptr<ParticipantDevice> &device) override {
         devicesAdded.push_back(device);
@@ -653,6 +658,8 @@ void TalvioTransfersTest::localConferenceReadings() {
     QVERIFY(iterateUntil(all(), [&] { return conference->getActiveSpeakerParticipantDevice() != nullptr; }));
     const auto speaker = conference->getActiveSpeakerParticipantDevice();
     QVERIFY(speaker == devices.front() || speaker == devices.back());
+    QVERIFY(iterateUntil(all(), [&] { return !events->speakers.empty(); }));
+    QVERIFY(events->speakers.front() == devices.front() || events->speakers.front() == devices.back());
 
     // Admin rights: only a participant's change is reported, once per change.
     auto guest = conference->getParticipantList().front();
@@ -677,6 +684,8 @@ void TalvioTransfersTest::localConferenceReadings() {
     QVERIFY(iterateUntil(all(), [&] { return events->devicesRemoved.size() == 2; }));
     QVERIFY(conference->getParticipantDeviceList().empty());
     QVERIFY(!conference->getActiveSpeakerParticipantDevice());
+    // Whoever had the floor left: nobody speaks in the end.
+    QVERIFY(iterateUntil(all(), [&] { return events->speakers.back() == nullptr; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioTransfersTest)

@@ -112,6 +112,9 @@ public:
                                             const std::shared_ptr<const ParticipantDevice> &device) {}
     virtual void onParticipantAdminStatusChanged(const std::shared_ptr<Conference> &conference,
                                                  const std::shared_ptr<const Participant> &participant) {}
+    /// Another device speaks the most, or nobody any more (null device).
+    virtual void onActiveSpeakerParticipantDevice(const std::shared_ptr<Conference> &conference,
+                                                  const std::shared_ptr<const ParticipantDevice> &device) {}
 };
 
 /// Books conferences on a conference server (comes later; only its state values exist).

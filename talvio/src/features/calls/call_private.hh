@@ -188,6 +188,8 @@ std::string callsOfferProblem(Core &core, const std::string &sdp);
 std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const std::shared_ptr<Core> &core,
                                                        const std::shared_ptr<const Address> &me,
                                                        const ConferenceParams &params);
+/// The local conferences of the calls report a change of active speaker (local_conference.cc).
+void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls);
 /// The call ends: it leaves its conference.
 void callsLeaveConference(Call::Private &call);
 /// A REFER outside any call of ours (a handle nobody owns): refused (transfer.cc).

@@ -8,7 +8,9 @@
 #include "talvio/participant.hh"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <set>
 
 namespace talvio {
 
@@ -18,6 +20,7 @@ bool ended(Call::State s) { return s == Call::State::End || s == Call::State::Er
 
 // Below this mean square (about -40 dBFS) over the last second a member is not speaking.
 constexpr double SpeakingLevel = 107000;
+constexpr int SpeakerCheckMs = 300;
 
 class LocalConference : public Conference, public std::enable_shared_from_this<LocalConference> {
 public:
@@ -45,14 +48,34 @@ public:
         std::shared_ptr<ParticipantDevice> loudest;
         double loudestLevel = SpeakingLevel;
         for (const auto &member : mMembers) {
-            auto call = member.call.lock();
-            const double level = call ? mMixer->level(call->priv()->conferenceCard) : 0;
+            const double level = levelOf(member);
             if (level >= loudestLevel) {
                 loudestLevel = level;
                 loudest = member.device;
             }
         }
         return loudest;
+    }
+    // Called as the core iterates: reports a new active speaker, at most every SpeakerCheckMs. The one reported
+    // keeps the floor while it speaks unless another is twice as loud, so two voices alike do not flap.
+    void watchSpeaker() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - mSpeakerChecked < std::chrono::milliseconds(SpeakerCheckMs)) return;
+        mSpeakerChecked = now;
+        auto loudest = getActiveSpeakerParticipantDevice();
+        if (loudest == mSpeaker) return;
+        if (loudest && mSpeaker) {
+            auto current = std::find_if(mMembers.begin(), mMembers.end(),
+                                        [&](const Member &m) { return m.device == mSpeaker; });
+            auto next = std::find_if(mMembers.begin(), mMembers.end(),
+                                     [&](const Member &m) { return m.device == loudest; });
+            if (current != mMembers.end() && levelOf(*current) >= SpeakingLevel &&
+                levelOf(*next) < 2 * levelOf(*current))
+                return;
+        }
+        mSpeaker = loudest;
+        auto self = shared_from_this();
+        tell([self, loudest](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, loudest); });
     }
     int setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin) override {
         auto it = std::find_if(mMembers.begin(), mMembers.end(),
@@ -108,6 +131,10 @@ public:
         p->conference.reset();
         p->applyDevices(); // back on the call's own devices
         tell([self, device](ConferenceListener &l) { l.onParticipantDeviceRemoved(self, device); });
+        if (device == mSpeaker) {
+            mSpeaker.reset(); // the next check may give the floor to another
+            tell([self](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, nullptr); });
+        }
         tell([self, participant](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
         return 0;
     }
@@ -165,6 +192,10 @@ private:
         std::shared_ptr<Participant> participant;
         std::shared_ptr<ParticipantDevice> device;
     };
+    double levelOf(const Member &member) const {
+        auto call = member.call.lock();
+        return call ? mMixer->level(call->priv()->conferenceCard) : 0;
+    }
     // Delivers to the conference's listeners during the core's iterate.
     void tell(std::function<void(ConferenceListener &)> callback) {
         auto listeners = mListeners;
@@ -183,6 +214,8 @@ private:
     State mState = State::Instantiated;
     std::list<Member> mMembers;
     std::list<std::shared_ptr<ConferenceListener>> mListeners;
+    std::shared_ptr<ParticipantDevice> mSpeaker; // the active speaker last reported
+    std::chrono::steady_clock::time_point mSpeakerChecked;
 };
 
 } // namespace
@@ -193,6 +226,14 @@ std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const s
     auto conference = std::make_shared<LocalConference>(d, core, me, params);
     conference->setState(Conference::State::Created);
     return conference;
+}
+
+void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls) {
+    std::set<LocalConference *> seen;
+    for (const auto &call : calls) {
+        auto *local = dynamic_cast<LocalConference *>(call->priv()->conference.get());
+        if (local && seen.insert(local).second) local->watchSpeaker();
+    }
 }
 
 void callsLeaveConference(Call::Private &call) {
