@@ -43,39 +43,32 @@ public:
             out.push_back(member.device);
         return out;
     }
-    // The member whose call brought the most sound into the mix over the last second, when any spoke.
+    // The member whose call brought the most sound into the mix over the last second, when any spoke. The speaker
+    // last reported keeps the floor while it speaks unless another is twice as loud, so two voices alike do not flap.
     std::shared_ptr<ParticipantDevice> getActiveSpeakerParticipantDevice() const override {
         std::shared_ptr<ParticipantDevice> loudest;
-        double loudestLevel = SpeakingLevel;
+        double loudestLevel = SpeakingLevel, currentLevel = 0;
         for (const auto &member : mMembers) {
             const double level = levelOf(member);
+            if (member.device == mSpeaker) currentLevel = level;
             if (level >= loudestLevel) {
                 loudestLevel = level;
                 loudest = member.device;
             }
         }
+        if (loudest && mSpeaker && currentLevel >= SpeakingLevel && loudestLevel < 2 * currentLevel) return mSpeaker;
         return loudest;
     }
-    // Called as the core iterates: reports a new active speaker, at most every SpeakerCheckMs. The one reported
-    // keeps the floor while it speaks unless another is twice as loud, so two voices alike do not flap.
+    // Called as the core iterates: reports a new active speaker, at most every SpeakerCheckMs.
     void watchSpeaker() {
         const auto now = std::chrono::steady_clock::now();
         if (now - mSpeakerChecked < std::chrono::milliseconds(SpeakerCheckMs)) return;
         mSpeakerChecked = now;
-        auto loudest = getActiveSpeakerParticipantDevice();
-        if (loudest == mSpeaker) return;
-        if (loudest && mSpeaker) {
-            auto current = std::find_if(mMembers.begin(), mMembers.end(),
-                                        [&](const Member &m) { return m.device == mSpeaker; });
-            auto next = std::find_if(mMembers.begin(), mMembers.end(),
-                                     [&](const Member &m) { return m.device == loudest; });
-            if (current != mMembers.end() && levelOf(*current) >= SpeakingLevel &&
-                levelOf(*next) < 2 * levelOf(*current))
-                return;
-        }
-        mSpeaker = loudest;
+        auto speaker = getActiveSpeakerParticipantDevice();
+        if (speaker == mSpeaker) return;
+        mSpeaker = speaker;
         auto self = shared_from_this();
-        tell([self, loudest](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, loudest); });
+        tell([self, speaker](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, speaker); });
     }
     int setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin) override {
         auto it = std::find_if(mMembers.begin(), mMembers.end(),
