@@ -24,6 +24,7 @@
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
 #include "conference/ParticipantCore.hpp"
+#include "conference/ParticipantDeviceCore.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
@@ -58,6 +59,9 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterUncreatableType<ConferenceCore>(uri, 1, 0, "ConferenceCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<ConferenceGui>(uri, 1, 0, "ConferenceGui");
     qmlRegisterUncreatableType<ParticipantCore>(uri, 1, 0, "ParticipantCore", QStringLiteral("Uncreatable"));
+    qmlRegisterUncreatableType<ParticipantDeviceCore>(uri, 1, 0, "ParticipantDeviceCore",
+                                                      QStringLiteral("Uncreatable"));
+    qmlRegisterUncreatableType<ParticipantDeviceGui>(uri, 1, 0, "ParticipantDeviceGui", QStringLiteral("Uncreatable"));
     qmlRegisterType<AccountGui>(uri, 1, 0, "AccountGui");
     qmlRegisterType<AccountDeviceProxy>(uri, 1, 0, "AccountDeviceProxy");
     qmlRegisterType<AccountProxy>(uri, 1, 0, "AccountProxy");

@@ -19,6 +19,7 @@
 #include "talvio/call_params.hh"
 #include "talvio/call_stats.hh"
 #include "talvio/conference.hh"
+#include "talvio/conference_params.hh"
 #include "talvio/core.hh"
 #include "talvio/friend.hh"
 #include "talvio/magic_search.hh"
@@ -46,10 +47,17 @@ bool isPausedState(talvio::Call::State state) {
     return state == talvio::Call::State::Paused || state == talvio::Call::State::PausedByRemote;
 }
 
-// The SIP core's conferences carry no current parameters to read an end-to-end level from: their calls are
-// protected point to point.
-TalvioEnums::ConferenceSecurityLevel conferenceSecurityLevel(const std::shared_ptr<talvio::Conference> &) {
-    return TalvioEnums::ConferenceSecurityLevel::PointToPoint;
+// End to end when the conference runs with that level, otherwise point to point (each call protects its own leg).
+TalvioEnums::ConferenceSecurityLevel conferenceSecurityLevel(const std::shared_ptr<talvio::Conference> &conference) {
+    auto params = conference ? conference->getCurrentParams() : nullptr;
+    return params && params->getSecurityLevel() == talvio::Conference::SecurityLevel::EndToEnd
+                   ? TalvioEnums::ConferenceSecurityLevel::EndToEnd
+                   : TalvioEnums::ConferenceSecurityLevel::PointToPoint;
+}
+
+// Whether the call's conference is recorded as a whole (false without a conference).
+bool isRecorded(const std::shared_ptr<talvio::Conference> &conference) {
+    return conference && conference->isRecording();
 }
 
 QString number(double value) { return QString::number(value, 'g', 6); }
@@ -263,7 +271,9 @@ void CallCore::connectEvents() {
     connection->makeConnectToModel(&CallModel::recordingChanged,
                                    [this, toCore](const std::shared_ptr<talvio::Call> &, bool recording) {
                                        const QString recordFile = Utils::fromCoreString(mCallModel->getRecordFile());
-                                       toCore([this, recording, recordFile]() {
+                                       const bool conferenceRecording = isRecorded(mCallModel->getConference());
+                                       toCore([this, recording, recordFile, conferenceRecording]() {
+                                           if (mConference) mConference->setRecording(conferenceRecording);
                                            const bool wasRecording = mRecording;
                                            setRecording(recording);
                                            // Only a recording that really ran and left a file is announced as saved.
@@ -276,7 +286,11 @@ void CallCore::connectEvents() {
                 auto core = ConferenceCore::create(conference);
                 if (conference) {
                     const auto level = conferenceSecurityLevel(conference);
-                    qInfo().noquote() << log().arg(QStringLiteral("Conference changed")) << "no conference params";
+                    auto params = conference->getCurrentParams();
+                    qInfo().noquote() << log().arg(QStringLiteral("Conference changed"))
+                                      << (params ? TalvioEnums::toString(
+                                                           TalvioEnums::fromTalvio(params->getSecurityLevel()))
+                                                 : QStringLiteral("no conference params"));
                     toCore([this, level]() { setConferenceSecurityLevel(level); });
                 }
                 toCore([this, core]() {
@@ -339,8 +353,8 @@ void CallCore::connectEvents() {
                 }
                 const auto value = TalvioEnums::fromTalvio(state);
                 const bool paused = isPausedState(state);
-                // The SIP core's conferences have no subject of their own yet: it reads empty.
-                const QString subject;
+                auto conference = call ? call->getConference() : nullptr;
+                const QString subject = conference ? Utils::fromCoreString(conference->getSubject()) : QString();
                 toCore([this, value, paused, isConference, subject]() {
                     qDebug().noquote() << log().arg(QStringLiteral("::onStateChanged")) << value;
                     setRecordable(value == TalvioEnums::CallState::StreamsRunning);
@@ -373,9 +387,9 @@ void CallCore::connectEvents() {
                                    });
     connection->makeConnectToModel(&CallModel::remoteRecording,
                                    [this, toCore](const std::shared_ptr<talvio::Call> &, bool recording) {
-                                       // A conference of the SIP core is never recorded as a whole.
-                                       toCore([this, recording]() {
-                                           if (mConference) mConference->setRecording(false);
+                                       const bool conferenceRecording = isRecorded(mCallModel->getConference());
+                                       toCore([this, recording, conferenceRecording]() {
+                                           if (mConference) mConference->setRecording(conferenceRecording);
                                            setRemoteRecording(recording);
                                        });
                                    });

@@ -4,6 +4,13 @@
 #include "conference/ConferenceModel.hpp"
 #include "conference/GuiThread.hpp"
 #include "conference/ParticipantCore.hpp"
+#include "conference/ParticipantDeviceCore.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/address.hh"
+#include "talvio/conference_params.hh"
+#include "talvio/participant.hh"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -20,6 +27,16 @@ template <class T> bool storeChangedValue(T &field, const T &value) {
     return true;
 }
 
+// The device shown as speaking when the conference names none and has several: its first device that is not the
+// user's own; null (the shown one stays) otherwise.
+QSharedPointer<ParticipantDeviceCore> firstRemoteDevice(const std::shared_ptr<talvio::Conference> &conference) {
+    const auto devices = conference->getParticipantDeviceList();
+    if (devices.size() < 2) return nullptr;
+    for (const auto &device : devices)
+        if (!ToolModel::isMe(device->getAddress())) return ParticipantDeviceCore::create(device);
+    return nullptr;
+}
+
 } // namespace
 
 QSharedPointer<ConferenceCore> ConferenceCore::create(const std::shared_ptr<talvio::Conference> &conference) {
@@ -30,18 +47,23 @@ QSharedPointer<ConferenceCore> ConferenceCore::create(const std::shared_ptr<talv
     return core;
 }
 
-// The SIP core's conferences have no subject, recording, address or current parameters to read yet: the subject
-// comes from the call core, and the recording flag, the chat flag and the uri start empty.
 ConferenceCore::ConferenceCore(const std::shared_ptr<talvio::Conference> &conference)
     : mStartDate(QDateTime::currentDateTime()) {
     qRegisterMetaType<talvio::Conference::State>();
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     Thread::mustBeInTalvioThread(getClassName());
     mConferenceModel = ConferenceModel::create(conference);
-    mParticipantDeviceCount = mConferenceModel->getParticipantDeviceCount();
+    mSubject = Utils::fromCoreString(conference->getSubject());
+    mParticipantDeviceCount = static_cast<int>(conference->getParticipantDeviceList().size());
+    if (auto speaker = conference->getActiveSpeakerParticipantDevice())
+        mActiveSpeakerDevice = ParticipantDeviceCore::create(speaker);
     mIsLocalScreenSharing = mConferenceModel->isLocalScreenSharing();
     mIsScreenSharingEnabled = mConferenceModel->isScreenSharingEnabled();
-    if (auto me = conference->getMe()) mMe = ParticipantCore::create(me);
+    mIsRecording = conference->isRecording();
+    if (auto params = conference->getCurrentParams()) mIsChatEnabled = params->chatEnabled();
+    auto me = conference->getMe();
+    if (auto address = conference->getConferenceAddress()) mUri = Utils::fromCoreString(address->asStringUriOnly());
+    if (me) mMe = ParticipantCore::create(me);
 }
 
 ConferenceCore::~ConferenceCore() {
@@ -53,15 +75,43 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
     mConferenceModelConnection = SafeConnection<ConferenceCore, ConferenceModel>::create(me, mConferenceModel);
     auto connection = mConferenceModelConnection;
     auto toCore = [this](std::function<void()> work) { mConferenceModelConnection->invokeToCore(std::move(work)); };
+    // A reported speaker, even none, replaces the shown one: nobody speaking shows no speaker.
+    connection->makeConnectToModel(&ConferenceModel::activeSpeakerParticipantDevice,
+                                   [this, toCore](const std::shared_ptr<talvio::Conference> &,
+                                                  const std::shared_ptr<talvio::ParticipantDevice> &device) {
+                                       auto core = device ? ParticipantDeviceCore::create(device) : nullptr;
+                                       toCore([this, core]() { setActiveSpeakerDevice(core); });
+                                   });
     connection->makeConnectToModel(
             &ConferenceModel::conferenceStateChanged,
-            [this, toCore](const std::shared_ptr<talvio::Conference> &, talvio::Conference::State state) {
+            [this, toCore](const std::shared_ptr<talvio::Conference> &conference, talvio::Conference::State state) {
                 const int count = mConferenceModel->getParticipantDeviceCount();
                 toCore([this, count]() { setParticipantDeviceCount(count); });
+                if (state == talvio::Conference::State::Created && conference) {
+                    if (auto speaker = conference->getActiveSpeakerParticipantDevice()) {
+                        auto core = ParticipantDeviceCore::create(speaker);
+                        auto address = conference->getConferenceAddress();
+                        const QString uri = address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
+                        toCore([this, core, uri]() {
+                            setActiveSpeakerDevice(core);
+                            mUri = uri;
+                            emit conferenceUriChanged();
+                        });
+                    } else if (auto core = firstRemoteDevice(conference)) {
+                        toCore([this, core]() { setActiveSpeakerDevice(core); });
+                    }
+                }
                 emit conferenceStateChanged(state);
             });
     connection->makeConnectToModel(&ConferenceModel::participantDeviceCountChanged,
-                                   [this, toCore](const std::shared_ptr<talvio::Conference> &, int count) {
+                                   [this, toCore](const std::shared_ptr<talvio::Conference> &conference, int count) {
+                                       if (auto speaker = conference ? conference->getActiveSpeakerParticipantDevice()
+                                                                     : nullptr) {
+                                           auto core = ParticipantDeviceCore::create(speaker);
+                                           toCore([this, core]() { setActiveSpeakerDevice(core); });
+                                       } else if (auto core = conference ? firstRemoteDevice(conference) : nullptr) {
+                                           toCore([this, core]() { setActiveSpeakerDevice(core); });
+                                       }
                                        toCore([this, count]() { setParticipantDeviceCount(count); });
                                    });
     connection->makeConnectToModel(&ConferenceModel::isLocalScreenSharingChanged, [this, toCore](bool) {
@@ -83,6 +133,30 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
                                    [this, toCore](const std::shared_ptr<const talvio::Participant> &) {
                                        toCore([this]() { emit participantRemoved(); });
                                    });
+    connection->makeConnectToModel(&ConferenceModel::participantAdminStatusChanged,
+                                   [this, toCore](const std::shared_ptr<const talvio::Participant> &) {
+                                       toCore([this]() { emit participantAdminStatusChanged(); });
+                                   });
+    connection->makeConnectToModel(&ConferenceModel::participantDeviceAdded,
+                                   [this, toCore](const std::shared_ptr<talvio::ParticipantDevice> &device) {
+                                       toCore([this, device]() { emit participantDeviceAdded(device); });
+                                   });
+    connection->makeConnectToModel(&ConferenceModel::participantDeviceRemoved,
+                                   [this, toCore](const std::shared_ptr<const talvio::ParticipantDevice> &device) {
+                                       toCore([this, device]() { emit participantDeviceRemoved(device); });
+                                   });
+}
+
+QObject *ConferenceCore::getActiveSpeakerDeviceGui() const {
+    return mActiveSpeakerDevice ? new ParticipantDeviceGui(mActiveSpeakerDevice) : nullptr;
+}
+
+void ConferenceCore::setActiveSpeakerDevice(const QSharedPointer<ParticipantDeviceCore> &device) {
+    if (mActiveSpeakerDevice == device) return;
+    mActiveSpeakerDevice = device;
+    qDebug().noquote() << log().arg(QStringLiteral("Changing active speaker device to %1")
+                                            .arg(device ? device->getAddress() : QStringLiteral("None")));
+    emit activeSpeakerDeviceChanged();
 }
 
 QObject *ConferenceCore::getMeGui() const { return new ParticipantGui(mMe); }

@@ -12,10 +12,11 @@
 
 class ConferenceModel;
 class ParticipantCore;
+class ParticipantDeviceCore;
 
 // The conference a call belongs to, as the call views see it (GUI thread). Born on the SIP-core thread next to the
-// conference; its model's events reach it through one SafeConnection. The call core keeps its subject and
-// recording flag up to date.
+// conference, from which it reads its subject, address, recording, chat flag, devices and active speaker; its
+// model's events reach it through one SafeConnection. The call core keeps its subject and recording flag up to date.
 class ConferenceCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QDateTime startDate READ getStartDate CONSTANT)
@@ -57,8 +58,10 @@ public:
     void setIsScreenSharingEnabled(bool enabled);
     int getParticipantDeviceCount() const { return mParticipantDeviceCount; }
     void setParticipantDeviceCount(int count);
-    // The SIP core reports no participant devices, so no device speaks: always null.
-    QObject *getActiveSpeakerDeviceGui() const { return nullptr; }
+    QSharedPointer<ParticipantDeviceCore> getActiveSpeakerDevice() const { return mActiveSpeakerDevice; }
+    void setActiveSpeakerDevice(const QSharedPointer<ParticipantDeviceCore> &device);
+    // A new QML-owned handle of the active speaker device on every read; null when nobody speaks.
+    QObject *getActiveSpeakerDeviceGui() const;
     // A new QML-owned handle of the local participant on every read (around nothing when there is none); the
     // participant never changes, so bindings take it as constant.
     QObject *getMeGui() const;
@@ -77,12 +80,15 @@ Q_SIGNALS:
     void participantAdminStatusChanged();
     void participantAdded();
     void participantRemoved();
+    void participantDeviceAdded(const std::shared_ptr<talvio::ParticipantDevice> &device);
+    void participantDeviceRemoved(const std::shared_ptr<const talvio::ParticipantDevice> &device);
     void conferenceStateChanged(talvio::Conference::State state);
     void lToggleScreenSharing();
 
 private:
     QSharedPointer<SafeConnection<ConferenceCore, ConferenceModel>> mConferenceModelConnection;
     std::shared_ptr<ConferenceModel> mConferenceModel;
+    QSharedPointer<ParticipantDeviceCore> mActiveSpeakerDevice;
     QSharedPointer<ParticipantCore> mMe;
     int mParticipantDeviceCount = 0;
     bool mIsReady = false;

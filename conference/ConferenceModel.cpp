@@ -15,6 +15,10 @@ QString uriOf(const std::shared_ptr<const talvio::Participant> &participant) {
     auto address = participant ? participant->getAddress() : nullptr;
     return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
 }
+QString addressOf(const std::shared_ptr<const talvio::ParticipantDevice> &device) {
+    auto address = device ? device->getAddress() : nullptr;
+    return address ? Utils::fromCoreString(address->asString()) : QString();
+}
 } // namespace
 
 std::shared_ptr<ConferenceModel> ConferenceModel::create(const std::shared_ptr<talvio::Conference> &conference) {
@@ -32,7 +36,7 @@ ConferenceModel::ConferenceModel(const std::shared_ptr<talvio::Conference> &conf
 ConferenceModel::~ConferenceModel() { Thread::mustBeInTalvioThread(QStringLiteral("~") + getClassName()); }
 
 int ConferenceModel::getParticipantDeviceCount() const {
-    return mMonitor ? static_cast<int>(mMonitor->getParticipantList().size()) : 0;
+    return mMonitor ? static_cast<int>(mMonitor->getParticipantDeviceList().size()) : 0;
 }
 
 void ConferenceModel::toggleScreenSharing() {
@@ -73,4 +77,34 @@ void ConferenceModel::onParticipantRemoved(const std::shared_ptr<talvio::Confere
     qInfo() << "onParticipant Removed" << uriOf(participant);
     emit participantRemoved(participant);
     emit participantDeviceCountChanged(conference, getParticipantDeviceCount());
+}
+
+void ConferenceModel::onParticipantDeviceAdded(const std::shared_ptr<talvio::Conference> &conference,
+                                               const std::shared_ptr<talvio::ParticipantDevice> &device) {
+    qInfo() << "onParticipantDeviceAdded" << addressOf(device);
+    emit participantDeviceAdded(device);
+    emit participantDeviceCountChanged(conference, getParticipantDeviceCount());
+}
+
+void ConferenceModel::onParticipantDeviceRemoved(const std::shared_ptr<talvio::Conference> &conference,
+                                                 const std::shared_ptr<const talvio::ParticipantDevice> &device) {
+    qDebug().noquote() << "onParticipantDeviceRemoved: " + addressOf(device) + " isInConf?["
+                       << (device && device->isInConference()) << "]";
+    if (device && device->screenSharingEnabled()) emit isScreenSharingEnabledChanged(false);
+    emit participantDeviceRemoved(device);
+    emit participantDeviceCountChanged(conference, getParticipantDeviceCount());
+}
+
+void ConferenceModel::onParticipantAdminStatusChanged(const std::shared_ptr<talvio::Conference> &,
+                                                      const std::shared_ptr<const talvio::Participant> &participant) {
+    qInfo() << "onParticipantAdminStatusChanged";
+    emit participantAdminStatusChanged(participant);
+}
+
+// The speaker is read again from the conference rather than taken from the callback.
+void ConferenceModel::onActiveSpeakerParticipantDevice(const std::shared_ptr<talvio::Conference> &conference,
+                                                       const std::shared_ptr<const talvio::ParticipantDevice> &device) {
+    qDebug().noquote() << "onActiveSpeakerParticipantDevice: " + (device ? addressOf(device) : QStringLiteral("NULL"));
+    emit activeSpeakerParticipantDevice(conference,
+                                        conference ? conference->getActiveSpeakerParticipantDevice() : nullptr);
 }

@@ -19,7 +19,7 @@ public:
     explicit ConferenceModel(const std::shared_ptr<talvio::Conference> &conference);
     ~ConferenceModel() override;
 
-    // The conference's devices: a local conference has one per participant call (the SIP core lists no devices).
+    // The conference's participant devices (a local conference: one per participant call).
     int getParticipantDeviceCount() const;
     // The SIP core shares no screen yet: nobody shares, and toggling fails with a log line.
     bool isLocalScreenSharing() const { return false; }
@@ -34,14 +34,27 @@ public:
                             const std::shared_ptr<talvio::Participant> &participant) override;
     void onParticipantRemoved(const std::shared_ptr<talvio::Conference> &conference,
                               const std::shared_ptr<const talvio::Participant> &participant) override;
+    void onParticipantDeviceAdded(const std::shared_ptr<talvio::Conference> &conference,
+                                  const std::shared_ptr<talvio::ParticipantDevice> &device) override;
+    void onParticipantDeviceRemoved(const std::shared_ptr<talvio::Conference> &conference,
+                                    const std::shared_ptr<const talvio::ParticipantDevice> &device) override;
+    void onParticipantAdminStatusChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                         const std::shared_ptr<const talvio::Participant> &participant) override;
+    void onActiveSpeakerParticipantDevice(const std::shared_ptr<talvio::Conference> &conference,
+                                          const std::shared_ptr<const talvio::ParticipantDevice> &device) override;
 
 Q_SIGNALS:
     void microphoneMutedChanged(bool isMuted);
     void isLocalScreenSharingChanged(bool enabled);
     void isScreenSharingEnabledChanged(bool enabled);
     void participantDeviceCountChanged(const std::shared_ptr<talvio::Conference> &conference, int count);
+    void activeSpeakerParticipantDevice(const std::shared_ptr<talvio::Conference> &conference,
+                                        const std::shared_ptr<talvio::ParticipantDevice> &participantDevice);
     void participantAdded(const std::shared_ptr<talvio::Participant> &participant);
     void participantRemoved(const std::shared_ptr<const talvio::Participant> &participant);
+    void participantAdminStatusChanged(const std::shared_ptr<const talvio::Participant> &participant);
+    void participantDeviceAdded(const std::shared_ptr<talvio::ParticipantDevice> &participantDevice);
+    void participantDeviceRemoved(const std::shared_ptr<const talvio::ParticipantDevice> &participantDevice);
     void conferenceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
                                 talvio::Conference::State newState);
 

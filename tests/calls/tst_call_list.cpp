@@ -460,6 +460,12 @@ private Q_SLOTS:
         QScopedPointer<QObject> me(conference->property("me").value<QObject *>());
         auto meCore = me ? me->property("core").value<ParticipantCore *>() : nullptr;
         QVERIFY(meCore && meCore->isAdmin());
+        // Read from the SIP core's conference: its subject, its host's address, no chat and no recording; the
+        // parties send silence, so nobody speaks.
+        QCOMPARE(conference->property("subject").toString(), QStringLiteral("Three-way call"));
+        QCOMPARE(conference->property("uri").toString(), meCore->getSipAddress());
+        QVERIFY(!conference->property("isChatEnabled").toBool());
+        QVERIFY(!conference->property("isRecording").toBool());
         QVERIFY(!conference->property("activeSpeakerDevice").value<QObject *>());
 
         QSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);

@@ -22,11 +22,14 @@ public:
     int listeners = 0;
 };
 
-// A conference with the local user as its administrator and one other participant.
+// A conference with the local user as its administrator and one other participant, with its device.
 class HostedConference : public ListenedConference {
 public:
     std::shared_ptr<talvio::Participant> getMe() const override { return mMe; }
     std::list<std::shared_ptr<talvio::Participant>> getParticipantList() const override { return {mOther}; }
+    std::list<std::shared_ptr<talvio::ParticipantDevice>> getParticipantDeviceList() const override {
+        return {std::make_shared<talvio::ParticipantDevice>(mOther->getAddress())};
+    }
 
 private:
     std::shared_ptr<talvio::Participant> mMe =

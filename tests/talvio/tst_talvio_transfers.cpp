@@ -159,6 +159,25 @@ struct Heard {
 struct ConferenceRecorder : ConferenceListener {
     int added = 0, removed = 0;
     std::vector<Conference::State> states;
+    std::vector<std::shared_ptr<const ParticipantDevice>> devicesAdded, devicesRemoved;
+    std::vector<std::shared_ptr<const Participant>> adminChanged;
+    std::vector<std::shared_ptr<const ParticipantDevice>> speakers;
+    void onActiveSpeakerParticipantDevice(const std::shared_ptr<Conference> &,
+                                          const std::shared_ptr<const ParticipantDevice> &device) override {
+        speakers.push_back(device);
+    }
+    void onParticipantDeviceAdded(const std::shared_ptr<Conference> &,
+                                  const std::shared_ptr<ParticipantDevice> &device) override {
+        devicesAdded.push_back(device);
+    }
+    void onParticipantDeviceRemoved(const std::shared_ptr<Conference> &,
+                                    const std::shared_ptr<const ParticipantDevice> &device) override {
+        devicesRemoved.push_back(device);
+    }
+    void onParticipantAdminStatusChanged(const std::shared_ptr<Conference> &,
+                                         const std::shared_ptr<const Participant> &participant) override {
+        adminChanged.push_back(participant);
+    }
     void onParticipantAdded(const std::shared_ptr<Conference> &, const std::shared_ptr<Participant> &) override {
         ++added;
     }
@@ -188,6 +207,7 @@ private slots:
     void redirections();
     void updatesTakenOrRefused();
     void localConference();
+    void localConferenceReadings();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &tone, const QString &output);
@@ -597,6 +617,75 @@ void TalvioTransfersTest::localConference() {
     QVERIFY2(b.share(ToneC, mutedB + settle, backB) > 0.8, report(b.share(ToneC, mutedB + settle, backB)));
     QVERIFY2(b.share(ToneA, backB + settle, endB) > 0.8, report(b.share(ToneA, backB + settle, endB)));
     QVERIFY2(b.share(ToneC, leftB + settle, backB) > 0.8, report(b.share(ToneC, leftB + settle, backB)));
+}
+
+// What a local conference tells of itself: subject and parameters it was made with, its host's address, one device
+// per participant call with its events, the loudest member as active speaker, admin rights given and taken.
+void TalvioTransfersTest::localConferenceReadings() {
+    std::shared_ptr<Call> aToB, bFromA, aToC, cFromA;
+    QVERIFY(connect(mA, mB, aToB, bFromA));
+    QVERIFY(connect(mA, mC, aToC, cFromA));
+    auto params = mA->createConferenceParams(nullptr);
+    params->setSubject("Weekly review");
+    params->enableChat(false);
+    params->setSecurityLevel(Conference::SecurityLevel::PointToPoint);
+    auto conference = mA->createConferenceWithParams(params);
+    QVERIFY(conference);
+    params->setSubject("changed afterwards"); // the conference keeps what it was made with
+    QCOMPARE(conference->getSubject(), std::string("Weekly review"));
+    QVERIFY(conference->getCurrentParams());
+    QCOMPARE(conference->getCurrentParams()->getSecurityLevel(), Conference::SecurityLevel::PointToPoint);
+    QVERIFY(!conference->getCurrentParams()->chatEnabled());
+    QVERIFY(conference->getConferenceAddress());
+    QCOMPARE(conference->getConferenceAddress()->asStringUriOnly(),
+             conference->getMe()->getAddress()->asStringUriOnly());
+    QVERIFY(!conference->isRecording());
+    QVERIFY(conference->getParticipantDeviceList().empty());
+    QVERIFY(!conference->getActiveSpeakerParticipantDevice());
+
+    auto events = std::make_shared<ConferenceRecorder>();
+    conference->addListener(events);
+    QCOMPARE(conference->addParticipants({aToB, aToC}), 2);
+    const auto devices = conference->getParticipantDeviceList();
+    QCOMPARE(devices.size(), size_t(2));
+    QCOMPARE(devices.front()->getAddress()->asStringUriOnly(), aToB->getRemoteAddress()->asStringUriOnly());
+    QCOMPARE(devices.back()->getAddress()->asStringUriOnly(), aToC->getRemoteAddress()->asStringUriOnly());
+    QVERIFY(devices.front()->isInConference() && !devices.front()->screenSharingEnabled());
+    QVERIFY(iterateUntil(all(), [&] { return events->devicesAdded.size() == 2; }));
+    QCOMPARE(events->devicesAdded.front(), devices.front());
+
+    // B and C send their tones into the mix: one of them speaks; nobody else is a device of the conference.
+    QVERIFY(iterateUntil(all(), [&] { return conference->getActiveSpeakerParticipantDevice() != nullptr; }));
+    const auto speaker = conference->getActiveSpeakerParticipantDevice();
+    QVERIFY(speaker == devices.front() || speaker == devices.back());
+    QVERIFY(iterateUntil(all(), [&] { return !events->speakers.empty(); }));
+    QVERIFY(events->speakers.front() == devices.front() || events->speakers.front() == devices.back());
+
+    // Admin rights: only a participant's change is reported, once per change.
+    auto guest = conference->getParticipantList().front();
+    QVERIFY(!guest->isAdmin());
+    QCOMPARE(conference->setParticipantAdminStatus(guest, true), 0);
+    QCOMPARE(conference->setParticipantAdminStatus(guest, true), 0);
+    QCOMPARE(conference->setParticipantAdminStatus(conference->getMe(), false), -1);
+    QCOMPARE(conference->setParticipantAdminStatus(nullptr, true), -1);
+    QVERIFY(guest->isAdmin() && conference->getMe()->isAdmin());
+    QVERIFY(iterateUntil(all(), [&] { return !events->adminChanged.empty(); }));
+    run(all(), 100);
+    QCOMPARE(events->adminChanged.size(), size_t(1));
+    QCOMPARE(events->adminChanged.front(), guest);
+
+    // A participant that leaves takes its device along; the device says it is out.
+    QCOMPARE(conference->removeParticipant(aToB), 0);
+    QCOMPARE(conference->getParticipantDeviceList().size(), size_t(1));
+    QVERIFY(iterateUntil(all(), [&] { return events->devicesRemoved.size() == 1; }));
+    QCOMPARE(events->devicesRemoved.front(), devices.front());
+    QVERIFY(!devices.front()->isInConference());
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY(iterateUntil(all(), [&] { return events->devicesRemoved.size() == 2; }));
+    QVERIFY(conference->getParticipantDeviceList().empty());
+    QVERIFY(!conference->getActiveSpeakerParticipantDevice());
+    // Whoever had the floor left: nobody speaks in the end.
+    QVERIFY(iterateUntil(all(), [&] { return events->speakers.back() == nullptr; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioTransfersTest)

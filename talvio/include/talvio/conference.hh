@@ -4,12 +4,14 @@
 
 #include <list>
 #include <memory>
+#include <string>
 
 namespace talvio {
 
 /// A conference. Local conferences (the calls mixed on this machine) are built; those a server hosts are not: the
 /// base's operations refuse them.
 class ConferenceListener;
+class ParticipantDevice;
 
 class Conference {
 public:
@@ -65,6 +67,24 @@ public:
     /// The conference's chat room; null while conferences are not built.
     virtual std::shared_ptr<ChatRoom> getChatRoom() const { return nullptr; }
     virtual std::list<std::shared_ptr<Participant>> getParticipantList() const { return {}; }
+    /// The devices of the participants (a local conference: one per participant call), the local one not included.
+    virtual std::list<std::shared_ptr<ParticipantDevice>> getParticipantDeviceList() const { return {}; }
+    /// The device heard the most over the last second; null when nobody speaks.
+    virtual std::shared_ptr<ParticipantDevice> getActiveSpeakerParticipantDevice() const { return nullptr; }
+    /// Gives or takes a participant's administrator right: 0, or -1 when it is not a participant.
+    virtual int setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin) {
+        (void)participant;
+        (void)admin;
+        return -1;
+    }
+    /// The subject the conference was created with (ConferenceParams::setSubject).
+    virtual std::string getSubject() const { return {}; }
+    /// The conference's address (a local conference: the local identity that hosts it); null when it has none.
+    virtual std::shared_ptr<const Address> getConferenceAddress() const { return nullptr; }
+    /// The parameters the conference runs with; null when it has none.
+    virtual std::shared_ptr<const ConferenceParams> getCurrentParams() const { return nullptr; }
+    /// Whether the conference as a whole is being recorded.
+    virtual bool isRecording() const { return false; }
     /// Invites the addresses with the call parameters: 0 on success, -1 when nobody could be invited.
     virtual int inviteParticipants(const std::list<std::shared_ptr<Address>> &addresses,
                                    const std::shared_ptr<const CallParams> &params) {
@@ -86,6 +106,15 @@ public:
                                     const std::shared_ptr<Participant> &participant) {}
     virtual void onParticipantRemoved(const std::shared_ptr<Conference> &conference,
                                       const std::shared_ptr<const Participant> &participant) {}
+    virtual void onParticipantDeviceAdded(const std::shared_ptr<Conference> &conference,
+                                          const std::shared_ptr<ParticipantDevice> &device) {}
+    virtual void onParticipantDeviceRemoved(const std::shared_ptr<Conference> &conference,
+                                            const std::shared_ptr<const ParticipantDevice> &device) {}
+    virtual void onParticipantAdminStatusChanged(const std::shared_ptr<Conference> &conference,
+                                                 const std::shared_ptr<const Participant> &participant) {}
+    /// Another device speaks the most, or nobody any more (null device).
+    virtual void onActiveSpeakerParticipantDevice(const std::shared_ptr<Conference> &conference,
+                                                  const std::shared_ptr<const ParticipantDevice> &device) {}
 };
 
 /// Books conferences on a conference server (comes later; only its state values exist).

@@ -18,6 +18,7 @@ public:
 
     std::shared_ptr<const Address> getAddress() const { return mAddress; }
     bool isAdmin() const { return mAdmin; }
+    void setAdmin(bool admin) { mAdmin = admin; }
     bool isFocus() const { return false; }
     time_t getCreationTime() const { return mCreationTime; }
     Role getRole() const { return Role::Unknown; }
@@ -28,7 +29,7 @@ private:
     time_t mCreationTime;
 };
 
-/// A device of a conference participant (conferences come later: none is made yet).
+/// A device of a conference participant (a local conference: the participant's call).
 class ParticipantDevice {
 public:
     enum class State {
@@ -46,6 +47,11 @@ public:
         : mAddress(std::move(address)), mState(state) {}
     std::shared_ptr<const Address> getAddress() const { return mAddress; }
     State getState() const { return mState; }
+    void setState(State state) { mState = state; }
+    /// Whether the device takes part (present), as opposed to joining, on hold or gone.
+    bool isInConference() const { return mState == State::Present; }
+    /// Whether the device shares its screen (local conferences share none).
+    bool screenSharingEnabled() const { return false; }
 
 private:
     std::shared_ptr<const Address> mAddress;

@@ -23,7 +23,7 @@ std::shared_ptr<Conference> Core::createConferenceWithParams(const std::shared_p
     auto account = params->getAccount() ? params->getAccount() : getDefaultAccount();
     std::shared_ptr<const Address> me = account ? account->getParams()->getIdentityAddress() : nullptr;
     if (!me) me = Address::parse("sip:" + d->userAgentName + "@127.0.0.1");
-    return callsCreateLocalConference(*d, shared_from_this(), me);
+    return callsCreateLocalConference(*d, shared_from_this(), me, *params);
 }
 
 std::shared_ptr<ConferenceInfo>

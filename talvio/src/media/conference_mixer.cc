@@ -131,6 +131,23 @@ void ConferenceMixer::push(int member, const int16_t *samples, size_t count) {
     m.written += count;
 }
 
+double ConferenceMixer::level(const std::string &device) {
+    const auto slash = device.rfind('/');
+    if (slash == std::string::npos) return 0;
+    std::lock_guard lock(mMutex);
+    auto it = mMembers.find(std::atoi(device.c_str() + slash + 1));
+    if (it == mMembers.end()) return 0;
+    const Member &m = it->second;
+    const size_t heard = static_cast<size_t>(std::min<uint64_t>(m.written, m.ring.size()));
+    if (heard == 0) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < heard; ++i) {
+        const double v = m.ring[(m.written - 1 - i) % m.ring.size()];
+        sum += v * v;
+    }
+    return sum / static_cast<double>(m.ring.size());
+}
+
 void ConferenceMixer::mixFor(int member, int16_t *out, size_t count) {
     std::vector<int> sum(count, 0);
     {

@@ -38,6 +38,9 @@ public:
 
     /// What a member says (at Rate).
     void push(int member, const int16_t *samples, size_t count);
+    /// How loud the member of the device ("<mixer>/<member>") was over the last second: the mean square of its
+    /// samples, 0 for a member that does not exist.
+    double level(const std::string &device);
     /// What a member hears: the sum of what the others said since it last listened (silence where nothing came).
     void mixFor(int member, int16_t *out, size_t count);
 

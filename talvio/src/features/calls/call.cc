@@ -850,6 +850,7 @@ void callsIterate(Core::Private &d) {
             p->dtmfReceived(digit);
         if (p->rtp->takeReportReceived()) p->reportStats();
     }
+    callsWatchConferences(d.callRegistry->calls);
 }
 
 // ------------------------------------------------------------------------------------------------------------

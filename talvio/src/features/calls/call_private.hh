@@ -184,9 +184,12 @@ void callsIterate(Core::Private &d);
 std::string callsWarning(const std::string &localIp, const std::string &text);
 /// Why the peer's offer cannot be taken ("" when it can).
 std::string callsOfferProblem(Core &core, const std::string &sdp);
-/// A local conference of the core (local_conference.cc).
+/// A local conference of the core hosted by the identity me, with the parameters (local_conference.cc).
 std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const std::shared_ptr<Core> &core,
-                                                       const std::shared_ptr<const Address> &me);
+                                                       const std::shared_ptr<const Address> &me,
+                                                       const ConferenceParams &params);
+/// The local conferences of the calls report a change of active speaker (local_conference.cc).
+void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls);
 /// The call ends: it leaves its conference.
 void callsLeaveConference(Call::Private &call);
 /// A REFER outside any call of ours (a handle nobody owns): refused (transfer.cc).

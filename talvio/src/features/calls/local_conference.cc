@@ -3,11 +3,14 @@
 #include "features/media/media_private.hh"
 #include "media/conference_mixer.hh"
 #include "talvio/address.hh"
+#include "talvio/conference_params.hh"
 #include "talvio/logging.hh"
 #include "talvio/participant.hh"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <set>
 
 namespace talvio {
 
@@ -15,11 +18,16 @@ namespace {
 
 bool ended(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
 
+// Below this mean square (about -40 dBFS) over the last second a member is not speaking.
+constexpr double SpeakingLevel = 107000;
+constexpr int SpeakerCheckMs = 300;
+
 class LocalConference : public Conference, public std::enable_shared_from_this<LocalConference> {
 public:
-    LocalConference(Core::Private &d, const std::shared_ptr<Core> &core, std::shared_ptr<const Address> me)
-        : mCd(&d), mCore(core), mMe(std::make_shared<Participant>(std::move(me), true, std::time(nullptr))),
-          mMixer(ConferenceMixer::create()) {}
+    LocalConference(Core::Private &d, const std::shared_ptr<Core> &core, std::shared_ptr<const Address> me,
+                    const ConferenceParams &params)
+        : mCd(&d), mCore(core), mMe(std::make_shared<Participant>(me, true, std::time(nullptr))),
+          mAddress(std::move(me)), mParams(params.clone()), mMixer(ConferenceMixer::create()) {}
 
     State getState() const override { return mState; }
     std::shared_ptr<Participant> getMe() const override { return mMe; }
@@ -29,6 +37,54 @@ public:
             out.push_back(member.participant);
         return out;
     }
+    std::list<std::shared_ptr<ParticipantDevice>> getParticipantDeviceList() const override {
+        std::list<std::shared_ptr<ParticipantDevice>> out;
+        for (const auto &member : mMembers)
+            out.push_back(member.device);
+        return out;
+    }
+    // The member whose call brought the most sound into the mix over the last second, when any spoke. The speaker
+    // last reported keeps the floor while it speaks unless another is twice as loud, so two voices alike do not flap.
+    std::shared_ptr<ParticipantDevice> getActiveSpeakerParticipantDevice() const override {
+        std::shared_ptr<ParticipantDevice> loudest;
+        double loudestLevel = SpeakingLevel, currentLevel = 0;
+        for (const auto &member : mMembers) {
+            const double level = levelOf(member);
+            if (member.device == mSpeaker) currentLevel = level;
+            if (level >= loudestLevel) {
+                loudestLevel = level;
+                loudest = member.device;
+            }
+        }
+        if (loudest && mSpeaker && currentLevel >= SpeakingLevel && loudestLevel < 2 * currentLevel) return mSpeaker;
+        return loudest;
+    }
+    // Called as the core iterates: reports a new active speaker, at most every SpeakerCheckMs.
+    void watchSpeaker() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - mSpeakerChecked < std::chrono::milliseconds(SpeakerCheckMs)) return;
+        mSpeakerChecked = now;
+        auto speaker = getActiveSpeakerParticipantDevice();
+        if (speaker == mSpeaker) return;
+        mSpeaker = speaker;
+        auto self = shared_from_this();
+        tell([self, speaker](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, speaker); });
+    }
+    int setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool admin) override {
+        auto it = std::find_if(mMembers.begin(), mMembers.end(),
+                               [&](const Member &m) { return participant && m.participant == participant; });
+        if (it == mMembers.end()) return -1;
+        if (participant->isAdmin() == admin) return 0;
+        participant->setAdmin(admin);
+        auto self = shared_from_this();
+        tell([self, participant](ConferenceListener &l) { l.onParticipantAdminStatusChanged(self, participant); });
+        return 0;
+    }
+    std::string getSubject() const override { return mParams->getSubject(); }
+    std::shared_ptr<const Address> getConferenceAddress() const override { return mAddress; }
+    std::shared_ptr<const ConferenceParams> getCurrentParams() const override { return mParams; }
+    // The mixer records nothing: a local conference is never recorded as a whole.
+    bool isRecording() const override { return false; }
 
     int addParticipant(const std::shared_ptr<Call> &call) override {
         if (!call || mState != State::Created) return -1;
@@ -44,10 +100,12 @@ public:
         p->applyDevices();
         if (p->state == Call::State::Paused) call->resume();
         auto participant = std::make_shared<Participant>(call->getRemoteAddress(), false, std::time(nullptr));
-        mMembers.push_back({call, participant});
+        auto device = std::make_shared<ParticipantDevice>(call->getRemoteAddress(), ParticipantDevice::State::Present);
+        mMembers.push_back({call, participant, device});
         log::message("Conference: " + call->getRemoteAddress()->asStringUriOnly() + " joins");
         auto self = shared_from_this();
         tell([self, participant](ConferenceListener &l) { l.onParticipantAdded(self, participant); });
+        tell([self, device](ConferenceListener &l) { l.onParticipantDeviceAdded(self, device); });
         return 0;
     }
 
@@ -57,12 +115,19 @@ public:
                 std::find_if(mMembers.begin(), mMembers.end(), [&](const Member &m) { return m.call.lock() == call; });
         if (!call || it == mMembers.end()) return -1;
         auto participant = it->participant;
+        auto device = it->device;
+        device->setState(ParticipantDevice::State::Left);
         mMembers.erase(it);
         auto *p = call->priv();
         mMixer->removeMember(p->conferenceCard);
         p->conferenceCard.clear();
         p->conference.reset();
         p->applyDevices(); // back on the call's own devices
+        tell([self, device](ConferenceListener &l) { l.onParticipantDeviceRemoved(self, device); });
+        if (device == mSpeaker) {
+            mSpeaker.reset(); // the next check may give the floor to another
+            tell([self](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, nullptr); });
+        }
         tell([self, participant](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
         return 0;
     }
@@ -118,7 +183,12 @@ private:
     struct Member {
         std::weak_ptr<Call> call;
         std::shared_ptr<Participant> participant;
+        std::shared_ptr<ParticipantDevice> device;
     };
+    double levelOf(const Member &member) const {
+        auto call = member.call.lock();
+        return call ? mMixer->level(call->priv()->conferenceCard) : 0;
+    }
     // Delivers to the conference's listeners during the core's iterate.
     void tell(std::function<void(ConferenceListener &)> callback) {
         auto listeners = mListeners;
@@ -131,19 +201,32 @@ private:
     Core::Private *mCd;
     std::weak_ptr<Core> mCore;
     std::shared_ptr<Participant> mMe;
+    std::shared_ptr<const Address> mAddress;
+    std::shared_ptr<const ConferenceParams> mParams;
     std::shared_ptr<ConferenceMixer> mMixer;
     State mState = State::Instantiated;
     std::list<Member> mMembers;
     std::list<std::shared_ptr<ConferenceListener>> mListeners;
+    std::shared_ptr<ParticipantDevice> mSpeaker; // the active speaker last reported
+    std::chrono::steady_clock::time_point mSpeakerChecked;
 };
 
 } // namespace
 
 std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const std::shared_ptr<Core> &core,
-                                                       const std::shared_ptr<const Address> &me) {
-    auto conference = std::make_shared<LocalConference>(d, core, me);
+                                                       const std::shared_ptr<const Address> &me,
+                                                       const ConferenceParams &params) {
+    auto conference = std::make_shared<LocalConference>(d, core, me, params);
     conference->setState(Conference::State::Created);
     return conference;
+}
+
+void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls) {
+    std::set<LocalConference *> seen;
+    for (const auto &call : calls) {
+        auto *local = dynamic_cast<LocalConference *>(call->priv()->conference.get());
+        if (local && seen.insert(local).second) local->watchSpeaker();
+    }
 }
 
 void callsLeaveConference(Call::Private &call) {
