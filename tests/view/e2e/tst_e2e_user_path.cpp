@@ -53,6 +53,14 @@ private:
     loopback::TcpServer mServer;
 };
 
+// The warnings logged while the test runs; each still reaches the handler that was there before.
+QStringList gWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg || type == QtCriticalMsg) gWarnings << message;
+    if (gPreviousHandler) gPreviousHandler(type, context, message);
+}
+
 // The configuration document: one account of the user at the registrar, with its password.
 QByteArray accountDocument(const kamailio::Registrar &registrar, const QString &user) {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
@@ -106,6 +114,7 @@ class UserPathTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        gPreviousHandler = qInstallMessageHandler(recordWarning);
         QString error;
         QVERIFY2(mRegistrar.start(error), qPrintable(error));
         QVERIFY(mDir.isValid());
@@ -120,6 +129,7 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
+        qInstallMessageHandler(gPreviousHandler);
         mProvisioning.reset();
         mPeerCore.stop();
         mRegistrar.stop();
@@ -234,6 +244,15 @@ private Q_SLOTS:
         QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
         QCOMPARE(peerCall->terminate(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallList()->getHaveCall(), 10000);
+    }
+
+    // Neither the documents nor the type registration warned on the way, the restart of the core included.
+    void noDocumentWarned() {
+        QStringList documentWarnings;
+        for (const QString &warning : gWarnings)
+            if (warning.contains(QLatin1String("qrc:/")) || warning.contains(QLatin1String("Cannot install")))
+                documentWarnings << warning;
+        QVERIFY2(documentWarnings.isEmpty(), qPrintable(documentWarnings.join(QLatin1Char('\n'))));
     }
 };
 
