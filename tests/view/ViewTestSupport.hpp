@@ -10,6 +10,7 @@
 #include "calls/CallHistoryGui.hpp"
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
+#include "calls/CameraGui.hpp"
 #include "chat/ChatGui.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "contacts/FriendCore.hpp"
@@ -303,6 +304,7 @@ inline void registerTypes() {
     qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
     qmlRegisterUncreatableType<CallGui>("Talvio", 1, 0, "CallGui", QStringLiteral("Uncreatable"));
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
+    qmlRegisterType<CameraGui>("Talvio", 1, 0, "CameraGui");
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
     qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");

@@ -89,6 +89,57 @@ TestCase {
         compare(findChild(sticker, "stickerGround").border.width, Utils.getSizeWithScreenRatio(3))
     }
 
+    // A conference device as the tiles read it.
+    Component {
+        id: deviceComponent
+        QtObject {
+            property QtObject core: QtObject {
+                property string address: "sip:dave@127.0.0.1"
+                property string displayName: "Dave"
+                property bool videoEnabled: false
+                property bool isPaused: false
+                property bool isMuted: false
+                property bool isSpeaking: false
+                property int state: TalvioEnums.ParticipantDeviceState.Present
+            }
+        }
+    }
+
+    // A party with video gets a video surface; the avatar ground stays until the surface is
+    // ready, and a request for a new renderer replaces the surface.
+    function test_sticker_video_surface() {
+        var device = createTemporaryObject(deviceComponent, testCase)
+        var sticker = createTemporaryObject(stickerComponent, testCase, { participantDevice: device, qmlName: "dave" })
+        var loader = findChild(sticker, "cameraLoader")
+        var avatarGround = findChild(sticker, "noCameraLayout")
+        verify(!loader.active)
+        verify(avatarGround.visible)
+        device.core.videoEnabled = true
+        tryCompare(loader, "status", Loader.Ready)
+        var surface = findChild(sticker, "cameraItem")
+        compare(surface.qmlName, "dave")
+        compare(surface.participantDevice, device)
+        verify(!surface.isPreview)
+        verify(!surface.isReady)
+        verify(avatarGround.visible)
+        compare(findChild(sticker, "stickerGround").color, Qt.color(DefaultStyle.grey_600))
+        surface.isReady = true
+        verify(!avatarGround.visible)
+        compare(findChild(sticker, "stickerGround").color, Qt.color("transparent"))
+        surface.isReady = false
+        verify(avatarGround.visible)
+        surface.requestNewRenderer()
+        tryVerify(function () {
+            var next = findChild(sticker, "cameraItem")
+            return loader.active && loader.status === Loader.Ready && next !== null && next !== surface
+        })
+        verify(avatarGround.visible)
+        // A paused party shows no video.
+        device.core.isPaused = true
+        verify(!loader.active)
+        verify(avatarGround.visible)
+    }
+
     function test_active_speaker_two_party() {
         var call = createTemporaryObject(callComponent, testCase)
         var layout = createTemporaryObject(activeSpeakerComponent, testCase, { call: call })

@@ -9,7 +9,9 @@ TestCase {
     when: windowShown
 
     function init() {
-        failOnWarning(/.*/)
+        // Without a SIP core the account and call-history lists stay empty and say so; any other
+        // warning fails.
+        failOnWarning(/^(?!.*(No SIP core|QObject::connect\((AccountList|CallHistoryList))).*/)
     }
 
     function test_mainWindowLoads() {
@@ -49,6 +51,32 @@ TestCase {
 
     function pageOf(window) {
         return window.stackView && window.stackView.currentItem ? window.stackView.currentItem.objectName : ""
+    }
+
+    // Giving up the wait for the captcha stops the account creation; the security mode page
+    // leads to the main page.
+    function test_mainWindowAssistantPages() {
+        AppCpp.coreStarted = true
+        RegisterPageCpp.reset()
+        var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
+        var window = component.createObject(null, { "accountProxyComponent": accountsComponent })
+        window.show()
+        tryCompare(window, "currentPageName", "loginPage")
+        window.stackView.currentItem.goToRegister()
+        tryVerify(function () { return window.stackView.currentItem.browserValidationRequested !== undefined })
+        window.stackView.currentItem.browserValidationRequested()
+        tryCompare(window.loadingPopup, "opened", true)
+        var cancel = findChild(window.loadingPopup.contentItem, "loadingCancelButton")
+        verify(cancel.visible)
+        mouseClick(cancel)
+        compare(RegisterPageCpp.cancellations, 1)
+        tryCompare(window.loadingPopup, "visible", false)
+
+        window.stackView.replace(window.stackView.securityModePage)
+        tryCompare(window, "currentPageName", "securityModePage")
+        window.stackView.currentItem.modeSelected(1)
+        tryCompare(window, "currentPageName", "mainPage")
+        window.destroy()
     }
 
     // The splash until the core is on, then the page the accounts call for;

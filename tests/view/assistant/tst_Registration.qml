@@ -97,6 +97,8 @@ TestCase {
         RegisterPageCpp.phoneNumberValidationNotAvailable()
         var dialog = findChild(page, "phoneNumberNotAvailableDialog")
         tryCompare(dialog, "opened", true)
+        // The box centres itself on the page once its texts are laid out: click where it settled.
+        waitForRendering(dialog.contentItem)
         mouseClick(dialog.firstButton)
         tryCompare(dialog, "opened", false)
         compare(findChild(page, "tabBar").currentIndex, 1)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The calls tab over the call logs of the default account (sip:me@127.0.0.1): two calls with Bob, one with
 // sip:bobby@127.0.0.1, one with sip:BOB@127.0.0.1 and one with Carla, newest first.
@@ -120,6 +121,25 @@ TestCase {
         tryCompare(list, "count", 5, 8000)
         tryVerify(function () { return page.selectedRowHistoryGui !== undefined })
         tryCompare(detailsPanel(page), "objectName", "contactDetail")
+
+        // The details keep a narrow column in the middle of the right panel.
+        var rightStack = page.rightPanelStackView
+        compare(rightStack.width, Utils.getSizeWithScreenRatio(360))
+        verify(rightStack.parent.width > rightStack.width)
+        fuzzyCompare(2 * rightStack.x + rightStack.width, rightStack.parent.width, 1)
+        // A meeting's conversation goes over the details; its back button returns to them.
+        findChild(detailsPanel(page), "callHistoryLayout").conferenceChatDisplayRequested()
+        tryCompare(rightStack, "busy", false)
+        compare(rightStack.depth, 2)
+        var chatView = rightStack.currentItem
+        compare(chatView.objectName, "historyChat")
+        compare(chatView.callHistory, page.selectedRowHistoryGui)
+        var back = findChild(chatView, "backButton")
+        verify(back.visible)
+        mouseClick(back)
+        tryCompare(rightStack, "busy", false)
+        compare(rightStack.depth, 1)
+        compare(detailsPanel(page).objectName, "contactDetail")
 
         // Delete the history with this user.
         var options = detailsPanel(page).detailOptions

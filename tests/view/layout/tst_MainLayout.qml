@@ -128,8 +128,9 @@ TestCase {
     }
 
     function init() {
-        // Without a SIP core the account list says it stays empty; any other warning fails.
-        failOnWarning(/^(?!.*(No SIP core|QObject::connect\(AccountList)).*/)
+        // Without a SIP core the account and call-history lists stay empty and say so; any other
+        // warning fails.
+        failOnWarning(/^(?!.*(No SIP core|QObject::connect\((AccountList|CallHistoryList))).*/)
         SettingsCpp.disableChatFeature = false
         SettingsCpp.disableMeetingsFeature = false
         SettingsCpp.isSaved = true
@@ -216,6 +217,75 @@ TestCase {
         layout.displayContactPage("sip:bob@127.0.0.1")
         compare(layout.contextualMenuOpenedComponent, undefined)
         compare(tabBar(layout).currentIndex, 1)
+    }
+
+    // The calls tab is the calls page: it follows the layout's navigation, lends its pad to the
+    // search bar and hands its requests to the layout.
+    function test_callsTab() {
+        var layout = createLayout()
+        tabBar(layout).currentIndex = 0
+        tryVerify(function () { return findChild(layout, "callPage") !== null })
+        var page = findChild(layout, "callPage")
+        var stack = findChild(page, "listStackView")
+        compare(findChild(layout, "magicSearchBar").numericPadPopup, page.numericPadPopup)
+        layout.goToNewCall()
+        compare(stack.currentItem.objectName, "newCallItem")
+        tryCompare(stack, "busy", false)
+        layout.goToCallHistory()
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "historyListItem")
+
+        page.enterpriseDialerRequested()
+        verify(layout.preCallDialerVisible)
+        compare(layout.preCallNumber, "")
+        layout.preCallDialerVisible = false
+
+        // Call forwarding opens the settings on their call-forwarding family.
+        SettingsCpp.isSaved = false
+        page.goToCallForwardSettings()
+        var settings = layout.contextualMenuOpenedComponent
+        verify(settings)
+        compare(settings.defaultIndex, layout.callForwardSettingsIndex)
+        verify(SettingsCpp.isSaved)
+        var settingsStack = findChild(settings, "rightPanelStackView")
+        tryVerify(function () { return settingsStack.currentItem !== null })
+        compare(findChild(settingsStack.currentItem, "settingsTitle").text, "Call forwarding")
+        layout.closeContextualMenuComponent()
+        compare(tabBar(layout).currentIndex, 0)
+
+        // Leaving the tab ends the page.
+        tabBar(layout).currentIndex = 1
+        tryVerify(function () { return findChild(layout, "callPage") === null })
+    }
+
+    // The account menu: removing the account closes it and tells the window.
+    function test_accountSettingsPage() {
+        var layout = createLayout()
+        var account = fakeAccountComponent.createObject(testCase)
+        var spy = createTemporaryObject(spyComponent, testCase, { target: layout, signalName: "accountRemoved" })
+        layout.openAccountSettings(account)
+        var page = layout.contextualMenuOpenedComponent
+        verify(page)
+        compare(page.account, account)
+        compare(tabBar(layout).currentIndex, -1)
+        account.core.removed()
+        compare(layout.contextualMenuOpenedComponent, undefined)
+        compare(spy.count, 1)
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+    Component {
+        id: fakeAccountComponent
+        QtObject {
+            property QtObject core: QtObject {
+                signal removed
+                property bool isSaved: true
+                function save() {}
+                function undo() {}
+            }
+        }
     }
 
     // Shortcut tabs: only web addresses leave the program; an empty link is no tab page.

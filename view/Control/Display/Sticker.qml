@@ -9,8 +9,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 // preview, the remote party, a conference device or a local account) with its
 // avatar, name and address on a grey ground, a busy mark while the call is set
 // up, a pause sign while the party is on hold, its name along the bottom edge
-// and a badge while its microphone is muted. No video stream reaches the tiles
-// yet: the tile always shows the avatar ground.
+// and a badge while its microphone is muted. The party's video replaces the
+// avatar ground while its surface is ready.
 Item {
     id: mainItem
 
@@ -67,7 +67,11 @@ Item {
 
         Item {
             id: noCameraLayout
+            objectName: "noCameraLayout"
             anchors.fill: parent
+            // Read the loaded surface only once the loader is ready.
+            visible: !(cameraLoader.active && cameraLoader.status === Loader.Ready && cameraLoader.item
+                       && cameraLoader.item.isReady)
 
             ColumnLayout {
                 objectName: "callingIndicator"
@@ -185,6 +189,62 @@ Item {
                         pixelSize: Utils.getSizeWithScreenRatio(14)
                         weight: Utils.getSizeWithScreenRatio(300)
                     }
+                }
+            }
+        }
+        Loader {
+            id: cameraLoader
+            objectName: "cameraLoader"
+            property bool reset: false
+            anchors.fill: parent
+            active: mainItem.visible && !mainItem.remoteIsPaused && mainItem.videoEnabled
+                    && mainItem.callState !== TalvioEnums.CallState.End
+                    && mainItem.callState !== TalvioEnums.CallState.Released && !reset
+            sourceComponent: cameraComponent
+            onActiveChanged: console.debug("(" + mainItem.qmlName + ") Camera active " + active + ", visible="
+                                           + mainItem.visible + ", videoEnabled=" + mainItem.videoEnabled
+                                           + ", reset=" + reset)
+            // Drops the surface and makes a new one: off at once, on again a
+            // millisecond later.
+            Timer {
+                id: resetTimer
+                interval: 1
+                triggeredOnStart: true
+                onTriggered: cameraLoader.reset = !cameraLoader.reset
+            }
+        }
+        Component {
+            id: cameraComponent
+            Item {
+                height: cameraLoader.height
+                width: cameraLoader.width
+                property alias isReady: cameraItem.isReady
+                CameraGui {
+                    id: cameraItem
+                    objectName: "cameraItem"
+                    anchors.fill: parent
+                    visible: false
+                    layer.enabled: true
+                    qmlName: mainItem.qmlName
+                    isPreview: mainItem.previewEnabled
+                    // Only a call of the SIP core has a stream to show.
+                    call: mainItem.call instanceof CallGui ? mainItem.call : null
+                    participantDevice: mainItem.participantDevice
+                    onRequestNewRenderer: {
+                        console.debug("Request new renderer for " + mainItem.qmlName)
+                        resetTimer.restart()
+                    }
+                }
+                ShaderEffect {
+                    id: roundEffect
+                    property variant src: cameraItem
+                    property real edgeSoftness: 0.9
+                    property real radius: mainItem.radius
+                    property real shadowSoftness: 0.5
+                    property real shadowOffset: 0.01
+                    anchors.fill: parent
+                    visible: cameraItem.isReady
+                    fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
                 }
             }
         }

@@ -96,14 +96,19 @@ FocusScope {
                         }
                     }
                 }
-                Control.StackView {
-                    id: rightPanelStackView
-                    objectName: "rightPanelStackView"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.topMargin: mainItem.rightPanelStackTopMargin
-                    Layout.bottomMargin: mainItem.rightPanelStackBottomMargin
-                    visible: false
+                // The stack fills the panel unless a page narrows it; a narrowed
+                // stack stays centred.
+                Item {
+                    Control.StackView {
+                        id: rightPanelStackView
+                        objectName: "rightPanelStackView"
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.topMargin: mainItem.rightPanelStackTopMargin
+                        anchors.bottomMargin: mainItem.rightPanelStackBottomMargin
+                        width: parent.width
+                    }
                 }
             }
         }

@@ -38,6 +38,7 @@ Popup {
             Layout.alignment: Qt.AlignHCenter
         }
         MediumButton {
+            objectName: "loadingCancelButton"
             visible: mainItem.cancelButtonVisible
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("cancel")

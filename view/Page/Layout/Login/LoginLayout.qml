@@ -16,9 +16,6 @@ Rectangle {
     property alias centerContent: centerLayout.children
     property bool showTitleContent: true
     property bool showBottomArtwork: true
-    // The welcome page still gives a plain title and its items as children.
-    property string titleText
-    default property alias legacyContent: legacyColumn.data
 
     // The main window whose size drives the margins; the design size stands in for it elsewhere.
     readonly property var hostWindow: typeof mainWindow !== "undefined" ? mainWindow : null
@@ -131,13 +128,6 @@ Rectangle {
             Layout.topMargin: visible ? mainItem.verticalMargin(40, 10) : 0
             visible: mainItem.showTitleContent
             spacing: 0
-            Text {
-                visible: mainItem.titleText.length > 0
-                Layout.leftMargin: mainItem.horizontalMargin(79, 10)
-                text: mainItem.titleText
-                font.pixelSize: Typography.h1.pixelSize
-                font.weight: Typography.h1.weight
-            }
         }
         Item {
             id: centerLayout
@@ -146,16 +136,6 @@ Rectangle {
             Layout.fillHeight: true
             Layout.alignment: Qt.AlignBottom
             Layout.topMargin: mainItem.verticalMargin(70, 15)
-            ColumnLayout {
-                id: legacyColumn
-                visible: children.length > 0
-                anchors.left: parent.left
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                anchors.leftMargin: mainItem.horizontalMargin(79, 10)
-                width: Utils.getSizeWithScreenRatio(400)
-                spacing: Utils.getSizeWithScreenRatio(16)
-            }
         }
         Image {
             id: bottomMountains

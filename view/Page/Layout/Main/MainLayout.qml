@@ -315,11 +315,8 @@ Item {
 
     Component {
         id: accountSettingsPageComponent
-        ContextualPagePlaceholder {
-            property var account: null
-            title: qsTr("Account settings")
+        AccountSettingsPage {
             onGoBack: mainItem._contextualPageGoBack()
-            signal accountRemoved
             onAccountRemoved: {
                 mainItem.closeContextualMenuComponent()
                 mainItem.accountRemoved()
@@ -328,10 +325,7 @@ Item {
     }
     Component {
         id: settingsPageComponent
-        ContextualPagePlaceholder {
-            property var defaultIndex: -1
-            title: qsTr("settings_title")
-            Component.onCompleted: SettingsCpp.isSaved = true
+        SettingsPage {
             onGoBack: mainItem._contextualPageGoBack()
         }
     }
@@ -388,47 +382,6 @@ Item {
             radius: 6
             color: boxButton.backgroundColor
             opacity: boxButton.enabled ? 1 : 0.45
-        }
-    }
-    // A contextual page that this version does not have yet: its title, a back
-    // button and a line that says so.
-    component ContextualPagePlaceholder: Rectangle {
-        id: placeholder
-        property string title
-        signal goBack
-        color: DefaultStyle.grey_0
-        Control.StackView.onActivated: backButton.forceActiveFocus()
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.margins: Utils.getSizeWithScreenRatio(30)
-            spacing: Utils.getSizeWithScreenRatio(20)
-            RowLayout {
-                spacing: Utils.getSizeWithScreenRatio(10)
-                Button {
-                    id: backButton
-                    objectName: "contextualBackButton"
-                    style: ButtonStyle.noBackground
-                    icon.source: AppIcons.leftArrow
-                    icon.width: Utils.getSizeWithScreenRatio(24)
-                    icon.height: Utils.getSizeWithScreenRatio(24)
-                    Accessible.name: qsTr("return_to_previous_page")
-                    onClicked: placeholder.goBack()
-                }
-                Text {
-                    text: placeholder.title
-                    color: DefaultStyle.main2_700
-                    font: Typography.h3
-                }
-            }
-            Text {
-                Layout.fillWidth: true
-                text: qsTr("%1 cannot be shown in this version.").arg(placeholder.title)
-                color: DefaultStyle.main2_600
-                font: Typography.p1
-            }
-            Item {
-                Layout.fillHeight: true
-            }
         }
     }
 
@@ -1940,7 +1893,29 @@ Item {
                 id: callPageLoader
                 objectName: "callPageLoader"
                 active: mainStackLayout.currentIndex === 0
-                sourceComponent: callsTabComponent
+                sourceComponent: CallPage {
+                    id: callPage
+                    objectName: "callPage"
+                    Component.onCompleted: magicSearchBar.numericPadPopup = callPage.numericPadPopup
+                    onCreateContactRequested: (name, address) => mainItem.createContact(name, address)
+                    onEnterpriseDialerRequested: {
+                        mainItem.preCallNumber = ""
+                        mainItem.preCallDialerVisible = true
+                    }
+                    onGoToCallForwardSettings: mainItem.openSettings(mainItem.callForwardSettingsIndex)
+                    Connections {
+                        target: mainItem
+                        function onOpenNewCallRequest() {
+                            callPage.goToNewCall()
+                        }
+                        function onCallCreated() {
+                            callPage.goToCallHistory()
+                        }
+                        function onOpenCallHistory() {
+                            callPage.goToCallHistory()
+                        }
+                    }
+                }
             }
             Loader {
                 onLoaded: mainItem._pageLoaded(item)
@@ -2028,76 +2003,6 @@ Item {
                             meetingPage.createPreFilledMeeting(subject, addresses)
                         }
                     }
-                }
-            }
-        }
-    }
-
-    // The calls tab: the start of a new call, a number or address typed or dialled.
-    Component {
-        id: callsTabComponent
-        Rectangle {
-            id: callPage
-            objectName: "callPage"
-            property var numericPadPopup: null
-            signal createContactRequested(string name, string address)
-            signal enterpriseDialerRequested
-            signal goToCallForwardSettings
-            function goToNewCall() {
-                newCallSearchBar.forceActiveFocus()
-            }
-            function goToCallHistory() {
-                newCallSearchBar.clearText()
-            }
-            function call(address) {
-                var text = address.trim()
-                if (text.length > 0)
-                    UtilsCpp.createCall(text)
-            }
-            color: DefaultStyle.grey_0
-            Component.onCompleted: magicSearchBar.numericPadPopup = numericPadPopup
-            onCreateContactRequested: (name, address) => mainItem.createContact(name, address)
-            onEnterpriseDialerRequested: {
-                mainItem.preCallNumber = ""
-                mainItem.preCallDialerVisible = true
-            }
-            onGoToCallForwardSettings: mainItem.openSettings(mainItem.callForwardSettingsIndex)
-            Connections {
-                target: mainItem
-                function onOpenNewCallRequest() {
-                    callPage.goToNewCall()
-                }
-                function onCallCreated() {
-                    callPage.goToCallHistory()
-                }
-                function onOpenCallHistory() {
-                    callPage.goToCallHistory()
-                }
-            }
-            ColumnLayout {
-                anchors.centerIn: parent
-                width: Math.min(parent.width - Utils.getSizeWithScreenRatio(80), Utils.getSizeWithScreenRatio(420))
-                spacing: Utils.getSizeWithScreenRatio(24)
-                Text {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: qsTr("call_action_start_new_call")
-                    color: DefaultStyle.main2_900
-                    font: Typography.h3
-                }
-                SearchBar {
-                    id: newCallSearchBar
-                    objectName: "newCallSearchBar"
-                    Layout.fillWidth: true
-                    delaySearch: false
-                    placeholderText: qsTr("call_search_contact_placeholder")
-                    numericPadPopup: numPad
-                    numericPadButton.visible: false
-                }
-                NumericPad {
-                    id: numPad
-                    objectName: "newCallNumPad"
-                    Layout.alignment: Qt.AlignHCenter
-                    onLaunchCall: callPage.call(newCallSearchBar.text)
                 }
             }
         }

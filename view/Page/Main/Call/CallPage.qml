@@ -10,20 +10,19 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 // The calls tab: the call history (the PBX's while its service is available, else
 // the local one) in the left column with the new-call and group-call panels pushed
 // over it, and the selected entry's details on the right.
-FocusScope {
+AbstractMainPage {
     id: mainItem
 
-    // --- Frame of the main tab pages: left column, right panel with its placeholder --------------------------
-    property string noItemButtonText: qsTr("history_call_start_title")
-    property string emptyListText: qsTr("call_history_empty_title")
-    property string newItemIconSource: AppIcons.newCall
-    property bool showDefaultItem: listStackView.currentItem !== null
-                                   && listStackView.currentItem.objectName === "historyListItem"
-                                   && listStackView.currentItem.listView.count === 0
-                                   && listStackView.currentItem.searchText.length === 0
-                                   && !listStackView.currentItem.listView.loading
-    property alias rightPanelStackView: rightPanelStackView
-    signal noItemButtonPressed
+    noItemButtonText: qsTr("history_call_start_title")
+    emptyListText: qsTr("call_history_empty_title")
+    newItemIconSource: AppIcons.newCall
+    showDefaultItem: listStackView.currentItem !== null
+                     && listStackView.currentItem.objectName === "historyListItem"
+                     && listStackView.currentItem.listView.count === 0
+                     && listStackView.currentItem.searchText.length === 0
+                     && !listStackView.currentItem.listView.loading
+    rightPanelStackView.initialItem: emptySelection
+    rightPanelStackView.width: Utils.getSizeWithScreenRatio(360)
 
     // --- The page --------------------------------------------------------------------------------------------
     property var selectedRowHistoryGui
@@ -125,101 +124,37 @@ FocusScope {
         text: qsTr("history_dialog_delete_call_logs_message")
     }
 
-    Control.SplitView {
-        id: splitView
-        anchors.fill: parent
-        anchors.topMargin: Utils.getSizeWithScreenRatio(10)
-        handle: Rectangle {
-            implicitWidth: Utils.getSizeWithScreenRatio(6)
-            color: handleHover.hovered ? DefaultStyle.main2_200 : DefaultStyle.grey_200
-            HoverHandler {
-                id: handleHover
-            }
-        }
+    leftPanelContent: Item {
+        id: leftPanel
+        objectName: "leftPanel"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
 
-        Item {
-            id: leftPanel
-            objectName: "leftPanel"
-            Control.SplitView.preferredWidth: Utils.getSizeWithScreenRatio(404)
-            Control.SplitView.minimumWidth: Utils.getSizeWithScreenRatio(200)
-            Control.SplitView.maximumWidth: Utils.getSizeWithScreenRatio(500)
-            Control.SplitView.fillHeight: true
-
-            Control.StackView {
-                id: listStackView
-                objectName: "listStackView"
-                anchors.fill: parent
-                anchors.leftMargin: Utils.getSizeWithScreenRatio(45)
-                clip: true
-                initialItem: historyListItem
-                focus: true
-                onActiveFocusChanged: {
-                    if (activeFocus && currentItem)
-                        currentItem.forceActiveFocus()
-                }
-            }
-            Item {
-                anchors.bottom: parent.bottom
-                anchors.left: parent.left
-                anchors.right: parent.right
-                height: Utils.getSizeWithScreenRatio(402)
-                NumericPadPopup {
-                    id: numericPadPopupItem
-                    objectName: "numericPadPopup"
-                    width: parent.width
-                    height: parent.height
-                    visible: false
-                    onLaunchCall: mainItem.createCallFromSearchBarRequested()
-                }
-            }
-        }
-
-        Rectangle {
-            id: rightPanel
-            objectName: "rightPanel"
+        Control.StackView {
+            id: listStackView
+            objectName: "listStackView"
+            anchors.fill: parent
+            anchors.leftMargin: Utils.getSizeWithScreenRatio(45)
             clip: true
-            color: DefaultStyle.grey_100
-            Control.SplitView.fillWidth: true
-
-            ColumnLayout {
-                objectName: "noItemPlaceholder"
-                anchors.centerIn: parent
-                visible: mainItem.showDefaultItem
-                spacing: Utils.getSizeWithScreenRatio(30)
-                Image {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(359)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(314)
-                    source: AppIcons.noItemImage
-                    sourceSize.width: width
-                    sourceSize.height: height
-                    fillMode: Image.PreserveAspectFit
-                }
-                Text {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: mainItem.emptyListText
-                    font.pixelSize: Typography.h3.pixelSize
-                    font.weight: Typography.h3.weight
-                }
-                BigButton {
-                    objectName: "noItemButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    style: ButtonStyle.main
-                    icon.source: mainItem.newItemIconSource
-                    text: mainItem.noItemButtonText
-                    spacing: Utils.getSizeWithScreenRatio(8)
-                    onPressed: mainItem.noItemButtonPressed()
-                }
+            initialItem: historyListItem
+            focus: true
+            onActiveFocusChanged: {
+                if (activeFocus && currentItem)
+                    currentItem.forceActiveFocus()
             }
-            Control.StackView {
-                id: rightPanelStackView
-                objectName: "rightPanelStackView"
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Utils.getSizeWithScreenRatio(360)
-                visible: !mainItem.showDefaultItem
-                initialItem: emptySelection
+        }
+        Item {
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: Utils.getSizeWithScreenRatio(402)
+            NumericPadPopup {
+                id: numericPadPopupItem
+                objectName: "numericPadPopup"
+                width: parent.width
+                height: parent.height
+                visible: false
+                onLaunchCall: mainItem.createCallFromSearchBarRequested()
             }
         }
     }
@@ -678,6 +613,7 @@ FocusScope {
 
         CallHistoryLayout {
             id: contactDetail
+            objectName: "callHistoryLayout"
             anchors.fill: parent
             anchors.topMargin: Utils.getSizeWithScreenRatio(45)
             anchors.bottomMargin: Utils.getSizeWithScreenRatio(45)
@@ -882,40 +818,13 @@ FocusScope {
     // The conversation of a meeting entry, over its details.
     Component {
         id: historyChatComp
-        FocusScope {
-            id: chatPanel
+        SelectedChatView {
             objectName: "historyChat"
             property var callHistory: null
             property var chatObj: callHistory ? UtilsCpp.getChatForCallLog(callHistory) : null
-            property var chat: chatObj && chatObj.value ? chatObj.value : null
-            signal backButtonPressed
+            backButtonVisible: true
+            chat: chatObj && chatObj.value ? chatObj.value : null
             onBackButtonPressed: rightPanelStackView.pop()
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.topMargin: Utils.getSizeWithScreenRatio(45)
-                RowLayout {
-                    Button {
-                        objectName: "chatBackButton"
-                        style: ButtonStyle.noBackground
-                        icon.source: AppIcons.leftArrow
-                        icon.width: Utils.getSizeWithScreenRatio(24)
-                        icon.height: Utils.getSizeWithScreenRatio(24)
-                        Accessible.name: qsTr("return_accessible_name")
-                        onClicked: chatPanel.backButtonPressed()
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: chatPanel.chat && chatPanel.chat.core ? chatPanel.chat.core.title : ""
-                        color: DefaultStyle.main2_700
-                        font.pixelSize: Typography.h4.pixelSize
-                        font.weight: Typography.h4.weight
-                        elide: Text.ElideRight
-                    }
-                }
-                Item {
-                    Layout.fillHeight: true
-                }
-            }
         }
     }
 }

@@ -251,6 +251,7 @@ AbstractWindow {
             readonly property alias loginPage: loginPage
             readonly property alias sipLoginPage: sipLoginPage
             readonly property alias mainPage: mainPage
+            readonly property alias securityModePage: securityModePage
 
             function proposeH264CodecsDownload() {
                 codecDownloader.model = downloadableVideoPayloadTypeProxy
@@ -307,7 +308,10 @@ AbstractWindow {
                 id: registerPage
                 RegisterPage {
                     onReturnToLogin: mainWindow.goToLogin()
-                    onBrowserValidationRequested: mainWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true)
+                    onBrowserValidationRequested: mainWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
+                                                                                function () {
+                                                                                    RegisterPageCpp.cancelRegistration()
+                                                                                })
                     Connections {
                         target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null
                         ignoreUnknownSignals: true
@@ -347,6 +351,17 @@ AbstractWindow {
                             registerCheckingPage.errorMessage = errorMessage.length > 0 ? errorMessage
                                                                                         : qsTr("assistant_register_error_code")
                         }
+                    }
+                }
+            }
+            Component {
+                id: securityModePage
+                SecurityModePage {
+                    id: securePage
+                    objectName: "securityModePage"
+                    onModeSelected: index => {
+                        console.info("[SelectMode]User: User selected mode " + (index === 0 ? "chiffrement" : "interoperable"))
+                        mainWindow.openMainPage()
                     }
                 }
             }
