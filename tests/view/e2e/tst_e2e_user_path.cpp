@@ -2,15 +2,18 @@
 // the main window on the login page; the user fetches a remote configuration from a server on 127.0.0.1 that holds a
 // SIP account at kamailio on 127.0.0.1, sees the account registered in the main layout, dials a second SIP core
 // (registered at the same kamailio under two numbers) from the dialler, follows the call in the calls window and hangs
-// up there, then calls the core's other number by its address from the header's search bar.
+// up there, then calls the core's other number by its address from the header's search bar; the calls tab lists both
+// calls, and deleting the history with the first number leaves the other's.
 #include "../SceneLookup.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/TalvioEnums.hpp"
+#include "bridge/Thread.hpp"
 #include "calls/CallList.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/LoopbackHttpServer.hpp"
 #include "common/PeerCore.hpp"
+#include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -98,6 +101,22 @@ class UserPathTest : public QObject {
         if (root->metaObject()->indexOfProperty(name) >= 0) return root;
         for (auto child : root->childItems())
             if (auto found = withProperty(child, name)) return found;
+        return nullptr;
+    }
+
+    // The remote address of a call history entry (a CallHistoryGui) as QML reads it.
+    static QString remoteAddress(const QVariant &entry) {
+        auto gui = entry.value<QObject *>();
+        auto core = gui ? gui->property("core").value<QObject *>() : nullptr;
+        return core ? core->property("remoteAddress").toString() : QString();
+    }
+
+    // The visible row of the list view that shows the text.
+    static QQuickItem *rowWith(QQuickItem *list, const QString &text) {
+        auto content = list->property("contentItem").value<QQuickItem *>();
+        if (!content) return nullptr;
+        for (auto row : content->childItems())
+            if (row->isVisible() && texts(row).contains(text)) return row;
         return nullptr;
     }
 
@@ -244,6 +263,59 @@ private Q_SLOTS:
         QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
         QCOMPARE(peerCall->terminate(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallList()->getHaveCall(), 10000);
+    }
+
+    // The calls tab lists both calls, newest first; deleting the history "with this user" of the first number leaves
+    // the other number's call, in the list and in the SIP core's call logs.
+    void historyWithThisUser() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto page = item(window, "callPage");
+        QVERIFY(page);
+        auto list = visibleItem(page, QStringLiteral("historyListView"));
+        QVERIFY(list);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 2, 10000);
+        QTRY_VERIFY(remoteAddress(page->property("selectedRowHistoryGui")) == mRegistrar.aor(QStringLiteral("1003")));
+
+        // The older call, with 1002: its row, then its details.
+        auto row = rowWith(list, QStringLiteral("1002"));
+        QVERIFY2(row, qPrintable(texts(list).join(QLatin1String(" | "))));
+        click(window, row);
+        QTRY_COMPARE(remoteAddress(page->property("selectedRowHistoryGui")), mRegistrar.aor(QStringLiteral("1002")));
+        auto details = item(window, "contactDetail");
+        QVERIFY(details);
+        auto entries = visibleItem(details, QStringLiteral("detailListView"));
+        QVERIFY(entries);
+        QTRY_COMPARE_WITH_TIMEOUT(entries->property("count").toInt(), 1, 10000);
+
+        // Its options: delete the history with this user, confirmed.
+        auto options = details->property("detailOptions").value<QQuickItem *>();
+        QVERIFY(options);
+        click(window, options);
+        auto popup = options->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("visible").toBool());
+        auto deleteButton = visibleItem(popup->property("contentItem").value<QQuickItem *>(),
+                                        QStringLiteral("deleteHistoryButton"));
+        QVERIFY(deleteButton);
+        click(window, deleteButton);
+        auto confirmation = window->findChild<QObject *>(QStringLiteral("deleteForUserPopup"));
+        QVERIFY(confirmation);
+        QTRY_VERIFY(confirmation->property("opened").toBool());
+        click(window, confirmation->property("firstButton").value<QQuickItem *>());
+
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 1, 10000);
+        QVERIFY(!rowWith(list, QStringLiteral("1002")));
+        QVERIFY(rowWith(list, QStringLiteral("1003")));
+        QStringList stored;
+        QMetaObject::invokeMethod(
+                App::getThread()->getContext(),
+                [&stored]() {
+                    for (const auto &log : CoreModel::getInstance()->getCore()->getCallLogs())
+                        stored << QString::fromStdString(log->getRemoteAddress()->asStringUriOnly());
+                },
+                Qt::BlockingQueuedConnection);
+        QCOMPARE(stored, QStringList{mRegistrar.aor(QStringLiteral("1003"))});
     }
 
     // Neither the documents nor the type registration warned on the way, the restart of the core included.
