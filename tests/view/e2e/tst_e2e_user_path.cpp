@@ -302,7 +302,11 @@ private Q_SLOTS:
         auto confirmation = window->findChild<QObject *>(QStringLiteral("deleteForUserPopup"));
         QVERIFY(confirmation);
         QTRY_VERIFY(confirmation->property("opened").toBool());
-        click(window, confirmation->property("firstButton").value<QQuickItem *>());
+        auto confirm = confirmation->property("firstButton").value<QQuickItem *>();
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->isVisible() && confirm->isEnabled() && confirm->width() > 0);
+        click(window, confirm);
+        QTRY_VERIFY(!confirmation->property("visible").toBool());
 
         QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 1, 10000);
         QVERIFY(!rowWith(list, QStringLiteral("1002")));
