@@ -554,7 +554,11 @@ void App::createUi(QSharedPointer<SettingsCore> settings) {
     context->setContextProperty(QStringLiteral("executableName"), QStringLiteral("BrevanePBX"));
     context->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(mEngine));
 
-    initCppInterfaces();
+    // Registering again once the module is loaded only warns that it is protected.
+    if (!mCppInterfacesRegistered) {
+        initCppInterfaces();
+        mCppInterfacesRegistered = true;
+    }
 
     mEngine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
     mEngine->addImageProvider(EmojiProvider::ProviderId, new EmojiProvider());

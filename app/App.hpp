@@ -311,6 +311,8 @@ private:
     bool mCommandLineHandled = false;
     // initCore ran once: a later run restarts the existing core.
     bool mCoreInitialized = false;
+    // The QML types and singletons are registered once per process: a restarted core builds the interface again.
+    bool mCppInterfacesRegistered = false;
     bool mFirstMainWindowCreation = true;
     // The download-folder reaction is connected once per process, not at every core start.
     std::atomic<bool> mDownloadFolderConnected{false};

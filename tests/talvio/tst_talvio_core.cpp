@@ -236,39 +236,49 @@ void TalvioCoreTest::credentialsAndSettings() {
 
 void TalvioCoreTest::interpretUrl_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withAccount"); // a default account "Me" <sip:me@pbx.example.org:5070;transport=tcp>
     QTest::addColumn<QString>("expected"); // empty: no address
-    QTest::newRow("full") << "\"Al\" <sip:al@example.org>"
-                          << "sip:al@example.org";
-    QTest::newRow("user@host") << "al@example.org"
-                               << "sip:al@example.org";
-    QTest::newRow("user@host:port") << "al@example.org:5070"
-                                    << "sip:al@example.org:5070";
-    QTest::newRow("host") << "pbx.example.org"
-                          << "sip:pbx.example.org";
-    QTest::newRow("ipv4:port") << "10.0.0.1:5060"
-                               << "sip:10.0.0.1:5060";
-    QTest::newRow("bare user needs an account") << "alice"
-                                                << "";
-    QTest::newRow("phone number needs an account") << "+33123456789"
-                                                   << "";
-    QTest::newRow("other scheme") << "http://example.org"
-                                  << "";
-    QTest::newRow("broken sip") << "sip:al@"
-                                << "";
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::newRow("full") << "\"Al\" <sip:al@example.org>" << false << "sip:al@example.org";
+    QTest::newRow("user@host") << "al@example.org" << false << "sip:al@example.org";
+    QTest::newRow("user@host:port") << "al@example.org:5070" << false << "sip:al@example.org:5070";
+    QTest::newRow("host") << "pbx.example.org" << false << "sip:pbx.example.org";
+    QTest::newRow("ipv4:port") << "10.0.0.1:5060" << false << "sip:10.0.0.1:5060";
+    QTest::newRow("bare user needs an account") << "alice" << false << "";
+    QTest::newRow("phone number needs an account") << "+33123456789" << false << "";
+    QTest::newRow("other scheme") << "http://example.org" << false << "";
+    QTest::newRow("broken sip") << "sip:al@" << false << "";
+    QTest::newRow("empty") << "" << false << "";
+    // With a default account, a bare user, number or feature code is a user at the account's host and port.
+    QTest::newRow("number at the account's domain") << "1002" << true << "sip:1002@pbx.example.org:5070";
+    QTest::newRow("user at the account's domain") << "alice" << true << "sip:alice@pbx.example.org:5070";
+    QTest::newRow("feature code") << "*98" << true << "sip:*98@pbx.example.org:5070";
+    QTest::newRow("user@host keeps its host") << "al@example.org" << true << "sip:al@example.org";
+    QTest::newRow("blank in a bare user") << "al ice" << true << "";
 }
 
 void TalvioCoreTest::interpretUrl() {
     QFETCH(QString, text);
+    QFETCH(bool, withAccount);
     QFETCH(QString, expected);
-    auto core = Factory::get()->createCore(mDir.filePath("talviorc-url").toStdString(), factoryPath(), nullptr);
+    // A configuration of the row's own: an account added by one row stays out of the next.
+    const QString config = mDir.filePath(QStringLiteral("talviorc-url-%1").arg(QTest::currentDataTag()));
+    auto core = Factory::get()->createCore(config.toStdString(), factoryPath(), nullptr);
+    if (withAccount) {
+        auto params = core->createAccountParams();
+        params->setIdentityAddress(core->createAddress("\"Me\" <sip:me@pbx.example.org:5070;transport=tcp>"));
+        params->enableRegister(false);
+        auto account = core->createAccount(params);
+        QCOMPARE(core->addAccount(account), 0);
+        core->setDefaultAccount(account);
+    }
     auto address = core->interpretUrl(text.toStdString(), false);
     if (expected.isEmpty())
         QVERIFY(!address);
     else {
         QVERIFY(address);
         QCOMPARE(QString::fromStdString(address->asStringUriOnly()), expected);
+        // The account's display name is the caller's, not the callee's.
+        if (withAccount) QVERIFY(address->getDisplayName().empty());
     }
 }
 

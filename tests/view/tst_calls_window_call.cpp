@@ -2,6 +2,7 @@
 // the calls window as the user drives it: the incoming card answers, the hold tile holds and resumes, the dial pad
 // sends a tone the peer receives, the add-call panel places and ends a second call, and the card's end button hangs up.
 // No document may warn meanwhile.
+#include "SceneLookup.hpp"
 #include "ViewTestSupport.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
@@ -21,6 +22,8 @@
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
+using namespace scene;
+
 namespace {
 // Records the digits that reach a call of the peer.
 class DtmfRecorder : public talvio::CallListener {
@@ -38,52 +41,6 @@ class CallsWindowCallTest : public QObject {
     coretest::PeerCore mPeerCore;
     int mCorePort = 0;
     QSharedPointer<CallList> mList;
-
-    // The visible item under the root, in the order of the scene, with that name.
-    static QQuickItem *visibleItem(QQuickItem *root, const QString &name) {
-        if (!root->isVisible()) return nullptr;
-        if (root->objectName() == name) return root;
-        for (auto child : root->childItems())
-            if (auto found = visibleItem(child, name)) return found;
-        return nullptr;
-    }
-
-    // The texts shown under the item.
-    static QStringList texts(QQuickItem *root) {
-        QStringList found;
-        if (root->metaObject()->indexOfProperty("text") >= 0 && root->isVisible())
-            found << root->property("text").toString();
-        for (auto child : root->childItems())
-            found << texts(child);
-        return found;
-    }
-
-    // The visible item under the root whose text is that one.
-    static QQuickItem *withText(QQuickItem *root, const QString &text) {
-        if (!root->isVisible()) return nullptr;
-        if (root->property("text").toString() == text) return root;
-        for (auto child : root->childItems())
-            if (auto found = withText(child, text)) return found;
-        return nullptr;
-    }
-
-    // The visible item of the window with that name, once there is one.
-    static QQuickItem *item(QQuickWindow *window, const char *name, int timeout = 5000) {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor(
-                [&]() {
-                    found = visibleItem(window->contentItem(), QString::fromLatin1(name));
-                    return found != nullptr;
-                },
-                timeout);
-        return found;
-    }
-
-    // A click in the middle of the item, as the user's.
-    static void click(QQuickWindow *window, QQuickItem *target) {
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
 
 private Q_SLOTS:
     void initTestCase() {

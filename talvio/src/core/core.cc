@@ -467,12 +467,23 @@ std::shared_ptr<Address> Core::interpretUrl(const std::string &url, bool applyIn
     (void)applyInternationalPrefix; // dial plans come with accounts
     if (url.empty()) return nullptr;
     if (auto address = Address::parse(url)) return address;
-    // Without a scheme: "user@host" or a host name/address. A bare user name or phone number needs the default
-    // account's domain, and there are no accounts yet.
+    // Without a scheme: "user@host" or a host name/address. A bare user name, phone number or feature code is a
+    // user at the default account's domain (its identity's host and port); without a default account it is nothing.
     if (url.find('<') != std::string::npos || url.rfind("sip:", 0) == 0 || url.rfind("sips:", 0) == 0) return nullptr;
     const bool hasUser = url.find('@') != std::string::npos;
     const bool looksLikeHost = url.find_first_of(".:[") != std::string::npos;
-    if (!hasUser && !looksLikeHost) return nullptr;
+    if (!hasUser && !looksLikeHost) {
+        auto account = getDefaultAccount();
+        auto params = account ? account->getParams() : nullptr;
+        auto identity = params ? params->getIdentityAddress() : nullptr;
+        if (!identity || !identity->isValid() || url.find_first_of(" \t;?<>\"") != std::string::npos) return nullptr;
+        auto address = identity->clone();
+        address->clean();
+        address->setDisplayName("");
+        address->setPassword("");
+        address->setUsername(url);
+        return address;
+    }
     if (!hasUser && url.find(':') != std::string::npos && url.front() != '[') {
         // "host:port" or a bare IPv6 address; a scheme other than sip is not ours.
         const std::string first = url.substr(0, url.find(':'));

@@ -1,0 +1,57 @@
+#pragma once
+// Finding the items of a window's scene as a user sees them, and clicking them as a user does.
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTest>
+
+namespace scene {
+
+// The visible item under the root, in the order of the scene, with that name.
+inline QQuickItem *visibleItem(QQuickItem *root, const QString &name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->objectName() == name) return root;
+    for (auto child : root->childItems())
+        if (auto found = visibleItem(child, name)) return found;
+    return nullptr;
+}
+
+// The texts shown under the item.
+inline QStringList texts(QQuickItem *root) {
+    QStringList found;
+    if (root->metaObject()->indexOfProperty("text") >= 0 && root->isVisible())
+        found << root->property("text").toString();
+    for (auto child : root->childItems())
+        found << texts(child);
+    return found;
+}
+
+// The visible item under the root whose text is that one.
+inline QQuickItem *withText(QQuickItem *root, const QString &text) {
+    if (!root->isVisible()) return nullptr;
+    if (root->property("text").toString() == text) return root;
+    for (auto child : root->childItems())
+        if (auto found = withText(child, text)) return found;
+    return nullptr;
+}
+
+// The visible item of the window with that name, once there is one.
+inline QQuickItem *item(QQuickWindow *window, const char *name, int timeout = 5000) {
+    QQuickItem *found = nullptr;
+    (void)QTest::qWaitFor(
+            [&]() {
+                found = visibleItem(window->contentItem(), QString::fromLatin1(name));
+                return found != nullptr;
+            },
+            timeout);
+    return found;
+}
+
+// A click in the middle of the item, as the user's.
+inline void click(QQuickWindow *window, QQuickItem *target) {
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+} // namespace scene

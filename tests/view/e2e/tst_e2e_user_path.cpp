@@ -1,0 +1,370 @@
+// The user's path through the program's own windows, from a fresh start: the application object of this process opens
+// the main window on the login page; the user fetches a remote configuration from a server on 127.0.0.1 that holds a
+// SIP account at kamailio on 127.0.0.1, sees the account registered in the main layout, dials a second SIP core
+// (registered at the same kamailio under two numbers) from the dialler, follows the call in the calls window and hangs
+// up there, then calls the core's other number by its address from the header's search bar; the calls tab lists both
+// calls, and deleting the history with the first number leaves the other's.
+#include "../SceneLookup.hpp"
+#include "app/App.hpp"
+#include "bridge/Paths.hpp"
+#include "bridge/TalvioEnums.hpp"
+#include "bridge/Thread.hpp"
+#include "calls/CallList.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/LoopbackHttpServer.hpp"
+#include "common/PeerCore.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+#include <atomic>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+using namespace scene;
+
+namespace {
+// Serves one configuration document at /provisioning.xml and counts the requests for it.
+class ProvisioningServer {
+public:
+    explicit ProvisioningServer(QByteArray document) : mDocument(std::move(document)) {
+        mServer.start([this](int connection) {
+            const loopback::HttpRequest request = loopback::readHttpRequest(connection);
+            if (request.path == "/provisioning.xml") {
+                ++mRequests;
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/xml", mDocument);
+            } else {
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "404 Not Found", {}, "text/plain", "");
+            }
+        });
+    }
+    ~ProvisioningServer() { mServer.stop(); }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/provisioning.xml").arg(mServer.port()); }
+    int requests() const { return mRequests; }
+
+private:
+    QByteArray mDocument;
+    std::atomic<int> mRequests{0};
+    loopback::TcpServer mServer;
+};
+
+// The warnings logged while the test runs; each still reaches the handler that was there before.
+QStringList gWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg || type == QtCriticalMsg) gWarnings << message;
+    if (gPreviousHandler) gPreviousHandler(type, context, message);
+}
+
+// The configuration document: one account of the user at the registrar, with its password.
+QByteArray accountDocument(const kamailio::Registrar &registrar, const QString &user) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
+                          "<section name=\"proxy_0\">\n"
+                          "<entry name=\"reg_identity\">%1</entry>\n"
+                          "<entry name=\"reg_proxy\">&lt;sip:127.0.0.1:%2;transport=udp&gt;</entry>\n"
+                          "<entry name=\"reg_expires\">60</entry>\n"
+                          "<entry name=\"reg_sendregister\">1</entry>\n"
+                          "</section>\n"
+                          "<section name=\"auth_info_0\">\n"
+                          "<entry name=\"username\">%3</entry>\n"
+                          "<entry name=\"passwd\">%4</entry>\n"
+                          "<entry name=\"domain\">127.0.0.1</entry>\n"
+                          "</section>\n</config>\n")
+            .arg(registrar.aor(user))
+            .arg(registrar.port)
+            .arg(user, QString::fromLatin1(kamailio::Registrar::Password))
+            .toUtf8();
+}
+} // namespace
+
+class UserPathTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    kamailio::Registrar mRegistrar;
+    coretest::PeerCore mPeerCore;
+    std::unique_ptr<ProvisioningServer> mProvisioning;
+
+    static App *app() { return App::getInstance(); }
+
+    // The first item under the root that has that property.
+    static QQuickItem *withProperty(QQuickItem *root, const char *name) {
+        if (!root) return nullptr;
+        if (root->metaObject()->indexOfProperty(name) >= 0) return root;
+        for (auto child : root->childItems())
+            if (auto found = withProperty(child, name)) return found;
+        return nullptr;
+    }
+
+    // The remote address of a call history entry (a CallHistoryGui) as QML reads it.
+    static QString remoteAddress(const QVariant &entry) {
+        auto gui = entry.value<QObject *>();
+        auto core = gui ? gui->property("core").value<QObject *>() : nullptr;
+        return core ? core->property("remoteAddress").toString() : QString();
+    }
+
+    // The visible row of the list view that shows the text.
+    static QQuickItem *rowWith(QQuickItem *list, const QString &text) {
+        auto content = list->property("contentItem").value<QQuickItem *>();
+        if (!content) return nullptr;
+        for (auto row : content->childItems())
+            if (row->isVisible() && texts(row).contains(text)) return row;
+        return nullptr;
+    }
+
+    // The main window's page, by the name of its stack's current item.
+    static QString pageName(QQuickWindow *window) { return window->property("currentPageName").toString(); }
+
+    // Types the text into the item as the user does: a click to focus it, then the keys.
+    static void type(QQuickWindow *window, QQuickItem *field, const QString &text) {
+        click(window, field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        gPreviousHandler = qInstallMessageHandler(recordWarning);
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        QVERIFY(mDir.isValid());
+        QVERIFY(mPeerCore.start(mDir));
+        // The peer answers two numbers at the registrar.
+        for (const QString number : {QStringLiteral("1003"), QStringLiteral("1002")}) {
+            auto peerAccount = mRegistrar.addAccount(mPeerCore.core(), number);
+            QVERIFY(peerAccount);
+            QTRY_COMPARE_WITH_TIMEOUT(peerAccount->getState(), talvio::RegistrationState::Ok, 10000);
+        }
+        mProvisioning = std::make_unique<ProvisioningServer>(accountDocument(mRegistrar, QStringLiteral("alice")));
+    }
+
+    void cleanupTestCase() {
+        qInstallMessageHandler(gPreviousHandler);
+        mProvisioning.reset();
+        mPeerCore.stop();
+        mRegistrar.stop();
+    }
+
+    // Remote provisioning from the login page; the account registers and the main layout shows it.
+    void signInWithRemoteProvisioning() {
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getMainWindow(), 30000);
+        auto window = app()->getMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE_WITH_TIMEOUT(pageName(window), QStringLiteral("loginPage"), 20000);
+
+        click(window, item(window, "provisioningOnlyButton"));
+        auto dialog = window->findChild<QObject *>(QStringLiteral("fetchConfigDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        type(window, item(window, "configUrl"), mProvisioning->url());
+        click(window, dialog->property("secondButton").value<QQuickItem *>());
+
+        QTRY_COMPARE_WITH_TIMEOUT(mProvisioning->requests(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pageName(window), QStringLiteral("mainPage"), 30000);
+        // The account button's avatar follows the default account: registered, its dot turns to the presence.
+        auto avatarItem = withProperty(item(window, "accountButton"), "_dotSource");
+        QVERIFY(avatarItem);
+        QTRY_VERIFY_WITH_TIMEOUT(avatarItem->property("account").value<QObject *>(), 20000);
+        auto accountCore = avatarItem->property("account").value<QObject *>()->property("core").value<QObject *>();
+        QVERIFY(accountCore);
+        QCOMPARE(accountCore->property("identityAddress").toString(), mRegistrar.aor(QStringLiteral("alice")));
+        QTRY_COMPARE_WITH_TIMEOUT(accountCore->property("registrationState").toInt(),
+                                  int(TalvioEnums::RegistrationState::Ok), 20000);
+        QTRY_COMPARE(avatarItem->property("_dotSource").toString(), accountCore->property("presenceIcon").toString());
+    }
+
+    // Dials the text from the main layout's dialler as the user does; the call that then rings at the peer.
+    void dial(const QString &text, std::shared_ptr<talvio::Call> &peerCall) {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        QCOMPARE(pageName(window), QStringLiteral("mainPage"));
+        auto searchBar = item(window, "magicSearchBar");
+        QVERIFY(searchBar);
+        click(window, searchBar->property("numericPadButton").value<QQuickItem *>());
+        QVERIFY(item(window, "enterprisePreCallDialer"));
+        auto input = item(window, "preCallInput");
+        QVERIFY(input);
+        type(window, input, text);
+        QTRY_COMPARE(input->property("text").toString(), text);
+        auto callButton = item(window, "diallerCallButton");
+        QVERIFY(callButton);
+        QTRY_VERIFY(callButton->isEnabled());
+        click(window, callButton);
+        peerCall = mPeerCore.incoming();
+        QVERIFY(peerCall);
+    }
+
+    // The calls window once it shows a call in that state.
+    static QQuickWindow *callsWindowIn(TalvioEnums::CallState state) {
+        QQuickWindow *window = nullptr;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    window = app()->getCallsWindow();
+                    auto call =
+                            window && window->isVisible() ? window->property("callCore").value<QObject *>() : nullptr;
+                    return call && call->property("state").toInt() == int(state);
+                },
+                10000);
+        return window;
+    }
+
+    // The dialler places the call to the peer's number through the registrar; the calls window follows it until the
+    // user hangs up there.
+    void dialFollowAndHangUp() {
+        std::shared_ptr<talvio::Call> peerCall;
+        dial(QStringLiteral("1002"), peerCall);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QString::fromStdString(peerCall->getRemoteAddress()->asStringUriOnly()),
+                 mRegistrar.aor(QStringLiteral("alice")));
+        auto callsWindow = callsWindowIn(TalvioEnums::CallState::OutgoingRinging);
+        QVERIFY(callsWindow);
+        QCOMPARE(item(callsWindow, "statusLabel")->property("text").toString(), QStringLiteral("OUTGOING CALL"));
+
+        QCOMPARE(peerCall->accept(), 0);
+        QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 10000);
+
+        click(callsWindow, item(callsWindow, "cardEndCallButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallList()->getHaveCall(), 10000);
+    }
+
+    // A call to the peer's other number, typed as an address in the header's search bar and called with Return; the
+    // peer answers, then hangs up.
+    void callAnotherAddress() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto searchBar = item(window, "magicSearchBar");
+        QVERIFY(searchBar);
+        const QString address = mRegistrar.aor(QStringLiteral("1003"));
+        type(window, visibleItem(searchBar, QStringLiteral("searchTextField")), address);
+        QTRY_COMPARE(searchBar->property("text").toString(), address);
+        // The suggestions list the typed address; Return calls the first one.
+        auto suggestions = window->findChild<QObject *>(QStringLiteral("searchSuggestionsPopup"));
+        QVERIFY(suggestions);
+        QTRY_VERIFY(suggestions->property("visible").toBool());
+        auto list = suggestions->property("contentItem").value<QQuickItem *>();
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(texts(list).contains(address), 10000);
+        QTest::keyClick(window, Qt::Key_Return);
+        auto peerCall = mPeerCore.incoming();
+        QVERIFY(peerCall);
+        QCOMPARE(QString::fromStdString(peerCall->getToAddress()->asStringUriOnly()), address);
+        QCOMPARE(peerCall->accept(), 0);
+        QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
+        QCOMPARE(peerCall->terminate(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!app()->getCallList()->getHaveCall(), 10000);
+    }
+
+    // The calls tab lists both calls, newest first; deleting the history "with this user" of the first number leaves
+    // the other number's call, in the list and in the SIP core's call logs.
+    void historyWithThisUser() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto page = item(window, "callPage");
+        QVERIFY(page);
+        auto list = visibleItem(page, QStringLiteral("historyListView"));
+        QVERIFY(list);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 2, 10000);
+        QTRY_VERIFY(remoteAddress(page->property("selectedRowHistoryGui")) == mRegistrar.aor(QStringLiteral("1003")));
+
+        // The older call, with 1002: its row, then its details.
+        auto row = rowWith(list, QStringLiteral("1002"));
+        QVERIFY2(row, qPrintable(texts(list).join(QLatin1String(" | "))));
+        click(window, row);
+        QTRY_COMPARE(remoteAddress(page->property("selectedRowHistoryGui")), mRegistrar.aor(QStringLiteral("1002")));
+        auto details = item(window, "contactDetail");
+        QVERIFY(details);
+        auto entries = visibleItem(details, QStringLiteral("detailListView"));
+        QVERIFY(entries);
+        QTRY_COMPARE_WITH_TIMEOUT(entries->property("count").toInt(), 1, 10000);
+
+        // Its options: delete the history with this user, confirmed.
+        auto options = details->property("detailOptions").value<QQuickItem *>();
+        QVERIFY(options);
+        click(window, options);
+        auto popup = options->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("visible").toBool());
+        auto deleteButton = visibleItem(popup->property("contentItem").value<QQuickItem *>(),
+                                        QStringLiteral("deleteHistoryButton"));
+        QVERIFY(deleteButton);
+        click(window, deleteButton);
+        auto confirmation = window->findChild<QObject *>(QStringLiteral("deleteForUserPopup"));
+        QVERIFY(confirmation);
+        QTRY_VERIFY(confirmation->property("opened").toBool());
+        auto confirm = confirmation->property("firstButton").value<QQuickItem *>();
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->isVisible() && confirm->isEnabled() && confirm->width() > 0);
+        click(window, confirm);
+        QTRY_VERIFY(!confirmation->property("visible").toBool());
+
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 1, 10000);
+        QVERIFY(!rowWith(list, QStringLiteral("1002")));
+        QVERIFY(rowWith(list, QStringLiteral("1003")));
+        QStringList stored;
+        QMetaObject::invokeMethod(
+                App::getThread()->getContext(),
+                [&stored]() {
+                    for (const auto &log : CoreModel::getInstance()->getCore()->getCallLogs())
+                        stored << QString::fromStdString(log->getRemoteAddress()->asStringUriOnly());
+                },
+                Qt::BlockingQueuedConnection);
+        QCOMPARE(stored, QStringList{mRegistrar.aor(QStringLiteral("1003"))});
+    }
+
+    // Neither the documents nor the type registration warned on the way, the restart of the core included.
+    void noDocumentWarned() {
+        QStringList documentWarnings;
+        for (const QString &warning : gWarnings)
+            if (warning.contains(QLatin1String("qrc:/")) || warning.contains(QLatin1String("Cannot install")))
+                documentWarnings << warning;
+        QVERIFY2(documentWarnings.isEmpty(), qPrintable(documentWarnings.join(QLatin1Char('\n'))));
+    }
+};
+
+// The application object is made as the program's main makes it, in folders of its own, with a SIP configuration
+// that listens on 127.0.0.1 only; the test then drives the windows it opens.
+int main(int argc, char *argv[]) {
+    QTemporaryDir sandbox;
+    for (const char *sub : {"home", "runtime", "config", "data", "cache", "tmp"})
+        QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(sandbox.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", sandbox.filePath("home").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", sandbox.filePath("runtime").toUtf8());
+    qputenv("XDG_CONFIG_HOME", sandbox.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", sandbox.filePath("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", sandbox.filePath("cache").toUtf8());
+    qputenv("TMPDIR", sandbox.filePath("tmp").toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+    QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_e2e_user_path");
+    char *appArgv[] = {program.data(), nullptr};
+    int appArgc = 1;
+    auto app = App::create(appArgc, appArgv);
+    QFile config(Paths::getConfigFilePath());
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n") < 0)
+        qFatal("The SIP configuration cannot be written");
+    config.close();
+    app->setSelf(app);
+    app->initCore();
+    app->sendCommand(true);
+
+    UserPathTest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    app->clean();
+    app.reset();
+    return result;
+}
+
+#include "tst_e2e_user_path.moc"
