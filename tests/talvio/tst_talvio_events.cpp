@@ -269,9 +269,10 @@ void TalvioEventsTest::messageWaitingAndPresence() {
     auto noMwi = account->getParams()->clone();
     noMwi->setMwiServerAddress(nullptr);
     account->setParams(noMwi);
-    // Generous: the sanitizer build runs this beside the whole suite.
-    QVERIFY(runUntil([&] { return mNotifier.subscribes.size() == 2; }, 15000));
-    QCOMPARE(mNotifier.subscribes.back().expires, 0);
+    // Generous: the sanitizer build runs this beside the whole suite. Under that load a slow answer makes the
+    // SUBSCRIBE go out again over UDP, so the notifier may have seen the first one twice: wait for the last one.
+    QVERIFY(runUntil([&] { return mNotifier.subscribes.size() >= 2 && mNotifier.subscribes.back().expires == 0; },
+                     15000));
 
     // Stopping withdraws the publication (PUBLISH with Expires 0); the notifier answers from its own thread
     // meanwhile, so the stop does not wait for its time-out.
