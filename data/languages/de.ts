@@ -277,6 +277,17 @@
         <source>contact_list_empty</source>
         <translation>Zurzeit keine Kontakte</translation>
     </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%1 ausgewählter Teilnehmer</numerusform>
+            <numerusform>%1 ausgewählte Teilnehmer</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Teilnehmer %1 entfernen</translation>
+    </message>
 </context>
 <context>
     <name>AllContactListView</name>

@@ -277,6 +277,17 @@
         <source>contact_list_empty</source>
         <translation>No contact for the moment</translation>
     </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%1 selected participant</numerusform>
+            <numerusform>%1 selected participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Remove participant %1</translation>
+    </message>
 </context>
 <context>
     <name>AllContactListView</name>

@@ -277,6 +277,17 @@
         <source>contact_list_empty</source>
         <translation>Aucun contact</translation>
     </message>
+    <message numerus="yes">
+        <source>add_participant_selected_count</source>
+        <translation>
+            <numerusform>%1 participant sélectionné</numerusform>
+            <numerusform>%1 participants sélectionnés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>remove_participant_accessible_name</source>
+        <translation>Retirer le participant %1</translation>
+    </message>
 </context>
 <context>
     <name>AllContactListView</name>

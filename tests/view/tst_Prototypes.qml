@@ -41,6 +41,10 @@ TestCase {
         FriendPrototype {}
     }
     Component {
+        id: cameraComponent
+        CameraPrototype {}
+    }
+    Component {
         id: pinkComponent
         Rectangle {
             color: "pink"
@@ -99,5 +103,24 @@ TestCase {
         const get = findChild(window.contentItem, "getButton")
         get.clicked()
         compare(search.filterText, "*")
+    }
+
+    // The camera window opens on the red square: without video the surface never becomes ready.
+    function test_cameraWindow() {
+        const window = createTemporaryObject(cameraComponent, testCase)
+        verify(window.visible)
+        compare(window.width, 800)
+        const loader = findChild(window.contentItem, "cameraLoader")
+        verify(loader.active)
+        tryVerify(() => loader.item !== null)
+        compare(String(loader.item.color), "#ff0000")
+        const camera = findChild(loader.item, "cameraItem")
+        verify(!camera.isReady)
+        verify(!camera.visible)
+        // Asking for a new renderer makes a new surface.
+        const first = loader.item
+        camera.requestNewRenderer()
+        tryVerify(() => loader.item !== null && loader.item !== first)
+        verify(!findChild(loader.item, "cameraItem").isReady)
     }
 }

@@ -241,4 +241,24 @@ TestCase {
         verify(empty.visible)
         compare(empty.text, "No result found…")
     }
+
+    // The chosen people show as a grid of avatars under their count; a cell's button takes its person out.
+    function test_pickerGridOfChosen() {
+        const picker = createTemporaryObject(pickerComponent, testCase)
+        const grid = child(picker, "participantList")
+        verify(!grid.visible)
+        picker.selectedParticipants = ["sip:alice@127.0.0.1", "sip:bob@127.0.0.1"]
+        compare(picker.selectedParticipantsCount, 2)
+        tryVerify(() => grid.visible && grid.count === 2)
+        compare(child(grid, "selectedCountText").text, "2 selected participants")
+        waitForRendering(grid)
+        const first = grid.itemAtIndex(0)
+        compare(first.modelData, "sip:alice@127.0.0.1")
+        compare(child(first, "participantName").text, first.displayName)
+        const remove = child(first, "removeParticipantButton")
+        compare(remove.Accessible.name, "Remove participant " + first.displayName)
+        mouseClick(remove)
+        tryCompare(picker, "selectedParticipants", ["sip:bob@127.0.0.1"])
+        tryCompare(child(grid, "selectedCountText"), "text", "1 selected participant")
+    }
 }

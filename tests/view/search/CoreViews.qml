@@ -1,7 +1,8 @@
 import QtQuick
 
-// The documents run over a real SIP core: the contact search of the creation forms and the accounts snippet.
+// The documents run over a real SIP core: the contact search of the creation forms the accounts and call snippets.
 Item {
     ContactSearch {}
     AccountsSnippet {}
+    CallSnippet {}
 }

@@ -23,6 +23,7 @@ public Q_SLOTS:
     void applicationAvailable() {
         ViewTestSupport::registerTypes();
         ViewTestSupport::registerAccountTypes();
+        ViewTestSupport::registerLoginStandIn();
         if (!mDir.isValid() || !mSip.start(mDir)) qFatal("The SIP core did not start");
         QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
         mSip.run([this]() {

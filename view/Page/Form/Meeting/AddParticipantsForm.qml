@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic as Control
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// Picks several people by address: the chosen addresses with a remove button
-// each, above a search bar, the matching team members and the contact list
-// (the user's own address left out). A contact or team member chosen below is
+// Picks several people by address: a grid of the chosen people (avatar, name
+// and a remove button each) under their count, above a search bar, the
+// matching team members and the contact list (the user's own address left out). A contact or team member chosen below is
 // added once; choosing a selected contact in the list again removes it.
 FocusScope {
     id: mainItem
@@ -17,6 +19,7 @@ FocusScope {
     property string placeholderText: qsTr("search_bar_search_contacts_placeholder")
     property alias selectedParticipants: contactList.selectedContacts
     readonly property int selectedParticipantsCount: selectedParticipants.length
+    property int participantscSrollBarRightMargin: 8
     property alias teamMembers: teamResults.members
 
     function addParticipant(address) {
@@ -31,42 +34,106 @@ FocusScope {
         anchors.fill: parent
         spacing: Utils.getSizeWithScreenRatio(15)
 
-        Flow {
-            id: chosenFlow
+        GridView {
+            id: participantList
+            objectName: "participantList"
             Layout.fillWidth: true
-            spacing: Utils.getSizeWithScreenRatio(10)
-            visible: mainItem.selectedParticipantsCount > 0
-            Repeater {
-                model: mainItem.selectedParticipants
-                delegate: Rectangle {
-                    id: chip
-                    required property string modelData
-                    width: chipRow.implicitWidth + Utils.getSizeWithScreenRatio(20)
-                    height: Utils.getSizeWithScreenRatio(36)
-                    radius: height / 2
-                    color: DefaultStyle.main2_100
-                    RowLayout {
-                        id: chipRow
-                        anchors.centerIn: parent
-                        spacing: Utils.getSizeWithScreenRatio(6)
-                        Text {
-                            text: chip.modelData
-                            color: DefaultStyle.main2_700
-                            font.pixelSize: Typography.p2.pixelSize
+            Layout.preferredHeight: contentHeight
+            Layout.maximumHeight: mainItem.height / 3
+            visible: contentHeight > 0
+            clip: true
+            cellWidth: Utils.getSizeWithScreenRatio(50 + 18)
+            cellHeight: Utils.getSizeWithScreenRatio(80)
+            model: mainItem.selectedParticipants
+            // Takes no room while nobody is chosen, so the grid hides then.
+            header: ColumnLayout {
+                width: participantList.width
+                height: mainItem.selectedParticipantsCount > 0 ? implicitHeight : 0
+                visible: mainItem.selectedParticipantsCount > 0
+                Text {
+                    objectName: "selectedCountText"
+                    Layout.fillWidth: true
+                    visible: mainItem.selectedParticipantsCount > 0
+                    horizontalAlignment: Text.AlignLeft
+                    maximumLineCount: 1
+                    color: DefaultStyle.grey_1000
+                    font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                    font.weight: Utils.getSizeWithScreenRatio(300)
+                    //: "%n selected participant(s)"
+                    text: qsTr("add_participant_selected_count", "", mainItem.selectedParticipantsCount)
+                          .arg(mainItem.selectedParticipantsCount)
+                }
+                Item {
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(10)
+                }
+            }
+            delegate: FocusScope {
+                id: cell
+                required property string modelData
+                property var nameObj: UtilsCpp.getDisplayName(modelData)
+                property string displayName: nameObj ? String(nameObj.value) : ""
+                width: participantList.cellWidth
+                height: participantList.cellHeight
+                ColumnLayout {
+                    width: Utils.getSizeWithScreenRatio(50)
+                    spacing: Utils.getSizeWithScreenRatio(4)
+                    Item {
+                        id: participantItem
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(50)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(50)
+                        Avatar {
+                            id: avatar
+                            anchors.fill: parent
+                            _address: cell.modelData
+                            shadowEnabled: false
+                            secured: avatar.friendSecurityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
                         }
                         Button {
-                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
-                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
+                            objectName: "removeParticipantButton"
+                            anchors.top: parent.top
+                            anchors.right: parent.right
+                            width: Utils.getSizeWithScreenRatio(17)
+                            height: Utils.getSizeWithScreenRatio(17)
                             padding: 0
-                            style: ButtonStyle.noBackground
+                            style: ButtonStyle.whiteSelected
+                            shadowEnabled: true
                             icon.source: AppIcons.closeX
-                            icon.width: Utils.getSizeWithScreenRatio(14)
-                            icon.height: Utils.getSizeWithScreenRatio(14)
-                            Accessible.name: chip.modelData
-                            onClicked: mainItem.removeParticipant(chip.modelData)
+                            icon.width: Utils.getSizeWithScreenRatio(12)
+                            icon.height: Utils.getSizeWithScreenRatio(12)
+                            //: "Remove participant %1"
+                            Accessible.name: qsTr("remove_participant_accessible_name").arg(cell.displayName)
+                            onClicked: mainItem.removeParticipant(cell.modelData)
                         }
                     }
+                    Text {
+                        objectName: "participantName"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(50)
+                        horizontalAlignment: Text.AlignHCenter
+                        maximumLineCount: 1
+                        wrapMode: Text.WrapAnywhere
+                        clip: true
+                        text: cell.displayName
+                        color: DefaultStyle.main2_700
+                        font.pixelSize: Typography.p3.pixelSize
+                        font.weight: Typography.p3.weight
+                        font.capitalization: Font.Capitalize
+                    }
                 }
+            }
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Up && currentIndex <= 0)
+                    nextItemInFocusChain(false).forceActiveFocus()
+            }
+            ScrollBar {
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                anchors.rightMargin: mainItem.participantscSrollBarRightMargin
+                active: true
+                interactive: true
+                policy: Control.ScrollBar.AsNeeded
+                visible: participantList.height < participantList.contentHeight
             }
         }
 
