@@ -48,7 +48,11 @@ QObject *styleObject(QObject *&cache, const char *document) {
                                                     QRegularExpression::MultilineOption);
     QString text = QString::fromUtf8(file.readAll());
     text.replace(singletonPragma, QString());
-    component.setData(text.toUtf8(), url);
+    // Under its own name in the same folder: the folder's other documents still resolve, and an engine that has
+    // read the module's qmldir does not take the copy for the singleton type the qmldir names.
+    QUrl copyUrl = url;
+    copyUrl.setPath(QFileInfo(url.path()).path() + QStringLiteral("/Private") + QFileInfo(url.path()).fileName());
+    component.setData(text.toUtf8(), copyUrl);
     QObject *object = component.create();
     if (!object) {
         qWarning().noquote() << QStringLiteral("[Utils]: cannot create %1:").arg(QString::fromLatin1(document))
