@@ -10,6 +10,8 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
@@ -114,8 +116,13 @@ void TalvioChatTest::initTestCase() {
 }
 
 void TalvioChatTest::cleanup() {
+    // the stores outlive a test: a test that failed half-way leaves no rooms behind for the next one
     for (auto *core : {&mA, &mB})
-        if (*core) (*core)->stop();
+        if (*core) {
+            for (const auto &room : (*core)->getChatRooms())
+                (*core)->deleteChatRoom(room);
+            (*core)->stop();
+        }
     mA.reset();
     mB.reset();
 }
@@ -286,12 +293,19 @@ void TalvioChatTest::historySurvivesRestart() {
     QVERIFY(mA && mB);
     auto room = roomTo(mA, mB);
     QVERIFY(room);
+    std::vector<std::shared_ptr<ChatMessage>> sent;
     for (int i = 0; i < 3; ++i) {
         auto m = room->createMessageFromUtf8("message " + std::to_string(i));
         m->setAppdata("tag" + std::to_string(i));
         m->send();
+        sent.push_back(m);
     }
-    iterateUntil([&] { return mB->getChatRooms().size() == 1 && mB->getChatRooms().front()->getHistorySize() == 3; });
+    // both ends done: the peer stored the three messages and their 200s reached the sender
+    iterateUntil([&] {
+        return mB->getChatRooms().size() == 1 && mB->getChatRooms().front()->getHistorySize() == 3 &&
+               std::all_of(sent.begin(), sent.end(),
+                           [](const auto &m) { return m->getState() == ChatMessage::State::Delivered; });
+    });
     const std::string id = room->getIdentifier();
     mA->stop();
     mA.reset();
