@@ -1,6 +1,7 @@
 #pragma once
 // Finding the items of a window's scene as a user sees them, and clicking them as a user does.
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -52,6 +53,27 @@ inline QQuickItem *item(QQuickWindow *window, const char *name, int timeout = 50
 inline void click(QQuickWindow *window, QQuickItem *target) {
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// True once the item has kept its place and size in the scene for a few frames: a popup's content is still laid out
+// (and moves) for a while after the popup reports it is open, and a click meanwhile lands on a neighbour.
+inline bool settled(QQuickItem *target, int timeout = 5000) {
+    const auto place = [target]() {
+        return QRectF(target->mapToScene(QPointF(0, 0)), QSizeF(target->width(), target->height()));
+    };
+    QRectF last = place();
+    QElapsedTimer still;
+    still.start();
+    return QTest::qWaitFor(
+            [&]() {
+                const QRectF now = place();
+                if (now != last) {
+                    last = now;
+                    still.restart();
+                }
+                return still.elapsed() >= 250;
+            },
+            timeout);
 }
 
 } // namespace scene

@@ -298,6 +298,7 @@ private Q_SLOTS:
         auto deleteButton = visibleItem(popup->property("contentItem").value<QQuickItem *>(),
                                         QStringLiteral("deleteHistoryButton"));
         QVERIFY(deleteButton);
+        QVERIFY(settled(deleteButton));
         click(window, deleteButton);
         auto confirmation = window->findChild<QObject *>(QStringLiteral("deleteForUserPopup"));
         QVERIFY(confirmation);
@@ -305,6 +306,7 @@ private Q_SLOTS:
         auto confirm = confirmation->property("firstButton").value<QQuickItem *>();
         QVERIFY(confirm);
         QTRY_VERIFY(confirm->isVisible() && confirm->isEnabled() && confirm->width() > 0);
+        QVERIFY(settled(confirm));
         click(window, confirm);
         QTRY_VERIFY(!confirmation->property("visible").toBool());
 
