@@ -262,8 +262,6 @@ Window {
                 startGroupButtonText: "Group call"
                 showTeamResults: true
                 numPadPopup: creationPad
-                teamMembers: [{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
-                              { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }]
                 NumericPadPopup { id: creationPad }
             }
             GroupCreationFormLayout {
@@ -271,7 +269,7 @@ Window {
                 Layout.preferredHeight: 360
                 formTitle: "Group call"
                 createGroupButtonText: "Start"
-                addParticipantsLayout.placeholderText: "Find contact"
+                addParticipantsLayout.placeHolderText: "Find contact"
                 addParticipantsLayout.selectedParticipants: ["sip:alice@127.0.0.1", "sip:bob@127.0.0.1"]
             }
             HorizontalBar {}
