@@ -117,7 +117,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("blank") << QStringLiteral("   ") << QStringList{};
         QTest::newRow("name any case") << QStringLiteral(" ann ") << QStringList{QStringLiteral("Annex Desk")};
-        QTest::newRow("extension case kept") << QStringLiteral("ANN") << QStringList{QStringLiteral("Front Desk")};
+        QTest::newRow("extension case kept") << QStringLiteral("ANN1") << QStringList{QStringLiteral("Front Desk")};
         QTest::newRow("extension digits")
                 << QStringLiteral("20") << QStringList{QStringLiteral("Bob Stone"), QStringLiteral("Zoe Park")};
         QTest::newRow("no at-sign skipped") << QStringLiteral("Lost") << QStringList{};
