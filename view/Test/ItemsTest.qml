@@ -21,6 +21,7 @@ Window {
         anchors.margins: 10
 
         ColumnLayout {
+            objectName: "itemsColumn"
             width: mainItem.width - 20
 
             RowLayout {
@@ -264,9 +265,10 @@ Window {
                 numPadPopup: creationPad
                 NumericPadPopup { id: creationPad }
             }
+            // Tall enough for the grid of chosen people (a third of the picker) and the contact list under it.
             GroupCreationFormLayout {
                 Layout.preferredWidth: 520
-                Layout.preferredHeight: 360
+                Layout.preferredHeight: 600
                 formTitle: "Group call"
                 createGroupButtonText: "Start"
                 addParticipantsLayout.placeHolderText: "Find contact"
@@ -297,9 +299,10 @@ Window {
                     }
                 }
                 Avatar { Layout.preferredWidth: 40; Layout.preferredHeight: 40; displayNameVal: "Eve"; securityBreach: true }
+                // High enough for the avatar and the name block under it.
                 Sticker {
                     Layout.preferredWidth: 300
-                    Layout.preferredHeight: 200
+                    Layout.preferredHeight: 330
                     displayAll: true
                     mutedStatus: true
                     account: QtObject {
