@@ -134,6 +134,11 @@ TestCase {
         searchBar.forceActiveFocus()
         keyClick(Qt.Key_Up)
         verify(grid.activeFocus)
+        // Up on the first cell leaves the picker backwards.
+        grid.currentIndex = 0
+        keyClick(Qt.Key_Up)
+        verify(!grid.activeFocus)
+        verify(!searchBar.activeFocus)
     }
 
     // The team member chosen in the picker joins the selection once and drops out of the team results.

@@ -132,9 +132,13 @@ FocusScope {
                     }
                 }
             }
+            // Up from the first cell leaves the grid backwards; the grid still sees the key.
             Keys.onPressed: event => {
-                if (event.key === Qt.Key_Up && currentIndex <= 0)
-                    nextItemInFocusChain(false).forceActiveFocus()
+                if (event.key !== Qt.Key_Up || currentIndex > 0)
+                    return
+                const previous = nextItemInFocusChain(false)
+                if (previous)
+                    previous.forceActiveFocus(Qt.BacktabFocusReason)
             }
             ScrollBar {
                 anchors.top: parent.top
