@@ -3,6 +3,9 @@
 #include "bridge/AppContext.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include <QCollator>
+#include <algorithm>
+
 RemotePhonebookSync::RemotePhonebookSync(QObject *parent)
     : QAbstractListModel(parent), phonebookTimer(this), blfTimer(this) {
     phonebookTimer.setSingleShot(false);
@@ -46,4 +49,32 @@ void RemotePhonebookSync::onCoreStartedChanged(bool started) {
         phonebookTimer.stop();
         blfTimer.stop();
     }
+}
+
+void RemotePhonebookSync::setBlfRows(QList<BlfEntry> rows) {
+    QCollator collator;
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const BlfEntry &a, const BlfEntry &b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+    mBlfRows = std::move(rows);
+}
+
+QVariantList RemotePhonebookSync::searchTeam(const QString &text) const {
+    static constexpr int MaxResults = 20;
+    QVariantList results;
+    const QString needle = text.trimmed();
+    if (needle.isEmpty()) return results;
+    for (const BlfEntry &entry : mBlfRows) {
+        if (!entry.name.contains(needle, Qt::CaseInsensitive) && !entry.extension.contains(needle, Qt::CaseSensitive))
+            continue;
+        const qsizetype at = entry.blfAddress.lastIndexOf(QLatin1Char('@'));
+        if (at < 0) continue;
+        const QString extension = entry.extension.trimmed();
+        results.append(QVariantMap{
+                {QStringLiteral("name"), entry.name},
+                {QStringLiteral("extension"), extension},
+                {QStringLiteral("address"), QStringLiteral("sip:") + extension + entry.blfAddress.mid(at)}});
+        if (results.size() == MaxResults) break;
+    }
+    return results;
 }

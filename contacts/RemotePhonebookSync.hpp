@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QTimer>
+#include <QVariantList>
 
 // PBX remote phonebook and busy-lamp presence. Switched on and off with the
 // SIP core through App::coreStartedChanged.
@@ -9,6 +11,14 @@ class RemotePhonebookSync : public QAbstractListModel {
     Q_OBJECT
 
 public:
+    // One member of the PBX team (busy-lamp) directory.
+    struct BlfEntry {
+        QString name;
+        QString extension;
+        // The address watched for the member's call state: the extension (with the tenant code) at the SIP domain.
+        QString blfAddress;
+    };
+
     explicit RemotePhonebookSync(QObject *parent = nullptr);
     ~RemotePhonebookSync() override;
 
@@ -28,10 +38,21 @@ public:
 
     void onCoreStartedChanged(bool started);
 
+    // Replaces the team directory (nothing downloads it yet, so it stays empty in the program); the rows are kept
+    // sorted by name.
+    void setBlfRows(QList<BlfEntry> rows);
+    const QList<BlfEntry> &blfRows() const { return mBlfRows; }
+
+    // Team members whose name contains the trimmed text (any case) or whose extension contains it (case kept), in
+    // name order, at most 20: maps of "name", "extension" and "address" (the extension at the SIP domain). Blank
+    // text or an empty directory gives an empty list.
+    Q_INVOKABLE QVariantList searchTeam(const QString &text) const;
+
     QTimer phonebookTimer;
     QTimer blfTimer;
 
 private:
     bool mCoreStarted = false;
     QString mPhonebookUrl;
+    QList<BlfEntry> mBlfRows;
 };

@@ -110,6 +110,52 @@ private Q_SLOTS:
         sync.fetchPhonebook(true); // nothing configured: no effect, no crash
     }
 
+    // The team search that the contact forms and the in-call keypad ask: name any case, extension case kept, the
+    // extension at the directory's SIP domain (tenant code left out), name order, at most 20.
+    void teamSearch_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("blank") << QStringLiteral("   ") << QStringList{};
+        QTest::newRow("name any case") << QStringLiteral(" ann ") << QStringList{QStringLiteral("Annex Desk")};
+        QTest::newRow("extension case kept") << QStringLiteral("ANN1") << QStringList{QStringLiteral("Front Desk")};
+        QTest::newRow("extension digits")
+                << QStringLiteral("20") << QStringList{QStringLiteral("Bob Stone"), QStringLiteral("Zoe Park")};
+        QTest::newRow("no at-sign skipped") << QStringLiteral("Lost") << QStringList{};
+    }
+    void teamSearch() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        RemotePhonebookSync sync;
+        sync.setBlfRows(
+                {{QStringLiteral("Zoe Park"), QStringLiteral("201"), QStringLiteral("sip:201-acme@pbx.test")},
+                 {QStringLiteral("Annex Desk"), QStringLiteral("300"), QStringLiteral("sip:300-acme@pbx.test")},
+                 {QStringLiteral("Front Desk"), QStringLiteral("ANN1"), QStringLiteral("sip:ANN1-acme@pbx.test")},
+                 {QStringLiteral("Bob Stone"), QStringLiteral(" 202 "), QStringLiteral("sip:202-acme@pbx.test")},
+                 {QStringLiteral("Lost Member"), QStringLiteral("400"), QStringLiteral("400-acme")}});
+        QStringList found;
+        for (const QVariant &entry : sync.searchTeam(text))
+            found << entry.toMap().value(QStringLiteral("name")).toString();
+        QCOMPARE(found, names);
+        if (text == QStringLiteral("20")) {
+            const QVariantMap bob = sync.searchTeam(text).first().toMap();
+            QCOMPARE(bob.value(QStringLiteral("extension")).toString(), QStringLiteral("202"));
+            QCOMPARE(bob.value(QStringLiteral("address")).toString(), QStringLiteral("sip:202@pbx.test"));
+        }
+    }
+    void teamSearchStopsAtTwenty() {
+        RemotePhonebookSync sync;
+        QVERIFY(sync.searchTeam(QStringLiteral("a")).isEmpty()); // nothing downloaded
+        QList<RemotePhonebookSync::BlfEntry> rows;
+        for (int i = 30; i > 0; --i)
+            rows.append({QStringLiteral("Agent %1").arg(i, 2, 10, QLatin1Char('0')), QString::number(100 + i),
+                         QStringLiteral("sip:%1@pbx.test").arg(100 + i)});
+        sync.setBlfRows(rows);
+        const QVariantList found = sync.searchTeam(QStringLiteral("agent"));
+        QCOMPARE(found.size(), 20);
+        QCOMPARE(found.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Agent 01"));
+        QCOMPARE(found.last().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Agent 20"));
+    }
+
     void crmFront() {
         QObject parent;
         auto *zoho = new ZohoCrmModel(&parent);

@@ -240,6 +240,8 @@ class TestApp : public QObject {
     Q_PROPERTY(QObject *calls MEMBER mCalls NOTIFY callsChanged)
     // The CRM front as the main layout reads it; a test puts its own in place.
     Q_PROPERTY(QObject *crm MEMBER mCrm NOTIFY crmChanged)
+    // The PBX team directory that the team search results ask; a test puts its own in place.
+    Q_PROPERTY(QObject *blfPresence MEMBER mBlfPresence NOTIFY blfPresenceChanged)
     Q_PROPERTY(QString shortApplicationVersion MEMBER mShortApplicationVersion CONSTANT)
 public:
     using QObject::QObject;
@@ -254,6 +256,7 @@ Q_SIGNALS:
     void coreGlobalStateChanged();
     void callsChanged();
     void crmChanged();
+    void blfPresenceChanged();
 
 private:
     double mScreenRatio = 1.0;
@@ -262,6 +265,7 @@ private:
     int mCoreGlobalState = 0;
     QObject *mCalls = nullptr;
     QObject *mCrm = nullptr;
+    QObject *mBlfPresence = nullptr;
     QString mShortApplicationVersion = QStringLiteral("2.0.70");
 };
 

@@ -11,6 +11,16 @@ TestCase {
     height: 700
     when: windowShown
 
+    QtObject {
+        id: teamDirectory
+        function searchTeam(text) {
+            const members = [{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
+                             { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }]
+            const needle = text.trim()
+            return needle.length === 0 ? [] : members.filter(member => member.extension.includes(needle))
+        }
+    }
+
     function init() {
         failOnWarning(/.*/)
     }
@@ -60,19 +70,118 @@ TestCase {
     function test_participantCountCopy() {
         const form = createTemporaryObject(formComponent, testCase)
         const picker = form.addParticipantsLayout
-        picker.addParticipant("sip:a@127.0.0.1")
-        picker.addParticipant("sip:b@127.0.0.1")
-        picker.addParticipant("sip:c@127.0.0.1")
-        picker.addParticipant("sip:c@127.0.0.1")
-        compare(form.selectedParticipantsCount, 3)
-        picker.removeParticipant("sip:b@127.0.0.1")
-        compare(form.selectedParticipantsCount, 2)
+        const list = child(picker, "participantContactList")
+        list.addContactToSelection("sip:a@127.0.0.1")
+        list.addContactToSelection("sip:b@127.0.0.1")
+        list.addContactToSelection("sip:c@127.0.0.1")
+        list.addContactToSelection("sip:c@127.0.0.1")
+        // The picker follows its contact list one event-loop turn later.
+        tryCompare(form, "selectedParticipantsCount", 3)
+        list.removeSelectedContactByAddress("sip:b@127.0.0.1")
+        tryCompare(form, "selectedParticipantsCount", 2)
         compare(picker.selectedParticipants, ["sip:a@127.0.0.1", "sip:c@127.0.0.1"])
         // A copy, not a binding: a written value stays until the picker's count changes.
         form.selectedParticipantsCount = 7
         compare(form.selectedParticipantsCount, 7)
-        picker.addParticipant("sip:d@127.0.0.1")
-        compare(form.selectedParticipantsCount, 3)
+        list.addContactToSelection("sip:d@127.0.0.1")
+        tryCompare(form, "selectedParticipantsCount", 3)
+        compare(picker.selectedParticipants, ["sip:a@127.0.0.1", "sip:c@127.0.0.1", "sip:d@127.0.0.1"])
+    }
+
+    // One selection in two holders: what the caller sets reaches the contact list, what the contact list
+    // changes comes back, and a cell's remove button takes every copy of its address out.
+    function test_pickerSelectionHolders() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const picker = form.addParticipantsLayout
+        const list = child(picker, "participantContactList")
+        picker.selectedParticipants = ["sip:a@127.0.0.1", "sip:b@127.0.0.1", "sip:a@127.0.0.1"]
+        compare(list.selectedContacts, picker.selectedParticipants)
+        list.addContactToSelection("sip:c@127.0.0.1")
+        compare(picker.selectedParticipantsCount, 3)
+        tryCompare(picker, "selectedParticipantsCount", 4)
+        // After the copy the contact list follows the caller again.
+        picker.selectedParticipants = ["sip:a@127.0.0.1", "sip:a@127.0.0.1"]
+        compare(list.selectedContacts, ["sip:a@127.0.0.1", "sip:a@127.0.0.1"])
+        const grid = child(picker, "participantList")
+        tryCompare(grid, "count", 2)
+        waitForRendering(grid)
+        mouseClick(child(grid.itemAtIndex(0), "removeParticipantButton"))
+        tryCompare(picker, "selectedParticipantsCount", 0)
+        compare(list.selectedContacts, [])
+        picker.selectedParticipants = ["sip:e@127.0.0.1"]
+        picker.clearSelectedParticipants()
+        compare(list.selectedContacts, [])
+    }
+
+    // The picker's search bar holds the focus while nothing is chosen; Up from it enters the grid of the chosen
+    // people when there is one, Down goes to the contact list.
+    function test_pickerKeys() {
+        const form = createTemporaryObject(formComponent, testCase)
+        const picker = form.addParticipantsLayout
+        const searchBar = child(picker, "participantSearchBar")
+        const grid = child(picker, "participantList")
+        const list = child(picker, "participantContactList")
+        form.forceActiveFocus()
+        verify(searchBar.activeFocus)
+        keyClick(Qt.Key_Down)
+        verify(list.activeFocus)
+        searchBar.forceActiveFocus()
+        keyClick(Qt.Key_Up)
+        verify(!searchBar.activeFocus)
+        verify(!grid.activeFocus)
+        picker.selectedParticipants = ["sip:a@127.0.0.1"]
+        tryCompare(grid, "count", 1)
+        searchBar.forceActiveFocus()
+        keyClick(Qt.Key_Up)
+        verify(grid.activeFocus)
+        // Up on the first cell leaves the picker backwards.
+        grid.currentIndex = 0
+        keyClick(Qt.Key_Up)
+        verify(!grid.activeFocus)
+        verify(!searchBar.activeFocus)
+    }
+
+    // The team member chosen in the picker joins the selection once and drops out of the team results.
+    function test_pickerTeamMember() {
+        AppCpp.blfPresence = teamDirectory
+        const form = createTemporaryObject(formComponent, testCase)
+        const picker = form.addParticipantsLayout
+        const searchBar = child(picker, "participantSearchBar")
+        searchBar.delaySearch = false
+        searchBar.forceActiveFocus()
+        keyClick("2")
+        const team = findChild(picker, "participantTeamResults")
+        verify(team)
+        tryCompare(team, "count", 2)
+        waitForRendering(team)
+        mouseClick(team, 20, 10)
+        tryCompare(picker, "selectedParticipants", ["sip:201@127.0.0.1"])
+        tryCompare(team, "count", 1)
+        compare(team.itemAtIndex(0).text, "Bob Stone  ·  202")
+        AppCpp.blfPresence = null
+    }
+
+    // A meeting's participants show as chosen once the picker is created.
+    Component {
+        id: meetingPickerComponent
+        AddParticipantsForm {
+            width: 400
+            height: 400
+            selectedParticipants: ["sip:bob@127.0.0.1"]
+            conferenceInfoGui: QtObject {
+                property QtObject core: QtObject {
+                    property var participants: [{}]
+                    function getParticipantAddressAt(index) {
+                        return "sip:alice@127.0.0.1"
+                    }
+                }
+            }
+        }
+    }
+    function test_pickerMeetingPreselected() {
+        const picker = createTemporaryObject(meetingPickerComponent, testCase)
+        tryCompare(picker, "selectedParticipants", ["sip:bob@127.0.0.1", "sip:alice@127.0.0.1"])
+        tryCompare(child(picker, "participantList"), "count", 2)
     }
 
     function test_focusAndNavigation_data() {

@@ -1,6 +1,7 @@
 #include "ViewTestSupport.hpp"
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
@@ -30,7 +31,9 @@ private Q_SLOTS:
         const QString snapshot = qEnvironmentVariable("BREVANE_CONTROLS_SNAPSHOT");
         if (!snapshot.isEmpty()) {
             // Tall enough to show every row at once.
-            window->resize(960, 1300);
+            auto *column = window->findChild<QQuickItem *>(QStringLiteral("itemsColumn"));
+            QVERIFY(column);
+            window->resize(960, int(column->implicitHeight()) + 20);
             QTest::qWait(500);
             QVERIFY(window->grabWindow().save(snapshot));
         }

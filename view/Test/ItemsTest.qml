@@ -21,6 +21,7 @@ Window {
         anchors.margins: 10
 
         ColumnLayout {
+            objectName: "itemsColumn"
             width: mainItem.width - 20
 
             RowLayout {
@@ -262,16 +263,15 @@ Window {
                 startGroupButtonText: "Group call"
                 showTeamResults: true
                 numPadPopup: creationPad
-                teamMembers: [{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
-                              { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }]
                 NumericPadPopup { id: creationPad }
             }
+            // Tall enough for the grid of chosen people (a third of the picker) and the contact list under it.
             GroupCreationFormLayout {
                 Layout.preferredWidth: 520
-                Layout.preferredHeight: 360
+                Layout.preferredHeight: 600
                 formTitle: "Group call"
                 createGroupButtonText: "Start"
-                addParticipantsLayout.placeholderText: "Find contact"
+                addParticipantsLayout.placeHolderText: "Find contact"
                 addParticipantsLayout.selectedParticipants: ["sip:alice@127.0.0.1", "sip:bob@127.0.0.1"]
             }
             HorizontalBar {}
@@ -299,9 +299,10 @@ Window {
                     }
                 }
                 Avatar { Layout.preferredWidth: 40; Layout.preferredHeight: 40; displayNameVal: "Eve"; securityBreach: true }
+                // High enough for the avatar and the name block under it.
                 Sticker {
                     Layout.preferredWidth: 300
-                    Layout.preferredHeight: 200
+                    Layout.preferredHeight: 330
                     displayAll: true
                     mutedStatus: true
                     account: QtObject {

@@ -228,10 +228,11 @@ TestCase {
         tryVerify(() => !list.loading && contacts.count === 1, 10000)
         waitForRendering(contacts)
         mouseClick(contacts.itemAtIndex(0))
-        compare(picker.selectedParticipants, ["sip:carla@127.0.0.1"])
+        // The picker follows the contact list's selection one event-loop turn later.
+        tryCompare(picker, "selectedParticipants", ["sip:carla@127.0.0.1"])
         compare(picker.selectedParticipantsCount, 1)
         mouseClick(contacts.itemAtIndex(0))
-        compare(picker.selectedParticipantsCount, 0)
+        tryCompare(picker, "selectedParticipantsCount", 0)
 
         // Nothing found: the picker says so instead of an empty list.
         const empty = child(picker, "emptyText")

@@ -19,8 +19,6 @@ FocusScope {
     property alias topContent: topLayout.data
     property bool topLayoutVisible: topLayout.children.length > 0
     property int searchBarRightMaring: Utils.getSizeWithScreenRatio(39)
-    // The PBX team members the team list searches.
-    property alias teamMembers: teamResults.members
 
     signal groupCreationRequested
     signal contactClicked(var contact)

@@ -4,43 +4,43 @@ import QtQuick.Controls.Basic as Control
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// PBX team members matching searchText (name or extension), at most 20 rows of
-// 48, at most four rows tall; hidden while it has no rows. `members` is the
-// directory to search: a list of { name, extension, address } records.
+// PBX team members matching searchText (name or extension), as the program's PBX
+// phonebook service finds them: at most 20 rows of 48, at most four rows tall;
+// hidden while it has no rows. Members whose address is in excludedAddresses are
+// left out.
 ListView {
-    id: mainItem
+    id: results
 
     property string searchText: ""
-    property var members: []
     // Addresses left out of the rows (those already chosen).
     property var excludedAddresses: []
-    property var results: []
 
     signal chosen(string address, string name)
 
     function refresh() {
-        const filter = searchText.trim().toLowerCase()
-        if (filter.length === 0) {
-            results = []
-            return
+        const directory = AppCpp.blfPresence
+        const found = directory ? directory.searchTeam(searchText) : []
+        const excluded = excludedAddresses || []
+        const kept = []
+        for (let i = 0; i < found.length; ++i) {
+            if (!excluded.includes(found[i].address))
+                kept.push(found[i])
         }
-        results = members.filter(member => (member.name || "").toLowerCase().includes(filter)
-                                 || (member.extension || "").toLowerCase().includes(filter)).filter(member => !excludedAddresses.includes(member.address)).slice(0, 20)
+        model = kept
     }
 
-    onSearchTextChanged: searchDelay.restart()
-    onMembersChanged: searchDelay.restart()
-    onExcludedAddressesChanged: searchDelay.restart()
+    onSearchTextChanged: debounce.restart()
+    onExcludedAddressesChanged: debounce.restart()
 
     Timer {
-        id: searchDelay
+        id: debounce
         interval: 150
-        onTriggered: mainItem.refresh()
+        onTriggered: results.refresh()
     }
 
     visible: count > 0
     clip: true
-    model: results
+    model: []
     Layout.fillWidth: true
     Layout.preferredHeight: Math.min(count, 4) * Utils.getSizeWithScreenRatio(48)
 
@@ -49,11 +49,11 @@ ListView {
     delegate: Control.Button {
         id: row
         required property var modelData
-        width: mainItem.width
+        width: results.width
         height: Utils.getSizeWithScreenRatio(48)
         text: row.modelData.name + "  ·  " + row.modelData.extension
         Accessible.name: qsTr("Select team member %1, extension %2").arg(row.modelData.name).arg(row.modelData.extension)
-        onClicked: mainItem.chosen(row.modelData.address, row.modelData.name)
+        onClicked: results.chosen(row.modelData.address, row.modelData.name)
         contentItem: Text {
             text: row.text
             textFormat: Text.PlainText

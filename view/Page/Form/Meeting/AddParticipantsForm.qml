@@ -8,26 +8,37 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // Picks several people by address: a grid of the chosen people (avatar, name
 // and a remove button each) under their count, above a search bar, the
-// matching team members and the contact list (the user's own address left out). A contact or team member chosen below is
-// added once; choosing a selected contact in the list again removes it.
+// matching team members and the contact list (the user's own address left
+// out). The contact list holds the selection; the form follows it one
+// event-loop turn later in selectedParticipants, which a caller may also set.
 FocusScope {
     id: mainItem
 
     property color searchBarColor: DefaultStyle.grey_100
     property color searchBarBorderColor: "transparent"
     //: "Find contacts"
-    property string placeholderText: qsTr("search_bar_search_contacts_placeholder")
-    property alias selectedParticipants: contactList.selectedContacts
+    property string placeHolderText: qsTr("search_bar_search_contacts_placeholder")
+    // The chosen addresses, in the order they were chosen.
+    property var selectedParticipants: []
     readonly property int selectedParticipantsCount: selectedParticipants.length
+    // A meeting whose participants start out selected.
+    property var conferenceInfoGui: null
     property int participantscSrollBarRightMargin: 8
-    property alias teamMembers: teamResults.members
 
-    function addParticipant(address) {
-        if (address)
-            contactList.addContactToSelection(address)
+    function clearSelectedParticipants() {
+        selectedParticipants = []
     }
-    function removeParticipant(address) {
-        contactList.removeSelectedContactByAddress(address)
+
+    // The contact list's selection, copied into selectedParticipants once the
+    // engine is back in the event loop. The copy brings the contact list back
+    // to following selectedParticipants, which its own changes replace.
+    function copySelection() {
+        const current = contactList.selectedContacts || []
+        const held = selectedParticipants || []
+        if (current.length === held.length && current.every((address, index) => address === held[index]))
+            return
+        selectedParticipants = current.slice()
+        contactList.selectedContacts = Qt.binding(() => mainItem.selectedParticipants)
     }
 
     ColumnLayout {
@@ -103,7 +114,7 @@ FocusScope {
                             icon.height: Utils.getSizeWithScreenRatio(12)
                             //: "Remove participant %1"
                             Accessible.name: qsTr("remove_participant_accessible_name").arg(cell.displayName)
-                            onClicked: mainItem.removeParticipant(cell.modelData)
+                            onClicked: contactList.removeSelectedContactByAddress(cell.modelData)
                         }
                     }
                     Text {
@@ -121,9 +132,13 @@ FocusScope {
                     }
                 }
             }
+            // Up from the first cell leaves the grid backwards; the grid still sees the key.
             Keys.onPressed: event => {
-                if (event.key === Qt.Key_Up && currentIndex <= 0)
-                    nextItemInFocusChain(false).forceActiveFocus()
+                if (event.key !== Qt.Key_Up || currentIndex > 0)
+                    return
+                const previous = nextItemInFocusChain(false)
+                if (previous)
+                    previous.forceActiveFocus(Qt.BacktabFocusReason)
             }
             ScrollBar {
                 anchors.top: parent.top
@@ -140,22 +155,33 @@ FocusScope {
         SearchBar {
             id: searchBar
             objectName: "participantSearchBar"
-            focus: mainItem.selectedParticipantsCount === 0
+            focus: participantList.count === 0
             Layout.fillWidth: true
             Layout.topMargin: Utils.getSizeWithScreenRatio(6)
             Layout.rightMargin: Utils.getSizeWithScreenRatio(28)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
             color: mainItem.searchBarColor
             borderColor: mainItem.searchBarBorderColor
-            placeholderText: mainItem.placeholderText
-            KeyNavigation.down: contactList
+            placeholderText: mainItem.placeHolderText
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Up) {
+                    const target = participantList.count > 0 ? participantList : searchBar.nextItemInFocusChain(false)
+                    if (target)
+                        target.forceActiveFocus(Qt.BacktabFocusReason)
+                    event.accepted = true
+                } else if (event.key === Qt.Key_Down) {
+                    contactList.forceActiveFocus(Qt.TabFocusReason)
+                    event.accepted = true
+                }
+            }
         }
 
         TeamSearchResults {
             id: teamResults
+            objectName: "participantTeamResults"
             searchText: searchBar.text
             excludedAddresses: mainItem.selectedParticipants
-            onChosen: (address, name) => mainItem.addParticipant(address)
+            onChosen: (address, name) => contactList.addContactToSelection(address)
         }
 
         ColumnLayout {
@@ -184,8 +210,13 @@ FocusScope {
                 showContactMenu: false
                 showMe: false
                 multiSelectionEnabled: true
+                confInfoGui: mainItem.conferenceInfoGui
+                selectedContacts: mainItem.selectedParticipants
                 searchBarText: searchBar.text
                 KeyNavigation.up: searchBar
+                onSelectedContactsChanged: Qt.callLater(mainItem.copySelection)
+                onContactAddedToSelection: address => contactList.addContactToSelection(address)
+                onContactRemovedFromSelection: address => contactList.removeSelectedContactByAddress(address)
             }
         }
     }
