@@ -48,7 +48,12 @@ QObject *styleObject(QObject *&cache, const char *document) {
                                                     QRegularExpression::MultilineOption);
     QString text = QString::fromUtf8(file.readAll());
     text.replace(singletonPragma, QString());
-    component.setData(text.toUtf8(), url);
+    // Under a name of its own in the document's folder: once the engine has read the folder's qmldir, the document's
+    // own name is known there as a singleton, and a copy without the pragma under that name would be refused.
+    QUrl copyUrl = url;
+    copyUrl.setPath(
+            url.path().replace(QRegularExpression(QStringLiteral("\\.qml$")), QStringLiteral("PrivateCopy.qml")));
+    component.setData(text.toUtf8(), copyUrl);
     QObject *object = component.create();
     if (!object) {
         qWarning().noquote() << QStringLiteral("[Utils]: cannot create %1:").arg(QString::fromLatin1(document))

@@ -191,12 +191,15 @@ private Q_SLOTS:
                                   int(TalvioEnums::RegistrationState::Ok), 20000);
         QTRY_COMPARE(avatarItem->property("_dotSource").toString(), accountCore->property("presenceIcon").toString());
         if (!qEnvironmentVariableIsEmpty("BREVANE_E2E_SNAPSHOT_DIR")) {
-            // The calls tab before any call, for the picture of its empty state.
+            // The calls tab before any call, for the picture of its empty state; then the tab the path starts from.
             auto tabBar = item(window, "mainTabBar");
             QVERIFY(tabBar);
+            const QVariant startTab = tabBar->property("currentIndex");
             tabBar->setProperty("currentIndex", 0);
             QVERIFY(item(window, "callPage"));
             snap(window, "calls-tab-empty");
+            tabBar->setProperty("currentIndex", startTab);
+            QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("callPage")));
         }
     }
 
@@ -296,7 +299,6 @@ private Q_SLOTS:
         QVERIFY(list);
         QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 2, 10000);
         QTRY_VERIFY(remoteAddress(page->property("selectedRowHistoryGui")) == mRegistrar.aor(QStringLiteral("1003")));
-        snap(window, "calls-tab-history");
 
         // The older call, with 1002: its row, then its details.
         auto row = rowWith(list, QStringLiteral("1002"));
@@ -341,6 +343,7 @@ private Q_SLOTS:
                 },
                 Qt::BlockingQueuedConnection);
         QCOMPARE(stored, QStringList{mRegistrar.aor(QStringLiteral("1003"))});
+        snap(window, "calls-tab-history");
     }
 
     // Neither the documents nor the type registration warned on the way, the restart of the core included.
