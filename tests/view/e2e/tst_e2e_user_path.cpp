@@ -328,6 +328,16 @@ private Q_SLOTS:
         auto confirm = confirmation->property("firstButton").value<QQuickItem *>();
         QVERIFY(confirm);
         QTRY_VERIFY(confirm->isVisible() && confirm->isEnabled() && confirm->width() > 0);
+        // The dialog lays its buttons out once their texts are measured, and centres itself again: the user clicks
+        // the button where it stays.
+        QRectF last;
+        QTRY_VERIFY([&]() {
+            const QRectF now = confirm->mapRectToScene(QRectF(0, 0, confirm->width(), confirm->height()));
+            const bool settled = now == last;
+            last = now;
+            if (!settled) QTest::qWait(150);
+            return settled;
+        }());
         click(window, confirm);
         QTRY_VERIFY(!confirmation->property("visible").toBool());
 
