@@ -98,6 +98,32 @@ private slots:
                  QSize(qRound(24 * ratio), qRound(24 * ratio)));
     }
 
+    // "?color=" draws the picture's shape in that one colour (its alpha kept); a query without a valid colour leaves
+    // the picture as it is.
+    void tintedInternalImages_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("RGB") << "tst_inside.png?color=0000ff" << QColor(Qt::blue);
+        QTest::newRow("ARGB") << "tst_inside.png?color=8000ff00" << QColor(0, 255, 0, 128);
+        QTest::newRow("no colour") << "tst_inside.png?size=2" << QColor(Qt::red);
+        QTest::newRow("invalid colour") << "tst_inside.png?color=nothex" << QColor(Qt::red);
+    }
+
+    void tintedInternalImages() {
+        QFETCH(QString, id);
+        QFETCH(QColor, expected);
+        ImageProvider provider;
+        std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, QSize()));
+        auto image = static_cast<ImageAsyncImageResponse *>(response.get());
+        QCOMPARE(image->mPath, QStringLiteral(":/data/image/tst_inside.png"));
+        QCOMPARE(image->mImage.size(), QSize(2, 2));
+        const QColor pixel = image->mImage.pixelColor(1, 1);
+        QCOMPARE(pixel.alpha(), expected.alpha());
+        QVERIFY2(qAbs(pixel.red() - expected.red()) <= 2 && qAbs(pixel.green() - expected.green()) <= 2 &&
+                         qAbs(pixel.blue() - expected.blue()) <= 2,
+                 qPrintable(pixel.name(QColor::HexArgb)));
+    }
+
     // A resource outside the provider's folder is never served, though it exists.
     void resourceProvidersRefuseOutside_data() {
         QTest::addColumn<QString>("id");

@@ -127,11 +127,38 @@ TestCase {
         var item = createTemporaryObject(imageComponent, testCase, props)
         var picture = item.children[0]
         var effect2 = item.children[2]
-        compare(picture.visible, !data.colouring)
-        compare(effect2.visible, data.colouring)
+        // Without shaders the picture is shown itself, coloured by the image provider.
+        var software = item.GraphicsInfo.api === GraphicsInfo.Software
+        compare(picture.visible, !data.colouring || software)
+        compare(effect2.visible, data.colouring && !software)
         compare(effect2.colorization, data.colouring ? 1.0 : 0.0)
         compare(effect2.colorizationColor, Qt.color(data.colour))
         compare(item.children[1].visible, false)
+    }
+
+    // The picture is drawn in the colour whatever the renderer: with shaders by the effects, without them (the
+    // software renderer) by the image provider, which then receives the colour with the picture's name.
+    function test_effect_image_drawn_in_colour() {
+        var item = createTemporaryObject(imageComponent, testCase, { width: 48, height: 48, imageSource: AppIcons.closeX,
+                                                                     colorizationColor: "#DD5F5F" })
+        var picture = item.children[0]
+        var software = item.GraphicsInfo.api === GraphicsInfo.Software
+        compare(item.tintedByProvider, software)
+        compare(String(picture.source), software ? AppIcons.closeX + "?color=dd5f5f" : AppIcons.closeX)
+        tryCompare(item, "isImageReady", true)
+        // The middle of the cross.
+        tryVerify(function () {
+            var pixel = grabImage(item).pixel(24, 24)
+            return Math.abs(pixel.r - 0xdd / 255) < 0.03 && Math.abs(pixel.g - 0x5f / 255) < 0.03
+                    && Math.abs(pixel.b - 0x5f / 255) < 0.03
+        }, 3000)
+        item.colorizationColor = DefaultStyle.danger_700
+        if (software)
+            compare(String(picture.source), AppIcons.closeX + "?color=9e3548")
+        // Pictures of other sources are left to the effects.
+        item.imageSource = "qrc:/data/image/x.svg"
+        verify(!item.tintedByProvider)
+        compare(String(picture.source), "qrc:/data/image/x.svg")
     }
 
     function test_effect_image_geometry_and_readiness() {

@@ -16,6 +16,9 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("iconCatalogue"), readIconCatalogue());
+        // Where the page tests save pictures of what they show, when asked (BREVANE_QML_SNAPSHOT_DIR).
+        engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
+                                                  QString::fromLocal8Bit(qgetenv("BREVANE_QML_SNAPSHOT_DIR")));
     }
 
 private:

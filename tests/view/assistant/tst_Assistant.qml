@@ -29,6 +29,14 @@ TestCase {
     Component { id: loginPageComponent; LoginPage { anchors.fill: parent } }
     Component { id: sipLoginPageComponent; SIPLoginPage { anchors.fill: parent } }
 
+    // Saves a picture of the page when the run asks for them.
+    function snap(page, name) {
+        if (snapshotDir.length === 0)
+            return
+        wait(300)
+        grabImage(page).save(snapshotDir + "/" + name + ".png")
+    }
+
     function init() {
         failOnWarning(/.*/)
         LoginPageCpp.reset()
@@ -184,6 +192,7 @@ TestCase {
         // The form itself follows the build's constant, not the page's mode.
         compare(findChild(page, "loginForm").visible, data.form && !ConstantsCpp.remoteProvisioningOnly)
         compare(findChild(page, "provisioningButton").visible, data.form && ConstantsCpp.remoteProvisioning)
+        snap(page, data.provisioningOnly ? "login-page-provisioning" : "login-page-full")
     }
 
     function test_loginPageBackButton() {

@@ -120,6 +120,15 @@ class UserPathTest : public QObject {
         return nullptr;
     }
 
+    // Saves a picture of the window under the name when the run asks for pictures (BREVANE_E2E_SNAPSHOT_DIR), once
+    // what it shows has settled.
+    static void snap(QQuickWindow *window, const char *name) {
+        const QString folder = qEnvironmentVariable("BREVANE_E2E_SNAPSHOT_DIR");
+        if (folder.isEmpty() || !window) return;
+        QTest::qWait(700);
+        QVERIFY(window->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + QLatin1String(".png"))));
+    }
+
     // The main window's page, by the name of its stack's current item.
     static QString pageName(QQuickWindow *window) { return window->property("currentPageName").toString(); }
 
@@ -160,6 +169,7 @@ private Q_SLOTS:
         auto window = app()->getMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE_WITH_TIMEOUT(pageName(window), QStringLiteral("loginPage"), 20000);
+        snap(window, "login-page");
 
         click(window, item(window, "provisioningOnlyButton"));
         auto dialog = window->findChild<QObject *>(QStringLiteral("fetchConfigDialog"));
@@ -180,6 +190,17 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(accountCore->property("registrationState").toInt(),
                                   int(TalvioEnums::RegistrationState::Ok), 20000);
         QTRY_COMPARE(avatarItem->property("_dotSource").toString(), accountCore->property("presenceIcon").toString());
+        if (!qEnvironmentVariableIsEmpty("BREVANE_E2E_SNAPSHOT_DIR")) {
+            // The calls tab before any call, for the picture of its empty state; then the tab the path starts from.
+            auto tabBar = item(window, "mainTabBar");
+            QVERIFY(tabBar);
+            const QVariant startTab = tabBar->property("currentIndex");
+            tabBar->setProperty("currentIndex", 0);
+            QVERIFY(item(window, "callPage"));
+            snap(window, "calls-tab-empty");
+            tabBar->setProperty("currentIndex", startTab);
+            QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("callPage")));
+        }
     }
 
     // Dials the text from the main layout's dialler as the user does; the call that then rings at the peer.
@@ -195,6 +216,7 @@ private Q_SLOTS:
         QVERIFY(input);
         type(window, input, text);
         QTRY_COMPARE(input->property("text").toString(), text);
+        snap(window, "dialler");
         auto callButton = item(window, "diallerCallButton");
         QVERIFY(callButton);
         QTRY_VERIFY(callButton->isEnabled());
@@ -232,6 +254,7 @@ private Q_SLOTS:
         QCOMPARE(peerCall->accept(), 0);
         QVERIFY(callsWindowIn(TalvioEnums::CallState::StreamsRunning));
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 10000);
+        snap(callsWindow, "call-in-progress");
 
         click(callsWindow, item(callsWindow, "cardEndCallButton"));
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 10000);
@@ -322,6 +345,7 @@ private Q_SLOTS:
                 },
                 Qt::BlockingQueuedConnection);
         QCOMPARE(stored, QStringList{mRegistrar.aor(QStringLiteral("1003"))});
+        snap(window, "calls-tab-history");
     }
 
     // Neither the documents nor the type registration warned on the way, the restart of the core included.

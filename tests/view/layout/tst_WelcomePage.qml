@@ -27,6 +27,13 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    // Saves a picture of the page when the run asks for them.
+    function snap(page, name) {
+        if (snapshotDir.length === 0)
+            return
+        wait(300)
+        grabImage(page).save(snapshotDir + "/" + name + ".png")
+    }
 
     function test_slides() {
         var page = createTemporaryObject(pageComponent, testCase)
@@ -36,6 +43,7 @@ TestCase {
         var start = findChild(page, "startButton")
         var skip = findChild(page, "skipButton")
         var image = findChild(page, "carouselImage")
+        snap(page, "welcome-page")
         var expected = [[AppIcons.welcomeTalvioLogo, "Next", true], [AppIcons.welcomeLock, "Next", true],
                         [AppIcons.welcomeOpenSource, "Start", false]]
         for (var i = 0; i < expected.length; ++i) {

@@ -17,11 +17,23 @@ Item {
     property bool isImageReady: false
     property bool retainWhileLoading: true
     property alias status: image.status
+    // A renderer without shader effects (the software one) neither colours the picture nor draws the hidden picture
+    // through the effects: the picture is then shown itself, and the image provider of the program's icons draws it
+    // in the colour.
+    readonly property bool softwareRenderer: GraphicsInfo.api === GraphicsInfo.Software
+    readonly property bool tintedByProvider: useColor && softwareRenderer
+                                             && String(imageSource).startsWith("image://internal/")
+    readonly property string tintedSource: {
+        if (!tintedByProvider)
+            return ""
+        var source = String(imageSource)
+        return source + (source.indexOf("?") < 0 ? "?" : "&") + "color=" + String(effect2.colorizationColor).substring(1)
+    }
 
     RetainingImage {
         id: image
-        visible: !effect2.effectEnabled
-        source: mainItem.imageSource
+        visible: !effect2.effectEnabled || mainItem.softwareRenderer
+        source: mainItem.tintedByProvider ? mainItem.tintedSource : mainItem.imageSource
         fillMode: mainItem.fillMode
         retainWhileLoading: mainItem.retainWhileLoading
         width: mainItem.imageWidth
@@ -47,7 +59,7 @@ Item {
         id: effect2
         property bool effectEnabled: mainItem.useColor
         enabled: effectEnabled
-        visible: mainItem.useColor
+        visible: mainItem.useColor && !mainItem.softwareRenderer
         anchors.fill: effect
         source: effect
         maskSource: effect
