@@ -158,7 +158,8 @@ void ParticipantProxy::addAddresses(const QStringList &addresses) {
     });
 }
 
-void ParticipantProxy::setParticipantAdmin(ParticipantCore *participant, bool admin) {
+void ParticipantProxy::setParticipantAdmin(QObject *row, bool admin) {
+    auto participant = qobject_cast<ParticipantCore *>(row);
     if (!participant || !mConference) return;
     const QString address = participant->getSipAddress();
     auto conferenceCore = mConference;
@@ -173,7 +174,8 @@ void ParticipantProxy::setParticipantAdmin(ParticipantCore *participant, bool ad
     });
 }
 
-void ParticipantProxy::removeParticipant(ParticipantCore *participant) {
+void ParticipantProxy::removeParticipant(QObject *row) {
+    auto participant = qobject_cast<ParticipantCore *>(row);
     if (!participant || !mConference) return;
     const QString address = participant->getSipAddress();
     auto conferenceCore = mConference;

@@ -30,10 +30,10 @@ public:
     // Asks the conference to bring in each address that is not listed yet. Addresses that are no SIP address, and
     // a conference that cannot invite anybody, are reported through addAddressesFailed.
     Q_INVOKABLE void addAddresses(const QStringList &addresses);
-    // Gives or takes a listed participant's administrator right.
-    Q_INVOKABLE void setParticipantAdmin(ParticipantCore *participant, bool admin);
+    // Gives or takes a listed participant's administrator right (a ParticipantCore row of the list).
+    Q_INVOKABLE void setParticipantAdmin(QObject *participant, bool admin);
     // Ends the participant's part in the conference: its call is hung up.
-    Q_INVOKABLE void removeParticipant(ParticipantCore *participant);
+    Q_INVOKABLE void removeParticipant(QObject *participant);
     // Whether a participant with this address is listed (addresses compared as SIP addresses).
     Q_INVOKABLE bool contains(const QString &address) const;
 
