@@ -266,9 +266,9 @@ TestCase {
         window.call = shown
         mouseClick(item(window, "transferTile"))
         var form = item(window, "transferForm")
-        var pad = findChild(window.contentItem, "transferNumPadPopup")
+        var pad = form.numPadPopup
         verify(pad)
-        compare(form.numPadPopup, pad)
+        compare(pad.objectName, "transferNumPadPopup")
         verify(!pad.visible)
         var container = item(window, "numericPadContainer")
         var dialer = findChild(form, "dialerButton")
@@ -291,7 +291,7 @@ TestCase {
         compare(shown.requests, [])
         // Closing the side panel takes the pad with it.
         panel.visible = false
-        tryVerify(function () { return findChild(window.contentItem, "transferNumPadPopup") === null })
+        tryVerify(function () { return findChild(window.contentItem, "transferForm") === null })
         releaseWindow(window)
     }
 
