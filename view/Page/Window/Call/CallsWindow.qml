@@ -1703,7 +1703,7 @@ AbstractWindow {
                     id: controlCallButtons
                     objectName: "controlCallButtons"
                     Layout.alignment: Qt.AlignVCenter
-                    spacing: Utils.getSizeWithScreenRatio(10)
+                    spacing: Utils.getSizeWithScreenRatio(16)
                     layoutDirection: Qt.LeftToRight
                     CallActionButton {
                         id: videoCameraButton
@@ -1771,12 +1771,17 @@ AbstractWindow {
                         Accessible.name: ToolTip.text
                         onClicked: mainWindow.toggleDialer()
                     }
-                    CallActionButton {
+                    // A plain round button, without caption.
+                    CheckableButton {
                         id: participantListButton
                         objectName: "participantListButton"
                         visible: mainWindow.isConference
+                        implicitWidth: Utils.getSizeWithScreenRatio(55)
+                        implicitHeight: Utils.getSizeWithScreenRatio(55)
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+                        Layout.alignment: Qt.AlignTop
                         iconUrl: AppIcons.usersTwo
-                        actionText: qsTr("Participants")
                         ToolTip.text: qsTr("call_manage_participants_hint")
                         Accessible.name: ToolTip.text
                         onToggled: checked ? mainWindow.showPanel(participantListPanel) : rightPanel.visible = false
