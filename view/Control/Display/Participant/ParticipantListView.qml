@@ -12,9 +12,12 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 ListView {
     id: mainItem
 
-    property var call
+    property var call: null
     property int rightMargin: Utils.getSizeWithScreenRatio(5)
-    readonly property bool isMeAdmin: participantProxy.isMeAdmin
+    property ParticipantProxy participants: ParticipantProxy {
+        call: mainItem.call || null
+    }
+    property bool isMeAdmin: participants.isMeAdmin
 
     signal addParticipantRequested
 
@@ -23,10 +26,7 @@ ListView {
     interactive: false
     clip: true
     spacing: Utils.getSizeWithScreenRatio(5)
-    model: ParticipantProxy {
-        id: participantProxy
-        call: mainItem.call
-    }
+    model: participants
 
     delegate: Item {
         id: participantRow
@@ -56,6 +56,7 @@ ListView {
                     Layout.fillWidth: true
                     text: participantRow.name
                     textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     color: DefaultStyle.main2_900
                     font.pixelSize: Typography.p1.pixelSize
@@ -66,6 +67,7 @@ ListView {
                     visible: !SettingsCpp.hideSipAddresses
                     text: participantRow.address
                     textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     color: DefaultStyle.main2_500_main
                     font.pixelSize: Typography.p3.pixelSize
@@ -83,7 +85,7 @@ ListView {
                 text: qsTr("meeting_participant_admin")
                 checked: !!participantRow.modelData && participantRow.modelData.isAdmin
                 Accessible.name: qsTr("meeting_participant_admin") + " " + participantRow.name
-                onToggled: participantProxy.setParticipantAdmin(participantRow.modelData, checked)
+                onToggled: mainItem.participants.setParticipantAdmin(participantRow.modelData, checked)
             }
             Button {
                 objectName: "participantRemoveButton"
@@ -96,7 +98,7 @@ ListView {
                 icon.width: Utils.getSizeWithScreenRatio(20)
                 icon.height: Utils.getSizeWithScreenRatio(20)
                 Accessible.name: qsTr("meeting_participant_remove") + " " + participantRow.name
-                onClicked: participantProxy.removeParticipant(participantRow.modelData)
+                onClicked: mainItem.participants.removeParticipant(participantRow.modelData)
             }
         }
     }
