@@ -26,6 +26,7 @@
 #include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
+#include "conference/ParticipantProxy.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
 #include "contacts/FriendCore.hpp"
@@ -56,6 +57,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<VariantList>(uri, 1, 0, "VariantList");
     qmlRegisterType<ConferenceInfoProxy>(uri, 1, 0, "ConferenceInfoProxy");
     qmlRegisterType<ParticipantDeviceProxy>(uri, 1, 0, "ParticipantDeviceProxy");
+    qmlRegisterType<ParticipantProxy>(uri, 1, 0, "ParticipantProxy");
     qmlRegisterUncreatableType<ConferenceCore>(uri, 1, 0, "ConferenceCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<ConferenceGui>(uri, 1, 0, "ConferenceGui");
     qmlRegisterUncreatableType<ParticipantCore>(uri, 1, 0, "ParticipantCore", QStringLiteral("Uncreatable"));

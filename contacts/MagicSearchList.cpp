@@ -55,14 +55,21 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
     if (!coreModel) return;
     mSelf = me;
     mCoreModelConnection = SafeConnection<MagicSearchList, CoreModel>::create(me, coreModel);
-    mCoreModelConnection->makeConnectToModel(
-            &CoreModel::friendCreated, [this](const std::shared_ptr<talvio::Friend> &f) { onFriendCreated(f, false); });
-    mCoreModelConnection->makeConnectToModel(
-            &CoreModel::friendCreatedByUser,
-            [this](const std::shared_ptr<talvio::Friend> &f) { onFriendCreated(f, true); });
-    mCoreModelConnection->makeConnectToModel(&CoreModel::friendsReset, [this]() {
-        mCoreModelConnection->invokeToCore(
-                [this]() { Q_EMIT lSearch(mSearchFilter, mSourceFlags, mAggregationFlag, mMaxResults); });
+    // These run on the SIP-core thread and may race the list's destruction: they reach the list only through a
+    // connection they can still lock.
+    QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> weakConnection = mCoreModelConnection;
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendCreated,
+                                             [this, weakConnection](const std::shared_ptr<talvio::Friend> &f) {
+                                                 onFriendCreated(weakConnection, f, false);
+                                             });
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendCreatedByUser,
+                                             [this, weakConnection](const std::shared_ptr<talvio::Friend> &f) {
+                                                 onFriendCreated(weakConnection, f, true);
+                                             });
+    mCoreModelConnection->makeConnectToModel(&CoreModel::friendsReset, [this, weakConnection]() {
+        if (auto connection = weakConnection.toStrongRef())
+            connection->invokeToCore(
+                    [this]() { Q_EMIT lSearch(mSearchFilter, mSourceFlags, mAggregationFlag, mMaxResults); });
     });
     mCoreModelConnection->invokeToModel([this]() {
         auto search = CoreModel::getInstance()->getCore()->createMagicSearch();
@@ -183,11 +190,16 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
     });
 }
 
-void MagicSearchList::onFriendCreated(const std::shared_ptr<talvio::Friend> &f, bool byUser) {
+void MagicSearchList::onFriendCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
+                                      const std::shared_ptr<talvio::Friend> &f, bool byUser) {
     if (!f) return;
+    auto connection = weakConnection.toStrongRef();
+    // The lock keeps the list alive while its request number is read.
+    if (!connection || !connection->tryLock()) return;
     const qint64 request = mRequestId;
+    connection->unlock();
     auto contact = FriendCore::create(f, true, 0);
-    mCoreModelConnection->invokeToCore([this, contact, byUser, request]() {
+    connection->invokeToCore([this, contact, byUser, request]() {
         if (mRequestId != request) return;
         Thread::mustBeInMainThread(getClassName());
         QSharedPointer<FriendCore> item;

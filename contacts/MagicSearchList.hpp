@@ -64,7 +64,10 @@ Q_SIGNALS:
 
 private:
     void connectItem(const QSharedPointer<FriendCore> &contact);
-    void onFriendCreated(const std::shared_ptr<talvio::Friend> &f, bool byUser);
+    // SIP-core thread. Goes through the connection it is given, which the list drops first when it is destroyed:
+    // a contact created meanwhile is then ignored.
+    void onFriendCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
+                         const std::shared_ptr<talvio::Friend> &f, bool byUser);
     void onResults(const std::list<std::shared_ptr<talvio::SearchResult>> &results);
 
     int mSourceFlags = int(TalvioEnums::MagicSearchSource::Friends) | int(TalvioEnums::MagicSearchSource::LdapServers);

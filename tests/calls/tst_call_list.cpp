@@ -13,6 +13,7 @@
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ParticipantCore.hpp"
+#include "conference/ParticipantProxy.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
 class TestCallList : public QObject {
     Q_OBJECT
@@ -467,6 +469,56 @@ private Q_SLOTS:
         QVERIFY(!conference->property("isChatEnabled").toBool());
         QVERIFY(!conference->property("isRecording").toBool());
         QVERIFY(!conference->property("activeSpeakerDevice").value<QObject *>());
+
+        // The participant list of the call: both other parties, listed once each; the local user administers the
+        // conference and can hand the right on. Addresses already listed are not invited again.
+        CallGui memberGui(member);
+        ParticipantProxy participants;
+        participants.setCall(&memberGui);
+        QVERIFY(participants.isMeAdmin());
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 2, 4000);
+        auto rows = participants.itemsAs<ParticipantCore>();
+        QVERIFY(rows[0] && rows[1] && rows[0]->getSipAddress() != rows[1]->getSipAddress());
+        QVERIFY(!rows[0]->isAdmin() && !rows[1]->isAdmin());
+        QVERIFY(participants.contains(rows[1]->getSipAddress().toUpper()));
+        QSignalSpy failed(&participants, &ParticipantProxy::addAddressesFailed);
+        participants.addAddresses({rows[0]->getSipAddress(), QStringLiteral(" ") + rows[1]->getSipAddress()});
+        const QString promoted = rows[1]->getSipAddress();
+        participants.setParticipantAdmin(rows[1].get(), true);
+        auto promotedIsAdmin = [&]() {
+            const auto now = participants.itemsAs<ParticipantCore>();
+            return std::any_of(now.cbegin(), now.cend(), [&](const QSharedPointer<ParticipantCore> &row) {
+                return row && row->getSipAddress() == promoted && row->isAdmin();
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(promotedIsAdmin(), 4000);
+        QCOMPARE(participants.getCount(), 2);
+        QVERIFY(failed.isEmpty());
+        // A new address is invited: once dave answers, his call joins the conference and the list.
+        QTemporaryDir daveDir;
+        coretest::PeerCore dave;
+        QVERIFY(dave.start(daveDir));
+        participants.addAddresses({QStringLiteral("sip:dave@127.0.0.1:%1").arg(dave.port())});
+        auto daveCall = dave.incoming();
+        QVERIFY(daveCall);
+        QCOMPARE(daveCall->accept(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 8000);
+        QVERIFY(failed.isEmpty());
+        QVERIFY(participants.contains(QStringLiteral("sip:dave@127.0.0.1:%1").arg(dave.port())));
+        // Removing him hangs his call up.
+        QSharedPointer<ParticipantCore> daveRow;
+        for (const auto &row : participants.itemsAs<ParticipantCore>())
+            if (row && row->getSipAddress().contains(QStringLiteral("dave"))) daveRow = row;
+        QVERIFY(daveRow);
+        participants.removeParticipant(daveRow.get());
+        QTRY_COMPARE_WITH_TIMEOUT(dave.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 2, 8000);
+        dave.stop();
+        // Another object than a call lists nobody.
+        participants.setCall(&participants);
+        QCOMPARE(participants.getCount(), 0);
+        participants.addAddresses({QStringLiteral("sip:dave@127.0.0.1")});
+        QCOMPARE(failed.count(), 1);
 
         QSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);
         mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });

@@ -303,14 +303,22 @@ private Q_SLOTS:
         QCOMPARE(lastAfter, lastBefore);
     }
 
-    // A group call is a local conference of the SIP core, which invites nobody: the group call reports why, and
-    // without a default account none is made. A group chat stores its empty result as the last created room.
-    void groupCallAndGroupChatFailCleanly() {
-        bool withAccount = true, withoutAccount = true;
+    // A group call is a local conference of the SIP core that calls each participant it can read, and without a
+    // default account none is made. A group call none of whose participants can be called says why. A group chat
+    // stores its empty result as the last created room.
+    void groupCallInvitesAndGroupChatFailsCleanly() {
+        bool withAccount = false, withoutAccount = true;
         QString errorWithAccount, errorWithoutAccount;
+        int callsPlaced = 0;
+        QString called;
         std::shared_ptr<ChatRoom> group, last;
         onSip([&]() {
             withAccount = ToolModel::createGroupCall("team", {aor("bob"), "sip:"}, errorWithAccount);
+            callsPlaced = mModel->getCore()->getCallsNb();
+            if (callsPlaced > 0)
+                called = QString::fromStdString(
+                        mModel->getCore()->getCalls().front()->getRemoteAddress()->getUsername());
+            mModel->getCore()->terminateAllCalls();
             group = ToolModel::createGroupChat("team", {ToolModel::interpretUrl(aor("bob"))});
             last = mModel->getLastCreatedChatRoom();
             mModel->getCore()->setDefaultAccount(nullptr);
@@ -318,7 +326,9 @@ private Q_SLOTS:
             mModel->getCore()->setDefaultAccount(mAlice);
         });
         QVERIFY(withAccount);
-        QCOMPARE(errorWithAccount, ToolModel::tr("group_call_error_participants_invite"));
+        QVERIFY2(errorWithAccount.isEmpty(), qPrintable(errorWithAccount));
+        QCOMPARE(callsPlaced, 1);
+        QCOMPARE(called, QStringLiteral("bob"));
         QVERIFY(!withoutAccount);
         QCOMPARE(errorWithoutAccount, ToolModel::tr("group_call_error_no_account"));
         QVERIFY(!group);
@@ -326,7 +336,7 @@ private Q_SLOTS:
         // From the user interface the failure ends in an error popup (no window here: its warning).
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("no window to show the popup \"information_popup_error_title\""));
-        Utils::createGroupCall("team", std::list<QString>{aor("bob")});
+        Utils::createGroupCall("team", std::list<QString>{QStringLiteral("sip:")});
         onSip([]() {});
         QTest::qWait(100);
     }

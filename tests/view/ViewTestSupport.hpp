@@ -13,6 +13,7 @@
 #include "calls/CameraGui.hpp"
 #include "chat/ChatGui.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
+#include "conference/ParticipantProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
@@ -321,6 +322,7 @@ inline void registerTypes() {
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
     qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
+    qmlRegisterType<ParticipantProxy>("Talvio", 1, 0, "ParticipantProxy");
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
     qmlRegisterUncreatableType<PhoneNumber>("Talvio", 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<FriendGui>("Talvio", 1, 0, "FriendGui");

@@ -257,6 +257,44 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The transfer form's search bar opens its dial pad at the bottom of the side panel, as wide as the panel's
+    // content; the pad's keys go into the search text and never reach the call, and nothing places a call.
+    function test_transferFormDialPad() {
+        var window = createWindow()
+        var shown = callComponent.createObject(testCase)
+        shown.core.state = TalvioEnums.CallState.StreamsRunning
+        window.call = shown
+        mouseClick(item(window, "transferTile"))
+        var form = item(window, "transferForm")
+        var pad = form.numPadPopup
+        verify(pad)
+        compare(pad.objectName, "transferNumPadPopup")
+        verify(!pad.visible)
+        var container = item(window, "numericPadContainer")
+        var dialer = findChild(form, "dialerButton")
+        tryCompare(dialer, "visible", true)
+        mouseClick(dialer)
+        tryCompare(pad, "opened", true)
+        compare(pad.width, container.width)
+        verify(pad.height > 0)
+        compare(container.height, pad.height)
+        var padInWindow = pad.contentItem.mapToItem(null, 0, 0)
+        var panel = item(window, "rightPanel")
+        var panelInWindow = panel.mapToItem(null, 0, 0)
+        verify(padInWindow.y + pad.contentItem.height <= panelInWindow.y + panel.height + 1)
+        pad.buttonPressed("5")
+        pad.buttonPressed("#")
+        tryCompare(form.searchBar, "text", "5#")
+        pad.wipe()
+        tryCompare(form.searchBar, "text", "5")
+        pad.launchCall()
+        compare(shown.requests, [])
+        // Closing the side panel takes the pad with it.
+        panel.visible = false
+        tryVerify(function () { return findChild(window.contentItem, "transferForm") === null })
+        releaseWindow(window)
+    }
+
     Component {
         id: meetingComponent
         QtObject {
@@ -383,6 +421,66 @@ TestCase {
         tryCompare(item(window, "moreOptionsButton"), "visible", true)
         tryCompare(item(window, "connectedCallButtons"), "visible", true)
         return call
+    }
+
+    // The participant panel of a conference call: the list titles the side panel with its count and puts the share
+    // button into its header; "Add participants" opens the picker under the back / "Add" header, whose subtitle
+    // counts the chosen people; back returns without adding, "Add" hands the chosen addresses to the list, which
+    // says when the call cannot take them.
+    function test_participantPanel() {
+        var window = createWindow()
+        var call = connectedVideoCall(window)
+        call.core.isConference = true
+        var button = item(window, "participantListButton")
+        tryCompare(button, "visible", true)
+        mouseClick(button)
+        var panel = item(window, "rightPanel")
+        tryCompare(panel.contentLoader.item, "objectName", "participantListPanel")
+        compare(panel.headerStack.currentIndex, 0)
+        compare(panel.headerTitleText, "Participants (0)")
+        var share = item(panel, "participantsShareButton")
+        var list = item(window, "participantListView")
+        compare(list.count, 0)
+        // Share link: the call's address here, since the call has no conference object.
+        share.open()
+        tryCompare(share.popup, "opened", true)
+        var before = window.popupList.length
+        mouseClick(findChild(share.popup.contentItem, "shareLinkEntry") || share.popup.contentItem)
+        tryCompare(window.popupList, "length", before + 1)
+        compare(window.popupList[window.popupList.length - 1].title, "Copied")
+        share.close()
+
+        var stack = item(window, "participantsStack")
+        var form = item(window, "addParticipantLayout")
+        list.addParticipantRequested()
+        tryCompare(stack, "currentItem", form)
+        compare(panel.headerStack.currentIndex, 1)
+        compare(panel.headerTitleText, "Add participants")
+        compare(panel.headerSubtitleText, "0 selected participants")
+        form.addParticipant("sip:bob@127.0.0.1")
+        tryCompare(panel, "headerSubtitleText", "1 selected participant")
+        form.addParticipant("sip:carol@127.0.0.1")
+        tryCompare(panel, "headerSubtitleText", "2 selected participants")
+        compare(stack.selectedParticipants.length, 2)
+        panel.returnRequested()
+        tryCompare(stack, "currentItem", list)
+        compare(panel.headerStack.currentIndex, 0)
+        compare(panel.headerSubtitleText, "")
+        compare(window.popupList.length, before + 1, "going back adds nobody")
+
+        list.addParticipantRequested()
+        tryCompare(stack, "currentItem", form)
+        form.addParticipant("sip:bob@127.0.0.1")
+        tryVerify(function () { return stack.selectedParticipants.length > 0 })
+        panel.validateRequested()
+        tryCompare(stack, "currentItem", list)
+        // A call without conference cannot take anybody: the window says so.
+        tryCompare(window.popupList, "length", before + 2)
+        compare(window.popupList[window.popupList.length - 1].title, "Error")
+        keyClick(Qt.Key_Escape)
+        panel.visible = false
+        call.core.isConference = false
+        releaseWindow(window)
     }
 
     function test_videoNameShownOnce() {

@@ -159,6 +159,8 @@ public:
     // and the mixer's device its stream uses meanwhile.
     std::shared_ptr<Conference> conference;
     std::string conferenceCard;
+    /// The conference that invited the call's party: the call joins it once its streams run.
+    std::weak_ptr<Conference> joinOnConnect;
 
     // Early media and updates (call_update.cc).
     /// A provisional answer with a session description: its sound is played (no local ringback). False when the
@@ -188,7 +190,8 @@ std::string callsOfferProblem(Core &core, const std::string &sdp);
 std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const std::shared_ptr<Core> &core,
                                                        const std::shared_ptr<const Address> &me,
                                                        const ConferenceParams &params);
-/// The local conferences of the calls report a change of active speaker (local_conference.cc).
+/// The local conferences of the calls report a change of active speaker, and the calls they invited join them once
+/// their streams run (local_conference.cc).
 void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls);
 /// The call ends: it leaves its conference.
 void callsLeaveConference(Call::Private &call);

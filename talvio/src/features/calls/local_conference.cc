@@ -132,6 +132,26 @@ public:
         return 0;
     }
 
+    // Calls each address; every call that gets through joins the conference once its streams run.
+    int inviteParticipants(const std::list<std::shared_ptr<Address>> &addresses,
+                           const std::shared_ptr<const CallParams> &params) override {
+        auto core = mCore.lock();
+        if (!core || mState != State::Created) return -1;
+        int invited = 0;
+        for (const auto &address : addresses) {
+            if (!address) continue;
+            auto call = core->inviteAddressWithParams(address, params ? params : core->createCallParams(nullptr));
+            if (!call) {
+                log::warning("Conference: " + address->asStringUriOnly() + " cannot be called");
+                continue;
+            }
+            call->priv()->joinOnConnect = shared_from_this();
+            log::message("Conference: " + address->asStringUriOnly() + " invited");
+            ++invited;
+        }
+        return invited > 0 ? 0 : -1;
+    }
+
     int enter() override {
         auto core = mCore.lock();
         if (!core || mState != State::Created) return -1;
@@ -222,6 +242,19 @@ std::shared_ptr<Conference> callsCreateLocalConference(Core::Private &d, const s
 }
 
 void callsWatchConferences(const std::list<std::shared_ptr<Call>> &calls) {
+    for (const auto &call : calls) {
+        auto *p = call->priv();
+        auto inviter = p->joinOnConnect.lock();
+        if (!inviter) continue;
+        if (ended(p->state)) {
+            p->joinOnConnect.reset();
+            continue;
+        }
+        if (!p->connected || p->state != Call::State::StreamsRunning) continue;
+        p->joinOnConnect.reset();
+        if (inviter->addParticipant(call) != 0)
+            log::warning("Conference: " + call->getRemoteAddress()->asStringUriOnly() + " answered but cannot join");
+    }
     std::set<LocalConference *> seen;
     for (const auto &call : calls) {
         auto *local = dynamic_cast<LocalConference *>(call->priv()->conference.get());

@@ -925,6 +925,18 @@ AbstractWindow {
                                                                mainWindow.requestOnCall(target, "lTransferCallToAnother", [dest.remoteAddress])
                                                        })
             }
+            // The search bar's dial pad: its keys sound here and go into the search text; it places no call.
+            NumericPadPopup {
+                id: numPadPopup
+                objectName: "transferNumPadPopup"
+                parent: numericPadContainer
+                width: numericPadContainer.width
+                roundedBottom: true
+                lastRowVisible: false
+                visible: false
+                Component.onCompleted: numericPadContainer.height = height
+                onHeightChanged: numericPadContainer.height = height
+            }
             contentItem: ColumnLayout {
                 spacing: Utils.getSizeWithScreenRatio(12)
                 NewCallForm {
@@ -938,6 +950,7 @@ AbstractWindow {
                     searchBarColor: DefaultStyle.grey_0
                     searchBarBorderColor: DefaultStyle.grey_200
                     searchBarRightMaring: 0
+                    numPadPopup: numPadPopup
                     onContactClicked: contact => transferPanel.transferToContact(contact)
                     onTransferCallToAnotherRequested: dest => {
                         if (dest && dest.core)
@@ -1209,16 +1222,114 @@ AbstractWindow {
 
     Component {
         id: participantListPanel
-        Item {
+        Control.Control {
+            id: participantPanel
             objectName: "participantListPanel"
             width: rightPanel.contentLoader.width
-            implicitHeight: Utils.getSizeWithScreenRatio(80)
-            Component.onCompleted: rightPanel.headerTitleText = qsTr("conference_action_participants")
-            Text {
-                anchors.fill: parent
-                text: qsTr("The participant list is not available in this version.")
-                color: DefaultStyle.main2_900
-                wrapMode: Text.WordWrap
+            height: rightPanel.contentItemHeight
+            Keys.onEscapePressed: event => {
+                rightPanel.visible = false
+                event.accepted = true
+            }
+            Connections {
+                target: mainWindow
+                function onConferenceChanged() {
+                    if (!mainWindow.conference && participantPanel.visible)
+                        rightPanel.visible = false
+                }
+            }
+            // The side panel's back and "Add" buttons lead from the add form back to the list.
+            Connections {
+                target: rightPanel
+                function onReturnRequested() {
+                    if (participantsStack.currentItem === addParticipantLayout)
+                        participantsStack.pop()
+                }
+                function onValidateRequested() {
+                    if (participantsStack.currentItem !== addParticipantLayout)
+                        return
+                    participantList.model.addAddresses(participantsStack.selectedParticipants)
+                    participantsStack.pop()
+                }
+            }
+            Connections {
+                target: participantList.model
+                function onAddAddressesFailed(reason) {
+                    mainWindow.showInformationPopup(qsTr("information_popup_error_title"), reason, false)
+                }
+            }
+            property Item shareButton: null
+            function showListHeader() {
+                rightPanel.headerTitleText = qsTr("conference_participants_list_title").arg(participantList.count)
+                if (shareButton)
+                    shareButton.destroy()
+                shareButton = shareButtonComponent.createObject(rightPanel)
+                rightPanel.customHeaderButtons = [shareButton]
+            }
+            Component.onDestruction: if (shareButton) shareButton.destroy()
+            contentItem: Control.StackView {
+                id: participantsStack
+                objectName: "participantsStack"
+                property var selectedParticipants: []
+                initialItem: participantList
+                onCurrentItemChanged: {
+                    rightPanel.headerStack.currentIndex = currentItem === addParticipantLayout ? 1 : 0
+                    if (currentItem === addParticipantLayout) {
+                        rightPanel.headerTitleText = qsTr("meeting_schedule_add_participants_title")
+                        rightPanel.headerSubtitleText = qsTr("group_call_participant_selected", "",
+                                                             addParticipantLayout.selectedParticipantsCount)
+                        .arg(addParticipantLayout.selectedParticipantsCount)
+                    } else {
+                        rightPanel.headerSubtitleText = ""
+                        if (currentItem === participantList)
+                            participantPanel.showListHeader()
+                    }
+                }
+                ParticipantListView {
+                    id: participantList
+                    objectName: "participantListView"
+                    call: mainWindow.call
+                    rightMargin: 0
+                    onVisibleChanged: if (visible) participantPanel.showListHeader()
+                    onCountChanged: rightPanel.headerTitleText = participantsStack.currentItem === participantList
+                                    ? qsTr("conference_participants_list_title").arg(count) : rightPanel.headerTitleText
+                    onAddParticipantRequested: participantsStack.push(addParticipantLayout)
+                }
+                AddParticipantsForm {
+                    id: addParticipantLayout
+                    objectName: "addParticipantLayout"
+                    visible: false
+                    searchBarColor: DefaultStyle.grey_0
+                    searchBarBorderColor: DefaultStyle.grey_200
+                    onSelectedParticipantsCountChanged: {
+                        rightPanel.headerSubtitleText = qsTr("group_call_participant_selected", "", selectedParticipantsCount)
+                        .arg(selectedParticipantsCount)
+                        participantsStack.selectedParticipants = selectedParticipants.slice()
+                    }
+                }
+            }
+        }
+    }
+
+    // The participant panel's share button: copies the meeting's address, or the call's, and says so.
+    Component {
+        id: shareButtonComponent
+        PopupButton {
+            objectName: "participantsShareButton"
+            popup.contentItem: IconLabelButton {
+                objectName: "shareLinkEntry"
+                icon.source: AppIcons.shareNetwork
+                icon.width: Utils.getSizeWithScreenRatio(32)
+                icon.height: Utils.getSizeWithScreenRatio(32)
+                text: qsTr("conference_share_link_title")
+                style: ButtonStyle.noBackground
+                onClicked: {
+                    var conferenceCore = mainWindow.conference && mainWindow.conference.core ? mainWindow.conference.core : null
+                    var link = conferenceCore && conferenceCore.uri ? conferenceCore.uri
+                                                                   : mainWindow.callCore ? mainWindow.callCore.remoteAddress : ""
+                    UtilsCpp.copyToClipboard(link)
+                    mainWindow.showInformationPopup(qsTr("copied"), qsTr("information_popup_meeting_address_copied_to_clipboard"), true)
+                }
             }
         }
     }
@@ -1326,6 +1437,15 @@ AbstractWindow {
                     Layout.topMargin: Utils.getSizeWithScreenRatio(10)
                     visible: false
                     headerValidateButtonText: qsTr("add")
+                    // Where a panel's numeric pad opens: the bottom of the content area, as wide as it, over the
+                    // content. The pad sets the height.
+                    Item {
+                        id: numericPadContainer
+                        objectName: "numericPadContainer"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                    }
                     function replace(component, properties) {
                         customHeaderButtons = []
                         _replacing = true
@@ -1583,16 +1703,19 @@ AbstractWindow {
                     id: controlCallButtons
                     objectName: "controlCallButtons"
                     Layout.alignment: Qt.AlignVCenter
-                    spacing: Utils.getSizeWithScreenRatio(10)
+                    spacing: Utils.getSizeWithScreenRatio(16)
                     layoutDirection: Qt.LeftToRight
                     CallActionButton {
                         id: videoCameraButton
                         objectName: "videoCameraButton"
                         visible: SettingsCpp.videoEnabled !== false
-                        enabled: mainWindow.callState === TalvioEnums.CallState.StreamsRunning
+                        enabled: mainWindow.callState === TalvioEnums.CallState.Connected
+                                 || mainWindow.callState === TalvioEnums.CallState.StreamsRunning
                         checkable: false
                         iconUrl: mainWindow.cameraEnabled ? AppIcons.videoCamera : AppIcons.videoCameraSlash
-                        actionText: qsTr("Video")
+                        actionText: mainWindow.cameraEnabled ? qsTr("Video") : qsTr("Video off")
+                        ToolTip.text: mainWindow.cameraEnabled ? qsTr("call_deactivate_video_hint") : qsTr("call_activate_video_hint")
+                        Accessible.name: ToolTip.text
                         onClicked: mainWindow.requestOnCall(mainWindow.call, "lSetCameraEnabled", [!mainWindow.cameraEnabled])
                     }
                     CallActionButton {
@@ -1602,6 +1725,8 @@ AbstractWindow {
                         checked: !!(mainWindow.callCore && mainWindow.callCore.microphoneMuted)
                         iconUrl: checked ? AppIcons.microphoneSlash : AppIcons.microphone
                         actionText: checked ? qsTr("Unmute") : qsTr("Mute")
+                        ToolTip.text: checked ? qsTr("call_activate_microphone") : qsTr("call_deactivate_microphone")
+                        Accessible.name: ToolTip.text
                         KeyNavigation.backtab: videoCameraButton.visible && videoCameraButton.enabled ? videoCameraButton : null
                         onClicked: mainWindow.requestOnCall(mainWindow.call, "lSetMicrophoneMuted", [!checked])
                     }
@@ -1611,16 +1736,30 @@ AbstractWindow {
                         visible: mainWindow.isConference
                         iconUrl: AppIcons.screencast
                         actionText: qsTr("Share")
+                        ToolTip.text: qsTr("call_share_screen_hint")
+                        Accessible.name: ToolTip.text
                         onToggled: checked ? mainWindow.showPanel(screencastPanel) : rightPanel.visible = false
                     }
                     CallActionButton {
                         id: chatPanelButton
                         objectName: "chatPanelButton"
+                        // A conference whose parameters leave chat out has no conversation to open.
                         visible: !SettingsCpp.disableChatFeature
+                                 && !(mainWindow.conference && mainWindow.conference.core
+                                      && mainWindow.conference.core.isChatEnabled === false)
                         iconUrl: AppIcons.chatTeardropText
                         actionText: qsTr("Chat")
+                        ToolTip.text: qsTr("call_open_chat_hint")
+                        Accessible.name: ToolTip.text
                         KeyNavigation.tab: mainWindow.isConference ? participantListButton : moreOptionsButton
                         onToggled: checked ? mainWindow.showPanel(chatPanel) : rightPanel.visible = false
+                        UnreadNotification {
+                            objectName: "chatUnreadBadge"
+                            anchors.top: parent.top
+                            anchors.right: parent.right
+                            unread: mainWindow.chat && mainWindow.chat.core && mainWindow.chat.core.unreadMessagesCount > 0
+                                    ? mainWindow.chat.core.unreadMessagesCount : 0
+                        }
                     }
                     CallActionButton {
                         id: keypadButton
@@ -1628,14 +1767,23 @@ AbstractWindow {
                         checkable: false
                         iconUrl: AppIcons.dialer
                         actionText: qsTr("Keypad")
+                        ToolTip.text: qsTr("call_action_show_dialer")
+                        Accessible.name: ToolTip.text
                         onClicked: mainWindow.toggleDialer()
                     }
-                    CallActionButton {
+                    // A plain round button, without caption.
+                    CheckableButton {
                         id: participantListButton
                         objectName: "participantListButton"
                         visible: mainWindow.isConference
+                        implicitWidth: Utils.getSizeWithScreenRatio(55)
+                        implicitHeight: Utils.getSizeWithScreenRatio(55)
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(55)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(55)
+                        Layout.alignment: Qt.AlignTop
                         iconUrl: AppIcons.usersTwo
-                        actionText: qsTr("Participants")
+                        ToolTip.text: qsTr("call_manage_participants_hint")
+                        Accessible.name: ToolTip.text
                         onToggled: checked ? mainWindow.showPanel(participantListPanel) : rightPanel.visible = false
                     }
                     PopupButton {
@@ -1656,6 +1804,8 @@ AbstractWindow {
                         style: ButtonStyle.checkable
                         contentImageColor: mainWindow.callForeground
                         icon.source: AppIcons.verticalDots
+                        popUpTitle: qsTr("call_more_options_hint")
+                        ToolTip.text: popUpTitle
                         popup.topPadding: Utils.getSizeWithScreenRatio(20)
                         popup.bottomPadding: Utils.getSizeWithScreenRatio(20)
                         popup.leftPadding: Utils.getSizeWithScreenRatio(10)
