@@ -501,6 +501,16 @@ private Q_SLOTS:
         QVERIFY(!input.isEmpty() && !output.isEmpty());
         QSignalSpy inputChanged(core->getModel().get(), &CallModel::inputAudioDeviceChanged);
         QSignalSpy outputChanged(core->getModel().get(), &CallModel::outputAudioDeviceChanged);
+        // The SIP core reports each move of the call's sound to its listeners, on the SIP-core thread.
+        QMutex movesLock;
+        QStringList moves;
+        auto watch = connect(
+                core->getModel().get(), &CallModel::audioDeviceChanged, core->getModel().get(),
+                [&](const std::shared_ptr<talvio::Call> &, const std::shared_ptr<talvio::AudioDevice> &device) {
+                    QMutexLocker locker(&movesLock);
+                    moves << (device ? QString::fromStdString(device->getId()) : QString());
+                },
+                Qt::DirectConnection);
         emit core->lSetInputAudioDevice(input);
         emit core->lSetOutputAudioDevice(output);
         emit core->lSetOutputAudioDevice(QStringLiteral("no such device"));
@@ -515,6 +525,12 @@ private Q_SLOTS:
         });
         QCOMPARE(inUse, input);
         QCOMPARE(outUse, output);
+        auto movesSeen = [&]() {
+            QMutexLocker locker(&movesLock);
+            return moves;
+        };
+        QTRY_COMPARE(movesSeen(), (QStringList{input, output}));
+        disconnect(watch);
     }
 
     // A released core stops its model listening, and the model is then deleted on the SIP-core thread.

@@ -240,6 +240,15 @@ void TalvioAudioTest::deviceChangeKeepsTheSound() {
     QVERIFY(connect(QStringLiteral("opus"), MediaEncryption::None, out, in));
     run({mA, mB}, 800);
     QVERIFY(!QFile::exists(outB) || QFileInfo(outB).size() <= 44);
+    // The call's listeners hear of a device given to the call itself, not of the core's.
+    struct Moves : CallListener {
+        std::vector<std::shared_ptr<AudioDevice>> devices;
+        void onAudioDeviceChanged(const std::shared_ptr<Call> &, const std::shared_ptr<AudioDevice> &device) override {
+            devices.push_back(device);
+        }
+    };
+    auto moves = std::make_shared<Moves>();
+    in->addListener(moves);
     if (ofTheCall) {
         in->setOutputAudioDevice(device(mB, outB));
         QCOMPARE(in->getOutputAudioDevice(), device(mB, outB));
@@ -249,6 +258,9 @@ void TalvioAudioTest::deviceChangeKeepsTheSound() {
         QCOMPARE(in->getOutputAudioDevice(), device(mB, outB));
     }
     run({mA, mB}, 2000);
+    in->removeListener(moves);
+    QCOMPARE(moves->devices.size(), size_t(ofTheCall ? 1 : 0));
+    if (ofTheCall) QCOMPARE(moves->devices.front(), device(mB, outB));
     QCOMPARE(in->getState(), Call::State::StreamsRunning);
     hangUp(out);
     QVERIFY(talvio_test::analyse(outB).blocksWithTone(ToneA) >= 12);

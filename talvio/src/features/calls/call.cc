@@ -1021,6 +1021,7 @@ void Call::setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
     if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityRecord)) {
         d->inputDevice = found;
         d->applyDevices();
+        d->tell([found](CallListener &l, const std::shared_ptr<Call> &call) { l.onAudioDeviceChanged(call, found); });
     }
 }
 
@@ -1028,6 +1029,7 @@ void Call::setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
     if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityPlay)) {
         d->outputDevice = found;
         d->applyDevices();
+        d->tell([found](CallListener &l, const std::shared_ptr<Call> &call) { l.onAudioDeviceChanged(call, found); });
     }
 }
 
