@@ -511,6 +511,10 @@ void CallModel::onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
     emit audioDeviceChanged(call, device);
 }
 
+void CallModel::onRemoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording) {
+    emit remoteRecording(call, recording);
+}
+
 void CallModel::onHeadsetAnswerCallRequested(const std::shared_ptr<talvio::Call> &call) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (call != mMonitor) return;

@@ -106,6 +106,7 @@ public:
     void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) override;
     void onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
                               const std::shared_ptr<talvio::AudioDevice> &device) override;
+    void onRemoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording) override;
 
     // Headset buttons of the call; the SIP core reports none on this platform, so only the program's own code and
     // its tests reach these.

@@ -439,6 +439,13 @@ private Q_SLOTS:
         QVERIFY(core);
         emit core->lStartRecording();
         QTRY_VERIFY_WITH_TIMEOUT(core->getRecording(), 4000);
+        // The other party is told, and the call goes on as it was.
+        auto peerSeesRecording = [&peerCall = peerCall]() {
+            auto remote = peerCall->getRemoteParams();
+            return remote && remote->isRecording();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(peerSeesRecording(), 4000);
+        QCOMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         std::string path;
         runOnSipThread([&]() { path = core->getModel()->getRecordFile(); });
         const QString file = QString::fromStdString(path);
@@ -447,6 +454,7 @@ private Q_SLOTS:
         coretest::MessageLog::take();
         emit core->lStopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!core->getRecording(), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(!peerSeesRecording(), 4000);
         QVERIFY(QFileInfo(file).size() > 0);
         // The notice goes out with the change: there is no window here, so it is logged.
         QVERIFY(coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("Recording ended")));
