@@ -479,6 +479,27 @@ private Q_SLOTS:
         QCOMPARE(written.read(4), QByteArray("RIFF"));
     }
 
+    // The other party's recording shows on the call core while it lasts; the call goes on as it was.
+    void recordingOfTheOtherParty() {
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::None,
+                                       mDir.filePath(QStringLiteral("peer-recording.wav")));
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QVERIFY(!core->getRemoteRecording());
+        QSignalSpy changed(core.get(), &CallCore::remoteRecordingChanged);
+        QCOMPARE(peerCall->startRecording(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getRemoteRecording(), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 4000);
+        QVERIFY(!core->getRecording());
+        QCOMPARE(peerCall->stopRecording(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!core->getRemoteRecording(), 4000);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
+    }
+
     // Offered SRTP is taken, and the call shows the encryption it really runs with.
     void encryptionFollowsTheStream() {
         auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Srtp);
