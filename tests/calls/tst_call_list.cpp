@@ -472,8 +472,11 @@ private Q_SLOTS:
         mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });
         QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
         QVERIFY(!mList->getCallSession().value("conference").toBool());
-        QTRY_VERIFY(!ended.isEmpty());
-        QCOMPARE(ended.last().first().value<talvio::Conference::State>(), talvio::Conference::State::Terminated);
+        // Termination pending comes first, then terminated.
+        auto lastState = [&ended]() {
+            return ended.isEmpty() ? -1 : int(ended.last().first().value<talvio::Conference::State>());
+        };
+        QTRY_COMPARE(lastState(), int(talvio::Conference::State::Terminated));
         QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
         carol.stop();
 
