@@ -649,7 +649,7 @@ void CallCore::setTransferState(TalvioEnums::CallState state) {
     if (storeChanged(mTransferState, state)) emit transferStateChanged();
 }
 
-QObject *CallCore::getConferenceGui() const { return mConference ? new ConferenceGui(mConference) : nullptr; }
+ConferenceGui *CallCore::getConferenceGui() const { return mConference ? new ConferenceGui(mConference) : nullptr; }
 
 void CallCore::setConference(const QSharedPointer<ConferenceCore> &conference) {
     Thread::mustBeInMainThread(sFunctionName);

@@ -12,6 +12,7 @@
 
 class CallModel;
 class ConferenceCore;
+class ConferenceGui;
 class MagicSearchModel;
 namespace talvio {
 class Call;
@@ -74,6 +75,7 @@ public:
 // SIP-core thread; every change of the call comes back through the setters.
 class CallCore : public QObject, public AbstractObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("conference/ConferenceCore.hpp")
     Q_PROPERTY(TalvioEnums::CallStatus status READ getStatus NOTIFY statusChanged)
     Q_PROPERTY(TalvioEnums::CallDir dir READ getDir NOTIFY dirChanged)
     Q_PROPERTY(TalvioEnums::CallState state READ getState NOTIFY stateChanged)
@@ -103,7 +105,7 @@ class CallCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool recordable READ getRecordable WRITE setRecordable NOTIFY recordableChanged)
     Q_PROPERTY(float microVolume READ getMicrophoneVolume WRITE setMicrophoneVolume NOTIFY microphoneVolumeChanged)
     Q_PROPERTY(TalvioEnums::CallState transferState READ getTransferState NOTIFY transferStateChanged)
-    Q_PROPERTY(QObject *conference READ getConferenceGui NOTIFY conferenceChanged)
+    Q_PROPERTY(ConferenceGui *conference READ getConferenceGui NOTIFY conferenceChanged)
     Q_PROPERTY(bool isConference READ isConference NOTIFY isConferenceChanged)
     Q_PROPERTY(TalvioEnums::ConferenceLayout conferenceVideoLayout READ getConferenceVideoLayout WRITE
                        lSetConferenceVideoLayout NOTIFY conferenceVideoLayoutChanged)
@@ -183,7 +185,7 @@ public:
     // The conference the call belongs to; null outside any conference.
     QSharedPointer<ConferenceCore> getConferenceCore() const { return mConference; }
     // A new QML-owned handle of the call's conference on every read; null outside any conference.
-    QObject *getConferenceGui() const;
+    ConferenceGui *getConferenceGui() const;
     void setConference(const QSharedPointer<ConferenceCore> &conference);
     bool isConference() const { return mIsConference; }
     void setIsConference(bool isConference);

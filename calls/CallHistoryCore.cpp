@@ -52,10 +52,13 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     mIsOutgoing = callLog->getDir() == talvio::Call::Dir::Outgoing;
     mDuration = callLog->getDuration();
     mCallId = Utils::fromCoreString(callLog->getCallId());
-    mIsConference = callLog->wasConference();
+    // A meeting's entry shows the meeting and opens its waiting room. A call that only took part in a
+    // conference mixed on this machine (a three-way call) carries no meeting with its log: it stays a call with
+    // its own party, named after it and called back directly.
+    mIsConference = callLog->wasConference() && callLog->getConferenceInfo() != nullptr;
     mRemoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
     if (mIsConference) {
-        // The SIP core keeps no scheduling information with its logs yet: the entry shows the conference's address.
+        // The SIP core keeps no meeting details (subject, address) yet: the entry shows the address called.
         mDisplayName = mRemoteAddress;
         mHasChat = callLog->getChatRoom() != nullptr;
         return;

@@ -505,6 +505,16 @@ void CallModel::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call
     emit transferStateChanged(call, state);
 }
 
+void CallModel::onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
+                                     const std::shared_ptr<talvio::AudioDevice> &device) {
+    qInfo().noquote() << log().arg(QStringLiteral("audio device changed"));
+    emit audioDeviceChanged(call, device);
+}
+
+void CallModel::onRemoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording) {
+    emit remoteRecording(call, recording);
+}
+
 void CallModel::onHeadsetAnswerCallRequested(const std::shared_ptr<talvio::Call> &call) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (call != mMonitor) return;

@@ -104,6 +104,9 @@ public:
     void onEncryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on,
                              const std::string &authenticationToken) override;
     void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) override;
+    void onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
+                              const std::shared_ptr<talvio::AudioDevice> &device) override;
+    void onRemoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording) override;
 
     // Headset buttons of the call; the SIP core reports none on this platform, so only the program's own code and
     // its tests reach these.
@@ -145,6 +148,8 @@ signals:
     void dirChanged(talvio::Call::Dir dir);
     void statsUpdated(const std::shared_ptr<talvio::Call> &call, const std::shared_ptr<const talvio::CallStats> &stats);
     void transferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state);
+    void audioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
+                            const std::shared_ptr<talvio::AudioDevice> &audioDevice);
     void remoteRecording(const std::shared_ptr<talvio::Call> &call, bool recording);
     void authenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified);
     void headsetAnswerCallRequested();

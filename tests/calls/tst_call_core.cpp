@@ -439,6 +439,13 @@ private Q_SLOTS:
         QVERIFY(core);
         emit core->lStartRecording();
         QTRY_VERIFY_WITH_TIMEOUT(core->getRecording(), 4000);
+        // The other party is told, and the call goes on as it was.
+        auto peerSeesRecording = [&peerCall = peerCall]() {
+            auto remote = peerCall->getRemoteParams();
+            return remote && remote->isRecording();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(peerSeesRecording(), 4000);
+        QCOMPARE(core->getState(), TalvioEnums::CallState::StreamsRunning);
         std::string path;
         runOnSipThread([&]() { path = core->getModel()->getRecordFile(); });
         const QString file = QString::fromStdString(path);
@@ -447,6 +454,7 @@ private Q_SLOTS:
         coretest::MessageLog::take();
         emit core->lStopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!core->getRecording(), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(!peerSeesRecording(), 4000);
         QVERIFY(QFileInfo(file).size() > 0);
         // The notice goes out with the change: there is no window here, so it is logged.
         QVERIFY(coretest::MessageLog::contains(coretest::MessageLog::take(), QStringLiteral("Recording ended")));
@@ -469,6 +477,27 @@ private Q_SLOTS:
         QFile written(wav);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.read(4), QByteArray("RIFF"));
+    }
+
+    // The other party's recording shows on the call core while it lasts; the call goes on as it was.
+    void recordingOfTheOtherParty() {
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::None,
+                                       mDir.filePath(QStringLiteral("peer-recording.wav")));
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QVERIFY(!core->getRemoteRecording());
+        QSignalSpy changed(core.get(), &CallCore::remoteRecordingChanged);
+        QCOMPARE(peerCall->startRecording(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getRemoteRecording(), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 4000);
+        QVERIFY(!core->getRecording());
+        QCOMPARE(peerCall->stopRecording(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!core->getRemoteRecording(), 4000);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
     }
 
     // Offered SRTP is taken, and the call shows the encryption it really runs with.
@@ -501,6 +530,16 @@ private Q_SLOTS:
         QVERIFY(!input.isEmpty() && !output.isEmpty());
         QSignalSpy inputChanged(core->getModel().get(), &CallModel::inputAudioDeviceChanged);
         QSignalSpy outputChanged(core->getModel().get(), &CallModel::outputAudioDeviceChanged);
+        // The SIP core reports each move of the call's sound to its listeners, on the SIP-core thread.
+        QMutex movesLock;
+        QStringList moves;
+        auto watch = connect(
+                core->getModel().get(), &CallModel::audioDeviceChanged, core->getModel().get(),
+                [&](const std::shared_ptr<talvio::Call> &, const std::shared_ptr<talvio::AudioDevice> &device) {
+                    QMutexLocker locker(&movesLock);
+                    moves << (device ? QString::fromStdString(device->getId()) : QString());
+                },
+                Qt::DirectConnection);
         emit core->lSetInputAudioDevice(input);
         emit core->lSetOutputAudioDevice(output);
         emit core->lSetOutputAudioDevice(QStringLiteral("no such device"));
@@ -515,6 +554,12 @@ private Q_SLOTS:
         });
         QCOMPARE(inUse, input);
         QCOMPARE(outUse, output);
+        auto movesSeen = [&]() {
+            QMutexLocker locker(&movesLock);
+            return moves;
+        };
+        QTRY_COMPARE(movesSeen(), (QStringList{input, output}));
+        disconnect(watch);
     }
 
     // A released core stops its model listening, and the model is then deleted on the SIP-core thread.

@@ -524,10 +524,43 @@ private Q_SLOTS:
         mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });
         QTRY_VERIFY_WITH_TIMEOUT(!mList->getCallSession().value("active").toBool(), 8000);
         QVERIFY(!mList->getCallSession().value("conference").toBool());
-        QTRY_VERIFY(!ended.isEmpty());
-        QCOMPARE(ended.last().first().value<talvio::Conference::State>(), talvio::Conference::State::Terminated);
+        // Termination pending comes first, then terminated.
+        auto lastState = [&ended]() {
+            return ended.isEmpty() ? -1 : int(ended.last().first().value<talvio::Conference::State>());
+        };
+        QTRY_COMPARE(lastState(), int(talvio::Conference::State::Terminated));
         QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
         carol.stop();
+
+        // In the history the calls of the three-way calls stay calls with their own parties (named after them and
+        // called back directly), not meetings without a meeting behind them.
+        CallHistoryProxy history;
+        auto entries = [&history]() {
+            QList<QSharedPointer<CallHistoryCore>> cores;
+            for (int row = 0; row < history.getCount(); ++row) {
+                std::unique_ptr<CallHistoryGui> gui(history.getAt(row).value<CallHistoryGui *>());
+                cores << gui->mCore;
+            }
+            return cores;
+        };
+        auto toCarol = [&]() {
+            for (const auto &entry : entries())
+                if (entry->getRemoteAddress().startsWith(QStringLiteral("sip:carol@"))) return entry;
+            return QSharedPointer<CallHistoryCore>();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(toCarol(), 8000);
+        QVERIFY(toCarol()->isOutgoing());
+        QVERIFY(!toCarol()->getDisplayName().startsWith(QStringLiteral("sip:")));
+        int conferenceLegs = 0;
+        mSip.run([&]() {
+            for (const auto &log : mSip.core()->getCallLogs())
+                if (log->wasConference()) ++conferenceLegs;
+        });
+        QVERIFY(conferenceLegs >= 2);
+        for (const auto &entry : entries()) {
+            QVERIFY2(!entry->isConference(), qPrintable(entry->getRemoteAddress()));
+            QVERIFY(!entry->hasChat());
+        }
     }
 };
 

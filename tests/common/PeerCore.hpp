@@ -41,12 +41,15 @@ public:
         mCore.reset();
     }
 
-    // Calls the user at the port of 127.0.0.1, offering the encryption; the call once it rings there, else null.
+    // Calls the user at the port of 127.0.0.1, offering the encryption (and recording into the file, when one is
+    // given); the call once it rings there, else null.
     std::shared_ptr<talvio::Call> ring(const QString &user, int port,
-                                       talvio::MediaEncryption encryption = talvio::MediaEncryption::None) {
+                                       talvio::MediaEncryption encryption = talvio::MediaEncryption::None,
+                                       const QString &recordFile = QString()) {
         auto address = talvio::Address::parse(QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port).toStdString());
         auto params = mCore->createCallParams(nullptr);
         params->setMediaEncryption(encryption);
+        if (!recordFile.isEmpty()) params->setRecordFile(recordFile.toStdString());
         auto call = mCore->inviteAddressWithParams(address, params);
         if (!call) return nullptr;
         QElapsedTimer timer;

@@ -240,6 +240,15 @@ void TalvioAudioTest::deviceChangeKeepsTheSound() {
     QVERIFY(connect(QStringLiteral("opus"), MediaEncryption::None, out, in));
     run({mA, mB}, 800);
     QVERIFY(!QFile::exists(outB) || QFileInfo(outB).size() <= 44);
+    // The call's listeners hear of a device given to the call itself, not of the core's.
+    struct Moves : CallListener {
+        std::vector<std::shared_ptr<AudioDevice>> devices;
+        void onAudioDeviceChanged(const std::shared_ptr<Call> &, const std::shared_ptr<AudioDevice> &device) override {
+            devices.push_back(device);
+        }
+    };
+    auto moves = std::make_shared<Moves>();
+    in->addListener(moves);
     if (ofTheCall) {
         in->setOutputAudioDevice(device(mB, outB));
         QCOMPARE(in->getOutputAudioDevice(), device(mB, outB));
@@ -249,6 +258,9 @@ void TalvioAudioTest::deviceChangeKeepsTheSound() {
         QCOMPARE(in->getOutputAudioDevice(), device(mB, outB));
     }
     run({mA, mB}, 2000);
+    in->removeListener(moves);
+    QCOMPARE(moves->devices.size(), size_t(ofTheCall ? 1 : 0));
+    if (ofTheCall) QCOMPARE(moves->devices.front(), device(mB, outB));
     QCOMPARE(in->getState(), Call::State::StreamsRunning);
     hangUp(out);
     QVERIFY(talvio_test::analyse(outB).blocksWithTone(ToneA) >= 12);
@@ -391,13 +403,30 @@ void TalvioAudioTest::recordingMixesBothDirections() {
                     QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
             params);
     QVERIFY(out && iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
-    mB->getCalls().front()->accept();
+    in = mB->getCalls().front();
+    // The other side is told of the recording ("a=record" in a new offer) and sees it in the call's remote
+    // parameters; the call itself goes on as it was.
+    struct Indications : CallListener {
+        std::vector<bool> said;
+        void onRemoteRecording(const std::shared_ptr<Call> &, bool recording) override { said.push_back(recording); }
+    };
+    auto indications = std::make_shared<Indications>();
+    in->addListener(indications);
+    in->accept();
     QVERIFY(iterateUntil({mA, mB}, [&] { return out->getState() == Call::State::StreamsRunning; }));
     QCOMPARE(out->startRecording(), 0);
     QVERIFY(out->getCurrentParams()->isRecording());
+    QVERIFY(iterateUntil({mA, mB}, [&] { return indications->said == std::vector<bool>{true}; }));
+    QVERIFY(in->getRemoteParams()->isRecording());
     run({mA, mB}, 2000);
+    QCOMPARE(out->getState(), Call::State::StreamsRunning);
+    QCOMPARE(in->getState(), Call::State::StreamsRunning);
     QCOMPARE(out->stopRecording(), 0);
     QVERIFY(!out->getCurrentParams()->isRecording());
+    QVERIFY(iterateUntil({mA, mB}, [&] { return indications->said == (std::vector<bool>{true, false}); }));
+    QVERIFY(!in->getRemoteParams()->isRecording());
+    QVERIFY(!out->getRemoteParams()->isRecording()); // B never recorded
+    in->removeListener(indications);
     hangUp(out);
     // Both tones, at G.722's 16 kHz.
     talvio::PcmData data;

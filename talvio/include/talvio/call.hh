@@ -154,6 +154,10 @@ public:
     virtual void onEncryptionChanged(const std::shared_ptr<Call> &call, bool on,
                                      const std::string &authenticationToken) {}
     virtual void onTransferStateChanged(const std::shared_ptr<Call> &call, Call::State state) {}
+    /// The call's sound moved to another device (Call::setInputAudioDevice or setOutputAudioDevice).
+    virtual void onAudioDeviceChanged(const std::shared_ptr<Call> &call, const std::shared_ptr<AudioDevice> &device) {}
+    /// The peer says whether it records the call ("a=record:on" or "off" in its session description, RFC 7866).
+    virtual void onRemoteRecording(const std::shared_ptr<Call> &call, bool recording) {}
 };
 
 } // namespace talvio

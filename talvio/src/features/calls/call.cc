@@ -403,8 +403,22 @@ std::string Call::Private::offerSdp(bool hold) {
         for (const auto &suite : srtpSuites())
             audio.attributes.emplace_back("crypto", std::to_string(tag++) + " " + suite + " inline:" + srtpKey(suite));
     }
+    markRecording(audio);
     description.media.push_back(audio);
     return printSdp(description);
+}
+
+void Call::Private::markRecording(SdpMedia &audio) {
+    const bool recording = rtp && rtp->recording();
+    if (recording) recordingAnnounced = true;
+    if (recordingAnnounced) audio.attributes.emplace_back("record", recording ? "on" : "off");
+}
+
+void Call::Private::announceRecording() {
+    if (!nh || !connected || isEnded(state)) return;
+    if (state != State::StreamsRunning && state != State::Paused && state != State::PausedByRemote) return;
+    const std::string sdp = offerSdp(holding);
+    nua_invite(nh, SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp.c_str()), TAG_END());
 }
 
 void Call::Private::setState(State newState, const std::string &message) {
@@ -692,6 +706,15 @@ void Call::Private::updateRemoteParams() {
                                     : audio.direction == "recvonly" ? MediaDirection::RecvOnly
                                     : audio.direction == "inactive" ? MediaDirection::Inactive
                                                                     : MediaDirection::SendRecv);
+    // The peer records while its latest description says "on"; a description without the mark says it does not.
+    bool recording = false;
+    for (const auto &[name, value] : audio.attributes)
+        if (toLower(name) == "record") recording = toLower(value) == "on";
+    remoteParams->setRecording(recording);
+    if (recording != remoteRecording) {
+        remoteRecording = recording;
+        tell([recording](CallListener &l, const std::shared_ptr<Call> &call) { l.onRemoteRecording(call, recording); });
+    }
 }
 
 bool Call::Private::takeRemoteSdp(const sip_s *sip) {
@@ -750,6 +773,7 @@ std::string Call::Private::answerSdp() {
                 if (const Codec *codec = findAudioCodec(format.encoding, format.rate))
                     audio.formats.back().fmtp = codec->fmtp;
         }
+        markRecording(audio);
         description.media.push_back(audio);
     }
     return printSdp(description);
@@ -1021,6 +1045,7 @@ void Call::setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
     if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityRecord)) {
         d->inputDevice = found;
         d->applyDevices();
+        d->tell([found](CallListener &l, const std::shared_ptr<Call> &call) { l.onAudioDeviceChanged(call, found); });
     }
 }
 
@@ -1028,6 +1053,7 @@ void Call::setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) {
     if (auto found = listedDevice(d->core.lock(), device, AudioDevice::Capabilities::CapabilityPlay)) {
         d->outputDevice = found;
         d->applyDevices();
+        d->tell([found](CallListener &l, const std::shared_ptr<Call> &call) { l.onAudioDeviceChanged(call, found); });
     }
 }
 
@@ -1044,6 +1070,7 @@ int Call::startRecording() {
         return -1;
     }
     if (d->currentParams) d->currentParams->setRecording(true);
+    d->announceRecording();
     return 0;
 }
 
@@ -1051,6 +1078,7 @@ int Call::stopRecording() {
     if (!d->rtp || !d->rtp->recording()) return -1;
     d->rtp->stopRecording();
     if (d->currentParams) d->currentParams->setRecording(false);
+    d->announceRecording();
     return 0;
 }
 bool Call::getSpeakerMuted() const { return d->speakerMuted; }

@@ -112,6 +112,14 @@ public:
     uint64_t sdpVersion = 0;   // o= version of the last description sent
     std::string mediaProblem;  // why the peer's description could not be used
     std::string remoteDirection = "sendrecv";
+    /// Recording indication (RFC 7866 "a=record" on the audio line): whether the peer says it records the call,
+    /// whether we told the peer we record (then "off" follows our recording), and our mark on a description.
+    bool remoteRecording = false;
+    bool recordingAnnounced = false;
+    void markRecording(SdpMedia &audio);
+    /// Tells the peer at once that our recording started or stopped: a new offer in a re-INVITE, which leaves the
+    /// call's state alone (a call in a transition carries the mark in its next description anyway).
+    void announceRecording();
     void setState(State newState, const std::string &message);
     void finish();
     int rtpPort() const;
