@@ -55,7 +55,7 @@ void CarddavCore::setSelf(QSharedPointer<CarddavCore> me) {
 bool CarddavCore::isValid() const { return !mDisplayName.isEmpty() && !mUri.isEmpty(); }
 
 void CarddavCore::save() {
-    if (!mUri.startsWith("http://") && !mUri.startsWith("https://")) {
+    if (!mUri.startsWith("http://", Qt::CaseInsensitive) && !mUri.startsWith("https://", Qt::CaseInsensitive)) {
         mUri = "https://" + mUri;
         Q_EMIT uriChanged();
     }

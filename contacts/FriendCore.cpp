@@ -362,7 +362,11 @@ void FriendCore::setPhoneNumberAt(int index, QString label, const QString &phone
 
 // --- saving ----------------------------------------------------------------------------------------------------
 
-void FriendCore::save() {
+void FriendCore::save() { saveContact(false); }
+
+void FriendCore::confirmOverwrite() { saveContact(true); }
+
+void FriendCore::saveContact(bool overwriteExisting) {
     Thread::mustBeInMainThread(getClassName() + "::save()");
     if (mAddressList.isEmpty()) {
         mDefaultFullAddress.clear();
@@ -404,14 +408,29 @@ void FriendCore::save() {
         snapshot->deleteLater();
         return;
     }
-    mCoreModelConnection->invokeToModel([this, snapshot]() {
+    mCoreModelConnection->invokeToModel([this, snapshot, overwriteExisting]() {
         auto list = ToolModel::getAppFriendList();
         std::shared_ptr<talvio::Friend> found;
+        QString foundAddress;
         for (const QVariant &entry : snapshot->mAddressList) {
             auto address = ToolModel::interpretUrl(entry.toMap().value("address").toString());
             if (!address || !list) continue;
             found = list->findFriendByAddress(address);
-            if (found) break;
+            if (found) {
+                foundAddress = Utils::fromCoreString(address->asStringUriOnly());
+                break;
+            }
+        }
+        if (found && !overwriteExisting) {
+            // The existing contact is not replaced behind the user's back: the page asks first.
+            snapshot->deleteLater();
+            QString name = Utils::fromCoreString(found->getName());
+            if (name.isEmpty()) name = foundAddress;
+            mCoreModelConnection->invokeToCore([this, name, foundAddress]() {
+                setIsSaved(false);
+                Q_EMIT existingContactFound(name, foundAddress);
+            });
+            return;
         }
         const bool merge = found != nullptr;
         auto contact = merge ? found : CoreModel::getInstance()->getCore()->createFriend();
@@ -589,9 +608,9 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
         });
     });
     c->makeConnectToModel(&FriendModel::starredChanged, [this](bool starred) {
+        // The SIP core keeps the star at once; other unsaved edits stay unsaved.
         mFriendModelConnection->invokeToCore([this, starred]() {
             mStarred = starred;
-            save();
             Q_EMIT starredChanged();
         });
     });

@@ -158,9 +158,9 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
             auto contact = core->createFriend();
             contact->addPhoneNumber(result->getPhoneNumber());
             contact->setName(result->getPhoneNumber());
+            // The friend's number is the contact's one entry: the core reads it, labelled "Phone".
             auto item = FriendCore::create(contact, false, result->getSourceFlags());
             item->setGivenName(number);
-            item->appendPhoneNumber(tr("device_id"), number);
             contacts->append(item);
         }
     }

@@ -378,6 +378,13 @@
     </message>
 </context>
 <context>
+    <name>CarddavModel</name>
+    <message>
+        <source>carddav_credentials_need_https_error</source>
+        <translation>Benutzername und Passwort werden nur an eine https://-Adresse gesendet: Ändern Sie die Adresse oder lassen Sie beide Felder leer.</translation>
+    </message>
+</context>
+<context>
     <name>GroupCreationFormLayout</name>
     <message>
         <source>group_start_dialog_subject_hint</source>

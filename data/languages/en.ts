@@ -378,6 +378,13 @@
     </message>
 </context>
 <context>
+    <name>CarddavModel</name>
+    <message>
+        <source>carddav_credentials_need_https_error</source>
+        <translation>A user name or password is sent only to an https:// address: change the address or leave both empty.</translation>
+    </message>
+</context>
+<context>
     <name>GroupCreationFormLayout</name>
     <message>
         <source>group_start_dialog_subject_hint</source>

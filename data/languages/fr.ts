@@ -378,6 +378,13 @@
     </message>
 </context>
 <context>
+    <name>CarddavModel</name>
+    <message>
+        <source>carddav_credentials_need_https_error</source>
+        <translation>Le nom d'utilisateur et le mot de passe ne sont envoyés qu'à une adresse https:// : changez l'adresse ou laissez ces deux champs vides.</translation>
+    </message>
+</context>
+<context>
     <name>GroupCreationFormLayout</name>
     <message>
         <source>group_start_dialog_subject_hint</source>
