@@ -2691,7 +2691,7 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
     </message>
     <message>
         <source>bottom_navigation_meetings_label</source>
-        <translation>Besprechungen</translation>
+        <translation>Meetings</translation>
     </message>
     <message>
         <source>open_calls_page_accessible_name</source>
@@ -2855,7 +2855,7 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
     </message>
     <message>
         <source>Keypad</source>
-        <translation>Tastenfeld</translation>
+        <translation>Tastatur</translation>
     </message>
     <message>
         <source>Blind Transfer</source>
@@ -2863,7 +2863,7 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
     </message>
     <message>
         <source>Attended Transfer</source>
-        <translation>Mit Rückfrage vermitteln</translation>
+        <translation>Mit Rückfrage</translation>
     </message>
     <message>
         <source>Add Call</source>
@@ -3439,7 +3439,7 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
     </message>
     <message>
         <source>Keypad</source>
-        <translation>Tastenfeld</translation>
+        <translation>Tastatur</translation>
     </message>
     <message>
         <source>Transfer</source>
@@ -3840,7 +3840,7 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <name>MeetingPage</name>
     <message>
         <source>bottom_navigation_meetings_label</source>
-        <translation>Besprechungen</translation>
+        <translation>Meetings</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>

@@ -2767,7 +2767,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Chat</source>
-        <translation>Discussion</translation>
+        <translation>Messages</translation>
     </message>
     <message>
         <source>Reporting</source>
@@ -2787,7 +2787,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Voicemail</source>
-        <translation>Messagerie vocale</translation>
+        <translation>Messagerie</translation>
     </message>
     <message>
         <source>Open voicemail page</source>
@@ -2847,11 +2847,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Unmute</source>
-        <translation>Micro activé</translation>
+        <translation>Réactiver</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation>Couper micro</translation>
+        <translation>Muet</translation>
     </message>
     <message>
         <source>Keypad</source>
@@ -3431,11 +3431,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>Unmute</source>
-        <translation>Micro activé</translation>
+        <translation>Réactiver</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation>Couper micro</translation>
+        <translation>Muet</translation>
     </message>
     <message>
         <source>Keypad</source>
@@ -3451,7 +3451,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>Chat</source>
-        <translation>Discussion</translation>
+        <translation>Messages</translation>
     </message>
     <message>
         <source>Video on</source>
@@ -3829,7 +3829,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>Chat</source>
-        <translation>Discussion</translation>
+        <translation>Messages</translation>
     </message>
     <message>
         <source>This page is not available in this version.</source>
