@@ -355,6 +355,10 @@ Item {
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 14
             font.weight: Font.DemiBold
+            // A longer German or French label shrinks to the button's width.
+            wrapMode: Text.NoWrap
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
         }
         background: Rectangle {
             radius: 7
