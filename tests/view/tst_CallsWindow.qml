@@ -166,9 +166,10 @@ TestCase {
                 return dialog !== null && dialog.visible
             }, 5000, "confirmation " + i)
             compare(dialog.text, "You are going to transfer Alice to 205.")
-            // Yes transfers; a dialog dismissed without an answer transfers nothing.
+            // Yes (the titled question's second button) transfers; a dialog dismissed without an answer
+            // transfers nothing.
             if (answers[i])
-                dialog.firstButton.clicked()
+                dialog.secondButton.clicked()
             else
                 dialog.close()
             tryVerify(function () { return findChild(window, "confirmationPopup") === null })
@@ -251,7 +252,7 @@ TestCase {
             return dialog !== null && dialog.visible
         }, 5000)
         compare(dialog.text, "You are going to transfer Alice to Carla Alvarez.")
-        dialog.firstButton.clicked()
+        dialog.secondButton.clicked()
         tryVerify(function () { return findChild(window, "confirmationPopup") === null })
         compare(shown.requests, ["lTransferCall:sip:carla@127.0.0.1"])
         releaseWindow(window)

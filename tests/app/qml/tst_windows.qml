@@ -1,7 +1,10 @@
 import QtQuick
 import QtTest
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 TestCase {
+    id: testCase
     name: "ShellWindows"
     when: windowShown
 
@@ -68,6 +71,65 @@ TestCase {
         compare(answers[1], 0)
         window.destroy()
         request.destroy()
+    }
+
+    // A question with a title, answered through a callback: the second button confirms, also when the page names
+    // the buttons (the unsaved-changes question: "Do not save", then "Save"); without a title the first confirms.
+    function test_titledConfirmationConfirmsOnItsSecondButton_data() {
+        return [
+            { tag: "titled, first button", title: "Unsaved changes", first: "Do not save", second: "Save",
+              click: "first", answer: false, width: 637, firstText: "Do not save", secondText: "Save" },
+            { tag: "titled, second button", title: "Unsaved changes", first: "Do not save", second: "Save",
+              click: "second", answer: true, width: 637, firstText: "Do not save", secondText: "Save" },
+            { tag: "titled, own labels", title: "Transfer", click: "second", answer: true, width: 637,
+              firstText: "Cancel", secondText: "Confirm" },
+            { tag: "untitled, first button", title: "", click: "first", answer: true, width: 278,
+              firstText: "Confirm", secondText: "Cancel" },
+            { tag: "untitled, second button", title: "", click: "second", answer: false, width: 278,
+              firstText: "Confirm", secondText: "Cancel" },
+        ]
+    }
+    function test_titledConfirmationConfirmsOnItsSecondButton(data) {
+        var window = createMainWindow()
+        window.show()
+        var answers = []
+        var dialog = window.showConfirmationLambdaPopup(data.title, "You have unsaved changes.", "",
+                                                        function (accepted) { answers.push(accepted) },
+                                                        data.first, data.second)
+        tryCompare(dialog, "visible", true)
+        compare(dialog.width, Utils.getSizeWithScreenRatio(data.width))
+        compare(dialog.firstButton.text, data.firstText)
+        compare(dialog.secondButton.text, data.secondText)
+        // The confirming button is the one drawn in the main style.
+        compare(dialog.firstButtonAccept, data.title.length === 0)
+        compare(dialog.secondButtonAccept, data.title.length > 0)
+        // Clicked once the buttons stay in place: a click measured while the dialog is still laid out could
+        // land on the other button.
+        var button = data.click === "first" ? dialog.firstButton : dialog.secondButton
+        tryCompare(dialog, "opened", true)
+        var place = null
+        tryVerify(function () {
+            var now = button.mapToItem(null, 0, 0)
+            var same = place !== null && place.x === now.x && place.y === now.y
+            place = now
+            return same
+        })
+        mouseClick(button)
+        tryCompare(answers, "length", 1)
+        compare(answers[0], data.answer)
+        window.destroy()
+    }
+
+    // Square corners for a question with details; the rounded default without.
+    function test_confirmationCorners() {
+        var window = createMainWindow()
+        var plain = window.showConfirmationLambdaPopup("", "Quit?", "", function () {})
+        compare(plain.radius, Utils.getSizeWithScreenRatio(16))
+        plain.close()
+        var detailed = window.showConfirmationLambdaPopup("", "Quit?", "Calls in progress end.", function () {})
+        compare(detailed.radius, 0)
+        detailed.close()
+        window.destroy()
     }
 
     // The password goes back through the callback, which the dialog frees when it closes.

@@ -194,6 +194,10 @@ Control.ApplicationWindow {
             property var requestDialog
             property var callback
             property bool answered: false
+            // Without a title the first button confirms; with one, the second does, whatever the buttons say.
+            firstButtonAccept: title.length === 0
+            secondButtonAccept: title.length > 0
+            width: title.length === 0 ? Utils.getSizeWithScreenRatio(278) : Utils.getSizeWithScreenRatio(637)
             function answer(yes) {
                 if (answered)
                     return
@@ -205,6 +209,8 @@ Control.ApplicationWindow {
             }
             text: requestDialog ? requestDialog.message : ""
             details: requestDialog ? requestDialog.details : ""
+            // A question with details has square corners.
+            Component.onCompleted: if (details.length > 0) radius = 0
             onAccepted: answer(true)
             onRejected: answer(false)
             onClosed: {
