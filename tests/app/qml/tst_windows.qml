@@ -179,6 +179,44 @@ TestCase {
         window.destroy()
     }
 
+    // Two operations wait with the loading popup: the end of one leaves the other's popup open with its text; a
+    // Cancel ends the operation shown only; a close without naming an operation ends them all.
+    function test_loadingPopupOperationsEndOnTheirOwn() {
+        var window = createMainWindow()
+        window.show()
+        var popup = window.loadingPopup
+        var cancelled = []
+        var transfer = window.showLoadingPopup("Transfer in progress")
+        var codec = window.showLoadingPopup("Installing the codec", true, function () { cancelled.push("codec") })
+        verify(transfer !== codec)
+        tryCompare(popup, "opened", true)
+        compare(popup.text, "Installing the codec")
+        verify(popup.cancelButtonVisible)
+        window.closeLoadingPopup(transfer)
+        wait(50)
+        verify(popup.visible)
+        compare(popup.text, "Installing the codec")
+        window.closeLoadingPopup(transfer) // an operation already ended changes nothing
+        verify(popup.visible)
+        window.closeLoadingPopup(codec)
+        tryCompare(popup, "visible", false)
+
+        transfer = window.showLoadingPopup("Transfer in progress")
+        codec = window.showLoadingPopup("Installing the codec", true, function () { cancelled.push("codec") })
+        tryCompare(popup, "opened", true)
+        mouseClick(findChild(popup.contentItem, "loadingCancelButton"))
+        compare(cancelled, ["codec"])
+        tryCompare(popup, "opened", true)
+        compare(popup.text, "Transfer in progress")
+        verify(!popup.cancelButtonVisible)
+        window.closeLoadingPopup(codec)
+        verify(popup.visible)
+        window.showLoadingPopup("Provisioning")
+        window.closeLoadingPopup()
+        tryCompare(popup, "visible", false)
+        window.destroy()
+    }
+
     function test_callsWindowTakesACall() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")
         compare(component.status, Component.Ready, component.errorString())

@@ -40,6 +40,8 @@ AbstractWindow {
     readonly property bool audioOnlyCall: !isConference && !cameraEnabled && !remoteVideoEnabled
     property int callState: callCore && callCore.state !== undefined ? callCore.state : TalvioEnums.CallState.Idle
     property var transferState: callCore && callCore.transferState !== undefined ? callCore.transferState : null
+    // The loading popup's entry of the transfer in progress, if any.
+    property var transferLoading: null
     property bool callTerminatedByUser: false
     property bool zohoLookupStartedForCall: false
     readonly property bool incomingPending: callState === TalvioEnums.CallState.IncomingReceived
@@ -311,10 +313,13 @@ AbstractWindow {
             return
         console.debug("Transfer state:", transferState)
         if (transferState === TalvioEnums.CallState.OutgoingInit) {
-            showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
+            if (transferLoading === null)
+                transferLoading = showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
         } else if (transferState === TalvioEnums.CallState.Error || transferState === TalvioEnums.CallState.End
                    || transferState === TalvioEnums.CallState.Released || transferState === TalvioEnums.CallState.Connected) {
-            closeLoadingPopup()
+            if (transferLoading !== null)
+                closeLoadingPopup(transferLoading)
+            transferLoading = null
             if (transferState === TalvioEnums.CallState.Error) {
                 UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("call_transfer_failed_toast"), false, mainWindow)
             } else if (transferState === TalvioEnums.CallState.Connected) {

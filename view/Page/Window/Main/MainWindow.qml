@@ -311,11 +311,24 @@ AbstractWindow {
             Component {
                 id: registerPage
                 RegisterPage {
+                    id: registerPageItem
+                    // The wait for the captcha validation, as an operation of the window's loading popup.
+                    property var validationLoading: null
+                    function endValidationLoading() {
+                        if (validationLoading !== null)
+                            mainWindow.closeLoadingPopup(validationLoading)
+                        validationLoading = null
+                    }
                     onReturnToLogin: mainWindow.goToLogin()
-                    onBrowserValidationRequested: mainWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
-                                                                                function () {
-                                                                                    RegisterPageCpp.cancelRegistration()
-                                                                                })
+                    onBrowserValidationRequested: {
+                        endValidationLoading()
+                        validationLoading = mainWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
+                                                                        function () {
+                                                                            registerPageItem.validationLoading = null
+                                                                            RegisterPageCpp.cancelRegistration()
+                                                                        })
+                    }
+                    Component.onDestruction: endValidationLoading()
                     Connections {
                         target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null
                         ignoreUnknownSignals: true
@@ -328,10 +341,10 @@ AbstractWindow {
                         }
                         function onRegisterNewAccountFailed(errorMessage) {
                             mainWindow.showInformationPopup(qsTr("assistant_register_error_title"), errorMessage, false)
-                            mainWindow.closeLoadingPopup()
+                            registerPageItem.endValidationLoading()
                         }
                         function onTokenConversionSucceed() {
-                            mainWindow.closeLoadingPopup()
+                            registerPageItem.endValidationLoading()
                         }
                     }
                 }
