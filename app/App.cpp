@@ -1126,9 +1126,10 @@ void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
                     });
                 },
                 Qt::DirectConnection);
-        // The window takes the helper over only when it opens its dialog (it answers true
-        // then); while a dialog is open or a login page shows it ignores the call, and the
-        // helper would be left without owner: free it here.
+        // The window takes the helper over when it opens its dialog or keeps the request until the
+        // dialog of another account has closed (it answers true then); while a login page shows, or
+        // when this account's dialog is already open or waiting, it ignores the call, and the helper
+        // would be left without owner: free it here.
         QVariant taken;
         bool invoked = QMetaObject::invokeMethod(mMainWindow, "reauthenticateAccount", Qt::DirectConnection,
                                                  Q_RETURN_ARG(QVariant, taken), Q_ARG(QVariant, QVariant(username)),

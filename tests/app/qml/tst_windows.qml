@@ -51,6 +51,54 @@ TestCase {
         window.destroy()
     }
 
+    // A request of another account while a dialog is open waits for it and is shown next; each password goes
+    // back through its own callback. The window frees the callbacks still waiting when it goes.
+    function test_passwordRequestsOfOtherAccountsWait() {
+        var window = createMainWindow()
+        var alice = callbackComponent.createObject(null)
+        var bob = callbackComponent.createObject(null)
+        var passwords = []
+        alice.cb.connect(function (password) { passwords.push("alice:" + password) })
+        bob.cb.connect(function (password) { passwords.push("bob:" + password) })
+        compare(window.reauthenticateAccount("alice", "127.0.0.1", alice), true)
+        tryCompare(window, "passwordDialogOpen", true)
+        compare(window.reauthenticateAccount("bob", "127.0.0.1", bob), true)
+        // Bob asked twice: one dialog for him.
+        var again = callbackComponent.createObject(null)
+        compare(window.reauthenticateAccount("bob", "127.0.0.1", again), false)
+        again.destroy()
+        compare(window.authenticationDialog.identity, "alice")
+
+        var dialog = window.authenticationDialog
+        findChild(dialog.contentItem, "passwordEdit").text = "a-secret"
+        findChild(dialog.contentItem, "connectButton").clicked()
+        tryVerify(function () { return window.authenticationDialog && window.authenticationDialog.identity === "bob" })
+        tryCompare(window, "passwordDialogOpen", true)
+        dialog = window.authenticationDialog
+        findChild(dialog.contentItem, "passwordEdit").text = "b-secret"
+        findChild(dialog.contentItem, "connectButton").clicked()
+        tryCompare(window, "passwordDialogOpen", false)
+        compare(passwords, ["alice:a-secret", "bob:b-secret"])
+
+        // A waiting request goes with the window.
+        var dave = callbackComponent.createObject(null)
+        compare(window.reauthenticateAccount("dave", "127.0.0.1", dave), true)
+        tryCompare(window, "passwordDialogOpen", true)
+        callbacksGone = 0
+        var carol = trackedCallbackComponent.createObject(null)
+        compare(window.reauthenticateAccount("carol", "127.0.0.1", carol), true)
+        window.destroy()
+        tryCompare(testCase, "callbacksGone", 1)
+    }
+    property int callbacksGone: 0
+    Component {
+        id: trackedCallbackComponent
+        QtObject {
+            signal cb(var password)
+            Component.onDestruction: ++testCase.callbacksGone
+        }
+    }
+
     function test_confirmationPopupAnswers() {
         var window = createMainWindow()
         var request = requestComponent.createObject(null)
