@@ -374,6 +374,33 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The "Device trusted" toast shows until 4000 ms after its last opening, however often it opens; a
+    // conference shows none.
+    function test_trustedToastRestarts() {
+        var window = createWindow()
+        var call = callComponent.createObject(testCase)
+        call.core.state = TalvioEnums.CallState.StreamsRunning
+        call.core.encryption = TalvioEnums.MediaEncryption.Zrtp
+        call.core.tokenVerified = true
+        window.call = call
+        var toast = findChild(window, "zrtpValidationToast")
+        verify(!toast.visible)
+        call.core.securityUpdated()
+        tryCompare(toast, "visible", true)
+        wait(3000)
+        call.core.securityUpdated()
+        wait(1500)
+        verify(toast.visible)
+        compare(toast.y, 0)
+        tryCompare(toast, "visible", false, 5000)
+
+        call.core.isConference = true
+        call.core.securityUpdated()
+        wait(300)
+        verify(!toast.visible)
+        releaseWindow(window)
+    }
+
     function test_displayedRemoteNumber_data() {
         return [
             { tag: "user part", address: "sip:1234@pbx.test", number: "1234" },
