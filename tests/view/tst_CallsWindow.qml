@@ -199,13 +199,13 @@ TestCase {
     Component {
         id: chatComponent
         QtObject {
-            property var sent: []
             property QtObject core: QtObject {
-                function lSendTextMessage(text) { sent.push(text) }
+                property string peerAddress: "sip:alice@127.0.0.1"
             }
         }
     }
-    // The call's conversation in the side panel sends what is typed into it.
+    // The call's conversation in the side panel: a message that cannot be sent is kept, and the calls window
+    // says why.
     function test_chatPanelSends() {
         var window = createWindow()
         var call = callComponent.createObject(testCase)
@@ -217,9 +217,15 @@ TestCase {
         var composer = item(window, "messageSender")
         verify(composer.visible)
         composer.text = "on my way"
+        var shown = window.popupList.length
         composer.requestSend()
-        compare(chat.sent, ["on my way"])
-        compare(composer.text, "")
+        compare(composer.text, "on my way")
+        compare(window.popupList.length, shown + 1)
+        compare(window.popupList[shown].description, "Messages cannot be sent from this conversation in this version.")
+        // The popup would lie over the bar's buttons for the next tests.
+        window.popupList[shown].close()
+        tryCompare(window.popupList, "length", shown)
+        composer.text = ""
         releaseWindow(window)
     }
 

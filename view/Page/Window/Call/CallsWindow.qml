@@ -1783,12 +1783,12 @@ AbstractWindow {
                         Accessible.name: ToolTip.text
                         KeyNavigation.tab: mainWindow.isConference ? participantListButton : moreOptionsButton
                         onToggled: checked ? mainWindow.showPanel(chatPanel) : rightPanel.visible = false
+                        // The conversation does not count its unread messages yet: the badge stays empty.
                         UnreadNotification {
                             objectName: "chatUnreadBadge"
                             anchors.top: parent.top
                             anchors.right: parent.right
-                            unread: mainWindow.chat && mainWindow.chat.core && mainWindow.chat.core.unreadMessagesCount > 0
-                                    ? mainWindow.chat.core.unreadMessagesCount : 0
+                            unread: 0
                         }
                     }
                     CallActionButton {
