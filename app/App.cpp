@@ -849,11 +849,7 @@ void App::connectCoreModel() {
                 Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
                 if (mIsRestarting && status == talvio::ConfiguringState::Failed) {
                     QString text = Utils::fromCoreString(message);
-                    mCoreModelConnection->invokeToCore([this, text]() {
-                        Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
-                        Utils::showInformationPopup(tr("info_popup_error_title"),
-                                                    tr("info_popup_configuration_failed_message").arg(text), false);
-                    });
+                    mCoreModelConnection->invokeToCore([this, text]() { showProvisioningFailure(text); });
                 }
                 setIsRestarting(false);
             },
@@ -1168,9 +1164,11 @@ void App::checkProvisioningResult() {
     auto status = model ? model->getConfiguringStatus() : std::nullopt;
     if (!status) return;
     switch (*status) {
-        case talvio::ConfiguringState::Failed:
-            QMetaObject::invokeMethod(thread(), [this]() { showProvisioningFailure(); });
+        case talvio::ConfiguringState::Failed: {
+            const QString reason = model->getConfiguringMessage();
+            QMetaObject::invokeMethod(thread(), [this, reason]() { showProvisioningFailure(reason); });
             break;
+        }
         case talvio::ConfiguringState::Successful: {
             qInfo().noquote() << log().arg("Configuration succeed");
             mOpenMainPageOnAccountAdded = true;
@@ -1188,14 +1186,20 @@ void App::checkProvisioningResult() {
     }
 }
 
-void App::showProvisioningFailure() {
+// A remote provisioning that failed, after a restart or at the start: the reason the SIP core gave, or "not
+// reachable" when it gave none, in the main window (once it exists).
+void App::showProvisioningFailure(const QString &reason) {
     Thread::mustBeInMainThread(sFunctionName);
-    auto model = CoreModel::getInstance();
-    QString detail = model ? model->getConfiguringMessage() : QString();
-    if (detail.isEmpty()) detail = tr("configuration_error_detail");
+    const QString detail = reason.isEmpty() ? tr("configuration_error_detail") : reason;
     qWarning().noquote() << log().arg("Configuration failed (reason: %1)").arg(detail);
-    Utils::showInformationPopup(tr("info_popup_error_title"), tr("info_popup_configuration_failed_message").arg(detail),
-                                false);
+    auto show = [detail]() {
+        Utils::showInformationPopup(tr("info_popup_error_title"),
+                                    tr("info_popup_configuration_failed_message").arg(detail), false);
+    };
+    if (mMainWindow)
+        show();
+    else
+        connect(this, &App::mainWindowChanged, this, show, Qt::SingleShotConnection);
 }
 
 // -----------------------------------------------------------------------------
