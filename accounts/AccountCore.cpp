@@ -328,6 +328,21 @@ void AccountCore::connectModel() {
     connection->makeConnectToModel(&AccountModel::setValueFailed, [this, toCore](QString error) {
         toCore([this, error]() { emit setValueFailed(error); });
     });
+    connection->makeConnectToModel(&AccountModel::presenceNoteRefused, [this, toCore](QString refused, QString saved) {
+        toCore([this, refused, saved]() { onPresenceNoteRefused(refused, saved); });
+    });
+}
+
+void AccountCore::onPresenceNoteRefused(const QString &refusedNote, const QString &savedNote) {
+    // A later note is on its way: that one is answered on its own.
+    if (mPresenceNote != refusedNote) return;
+    mPresenceNote = savedNote;
+    emit presenceChanged();
+    Utils::showInformationPopup(translatedOr("AccountCore", "info_popup_error_title", "Error"),
+                                translatedOr("AccountCore", "account_presence_note_refused_message",
+                                             "Your presence note could not be published: the saved note is shown "
+                                             "again."),
+                                false, Utils::getLastActiveWindow());
 }
 
 void AccountCore::connectRequests() {

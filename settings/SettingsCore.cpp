@@ -17,6 +17,7 @@
 #include <cmath>
 #include <concepts>
 #include <string_view>
+#include <type_traits>
 
 DEFINE_ABSTRACT_OBJECT(SettingsCore)
 
@@ -45,6 +46,23 @@ std::shared_ptr<talvio::Account> defaultAccount() {
     auto coreModel = CoreModel::getInstance();
     auto core = coreModel ? coreModel->getCore() : nullptr;
     return core ? core->getDefaultAccount() : nullptr;
+}
+
+// SIP-core thread. Meetings need a default account with a conference server besides the setting that allows them:
+// disabled by the setting, without a default account, or without the account's audio-video conference server.
+bool meetingsDisabled(bool disabledBySetting) {
+    if (disabledBySetting) return true;
+    auto account = defaultAccount();
+    auto params = account ? account->getParams() : nullptr;
+    return !params || !params->getAudioVideoConferenceFactoryAddress();
+}
+
+// SIP-core thread: the value of a row announced by the model without it, as the core shows it.
+template <class T> T announcedValue(std::string_view row, T value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (row == "disableMeetingsFeature") return meetingsDisabled(value);
+    }
+    return value;
 }
 } // namespace
 
@@ -110,12 +128,8 @@ SettingsCore::SettingsCore(QObject *parent) : QObject(parent) {
     if (!model) return;
     readRows(model.get(), true);
     mAutoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
-    if (auto account = defaultAccount()) {
+    if (auto account = defaultAccount())
         mShowAccountDevices = !mDefaultDomain.isEmpty() && domainOf(account) == mDefaultDomain;
-        if (!mDisableMeetingsFeature)
-            mDisableMeetingsFeature =
-                    !account->getParams() || !account->getParams()->getAudioVideoConferenceFactoryAddress();
-    }
 }
 
 SettingsCore::SettingsCore(const SettingsCore &settingsCore) : QObject(nullptr) {
@@ -168,6 +182,7 @@ template <class M> void SettingsCore::readRows(M *model, bool withLive) {
 #define SC_PLAIN(T, n, N) SC_READ(T, n, N)
 #include "settings/SettingsCoreRows.def"
 #undef SC_READ
+    mDisableMeetingsFeature = meetingsDisabled(mDisableMeetingsFeature);
     // Rows whose model side does not follow the naming rule.
     setRingtoneValues(this, QString(model->getRingtone()));
     mConferenceLayout = TalvioEnums::toVariant(
@@ -237,6 +252,7 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
             auto c = weak.toStrongRef();                                                                               \
             if (!c) return;                                                                                            \
             T value = model->get##N();                                                                                 \
+            value = announcedValue(#n, value);                                                                         \
             c->invokeToCore([c, value]() { c->getCoreObject()->apply(value); });                                       \
         });                                                                                                            \
     }

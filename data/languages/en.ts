@@ -602,6 +602,10 @@
         <source>info_popup_error_title</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Remove this file</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -2753,6 +2757,10 @@ Install it now, or defer it for up to one hour?</translation>
         <source>call_stats_title</source>
         <translation>Statistics</translation>
     </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Device trusted</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
@@ -2763,6 +2771,14 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>chat_view_send_area_placeholder_text</source>
         <translation>Say something…</translation>
+    </message>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Voice messages cannot be sent from this conversation in this version.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
@@ -4038,6 +4054,32 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>This page is not available in this version.</source>
         <translation>This page is not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <translation>%1 longpress %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Erase</translation>
+    </message>
+</context>
+<context>
+    <name>AccountCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>account_presence_note_refused_message</source>
+        <translation>Your presence note could not be published: the saved note is shown again.</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/account.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/enums.hh"
@@ -343,6 +344,46 @@ private Q_SLOTS:
         QCOMPARE(mCore->getExitOnClose(), exitOnClose);
         QVERIFY(mCore->getIsSaved());
         QCOMPARE(Thread::getViolationCount(), 0);
+    }
+
+    // Meetings need a default account with a conference server, whatever the setting says: none without an
+    // account; on once the default account has a server; off again when it loses it, also when an account update
+    // announces the setting again or the settings are read anew.
+    void meetingsNeedADefaultAccountWithAServer() {
+        bool disabledBySetting = true;
+        runOnSipThread([&]() { disabledBySetting = mModel->getDisableMeetingsFeature(); });
+        QVERIFY(!disabledBySetting);
+        QVERIFY(mCore->getDisableMeetingsFeature());
+        runOnSipThread([&]() { emit mModel->disableMeetingsFeatureChanged(); });
+        QTest::qWait(200);
+        QVERIFY(mCore->getDisableMeetingsFeature());
+
+        std::shared_ptr<talvio::Account> account;
+        runOnSipThread([&]() {
+            auto core = mCoreModel->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:alice@127.0.0.1"));
+            params->enableRegister(false);
+            params->setAudioVideoConferenceFactoryAddress(core->createAddress("sip:conference@127.0.0.1"));
+            account = core->createAccount(params);
+            QCOMPARE(core->addAccount(account), 0);
+            core->setDefaultAccount(account);
+        });
+        QTRY_VERIFY(!mCore->getDisableMeetingsFeature());
+
+        runOnSipThread([&]() {
+            auto params = account->getParams()->clone();
+            params->setAudioVideoConferenceFactoryAddress(nullptr);
+            account->setParams(params);
+            // As the account core does when the account's conference server changes.
+            emit mModel->disableMeetingsFeatureChanged();
+        });
+        QTRY_VERIFY(mCore->getDisableMeetingsFeature());
+        runOnSipThread([&]() { mCore->reloadFromModel(); });
+        QTest::qWait(200);
+        QVERIFY(mCore->getDisableMeetingsFeature());
+
+        runOnSipThread([&]() { mCoreModel->getCore()->removeAccount(account); });
     }
 
     // The layout chosen in a call is applied at once and stored as itself, "audio only" included.
