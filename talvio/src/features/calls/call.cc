@@ -867,6 +867,8 @@ void callsIterate(Core::Private &d) {
         (*it)->stop(); // its thread has ended: joined at once
         it = stopping.erase(it);
     }
+    // Tones asked to stop (the ringback at the answer) likewise, once their thread has ended.
+    if (d.tones) d.tones->reap();
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
         if (!p->rtp) continue;
@@ -1163,7 +1165,7 @@ void callsStopping(Core::Private &d, Core *core) {
     for (const auto &stream : registry(d).stopping)
         stream->stop();
     registry(d).stopping.clear();
-    if (d.tones) d.tones->stop();
+    if (d.tones) d.tones->stopAndWait();
 }
 
 void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
