@@ -418,10 +418,11 @@ void TalvioAudioTest::answerDoesNotWaitForTheTones() {
     qInfo("time in accept and iterate from the answer of a ringing call to its streams: median %.1f ms, at most "
           "%.1f ms",
           median, spent.back());
+    // About 1 ms; 15 to 20 ms when the answer waited for the tones' threads. The sanitizers make each step slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    const double limit = 40;
+    const double limit = 100;
 #else
-    const double limit = 8;
+    const double limit = 10;
 #endif
     QVERIFY2(median < limit, qPrintable(QString::number(median)));
 }

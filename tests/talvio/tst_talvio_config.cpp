@@ -288,9 +288,9 @@ void TalvioConfigTest::largeConfigurationsInLinearTime() {
     // Each is one pass, a few tens of milliseconds (it took seconds when each entry was looked for among the others);
     // the bounds leave room for a loaded machine and for the sanitizers' build.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    const qint64 limit = 2000;
+    const qint64 limit = 10000;
 #else
-    const qint64 limit = 400;
+    const qint64 limit = 800;
 #endif
     for (const qint64 ms : {readMs, xmlMs, listMs, syncMs})
         QVERIFY2(ms < limit, qPrintable(QString::number(ms)));

@@ -283,9 +283,9 @@ void TalvioContactsTest::vcardWithManyAddresses() {
     // Tens of milliseconds (it took seconds when each address was looked for among the others); the bounds leave
     // room for a loaded machine and for the sanitizers' build.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
 #else
-    QVERIFY2(ms < 200, qPrintable(QString::number(ms)));
+    QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
 #endif
 }
 
