@@ -3,6 +3,7 @@
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -135,6 +136,25 @@ public:
     int startRecording();
     int stopRecording();
 
+    /// ZRTP (asked with MediaEncryption::Zrtp, or offered by the peer): the half of the short authentication
+    /// string this side reads out to the peer; "" until the keys are agreed, and without ZRTP.
+    std::string getLocalAuthenticationToken() const;
+    /// The half the peer reads out, among three others of the same form, in random order (empty until the keys are
+    /// agreed): the user picks the one the peer reads.
+    std::list<std::string> getRemoteAuthenticationTokens() const;
+    /// The user's pick: the peer's half marks the peer verified (kept in the ZRTP cache for later calls), any other
+    /// text (" " when none matched) marks it not verified. CallListener::onAuthenticationTokenVerified tells the
+    /// outcome. Nothing happens before the keys are agreed.
+    void checkAuthenticationTokenSelected(const std::string &token);
+    /// Whether both sides' caches say the short authentication string was verified with the peer (or the user just
+    /// verified it), and the peer had the secret we kept with it.
+    bool getAuthenticationTokenVerified() const;
+    /// The user leaves the check for later: nothing is stored, the call stays unverified.
+    void skipZrtpAuthentication();
+    /// Whether we kept a secret with the peer that it does not have: a device set up anew, or someone in between.
+    /// The peer is unverified until the user checks the string again.
+    bool getZrtpCacheMismatchFlag() const;
+
     void addListener(const std::shared_ptr<CallListener> &listener);
     void removeListener(const std::shared_ptr<CallListener> &listener);
 
@@ -151,8 +171,12 @@ public:
     virtual void onStateChanged(const std::shared_ptr<Call> &call, Call::State state, const std::string &message) {}
     virtual void onDtmfReceived(const std::shared_ptr<Call> &call, int dtmf) {}
     virtual void onStatsUpdated(const std::shared_ptr<Call> &call, const std::shared_ptr<const CallStats> &stats) {}
+    /// The media encryption went on or off (CallParams::getMediaEncryption of the current parameters says which);
+    /// with ZRTP the token is the whole short authentication string.
     virtual void onEncryptionChanged(const std::shared_ptr<Call> &call, bool on,
                                      const std::string &authenticationToken) {}
+    /// The outcome of Call::checkAuthenticationTokenSelected.
+    virtual void onAuthenticationTokenVerified(const std::shared_ptr<Call> &call, bool verified) {}
     virtual void onTransferStateChanged(const std::shared_ptr<Call> &call, Call::State state) {}
     /// The call's sound moved to another device (Call::setInputAudioDevice or setOutputAudioDevice).
     virtual void onAudioDeviceChanged(const std::shared_ptr<Call> &call, const std::shared_ptr<AudioDevice> &device) {}

@@ -158,6 +158,8 @@ bool parseSdp(const std::string &text, SessionDescription &out, std::string &rea
     }
     if (session->sdp_subject) out.name = session->sdp_subject;
     if (session->sdp_connection && session->sdp_connection->c_address) out.address = session->sdp_connection->c_address;
+    for (const sdp_attribute_t *a = session->sdp_attributes; a; a = a->a_next)
+        if (a->a_name) out.attributes.emplace_back(a->a_name, a->a_value ? a->a_value : "");
     for (const sdp_media_t *m = session->sdp_media; m; m = m->m_next) {
         SdpMedia media;
         media.type = m->m_type_name ? m->m_type_name : "";

@@ -150,40 +150,6 @@ Negotiated negotiate(const SdpMedia &audio, const std::list<std::shared_ptr<Payl
     return out;
 }
 
-// One SDES crypto line (RFC 4568): tag, suite and the inline key (base64 of key and salt).
-struct CryptoLine {
-    std::string tag;
-    std::string suite;
-    std::string key;
-};
-
-// The first crypto line of the media line that this build can use: a suite of ours with one inline key and no
-// master key identifier.
-bool usableCrypto(const SdpMedia &media, CryptoLine &out) {
-    for (const auto &[name, value] : media.attributes) {
-        if (toLower(name) != "crypto") continue;
-        std::istringstream in(value);
-        CryptoLine line;
-        std::string keyParams;
-        if (!(in >> line.tag >> line.suite >> keyParams) || !srtpSuiteSupported(line.suite)) continue;
-        if (keyParams.rfind("inline:", 0) != 0 || keyParams.find(';') != std::string::npos) continue;
-        std::string key = keyParams.substr(7);
-        const auto bar = key.find('|');
-        if (bar != std::string::npos) {
-            // A lifetime may follow; a master key identifier ("1:4") cannot be used.
-            if (key.find(':', bar) != std::string::npos) continue;
-            key.resize(bar);
-        }
-        if (key.empty()) continue;
-        line.key = key;
-        out = line;
-        return true;
-    }
-    return false;
-}
-
-bool secureProfile(const std::string &proto) { return proto.find("SAVP") != std::string::npos; }
-
 // Why the peer's offer cannot be taken ("" when it can): unreadable, no connection address, no audio codec we carry,
 // a protection we do not have or none when the core requires it.
 std::string offerProblem(Core &core, const std::string &sdp) {
@@ -193,12 +159,7 @@ std::string offerProblem(Core &core, const std::string &sdp) {
     const SdpMedia *audio = description.audio();
     if (audio->rejected()) return "no audio stream";
     if (negotiate(*audio, offeredPayloadTypes(core)).payload < 0) return "no common audio codec";
-    if (audio->proto.find("TLS") != std::string::npos) return "DTLS-SRTP is not available";
-    CryptoLine crypto;
-    const bool haveCrypto = usableCrypto(*audio, crypto);
-    if (secureProfile(audio->proto) && !haveCrypto) return "no usable SRTP crypto suite";
-    if (core.isMediaEncryptionMandatory() && !haveCrypto) return "media encryption is mandatory";
-    return {};
+    return callsEncryptionProblem(core, description, *audio);
 }
 
 // The SIP status that refuses a call for the reason.
@@ -399,14 +360,7 @@ std::string Call::Private::offerSdp(bool hold) {
             audio.formats.push_back({pt->getNumber(), pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()),
                                      pt->getChannels() > 1 ? std::to_string(pt->getChannels()) : std::string(),
                                      pt->getRecvFmtp()});
-    // SDES keys: required (RTP/SAVP) when encryption is mandatory, else offered beside plain RTP for the peers that
-    // take them.
-    if (srtpWanted()) {
-        if (srtpMandatory()) audio.proto = "RTP/SAVP";
-        int tag = 1;
-        for (const auto &suite : srtpSuites())
-            audio.attributes.emplace_back("crypto", std::to_string(tag++) + " " + suite + " inline:" + srtpKey(suite));
-    }
+    offerEncryption(audio);
     markRecording(audio);
     description.media.push_back(audio);
     return printSdp(description);
@@ -532,16 +486,7 @@ bool Call::Private::startMedia() {
     settings.peerFmtp = chosen.audio->fmtp;
     settings.eventPayload = eventPayload;
     settings.eventClockRate = chosen.eventFormat ? static_cast<int>(chosen.eventFormat->rate) : 8000;
-    CryptoLine crypto;
-    if (usableCrypto(audio, crypto)) {
-        settings.srtpSuite = crypto.suite;
-        settings.srtpSendKey = srtpKey(crypto.suite);
-        settings.srtpReceiveKey = crypto.key;
-    } else if (srtpMandatory() || secureProfile(audio.proto)) {
-        log::warning("Call: the peer's description has no usable SRTP keys; media encryption is mandatory");
-        mediaProblem = "media encryption is mandatory";
-        return false;
-    }
+    if (!setUpEncryption(description, audio, settings)) return false;
     settings.captureCard = captureCard();
     settings.playbackCard = playbackCard();
     settings.echoCancellation = c->echoCancellationEnabled();
@@ -563,23 +508,9 @@ bool Call::Private::startMedia() {
     for (const auto &pt : offered)
         if (toLower(pt->getMimeType()) == toLower(settings.codec) && pt->getClockRate() == settings.clockRate)
             currentParams->setUsedAudioPayloadType(pt);
-    encrypted = !settings.srtpSuite.empty();
-    currentParams->setMediaEncryption(encrypted ? MediaEncryption::Srtp : MediaEncryption::None);
     if (rtp->recording()) currentParams->setRecording(true);
-    if (encrypted != encryptionReported) {
-        encryptionReported = encrypted;
-        auto call = self.lock();
-        if (call && cd) {
-            const bool on = encrypted;
-            tell([on](CallListener &l, const std::shared_ptr<Call> &subject) {
-                l.onEncryptionChanged(subject, on, "");
-            });
-            cd->notify([call, on](CoreListener &l, const std::shared_ptr<Core> &core) {
-                l.onCallEncryptionChanged(core, call, on, "");
-            });
-        }
-    }
-    reportStats(); // the codec in use, before the first report of the peer
+    reportEncryption(); // SDES at once; ZRTP and DTLS-SRTP once their keys are agreed
+    reportStats();      // the codec in use, before the first report of the peer
     return true;
 }
 
@@ -658,14 +589,6 @@ std::string Call::Private::srtpKey(const std::string &suite) {
 bool Call::Private::srtpMandatory() const {
     auto c = core.lock();
     return c && c->isMediaEncryptionMandatory();
-}
-
-bool Call::Private::srtpWanted() const {
-    const MediaEncryption asked = params ? params->getMediaEncryption() : MediaEncryption::None;
-    if (asked == MediaEncryption::Zrtp || asked == MediaEncryption::Dtls)
-        log::warning(std::string("Call: ") + (asked == MediaEncryption::Zrtp ? "ZRTP" : "DTLS-SRTP") +
-                     " is not available; SRTP with SDES keys is offered instead");
-    return asked != MediaEncryption::None || srtpMandatory();
 }
 
 void Call::Private::stopMedia() {
@@ -764,10 +687,7 @@ std::string Call::Private::answerSdp() {
         SdpMedia audio;
         audio.port = static_cast<unsigned long>(rtpPort());
         audio.proto = theirs.proto;
-        // The peer's protection is taken whenever it offers keys we can use: our key for its suite and tag.
-        if (CryptoLine crypto; usableCrypto(theirs, crypto))
-            audio.attributes.emplace_back("crypto",
-                                          crypto.tag + " " + crypto.suite + " inline:" + srtpKey(crypto.suite));
+        answerEncryption(offer, theirs, audio);
         const std::string &direction = theirs.direction;
         audio.direction = direction == "sendonly"   ? "recvonly"
                           : direction == "recvonly" ? (holding ? "inactive" : "sendonly")
@@ -884,6 +804,11 @@ void callsIterate(Core::Private &d) {
             p->dtmfReceived(digit);
         if (p->rtp->takeReportReceived()) p->reportStats();
     }
+    // Ending a call for its encryption changes the list.
+    const auto calls = d.callRegistry->calls;
+    for (const auto &call : calls)
+        call->priv()->watchEncryption();
+    callsSaveZrtpCache(d);
     callsWatchConferences(d.callRegistry->calls);
 }
 
@@ -1174,6 +1099,7 @@ void callsStopping(Core::Private &d, Core *core) {
         stream->stop();
     registry(d).stopping.clear();
     if (d.tones) d.tones->stopAndWait();
+    callsSaveZrtpCache(d);
 }
 
 void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
