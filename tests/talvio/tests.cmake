@@ -25,10 +25,10 @@ brevane_add_test(talvio_baresip SOURCES ${TEST_DIR}/tst_talvio_baresip.cpp LIBS 
 brevane_add_test(talvio_pulse SOURCES ${TEST_DIR}/tst_talvio_pulse.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio TIMEOUT 150)
-brevane_add_test(talvio_zrtp SOURCES ${TEST_DIR}/tst_talvio_zrtp.cpp LIBS talvio PkgConfig::SOFIA OpenSSL::Crypto
+brevane_add_test(talvio_encryption SOURCES ${TEST_DIR}/tst_talvio_encryption.cpp LIBS talvio PkgConfig::SOFIA OpenSSL::Crypto
                  TIMEOUT 240)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_zrtp)
+foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_encryption)
   if(TARGET ${media_test})
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()

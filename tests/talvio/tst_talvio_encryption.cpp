@@ -61,15 +61,29 @@ struct EncryptionRecorder : CoreListener {
     }
 };
 
+// The library's warnings and errors, shown with a failing test's output; kept to look for secrets in.
+struct LogRecorder : LoggingServiceListener {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel level,
+                             const std::string &message) override {
+        std::lock_guard lock(mutex);
+        lines.push_back(message);
+        if (level == LogLevel::Warning || level == LogLevel::Error) qWarning("%s", message.c_str());
+    }
+};
+
 } // namespace
 
-class TalvioZrtpTest : public QObject {
+class TalvioEncryptionTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanup();
     void keyAgreementsAndHashes_data();
     void keyAgreementsAndHashes();
+    void dtlsBetweenCores_data();
+    void dtlsBetweenCores();
 
 private:
     /// A started core named name whose calls play the tone file and write what they hear to output, with its
@@ -84,18 +98,21 @@ private:
 
     QTemporaryDir mDir;
     std::shared_ptr<Core> mA, mB;
+    std::shared_ptr<LogRecorder> mLog = std::make_shared<LogRecorder>();
     int mRun = 0;
 };
 
-void TalvioZrtpTest::initTestCase() {
+void TalvioEncryptionTest::initTestCase() {
     QVERIFY(mDir.isValid());
     QVERIFY(!talvio_test::writeLoopbackFactory(mDir.path()).isEmpty());
     QVERIFY(talvio_test::writeTone(mDir.filePath("a.wav"), 8000, ToneA, 0.45, 1.0));
     QVERIFY(talvio_test::writeTone(mDir.filePath("b.wav"), 8000, ToneB, 0.45, 1.0));
+    LoggingService::get()->setLogLevel(LogLevel::Debug);
+    LoggingService::get()->addListener(mLog);
 }
 
-std::shared_ptr<Core> TalvioZrtpTest::makeCore(const QString &name, const QString &tone, const QString &output,
-                                               const QString &extra) {
+std::shared_ptr<Core> TalvioEncryptionTest::makeCore(const QString &name, const QString &tone, const QString &output,
+                                                     const QString &extra) {
     QFile rc(mDir.filePath(name + ".rc"));
     rc.open(QIODevice::WriteOnly);
     rc.write(QStringLiteral("[storage]\nuri=%1\n[sound]\nfile_capture_device=%2\nfile_playback_device=%3\n%4")
@@ -115,15 +132,15 @@ std::shared_ptr<Core> TalvioZrtpTest::makeCore(const QString &name, const QStrin
     return core;
 }
 
-void TalvioZrtpTest::cleanup() {
+void TalvioEncryptionTest::cleanup() {
     if (mA) mA->stop();
     if (mB) mB->stop();
     mA.reset();
     mB.reset();
 }
 
-bool TalvioZrtpTest::connect(MediaEncryption encryption, std::shared_ptr<Call> &out, std::shared_ptr<Call> &in,
-                             int port) {
+bool TalvioEncryptionTest::connect(MediaEncryption encryption, std::shared_ptr<Call> &out, std::shared_ptr<Call> &in,
+                                   int port) {
     auto params = mA->createCallParams(nullptr);
     params->setMediaEncryption(encryption);
     const int to = port ? port : mB->getListeningPort(TransportType::Udp);
@@ -137,7 +154,7 @@ bool TalvioZrtpTest::connect(MediaEncryption encryption, std::shared_ptr<Call> &
     });
 }
 
-bool TalvioZrtpTest::secured(const std::shared_ptr<Call> &out, const std::shared_ptr<Call> &in, int ms) {
+bool TalvioEncryptionTest::secured(const std::shared_ptr<Call> &out, const std::shared_ptr<Call> &in, int ms) {
     return iterateUntil(
             {mA, mB},
             [&] {
@@ -147,14 +164,14 @@ bool TalvioZrtpTest::secured(const std::shared_ptr<Call> &out, const std::shared
             ms);
 }
 
-void TalvioZrtpTest::hangUp(const std::shared_ptr<Call> &call) {
+void TalvioEncryptionTest::hangUp(const std::shared_ptr<Call> &call) {
     call->terminate();
     iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; });
 }
 
 // Each key agreement with each hash: both sides agree on everything and read the same string, halves swapped, and
 // the tone of each side reaches the other through SRTP with the agreed keys.
-void TalvioZrtpTest::keyAgreementsAndHashes_data() {
+void TalvioEncryptionTest::keyAgreementsAndHashes_data() {
     QTest::addColumn<QString>("keyAgreement");
     QTest::addColumn<QString>("hash");
     QTest::addColumn<QString>("cipher");
@@ -182,7 +199,7 @@ void TalvioZrtpTest::keyAgreementsAndHashes_data() {
                                     << "X25519";
 }
 
-void TalvioZrtpTest::keyAgreementsAndHashes() {
+void TalvioEncryptionTest::keyAgreementsAndHashes() {
     QFETCH(QString, keyAgreement);
     QFETCH(QString, hash);
     QFETCH(QString, cipher);
@@ -235,5 +252,42 @@ void TalvioZrtpTest::keyAgreementsAndHashes() {
     QVERIFY2(heardByA.blocksWithTone(ToneB) >= 12, qPrintable(QString::number(heardByA.blocksWithTone(ToneB))));
 }
 
-QTEST_GUILESS_MAIN(TalvioZrtpTest)
-#include "tst_talvio_zrtp.moc"
+// DTLS-SRTP between two cores: the caller offers the DTLS profile with its fingerprint, the callee answers, takes
+// the active role and its certificate is checked against the fingerprint; the tone goes through. On a core that
+// requires encryption too.
+void TalvioEncryptionTest::dtlsBetweenCores_data() {
+    QTest::addColumn<bool>("mandatory");
+    QTest::newRow("asked") << false;
+    QTest::newRow("mandatory") << true;
+}
+
+void TalvioEncryptionTest::dtlsBetweenCores() {
+    QFETCH(bool, mandatory);
+    ++mRun;
+    const QString outA = mDir.filePath(QStringLiteral("dtls-a%1.wav").arg(mRun));
+    const QString outB = mDir.filePath(QStringLiteral("dtls-b%1.wav").arg(mRun));
+    mA = makeCore(QStringLiteral("dtls-a%1").arg(mRun), mDir.filePath("a.wav"), outA);
+    mB = makeCore(QStringLiteral("dtls-b%1").arg(mRun), mDir.filePath("b.wav"), outB);
+    QVERIFY(mA && mB);
+    mA->setMediaEncryptionMandatory(mandatory);
+    mB->setMediaEncryptionMandatory(mandatory);
+    std::shared_ptr<Call> out, in;
+    QVERIFY(connect(MediaEncryption::Dtls, out, in));
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return out->getCurrentParams()->getMediaEncryption() == MediaEncryption::Dtls &&
+               in->getCurrentParams()->getMediaEncryption() == MediaEncryption::Dtls;
+    }));
+    QVERIFY(out->getLocalAuthenticationToken().empty());
+    iterateUntil(
+            {mA, mB}, [] { return false; }, 2500);
+    hangUp(out);
+    mA->stop();
+    mB->stop();
+    const auto heardByB = talvio_test::analyse(outB);
+    const auto heardByA = talvio_test::analyse(outA);
+    QVERIFY2(heardByB.blocksWithTone(ToneA) >= 12, qPrintable(QString::number(heardByB.blocksWithTone(ToneA))));
+    QVERIFY2(heardByA.blocksWithTone(ToneB) >= 12, qPrintable(QString::number(heardByA.blocksWithTone(ToneB))));
+}
+
+QTEST_GUILESS_MAIN(TalvioEncryptionTest)
+#include "tst_talvio_encryption.moc"
