@@ -103,6 +103,7 @@ public:
                         const std::shared_ptr<const talvio::CallStats> &stats) override;
     void onEncryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on,
                              const std::string &authenticationToken) override;
+    void onAuthenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified) override;
     void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) override;
     void onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
                               const std::shared_ptr<talvio::AudioDevice> &device) override;

@@ -68,7 +68,8 @@ public:
     Reason getReason() const;
     /// What the application asked for.
     std::shared_ptr<const CallParams> getParams() const;
-    /// What was negotiated (audio codec in use); the asked parameters before that.
+    /// What was negotiated (audio codec in use, the media encryption in force); the asked parameters before that,
+    /// without media encryption.
     std::shared_ptr<const CallParams> getCurrentParams() const;
     /// What the other party offered or answered; null before its SDP arrived.
     std::shared_ptr<const CallParams> getRemoteParams() const;

@@ -837,7 +837,11 @@ int Call::getDuration() const {
 Reason Call::getReason() const { return d->reason; }
 std::shared_ptr<const CallParams> Call::getParams() const { return d->params; }
 std::shared_ptr<const CallParams> Call::getCurrentParams() const {
-    return d->currentParams ? d->currentParams : d->params;
+    if (d->currentParams) return d->currentParams;
+    // Before the media run, the asked parameters; no protection is in force yet.
+    auto asked = d->params ? d->params->clone() : std::make_shared<CallParams>();
+    asked->setMediaEncryption(MediaEncryption::None);
+    return asked;
 }
 std::shared_ptr<const CallParams> Call::getRemoteParams() const { return d->remoteParams; }
 std::shared_ptr<const CallStats> Call::getAudioStats() const {
@@ -1153,6 +1157,8 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
             nua_handle_destroy(nh);
             return;
         }
+        // The call's parameters say what protection the caller offered.
+        p->params->setMediaEncryption(callsOfferedEncryption(p->remoteSdp));
     }
     auto *raw = p.get();
     auto call = std::make_shared<Call>(std::move(p));

@@ -158,6 +158,18 @@ std::string callsEncryptionProblem(Core &core, const SessionDescription &descrip
     return {};
 }
 
+MediaEncryption callsOfferedEncryption(const std::string &sdp) {
+    SessionDescription description;
+    std::string reason;
+    if (sdp.empty() || !parseSdp(sdp, description, reason)) return MediaEncryption::None;
+    const SdpMedia &audio = *description.audio();
+    CryptoLine crypto;
+    if (dtlsProfile(audio.proto)) return MediaEncryption::Dtls;
+    if (zrtpOffered(audio)) return MediaEncryption::Zrtp;
+    if (callsUsableCrypto(audio, crypto)) return MediaEncryption::Srtp;
+    return MediaEncryption::None;
+}
+
 void Call::Private::offerEncryption(SdpMedia &audio) {
     auto c = core.lock();
     if (!c || !cd) return;

@@ -48,6 +48,8 @@ bool callsUsableCrypto(const SdpMedia &media, CryptoLine &out);
 /// Why the encryption of the peer's offer cannot be taken ("" when it can): a protection we do not have, or none
 /// when the core requires one (call_encryption.cc).
 std::string callsEncryptionProblem(Core &core, const SessionDescription &description, const SdpMedia &audio);
+/// The protection a peer's offer asks for: DTLS-SRTP, ZRTP, SDES keys we can use, or none.
+MediaEncryption callsOfferedEncryption(const std::string &sdp);
 
 class Call::Private : public HandleOwner {
 public:
