@@ -153,6 +153,53 @@ QString cacheEntry(const QString &path) {
     return {};
 }
 
+// Two exchanges joined in memory, with every n-th datagram lost; each side's keys checked against the other's.
+struct ExchangePair {
+    std::shared_ptr<ZrtpSession> a, b;
+    std::deque<std::pair<bool, Bytes>> queue; // to b?, datagram
+    int sent = 0, lossEvery = 0;
+    std::string dropToA;               // a message type that never reaches a
+    std::vector<std::string> typesToA; // what a received
+    ExchangePair(bool aCommitsFirst, bool bCommitsFirst, int loss) : lossEvery(loss) {
+        a = std::make_shared<ZrtpSession>(std::make_shared<ZrtpCache>(std::string()), ZrtpSettings(), aCommitsFirst);
+        b = std::make_shared<ZrtpSession>(std::make_shared<ZrtpCache>(std::string()), ZrtpSettings(), bCommitsFirst);
+        auto sender = [this](bool toB) {
+            return [this, toB](KeyExchange::Component, const uint8_t *data, size_t size) {
+                if (lossEvery && ++sent % lossEvery == 0) return;
+                queue.emplace_back(toB, Bytes(data, data + size));
+            };
+        };
+        a->begin(1, sender(true), nullptr);
+        b->begin(2, sender(false), nullptr);
+    }
+    void inject(bool toB, const Bytes &message) { queue.emplace_back(toB, buildZrtpPacket(99, 3, message)); }
+    bool run(const std::function<bool()> &done, int ms = 8000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            while (!queue.empty()) {
+                auto [toB, datagram] = queue.front();
+                queue.pop_front();
+                if (!toB) {
+                    ZrtpPacket packet;
+                    if (parseZrtpPacket(datagram.data(), datagram.size(), packet)) {
+                        if (packet.type == dropToA) continue;
+                        typesToA.push_back(packet.type);
+                    }
+                }
+                (toB ? b : a)->receive(KeyExchange::Component::Rtp, datagram.data(), datagram.size());
+            }
+            a->poll();
+            b->poll();
+            QThread::msleep(2);
+        }
+        return done();
+    }
+    bool secure() const {
+        return a->status().state == ZrtpStatus::State::Secure && b->status().state == ZrtpStatus::State::Secure;
+    }
+};
+
 // The library's warnings and errors, shown with a failing test's output; kept to look for secrets in.
 struct LogRecorder : LoggingServiceListener {
     std::mutex mutex;
@@ -182,6 +229,8 @@ private slots:
     void peersWithoutZrtp_data();
     void peersWithoutZrtp();
     void conferenceSecurityFollowsTheCalls();
+    void exchangesInMemory_data();
+    void exchangesInMemory();
     void knownAnswers();
     void sasRenderings();
     void packets();
@@ -644,6 +693,64 @@ void TalvioEncryptionTest::conferenceSecurityFollowsTheCalls() {
     QCOMPARE(conference->getCurrentParams()->getSecurityLevel(), Conference::SecurityLevel::None);
     conference->terminate();
     iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; });
+}
+
+// The exchange on its own: the caller commits; both commit at once (the larger hvi is the initiator's); a third of the
+// datagrams lost (retransmissions). Each time the two sides agree on the keys (what one sends, the other receives)
+// and on the string. Once secure, a GoClear of the peer is refused with an Error and the keys stay; an Error ends
+// only an exchange still agreeing its keys.
+void TalvioEncryptionTest::exchangesInMemory_data() {
+    QTest::addColumn<bool>("bothCommit");
+    QTest::addColumn<int>("lossEvery");
+    QTest::newRow("caller commits") << false << 0;
+    QTest::newRow("both commit at once") << true << 0;
+    QTest::newRow("every third datagram lost") << false << 3;
+}
+
+void TalvioEncryptionTest::exchangesInMemory() {
+    QFETCH(bool, bothCommit);
+    QFETCH(int, lossEvery);
+    ExchangePair pair(true, bothCommit, lossEvery);
+    QVERIFY(pair.run([&] { return pair.secure(); }, 15000));
+    const ZrtpStatus a = pair.a->status(), b = pair.b->status();
+    QVERIFY(a.initiator != b.initiator);
+    QCOMPARE(QString::fromStdString(a.sas), QString::fromStdString(b.sas));
+    QCOMPARE(a.localToken, b.remoteToken);
+    QCOMPARE(b.localToken, a.remoteToken);
+    KeyExchange::Component component;
+    SrtpKeys keysA, keysB;
+    QVERIFY(pair.a->takeKeys(component, keysA) && component == KeyExchange::Component::Rtp);
+    QVERIFY(pair.b->takeKeys(component, keysB) && component == KeyExchange::Component::Rtp);
+    QCOMPARE(QString::fromStdString(keysA.suite), QStringLiteral("AES_CM_128_HMAC_SHA1_80"));
+    QVERIFY(!keysA.sendKey.empty() && keysA.sendKey != keysA.receiveKey);
+    QCOMPARE(keysA.sendKey, keysB.receiveKey);
+    QCOMPARE(keysA.receiveKey, keysB.sendKey);
+    QVERIFY(pair.a->mediaMaySend() && pair.b->mediaMaySend());
+
+    pair.lossEvery = 0;
+    Bytes goClear = buildZrtpSimple("GoClear");
+    goClear[3] = 5; // two words of clear_hmac
+    goClear.resize(20, 0);
+    pair.typesToA.clear();
+    pair.inject(true, goClear);
+    QVERIFY(pair.run([&] { return pair.b->status().goClearRefused == 1; }, 2000));
+    QVERIFY(pair.run([&] { return !pair.typesToA.empty(); }, 2000));
+    QCOMPARE(QString::fromStdString(pair.typesToA.front()), QStringLiteral("Error   "));
+    QCOMPARE(pair.b->status().state, ZrtpStatus::State::Secure);
+    QVERIFY(pair.b->mediaMaySend());
+    // Once secure, an Error (not authenticated: anyone's) leaves the keys alone.
+    pair.run([] { return false; }, 200);
+    QCOMPARE(pair.a->status().state, ZrtpStatus::State::Secure);
+    QVERIFY(pair.a->mediaMaySend());
+
+    // During the key agreement an Error of the peer ends it, and nothing more goes out in its name.
+    ExchangePair early(true, false, 0);
+    early.dropToA = "DHPart1 "; // b stays in the key agreement
+    QVERIFY(early.run([&] { return early.b->status().state == ZrtpStatus::State::KeyAgreement; }, 3000));
+    early.inject(true, buildZrtpError(0x52));
+    QVERIFY(early.run([&] { return early.b->status().state == ZrtpStatus::State::Failed; }, 2000));
+    QVERIFY(early.b->status().error.find("0x52") != std::string::npos);
+    QVERIFY(!early.b->mediaMaySend());
 }
 
 // The key agreement and derivation against values computed elsewhere: X25519 of RFC 7748 (6.1), DH-3072 and P-256

@@ -633,14 +633,14 @@ void AudioSession::run() {
     };
 
     auto handleRtcp = [&](uint8_t *data, size_t size, const sockaddr_storage &from) {
-        if (exchange && exchange->claims(KeyExchange::Component::Rtcp, data, size))
-            return exchange->receive(KeyExchange::Component::Rtcp, data, size);
-        if (exchange && !s.srtcpReceive.active()) {
+        if (s.rtcpLatched && !sameAddress(from, s.remoteRtcp)) {
             std::lock_guard lock(s.mutex);
             ++s.stats.refused;
             return;
         }
-        if (s.rtcpLatched && !sameAddress(from, s.remoteRtcp)) {
+        if (exchange && exchange->claims(KeyExchange::Component::Rtcp, data, size))
+            return exchange->receive(KeyExchange::Component::Rtcp, data, size);
+        if (exchange && !s.srtcpReceive.active()) {
             std::lock_guard lock(s.mutex);
             ++s.stats.refused;
             return;
@@ -682,8 +682,15 @@ void AudioSession::run() {
     };
 
     auto handleRtp = [&](uint8_t *data, size_t size, const sockaddr_storage &from) {
-        if (exchange && exchange->claims(KeyExchange::Component::Rtp, data, size))
+        // The key agreement's packets: from the peer's address once its media latched it.
+        if (exchange && exchange->claims(KeyExchange::Component::Rtp, data, size)) {
+            if (s.latched && !sameAddress(from, s.remote)) {
+                std::lock_guard lock(s.mutex);
+                ++s.stats.refused;
+                return;
+            }
             return exchange->receive(KeyExchange::Component::Rtp, data, size);
+        }
         if (looksLikeRtcp(data, size)) { // RTCP multiplexed on the RTP port (RFC 5761)
             handleRtcp(data, size, from);
             return;

@@ -205,6 +205,12 @@ void ZrtpSession::handle(const ZrtpPacket &packet) {
     if (type == "Error   ") {
         uint32_t code = 0;
         if (!parseZrtpError(packet.message, code)) return;
+        if (mPhase == Phase::Secure) {
+            // Nothing the key agreement waits for any more (an answer to a GoClear, or someone else's packet: an
+            // Error is not authenticated): the keys stay.
+            log::warning("ZRTP: an Error " + hexCode(code) + " after the key agreement is ignored");
+            return;
+        }
         sendMessage(buildZrtpSimple("ErrorACK"));
         fail("the peer reported ZRTP error " + hexCode(code), 0);
         return;
