@@ -13,6 +13,8 @@
 #include <QtTest>
 
 using namespace talvio;
+
+Q_DECLARE_METATYPE(talvio::MediaEncryption)
 using talvio_test::iterateUntil;
 
 namespace {
@@ -277,6 +279,5 @@ void TalvioBaresipTest::peerCallsLibrary() {
     talkAndCheck(call, heard);
 }
 
-Q_DECLARE_METATYPE(talvio::MediaEncryption)
 QTEST_GUILESS_MAIN(TalvioBaresipTest)
 #include "tst_talvio_baresip.moc"

@@ -27,6 +27,8 @@
 #include <thread>
 
 using namespace talvio;
+
+Q_DECLARE_METATYPE(talvio::MediaEncryption)
 using talvio_test::iterateUntil;
 
 namespace {
@@ -1002,6 +1004,5 @@ void TalvioEncryptionTest::cacheFile() {
     QVERIFY(!nowhere.save());
 }
 
-Q_DECLARE_METATYPE(talvio::MediaEncryption)
 QTEST_GUILESS_MAIN(TalvioEncryptionTest)
 #include "tst_talvio_encryption.moc"
