@@ -324,34 +324,25 @@ void TalvioEncryptionTest::hangUp(const std::shared_ptr<Call> &call) {
     iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; });
 }
 
-// Each key agreement with each hash: both sides agree on everything and read the same string, halves swapped, and
-// the tone of each side reaches the other through SRTP with the agreed keys.
+// Each key agreement with each hash, both ciphers, both renderings and both SRTP tags: both sides agree on everything
+// and read the same string, halves swapped, and the tone of each side reaches the other through SRTP with the
+// agreed keys.
 void TalvioEncryptionTest::keyAgreementsAndHashes_data() {
     QTest::addColumn<QString>("keyAgreement");
     QTest::addColumn<QString>("hash");
     QTest::addColumn<QString>("cipher");
     QTest::addColumn<QString>("sas");
     QTest::addColumn<QString>("display");
-    QTest::newRow("X25519 SHA-256") << "X255"
-                                    << "S256"
-                                    << "AES1"
-                                    << "B32"
-                                    << "X25519";
-    QTest::newRow("P-256 SHA-384") << "EC25"
-                                   << "S384"
-                                   << "AES3"
-                                   << "B256"
-                                   << "ECDH P-256";
-    QTest::newRow("DH-3072 SHA-256") << "DH3k"
-                                     << "S256"
-                                     << "AES3"
-                                     << "B32"
-                                     << "DH-3072";
-    QTest::newRow("X25519 SHA-384") << "X255"
-                                    << "S384"
-                                    << "AES1"
-                                    << "B256"
-                                    << "X25519";
+    QTest::addColumn<QString>("tag");
+    const char *rows[][7] = {
+            {"X25519 SHA-256", "X255", "S256", "AES1", "B32", "X25519", "HS80"},
+            {"P-256 SHA-384", "EC25", "S384", "AES3", "B256", "ECDH P-256", "HS32"},
+            {"DH-3072 SHA-256", "DH3k", "S256", "AES3", "B32", "DH-3072", "HS80"},
+            {"X25519 SHA-384", "X255", "S384", "AES1", "B256", "X25519", "HS32"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]) << QString(row[3]) << QString(row[4])
+                              << QString(row[5]) << QString(row[6]);
 }
 
 void TalvioEncryptionTest::keyAgreementsAndHashes() {
@@ -360,10 +351,11 @@ void TalvioEncryptionTest::keyAgreementsAndHashes() {
     QFETCH(QString, cipher);
     QFETCH(QString, sas);
     QFETCH(QString, display);
+    QFETCH(QString, tag);
     ++mRun;
     const QString extra = QStringLiteral("[sip]\nzrtp_key_agreements=%1\nzrtp_hashes=%2\nzrtp_ciphers=%3\n"
-                                         "zrtp_sas_types=%4\n")
-                                  .arg(keyAgreement, hash, cipher, sas);
+                                         "zrtp_sas_types=%4\nzrtp_auth_tags=%5\n")
+                                  .arg(keyAgreement, hash, cipher, sas, tag);
     const QString outA = mDir.filePath(QStringLiteral("ka-a%1.wav").arg(mRun));
     const QString outB = mDir.filePath(QStringLiteral("ka-b%1.wav").arg(mRun));
     mA = makeCore(QStringLiteral("ka-a%1").arg(mRun), mDir.filePath("a.wav"), outA, extra);
@@ -392,7 +384,8 @@ void TalvioEncryptionTest::keyAgreementsAndHashes() {
         QCOMPARE(QString::fromStdString(stats->getZrtpKeyAgreementAlgo()), display);
         QCOMPARE(QString::fromStdString(stats->getZrtpHashAlgo()), hash == "S256" ? "SHA-256" : "SHA-384");
         QCOMPARE(QString::fromStdString(stats->getZrtpCipherAlgo()), cipher == "AES1" ? "AES-128" : "AES-256");
-        QCOMPARE(QString::fromStdString(stats->getZrtpAuthTagAlgo()), QStringLiteral("HMAC-SHA1-80"));
+        QCOMPARE(QString::fromStdString(stats->getZrtpAuthTagAlgo()),
+                 tag == "HS80" ? QStringLiteral("HMAC-SHA1-80") : QStringLiteral("HMAC-SHA1-32"));
         QCOMPARE(QString::fromStdString(stats->getZrtpSasAlgo()), sas == "B32" ? "Base32" : "PGP word list");
         QVERIFY(!stats->isZrtpKeyAgreementAlgoPostQuantum());
     }
