@@ -313,6 +313,28 @@ private Q_SLOTS:
         QCOMPARE(connection->getModelLockCount(), 0);
     }
 
+    // A function connected to the model stops as soon as the core is let go, even when the core does not cut the
+    // connection and the model keeps emitting.
+    void modelFunctionsStopOnceTheCoreIsReleased() {
+        std::atomic<int> fromModel{0};
+        connection->makeConnectToModel(&ModelObject::modelSignal, [&fromModel](int) { ++fromModel; });
+        ModelObject *modelObject = model.get();
+        const auto emitOnModelThread = [modelObject]() {
+            QSemaphore emitted;
+            QMetaObject::invokeMethod(modelObject, [modelObject, &emitted]() {
+                Q_EMIT modelObject->modelSignal(1);
+                emitted.release();
+            });
+            return emitted.tryAcquire(1, 5000);
+        };
+        QVERIFY(emitOnModelThread());
+        QCOMPARE(fromModel.load(), 1);
+        core.reset(); // its deletion is still pending
+        QVERIFY(!tracker->coreDestroyed);
+        QVERIFY(emitOnModelThread());
+        QCOMPARE(fromModel.load(), 1);
+    }
+
     // The functions end with the connection that made them, even while both objects live on.
     void functionsEndWithTheirConnection() {
         int fromCore = 0;
