@@ -173,6 +173,9 @@ AccountCore::AccountCore(const AccountCore &other) : QObject(nullptr), AbstractO
 }
 
 AccountCore::~AccountCore() {
+    // The functions connected to the models read this object's members on the SIP-core thread: they end first.
+    if (mAccountModelConnection) mAccountModelConnection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
     // The model holds itself through its registration until it unregisters, on its own thread.
     if (mAccountModel && mAccountModelConnection) emit mAccountModel->removeListener();
 }

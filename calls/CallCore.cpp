@@ -163,7 +163,9 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
 CallCore::~CallCore() {
     qDebug() << "[CallCore] delete" << this;
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
-    if (mCallModelConnection) mCallModelConnection->disconnect();
+    // The functions connected to the models read this object's members on the SIP-core thread: they end first.
+    if (mCallModelConnection) mCallModelConnection->cut();
+    if (mRemoteMagicSearchConnection) mRemoteMagicSearchConnection->cut();
     // Each model holds itself through its registration until it unregisters, on its own thread.
     if (mCallModel) emit mCallModel->removeListener();
     if (mRemoteMagicSearchModel) emit mRemoteMagicSearchModel->removeListener();

@@ -39,6 +39,7 @@ CallList::CallList(QObject *parent) : ListProxy(parent) {
 
 CallList::~CallList() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection = nullptr;
     mCurrentCall = nullptr;
 }

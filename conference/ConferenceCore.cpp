@@ -68,6 +68,7 @@ ConferenceCore::ConferenceCore(const std::shared_ptr<talvio::Conference> &confer
 
 ConferenceCore::~ConferenceCore() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mConferenceModelConnection) mConferenceModelConnection->cut();
     if (mConferenceModel) emit mConferenceModel->removeListener();
 }
 

@@ -33,6 +33,7 @@ CarddavCore::CarddavCore(const std::shared_ptr<talvio::FriendList> &list) : QObj
 
 CarddavCore::~CarddavCore() {
     Thread::mustBeInMainThread(sFunctionName);
+    if (mCarddavModelConnection) mCarddavModelConnection->cut();
     // A synchronisation still running no longer writes for a page that is gone.
     if (mCarddavModel) Q_EMIT mCarddavModel->removeListener();
 }
