@@ -26,6 +26,7 @@ ParticipantDeviceCore::ParticipantDeviceCore(const std::shared_ptr<talvio::Parti
     if (auto address = device->getAddress()) {
         mAddress = Utils::fromCoreString(address->asStringUriOnly());
         mDisplayName = ToolModel::getDisplayName(address);
+        mIsLocal = ToolModel::findAccount(address) != nullptr;
     }
     mState = TalvioEnums::fromTalvio(device->getState());
     mIsPaused = device->getState() == talvio::ParticipantDevice::State::Left ||
@@ -33,6 +34,12 @@ ParticipantDeviceCore::ParticipantDeviceCore(const std::shared_ptr<talvio::Parti
 }
 
 ParticipantDeviceCore::~ParticipantDeviceCore() = default;
+
+void ParticipantDeviceCore::setIsLocal(bool isLocal) {
+    if (mIsLocal == isLocal) return;
+    mIsLocal = isLocal;
+    emit isLocalChanged();
+}
 
 ParticipantDeviceGui::ParticipantDeviceGui(QSharedPointer<ParticipantDeviceCore> core) : mCore(std::move(core)) {
     QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);
