@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>Recording has been saved in file : %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -236,6 +240,10 @@
     <message>
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Failed to merge calls !</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Some calls could not be added to the group call.</translation>
     </message>
 </context>
 <context>
@@ -567,6 +575,10 @@
     <message>
         <source>stop</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Screen sharing is not available yet: calls carry no video.</translation>
     </message>
 </context>
 <context>
@@ -3514,6 +3526,13 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>call_more_options_hint</source>
         <translation>More options…</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>
 </context>
 </TS>
