@@ -9,6 +9,12 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "crm/CrmModel.hpp"
+#include "crm/JupixCrmModel.hpp"
+#include "crm/OpenCrmModel.hpp"
+#include "crm/ReapitCrmModel.hpp"
+#include "crm/SalesforceCrmModel.hpp"
+#include "crm/ZohoCrmModel.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -70,6 +76,12 @@ private Q_SLOTS:
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+        // The application's CRM front, whose match the window shows.
+        QObject connectors;
+        CrmModel crm(new ZohoCrmModel(&connectors), new ReapitCrmModel(&connectors),
+                     new SalesforceCrmModel(&connectors), new JupixCrmModel(&connectors),
+                     new OpenCrmModel(&connectors));
+        app->setProperty("crm", QVariant::fromValue<QObject *>(&crm));
 
         // The peer calls; the list makes the ringing call current and the window shows it.
         auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
@@ -102,6 +114,15 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
         QTRY_VERIFY(!answer->isVisible());
+
+        // A CRM record matched for the caller: its name and number, and the provider and module it was found in.
+        crm.setMatch(core->getRemoteAddress(), QStringLiteral("rec-1"), QStringLiteral("Alice Customer"),
+                     QStringLiteral("+44 100"), QStringLiteral("Contacts"));
+        QTRY_COMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Alice Customer"));
+        QCOMPARE(item(window, "partyNumber")->property("text").toString(), QStringLiteral("+44 100"));
+        QCOMPARE(item(window, "crmCaption")->property("text").toString(), QStringLiteral("ZOHO CRM \u00B7 CONTACTS"));
+        crm.clearMatch();
+        QTRY_COMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Bob Peer"));
 
         // The call list panel shows the list's one call by its name and state; nothing to merge.
         click(window, item(window, "callsTile"));
@@ -173,6 +194,7 @@ private Q_SLOTS:
         root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        app->setProperty("crm", QVariant::fromValue<QObject *>(nullptr));
     }
 };
 
