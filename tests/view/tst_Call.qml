@@ -216,10 +216,12 @@ TestCase {
     Component {
         id: entryComponent
         QtObject {
+            // What the history entry (CallHistoryCore) offers.
             property QtObject core: QtObject {
-                property var conferenceInfo: null
+                property bool isConference: false
                 property bool hasChat: false
                 property string displayName: "Entry Name"
+                property string remoteAddress: "sip:dan@127.0.0.1"
             }
         }
     }
@@ -287,7 +289,7 @@ TestCase {
     }
     function test_call_history_meeting(data) {
         var entry = createTemporaryObject(entryComponent, testCase)
-        entry.core.conferenceInfo = testCase
+        entry.core.isConference = true
         entry.core.hasChat = data.hasChat
         SettingsCpp.disableMeetingsFeature = data.disabled
         var layout = createTemporaryObject(historyComponent, testCase,
