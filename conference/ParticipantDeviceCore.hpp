@@ -21,14 +21,17 @@ class ParticipantDeviceCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString address READ getAddress CONSTANT)
     Q_PROPERTY(bool videoEnabled READ isVideoEnabled CONSTANT)
     Q_PROPERTY(bool isLocal READ isLocal WRITE setIsLocal NOTIFY isLocalChanged)
+    Q_PROPERTY(bool isMe READ isMe CONSTANT)
     Q_PROPERTY(bool isMuted READ isMuted CONSTANT)
     Q_PROPERTY(bool isPaused READ isPaused CONSTANT)
     Q_PROPERTY(bool isSpeaking READ isSpeaking CONSTANT)
     Q_PROPERTY(TalvioEnums::ParticipantDeviceState state READ getState CONSTANT)
 
 public:
-    // SIP-core thread: a core over the device (null: empty texts), moved to the GUI thread.
-    static QSharedPointer<ParticipantDeviceCore> create(const std::shared_ptr<talvio::ParticipantDevice> &device);
+    // SIP-core thread: a core over the device (null: empty texts), moved to the GUI thread. The user's own device
+    // (a local conference lists none: the device list makes it) is marked as such whatever its address.
+    static QSharedPointer<ParticipantDeviceCore> create(const std::shared_ptr<talvio::ParticipantDevice> &device,
+                                                        bool usersOwn = false);
     explicit ParticipantDeviceCore(const std::shared_ptr<talvio::ParticipantDevice> &device);
     ~ParticipantDeviceCore() override;
 
@@ -36,6 +39,8 @@ public:
     QString getAddress() const { return mAddress; }
     bool isVideoEnabled() const { return false; }
     bool isLocal() const { return mIsLocal; }
+    // The device is the user's own (its address is the contact address of the default account).
+    bool isMe() const { return mIsMe; }
     void setIsLocal(bool isLocal);
     bool isMuted() const { return false; }
     bool isPaused() const { return mIsPaused; }
@@ -50,6 +55,7 @@ private:
     QString mAddress;
     bool mIsPaused = false;
     bool mIsLocal = false;
+    bool mIsMe = false;
     TalvioEnums::ParticipantDeviceState mState = TalvioEnums::ParticipantDeviceState::Joining;
 
     DECLARE_ABSTRACT_OBJECT

@@ -562,9 +562,9 @@ private Q_SLOTS:
         carol.stop();
     }
 
-    // A call of a three-way call shows its conference: both other parties counted, the local user as its
-    // administrator, the call's own encryption (not a made-up one). When the conference ends from the SIP core's
-    // side, the session returns to idle and the calls leave it.
+    // A call of a three-way call shows its conference: both other parties and the local user counted, the local
+    // user as its administrator, the call's own encryption (not a made-up one). When the conference ends from the SIP
+    // core's side, the session returns to idle and the calls leave it.
     void threeWayConferenceShownUntilItEnds() {
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
@@ -578,7 +578,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(member->getConferenceCore(), 8000);
         QVERIFY(member->isConference());
         auto conference = member->getConferenceCore();
-        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, 4000); // both parties and the user
         QCOMPARE(int(member->getEncryption()), int(TalvioEnums::MediaEncryption::None));
         QCOMPARE(int(member->getConferenceSecurityLevel()), int(TalvioEnums::ConferenceSecurityLevel::PointToPoint));
         // What QML reads: a handle per read over the same core, and the local participant.
@@ -586,7 +586,7 @@ private Q_SLOTS:
         QScopedPointer<QObject> second(member->property("conference").value<QObject *>());
         QVERIFY(first && second && first != second);
         QCOMPARE(first->property("core").value<ConferenceCore *>(), conference.get());
-        QCOMPARE(conference->property("participantDeviceCount").toInt(), 2);
+        QCOMPARE(conference->property("participantDeviceCount").toInt(), 3);
         QScopedPointer<QObject> me(conference->property("me").value<QObject *>());
         auto meCore = me ? me->property("core").value<ParticipantCore *>() : nullptr;
         QVERIFY(meCore && meCore->isAdmin());
