@@ -41,6 +41,13 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    // Saves a picture of the panel when the run asks for pictures (BREVANE_QML_SNAPSHOT_DIR).
+    function snap(item, name) {
+        if (snapshotDir.length === 0)
+            return
+        waitForRendering(item)
+        grabImage(item).save(snapshotDir + "/" + name + ".png")
+    }
 
     function test_withoutConference() {
         var panel = createTemporaryObject(panelComponent, testCase)
@@ -64,6 +71,7 @@ TestCase {
         compare(button.text, "Share")
         verify(reason.visible)
         compare(reason.text, "Screen sharing is not available yet: calls carry no video.")
+        snap(panel, "screencast-unavailable")
         var tile = findChild(panel, "screenTile0")
         mouseClick(tile)
         compare(call.core.videoSourceDescriptor.core.screenSharingIndex, 0)
