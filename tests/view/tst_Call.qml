@@ -155,7 +155,8 @@ TestCase {
         call.core.isMismatch = true
         verify(big.securityBreach)
         compare(layout.participantDevices.count, 0)
-        compare(layout.activeSpeakerAddress, "")
+        // The large tile shows the call's party: its address is the one the strip leaves out.
+        compare(layout.activeSpeakerAddress, "sip:carol@127.0.0.1")
     }
 
     function test_grid_two_party() {
