@@ -306,6 +306,13 @@ void CallCore::connectEvents() {
                                    [this, toCore](TalvioEnums::ConferenceLayout layout) {
                                        toCore([this, layout]() { setConferenceVideoLayout(layout); });
                                    });
+    connection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [toCore](const QString &reason) {
+        toCore([reason]() {
+            auto context = AppContext::get();
+            Utils::showInformationPopup(translatedOr("CallCore", "information_popup_error_title", "Error"), reason,
+                                        false, context ? context->getCallsWindow() : nullptr);
+        });
+    });
     connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
                                    [this, toCore]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
     connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {

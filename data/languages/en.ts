@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>Recording has been saved in file : %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -236,6 +240,10 @@
     <message>
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Failed to merge calls !</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Some calls could not be added to the group call.</translation>
     </message>
 </context>
 <context>
@@ -586,6 +594,10 @@
     <message>
         <source>stop</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Screen sharing is not available yet: calls carry no video.</translation>
     </message>
 </context>
 <context>
@@ -4080,6 +4092,13 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>account_presence_note_refused_message</source>
         <translation>Your presence note could not be published: the saved note is shown again.</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>
 </context>
 </TS>

@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>L'enregistrement a été sauvegardé dans le fichier : %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -236,6 +240,10 @@
     <message>
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Échec de la fusion des appels !</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Certains appels n'ont pas pu être ajoutés à l'appel de groupe.</translation>
     </message>
 </context>
 <context>
@@ -4086,6 +4094,20 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>account_presence_note_refused_message</source>
         <translation>Votre note de présence n'a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Le partage d'écran n'est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
     </message>
 </context>
 </TS>

@@ -638,6 +638,7 @@ AbstractWindow {
                             visible: surface.matchFound
                             spacing: Utils.getSizeWithScreenRatio(12)
                             Text {
+                                objectName: "crmCaption"
                                 text: "%1 \u00B7 %2".arg(surface.providerName.toUpperCase())
                                                      .arg((surface.crm && surface.crm.matchedModule ? surface.crm.matchedModule : "").toUpperCase())
                                 color: "#aeb4bb"
