@@ -234,6 +234,9 @@ void App::clean() {
         if (Thread::getTalvioThread() == mTalvioThread) Thread::setTalvioThread(nullptr);
         mTalvioThread = nullptr;
     }
+    // Functions the SIP-core thread posted while it ended run now. Left for the application's destruction, they
+    // would release the cores they hold inside Qt's own clean-up, where a core's deleter posts and locks up.
+    QCoreApplication::sendPostedEvents();
 }
 
 // -----------------------------------------------------------------------------

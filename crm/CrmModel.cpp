@@ -49,11 +49,11 @@ QString CrmModel::normalizeProvider(const QString &provider) {
 }
 
 QString CrmModel::getProviderDisplayName() const {
-    if (mProvider == QLatin1String("reapit")) return QCoreApplication::translate("CrmModel", "Reapit AgencyCloud");
-    if (mProvider == QLatin1String("salesforce")) return QCoreApplication::translate("CrmModel", "Salesforce");
-    if (mProvider == QLatin1String("jupix")) return QCoreApplication::translate("CrmModel", "Jupix");
-    if (mProvider == QLatin1String("opencrm")) return QCoreApplication::translate("CrmModel", "OpenCRM");
-    return QCoreApplication::translate("CrmModel", "Zoho CRM");
+    if (mProvider == QLatin1String("reapit")) return QStringLiteral("Reapit AgencyCloud");
+    if (mProvider == QLatin1String("salesforce")) return QStringLiteral("Salesforce");
+    if (mProvider == QLatin1String("jupix")) return QStringLiteral("Jupix");
+    if (mProvider == QLatin1String("opencrm")) return QStringLiteral("OpenCRM");
+    return QStringLiteral("Zoho CRM");
 }
 
 QVariantList CrmModel::getDiallerSearchResults() const { return mDiallerSearchResults; }

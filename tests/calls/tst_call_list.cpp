@@ -427,6 +427,17 @@ private Q_SLOTS:
                 if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
         });
         QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        // Our side of the answered call too: a call still between Connected and StreamsRunning is left out.
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    int running = 0;
+                    mSip.run([&]() {
+                        for (const auto &call : mSip.core()->getCalls())
+                            if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
+                    });
+                    return running == 2;
+                }(),
+                8000);
         emit mList->lMergeAll();
         std::shared_ptr<talvio::Conference> first, second;
         QTRY_VERIFY_WITH_TIMEOUT(
