@@ -48,7 +48,7 @@ void expectThreadCheckFailures(int count);
             QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
             result = QTest::qExec(&tc, argc, argv);                                                                    \
         }                                                                                                              \
-        /* Functions posted to the application still run: dropped at its destruction, they would release the */       \
+        /* Functions posted to the application still run: dropped at its destruction, they would release the */        \
         /* cores they hold inside Qt's clean-up, where a core's deleter posts and locks up. */                         \
         QCoreApplication::sendPostedEvents();                                                                          \
         return result;                                                                                                 \
