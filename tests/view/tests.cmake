@@ -59,3 +59,11 @@ brevane_add_test(tst_e2e_user_path
   SOURCES ${TEST_DIR}/e2e/tst_e2e_user_path.cpp ${TEST_DIR}/SceneLookup.hpp
   LIBS brevane_app Qt6::QuickTest
   TIMEOUT 240)
+# Every document of the module compiles with the program's registrations (the build does not compile them ahead of
+# time).
+brevane_add_test(tst_qml_documents
+  SOURCES ${TEST_DIR}/tst_qml_documents.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils
+       brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat brevane_accounts brevane_settings
+       brevane_sipcore brevane_bridge brevane_data talvio
+  TIMEOUT 120)
