@@ -34,7 +34,7 @@ endforeach()
 if(DEFINED TEST_TARGET)
   target_include_directories(${TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
 endif()
-add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)
+add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
 brevane_add_test(talvio_directories SOURCES ${TEST_DIR}/tst_talvio_directories.cpp LIBS talvio TIMEOUT 120)
 # A benchmark program, not a test: build/tests/bench_directories <source folder>.
 add_executable(bench_directories ${TEST_DIR}/bench_directories.cpp)
