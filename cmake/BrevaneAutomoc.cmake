@@ -53,6 +53,8 @@ function(brevane_automoc_only_where_needed root)
     endforeach()
     if(NOT needed)
       set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      # A meta-object declared later in one of these files configures the build again, which leaves moc on.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
     endif()
   endforeach()
 endfunction()

@@ -45,6 +45,8 @@ function(brevane_unity_moc target sources)
   endforeach()
   set_target_properties(${target} PROPERTIES AUTOMOC ${meta})
   if(NOT meta)
+    # A meta-object declared later in one of these files configures the build again, which turns moc on.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
     return()
   endif()
   get_target_property(binary_dir ${target} BINARY_DIR)
