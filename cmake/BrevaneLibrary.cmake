@@ -54,7 +54,7 @@ function(brevane_unity_moc target sources)
   # The unit automoc writes is not compiled alone; the target's own source below includes it.
   set_source_files_properties("${moc_unit}" PROPERTIES HEADER_FILE_ONLY ON)
   set(moc_include "${binary_dir}/${target}_moc.cpp")
-  file(CONFIGURE OUTPUT "${moc_include}"
-       CONTENT "// The meta-object code of ${target}, compiled in its last unity batch.\n#include \"${target}_autogen/mocs_compilation.cpp\"\n")
+  file(CONFIGURE OUTPUT "${moc_include}" CONTENT "// The meta-object code of ${target}, compiled in its last unity \
+batch.\n#include \"${target}_autogen/mocs_compilation.cpp\"\n")
   target_sources(${target} PRIVATE "${moc_include}")
 endfunction()
