@@ -1,8 +1,9 @@
 # brevane_automoc_only_where_needed(<source root>)
 # Turns automoc off on every target whose sources (under <source root>, none generated) declare no meta-object and
-# include no moc output: such a target would only pay for a moc run and an empty unit. A header beside a source with
-# the same base name counts, as automoc reads it too. Call it at the end of the top-level list file, once every target
-# has its sources.
+# include no moc output: such a target would only pay for a moc run and an empty unit. Where only sources declare
+# meta-objects (each includes its own moc output, as the tests do) and no header does, the unit that automoc writes
+# for the headers' moc output stays empty and is not compiled. A header beside a source with the same base name counts,
+# as automoc reads it too. Call it at the end of the top-level list file, once every target has its sources.
 
 include(${CMAKE_CURRENT_LIST_DIR}/BrevaneSourceCheck.cmake)
 
@@ -43,18 +44,28 @@ function(brevane_automoc_only_where_needed root)
       continue()
     endif()
     set(needed OFF)
+    set(header_meta OFF)
     set(meta "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_NAMESPACE_EXPORT|Q_PLUGIN_METADATA")
     set(moc_include "#[ \t]*include[ \t]*[\"<](moc_[^\">]*|[^\">]*\\.moc)[\">]")
     foreach(file ${files})
       file(STRINGS "${file}" found LIMIT_COUNT 1 REGEX "^[ \t]*(${meta}|${moc_include})")
       if(found)
         set(needed ON)
-        break()
+        if(file MATCHES "\\.(h|hh|hpp)$")
+          set(header_meta ON)
+          break()
+        endif()
       endif()
     endforeach()
     if(NOT needed)
       set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-      # A meta-object declared later in one of these files configures the build again, which leaves moc on.
+    elseif(NOT header_meta)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+                                  PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
+    if(NOT header_meta)
+      # A meta-object declared later in one of these files configures the build again, which turns moc on.
       set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
     endif()
   endforeach()
