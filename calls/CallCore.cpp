@@ -1,6 +1,7 @@
 #include "calls/CallCore.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
@@ -92,7 +93,7 @@ QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
 
 QSharedPointer<CallCore> CallCore::create(const std::shared_ptr<talvio::Call> &call) {
     if (!call) return nullptr;
-    QSharedPointer<CallCore> core(new CallCore(call), &QObject::deleteLater);
+    QSharedPointer<CallCore> core(new CallCore(call), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;

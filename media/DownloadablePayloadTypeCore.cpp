@@ -1,5 +1,6 @@
 #include "media/DownloadablePayloadTypeCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "provisioning/FileDownloader.hpp"
@@ -39,7 +40,7 @@ DownloadablePayloadTypeCore::create(Family family, const QString &mimeType, cons
                                     const QString &downloadUrl, const QString &installName, const QString &checksum) {
     QSharedPointer<DownloadablePayloadTypeCore> core(
             new DownloadablePayloadTypeCore(family, mimeType, encoderDescription, downloadUrl, installName, checksum),
-            &QObject::deleteLater);
+            &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;

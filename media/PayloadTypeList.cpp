@@ -1,5 +1,6 @@
 #include "media/PayloadTypeList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "media/DownloadablePayloadTypeCore.hpp"
 #include "media/PayloadTypeGui.hpp"
@@ -15,7 +16,7 @@
 DEFINE_ABSTRACT_OBJECT(PayloadTypeList)
 
 QSharedPointer<PayloadTypeList> PayloadTypeList::create() {
-    QSharedPointer<PayloadTypeList> list(new PayloadTypeList(), &QObject::deleteLater);
+    QSharedPointer<PayloadTypeList> list(new PayloadTypeList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;

@@ -1,5 +1,6 @@
 #include "media/RecorderCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "settings/RecorderModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -19,7 +20,7 @@ constexpr int PollIntervalMs = 100;
 }
 
 QSharedPointer<RecorderCore> RecorderCore::create() {
-    QSharedPointer<RecorderCore> core(new RecorderCore(), &QObject::deleteLater);
+    QSharedPointer<RecorderCore> core(new RecorderCore(), &deleteLaterWhileRunning);
     core->setSelf(core);
     return core;
 }
