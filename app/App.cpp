@@ -625,10 +625,9 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
         return;
     }
     setMainWindow(window);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        setSysTrayIcon();
-    else
-        qWarning() << "System tray not found on this system.";
+    // Made also without a system tray (it says so): the session lock is followed from here, and the unread badge
+    // is drawn on the icon whether the desktop shows it or not.
+    setSysTrayIcon();
 
     bool stayMinimized = mFirstMainWindowCreation && mParser->isSet(QStringLiteral("minimized"));
     if (!stayMinimized) {

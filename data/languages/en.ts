@@ -4101,4 +4101,27 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>
 </context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>The notification could not be shown.</translation>
+    </message>
+</context>
 </TS>
