@@ -40,6 +40,7 @@
 #include "media/PayloadTypeProxy.hpp"
 #include "media/RecorderGui.hpp"
 #include "media/ScreenList.hpp"
+#include "media/SoundPlayerGui.hpp"
 #include "notifications/FPSCounter.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AccessibilityHelper.hpp"
@@ -85,6 +86,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<MagicSearchProxy>(uri, 1, 0, "MagicSearchProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>(uri, 1, 0, "RecorderGui");
+    qmlRegisterType<SoundPlayerGui>(uri, 1, 0, "SoundPlayerGui");
     qmlRegisterType<FPSCounter>(uri, 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "PayloadTypeCore");

@@ -870,6 +870,10 @@
         <source>sound_player_pause_error</source>
         <translation>Anhalten nicht möglich</translation>
     </message>
+    <message>
+        <source>sound_player_unavailable_error</source>
+        <translation>Es kann kein Ton abgespielt werden: Das Audiogerät kann nicht verwendet werden.</translation>
+    </message>
 </context>
 <context>
     <name>TextField</name>
@@ -4131,6 +4135,32 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>info_popup_error_creating_notification</source>
         <translation>Die Benachrichtigung konnte nicht angezeigt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>voice_message_stop_recording_accessible_name</source>
+        <translation>Aufnahme beenden</translation>
+    </message>
+    <message>
+        <source>voice_message_play_accessible_name</source>
+        <translation>Sprachnachricht abspielen</translation>
+    </message>
+    <message>
+        <source>voice_message_pause_accessible_name</source>
+        <translation>Sprachnachricht anhalten</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderCore</name>
+    <message>
+        <source>recorder_unavailable_error</source>
+        <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
     </message>
 </context>
 </TS>
