@@ -4163,4 +4163,11 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
     </message>
 </context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>Bildschirm oder Fenster können nicht geteilt werden: Diese Version sendet kein Video.</translation>
+    </message>
+</context>
 </TS>

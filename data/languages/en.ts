@@ -4154,4 +4154,11 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>No voice message can be recorded: no sound can be captured.</translation>
     </message>
 </context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>The screen or window cannot be shared: this version sends no video.</translation>
+    </message>
+</context>
 </TS>

@@ -4163,4 +4163,11 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
     </message>
 </context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>L'écran ou la fenêtre ne peut pas être partagé : cette version n'envoie pas de vidéo.</translation>
+    </message>
+</context>
 </TS>
