@@ -390,7 +390,11 @@ void App::initCore() {
             [this, settings]() mutable {
                 auto coreModel = CoreModel::getInstance();
                 qInfo().noquote() << log().arg("Updating downloaded codec files");
+                // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
+                // place and loaded.
+                DownloadablePayloadTypeCore::registerCodecChecksums();
                 ToolModel::updateCodecs();
+                DownloadablePayloadTypeCore::installPendingUpdates();
                 qInfo().noquote() << log().arg("Starting Core");
                 coreModel->start();
                 ToolModel::loadDownloadedCodecs();
