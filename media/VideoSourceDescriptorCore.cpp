@@ -39,6 +39,8 @@ VideoSourceDescriptorCore::VideoSourceDescriptorCore(const std::shared_ptr<talvi
 }
 
 VideoSourceDescriptorCore::~VideoSourceDescriptorCore() {
+    // The model's reports read this object on the SIP-core thread: they end first.
+    if (mConnection) mConnection->cut();
     mConnection.reset();
     mModel.reset();
 }

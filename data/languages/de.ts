@@ -4113,6 +4113,10 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <source>call_conference_layout_refused</source>
         <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>
     </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>Bildschirm oder Fenster können nicht geteilt werden: Diese Version sendet kein Video.</translation>
+    </message>
 </context>
 <context>
     <name>NotificationBackend</name>
@@ -4161,13 +4165,6 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>recorder_unavailable_error</source>
         <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
-    </message>
-</context>
-<context>
-    <name>CallModel</name>
-    <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>Bildschirm oder Fenster können nicht geteilt werden: Diese Version sendet kein Video.</translation>
     </message>
 </context>
 </TS>

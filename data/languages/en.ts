@@ -4104,6 +4104,10 @@ Brevane PBX, including its branding, its user interface and the software develop
         <source>call_conference_layout_refused</source>
         <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>The screen or window cannot be shared: this version sends no video.</translation>
+    </message>
 </context>
 <context>
     <name>NotificationBackend</name>
@@ -4152,13 +4156,6 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>recorder_unavailable_error</source>
         <translation>No voice message can be recorded: no sound can be captured.</translation>
-    </message>
-</context>
-<context>
-    <name>CallModel</name>
-    <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>The screen or window cannot be shared: this version sends no video.</translation>
     </message>
 </context>
 </TS>

@@ -4113,6 +4113,10 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <source>call_conference_layout_refused</source>
         <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
     </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>L'écran ou la fenêtre ne peut pas être partagé : cette version n'envoie pas de vidéo.</translation>
+    </message>
 </context>
 <context>
     <name>NotificationBackend</name>
@@ -4161,13 +4165,6 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>recorder_unavailable_error</source>
         <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
-    </message>
-</context>
-<context>
-    <name>CallModel</name>
-    <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>L'écran ou la fenêtre ne peut pas être partagé : cette version n'envoie pas de vidéo.</translation>
     </message>
 </context>
 </TS>
