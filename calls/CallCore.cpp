@@ -6,7 +6,9 @@
 #include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsModel.hpp"
+#include "settings/VideoSourceDescriptorModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -116,6 +118,8 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     qDebug() << "create call with camera enabled" << mLocalVideoEnabled << (params && params->cameraEnabled());
     mRemoteVideoEnabled = isVideoSent(remoteParams);
     mState = TalvioEnums::fromTalvio(call->getState());
+    // The SIP core keeps no video source of a call yet: the call starts sharing nothing.
+    mVideoSourceDescriptor = VideoSourceDescriptorCore::create(nullptr);
     auto callLog = call->getCallLog();
     auto remote = callLog ? callLog->getRemoteAddress() : call->getRemoteAddress();
     if (remote) {
@@ -238,8 +242,12 @@ void CallCore::connectRequests() {
                                   [toModel](TalvioEnums::ConferenceLayout layout) {
                                       toModel([layout](CallModel *m) { m->changeConferenceVideoLayout(layout); });
                                   });
-    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor,
-                                  [toModel](QObject *) { toModel([](CallModel *m) { m->setVideoSource(nullptr); }); });
+    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor, [toModel](QObject *gui) {
+        auto descriptor = qobject_cast<VideoSourceDescriptorGui *>(gui);
+        std::shared_ptr<VideoSourceDescriptorModel> model =
+                descriptor && descriptor->mCore ? descriptor->mCore->getModel() : nullptr;
+        toModel([model](CallModel *m) { m->setVideoSource(model ? model->getVideoSourceDescriptor() : nullptr); });
+    });
     connection->makeConnectToCore(&CallCore::lSendDtmf,
                                   [toModel](QString dtmf) { toModel([dtmf](CallModel *m) { m->sendDtmf(dtmf); }); });
 }
@@ -699,4 +707,8 @@ void CallCore::setVideoStats(const VideoStats &stats) {
 
 void CallCore::setIsStarted(bool started) {
     if (storeChanged(mIsStarted, started)) emit isStartedChanged();
+}
+
+QObject *CallCore::getVideoSourceDescriptorGui() const {
+    return mVideoSourceDescriptor ? new VideoSourceDescriptorGui(mVideoSourceDescriptor) : nullptr;
 }
