@@ -549,14 +549,17 @@ void ChatEngine::addToHistory(ChatRoom &room, const std::shared_ptr<ChatMessage>
 
 void ChatEngine::setMessageState(const std::shared_ptr<ChatMessage> &message, ChatMessage::State state) {
     if (message->mState == state) return;
+    // Sent: the first state that says the peer got it (a notification may come before the answer).
+    const bool sent = message->isOutgoing() && progress(state) >= progress(ChatMessage::State::Delivered) &&
+                      progress(message->mState) < progress(ChatMessage::State::Delivered);
     message->mState = state;
     if (message->mStorageId) updateMessage(*message);
     if (!d) return;
-    d->post([message, state](const std::shared_ptr<Core> &) {
+    d->post([message, state, sent](const std::shared_ptr<Core> &) {
         for (const auto &l : message->listeners())
             l->onMsgStateChanged(message, state);
         auto room = message->getChatRoom();
-        if (room && state == ChatMessage::State::Delivered && message->getEventLog())
+        if (room && sent && message->getEventLog())
             for (const auto &l : room->listeners())
                 l->onChatMessageSent(room, message->getEventLog());
     });

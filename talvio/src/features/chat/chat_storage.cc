@@ -416,6 +416,7 @@ std::vector<std::shared_ptr<EventLog>> ChatEngine::readRows(const ChatRoom &room
             message->mEphemeralLifetime = static_cast<long>(q.integer(12));
             message->mEphemeralExpireTime = static_cast<time_t>(q.integer(13));
             message->mDisplayRequested = q.integer(14) != 0;
+            message->mDetailsLoaded = false; // its reactions and delivery states are read when asked for
             message->mEventLog =
                     std::make_shared<EventLog>(EventLog::Type::ConferenceChatMessage, message->mTime, message);
             page.push_back(message->mEventLog);

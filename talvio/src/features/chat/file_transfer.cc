@@ -153,7 +153,11 @@ void runUpload(FileTransferJob &job) {
     options.filePart.fileName = job.name;
     options.filePart.type = job.mime;
     options.filePart.path = job.path;
-    options.onProgress = [&job](uint64_t, uint64_t, uint64_t upTotal, uint64_t upNow) { track(job, upTotal, upNow); };
+    // The request holds the file and the multipart framing around it: the progress is told in bytes of the file.
+    const uint64_t fileSize = job.total;
+    options.onProgress = [&job, fileSize](uint64_t, uint64_t, uint64_t upTotal, uint64_t upNow) {
+        if (upTotal) track(job, fileSize, std::min(fileSize, upNow * fileSize / upTotal));
+    };
     const auto result = http::transfer(options);
     job.status = result.status;
     if (job.cancelled) {
@@ -165,6 +169,7 @@ void runUpload(FileTransferJob &job) {
     } else {
         job.answer = result.body;
         job.ok = true;
+        job.done = fileSize;
     }
 }
 
