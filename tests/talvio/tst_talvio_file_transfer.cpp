@@ -136,6 +136,7 @@ private slots:
     void downloadStaysInTheDownloadFolder();
     void serverChallengeAnsweredWithTheAccountsCredentials();
     void smallFilesFetchedAtOnce();
+    void receivedFilesGoWithTheirMessages();
 
 private:
     void iterateUntil(const std::function<bool()> &done, int ms = 10000) {
@@ -477,6 +478,42 @@ void TalvioFileTransferTest::smallFilesFetchedAtOnce() {
              QByteArray("tiny"));
     QVERIFY(fileTransferOf(mReceived->messages.back()));
     QCOMPARE(mReceived->messages.back()->getState(), ChatMessage::State::Delivered);
+}
+
+// With the deletion of chat files on, the files the chat wrote into its folders go with their messages; the files
+// the user sent stay where they are.
+void TalvioFileTransferTest::receivedFilesGoWithTheirMessages() {
+    startCores();
+    if (QTest::currentTestFailed()) return;
+    for (const auto &core : {mA, mB}) {
+        core->setChatMessageFilesDirectories({mDownloads.toStdString(), mDir.path().toStdString()});
+        core->enableChatMessageFilesDeletion(true);
+    }
+    QVERIFY(writeFile(mDir.filePath("mine.txt"), "mine"));
+    auto sent = sendFile(mDir.filePath("mine.txt"), "text", "plain");
+    sendFile(mDir.filePath("mine.txt"), "text", "plain");
+    iterateUntil([&] { return mReceived->messages.size() == 2; });
+    QCOMPARE(mReceived->messages.size(), size_t(2));
+    for (const auto &message : mReceived->messages)
+        QVERIFY(message->downloadContent(fileTransferOf(message)));
+    iterateUntil([&] {
+        return std::all_of(mReceived->messages.begin(), mReceived->messages.end(),
+                           [](const auto &m) { return m->getState() == ChatMessage::State::FileTransferDone; });
+    });
+    const QString first =
+            QString::fromStdString(mReceived->messages.front()->getFileTransferInformation()->getFilePath());
+    const QString second =
+            QString::fromStdString(mReceived->messages.back()->getFileTransferInformation()->getFilePath());
+    QVERIFY(QFile::exists(first) && QFile::exists(second));
+    auto roomB = mReceived->messages.front()->getChatRoom();
+    roomB->deleteMessage(mReceived->messages.front());
+    QVERIFY(!QFile::exists(first));
+    QVERIFY(QFile::exists(second));
+    roomB->deleteHistory();
+    QVERIFY(!QFile::exists(second));
+    mRoom->deleteMessage(sent);
+    mRoom->deleteHistory();
+    QVERIFY(QFile::exists(mDir.filePath("mine.txt")));
 }
 
 QTEST_GUILESS_MAIN(TalvioFileTransferTest)

@@ -287,14 +287,20 @@ std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &t
     };
     const bool stored = mEngine && mEngine->historyStored(*this) && !mHistoryLoaded;
     if (stored) {
+        // LIKE folds ASCII letters as toLower does; the text's own wildcards are escaped.
         std::string condition = "event_type = 5 AND retracted = 0 AND EXISTS (SELECT 1 FROM chat_content c WHERE "
                                 "c.message_row = chat_message.id AND c.type = 'text' AND c.subtype = 'plain' AND "
-                                "instr(lower(CAST(c.body AS TEXT)), ?4) > 0)";
+                                "CAST(c.body AS TEXT) LIKE ?4 ESCAPE '\\')";
         if (hasFrom) condition = join(condition, positionSql(older, 5));
         const auto found = mEngine->readRows(
                 *this, condition,
                 [&](Statement &q) {
-                    q.bind(4, needle);
+                    std::string pattern = "%";
+                    for (char c : needle) {
+                        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+                        pattern += c;
+                    }
+                    q.bind(4, pattern + "%");
                     if (hasFrom) bindKey(q, 5, key);
                 },
                 older, 1);
