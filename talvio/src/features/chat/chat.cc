@@ -534,17 +534,24 @@ void ChatEngine::addToHistory(ChatRoom &room, const std::shared_ptr<ChatMessage>
     if (!message->mEventLog)
         message->mEventLog =
                 std::make_shared<EventLog>(EventLog::Type::ConferenceChatMessage, message->getTime(), message);
-    else if (message->mEventLog->mCreationTime != message->getTime()) {
+    const auto &event = message->mEventLog;
+    bool present = std::find(room.mHistory.begin(), room.mHistory.end(), event) != room.mHistory.end();
+    if (present && event->mCreationTime != message->getTime()) {
         // Sent again: the message moves to its new time.
-        forget(room, message->mEventLog);
-        message->mEventLog->mCreationTime = message->getTime();
+        forget(room, event);
+        present = false;
     }
+    event->mCreationTime = message->getTime();
     room.mLastUpdateTime = std::max(room.mLastUpdateTime, message->getTime());
     if (message->mToBeStored) {
         storeMessage(room, *message);
         updateRoom(room);
     }
-    remember(room, message->mEventLog);
+    if (present) {
+        if (const int64_t row = rowOf(*event)) room.mByRow[row] = event; // stored now
+    } else {
+        remember(room, event);
+    }
 }
 
 void ChatEngine::setMessageState(const std::shared_ptr<ChatMessage> &message, ChatMessage::State state) {

@@ -123,11 +123,9 @@ void ChatEngine::remember(const ChatRoom &room, const std::shared_ptr<EventLog> 
 void ChatEngine::forget(const ChatRoom &room, const std::shared_ptr<EventLog> &event) {
     auto it = std::find(room.mHistory.begin(), room.mHistory.end(), event);
     if (it != room.mHistory.end()) room.mHistory.erase(it);
-    for (auto r = room.mByRow.begin(); r != room.mByRow.end(); ++r)
-        if (r->second == event) {
-            room.mByRow.erase(r);
-            break;
-        }
+    if (const int64_t row = rowOf(*event))
+        if (auto known = room.mByRow.find(row); known != room.mByRow.end() && known->second == event)
+            room.mByRow.erase(known);
 }
 
 // ------------------------------------------------------------------------------------------------------------
