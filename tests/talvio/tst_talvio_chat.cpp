@@ -638,6 +638,32 @@ void TalvioChatTest::answerToARawMessage_data() {
     QTest::newRow("cpim without type") << QByteArray("message/cpim")
                                        << QByteArray("From: <sip:raw@127.0.0.1>\r\n\r\nContent-Type: plain\r\n\r\nx")
                                        << QByteArray("415") << 0;
+    const QByteArray file = "<file xmlns=\"urn:gsma:params:xml:ns:rcs:rcs:fthttp\"><file-info type=\"file\">"
+                            "<file-size>3</file-size><file-name>a.txt</file-name><content-type>text/plain"
+                            "</content-type><data url=\"https://127.0.0.1:9/f\"/></file-info></file>";
+    QTest::newRow("file transfer") << QByteArray("application/vnd.gsma.rcs-ft-http+xml") << file << QByteArray("200")
+                                   << 1;
+    QTest::newRow("file transfer of another scheme")
+            << QByteArray("application/vnd.gsma.rcs-ft-http+xml")
+            << QByteArray(file).replace("https://127.0.0.1:9/f", "file:///etc/passwd") << QByteArray("400") << 0;
+    QTest::newRow("text and file") << QByteArray("multipart/mixed;boundary=b1")
+                                   << "--b1\r\nContent-Type: text/plain\r\n\r\nhi\r\n--b1\r\nContent-Type: "
+                                      "application/vnd.gsma.rcs-ft-http+xml\r\n\r\n" +
+                                              file + "\r\n--b1--\r\n"
+                                   << QByteArray("200") << 1;
+    QTest::newRow("multipart without its boundary")
+            << QByteArray("multipart/mixed;boundary=b2") << QByteArray("--b1\r\n\r\nhi\r\n--b1--\r\n")
+            << QByteArray("400") << 0;
+    QTest::newRow("notification without message id")
+            << QByteArray("message/imdn+xml")
+            << QByteArray("<imdn xmlns=\"urn:ietf:params:xml:ns:imdn\"><message-id> </message-id>"
+                          "<delivery-notification><status><delivered/></status></delivery-notification></imdn>")
+            << QByteArray("400") << 0;
+    QTest::newRow("typing of an unknown state")
+            << QByteArray("application/im-iscomposing+xml")
+            << QByteArray("<isComposing xmlns=\"urn:ietf:params:xml:ns:im-iscomposing\"><state>busy</state>"
+                          "</isComposing>")
+            << QByteArray("400") << 0;
 }
 
 void TalvioChatTest::answerToARawMessage() {

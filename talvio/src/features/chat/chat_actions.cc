@@ -205,7 +205,8 @@ void ChatEngine::expireEphemeral(time_t now) {
             while (q.row())
                 rows.emplace_back(q.integer(0), q.integer(1));
         }
-        for (const auto &[roomRow, row] : rows) {
+        for (const auto &entry : rows) {
+            const int64_t roomRow = entry.first, row = entry.second; // named: the lambdas below capture them
             auto room =
                     std::find_if(rooms.begin(), rooms.end(), [&](const auto &r) { return r->mStorageId == roomRow; });
             if (room == rooms.end()) {

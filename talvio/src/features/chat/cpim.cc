@@ -177,7 +177,7 @@ bool readImdn(const std::string &document, ImdnNotice &out) {
     const auto root = xml::parse(document, error, 65536);
     if (!root || root->name != "imdn" || root->ns != "urn:ietf:params:xml:ns:imdn") return false;
     const auto *id = child(*root, "message-id");
-    if (!id || id->text.empty()) return false;
+    if (!id || trim(id->text).empty()) return false;
     out.messageId = trim(id->text);
     if (const auto *recipient = child(*root, "recipient-uri")) out.recipient = trim(recipient->text);
     const xml::Element *notification = child(*root, "delivery-notification");
