@@ -99,6 +99,7 @@ private slots:
     void answerToARawMessage_data();
     void answerToARawMessage();
     void messageThatCannotBeStoredIsRefused();
+    void contentFromFile();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &user);
@@ -716,6 +717,28 @@ void TalvioChatTest::messageThatCannotBeStoredIsRefused() {
     iterateUntil([&] { return message->getState() == ChatMessage::State::NotDelivered; });
     QCOMPARE(message->getState(), ChatMessage::State::NotDelivered);
     QVERIFY(mB->getChatRooms().empty() || mB->getChatRooms().front()->getHistorySize() == 0);
+}
+
+void TalvioChatTest::contentFromFile() {
+    QFile photo(mDir.filePath("holiday.JPG"));
+    QVERIFY(photo.open(QIODevice::WriteOnly));
+    photo.write("not really a picture");
+    photo.close();
+    auto content = Factory::get()->createContentFromFile(photo.fileName().toStdString());
+    QVERIFY(content);
+    QCOMPARE(content->getContentType(), std::string("image/jpeg"));
+    QCOMPARE(content->getName(), std::string("holiday.JPG"));
+    QCOMPARE(content->getFileSize(), uint64_t(20));
+    QCOMPARE(content->getFilePath(), photo.fileName().toStdString());
+    QVERIFY(content->isFile());
+    QVERIFY(content->exportPlainFile().empty()); // kept in the clear: no copy to make (and to delete)
+    QFile other(mDir.filePath("notes.unknown"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QCOMPARE(Factory::get()->createContentFromFile(other.fileName().toStdString())->getContentType(),
+             std::string("application/octet-stream"));
+    QVERIFY(!Factory::get()->createContentFromFile(mDir.filePath("missing.txt").toStdString()));
+    QVERIFY(!Factory::get()->createContentFromFile(mDir.path().toStdString()));
 }
 
 QTEST_GUILESS_MAIN(TalvioChatTest)

@@ -175,6 +175,7 @@ void TalvioChatRichTest::receiptsPerParticipantSurviveRestarts() {
     auto roomB = chat_test::Cores::onlyRoom(mB);
     QVERIFY(roomB);
     QCOMPARE(roomB->getUnreadMessagesCount(), 1);
+    QCOMPARE(mB->getUnreadChatMessageCountFromActiveLocals(), 1);
     // The sender restarts too: its message waits for the notification in the database.
     const std::string id = message->getMessageId();
     message.reset();

@@ -162,6 +162,8 @@ public:
     /// Removes the room with its history (state Deleted).
     void deleteChatRoom(const std::shared_ptr<ChatRoom> &room);
     int getUnreadChatMessageCount() const;
+    /// Unread messages of the rooms whose local address is the identity of one of the core's accounts.
+    int getUnreadChatMessageCountFromActiveLocals() const;
     /// A new empty content (for a file to send: type, subtype, name, size and file path are set by the caller).
     std::shared_ptr<Content> createContent() const;
     /// Where sent files are uploaded ("[misc] file_transfer_server_url", an http or https address).

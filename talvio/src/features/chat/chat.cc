@@ -6,6 +6,7 @@
 #include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/conference_params.hh"
+#include "talvio/factory.hh"
 #include "talvio/friend.hh"
 #include "talvio/logging.hh"
 #include "talvio/participant.hh"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cctype>
 #include <ctime>
+#include <filesystem>
 
 namespace talvio {
 
@@ -782,7 +784,42 @@ int Core::getUnreadChatMessageCount() const {
     return count;
 }
 
+int Core::getUnreadChatMessageCountFromActiveLocals() const {
+    int count = 0;
+    for (const auto &account : getAccountList())
+        count += account->getUnreadChatMessageCount();
+    return count;
+}
+
 std::shared_ptr<Content> Core::createContent() const { return std::make_shared<Content>(); }
+
+std::shared_ptr<Content> Factory::createContentFromFile(const std::string &path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) {
+        log::warning("Chat: no file at " + path + " to make a content of");
+        return nullptr;
+    }
+    static const std::pair<const char *, const char *> types[] = {
+            {".jpg", "image/jpeg"},       {".jpeg", "image/jpeg"},     {".png", "image/png"},
+            {".gif", "image/gif"},        {".webp", "image/webp"},     {".svg", "image/svg+xml"},
+            {".mp4", "video/mp4"},        {".webm", "video/webm"},     {".mkv", "video/x-matroska"},
+            {".mka", "audio/x-matroska"}, {".wav", "audio/wav"},       {".ogg", "audio/ogg"},
+            {".mp3", "audio/mpeg"},       {".pdf", "application/pdf"}, {".txt", "text/plain"},
+            {".ics", "text/calendar"},    {".zip", "application/zip"}};
+    const fs::path file(path);
+    const std::string suffix = toLower(file.extension().string());
+    std::string type = "application/octet-stream";
+    for (const auto &[ext, mime] : types)
+        if (suffix == ext) type = mime;
+    auto content = std::make_shared<Content>();
+    content->setType(type.substr(0, type.find('/')));
+    content->setSubtype(type.substr(type.find('/') + 1));
+    content->setName(file.filename().string());
+    content->setSize(static_cast<size_t>(fs::file_size(path, ec)));
+    content->setFilePath(path);
+    return content;
+}
 
 void Core::setFileTransferServer(const std::string &url) {
     d->config->setString("misc", "file_transfer_server_url", url);
