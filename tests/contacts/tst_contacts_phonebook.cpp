@@ -41,7 +41,7 @@ const QByteArray Team = R"(<?xml version="1.0"?>
 class DirectoryServer {
 public:
     DirectoryServer() {
-        mServer.start([this](int connection) {
+        mServer->start([this](int connection) {
             const loopback::HttpRequest request = loopback::readHttpRequest(connection);
             QByteArray body;
             bool found = false;
@@ -66,8 +66,8 @@ public:
             if (r.path == path) out.append(r);
         return out;
     }
-    int port() const { return mServer.port(); }
-    void stop() { mServer.stop(); }
+    int port() const { return mPort; }
+    void stop() { mServer->stop(); }
 
 private:
     std::mutex mMutex;
@@ -83,7 +83,8 @@ class TestContactsPhonebook : public QObject {
 
     QTemporaryDir mDir;
     contactstest::SipCoreThread mSip;
-    DirectoryServer mServer;
+    std::unique_ptr<DirectoryServer> mServer = std::make_unique<DirectoryServer>();
+    int mPort = mServer->port();
 
     // Name and numbers of each friend of the list "remote_phonebook", in order.
     QStringList phonebookFriends() {
@@ -99,7 +100,7 @@ class TestContactsPhonebook : public QObject {
         return out;
     }
     QString cachePath() const {
-        const QUrl url(QStringLiteral("http://127.0.0.1:%1/phonebook.xml").arg(mServer.port()));
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/phonebook.xml").arg(mPort));
         return RemotePhonebookSync::cacheFolder() + "/" +
                QCryptographicHash::hash(url.toEncoded(QUrl::FullyEncoded), QCryptographicHash::Sha256).toHex() +
                ".json";
@@ -109,9 +110,9 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
         qputenv("XDG_CACHE_HOME", mDir.filePath("cache").toUtf8());
-        QVERIFY(mServer.port() > 0);
-        mServer.set("/phonebook.xml", "Leading junk\n" + Phonebook);
-        mServer.set("/team.xml", Team);
+        QVERIFY(mPort > 0);
+        mServer->set("/phonebook.xml", "Leading junk\n" + Phonebook);
+        mServer->set("/team.xml", Team);
         const QByteArray configuration =
                 QStringLiteral("[app]\nremote_phonebook_url=http://127.0.0.1:%1/phonebook.xml\n"
                                "service_domain=127.0.0.1\nprovisioning_username=tenant\n"
@@ -122,12 +123,12 @@ private Q_SLOTS:
                                "[brevane_parking]\nenabled=1\npark_code_prefix=*85\n"
                                "pickup_code_prefix=*86\nslots=1, 2,,2 \n"
                                "[brevane_voicemail]\nenabled=1\naccess_code= *97 \n")
-                        .arg(mServer.port())
+                        .arg(mPort)
                         .toUtf8();
         QVERIFY(mSip.start(mDir, configuration));
     }
     void cleanupTestCase() {
-        mServer.stop();
+        mServer->reset();
         QVERIFY(mSip.stop());
     }
 
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(applied.wait(10000));
         QCOMPARE(applied.last().at(0).toInt(), 2);
         QCOMPARE(phonebookFriends(), (QStringList{"Zoe Park:201,0601020304", "Anna Bell:202"}));
-        const auto requests = mServer.requests("/phonebook.xml");
+        const auto requests = mServer->requests("/phonebook.xml");
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].header("User-Agent"), QByteArray("Brevane PBX remote phonebook"));
         QCOMPARE(requests[0].header("Accept"), QByteArray("application/xml, text/xml;q=0.9"));
@@ -154,7 +155,7 @@ private Q_SLOTS:
         // Throttled: the timer takes the rest of the hour.
         sync.fetchPhonebook(false);
         QTest::qWait(300);
-        QCOMPARE(mServer.requests("/phonebook.xml").size(), 1);
+        QCOMPARE(mServer->requests("/phonebook.xml").size(), 1);
         QVERIFY(sync.phonebookTimer.interval() > 3500 * 1000);
 
         RemotePhonebookSync restarted;
@@ -162,7 +163,7 @@ private Q_SLOTS:
         restarted.onCoreStartedChanged(true);
         QVERIFY(reloaded.wait(10000));
         QTest::qWait(300);
-        QCOMPARE(mServer.requests("/phonebook.xml").size(), 1);
+        QCOMPARE(mServer->requests("/phonebook.xml").size(), 1);
     }
 
     // Refused documents, an oversized one and a server that is down leave the friend list and the cache as they
@@ -179,12 +180,12 @@ private Q_SLOTS:
             return QJsonDocument::fromJson(f.readAll()).object().value("xml").toString().toLatin1();
         }();
         auto attempt = [&](const QByteArray &body, const QString &logged) {
-            mServer.set("/phonebook.xml", body);
-            const int requests = mServer.requests("/phonebook.xml").size();
+            mServer->set("/phonebook.xml", body);
+            const int requests = mServer->requests("/phonebook.xml").size();
             sync.fetchPhonebook(true);
             QVERIFY(QTest::qWaitFor(
                     [&] { return coretest::MessageLog::contains(coretest::MessageLog::take(), logged); }, 10000));
-            QCOMPARE(mServer.requests("/phonebook.xml").size(), requests + 1);
+            QCOMPARE(mServer->requests("/phonebook.xml").size(), requests + 1);
         };
         attempt(QByteArray("<?xml version='1.0'?><!DOCTYPE x [<!ENTITY e 'Eve'>]><YealinkIPPhoneDirectory>"
                            "<DirectoryEntry><Name>&e;</Name><Telephone>1</Telephone></DirectoryEntry>"
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(cache.readAll()).object().value("xml").toString().toLatin1(), before);
 
         // A good document with an entry swapped rebuilds the list.
-        mServer.set("/phonebook.xml", "<YealinkIPPhoneDirectory><DirectoryEntry><Name>Anna Bell</Name><Telephone>202"
+        mServer->set("/phonebook.xml", "<YealinkIPPhoneDirectory><DirectoryEntry><Name>Anna Bell</Name><Telephone>202"
                                       "</Telephone></DirectoryEntry></YealinkIPPhoneDirectory>");
         applied.clear();
         sync.fetchPhonebook(true);
@@ -222,12 +223,12 @@ private Q_SLOTS:
         QCOMPARE(role(2, RemotePhonebookSync::ExtensionRole).toString(), QStringLiteral("201"));
         QCOMPARE(role(2, RemotePhonebookSync::BlfAddressRole).toString(), QStringLiteral("sip:201-acme@pbx.test"));
         QCOMPARE(role(2, RemotePhonebookSync::AvatarSourceRole).toString(),
-                 QStringLiteral("http://127.0.0.1:%1/avatars/zoe.png").arg(mServer.port()));
+                 QStringLiteral("http://127.0.0.1:%1/avatars/zoe.png").arg(mPort));
         QCOMPARE(role(0, RemotePhonebookSync::AvatarSourceRole).toString(), QString()); // file: refused
         QCOMPARE(role(1, RemotePhonebookSync::AvatarSourceRole).toString(), QString()); // another host refused
         QCOMPARE(role(0, RemotePhonebookSync::StatusTextRole).toString(), QStringLiteral("Unavailable"));
         QCOMPARE(role(0, RemotePhonebookSync::StatusColorRole).value<QColor>(), QColor("#8a8f98"));
-        QCOMPARE(mServer.requests("/team.xml").last().header("User-Agent"), QByteArray("Brevane PBX BLF directory"));
+        QCOMPARE(mServer->requests("/team.xml").last().header("User-Agent"), QByteArray("Brevane PBX BLF directory"));
 
         const QVariantList found = sync.searchTeam(QStringLiteral(" zoe "));
         QCOMPARE(found.size(), 1);
@@ -257,12 +258,12 @@ private Q_SLOTS:
         QVERIFY(!role(1, RemotePhonebookSync::FavouriteRole).toBool());
 
         // A refused team document keeps the rows.
-        mServer.set("/team.xml", "<!DOCTYPE x><XXXIPPhoneDirectory/>");
+        mServer->set("/team.xml", "<!DOCTYPE x><XXXIPPhoneDirectory/>");
         sync.refreshBlf();
         QVERIFY(QTest::qWaitFor([&] { return !sync.getBlfLoading(); }, 5000));
         QTest::qWait(100);
         QCOMPARE(sync.rowCount(), 3);
-        mServer.set("/team.xml", Team);
+        mServer->set("/team.xml", Team);
     }
 
     // What the configuration gives the feature codes and the voicemail indicator.
@@ -408,7 +409,7 @@ private Q_SLOTS:
         QVERIFY(cache.open(QIODevice::ReadOnly));
         const QByteArray cached = cache.readAll();
         cache.close();
-        mServer.stop();
+        mServer->reset(); // nobody listens on its port any more
         coretest::MessageLog::install();
         sync.fetchPhonebook(true);
         QVERIFY(QTest::qWaitFor(
