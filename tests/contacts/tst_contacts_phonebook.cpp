@@ -41,7 +41,7 @@ const QByteArray Team = R"(<?xml version="1.0"?>
 class DirectoryServer {
 public:
     DirectoryServer() {
-        mServer->start([this](int connection) {
+        mServer.start([this](int connection) {
             const loopback::HttpRequest request = loopback::readHttpRequest(connection);
             QByteArray body;
             bool found = false;
@@ -66,8 +66,8 @@ public:
             if (r.path == path) out.append(r);
         return out;
     }
-    int port() const { return mPort; }
-    void stop() { mServer->stop(); }
+    int port() const { return mServer.port(); }
+    void stop() { mServer.stop(); }
 
 private:
     std::mutex mMutex;
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(mSip.start(mDir, configuration));
     }
     void cleanupTestCase() {
-        mServer->reset();
+        mServer.reset();
         QVERIFY(mSip.stop());
     }
 
@@ -409,7 +409,7 @@ private Q_SLOTS:
         QVERIFY(cache.open(QIODevice::ReadOnly));
         const QByteArray cached = cache.readAll();
         cache.close();
-        mServer->reset(); // nobody listens on its port any more
+        mServer.reset(); // nobody listens on its port any more
         coretest::MessageLog::install();
         sync.fetchPhonebook(true);
         QVERIFY(QTest::qWaitFor(
