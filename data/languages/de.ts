@@ -3800,6 +3800,14 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <source>account_settings_name_accessible_name</source>
         <translation>Kontoeinstellungen von %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>Die Adresse der Sprachbox ist nicht festgelegt.</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -4165,6 +4173,83 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>recorder_unavailable_error</source>
         <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>RemotePhonebookSync</name>
+    <message>
+        <source>Available</source>
+        <translation>Verfügbar</translation>
+    </message>
+    <message>
+        <source>On a call</source>
+        <translation>Im Gespräch</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Klingelt</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Directory entities are not supported.</source>
+        <translation>Entitäten werden in Verzeichnissen nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>Unexpected directory document.</source>
+        <translation>Unerwartetes Verzeichnisdokument.</translation>
+    </message>
+    <message>
+        <source>Missing directory document.</source>
+        <translation>Verzeichnisdokument fehlt.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1 on your desk phone.</source>
+        <translation>Eingehender Anruf von %1 auf Ihrem Tischtelefon.</translation>
+    </message>
+    <message>
+        <source>Your desk phone is ringing.</source>
+        <translation>Ihr Tischtelefon klingelt.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Eine individuelle Statusnachricht setzen</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Status zurücksetzen</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Individueller Status</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Festlegen</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Löschen</translation>
     </message>
 </context>
 </TS>

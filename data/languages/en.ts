@@ -3334,6 +3334,14 @@ Brevane PBX, including its branding, its user interface and the software develop
         <source>account_settings_name_accessible_name</source>
         <translation>Account settings of %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>The voicemail URI is not defined.</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -4156,6 +4164,83 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>recorder_unavailable_error</source>
         <translation>No voice message can be recorded: no sound can be captured.</translation>
+    </message>
+</context>
+<context>
+    <name>RemotePhonebookSync</name>
+    <message>
+        <source>Available</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>On a call</source>
+        <translation>On a call</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Ringing</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Unavailable</translation>
+    </message>
+    <message>
+        <source>Directory entities are not supported.</source>
+        <translation>Directory entities are not supported.</translation>
+    </message>
+    <message>
+        <source>Unexpected directory document.</source>
+        <translation>Unexpected directory document.</translation>
+    </message>
+    <message>
+        <source>Missing directory document.</source>
+        <translation>Missing directory document.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1 on your desk phone.</source>
+        <translation>Incoming call from %1 on your desk phone.</translation>
+    </message>
+    <message>
+        <source>Your desk phone is ringing.</source>
+        <translation>Your desk phone is ringing.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Set a custom status message</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Reset status</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Custom status</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Delete</translation>
     </message>
 </context>
 </TS>

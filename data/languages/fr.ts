@@ -3800,6 +3800,14 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <source>account_settings_name_accessible_name</source>
         <translation>Paramètres du compte de %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>L'adresse de la messagerie vocale n'est pas définie.</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -4165,6 +4173,83 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>recorder_unavailable_error</source>
         <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
+    </message>
+</context>
+<context>
+    <name>RemotePhonebookSync</name>
+    <message>
+        <source>Available</source>
+        <translation>Disponible</translation>
+    </message>
+    <message>
+        <source>On a call</source>
+        <translation>En communication</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Sonne</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Indisponible</translation>
+    </message>
+    <message>
+        <source>Directory entities are not supported.</source>
+        <translation>Les entités ne sont pas prises en charge dans les annuaires.</translation>
+    </message>
+    <message>
+        <source>Unexpected directory document.</source>
+        <translation>Document d'annuaire inattendu.</translation>
+    </message>
+    <message>
+        <source>Missing directory document.</source>
+        <translation>Document d'annuaire manquant.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1 on your desk phone.</source>
+        <translation>Appel entrant de %1 sur votre téléphone de bureau.</translation>
+    </message>
+    <message>
+        <source>Your desk phone is ringing.</source>
+        <translation>Votre téléphone de bureau sonne.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Définir un statut personnalisé</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Enregistrer</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Réinitialiser le statut</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Statut personnalisé</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Définir</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Supprimer</translation>
     </message>
 </context>
 </TS>

@@ -747,7 +747,7 @@ TestCase {
         var badge = findChild(voicemail, "voicemailCountBadge")
         compare(badge.visible, data.badge.length > 0)
         if (data.badge.length > 0)
-            compare(badge.children[0].text, data.badge)
+            compare(badge.text, data.badge)
     }
 
     // Below 1000 design pixels the header takes two rows, the search bar on its own.

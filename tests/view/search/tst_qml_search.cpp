@@ -3,6 +3,9 @@
 #include "../ViewTestSupport.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountGui.hpp"
+#include "contacts/RemotePhonebookSync.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -57,15 +60,42 @@ public Q_SLOTS:
         });
         if (!chatCore) qFatal("No conversation with bob");
         mChat = new ChatGui(chatCore);
+        // An account of the SIP core that publishes its presence without registering (nobody answers its
+        // publications), as the account card shows it.
+        QSharedPointer<AccountCore> accountCore;
+        mSip.run([this, &accountCore]() {
+            auto core = mSip.model()->getCore();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(talvio::Address::parse("\"Me Myself\" <sip:me@127.0.0.1:9>"));
+            params->enableRegister(false);
+            params->enablePublish(true);
+            auto account = core->createAccount(params);
+            core->addAccount(account);
+            // Not the default account: the contact searches of the other tests stay without a domain of their own.
+            core->setDefaultAccount(nullptr);
+            accountCore = AccountCore::create(account);
+        });
+        if (!accountCore) qFatal("No account");
+        mAccount = new AccountGui(accountCore);
+        // The PBX team directory, as a directory download leaves it.
+        mTeam = new RemotePhonebookSync();
+        mTeam->applyBlfDirectory({{"Zoe Park", {"201"}, {}}, {"Zack Moore", {"202"}, {}}, {"Anna Bell", {"203"}, {}}},
+                                 "acme", "pbx.test");
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
         // Made before the engine: the engine does not own it.
         QQmlEngine::setObjectOwnership(mChat, QQmlEngine::CppOwnership);
         engine->rootContext()->setContextProperty(QStringLiteral("bobChat"), mChat);
+        QQmlEngine::setObjectOwnership(mAccount, QQmlEngine::CppOwnership);
+        engine->rootContext()->setContextProperty(QStringLiteral("meAccount"), mAccount);
+        QQmlEngine::setObjectOwnership(mTeam, QQmlEngine::CppOwnership);
+        engine->rootContext()->setContextProperty(QStringLiteral("teamDirectory"), mTeam);
     }
     void cleanupTestCase() {
         delete mChat;
+        delete mAccount;
+        delete mTeam;
         if (!mSip.stop()) qWarning("The SIP core thread did not end");
     }
 
@@ -73,6 +103,8 @@ private:
     QTemporaryDir mDir;
     contactstest::SipCoreThread mSip;
     ChatGui *mChat = nullptr;
+    AccountGui *mAccount = nullptr;
+    RemotePhonebookSync *mTeam = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_search, Setup)
