@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UtilsCpp
 import Talvio
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The account card over an account of the SIP core (meAccount: publishing, not registering), its presence menu and
 // custom status editor, and the team search over the PBX team directory (teamDirectory).
@@ -10,7 +11,7 @@ TestCase {
     name: "PresenceAccountCard"
     visible: true
     width: 700
-    height: 500
+    height: 560
     when: windowShown
 
     // The presence colours come from a copy of the palette that the utilities make on first use; without the
@@ -171,6 +172,79 @@ TestCase {
         results.searchText = "  "
         tryCompare(results, "count", 0, 1000)
         verify(!results.visible)
+    }
+
+    Component {
+        id: pictureComponent
+        Rectangle {
+            width: 640
+            height: 480
+            color: DefaultStyle.grey_100
+            property alias card: card
+            Column {
+                x: 10
+                y: 10
+                spacing: 10
+                Contact {
+                    id: card
+                    width: 600
+                    account: meAccount
+                    style: ButtonStyle.whiteSelected
+                    isSelected: true
+                }
+                Row {
+                    spacing: 10
+                    Rectangle {
+                        width: 280
+                        height: presenceList.implicitHeight + 40
+                        radius: 16
+                        Presence {
+                            id: presenceList
+                            anchors.fill: parent
+                            anchors.margins: 20
+                            accountGui: meAccount
+                        }
+                    }
+                    Rectangle {
+                        width: 280
+                        height: 260
+                        radius: 16
+                        PresenceSetCustomStatus {
+                            anchors.fill: parent
+                            anchors.margins: 20
+                            accountGui: meAccount
+                        }
+                    }
+                }
+                TeamSearchResults {
+                    width: 300
+                    height: 200
+                    searchText: "a"
+                }
+            }
+        }
+    }
+    // Pictures of the card, the presence menu, the editor and the team search, when asked.
+    function test_pictures() {
+        if (!snapshotDir)
+            skip("no pictures asked")
+        AppCpp.blfPresence = teamDirectory
+        const picture = createTemporaryObject(pictureComponent, testCase)
+        picture.Window.window.width = picture.width
+        picture.Window.window.height = picture.height
+        wait(600)
+        waitForRendering(picture, 1000)
+        grabImage(picture).save(snapshotDir + "/account-card.png")
+        // The card's menu as the pill opens it for a registered account.
+        const pill = findChild(picture.card, "contactStatusPopup")
+        pill.enabled = true
+        pill.open()
+        wait(600)
+        grabImage(picture.Window.window.contentItem).save(snapshotDir + "/account-card-menu.png")
+        pill.editCustomStatus = true
+        wait(400)
+        grabImage(picture.Window.window.contentItem).save(snapshotDir + "/account-card-editor.png")
+        pill.close()
     }
 
     Component {

@@ -1,12 +1,12 @@
 // The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core run by
 // CoreModel on its own thread with a few contacts in its local address book, and the documents loaded as in tst_qml.
 #include "../ViewTestSupport.hpp"
-#include "chat/ChatCore.hpp"
-#include "chat/ChatGui.hpp"
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountGui.hpp"
-#include "contacts/RemotePhonebookSync.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
 #include "contacts/ContactsTestSupport.hpp"
+#include "contacts/RemotePhonebookSync.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -91,6 +91,9 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("meAccount"), mAccount);
         QQmlEngine::setObjectOwnership(mTeam, QQmlEngine::CppOwnership);
         engine->rootContext()->setContextProperty(QStringLiteral("teamDirectory"), mTeam);
+        // Where the tests save pictures of what they show, when asked (BREVANE_QML_SNAPSHOT_DIR).
+        engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
+                                                  QString::fromLocal8Bit(qgetenv("BREVANE_QML_SNAPSHOT_DIR")));
     }
     void cleanupTestCase() {
         delete mChat;

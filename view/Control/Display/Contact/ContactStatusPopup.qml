@@ -96,8 +96,10 @@ PopupButton {
         implicitWidth: Utils.getSizeWithScreenRatio(280)
         implicitHeight: Utils.getSizeWithScreenRatio(20)
                         + (setCustomStatus.visible ? Utils.getSizeWithScreenRatio(240) : setPresence.implicitHeight)
+        // The menu's own panel: on the popup's background (the palette's text colours are light).
         Rectangle {
             anchors.fill: parent
+            color: "transparent"
             Presence {
                 id: setPresence
                 objectName: "presenceList"
