@@ -7,6 +7,7 @@
 #include "chat/ChatGui.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
+#include "bridge/proxy/VariantList.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -29,6 +30,8 @@ public Q_SLOTS:
         ViewTestSupport::registerTypes();
         ViewTestSupport::registerAccountTypes();
         ViewTestSupport::registerLoginStandIn();
+        // The contact editor's rows.
+        qmlRegisterType<VariantList>("Talvio", 1, 0, "VariantList");
         if (!mDir.isValid() || !mSip.start(mDir)) qFatal("The SIP core did not start");
         QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
         mSip.run([this]() {
