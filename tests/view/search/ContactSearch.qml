@@ -110,6 +110,10 @@ TestCase {
         compare(contacts.currentIndex, 1)
         keyClick(Qt.Key_Up)
         compare(contacts.currentIndex, 0)
+        // Up from the first row reaches the section's header, Up again leaves the list.
+        keyClick(Qt.Key_Up)
+        compare(contacts.currentIndex, -1)
+        verify(contacts.headerItem.activeFocus)
         keyClick(Qt.Key_Up)
         verify(button.activeFocus)
     }
@@ -145,7 +149,9 @@ TestCase {
         const list = child(form, "contactList")
         const contacts = child(list, "contactsList")
         tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        waitForRendering(contacts)
         const button = child(contacts.headerItem, "headerExpandButton")
+        tryVerify(() => button.mapToItem(null, 0, 0).x > 0)
         const fullHeight = contacts.height
         compare(button.Accessible.name, "Shrink Contacts")
         mouseClick(button)
@@ -164,7 +170,7 @@ TestCase {
 
     // A stored contact's menu opens on a right click and asks for the deletion
     // through the list; without the menu (as the creation form has it), a right
-    // click selects the row.
+    // click does nothing.
     function test_contactMenu() {
         const form = createTemporaryObject(formComponent, testCase)
         const list = child(form, "contactList")
@@ -187,9 +193,11 @@ TestCase {
         tryCompare(menu.popup, "visible", false)
 
         list.showContactMenu = false
+        const selected = createTemporaryObject(spyComponent, testCase, { target: list, signalName: "contactSelected" })
         mouseClick(row, 20, row.height / 2, Qt.RightButton)
         verify(!menu.popup.visible)
-        compare(contacts.currentIndex, 1)
+        compare(contacts.currentIndex, -1)
+        compare(selected.count, 0)
     }
 
     // A meeting's participants start out selected, after those already chosen.
