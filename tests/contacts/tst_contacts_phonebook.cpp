@@ -204,7 +204,7 @@ private Q_SLOTS:
 
         // A good document with an entry swapped rebuilds the list.
         mServer->set("/phonebook.xml", "<YealinkIPPhoneDirectory><DirectoryEntry><Name>Anna Bell</Name><Telephone>202"
-                                      "</Telephone></DirectoryEntry></YealinkIPPhoneDirectory>");
+                                       "</Telephone></DirectoryEntry></YealinkIPPhoneDirectory>");
         applied.clear();
         sync.fetchPhonebook(true);
         QVERIFY(QTest::qWaitFor([&] { return phonebookFriends() == QStringList{"Anna Bell:202"}; }, 10000));

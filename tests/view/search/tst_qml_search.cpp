@@ -3,11 +3,11 @@
 #include "../ViewTestSupport.hpp"
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountGui.hpp"
+#include "bridge/proxy/VariantList.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
-#include "bridge/proxy/VariantList.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
