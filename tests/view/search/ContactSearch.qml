@@ -146,6 +146,8 @@ TestCase {
         const contacts = child(list, "contactsList")
         tryVerify(() => !list.loading && contacts.count === 3, 10000)
         const button = child(contacts.headerItem, "headerExpandButton")
+        // The layout gives the section its rows' height at its next pass.
+        tryVerify(() => contacts.height === contacts.contentHeight && contacts.height > contacts.headerItem.height)
         const fullHeight = contacts.height
         compare(button.Accessible.name, "Shrink Contacts")
         mouseClick(button)
