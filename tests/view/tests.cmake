@@ -1,11 +1,16 @@
 # QML documents, run with Qt Quick Test: each control family in a tst_<Family>.qml
 # file. The image provider of the program serves the icons; the settings and the
-# application object are small stand-ins declared in the runner.
+# application object are small stand-ins declared in the runner. Calls, contacts,
+# accounts and conversations are the program's own cores over a SIP core that the
+# runner starts (RealCores.hpp).
 brevane_add_test(tst_qml
-  SOURCES ${TEST_DIR}/tst_qml.cpp ${TEST_DIR}/ViewTestSupport.hpp
+  SOURCES ${TEST_DIR}/tst_qml.cpp ${TEST_DIR}/ViewTestSupport.hpp ${TEST_DIR}/RealCores.hpp
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
           ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
+  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_media brevane_calls brevane_chat brevane_accounts brevane_sipcore brevane_settings
+       brevane_bridge brevane_data talvio
+  TIMEOUT 300)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}")
 
 # The controls test window, loaded like the program loads its documents; a warning fails it.
