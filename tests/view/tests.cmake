@@ -76,3 +76,7 @@ brevane_add_test(tst_e2e_user_path
   SOURCES ${TEST_DIR}/e2e/tst_e2e_user_path.cpp ${TEST_DIR}/SceneLookup.hpp
   LIBS brevane_app
   TIMEOUT 240)
+# The stand-ins that the view tests keep offer nothing the classes they stand in for lack.
+brevane_add_test(tst_standins
+  SOURCES ${TEST_DIR}/tst_standins.cpp ${TEST_DIR}/ViewTestSupport.hpp
+  LIBS Qt6::Quick Qt6::QuickControls2 brevane_app)

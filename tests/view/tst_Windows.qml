@@ -57,7 +57,7 @@ TestCase {
     // leads to the main page.
     function test_mainWindowAssistantPages() {
         AppCpp.coreStarted = true
-        RegisterPageCpp.reset()
+        RegisterPageCpp.testReset()
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
         var window = component.createObject(null, { "accountProxyComponent": accountsComponent })
         window.show()
@@ -69,7 +69,7 @@ TestCase {
         var cancel = findChild(window.loadingPopup.contentItem, "loadingCancelButton")
         verify(cancel.visible)
         mouseClick(cancel)
-        compare(RegisterPageCpp.cancellations, 1)
+        compare(RegisterPageCpp.testCancellations, 1)
         tryCompare(window.loadingPopup, "visible", false)
 
         window.stackView.replace(window.stackView.securityModePage)

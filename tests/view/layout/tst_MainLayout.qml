@@ -136,7 +136,7 @@ TestCase {
         SettingsCpp.isSaved = true
         SettingsCpp.shortcutCount = 0
         SettingsCpp.shortcuts = []
-        SettingsCpp.lastActiveTabIndex = 1
+        SettingsCpp.testLastActiveTabIndex = 1
     }
 
     // Start-up restores the remembered tab, unless its button is hidden or gone.
@@ -164,7 +164,7 @@ TestCase {
                 }]
     }
     function test_startupTab(data) {
-        SettingsCpp.lastActiveTabIndex = data.remembered
+        SettingsCpp.testLastActiveTabIndex = data.remembered
         SettingsCpp.disableChatFeature = data.chatHidden
         var layout = createLayout()
         var bar = tabBar(layout)
@@ -196,7 +196,7 @@ TestCase {
         compare(bar.currentIndex, 1)
         bar.setCurrentIndex(7)
         compare(findChild(layout, "mainStackLayout").currentIndex, 7)
-        compare(SettingsCpp.lastActiveTabIndex, 7)
+        compare(SettingsCpp.testLastActiveTabIndex, 7)
     }
 
     // A navigation function with a contextual page open reaches the page it names.
@@ -307,11 +307,11 @@ TestCase {
         compare(bar.count, 10)
         bar.currentIndex = 8
         compare(findChild(layout, "mainStackLayout").currentIndex, 1)
-        compare(SettingsCpp.lastActiveTabIndex, 1)
+        compare(SettingsCpp.testLastActiveTabIndex, 1)
         ignoreWarning(/Shortcut link ignored.*file:\/\/\/etc\/passwd/)
         bar.currentIndex = 9
         compare(findChild(layout, "mainStackLayout").currentIndex, 1)
-        compare(SettingsCpp.lastActiveTabIndex, 1)
+        compare(SettingsCpp.testLastActiveTabIndex, 1)
         // A switch changed at run time keeps the shortcut tabs.
         SettingsCpp.disableMeetingsFeature = true
         compare(bar.count, 10)
