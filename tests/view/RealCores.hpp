@@ -130,7 +130,7 @@ public:
     }
 
     // A contact of the core with the name and SIP addresses given ("name", "address", "addresses", "phoneNumbers",
-    // "pictureUri"), in no list.
+    // "pictureUri"), in no list, with the "presence" and "presenceNote" received for it.
     Q_INVOKABLE FriendGui *contact(const QVariantMap &values) {
         QSharedPointer<FriendCore> core;
         mSip.run([&]() {
@@ -145,7 +145,13 @@ public:
             if (values.contains("pictureUri")) contact->setPhoto(values.value("pictureUri").toString().toStdString());
             core = FriendCore::create(contact);
         });
-        return core ? new FriendGui(core) : nullptr;
+        if (!core) return nullptr;
+        // As the contact's model reports what the SIP core received, after the presence that the new core read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (values.contains("presence"))
+            core->setPresence(TalvioEnums::Presence(values.value("presence").toInt()),
+                              values.value("presenceNote").toString());
+        return new FriendGui(core);
     }
 
     // An account added to the core ("address", with an optional "displayName"), without registration; the values
