@@ -9,6 +9,7 @@
 
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountGui.hpp"
+#include "bridge/Paths.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryCore.hpp"
@@ -23,6 +24,7 @@
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -78,7 +80,11 @@ public:
             auto core = mSip.core();
             auto address = core->createAddress(
                     QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mPeer.port()).toStdString());
-            call = core->inviteAddressWithParams(address, core->createCallParams(nullptr));
+            // With a record file in the captures folder, as the program places its calls.
+            auto params = core->createCallParams(nullptr);
+            params->setRecordFile(Utils::toCoreString(Paths::getCapturesDirPath() +
+                                                      QStringLiteral("%1-%2.mkv").arg(user).arg(++mCallCount)));
+            call = core->inviteAddressWithParams(address, params);
         });
         if (!call || !waitFor(call, talvio::Call::State::OutgoingRinging)) return nullptr;
         return wrap(call, values);
@@ -102,6 +108,12 @@ public:
         return call ? wrap(call, values) : nullptr;
     }
 
+    // The peer answers every call that rings there.
+    Q_INVOKABLE void peerAnswers() {
+        for (const auto &call : mPeer.core()->getCalls())
+            if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+    }
+
     // Sets values of the call's core through the setters its model uses for the SIP core's reports (and for the
     // user's edits that the model confirms). An unknown name is a fault of the test.
     Q_INVOKABLE bool setCall(QObject *gui, const QVariantMap &values) {
@@ -122,11 +134,29 @@ public:
         return true;
     }
 
-    // Ends every call of the core and of the peer.
+    // Ends every call of the core and of the peer, and waits until the core has none left.
     Q_INVOKABLE void endCalls() {
-        if (mSip.model()) mSip.run([this]() { mSip.core()->terminateAllCalls(); });
         if (mPeer.core()) mPeer.core()->terminateAllCalls();
+        if (!mSip.model()) return;
+        int left = 0;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            mSip.run([&]() {
+                mSip.core()->terminateAllCalls();
+                left = mSip.core()->getCallsNb();
+            });
+            if (left > 0) QTest::qWait(10);
+        } while (left > 0 && timer.elapsed() < 8000);
+        if (left > 0) qWarning("endCalls: %d calls did not end", left);
         mCalls.clear();
+        // What the calls' models reported on their way out reaches their cores.
+        QTest::qWait(0);
+    }
+
+    // Returns once the SIP-core thread has carried out what the cores asked of it until now.
+    Q_INVOKABLE void sync() {
+        mSip.run([]() {});
     }
 
     // A contact of the core with the name and SIP addresses given ("name", "address", "addresses", "phoneNumbers",
@@ -334,6 +364,7 @@ private:
     coretest::SipCoreThread mSip;
     coretest::PeerCore mPeer;
     int mCorePort = 0;
+    int mCallCount = 0;
     bool isWrapped(const std::shared_ptr<talvio::Call> &call) const {
         for (const auto &wrapped : mCalls)
             if (wrapped == call) return true;

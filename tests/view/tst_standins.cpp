@@ -9,6 +9,8 @@
 #include "accounts/LoginPage.hpp"
 #include "accounts/RegisterPage.hpp"
 #include "app/App.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
 #include "calls/CallHistoryCore.hpp"
 #include "calls/CallHistoryGui.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
@@ -95,6 +97,9 @@ const QmlPair QmlPairs[] = {
          "CallHistoryCore has no conferenceInfo: the history's meeting entries read it"},
         {"VideoParticipantDevice.qml", &ParticipantDeviceGui::staticMetaObject,
          &ParticipantDeviceCore::staticMetaObject, nullptr, nullptr},
+        {"CallFromAddress.qml", &CallGui::staticMetaObject, &CallCore::staticMetaObject, nullptr, nullptr},
+        {"Meeting.qml", nullptr, nullptr, "ConferenceInfoGui", nullptr},
+        {"Meeting.qml", nullptr, nullptr, "ConferenceInfoCore", nullptr},
 };
 
 } // namespace
@@ -126,7 +131,10 @@ private Q_SLOTS:
     void qmlStandIns_data() {
         QTest::addColumn<int>("row");
         for (int i = 0; i < int(std::size(QmlPairs)); ++i)
-            QTest::newRow(QmlPairs[i].file) << i;
+            QTest::newRow(qPrintable(QStringLiteral("%1 as %2")
+                                             .arg(QmlPairs[i].file, QmlPairs[i].core ? QmlPairs[i].core->className()
+                                                                                     : QmlPairs[i].missingClass)))
+                    << i;
     }
     void qmlStandIns() {
         QFETCH(int, row);
