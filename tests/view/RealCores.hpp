@@ -154,13 +154,20 @@ public:
         QTest::qWait(0);
     }
 
+    // Returns once the SIP-core thread has carried out what the cores asked of it until now, and what it reported
+    // back has reached the cores.
+    Q_INVOKABLE void settle() {
+        sync();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+
     // Returns once the SIP-core thread has carried out what the cores asked of it until now.
     Q_INVOKABLE void sync() {
         mSip.run([]() {});
     }
 
     // A contact of the core with the name and SIP addresses given ("name", "address", "addresses", "phoneNumbers",
-    // "pictureUri"), in no list, with the "presence" and "presenceNote" received for it.
+    // "pictureUri"), in no list, with the values of setContact.
     Q_INVOKABLE FriendGui *contact(const QVariantMap &values) {
         QSharedPointer<FriendCore> core;
         mSip.run([&]() {
@@ -176,16 +183,32 @@ public:
             core = FriendCore::create(contact);
         });
         if (!core) return nullptr;
-        // As the contact's model reports what the SIP core received, after the presence that the new core read.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        settle();
+        auto gui = new FriendGui(core);
+        setContact(gui, values);
+        return gui;
+    }
+
+    // Sets what the contact's model reports of the SIP core: the "presence" received (with its "presenceNote"), the
+    // "devices" of the contact and how many of them are verified ("verifiedDeviceCount"). Other names are left to
+    // contact().
+    Q_INVOKABLE void setContact(QObject *gui, const QVariantMap &values) {
+        auto friendGui = qobject_cast<FriendGui *>(gui);
+        auto core = friendGui ? friendGui->getCore() : nullptr;
+        if (!core) {
+            qWarning("setContact: not a contact");
+            return;
+        }
         if (values.contains("presence"))
             core->setPresence(TalvioEnums::Presence(values.value("presence").toInt()),
                               values.value("presenceNote").toString());
-        return new FriendGui(core);
+        if (values.contains("devices")) core->setDevices(values.value("devices").toList());
+        if (values.contains("verifiedDeviceCount"))
+            core->setProperty("verifiedDeviceCount", values.value("verifiedDeviceCount"));
     }
 
-    // An account added to the core ("address", with an optional "displayName"), without registration; the values
-    // of setAccount are then set.
+    // An account added to the core (its identity address, with the display name it gives), with a registrar on
+    // 127.0.0.1 but without registration; the values of setAccount are then set.
     Q_INVOKABLE AccountGui *account(const QString &address, const QVariantMap &values = {}) {
         QSharedPointer<AccountCore> core;
         mSip.run([&]() {
@@ -194,6 +217,8 @@ public:
             auto identity = sip->createAddress(address.toStdString());
             if (!identity) return;
             params->setIdentityAddress(identity);
+            // A registrar as every account of the program has one; it registers only when a test asks.
+            params->setServerAddress(sip->createAddress("sip:127.0.0.1"));
             params->enableRegister(false);
             auto account = sip->createAccount(params);
             sip->addAccount(account);
@@ -201,6 +226,7 @@ public:
             core = AccountCore::create(account);
         });
         if (!core) return nullptr;
+        settle();
         auto gui = new AccountGui(core);
         setAccount(gui, values);
         return gui;
@@ -241,11 +267,22 @@ public:
         return true;
     }
 
+    // The registration period that the SIP account behind the account's core holds.
+    Q_INVOKABLE int accountExpires(QObject *gui) {
+        auto accountGui = qobject_cast<AccountGui *>(gui);
+        auto account = accountGui && accountGui->getCore() ? accountGui->getCore()->getAccount() : nullptr;
+        int expires = -1;
+        if (account) mSip.run([&]() { expires = account->getParams()->getExpires(); });
+        return expires;
+    }
+
     // Removes the accounts made by account().
     Q_INVOKABLE void removeAccounts() {
         mSip.run([this]() {
+            const auto added = mSip.core()->getAccountList();
             for (const auto &account : mAccounts)
-                mSip.core()->removeAccount(account);
+                if (std::find(added.cbegin(), added.cend(), account) != added.cend())
+                    mSip.core()->removeAccount(account);
         });
         mAccounts.clear();
     }
