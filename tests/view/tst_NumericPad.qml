@@ -14,21 +14,21 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
-
-    Component {
-        id: callComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property var sent: []
-                function lSendDtmf(text) { sent.push(text) }
-            }
-        }
+    function cleanup() {
+        realCores.endCalls()
     }
+
     Component { id: popupComponent; NumericPadPopup {} }
     Component { id: digitComponent; DigitInput {} }
 
     function test_popup_relays_keys() {
-        var call = callComponent.createObject(testCase)
+        // A call that Carol answered: the pad's keys go into it as tones.
+        var call = realCores.call("carol")
+        verify(call !== null)
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        var sent = []
+        call.core.lSendDtmf.connect(function (text) { sent.push(text) })
         var popup = createTemporaryObject(popupComponent, testCase, { currentCall: call })
         var pressed = []
         var calls = 0
@@ -42,11 +42,14 @@ TestCase {
         tryCompare(pad, "activeFocus", true)
         keyClick(Qt.Key_5, Qt.KeypadModifier)
         keyClick(Qt.Key_0, Qt.KeypadModifier)
+        // "+" is no tone: the call's model leaves it out.
+        ignoreWarning(/Not a DTMF key: `\+`/)
         keyClick(Qt.Key_Plus, Qt.KeypadModifier)
         keyClick(Qt.Key_Return)
         keyClick(Qt.Key_Backspace)
         compare(pressed, ["5", "0", "+"])
-        compare(call.core.sent, ["5", "0", "+"])
+        compare(sent, ["5", "0", "+"])
+        realCores.sync()
         compare(calls, 1)
         compare(wipes, 1)
         // A press outside leaves it open; Escape closes it.
@@ -54,7 +57,6 @@ TestCase {
         verify(popup.visible)
         keyClick(Qt.Key_Escape)
         tryCompare(popup, "visible", false)
-        call.destroy()
     }
 
     function test_last_row_hidden() {
