@@ -134,6 +134,31 @@ public:
         return true;
     }
 
+    // Puts the call into a local conference of the core, made as the call list makes the three-way call's; false
+    // when the conference refused it.
+    Q_INVOKABLE bool joinLocalConference(QObject *gui, const QString &subject = QStringLiteral("Three-way call")) {
+        auto callGui = qobject_cast<CallGui *>(gui);
+        auto call = callGui ? mCalls.value(callGui->getCore()) : nullptr;
+        if (!call) return false;
+        bool joined = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto params = core->createConferenceParams(nullptr);
+            params->setAccount(core->getDefaultAccount());
+            params->setConferenceFactoryAddress(nullptr);
+            params->enableAudio(true);
+            params->enableVideo(false);
+            params->enableChat(false);
+            params->enableLocalParticipant(true);
+            params->enableOneParticipantConference(true);
+            params->setSecurityLevel(talvio::Conference::SecurityLevel::PointToPoint);
+            params->setSubject(subject.toStdString());
+            auto conference = core->createConferenceWithParams(params);
+            joined = conference && conference->addParticipants({call}) > 0;
+        });
+        return joined;
+    }
+
     // Ends every call of the core and of the peer, and waits until the core has none left.
     Q_INVOKABLE void endCalls() {
         if (mPeer.core()) mPeer.core()->terminateAllCalls();
@@ -353,6 +378,18 @@ private:
                      c->setConferenceVideoLayout(TalvioEnums::ConferenceLayout(v.toInt()));
                  }},
                 {"isStarted", [](CallCore *c, const QVariant &v) { c->setIsStarted(v.toBool()); }},
+                {"zrtpStats",
+                 [](CallCore *c, const QVariant &v) {
+                     const auto map = v.toMap();
+                     ZrtpStats stats;
+                     stats.isPostQuantum = map.value("isPostQuantum").toBool();
+                     stats.cipherAlgo = map.value("cipherAlgo").toString();
+                     stats.keyAgreementAlgo = map.value("keyAgreementAlgo").toString();
+                     stats.hashAlgo = map.value("hashAlgo").toString();
+                     stats.authenticationAlgo = map.value("authenticationAlgo").toString();
+                     stats.sasAlgo = map.value("sasAlgo").toString();
+                     c->setZrtpStats(stats);
+                 }},
                 {"audioStats",
                  [](CallCore *c, const QVariant &v) {
                      const auto map = v.toMap();
