@@ -13,6 +13,7 @@
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryCore.hpp"
 #include "calls/CallHistoryGui.hpp"
+#include "conference/ConferenceCore.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "settings/SettingsCore.hpp"
 
@@ -98,6 +99,11 @@ const QmlPair QmlPairs[] = {
         {"VideoParticipantDevice.qml", &ParticipantDeviceGui::staticMetaObject,
          &ParticipantDeviceCore::staticMetaObject, nullptr, nullptr},
         {"CallFromAddress.qml", &CallGui::staticMetaObject, &CallCore::staticMetaObject, nullptr, nullptr},
+        {"ScreenSharingCall.qml", &CallGui::staticMetaObject, &CallCore::staticMetaObject, nullptr, nullptr},
+        {"ScreenSharingConference.qml", &ConferenceGui::staticMetaObject, &ConferenceCore::staticMetaObject, nullptr,
+         nullptr},
+        {"VideoSource.qml", nullptr, nullptr, "VideoSourceDescriptorGui", nullptr},
+        {"VideoSource.qml", nullptr, nullptr, "VideoSourceDescriptorCore", nullptr},
         {"Meeting.qml", nullptr, nullptr, "ConferenceInfoGui", nullptr},
         {"Meeting.qml", nullptr, nullptr, "ConferenceInfoCore", nullptr},
 };

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "../StandIns"
 
 // The screen-sharing panel: a tile per screen, the pick written to the call's source,
 // and Share / Stop asked of the conference, hidden while someone else shares.
@@ -13,33 +14,17 @@ TestCase {
     when: windowShown
 
     Component { id: panelComponent; ScreencastSettings { width: 400 } }
+    // A call whose screen can be shared: no call of the SIP core has a video source yet.
     Component {
         id: callComponent
-        QtObject {
-            id: call
-            property var toggles: 0
-            property var applied: []
-            property QtObject core: QtObject {
-                property QtObject conference: QtObject {
-                    property QtObject core: QtObject {
-                        property bool isLocalScreenSharing: false
-                        property bool isScreenSharingEnabled: false
-                        function lToggleScreenSharing() { call.toggles += 1 }
-                    }
-                }
-                property var videoSourceDescriptor: QtObject {
-                    property QtObject core: QtObject {
-                        property int screenSharingIndex: -1
-                        property var windowId: 0
-                    }
-                }
-                onVideoSourceDescriptorChanged: call.applied.push(videoSourceDescriptor)
-            }
-        }
+        ScreenSharingCall {}
     }
 
     function init() {
         failOnWarning(/.*/)
+    }
+    function cleanup() {
+        realCores.endCalls()
     }
 
     function test_withoutConference() {
@@ -57,6 +42,8 @@ TestCase {
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
         var button = findChild(panel, "shareButton")
         var conference = call.core.conference.core
+        var toggles = 0
+        conference.lToggleScreenSharing.connect(function () { ++toggles })
         verify(button.visible)
         verify(!button.enabled)
         compare(button.text, "Share")
@@ -65,19 +52,38 @@ TestCase {
         compare(call.core.videoSourceDescriptor.core.screenSharingIndex, 0)
         verify(tile.selected)
         verify(button.enabled)
-        compare(call.applied.length, 0) // not sharing: the pick waits for Share
+        compare(call.testApplied.length, 0) // not sharing: the pick waits for Share
         mouseClick(button)
-        compare(call.toggles, 1)
+        compare(toggles, 1)
         conference.isLocalScreenSharing = true
-        compare(call.applied.length, 1)
+        compare(call.testApplied.length, 1)
         compare(button.text, "Stop")
         // While sharing, a new pick switches the share at once.
         mouseClick(tile)
-        compare(call.applied.length, 2)
+        compare(call.testApplied.length, 2)
         conference.isLocalScreenSharing = false
         compare(button.text, "Share")
         // Someone else shares: no button.
         conference.isScreenSharingEnabled = true
         verify(!button.visible)
+    }
+
+    // A call of the SIP core in a local conference: it has no video source, so nothing can be shared, and the
+    // panel must not offer to.
+    function test_callOfTheSipCore() {
+        var call = realCores.call("carol")
+        verify(call !== null)
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        compare(call.core.videoSourceDescriptor, null)
+        var panel = createTemporaryObject(panelComponent, testCase, { call: call })
+        mouseClick(findChild(panel, "screenTile0"))
+        var button = findChild(panel, "shareButton")
+        expectFail("", "The Share button is offered while a call of the SIP core cannot share a screen")
+        verify(!button.visible || !button.enabled, "Share offered")
     }
 }
