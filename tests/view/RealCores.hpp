@@ -29,10 +29,13 @@
 #include "talvio/talvio.hh"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QVariantMap>
 #include <functional>
 
@@ -299,6 +302,45 @@ public:
         int expires = -1;
         if (account) mSip.run([&]() { expires = account->getParams()->getExpires(); });
         return expires;
+    }
+
+    // The identity address of the SIP core's default account (URI only; empty without one).
+    Q_INVOKABLE QString defaultAccountAddress() {
+        QString address;
+        mSip.run([&]() {
+            auto account = mSip.core()->getDefaultAccount();
+            auto identity = account ? account->getParams()->getIdentityAddress() : nullptr;
+            if (identity) address = QString::fromStdString(identity->asStringUriOnly());
+        });
+        return address;
+    }
+
+    // Makes the account of that identity address the SIP core's default one, as another part of the program would.
+    Q_INVOKABLE bool setDefaultAccount(const QString &address) {
+        bool found = false;
+        mSip.run([&]() {
+            for (const auto &account : mSip.core()->getAccountList()) {
+                auto identity = account->getParams()->getIdentityAddress();
+                if (identity && QString::fromStdString(identity->asStringUriOnly()) == address) {
+                    mSip.core()->setDefaultAccount(account);
+                    found = true;
+                }
+            }
+        });
+        return found;
+    }
+
+    // A file in the test's folder: a small PNG picture, or a text that no image reader takes.
+    Q_INVOKABLE QUrl pictureFile(const QString &name) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = mDir.filePath(name);
+        return image.save(path, "PNG") ? QUrl::fromLocalFile(path) : QUrl();
+    }
+    Q_INVOKABLE QUrl textFile(const QString &name) {
+        QFile file(mDir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write("not a picture\n") < 0) return {};
+        return QUrl::fromLocalFile(file.fileName());
     }
 
     // Removes the accounts made by account().

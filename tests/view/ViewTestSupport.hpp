@@ -31,8 +31,11 @@
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
 #include "utils/Utils.hpp"
+#include "utils/providers/AvatarProvider.hpp"
+#include "utils/providers/EmojiProvider.hpp"
 #include "utils/providers/ImageProvider.hpp"
 #include "utils/providers/ScreenProvider.hpp"
+#include "utils/providers/ThumbnailProvider.hpp"
 #include "utils/providers/WindowIconProvider.hpp"
 #include "utils/providers/WindowProvider.hpp"
 
@@ -373,10 +376,14 @@ inline void registerAccountTypes() {
 
 inline void prepareEngine(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The image providers of the application's engine.
     engine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
+    engine->addImageProvider(EmojiProvider::ProviderId, new EmojiProvider());
+    engine->addImageProvider(AvatarProvider::ProviderId, new AvatarProvider());
     engine->addImageProvider(ScreenProvider::ProviderId, new ScreenProvider());
     engine->addImageProvider(WindowProvider::ProviderId, new WindowProvider());
     engine->addImageProvider(WindowIconProvider::ProviderId, new WindowIconProvider());
+    engine->addImageProvider(ThumbnailProvider::ProviderId, new ThumbnailProvider());
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
     engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane PBX"));
 }
