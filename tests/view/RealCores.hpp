@@ -47,16 +47,17 @@ class RealCores : public QObject {
 public:
     using QObject::QObject;
 
-    // Starts the SIP core and the peer; false when either did not start.
-    bool start() {
+    // Starts the SIP core (with its account, unless told otherwise) and the peer; false when either did not start.
+    bool start(bool withAccount = true) {
         if (!mDir.isValid()) return false;
         const QByteArray config =
                 QByteArray(coretest::LoopbackSip) + "[storage]\nuri=" + mDir.filePath("cores.db").toUtf8() + "\n";
         if (!coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc"))) return false;
         if (!mPeer.start(mDir)) return false;
-        mSip.run([this]() {
+        mSip.run([this, withAccount]() {
             auto core = mSip.core();
             mCorePort = core->getListeningPort(talvio::TransportType::Udp);
+            if (!withAccount) return;
             auto params = core->createAccountParams();
             params->setIdentityAddress(core->createAddress("sip:me@127.0.0.1"));
             params->enableRegister(false);
@@ -74,6 +75,11 @@ public:
     }
 
     QString localAddress() const { return QStringLiteral("sip:me@127.0.0.1"); }
+
+    // Runs the function on the SIP-core thread and waits for it; the core's model, for the runners' own set-up.
+    template <class F> void run(F function) { mSip.run(function); }
+    std::shared_ptr<CoreModel> model() const { return mSip.model(); }
+    std::shared_ptr<talvio::Core> core() const { return mSip.core(); }
 
     // A call placed by the core to the user at the peer, once it rings there; the values are then set as setCall
     // sets them. Null when the call did not ring.

@@ -29,7 +29,7 @@ set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
 # The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core on its
 # own thread with local contacts.
 brevane_add_test(tst_qml_search
-  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp ${TEST_DIR}/ViewTestSupport.hpp
+  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp ${TEST_DIR}/ViewTestSupport.hpp ${TEST_DIR}/RealCores.hpp
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
           ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
   LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
@@ -39,8 +39,8 @@ brevane_add_test(tst_qml_search
 # (tst_qml runs every tst_*.qml below its folder).
 target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
-# The accounts snippet lists the account list of the SIP core.
-target_link_libraries(tst_qml_search PRIVATE brevane_accounts)
+# The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
+target_link_libraries(tst_qml_search PRIVATE brevane_accounts brevane_calls brevane_chat brevane_media)
 # A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp ${TEST_DIR}/ViewTestSupport.hpp

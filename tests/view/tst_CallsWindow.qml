@@ -300,7 +300,7 @@ TestCase {
     Component {
         id: meetingComponent
         Meeting {
-            Component.onCompleted: core.subject = "Weekly review"
+            core.subject: "Weekly review"
         }
     }
     // A meeting set up in the window shows its waiting room with the meeting's subject; the room's settings toggle

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "StandIns"
 
 // The group naming and participant picking form.
 TestCase {
@@ -168,13 +169,9 @@ TestCase {
             width: 400
             height: 400
             selectedParticipants: ["sip:bob@127.0.0.1"]
-            conferenceInfoGui: QtObject {
-                property QtObject core: QtObject {
-                    property var participants: [{}]
-                    function getParticipantAddressAt(index) {
-                        return "sip:alice@127.0.0.1"
-                    }
-                }
+            // The SIP core keeps no meetings yet.
+            conferenceInfoGui: Meeting {
+                core.participants: ["sip:alice@127.0.0.1"]
             }
         }
     }

@@ -1,9 +1,9 @@
 import QtQuick
 
 // Stands in for a meeting (ConferenceInfoGui), which no class of the program gives yet: its subject, its address and
-// its participants.
+// its participants' addresses.
 QtObject {
-    property QtObject core: QtObject {
+    component MeetingCore: QtObject {
         property string subject
         property string uri
         property var participants: []
@@ -11,4 +11,5 @@ QtObject {
             return participants[index]
         }
     }
+    property MeetingCore core: MeetingCore {}
 }

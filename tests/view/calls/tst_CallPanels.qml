@@ -57,7 +57,7 @@ TestCase {
     Component {
         id: meetingComponent
         Meeting {
-            Component.onCompleted: core.subject = "Weekly"
+            core.subject: "Weekly"
         }
     }
     Component {

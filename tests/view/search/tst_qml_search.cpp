@@ -1,7 +1,8 @@
-// The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core run by
-// CoreModel on its own thread with a few contacts in its local address book, and the documents loaded as in tst_qml.
+// The documents that read the SIP core (the creation forms' contact search, the accounts and call snippets): a SIP core
+// run by CoreModel on its own thread, without account, with a few contacts in its local address book, and the
+// documents loaded as in tst_qml; its calls go to a peer core (RealCores.hpp).
+#include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
-#include "contacts/ContactsTestSupport.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -24,10 +25,10 @@ public Q_SLOTS:
         ViewTestSupport::registerTypes();
         ViewTestSupport::registerAccountTypes();
         ViewTestSupport::registerLoginStandIn();
-        if (!mDir.isValid() || !mSip.start(mDir)) qFatal("The SIP core did not start");
-        QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
-        mSip.run([this]() {
-            auto core = mSip.model()->getCore();
+        if (!mCores.start(false)) qFatal("The SIP core did not start");
+        QSignalSpy announced(mCores.model().get(), &CoreModel::friendListCreated);
+        mCores.run([this]() {
+            auto core = mCores.core();
             auto list = ToolModel::getAppFriendList();
             const char *contacts[][2] = {{"Alice Martin", "sip:alice@127.0.0.1"},
                                          {"Bob Stone", "sip:bob@127.0.0.1"},
@@ -44,14 +45,14 @@ public Q_SLOTS:
         while (announced.wait(1500)) {
         }
     }
-    void qmlEngineAvailable(QQmlEngine *engine) { ViewTestSupport::prepareEngine(engine); }
-    void cleanupTestCase() {
-        if (!mSip.stop()) qWarning("The SIP core thread did not end");
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        ViewTestSupport::prepareEngine(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("realCores"), &mCores);
     }
+    void cleanupTestCase() { mCores.stop(); }
 
 private:
-    QTemporaryDir mDir;
-    contactstest::SipCoreThread mSip;
+    RealCores mCores;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_search, Setup)
