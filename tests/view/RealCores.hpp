@@ -23,6 +23,7 @@
 #include "conference/ConferenceCore.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/RemotePhonebookSync.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QJSEngine>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -347,6 +349,21 @@ public:
         QFile file(mDir.filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write("not a picture\n") < 0) return {};
         return QUrl::fromLocalFile(file.fileName());
+    }
+
+    // The program's PBX team directory holding these members ("name", "extension", "address"), as its download
+    // would fill it; owned by QML.
+    Q_INVOKABLE QObject *teamDirectory(const QVariantList &members) {
+        auto directory = new RemotePhonebookSync();
+        QList<RemotePhonebookSync::BlfEntry> rows;
+        for (const auto &member : members) {
+            const auto map = member.toMap();
+            rows.append(
+                    {map.value("name").toString(), map.value("extension").toString(), map.value("address").toString()});
+        }
+        directory->setBlfRows(rows);
+        QJSEngine::setObjectOwnership(directory, QJSEngine::JavaScriptOwnership);
+        return directory;
     }
 
     // Removes the accounts made by account().
