@@ -15,6 +15,7 @@
 #include "calls/CallHistoryGui.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
+#include "crm/CrmModel.hpp"
 #include "settings/SettingsCore.hpp"
 
 #include <QDirIterator>
@@ -104,6 +105,7 @@ const QmlPair QmlPairs[] = {
          nullptr},
         {"VideoSource.qml", nullptr, nullptr, "VideoSourceDescriptorGui", nullptr},
         {"VideoSource.qml", nullptr, nullptr, "VideoSourceDescriptorCore", nullptr},
+        {"Crm.qml", nullptr, &CrmModel::staticMetaObject, nullptr, nullptr},
         {"Meeting.qml", nullptr, nullptr, "ConferenceInfoGui", nullptr},
         {"Meeting.qml", nullptr, nullptr, "ConferenceInfoCore", nullptr},
 };
