@@ -56,18 +56,28 @@ public:
                 QByteArray(coretest::LoopbackSip) + "[storage]\nuri=" + mDir.filePath("cores.db").toUtf8() + "\n";
         if (!coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc"))) return false;
         if (!mPeer.start(mDir)) return false;
-        mSip.run([this, withAccount]() {
+        mSip.run([this]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
+        if (withAccount) setOwnAccount(true);
+        return true;
+    }
+
+    // Adds the core's own account, sip:me@127.0.0.1, as its default account, or removes it.
+    Q_INVOKABLE void setOwnAccount(bool present) {
+        mSip.run([this, present]() {
             auto core = mSip.core();
-            mCorePort = core->getListeningPort(talvio::TransportType::Udp);
-            if (!withAccount) return;
+            if (!present) {
+                if (mOwnAccount) core->removeAccount(mOwnAccount);
+                mOwnAccount = nullptr;
+                return;
+            }
+            if (mOwnAccount) return;
             auto params = core->createAccountParams();
             params->setIdentityAddress(core->createAddress("sip:me@127.0.0.1"));
             params->enableRegister(false);
-            auto account = core->createAccount(params);
-            core->addAccount(account);
-            core->setDefaultAccount(account);
+            mOwnAccount = core->createAccount(params);
+            core->addAccount(mOwnAccount);
+            core->setDefaultAccount(mOwnAccount);
         });
-        return true;
     }
 
     void stop() {
@@ -513,4 +523,5 @@ private:
     // The calls made into cores, by core.
     QHash<const CallCore *, std::shared_ptr<talvio::Call>> mCalls;
     QList<std::shared_ptr<talvio::Account>> mAccounts;
+    std::shared_ptr<talvio::Account> mOwnAccount;
 };

@@ -26,10 +26,12 @@
 #include "media/ScreenList.hpp"
 #include "notifications/FPSCounter.hpp"
 #include "utils/AccessibilityHelper.hpp"
+#include "utils/CallbackHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/DesktopTools.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
+#include "utils/RequestDialog.hpp"
 #include "utils/Utils.hpp"
 #include "utils/providers/AvatarProvider.hpp"
 #include "utils/providers/EmojiProvider.hpp"
@@ -41,6 +43,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QJSEngine>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTranslator>
@@ -308,6 +313,29 @@ private:
     int mCancellations = 0;
 };
 
+// The small objects that the application hands to the windows (a reply channel for a dialog, a yes/no question),
+// made by the tests as the application makes them; seen by QML as "programObjects". QML owns what it gets.
+class ProgramObjects : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Each object gets a name of its own, by which isAlive tells whether it still exists.
+    Q_INVOKABLE QObject *callback() { return owned(new CallbackHelper()); }
+    Q_INVOKABLE QObject *request(const QString &message, const QString &details) {
+        return owned(new RequestDialog(message, details));
+    }
+    Q_INVOKABLE bool isAlive(const QString &name) const { return mMade.value(name) != nullptr; }
+
+private:
+    QObject *owned(QObject *object) {
+        object->setObjectName(QStringLiteral("programObject%1").arg(mMade.size()));
+        mMade.insert(object->objectName(), object);
+        QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
+        return object;
+    }
+    QHash<QString, QPointer<QObject>> mMade;
+};
+
 namespace ViewTestSupport {
 
 // Before any engine exists.
@@ -386,6 +414,7 @@ inline void prepareEngine(QQmlEngine *engine) {
     engine->addImageProvider(ThumbnailProvider::ProviderId, new ThumbnailProvider());
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
     engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane PBX"));
+    engine->rootContext()->setContextProperty(QStringLiteral("programObjects"), new ProgramObjects(engine));
 }
 
 } // namespace ViewTestSupport

@@ -42,13 +42,6 @@ TestCase {
     Component { id: textFieldComponent; TextField { width: 200 } }
     Component { id: authenticationComponent; AuthenticationDialog { identity: "alice" } }
     Component { id: zrtpComponent; ZrtpAuthenticationDialog {} }
-    Component {
-        id: callbackComponent
-        QtObject {
-            property var passwords: []
-            function cb(password) { passwords.push(password) }
-        }
-    }
     // A call ringing at Carol's whose ZRTP check waits: the SIP core has no ZRTP, so the security state is set as
     // the call's model would report it.
     function zrtpCall() {
@@ -108,24 +101,29 @@ TestCase {
 
     function test_password_dialog() {
         var dialog = authenticationComponent.createObject(testCase)
-        var callback = callbackComponent.createObject(null)
-        var destroyed = false
-        callback.Component.destruction.connect(function () { destroyed = true })
+        // The reply channel the application hands to the dialog.
+        var callback = programObjects.callback()
+        var passwords = []
+        callback.cb.connect(function (password) { passwords.push(password) })
+
         dialog.callback = callback
         dialog.open()
         tryCompare(dialog, "opened", true)
         verify(!dialog.firstButton.visible)
         var connect = findChild(dialog.contentItem, "connectButton")
         mouseClick(connect)
-        compare(callback.passwords.length, 0)
+        compare(passwords.length, 0)
         verify(dialog.visible)
         var field = findChild(dialog.contentItem, "passwordEdit")
         field.text = "  "
         mouseClick(connect)
-        compare(callback.passwords, ["  "])
+        compare(passwords, ["  "])
         tryCompare(dialog, "visible", false)
         dialog.destroy()
-        tryVerify(function () { return destroyed })
+        // The dialog frees the callback as it goes.
+        var name = callback.objectName
+        callback = null
+        tryVerify(function () { return !programObjects.isAlive(name) })
     }
 
     function test_zrtp_dialog_states() {

@@ -10,21 +10,6 @@ TestCase {
         failOnWarning(/.*/)
     }
 
-    Component {
-        id: callbackComponent
-        QtObject {
-            signal cb(var password)
-        }
-    }
-    Component {
-        id: requestComponent
-        QtObject {
-            property string message: "Do you want to download and apply remote provisioning from this address ?"
-            property string details: "https://127.0.0.1/p.xml"
-            signal result(int data)
-        }
-    }
-
     function createMainWindow() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
@@ -37,8 +22,8 @@ TestCase {
     // can free the callbacks it ignores.
     function test_reauthenticateAccountTakesOneCallbackAtATime() {
         var window = createMainWindow()
-        var first = callbackComponent.createObject(null)
-        var second = callbackComponent.createObject(null)
+        var first = programObjects.callback()
+        var second = programObjects.callback()
         compare(window.reauthenticateAccount("alice", "127.0.0.1", first), true)
         tryCompare(window, "passwordDialogOpen", true)
         compare(window.authenticationDialog.objectName, "authenticationDialog")
@@ -50,7 +35,8 @@ TestCase {
 
     function test_confirmationPopupAnswers() {
         var window = createMainWindow()
-        var request = requestComponent.createObject(null)
+        var request = programObjects.request("Do you want to download and apply remote provisioning from this address ?",
+                                             "https://127.0.0.1/p.xml")
         var answers = []
         request.result.connect(function(data) { answers.push(data) })
         // One dialog of the module per question.
@@ -73,7 +59,7 @@ TestCase {
     // The password goes back through the callback, which the dialog frees when it closes.
     function test_passwordDialogUsesAndFreesTheCallback() {
         var window = createMainWindow()
-        var callback = callbackComponent.createObject(null)
+        var callback = programObjects.callback()
         var passwords = []
         callback.cb.connect(function(password) { passwords.push(password) })
         compare(window.reauthenticateAccount("alice", "127.0.0.1", callback), true)
@@ -87,7 +73,7 @@ TestCase {
         connect.clicked()
         compare(passwords, ["secret"])
         tryCompare(window, "passwordDialogOpen", false)
-        compare(window.reauthenticateAccount("alice", "127.0.0.1", callbackComponent.createObject(null)), true)
+        compare(window.reauthenticateAccount("alice", "127.0.0.1", programObjects.callback()), true)
         window.destroy()
     }
 
@@ -122,7 +108,7 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString())
         var window = component.createObject(null)
         verify(window !== null)
-        var call = callbackComponent.createObject(null)
+        var call = programObjects.callback()
         window.call = call
         compare(window.call, call)
         // An audio call shows on the card of the in-call surface.
