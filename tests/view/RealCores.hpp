@@ -24,6 +24,7 @@
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
+#include "settings/SettingsCore.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -361,6 +362,18 @@ public:
         return QUrl::fromLocalFile(file.fileName());
     }
 
+    // A settings object of the program, made from the SIP core's settings as the application makes its own; it lives
+    // until the test ends.
+    Q_INVOKABLE SettingsCore *settings() {
+        QSharedPointer<SettingsCore> settings;
+        mSip.run([&]() { settings = SettingsCore::create(); });
+        if (!settings) return nullptr;
+        settle();
+        mSettings.append(settings);
+        QJSEngine::setObjectOwnership(settings.get(), QJSEngine::CppOwnership);
+        return settings.get();
+    }
+
     // The program's PBX team directory holding these members ("name", "extension", "address"), as its download
     // would fill it; owned by QML.
     Q_INVOKABLE QObject *teamDirectory(const QVariantList &members) {
@@ -524,4 +537,5 @@ private:
     QHash<const CallCore *, std::shared_ptr<talvio::Call>> mCalls;
     QList<std::shared_ptr<talvio::Account>> mAccounts;
     std::shared_ptr<talvio::Account> mOwnAccount;
+    QList<QSharedPointer<SettingsCore>> mSettings;
 };
