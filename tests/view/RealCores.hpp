@@ -24,6 +24,7 @@
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
+#include "crm/CrmModel.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -372,6 +373,18 @@ public:
         mSettings.append(settings);
         QJSEngine::setObjectOwnership(settings.get(), QJSEngine::CppOwnership);
         return settings.get();
+    }
+
+    // The program's CRM front, without connectors (none signs in yet); owned by QML. crmMatch gives it a connector's
+    // answer to a look-up.
+    Q_INVOKABLE CrmModel *crm() {
+        auto crm = new CrmModel(nullptr, nullptr, nullptr, nullptr, nullptr);
+        QJSEngine::setObjectOwnership(crm, QJSEngine::JavaScriptOwnership);
+        return crm;
+    }
+    Q_INVOKABLE void crmMatch(CrmModel *crm, const QString &address, const QString &recordId, const QString &name,
+                              const QString &phone) {
+        if (crm) crm->setMatch(address, recordId, name, phone);
     }
 
     // The program's PBX team directory holding these members ("name", "extension", "address"), as its download

@@ -8,8 +8,8 @@ brevane_add_test(tst_qml
           ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
           ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
   LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
-       brevane_contacts brevane_media brevane_calls brevane_chat brevane_accounts brevane_sipcore brevane_settings
-       brevane_bridge brevane_data talvio
+       brevane_contacts brevane_media brevane_calls brevane_chat brevane_crm brevane_accounts brevane_sipcore
+       brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 300)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}")
 
@@ -40,7 +40,7 @@ brevane_add_test(tst_qml_search
 target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
 # The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
-target_link_libraries(tst_qml_search PRIVATE brevane_accounts brevane_calls brevane_chat brevane_media)
+target_link_libraries(tst_qml_search PRIVATE brevane_accounts brevane_calls brevane_chat brevane_crm brevane_media)
 # A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp ${TEST_DIR}/ViewTestSupport.hpp

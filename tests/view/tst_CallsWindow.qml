@@ -21,6 +21,7 @@ TestCase {
         // Also after a test that stopped half-way.
         if (sharedWindow)
             releaseWindow(sharedWindow)
+        AppCpp.crm = null
         realCores.endCalls()
     }
 
@@ -656,5 +657,22 @@ TestCase {
         compare(window.activeFocusItem, item(window, "pauseButton"), "Tab leaves the open menu for hold")
         more.close()
         releaseWindow(window)
+    }
+
+    // The CRM front's match shows on the call's card: the record's name and number, and the provider and module it
+    // comes from.
+    function test_crmMatchOnTheCard() {
+        var crm = realCores.crm()
+        AppCpp.crm = crm
+        var window = createWindow()
+        var call = incomingCall()
+        window.call = call
+        tryCompare(item(window, "partyName"), "text", "Bob Peer")
+        realCores.crmMatch(crm, call.core.remoteAddress, "42", "Alice Customer", "+44 100")
+        tryCompare(item(window, "partyName"), "text", "Alice Customer")
+        compare(item(window, "partyNumber").text, "+44 100")
+        expectFail("", "CrmModel has no providerDisplayName or matchedModule, which the card reads for the record's source")
+        verify(crm.providerDisplayName !== undefined && crm.matchedModule !== undefined,
+               "CrmModel.providerDisplayName and CrmModel.matchedModule")
     }
 }
