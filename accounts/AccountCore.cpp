@@ -173,6 +173,9 @@ AccountCore::AccountCore(const AccountCore &other) : QObject(nullptr), AbstractO
 }
 
 AccountCore::~AccountCore() {
+    // The functions connected to the models read this object's members on the SIP-core thread: they end first.
+    if (mAccountModelConnection) mAccountModelConnection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
     // The model holds itself through its registration until it unregisters, on its own thread.
     if (mAccountModel && mAccountModelConnection) emit mAccountModel->removeListener();
 }
@@ -328,6 +331,21 @@ void AccountCore::connectModel() {
     connection->makeConnectToModel(&AccountModel::setValueFailed, [this, toCore](QString error) {
         toCore([this, error]() { emit setValueFailed(error); });
     });
+    connection->makeConnectToModel(&AccountModel::presenceNoteRefused, [this, toCore](QString refused, QString saved) {
+        toCore([this, refused, saved]() { onPresenceNoteRefused(refused, saved); });
+    });
+}
+
+void AccountCore::onPresenceNoteRefused(const QString &refusedNote, const QString &savedNote) {
+    // A later note is on its way: that one is answered on its own.
+    if (mPresenceNote != refusedNote) return;
+    mPresenceNote = savedNote;
+    emit presenceChanged();
+    Utils::showInformationPopup(translatedOr("AccountCore", "info_popup_error_title", "Error"),
+                                translatedOr("AccountCore", "account_presence_note_refused_message",
+                                             "Your presence note could not be published: the saved note is shown "
+                                             "again."),
+                                false, Utils::getLastActiveWindow());
 }
 
 void AccountCore::connectRequests() {

@@ -70,6 +70,8 @@ AccountDeviceList::AccountDeviceList(QObject *parent) : ListProxy(parent) {
 }
 
 AccountDeviceList::~AccountDeviceList() {
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+    if (mAccountManagerServicesModelConnection) mAccountManagerServicesModelConnection->cut();
     mCoreModelConnection = nullptr;
     mAccountManagerServicesModelConnection = nullptr;
     mAccountManagerServicesModel = nullptr;

@@ -28,6 +28,7 @@ AccountList::AccountList(QObject *parent) : ListProxy(parent) {
 
 AccountList::~AccountList() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection = nullptr;
     mDefaultAccount = nullptr;
 }

@@ -110,6 +110,41 @@ qint64 toSeconds(const QJsonValue &value) {
     return 0;
 }
 
+// Seconds of clock difference allowed between this machine and the provider.
+constexpr qint64 ClockSkewSeconds = 60;
+
+bool audienceContains(const QJsonValue &audience, const QString &clientId) {
+    if (audience.isString()) return audience.toString() == clientId;
+    if (audience.isArray())
+        for (const QJsonValue &entry : audience.toArray())
+            if (entry.isString() && entry.toString() == clientId) return true;
+    return false;
+}
+
+// Why the claims of a token received from the token endpoint cannot tell who signed in; empty when they can. The
+// token must come from the provider's issuer, be meant for this client and still be valid. An ID token is meant for
+// the client when its audience names it (and its authorized party, when given, is the client); an access token may
+// name the client as its authorized party or client id instead, its audience being the resource server.
+QString claimsProblem(const QJsonObject &claims, const QString &issuer, const QString &clientId, bool idToken,
+                      qint64 now) {
+    if (claims.isEmpty()) return QStringLiteral("not a JSON Web Token");
+    if (issuer.isEmpty() || claims.value("iss").toString() != issuer)
+        return QStringLiteral("issuer is not the provider");
+    const QJsonValue expiry = claims.value("exp");
+    if (!expiry.isDouble()) return QStringLiteral("no expiry time");
+    if (expiry.toDouble() + ClockSkewSeconds <= double(now)) return QStringLiteral("expired");
+    const QJsonValue notBefore = claims.value("nbf");
+    if (notBefore.isDouble() && notBefore.toDouble() > double(now + ClockSkewSeconds))
+        return QStringLiteral("not valid yet");
+    const QJsonValue party = claims.value("azp");
+    if (party.isString() && party.toString() != clientId) return QStringLiteral("issued to another client");
+    const bool forClient =
+            audienceContains(claims.value("aud"), clientId) ||
+            (!idToken && (party.toString() == clientId || claims.value("client_id").toString() == clientId));
+    if (!forClient) return QStringLiteral("audience is not this client");
+    return QString();
+}
+
 QString errorName(int error) {
     const QMetaObject &meta = QAbstractOAuth::staticMetaObject;
     const int index = meta.indexOfEnumerator("Error");
@@ -259,6 +294,12 @@ void OIDCModel::onOpenIdConfigurationReceived() {
                              "oidc_authentication_insecure_endpoint_error");
     mFlow.authorizationUrl = authorizationUrl;
     mFlow.tokenUrl = tokenUrl;
+    // The issuer the tokens must name: the document's, else the server's own address (what discovery was asked of).
+    mFlow.issuer = map.value("issuer").toString();
+    if (mFlow.issuer.isEmpty())
+        mFlow.issuer =
+                mAuthorizationServer.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash)
+                        .toString();
     if (mAuthInfo) mAuthInfo->setTokenEndpointUri(Utils::toCoreString(tokenUrl.toString()));
     grant();
 }
@@ -324,10 +365,11 @@ void OIDCModel::onAuthorizationCallback(const QVariantMap &data) {
     const QString state = data.value("state").toString();
     // Requests of the browser that carry nothing of the flow (an icon, say) are not a redirect.
     if (code.isEmpty() && error.isEmpty() && state.isEmpty()) return;
+    // A request that does not carry this sign-in's state was not sent by the provider for it (another program or
+    // page can reach the loopback port): it is ignored, and the sign-in keeps waiting until its time-out.
     if (state != mFlow.state) {
-        qWarning().noquote() << log().arg("Authorization callback with a state that is not ours, refused");
-        mFlow.callbackTaken = true;
-        return onFlowRequestFailed(int(QAbstractOAuth::Error::OAuthCallbackNotVerified));
+        qWarning().noquote() << log().arg("Authorization callback with a state that is not ours, ignored");
+        return;
     }
     mFlow.callbackTaken = true;
     if (!error.isEmpty()) {
@@ -459,6 +501,29 @@ QString OIDCModel::selectBearerToken() const {
     return mFlow.token;
 }
 
+QString OIDCModel::usernameFromTokens(const QString &bearer) const {
+    // The token handed to the SIP core first, then the other one. The signature is not checked: both came straight
+    // from the token endpoint over https, in answer to this sign-in's code and verifier.
+    QList<QPair<QString, bool>> tokens{{bearer, bearer == mFlow.idToken && !mFlow.idToken.isEmpty()}};
+    if (bearer == mFlow.idToken)
+        tokens.append({mFlow.token, false});
+    else if (!mFlow.idToken.isEmpty())
+        tokens.append({mFlow.idToken, true});
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const auto &[token, idToken] : tokens) {
+        const QJsonObject claims = Utils::decodeJwtPayload(token);
+        QString username = claims.value("preferred_username").toString();
+        if (username.isEmpty()) username = claims.value("username").toString();
+        if (username.isEmpty()) continue;
+        const QString problem = claimsProblem(claims, mFlow.issuer, mFlow.clientIdentifier, idToken, now);
+        if (problem.isEmpty()) return username;
+        qWarning().noquote() << log().arg(
+                QStringLiteral("User name of the %1 not taken: %2")
+                        .arg(idToken ? QStringLiteral("ID token") : QStringLiteral("access token"), problem));
+    }
+    return QString();
+}
+
 void OIDCModel::applyTokens() {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const qint64 seconds = mFlow.expirationAt.isValid() ? now.secsTo(mFlow.expirationAt) : 0;
@@ -469,9 +534,7 @@ void OIDCModel::applyTokens() {
     const QString bearer = selectBearerToken();
     if (mAuthInfo) {
         mAuthInfo->setAccessToken(factory->createBearerToken(Utils::toCoreString(bearer), expiration));
-        const QJsonObject claims = Utils::decodeJwtPayload(bearer);
-        QString username = claims.value("preferred_username").toString();
-        if (username.isEmpty()) username = claims.value("username").toString();
+        const QString username = usernameFromTokens(bearer);
         if (username.isEmpty())
             qWarning() << "Username not found in bearer access token, account removal could failed";
         else {

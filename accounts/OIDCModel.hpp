@@ -26,7 +26,8 @@ class AuthInfo;
 class OAuthHttpServerReplyHandler;
 
 // One OpenID Connect sign-in, on the SIP-core thread: discovery document, authorization-code flow in the system
-// browser with a loopback redirect (PKCE S256 and state checked), tokens handed to the SIP core's auth info. The
+// browser with a loopback redirect (PKCE S256; a redirect without this sign-in's state is ignored), tokens handed to
+// the SIP core's auth info, the user name taken from a token of the provider's issuer meant for this client. The
 // object deletes itself after finished. Its timer, failure and end are those of OpenIdSignIn, which the core model
 // reads.
 class OIDCModel : public OpenIdSignIn, public AbstractObject {
@@ -46,6 +47,9 @@ public:
 
     void applyTokens();
     QString selectBearerToken() const;
+    // The user name of the first token, the bearer one first, that names one ("preferred_username", else
+    // "username") and whose issuer, audience and validity time are right; empty when none does.
+    QString usernameFromTokens(const QString &bearer) const;
     void onOpenIdConfigurationReceived();
     void stopTimeoutTimer();
 
@@ -84,6 +88,7 @@ private:
         QUrl tokenUrl;
         QString clientIdentifier;
         QString clientIdentifierSharedKey;
+        QString issuer;
         QList<QByteArray> scopeTokens;
         QString state;
         QByteArray codeVerifier;

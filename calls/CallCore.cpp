@@ -163,7 +163,9 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
 CallCore::~CallCore() {
     qDebug() << "[CallCore] delete" << this;
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
-    if (mCallModelConnection) mCallModelConnection->disconnect();
+    // The functions connected to the models read this object's members on the SIP-core thread: they end first.
+    if (mCallModelConnection) mCallModelConnection->cut();
+    if (mRemoteMagicSearchConnection) mRemoteMagicSearchConnection->cut();
     // Each model holds itself through its registration until it unregisters, on its own thread.
     if (mCallModel) emit mCallModel->removeListener();
     if (mRemoteMagicSearchModel) emit mRemoteMagicSearchModel->removeListener();
@@ -304,6 +306,13 @@ void CallCore::connectEvents() {
                                    [this, toCore](TalvioEnums::ConferenceLayout layout) {
                                        toCore([this, layout]() { setConferenceVideoLayout(layout); });
                                    });
+    connection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [toCore](const QString &reason) {
+        toCore([reason]() {
+            auto context = AppContext::get();
+            Utils::showInformationPopup(translatedOr("CallCore", "information_popup_error_title", "Error"), reason,
+                                        false, context ? context->getCallsWindow() : nullptr);
+        });
+    });
     connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
                                    [this, toCore]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
     connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {

@@ -68,7 +68,12 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     if (mDisplayName.isEmpty()) mDisplayName = ToolModel::getDisplayName(remote);
 }
 
-CallHistoryCore::~CallHistoryCore() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }
+CallHistoryCore::~CallHistoryCore() {
+    Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    // The contact reports are handled on the SIP-core thread with this object's members: they end first.
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+    if (mModelConnection) mModelConnection->cut();
+}
 
 void CallHistoryCore::setSelf(QSharedPointer<CallHistoryCore> me) {
     mModelConnection = SafeConnection<CallHistoryCore, CallHistoryModel>::create(me, mCallHistoryModel);

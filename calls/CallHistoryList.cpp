@@ -44,6 +44,7 @@ CallHistoryList::CallHistoryList(QObject *parent) : ListProxy(parent) {
 
 CallHistoryList::~CallHistoryList() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection = nullptr;
 }
 

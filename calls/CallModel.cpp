@@ -286,9 +286,28 @@ void CallModel::setLocalVideoEnabled(bool enabled) {
     refuse(QStringLiteral("Local video %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
+// A local conference is mixed and shown on this machine: its layout is how this program shows its members, so the
+// choice is kept with the call and announced at once. It carries no video (a layout sends nothing to the parties).
+// Conferences hosted by a server are not built in the SIP core, so a call outside a local conference has no layout
+// to choose: the request is refused and said so, and the layout in force is announced again.
 void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Conference layout %1").arg(int(layout)));
+    if (!mMonitor) return;
+    auto conference = mMonitor->getConference();
+    if (!conference) {
+        qWarning().noquote() << log().arg(
+                QStringLiteral("Conference layout %1: the call belongs to no conference of this machine")
+                        .arg(int(layout)));
+        emit conferenceVideoLayoutRefused(
+                translatedOr("CallModel", "call_conference_layout_refused",
+                             "The layout can only be chosen for a conference mixed on this computer."));
+        if (mConferenceVideoLayout) emit conferenceVideoLayoutChanged(*mConferenceVideoLayout);
+        return;
+    }
+    qInfo().noquote() << log().arg(QStringLiteral("Conference layout")) << layout;
+    setConference(conference);
+    mChosenConferenceLayout = layout;
+    updateConferenceVideoLayout();
 }
 
 TalvioEnums::ConferenceLayout CallModel::getConferenceVideoLayout() const {
@@ -306,6 +325,8 @@ void CallModel::updateConferenceVideoLayout() {
     auto params = mMonitor->getParams();
     TalvioEnums::ConferenceLayout layout = getConferenceVideoLayout();
     if (params && !params->videoEnabled()) layout = TalvioEnums::ConferenceLayout::AudioOnly;
+    if (mChosenConferenceLayout && mConference && mConference == mMonitor->getConference())
+        layout = *mChosenConferenceLayout;
     if (!mConference) layout = TalvioEnums::ConferenceLayout::ActiveSpeaker;
     if (mConferenceVideoLayout && *mConferenceVideoLayout == layout) return;
     if (mConferenceVideoLayout) qDebug() << "Updating layout from " << *mConferenceVideoLayout << " into " << layout;
@@ -317,6 +338,7 @@ void CallModel::setConference(const std::shared_ptr<talvio::Conference> &confere
     Thread::mustBeInTalvioThread(sFunctionName);
     if (mConference == conference) return;
     mConference = conference;
+    mChosenConferenceLayout.reset(); // a choice holds for the conference it was made in
     emit conferenceChanged(conference);
 }
 

@@ -53,7 +53,9 @@ void ChatList::reload() {
                 if (!known.contains(identifier)) created << ChatCore::create(room);
             }
         }
-        QMetaObject::invokeMethod(self, [self, identifiers, created]() {
+        // Posted to the application object, on the GUI thread, where the list is destroyed: whether it still exists
+        // can only be asked there (the list may go while this runs).
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, identifiers, created]() {
             if (!self) return;
             QList<QSharedPointer<QObject>> items;
             const auto listed = self->itemsAs<ChatCore>();

@@ -14,8 +14,9 @@ DEFINE_ABSTRACT_OBJECT(ParticipantDeviceCore)
 DEFINE_ABSTRACT_OBJECT(ParticipantDeviceGui)
 
 QSharedPointer<ParticipantDeviceCore>
-ParticipantDeviceCore::create(const std::shared_ptr<talvio::ParticipantDevice> &device) {
+ParticipantDeviceCore::create(const std::shared_ptr<talvio::ParticipantDevice> &device, bool usersOwn) {
     QSharedPointer<ParticipantDeviceCore> core(new ParticipantDeviceCore(device), &QObject::deleteLater);
+    if (usersOwn) core->mIsMe = core->mIsLocal = true;
     moveToGuiThread(core.get());
     return core;
 }
@@ -26,6 +27,8 @@ ParticipantDeviceCore::ParticipantDeviceCore(const std::shared_ptr<talvio::Parti
     if (auto address = device->getAddress()) {
         mAddress = Utils::fromCoreString(address->asStringUriOnly());
         mDisplayName = ToolModel::getDisplayName(address);
+        mIsLocal = ToolModel::findAccount(address) != nullptr;
+        mIsMe = ToolModel::isMe(address);
     }
     mState = TalvioEnums::fromTalvio(device->getState());
     mIsPaused = device->getState() == talvio::ParticipantDevice::State::Left ||
@@ -33,6 +36,12 @@ ParticipantDeviceCore::ParticipantDeviceCore(const std::shared_ptr<talvio::Parti
 }
 
 ParticipantDeviceCore::~ParticipantDeviceCore() = default;
+
+void ParticipantDeviceCore::setIsLocal(bool isLocal) {
+    if (mIsLocal == isLocal) return;
+    mIsLocal = isLocal;
+    emit isLocalChanged();
+}
 
 ParticipantDeviceGui::ParticipantDeviceGui(QSharedPointer<ParticipantDeviceCore> core) : mCore(std::move(core)) {
     QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);

@@ -33,6 +33,7 @@ CarddavCore::CarddavCore(const std::shared_ptr<talvio::FriendList> &list) : QObj
 
 CarddavCore::~CarddavCore() {
     Thread::mustBeInMainThread(sFunctionName);
+    if (mCarddavModelConnection) mCarddavModelConnection->cut();
     // A synchronisation still running no longer writes for a page that is gone.
     if (mCarddavModel) Q_EMIT mCarddavModel->removeListener();
 }
@@ -55,7 +56,7 @@ void CarddavCore::setSelf(QSharedPointer<CarddavCore> me) {
 bool CarddavCore::isValid() const { return !mDisplayName.isEmpty() && !mUri.isEmpty(); }
 
 void CarddavCore::save() {
-    if (!mUri.startsWith("http://") && !mUri.startsWith("https://")) {
+    if (!mUri.startsWith("http://", Qt::CaseInsensitive) && !mUri.startsWith("https://", Qt::CaseInsensitive)) {
         mUri = "https://" + mUri;
         Q_EMIT uriChanged();
     }

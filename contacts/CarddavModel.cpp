@@ -18,6 +18,15 @@ namespace {
 std::string hostOf(const std::string &uri) {
     return Utils::toCoreString(QUrl(Utils::fromCoreString(uri)).host().toLower());
 }
+
+// Credentials travel in clear over plain http: they go only to https addresses, or to this very machine (the SIP
+// core's synchronisation draws the same line).
+bool credentialsWouldTravelInClear(const std::string &uri) {
+    const QUrl url(Utils::fromCoreString(uri));
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0) return false;
+    const QString host = url.host().toLower();
+    return host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost") && host != QLatin1String("::1");
+}
 } // namespace
 
 std::shared_ptr<CarddavModel> CarddavModel::create(const std::shared_ptr<talvio::FriendList> &list, QObject *parent) {
@@ -45,6 +54,12 @@ bool CarddavModel::isListForNewFriends() const {
 void CarddavModel::save(std::string displayName, std::string uri, std::string username, std::string password,
                         std::string realm, bool storeNewFriendsInIt) {
     Thread::mustBeInTalvioThread(sFunctionName);
+    if ((!username.empty() || !password.empty()) && credentialsWouldTravelInClear(uri)) {
+        // Refused before anything is stored: neither the password nor the address book is kept.
+        qWarning().noquote() << log().arg("Address book not saved: credentials for a plain http address");
+        Q_EMIT saved(false, tr("carddav_credentials_need_https_error"));
+        return;
+    }
     auto core = CoreModel::getInstance()->getCore();
     if (!username.empty() && !realm.empty()) {
         // Only the credentials of this server are replaced: those of a SIP account with the same realm and user

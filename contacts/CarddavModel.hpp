@@ -26,7 +26,8 @@ public:
     ~CarddavModel() override;
 
     // Credentials are kept for the server's host only (an entry the address book made is replaced, no other), the
-    // list is created on the first save (and put back in the core after a remove), then synchronised.
+    // list is created on the first save (and put back in the core after a remove), then synchronised. A user name
+    // or password with a plain http address of another machine is refused: saved(false, why) and nothing stored.
     void save(std::string displayName, std::string uri, std::string username, std::string password, std::string realm,
               bool storeNewFriendsInIt);
     // Takes the list out of the SIP core, with the credentials this address book added.

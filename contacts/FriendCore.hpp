@@ -117,9 +117,11 @@ public:
     Q_INVOKABLE void appendPhoneNumber(const QString &label, const QString &number);
     Q_INVOKABLE void removePhoneNumber(int index);
     Q_INVOKABLE void setPhoneNumberAt(int index, QString label, const QString &phoneNumber);
-    // Writes the contact into its friend (a new contact: into the application friend that has one of its
-    // addresses, else a new friend of the address book for new contacts).
+    // Writes the contact into its friend. A new contact becomes a new friend of the address book for new contacts;
+    // when an application friend already has one of its addresses, nothing is written and existingContactFound
+    // asks the page to let the user decide: confirmOverwrite() then writes the new contact over that friend.
     Q_INVOKABLE void save();
+    Q_INVOKABLE void confirmOverwrite();
     // Reloads the values from the friend.
     Q_INVOKABLE void undo();
     Q_INVOKABLE void remove();
@@ -159,9 +161,12 @@ Q_SIGNALS:
     void verifiedDevicesChanged();
     void lSetStarred(bool starred);
     void presenceChanged();
+    // A new contact was not saved: the application friend `name` already has its address `address`.
+    void existingContactFound(QString name, QString address);
 
 private:
     void updateVerifiedDeviceCount();
+    void saveContact(bool overwriteExisting);
 
     TalvioEnums::Presence mPresence = TalvioEnums::Presence::Undefined;
     QString mPresenceNote;
@@ -183,6 +188,8 @@ private:
     QString mVCardString;
     bool mIsLdap = false;
     bool mIsCardDAV = false;
+    // In the PBX phonebook: read on the SIP-core thread when the object is made.
+    bool mIsInPhonebook = false;
     bool mIsAppFriend = false;
     std::shared_ptr<FriendModel> mFriendModel;
     QSharedPointer<SafeConnection<FriendCore, FriendModel>> mFriendModelConnection;

@@ -43,6 +43,10 @@ MagicSearchList::MagicSearchList(QObject *parent) : ListProxy(parent) {
 
 MagicSearchList::~MagicSearchList() {
     Thread::mustBeInMainThread("~" + getClassName());
+    // The search results and contact reports are handled on the SIP-core thread with this list's members: the
+    // handling under way ends first, and no other starts.
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+    if (mModelConnection) mModelConnection->cut();
     mCoreModelConnection.reset();
     mModelConnection.reset();
     // The search model holds itself as its search's listener until asked to let go.
@@ -81,10 +85,9 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
             mMagicSearch = model;
             mMagicSearch->setListener(std::shared_ptr<talvio::MagicSearchListener>(model, model.get()));
             mModelConnection = SafeConnection<MagicSearchList, MagicSearchModel>::create(self, mMagicSearch);
-            connect(
-                    this, &MagicSearchList::lSearch, mMagicSearch.get(),
-                    [this](QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,
-                           int maxResults) {
+            mModelConnection->makeConnectToCore(
+                    &MagicSearchList::lSearch, [this](QString filter, int sourceFlags,
+                                                      TalvioEnums::MagicSearchAggregation aggregation, int maxResults) {
                         resetData();
                         const qint64 request = ++mRequestId;
                         const bool showMe = mShowMe;
@@ -96,12 +99,10 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
                                     mModelMaxResults = maxResults;
                                     mMagicSearch->search(filter, sourceFlags, aggregation, maxResults);
                                 });
-                    },
-                    Qt::DirectConnection);
-            connect(
-                    mMagicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
-                    [this](const std::list<std::shared_ptr<talvio::SearchResult>> &results) { onResults(results); },
-                    Qt::DirectConnection);
+                    });
+            mModelConnection->makeConnectToModel(
+                    &MagicSearchModel::searchResultsReceived,
+                    [this](const std::list<std::shared_ptr<talvio::SearchResult>> &results) { onResults(results); });
             qDebug().noquote() << log().arg("Initialized");
             Q_EMIT initialized();
         });
@@ -158,9 +159,9 @@ void MagicSearchList::onResults(const std::list<std::shared_ptr<talvio::SearchRe
             auto contact = core->createFriend();
             contact->addPhoneNumber(result->getPhoneNumber());
             contact->setName(result->getPhoneNumber());
+            // The friend's number is the contact's one entry: the core reads it, labelled "Phone".
             auto item = FriendCore::create(contact, false, result->getSourceFlags());
             item->setGivenName(number);
-            item->appendPhoneNumber(tr("device_id"), number);
             contacts->append(item);
         }
     }

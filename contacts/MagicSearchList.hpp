@@ -51,6 +51,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // SIP-core thread: the results of the running search, turned into the rows (dropped when a newer request
+    // superseded it).
+    void onResults(const std::list<std::shared_ptr<talvio::SearchResult>> &results);
+
 Q_SIGNALS:
     void lSearch(QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregationFlag, int maxResults);
     void sourceFlagsChanged(int sourceFlags);
@@ -68,7 +72,6 @@ private:
     // a contact created meanwhile is then ignored.
     void onFriendCreated(const QWeakPointer<SafeConnection<MagicSearchList, CoreModel>> &weakConnection,
                          const std::shared_ptr<talvio::Friend> &f, bool byUser);
-    void onResults(const std::list<std::shared_ptr<talvio::SearchResult>> &results);
 
     int mSourceFlags = int(TalvioEnums::MagicSearchSource::Friends) | int(TalvioEnums::MagicSearchSource::LdapServers);
     TalvioEnums::MagicSearchAggregation mAggregationFlag = TalvioEnums::MagicSearchAggregation::Friend;

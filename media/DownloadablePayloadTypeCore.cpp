@@ -62,6 +62,7 @@ DownloadablePayloadTypeCore::DownloadablePayloadTypeCore(Family family, const QS
 
 DownloadablePayloadTypeCore::~DownloadablePayloadTypeCore() {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (mDownloadablePayloadTypeModelConnection) mDownloadablePayloadTypeModelConnection->cut();
     mDownloadablePayloadTypeModelConnection = nullptr;
     mDownloadablePayloadTypeModel = nullptr;
 }

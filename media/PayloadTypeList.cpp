@@ -28,6 +28,7 @@ PayloadTypeList::PayloadTypeList(QObject *parent) : ListProxy(parent) {
 
 PayloadTypeList::~PayloadTypeList() {
     Thread::mustBeInMainThread("~" + getClassName());
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection.reset();
 }
 
@@ -35,41 +36,38 @@ void PayloadTypeList::setSelf(QSharedPointer<PayloadTypeList> me) {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) return;
     mModelConnection = SafeConnection<PayloadTypeList, CoreModel>::create(me, coreModel);
-    connect(
-            this, &PayloadTypeList::lUpdate, coreModel.get(),
-            [this]() {
-                mModelConnection->invokeToModel([this]() {
-                    Thread::mustBeInTalvioThread(getClassName());
-                    ToolModel::loadDownloadedCodecs();
-                    auto core = CoreModel::getInstance()->getCore();
-                    auto codecs = new QList<QSharedPointer<PayloadTypeCore>>();
-                    const auto video =
-                            core ? core->getVideoPayloadTypes() : std::list<std::shared_ptr<talvio::PayloadType>>();
-                    for (const auto &codec : DownloadablePayloadTypeCore::listDownloadableCodecs()) {
-                        bool offered = false;
-                        for (const auto &payload : video)
-                            if (payload && QString::fromStdString(payload->getMimeType()) == codec->getMimeType())
-                                offered = true;
-                        if (!offered) codecs->append(codec);
-                    }
-                    mModelConnection->invokeToCore([this, codecs]() {
-                        Thread::mustBeInMainThread(getClassName());
-                        QList<QSharedPointer<QObject>> rows;
-                        for (const auto &codec : *codecs)
-                            rows.append(codec);
-                        resetData(rows);
-                        delete codecs;
-                    });
-                });
-            },
-            Qt::DirectConnection);
-    connect(
-            coreModel.get(), &CoreModel::configuringStatus, this,
+    // Both run where the signal is emitted, the second on the SIP-core thread; the connection lets neither start
+    // once the list is being destroyed.
+    mModelConnection->makeConnectToCore(&PayloadTypeList::lUpdate, [this]() {
+        mModelConnection->invokeToModel([this]() {
+            Thread::mustBeInTalvioThread(getClassName());
+            ToolModel::loadDownloadedCodecs();
+            auto core = CoreModel::getInstance()->getCore();
+            auto codecs = new QList<QSharedPointer<PayloadTypeCore>>();
+            const auto video = core ? core->getVideoPayloadTypes() : std::list<std::shared_ptr<talvio::PayloadType>>();
+            for (const auto &codec : DownloadablePayloadTypeCore::listDownloadableCodecs()) {
+                bool offered = false;
+                for (const auto &payload : video)
+                    if (payload && QString::fromStdString(payload->getMimeType()) == codec->getMimeType())
+                        offered = true;
+                if (!offered) codecs->append(codec);
+            }
+            mModelConnection->invokeToCore([this, codecs]() {
+                Thread::mustBeInMainThread(getClassName());
+                QList<QSharedPointer<QObject>> rows;
+                for (const auto &codec : *codecs)
+                    rows.append(codec);
+                resetData(rows);
+                delete codecs;
+            });
+        });
+    });
+    mModelConnection->makeConnectToModel(
+            &CoreModel::configuringStatus,
             [this](const std::shared_ptr<talvio::Core> &, talvio::ConfiguringState status, const std::string &) {
                 Thread::mustBeInTalvioThread(getClassName());
                 if (status == talvio::ConfiguringState::Successful) Q_EMIT lUpdate();
-            },
-            Qt::DirectConnection);
+            });
     Q_EMIT lUpdate();
 }
 

@@ -36,7 +36,11 @@ RecorderCore::RecorderCore() : mPollTimer(this) {
     });
 }
 
-RecorderCore::~RecorderCore() = default;
+RecorderCore::~RecorderCore() {
+    // The recorder's reports read this object (its model, under its mutex) on the SIP-core thread: they end first.
+    if (mModelConnection) mModelConnection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+}
 
 void RecorderCore::setSelf(QSharedPointer<RecorderCore> me) {
     auto coreModel = CoreModel::getInstance();

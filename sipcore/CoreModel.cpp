@@ -352,11 +352,18 @@ void CoreModel::refreshOidcRemainingTime() {
     }
 }
 
-// One OpenID Connect sign-in for a Bearer request; it deletes itself once finished, which empties its map entry.
+// One OpenID Connect sign-in for a Bearer request, and only one at a time for an account and its server: another
+// challenge while it runs (a second request of the same account) waits for it instead of opening the browser again.
+// The entry goes when the sign-in finishes (it then deletes itself).
 void CoreModel::startOpenIdConnection(const std::shared_ptr<talvio::AuthInfo> &authInfo) {
     const QString server = Utils::fromCoreString(authInfo->getAuthorizationServer());
     const QString username = Utils::fromCoreString(authInfo->getUsername());
     const QString realm = Utils::fromCoreString(authInfo->getRealm());
+    const QString key = username + "@" + realm + " " + server;
+    if (mOpenIdConnections.value(key)) {
+        qInfo().noquote() << log().arg("An OpenID Connect sign-in is already running for") << username + "@" + realm;
+        return;
+    }
     qDebug() << "onAuthenticationRequested for Bearer. Initialize OpenID connection for " << username + "@" + realm
              << " at " << server;
     auto connection = OpenIdSignIn::start(authInfo);
@@ -365,7 +372,7 @@ void CoreModel::startOpenIdConnection(const std::shared_ptr<talvio::AuthInfo> &a
         Q_EMIT oidcRequestFailed(QStringLiteral("No OpenID Connect sign-in is available."));
         return;
     }
-    mOpenIdConnections[username + "@" + realm + " " + server] = connection;
+    mOpenIdConnections[key] = connection;
     connect(connection, &OpenIdSignIn::timeoutTimerStarted, this, [this]() {
         Thread::mustBeInTalvioThread(log().arg("OpenIdSignIn::timeoutTimerStarted relay"));
         Q_EMIT timeoutTimerStarted();
@@ -378,9 +385,10 @@ void CoreModel::startOpenIdConnection(const std::shared_ptr<talvio::AuthInfo> &a
         Q_EMIT oidcRequestFailed(error);
         if (guarded) guarded->forceTimeout();
     });
-    connect(connection, &OpenIdSignIn::finished, this, [this]() {
+    connect(connection, &OpenIdSignIn::finished, this, [this, key, connection]() {
         Thread::mustBeInTalvioThread(log().arg("OpenIdSignIn::finished relay"));
         qInfo().noquote() << log().arg("Request finished");
+        if (mOpenIdConnections.value(key) == connection) mOpenIdConnections.remove(key);
     });
     if (connection->isTimerRunning()) Q_EMIT timeoutTimerStarted();
     connect(connection, &OpenIdSignIn::timeoutTimerStopped, this, [this]() { Q_EMIT timeoutTimerStopped(); });

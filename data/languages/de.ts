@@ -12,82 +12,82 @@
     <name>AccountManager</name>
     <message>
         <source>assistant_account_add_error</source>
-        <translation>Unable to add account.</translation>
+        <translation>Das Konto konnte nicht hinzugefügt werden.</translation>
     </message>
     <message>
         <source>assistant_account_login_address_configuration_error</source>
-        <translation>Unable to configure address: `%1`.</translation>
+        <translation>Die Adresse konnte nicht eingerichtet werden: `%1`.</translation>
     </message>
     <message>
         <source>assistant_account_login_already_connected_error</source>
-        <translation>The account is already connected</translation>
+        <translation>Das Konto ist bereits verbunden</translation>
     </message>
     <message>
         <source>assistant_account_login_error</source>
-        <translation>Error during connection</translation>
+        <translation>Fehler beim Verbindungsaufbau</translation>
     </message>
     <message>
         <source>assistant_account_login_forbidden_error</source>
-        <translation>Username and password do not match</translation>
+        <translation>Benutzername und Passwort stimmen nicht überein</translation>
     </message>
     <message>
         <source>assistant_account_login_outbound_proxy_uri_error</source>
-        <translation>Outbound proxy uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Die URI des ausgehenden Proxys ist ungültig. Bitte verwenden Sie das folgende Format: sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; ist optional)</translation>
     </message>
     <message>
         <source>assistant_account_login_params_configuration_error</source>
-        <translation>Unable to configure account settings.</translation>
+        <translation>Die Kontoeinstellungen konnten nicht übernommen werden.</translation>
     </message>
     <message>
         <source>assistant_account_login_proxy_address_error</source>
-        <translation>Unable to create proxy address. Please check the domain name.</translation>
+        <translation>Die Proxy-Adresse konnte nicht erstellt werden. Bitte überprüfen Sie den Domainnamen.</translation>
     </message>
     <message>
         <source>assistant_account_login_registrar_uri_error</source>
-        <translation>Registrar uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Die Registrar-URI ist ungültig. Bitte verwenden Sie das folgende Format: sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; ist optional)</translation>
     </message>
     <message>
         <source>assistant_create_account_address_error</source>
-        <translation>The account creation service gave an invalid SIP address.</translation>
+        <translation>Der Dienst zur Kontoerstellung hat eine ungültige SIP-Adresse geliefert.</translation>
     </message>
     <message>
         <source>assistant_create_account_services_error</source>
-        <translation>The account creation service is not available.</translation>
+        <translation>Der Dienst zur Kontoerstellung ist nicht verfügbar.</translation>
     </message>
     <message>
         <source>assistant_create_account_timeout_error</source>
-        <translation>The account creation was not confirmed in time. Please try again.</translation>
+        <translation>Die Kontoerstellung wurde nicht rechtzeitig bestätigt. Bitte versuchen Sie es erneut.</translation>
     </message>
     <message>
         <source>assistant_create_account_url_error</source>
-        <translation>The account creation service gave an address that cannot be opened safely.</translation>
+        <translation>Der Dienst zur Kontoerstellung hat eine Adresse geliefert, die nicht sicher geöffnet werden kann.</translation>
     </message>
 </context>
 <context>
     <name>AccountModel</name>
     <message>
         <source>set_audio_conference_factory_address_failed_error_message</source>
-        <translation>Unable to set the meeting server address, failed creating address from %1</translation>
+        <translation>Die Adresse des Besprechungsservers konnte nicht festgelegt werden: Aus %1 ließ sich keine Adresse erstellen</translation>
     </message>
     <message>
         <source>set_conference_factory_address_failed_error_message</source>
-        <translation>Unable to set the conversation server address, failed creating address from %1</translation>
+        <translation>Die Adresse des Chat-Servers konnte nicht festgelegt werden: Aus %1 ließ sich keine Adresse erstellen</translation>
     </message>
     <message>
         <source>set_mwi_server_address_failed_error_message</source>
-        <translation>Unable to set voicemail server address, failed creating address from %1</translation>
+        <translation>Die Adresse des Mailbox-Servers konnte nicht festgelegt werden: Aus %1 ließ sich keine Adresse erstellen</translation>
     </message>
     <message>
         <source>set_outbound_proxy_uri_failed_error_message</source>
-        <translation>Unable to set outbound proxy uri from address %1. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Die URI des ausgehenden Proxys konnte nicht aus der Adresse %1 festgelegt werden. Bitte verwenden Sie das folgende Format: sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; ist optional)</translation>
     </message>
     <message>
         <source>set_server_address_failed_error_message</source>
-        <translation>Unable to set server address, failed creating address from %1</translation>
+        <translation>Die Serveradresse konnte nicht festgelegt werden: Aus %1 ließ sich keine Adresse erstellen</translation>
     </message>
     <message>
         <source>set_voicemail_address_failed_error_message</source>
-        <translation>Unable to set voicemail address, failed creating address from %1</translation>
+        <translation>Die Mailbox-Adresse konnte nicht festgelegt werden: Aus %1 ließ sich keine Adresse erstellen</translation>
     </message>
 </context>
 <context>
@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>Die Aufnahme wurde in der Datei gespeichert: %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -237,12 +241,16 @@
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Zusammenführen der Anrufe fehlgeschlagen!</translation>
     </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Einige Anrufe konnten nicht zum Gruppenanruf hinzugefügt werden.</translation>
+    </message>
 </context>
 <context>
     <name>CliModel</name>
     <message>
         <source>info_popup_cli_unsupported_scheme_message</source>
-        <translation>Not a valid URI: `%1` Unsupported scheme: `%2`.</translation>
+        <translation>Keine gültige URI: `%1` Nicht unterstütztes Schema: `%2`.</translation>
     </message>
     <message>
         <source>info_popup_error_title</source>
@@ -376,6 +384,25 @@
         <source>sip_address</source>
         <translation>SIP-Adresse</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>Die Adresse ist keine gültige SIP-Adresse.</translation>
+    </message>
+    <message>
+        <source>The contact could not be saved</source>
+        <translation>Der Kontakt konnte nicht gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavModel</name>
+    <message>
+        <source>carddav_credentials_need_https_error</source>
+        <translation>Benutzername und Passwort werden nur an eine https://-Adresse gesendet: Ändern Sie die Adresse oder lassen Sie beide Felder leer.</translation>
+    </message>
 </context>
 <context>
     <name>GroupCreationFormLayout</name>
@@ -402,8 +429,72 @@
 <context>
     <name>LoginPage</name>
     <message>
+        <source>assistant_account_login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_login_download_remote_config</source>
+        <translation>Fernkonfiguration herunterladen</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning</source>
+        <translation>Fernkonfiguration</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_invalid_url</source>
+        <translation>Der Einrichtungslink muss eine Webadresse sein (http oder https).</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_url</source>
+        <translation>Bitte geben Sie den Einrichtungslink ein, den Sie erhalten haben:</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>SIP-Konto eines Drittanbieters</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>Noch kein Konto?</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
         <source>default_account_connection_state_error_toast</source>
-        <translation>Error during connection</translation>
+        <translation>Fehler beim Verbindungsaufbau</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Link zur Fernkonfiguration</translation>
+    </message>
+    <message>
+        <source>validate</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>sip_address_domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
     </message>
 </context>
 <context>
@@ -423,6 +514,50 @@
     <message>
         <source>info_popup_error_title</source>
         <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_code</source>
+        <translation>Fehler im Bestätigungscode</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_title</source>
+        <translation>Fehler bei der Erstellung</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_message</source>
+        <translation>Das Konto wurde erstellt. Sie können sich jetzt anmelden.</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_title</source>
+        <translation>Konto erstellt</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Ihr Gesprächspartner wurde an den ausgewählten Kontakt vermittelt</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Anruf vermittelt</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>captcha_validation_loading_message</source>
+        <translation>Bitte bestätigen Sie das Captcha auf der Webseite</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Die Änderungen wurden gespeichert</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interoperabel</translation>
     </message>
 </context>
 <context>
@@ -467,83 +602,83 @@
     <name>OIDCModel</name>
     <message>
         <source>OAuthHttpServerReplyHandler is not listening</source>
-        <translation>OAuthHttpServerReplyHandler is not listening</translation>
+        <translation>Der Empfänger für die Anmeldeantwort ist nicht bereit</translation>
     </message>
     <message>
         <source>oidc_authentication_callback_not_verified_error</source>
-        <translation>OAuth callback not verified</translation>
+        <translation>OAuth-Rückruf nicht überprüft</translation>
     </message>
     <message>
         <source>oidc_authentication_empty_reply_error</source>
-        <translation>OIDC reply is empty !</translation>
+        <translation>Die OIDC-Antwort ist leer!</translation>
     </message>
     <message>
         <source>oidc_authentication_granted_message</source>
-        <translation>Authentication granted</translation>
+        <translation>Authentifizierung erteilt</translation>
     </message>
     <message>
         <source>oidc_authentication_insecure_endpoint_error</source>
-        <translation>The OpenID provider must be reached over https</translation>
+        <translation>Der OpenID-Anbieter muss über https erreichbar sein</translation>
     </message>
     <message>
         <source>oidc_authentication_network_error</source>
-        <translation>Network error</translation>
+        <translation>Netzwerkfehler</translation>
     </message>
     <message>
         <source>oidc_authentication_no_auth_found_in_config_error</source>
-        <translation>No authorization endpoint found in OpenID configuration</translation>
+        <translation>Kein Autorisierungsendpunkt in der OpenID-Konfiguration gefunden</translation>
     </message>
     <message>
         <source>oidc_authentication_no_token_found_in_config_error</source>
-        <translation>No token endpoint found in OpenID configuration</translation>
+        <translation>Kein Token-Endpunkt in der OpenID-Konfiguration gefunden</translation>
     </message>
     <message>
         <source>oidc_authentication_not_authenticated_message</source>
-        <translation>Not authenticated</translation>
+        <translation>Nicht authentifiziert</translation>
     </message>
     <message>
         <source>oidc_authentication_refresh_message</source>
-        <translation>Refreshing token</translation>
+        <translation>Token wird erneuert</translation>
     </message>
     <message>
         <source>oidc_authentication_refresh_token_message</source>
-        <translation>Refreshing access token</translation>
+        <translation>Zugriffstoken wird erneuert</translation>
     </message>
     <message>
         <source>oidc_authentication_request_auth_message</source>
-        <translation>Requesting authorization from browser</translation>
+        <translation>Autorisierung wird über den Browser angefordert</translation>
     </message>
     <message>
         <source>oidc_authentication_request_authorization_message</source>
-        <translation>Requesting authorization</translation>
+        <translation>Autorisierung wird angefordert</translation>
     </message>
     <message>
         <source>oidc_authentication_request_temporary_credentials_message</source>
-        <translation>Requesting temporary credentials</translation>
+        <translation>Temporäre Zugangsdaten werden angefordert</translation>
     </message>
     <message>
         <source>oidc_authentication_request_token_message</source>
-        <translation>Requesting access token</translation>
+        <translation>Zugriffstoken wird angefordert</translation>
     </message>
     <message>
         <source>oidc_authentication_server_error</source>
-        <translation>Server error</translation>
+        <translation>Serverfehler</translation>
     </message>
     <message>
         <source>oidc_authentication_temporary_credentials_message</source>
-        <translation>Temporary credentials received</translation>
+        <translation>Temporäre Zugangsdaten erhalten</translation>
     </message>
     <message>
         <source>oidc_authentication_timeout_message</source>
-        <translation>Timeout: Not authenticated</translation>
+        <translation>Zeitüberschreitung: Nicht authentifiziert</translation>
     </message>
     <message>
         <source>oidc_authentication_token_not_found_error</source>
-        <translation>OAuth token not found</translation>
+        <translation>OAuth-Token nicht gefunden</translation>
     </message>
     <message>
         <source>oidc_authentication_token_secret_not_found_error</source>
-        <translation>OAuth token secret not found</translation>
+        <translation>OAuth-Token-Geheimnis nicht gefunden</translation>
     </message>
 </context>
 <context>
@@ -625,7 +760,7 @@
     </message>
     <message>
         <source>media_encryption_none</source>
-        <translation>Nichts</translation>
+        <translation>Keine</translation>
     </message>
     <message>
         <source>media_encryption_srtp</source>
@@ -641,31 +776,31 @@
     </message>
     <message>
         <source>Answer your desk phone to place the call.</source>
-        <translation>Answer your desk phone to place the call.</translation>
+        <translation>Nehmen Sie an Ihrem Tischtelefon ab, um den Anruf zu tätigen.</translation>
     </message>
     <message>
         <source>CTI call already starting</source>
-        <translation>CTI call already starting</translation>
+        <translation>CTI-Anruf wird bereits gestartet</translation>
     </message>
     <message>
         <source>CTI call failed</source>
-        <translation>CTI call failed</translation>
+        <translation>CTI-Anruf fehlgeschlagen</translation>
     </message>
     <message>
         <source>CTI is not configured</source>
-        <translation>CTI is not configured</translation>
+        <translation>CTI ist nicht eingerichtet</translation>
     </message>
     <message>
         <source>Desk phone call started</source>
-        <translation>Desk phone call started</translation>
+        <translation>Anruf über das Tischtelefon gestartet</translation>
     </message>
     <message>
         <source>Please wait for your desk phone to ring.</source>
-        <translation>Please wait for your desk phone to ring.</translation>
+        <translation>Bitte warten Sie, bis Ihr Tischtelefon klingelt.</translation>
     </message>
     <message>
         <source>The PBX provisioning file is missing CTI settings.</source>
-        <translation>The PBX provisioning file is missing CTI settings.</translation>
+        <translation>In der Konfigurationsdatei der PBX fehlen die CTI-Einstellungen.</translation>
     </message>
 </context>
 <context>
@@ -698,42 +833,42 @@
     <name>SettingsModel</name>
     <message>
         <source>Cannot set Capture device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Das Aufnahmegerät kann nicht eingestellt werden. Die ID passt zu keinem vorhandenen Gerät: %1</translation>
     </message>
     <message>
         <source>Cannot set Playback device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Cannot set Playback device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Das Wiedergabegerät kann nicht eingestellt werden. Die ID passt zu keinem vorhandenen Gerät: %1</translation>
     </message>
     <message>
         <source>set_capture_device_error</source>
-        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Das Aufnahmegerät kann nicht eingestellt werden. Die ID passt zu keinem vorhandenen Gerät: %1</translation>
     </message>
 </context>
 <context>
     <name>SoundPlayerModel</name>
     <message>
         <source>Unable to open: `%1`</source>
-        <translation>Unable to open: `%1`</translation>
+        <translation>Öffnen nicht möglich: `%1`</translation>
     </message>
     <message>
         <source>Unable to pause</source>
-        <translation>Unable to pause</translation>
+        <translation>Anhalten nicht möglich</translation>
     </message>
     <message>
         <source>Unable to play %1</source>
-        <translation>Unable to play %1</translation>
+        <translation>%1 kann nicht abgespielt werden</translation>
     </message>
     <message>
         <source>sound_player_open_error</source>
-        <translation>Unable to open: `%1`</translation>
+        <translation>Öffnen nicht möglich: `%1`</translation>
     </message>
     <message>
         <source>sound_player_play_error</source>
-        <translation>Unable to play %1</translation>
+        <translation>%1 kann nicht abgespielt werden</translation>
     </message>
     <message>
         <source>sound_player_pause_error</source>
-        <translation>Unable to pause</translation>
+        <translation>Anhalten nicht möglich</translation>
     </message>
 </context>
 <context>
@@ -746,36 +881,40 @@
         <source>hide_accessible_name</source>
         <translation>%1 ausblenden</translation>
     </message>
+    <message>
+        <source>textfield_custom_button_accessible_name</source>
+        <translation>Schaltfläche %1 in %2</translation>
+    </message>
 </context>
 <context>
     <name>ToolModel</name>
     <message>
         <source>Dummy subject</source>
-        <translation>Dummy subject</translation>
+        <translation>Platzhalter-Betreff</translation>
     </message>
     <message>
         <source>Unknown device name</source>
-        <translation>Unknown device name</translation>
+        <translation>Unbekannter Gerätename</translation>
     </message>
     <message>
         <source>call_error_uninterpretable_sip_address</source>
-        <translation>The calling address is not an interpretable SIP address : %1</translation>
+        <translation>Die angerufene Adresse ist keine verwertbare SIP-Adresse: %1</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
-        <translation>Group call couldn't be created</translation>
+        <translation>Der Gruppenanruf konnte nicht erstellt werden</translation>
     </message>
     <message>
         <source>group_call_error_no_account</source>
-        <translation>No default account found, can't create group call</translation>
+        <translation>Kein Standardkonto gefunden, der Gruppenanruf kann nicht erstellt werden</translation>
     </message>
     <message>
         <source>group_call_error_participants_invite</source>
-        <translation>Couldn't invite participants to group call</translation>
+        <translation>Die Teilnehmer konnten nicht zum Gruppenanruf eingeladen werden</translation>
     </message>
     <message>
         <source>unknown_audio_device_name</source>
-        <translation>Unknown device name</translation>
+        <translation>Unbekannter Gerätename</translation>
     </message>
 </context>
 <context>
@@ -793,27 +932,27 @@
     <name>UpdateManager</name>
     <message>
         <source>An update is already downloading or waiting to install. Installation will wait until calls have finished.</source>
-        <translation>An update is already downloading or waiting to install. Installation will wait until calls have finished.</translation>
+        <translation>Ein Update wird bereits heruntergeladen oder wartet auf die Installation. Die Installation wartet, bis alle Anrufe beendet sind.</translation>
     </message>
     <message>
         <source>Brevane could not check for updates. Please try again later.</source>
-        <translation>Brevane could not check for updates. Please try again later.</translation>
+        <translation>Brevane konnte nicht nach Updates suchen. Bitte versuchen Sie es später erneut.</translation>
     </message>
     <message>
         <source>Brevane is up to date</source>
-        <translation>Brevane is up to date</translation>
+        <translation>Brevane ist auf dem neuesten Stand</translation>
     </message>
     <message>
         <source>Brevane update available</source>
-        <translation>Brevane update available</translation>
+        <translation>Brevane-Update verfügbar</translation>
     </message>
     <message>
         <source>Install now</source>
-        <translation>Install now</translation>
+        <translation>Jetzt installieren</translation>
     </message>
     <message>
         <source>Later</source>
-        <translation>Later</translation>
+        <translation>Später</translation>
     </message>
     <message>
         <source>The downloaded update could not be verified and was not executed.
@@ -821,35 +960,35 @@
 %1
 
 The currently installed version is unchanged.</source>
-        <translation>The downloaded update could not be verified and was not executed.
+        <translation>Das heruntergeladene Update konnte nicht überprüft werden und wurde nicht ausgeführt.
 
 %1
 
-The currently installed version is unchanged.</translation>
+Die installierte Version bleibt unverändert.</translation>
     </message>
     <message>
         <source>The update service has not been configured for this application.</source>
-        <translation>The update service has not been configured for this application.</translation>
+        <translation>Der Update-Dienst ist für diese Anwendung nicht eingerichtet.</translation>
     </message>
     <message>
         <source>The update service returned an invalid response.</source>
-        <translation>The update service returned an invalid response.</translation>
+        <translation>Der Update-Dienst hat eine ungültige Antwort geliefert.</translation>
     </message>
     <message>
         <source>Update check failed</source>
-        <translation>Update check failed</translation>
+        <translation>Suche nach Updates fehlgeschlagen</translation>
     </message>
     <message>
         <source>Update check unavailable</source>
-        <translation>Update check unavailable</translation>
+        <translation>Suche nach Updates nicht verfügbar</translation>
     </message>
     <message>
         <source>Update in progress</source>
-        <translation>Update in progress</translation>
+        <translation>Update läuft</translation>
     </message>
     <message>
         <source>Update verification failed</source>
-        <translation>Update verification failed</translation>
+        <translation>Überprüfung des Updates fehlgeschlagen</translation>
     </message>
     <message>
         <source>Version %1 is available.
@@ -857,15 +996,15 @@ The currently installed version is unchanged.</translation>
 %2
 
 Install it now, or defer it for up to one hour?</source>
-        <translation>Version %1 is available.
+        <translation>Version %1 ist verfügbar.
 
 %2
 
-Install it now, or defer it for up to one hour?</translation>
+Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
     </message>
     <message>
         <source>You already have the latest version installed.</source>
-        <translation>You already have the latest version installed.</translation>
+        <translation>Sie haben bereits die neueste Version installiert.</translation>
     </message>
 </context>
 <context>
@@ -1018,63 +1157,63 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>chat_error</source>
-        <translation>Error in the chat</translation>
+        <translation>Fehler im Chat</translation>
     </message>
     <message>
         <source>chat_message_edit_error</source>
-        <translation>Cannot modify invalid message</translation>
+        <translation>Ungültige Nachricht kann nicht bearbeitet werden</translation>
     </message>
     <message>
         <source>chat_message_forward_error</source>
-        <translation>Cannot forward an invalid message</translation>
+        <translation>Ungültige Nachricht kann nicht weitergeleitet werden</translation>
     </message>
     <message>
         <source>chat_message_reply_error</source>
-        <translation>Cannot reply to invalid message</translation>
+        <translation>Auf eine ungültige Nachricht kann nicht geantwortet werden</translation>
     </message>
     <message>
         <source>info_popup_edited_message_error</source>
-        <translation>Could not send edited message : %1</translation>
+        <translation>Die bearbeitete Nachricht konnte nicht gesendet werden: %1</translation>
     </message>
     <message>
         <source>info_popup_forward_message_error</source>
-        <translation>Could not forward message : %1</translation>
+        <translation>Die Nachricht konnte nicht weitergeleitet werden: %1</translation>
     </message>
     <message>
         <source>info_popup_reply_message_error</source>
-        <translation>Could not send reply message : %1</translation>
+        <translation>Die Antwort konnte nicht gesendet werden: %1</translation>
     </message>
     <message>
         <source>info_popup_send_edited_message_error_message</source>
-        <translation>Failed to create edited message</translation>
+        <translation>Die bearbeitete Nachricht konnte nicht erstellt werden</translation>
     </message>
     <message>
         <source>info_popup_send_forward_message_error_message</source>
-        <translation>Failed to create forward message</translation>
+        <translation>Die weitergeleitete Nachricht konnte nicht erstellt werden</translation>
     </message>
     <message>
         <source>info_popup_send_reply_message_error_message</source>
-        <translation>Failed to create reply message</translation>
+        <translation>Die Antwort konnte nicht erstellt werden</translation>
     </message>
     <message>
         <source>information_popup_chatroom_creation_error_message</source>
-        <translation>Failed to create 1-1 conversation with %1 !</translation>
+        <translation>Die Einzelunterhaltung mit %1 konnte nicht erstellt werden!</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
-        <translation>Group call couldn't be created</translation>
+        <translation>Der Gruppenanruf konnte nicht erstellt werden</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
-        <translation>Could not send voice message : %1</translation>
+        <translation>Die Sprachnachricht konnte nicht gesendet werden: %1</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_sending_error_message</source>
-        <translation>Failed to create message from record</translation>
+        <translation>Aus der Aufnahme konnte keine Nachricht erstellt werden</translation>
     </message>
     <message>
         <source>recorder_error</source>
-        <translation>Error with the recorder</translation>
+        <translation>Fehler bei der Aufnahme</translation>
     </message>
 </context>
 <context>
@@ -2188,7 +2327,7 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>welcome_page_3_title</source>
-        <translation>Open Source</translation>
+        <translation>Quelloffen</translation>
     </message>
     <message>
         <source>welcome_page_3_message</source>
@@ -2197,6 +2336,10 @@ Install it now, or defer it for up to one hour?</translation>
 </context>
 <context>
     <name>AbstractWindow</name>
+    <message>
+        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
+        <translation>Wählen Sie eine Nummer oder SIP-Adresse</translation>
+    </message>
     <message>
         <source>fps_counter</source>
         <translation>%1 FPS</translation>
@@ -2628,6 +2771,1343 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>return_to_previous_page</source>
         <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Open team presence page</source>
+        <translation>Team-Anwesenheit öffnen</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Reporting</source>
+        <translation>Berichte</translation>
+    </message>
+    <message>
+        <source>Open tenant reporting</source>
+        <translation>Berichte des Mandanten öffnen</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Aufnahmen</translation>
+    </message>
+    <message>
+        <source>Open recordings page</source>
+        <translation>Aufnahmen öffnen</translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation>Mailbox</translation>
+    </message>
+    <message>
+        <source>Open voicemail page</source>
+        <translation>Mailbox öffnen</translation>
+    </message>
+    <message>
+        <source>Call Pick-Up</source>
+        <translation>Heranholen</translation>
+    </message>
+    <message>
+        <source>Call Pick-Up. Dial *98</source>
+        <translation>Anruf heranholen. Wählen Sie *98</translation>
+    </message>
+    <message>
+        <source>Pick up a ringing call (*98)</source>
+        <translation>Einen klingelnden Anruf heranholen (*98)</translation>
+    </message>
+    <message>
+        <source>NEW CALL</source>
+        <translation>NEUER ANRUF</translation>
+    </message>
+    <message>
+        <source>Enter a number or name</source>
+        <translation>Nummer oder Namen eingeben</translation>
+    </message>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
+    </message>
+    <message>
+        <source>CONFERENCE CALL</source>
+        <translation>TELEFONKONFERENZ</translation>
+    </message>
+    <message>
+        <source>INCOMING CALL</source>
+        <translation>EINGEHENDER ANRUF</translation>
+    </message>
+    <message>
+        <source>OUTGOING CALL</source>
+        <translation>AUSGEHENDER ANRUF</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Telefonkonferenz</translation>
+    </message>
+    <message>
+        <source>Open record</source>
+        <translation>Datensatz öffnen</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Halten</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Mikro an</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mikro aus</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Tastatur</translation>
+    </message>
+    <message>
+        <source>Blind Transfer</source>
+        <translation>Direkt vermitteln</translation>
+    </message>
+    <message>
+        <source>Attended Transfer</source>
+        <translation>Mit Rückfrage</translation>
+    </message>
+    <message>
+        <source>Add Call</source>
+        <translation>Anruf hinzufügen</translation>
+    </message>
+    <message>
+        <source>Conference</source>
+        <translation>Konferenz</translation>
+    </message>
+    <message>
+        <source>Join Conference</source>
+        <translation>Zur Konferenz verbinden</translation>
+    </message>
+    <message>
+        <source>Complete Transfer</source>
+        <translation>Vermittlung abschließen</translation>
+    </message>
+    <message>
+        <source>End Second Call</source>
+        <translation>Zweiten Anruf beenden</translation>
+    </message>
+    <message>
+        <source>Cancel / Return to Original Call</source>
+        <translation>Abbrechen / Zurück zum ersten Anruf</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsLayout</name>
+    <message>
+        <source>settings_family_unavailable</source>
+        <translation>Diese Einstellungen sind in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsPage</name>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
+        <translation>Nicht speichern</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_message</source>
+        <translation>Sie haben ungespeicherte Änderungen. Wenn Sie diese Seite verlassen, gehen Ihre Änderungen verloren. Möchten Sie Ihre Änderungen speichern, bevor Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_title</source>
+        <translation>Ungespeicherte Änderungen</translation>
+    </message>
+    <message>
+        <source>drawer_menu_manage_account</source>
+        <translation>Mein Konto</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Kontoeinstellungen</translation>
+    </message>
+    <message>
+        <source>settings_general_title</source>
+        <translation>Allgemein</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_advanced_title</source>
+        <translation>Erweiterte Einstellungen</translation>
+    </message>
+    <message>
+        <source>settings_calls_title</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>settings_conversations_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>settings_meetings_title</source>
+        <translation>Besprechungen</translation>
+    </message>
+    <message>
+        <source>settings_title</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsMenu</name>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Zurück zum vorherigen Menü</translation>
+    </message>
+    <message>
+        <source>settings_page_selection_accessible_name</source>
+        <translation>Auswahl der Einstellungsseite</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_all_screen_label</source>
+        <translation>Gesamter Bildschirm</translation>
+    </message>
+    <message>
+        <source>screencast_settings_choose_window_text</source>
+        <translation>Bitte wählen Sie den Bildschirm oder das Fenster, das Sie mit den anderen Teilnehmern teilen möchten.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_one_window_label</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>screencast_settings_screen</source>
+        <translation>Bildschirm %1</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>chat_view_history_unavailable</source>
+        <translation>Die Nachrichten dieser Unterhaltung können in dieser Version nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>chat_view_send_unavailable</source>
+        <translation>In dieser Version können aus dieser Unterhaltung keine Nachrichten gesendet werden.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityModePage</name>
+    <message>
+        <source>dialog_continue</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>manage_account_choose_mode_message</source>
+        <translation>Sie können den Modus später ändern.</translation>
+    </message>
+    <message>
+        <source>manage_account_choose_mode_title</source>
+        <translation>Wählen Sie Ihren Modus</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_summary</source>
+        <translation>Dieser Modus garantiert die Vertraulichkeit Ihrer gesamten Kommunikation. Unsere Ende-zu-Ende-Verschlüsselung sorgt für höchste Sicherheit bei all Ihren Gesprächen und Nachrichten.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_title</source>
+        <translation>Ende-zu-Ende-Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_summary</source>
+        <translation>Mit diesem Modus nutzen Sie alle Funktionen von Talvio und bleiben zugleich mit jedem anderen SIP-Dienst kompatibel.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_title</source>
+        <translation>Interoperabel</translation>
+    </message>
+</context>
+<context>
+    <name>SIPLoginPage</name>
+    <message>
+        <source>Certaines fonctionnalités telles que les conversations de groupe, les vidéo-conférences, etc… nécessitent un compte %1.
+
+Ces fonctionnalités seront masquées si vous utilisez un compte SIP tiers.
+
+Pour les activer dans un projet commercial, merci de nous contacter.</source>
+        <translation>Einige Funktionen wie Gruppenchats, Videokonferenzen usw. erfordern ein %1-Konto.
+
+Diese Funktionen werden ausgeblendet, wenn Sie ein SIP-Konto eines Drittanbieters verwenden.
+
+Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_domain</source>
+        <translation>Bitte geben Sie eine Domain ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>SIP-Konto eines Drittanbieters</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>Noch kein Konto?</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_create_talvio_account</source>
+        <translation>Ein talvio-Konto erstellen</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_warning_ok</source>
+        <translation>Verstanden</translation>
+    </message>
+    <message>
+        <source>login_advanced_parameters_label</source>
+        <translation>Erweiterte Einstellungen</translation>
+    </message>
+    <message>
+        <source>login_id</source>
+        <translation>Authentifizierungs-ID (falls abweichend)</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url</source>
+        <translation>URI des ausgehenden SIP-Proxys</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>Wenn dieses Feld ausgefüllt ist, wird der ausgehende Proxy automatisch aktiviert. Lassen Sie es leer, um ihn zu deaktivieren.</translation>
+    </message>
+    <message>
+        <source>login_registrar_uri</source>
+        <translation>Registrar-URI</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Anzeigename</translation>
+    </message>
+    <message>
+        <source>sip_address_domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>sip_address_domain_tooltip</source>
+        <translation>Domain der SIP-Identität (z. B.: sip.example.org)</translation>
+    </message>
+    <message>
+        <source>transport</source>
+        <translation>Transportprotokoll</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+</context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Passwort vergessen?</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+</context>
+<context>
+    <name>LoginLayout</name>
+    <message>
+        <source>close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>help_about_copyright_title</source>
+        <translation>Urheberrecht</translation>
+    </message>
+    <message>
+        <source>help_about_licence_title</source>
+        <translation>Lizenz</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_link</source>
+        <translation>Unsere Datenschutzerklärung lesen</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_title</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>help_about_title</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>call_action_accept_call</source>
+        <translation>Anruf annehmen</translation>
+    </message>
+    <message>
+        <source>call_action_change_layout</source>
+        <translation>Layout ändern</translation>
+    </message>
+    <message>
+        <source>call_action_change_conference_layout</source>
+        <translation>Layout ändern</translation>
+    </message>
+    <message>
+        <source>call_action_end_call</source>
+        <translation>Anruf beenden</translation>
+    </message>
+    <message>
+        <source>call_action_full_screen</source>
+        <translation>Vollbildmodus</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_calls_list</source>
+        <translation>Anrufliste</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>call_deactivate_speaker_hint</source>
+        <translation>Lautsprecher stummschalten</translation>
+    </message>
+    <message>
+        <source>call_action_pause_call</source>
+        <translation>Anruf halten</translation>
+    </message>
+    <message>
+        <source>call_action_record</source>
+        <translation>Anruf aufnehmen</translation>
+    </message>
+    <message>
+        <source>call_action_resume_call</source>
+        <translation>Anruf fortsetzen</translation>
+    </message>
+    <message>
+        <source>call_action_show_dialer</source>
+        <translation>Wähltastatur</translation>
+    </message>
+    <message>
+        <source>call_action_stop_recording</source>
+        <translation>Aufnahme beenden</translation>
+    </message>
+    <message>
+        <source>call_action_transfer_call</source>
+        <translation>Anruf vermitteln</translation>
+    </message>
+    <message>
+        <source>call_activate_speaker_hint</source>
+        <translation>Lautsprecher einschalten</translation>
+    </message>
+    <message>
+        <source>call_display_call_list_hint</source>
+        <translation>Anrufliste anzeigen</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_message</source>
+        <translation>Sie vermitteln %1 an %2.</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_tittle</source>
+        <translation>Vermittlung bestätigen</translation>
+    </message>
+    <message>
+        <source>call_transfer_current_call_title</source>
+        <translation>%1 vermitteln an…</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Vermittlung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Vermittlung läuft, bitte warten</translation>
+    </message>
+    <message>
+        <source>conference_action_participants</source>
+        <translation>Teilnehmer</translation>
+    </message>
+    <message>
+        <source>conference_action_screen_sharing</source>
+        <translation>Bildschirm teilen</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>Die Besprechung konnte wegen eines URI-Fehlers nicht beginnen.</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Aktiver Sprecher</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Nur Audio</translation>
+    </message>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Raster</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_failed_message</source>
+        <translation>Zusammenführen der Anrufe fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>ongoing_call_or_meeting</source>
+        <translation>%1 läuft</translation>
+    </message>
+    <message>
+        <source>paused_call_or_meeting</source>
+        <translation>%1 gehalten</translation>
+    </message>
+    <message>
+        <source>call_encryption_title</source>
+        <translation>Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>call_stats_title</source>
+        <translation>Statistiken</translation>
+    </message>
+    <message>
+        <source>conference_participants_list_title</source>
+        <translation>Teilnehmer (%1)</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Teilnehmer hinzufügen</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 ausgewählter Teilnehmer</numerusform>
+            <numerusform>%1 ausgewählte Teilnehmer</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Link teilen</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Der Besprechungslink wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>call_deactivate_video_hint</source>
+        <translation>Video ausschalten</translation>
+    </message>
+    <message>
+        <source>call_activate_video_hint</source>
+        <translation>Video einschalten</translation>
+    </message>
+    <message>
+        <source>call_activate_microphone</source>
+        <translation>Mikrofon einschalten</translation>
+    </message>
+    <message>
+        <source>call_deactivate_microphone</source>
+        <translation>Mikrofon stummschalten</translation>
+    </message>
+    <message>
+        <source>call_share_screen_hint</source>
+        <translation>Bildschirm teilen…</translation>
+    </message>
+    <message>
+        <source>call_open_chat_hint</source>
+        <translation>Unterhaltung öffnen…</translation>
+    </message>
+    <message>
+        <source>call_manage_participants_hint</source>
+        <translation>Teilnehmer verwalten</translation>
+    </message>
+    <message>
+        <source>call_more_options_hint</source>
+        <translation>Weitere Optionen…</translation>
+    </message>
+    <message>
+        <source>This call action is not available.</source>
+        <translation>Diese Anrufaktion ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Add Call</source>
+        <translation>Anruf hinzufügen</translation>
+    </message>
+    <message>
+        <source>Open record</source>
+        <translation>Datensatz öffnen</translation>
+    </message>
+    <message>
+        <source>INCOMING CALL</source>
+        <translation>EINGEHENDER ANRUF</translation>
+    </message>
+    <message>
+        <source>OUTGOING CALL</source>
+        <translation>AUSGEHENDER ANRUF</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Halten</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Mikro an</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mikro aus</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Tastatur</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Vermitteln</translation>
+    </message>
+    <message>
+        <source>Calls</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Video on</source>
+        <translation>Video an</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Mehr</translation>
+    </message>
+    <message>
+        <source>Decline</source>
+        <translation>Ablehnen</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Annehmen</translation>
+    </message>
+    <message>
+        <source>End call</source>
+        <translation>Anruf beenden</translation>
+    </message>
+    <message>
+        <source>End Second Call</source>
+        <translation>Zweiten Anruf beenden</translation>
+    </message>
+    <message>
+        <source>Merge all calls</source>
+        <translation>Alle Anrufe zusammenführen</translation>
+    </message>
+    <message>
+        <source>The conversation of this call is not available yet.</source>
+        <translation>Die Unterhaltung zu diesem Anruf ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Device trusted</source>
+        <translation>Gerät als vertrauenswürdig bestätigt</translation>
+    </message>
+    <message>
+        <source>Park or retrieve a call</source>
+        <translation>Anruf parken oder zurückholen</translation>
+    </message>
+    <message>
+        <source>Park</source>
+        <translation>Parken</translation>
+    </message>
+    <message>
+        <source>Parking slots</source>
+        <translation>Parkpositionen</translation>
+    </message>
+    <message>
+        <source>Slot %1</source>
+        <translation>Position %1</translation>
+    </message>
+    <message>
+        <source>Retrieve</source>
+        <translation>Zurückholen</translation>
+    </message>
+    <message>
+        <source>Call another person while the original caller stays on hold</source>
+        <translation>Eine weitere Person anrufen, während der erste Anrufer gehalten wird</translation>
+    </message>
+    <message>
+        <source>Video off</source>
+        <translation>Video aus</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Teilen</translation>
+    </message>
+</context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>cannot_record_while_in_call_tooltip</source>
+        <translation>Während eines Anrufs kann keine Nachricht aufgenommen werden</translation>
+    </message>
+    <message>
+        <source>chat_view_send_area_placeholder_text</source>
+        <translation>Schreiben Sie etwas…</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterCheckingPage</name>
+    <message>
+        <source>assistant_account_creation_confirmation_explanation</source>
+        <translation>Wir haben Ihnen einen Bestätigungscode an Ihre %1 %2 gesendet.&lt;br&gt;Bitte geben Sie ihn unten ein</translation>
+    </message>
+    <message>
+        <source>confirm_register_title</source>
+        <translation>Registrieren | %1 bestätigen</translation>
+    </message>
+    <message>
+        <source>email</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>Telefonnummer</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Registrieren</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterPage</name>
+    <message>
+        <source>assistant_account_create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_confirm_password_error</source>
+        <translation>Die Passwörter stimmen nicht überein</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_email_error</source>
+        <translation>Bitte geben Sie eine E-Mail-Adresse ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_number_error</source>
+        <translation>Bitte geben Sie eine Telefonnummer ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_password_error</source>
+        <translation>Bitte geben Sie ein Passwort ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_username_error</source>
+        <translation>Bitte geben Sie einen Benutzernamen ein</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_password_confirmation</source>
+        <translation>Passwort bestätigen</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_email</source>
+        <translation>Mit E-Mail-Adresse registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_phone_number</source>
+        <translation>Mit Telefonnummer registrieren</translation>
+    </message>
+    <message>
+        <source>assistant_already_have_an_account</source>
+        <translation>Sie haben bereits ein Konto?</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_cgu_and_privacy_policy_message</source>
+        <translation>Ich akzeptiere die %1 und die %2</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_general_terms_label</source>
+        <translation>Nutzungsbedingungen</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_privacy_policy_label</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 erforderlich</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>Telefonnummer</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_text</source>
+        <translation>Die Bestätigung per Telefonnummer ist nicht verfügbar. Bitte erstellen Sie Ihr Konto mit einer E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_title</source>
+        <translation>Bestätigung per Telefonnummer nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>register_with_email_button</source>
+        <translation>Mit einer E-Mail-Adresse registrieren</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+</context>
+<context>
+    <name>DecoratedTextField</name>
+    <message>
+        <source>textfield_error_message_cannot_be_empty</source>
+        <translation>darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>textfield_error_message_unknown_format</source>
+        <translation>Unbekanntes Format</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneNumberInput</name>
+    <message>
+        <source>number_phone_number_accessible_name</source>
+        <translation>%1 Nummer</translation>
+    </message>
+    <message>
+        <source>prefix_phone_number_accessible_name</source>
+        <translation>%1 Vorwahl</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPage</name>
+    <message>
+        <source>help_title</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>help_check_for_update_button_label</source>
+        <translation>Nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>help_about_contribute_translations_title</source>
+        <translation>Zur Übersetzung von %1 beitragen</translation>
+    </message>
+    <message>
+        <source>help_troubleshooting_title</source>
+        <translation>Fehlerbehebung</translation>
+    </message>
+    <message>
+        <source>return_to_previous_page</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Legal Notice</source>
+        <translation>Rechtliche Hinweise</translation>
+    </message>
+    <message>
+        <source>Copyright and open-source licences</source>
+        <translation>Urheberrecht und Open-Source-Lizenzen</translation>
+    </message>
+    <message>
+        <source>User manual</source>
+        <translation>Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>Open the complete customer guide</source>
+        <translation>Das vollständige Kundenhandbuch öffnen</translation>
+    </message>
+    <message>
+        <source>User manual unavailable</source>
+        <translation>Benutzerhandbuch nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>The customer guide could not be opened. Please reinstall the application or contact support.</source>
+        <translation>Das Kundenhandbuch konnte nicht geöffnet werden. Bitte installieren Sie die Anwendung neu oder wenden Sie sich an den Support.</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Brevane Communications Ltd.
+
+Brevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd.</source>
+        <translation>Copyright © 2026 Brevane Communications Ltd.
+
+Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfläche und der von Brevane Communications entwickelten Software, liegt bei Brevane Communications Ltd.</translation>
+    </message>
+    <message>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <translation>Brevane PBX enthält Open-Source-Software: das quelloffene Desktop-Softphone-Projekt, auf dem es aufbaut, das SIP-SDK dieses Projekts und weitere Open-Source-Komponenten. Das Urheberrecht an diesen Komponenten verbleibt bei ihren Autoren und Mitwirkenden.</translation>
+    </message>
+    <message>
+        <source>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</source>
+        <translation>Brevane PBX enthält Software, die unter der GNU GPLv3, der GNU AGPLv3 und weiteren Open-Source-Lizenzen steht. Dieser Urheberrechtshinweis schränkt die Rechte und Pflichten aus diesen Lizenzen in keiner Weise ein. Die Software wird, soweit gesetzlich zulässig, ohne Gewährleistung bereitgestellt.</translation>
+    </message>
+    <message>
+        <source>Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.</source>
+        <translation>Lizenztexte, Urhebervermerke und Angaben zum zugehörigen Quellcode müssen mit weitergegebenen Kopien verfügbar bleiben.</translation>
+    </message>
+    <message>
+        <source>View GPLv3 licence</source>
+        <translation>GPLv3-Lizenz anzeigen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>Voicemail</name>
+    <message>
+        <source>voicemail_accessible_name</source>
+        <translation>Mailbox</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>account_settings_name_accessible_name</source>
+        <translation>Kontoeinstellungen von %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>bottom_navigation_contacts_label</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 kann in dieser Version nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>The contact %1</source>
+        <translation>Der Kontakt %1</translation>
+    </message>
+    <message>
+        <source>A new contact</source>
+        <translation>Ein neuer Kontakt</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatPage</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 kann in dieser Version nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>The conversation with %1</source>
+        <translation>Die Unterhaltung mit %1</translation>
+    </message>
+    <message>
+        <source>The conversation</source>
+        <translation>Die Unterhaltung</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingPage</name>
+    <message>
+        <source>bottom_navigation_meetings_label</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 kann in dieser Version nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>The meeting form</source>
+        <translation>Das Besprechungsformular</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>NewChatForm</name>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantListView</name>
+    <message>
+        <source>meeting_participant_admin</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>meeting_participant_remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>meeting_add_participants_title</source>
+        <translation>Teilnehmer hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>Application</source>
+        <translation>Anwendung</translation>
+    </message>
+    <message>
+        <source>SIP core</source>
+        <translation>SIP-Kern</translation>
+    </message>
+    <message>
+        <source>Qt</source>
+        <translation>Qt</translation>
+    </message>
+    <message>
+        <source>Log settings cannot be changed in this version.</source>
+        <translation>Die Protokolleinstellungen können in dieser Version nicht geändert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+</context>
+<context>
+    <name>InCallKeypad</name>
+    <message>
+        <source>Press a digit to send a tone</source>
+        <translation>Drücken Sie eine Ziffer, um einen Ton zu senden</translation>
+    </message>
+    <message>
+        <source>Blind transfer to extension or number</source>
+        <translation>Direkt an Nebenstelle oder Nummer vermitteln</translation>
+    </message>
+    <message>
+        <source>Call a colleague; the original caller stays on hold</source>
+        <translation>Kollegen anrufen; der erste Anrufer wird gehalten</translation>
+    </message>
+    <message>
+        <source>Add person to conference</source>
+        <translation>Person zur Konferenz hinzufügen</translation>
+    </message>
+    <message>
+        <source>Attended transfer to extension or number</source>
+        <translation>Mit Rückfrage an Nebenstelle oder Nummer vermitteln</translation>
+    </message>
+    <message>
+        <source>Staff name, extension or number</source>
+        <translation>Name, Nebenstelle oder Nummer</translation>
+    </message>
+    <message>
+        <source>Digits sent</source>
+        <translation>Gesendete Ziffern</translation>
+    </message>
+    <message>
+        <source>Delete last digit</source>
+        <translation>Letzte Ziffer löschen</translation>
+    </message>
+    <message>
+        <source>Blind Transfer</source>
+        <translation>Direkt vermitteln</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Anrufen</translation>
+    </message>
+</context>
+<context>
+    <name>MagicSearchList</name>
+    <message>
+        <source>device_id</source>
+        <translation>Telefon</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantProxy</name>
+    <message>
+        <source>This call is not a conference: nobody can be added to it.</source>
+        <translation>Dieser Anruf ist keine Konferenz: Es kann niemand hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>Not a SIP address: %1</source>
+        <translation>Keine SIP-Adresse: %1</translation>
+    </message>
+    <message>
+        <source>The conference could not invite new participants.</source>
+        <translation>Die Konferenz konnte keine neuen Teilnehmer einladen.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordPage</name>
+    <message>
+        <source>Recordings</source>
+        <translation>Aufnahmen</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportingPage</name>
+    <message>
+        <source>Reporting</source>
+        <translation>Berichte</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>TeamPage</name>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>TeamSearchResults</name>
+    <message>
+        <source>Select team member %1, extension %2</source>
+        <translation>Teammitglied %1 auswählen, Nebenstelle %2</translation>
+    </message>
+</context>
+<context>
+    <name>TextArea</name>
+    <message>
+        <source>Call this address?</source>
+        <translation>Diese Adresse anrufen?</translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailPage</name>
+    <message>
+        <source>Voicemail</source>
+        <translation>Mailbox</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <translation>%1, lange drücken für %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Gerät vertrauenswürdig</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Diese Datei entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Sprachnachrichten können in dieser Version nicht aus dieser Unterhaltung gesendet werden.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>AccountCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>account_presence_note_refused_message</source>
+        <translation>Ihre Statusnotiz konnte nicht veröffentlicht werden: Die gespeicherte Notiz wird wieder angezeigt.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Die Bildschirmfreigabe ist noch nicht verfügbar: Anrufe übertragen kein Video.</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>
     </message>
 </context>
 </TS>

@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>Recording has been saved in file : %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -236,6 +240,10 @@
     <message>
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Failed to merge calls !</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Some calls could not be added to the group call.</translation>
     </message>
 </context>
 <context>
@@ -375,6 +383,25 @@
     <message>
         <source>sip_address</source>
         <translation>SIP address</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>The address is not a valid SIP address.</translation>
+    </message>
+    <message>
+        <source>The contact could not be saved</source>
+        <translation>The contact could not be saved</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavModel</name>
+    <message>
+        <source>carddav_credentials_need_https_error</source>
+        <translation>A user name or password is sent only to an https:// address: change the address or leave both empty.</translation>
     </message>
 </context>
 <context>
@@ -568,6 +595,10 @@
         <source>stop</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Screen sharing is not available yet: calls carry no video.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -582,6 +613,10 @@
     <message>
         <source>info_popup_error_title</source>
         <translation>Error</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Remove this file</translation>
     </message>
 </context>
 <context>
@@ -2734,6 +2769,10 @@ Install it now, or defer it for up to one hour?</translation>
         <source>call_stats_title</source>
         <translation>Statistics</translation>
     </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Device trusted</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
@@ -2744,6 +2783,14 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>chat_view_send_area_placeholder_text</source>
         <translation>Say something…</translation>
+    </message>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Voice messages cannot be sent from this conversation in this version.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
@@ -2839,6 +2886,138 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>return_to_previous_page</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Open team presence page</source>
+        <translation>Open team presence page</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Reporting</source>
+        <translation>Reporting</translation>
+    </message>
+    <message>
+        <source>Open tenant reporting</source>
+        <translation>Open tenant reporting</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Recordings</translation>
+    </message>
+    <message>
+        <source>Open recordings page</source>
+        <translation>Open recordings page</translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>Open voicemail page</source>
+        <translation>Open voicemail page</translation>
+    </message>
+    <message>
+        <source>Call Pick-Up</source>
+        <translation>Call Pick-Up</translation>
+    </message>
+    <message>
+        <source>Call Pick-Up. Dial *98</source>
+        <translation>Call Pick-Up. Dial *98</translation>
+    </message>
+    <message>
+        <source>Pick up a ringing call (*98)</source>
+        <translation>Pick up a ringing call (*98)</translation>
+    </message>
+    <message>
+        <source>NEW CALL</source>
+        <translation>NEW CALL</translation>
+    </message>
+    <message>
+        <source>Enter a number or name</source>
+        <translation>Enter a number or name</translation>
+    </message>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
+    </message>
+    <message>
+        <source>CONFERENCE CALL</source>
+        <translation>CONFERENCE CALL</translation>
+    </message>
+    <message>
+        <source>INCOMING CALL</source>
+        <translation>INCOMING CALL</translation>
+    </message>
+    <message>
+        <source>OUTGOING CALL</source>
+        <translation>OUTGOING CALL</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Conference call</translation>
+    </message>
+    <message>
+        <source>Open record</source>
+        <translation>Open record</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Keypad</translation>
+    </message>
+    <message>
+        <source>Blind Transfer</source>
+        <translation>Blind Transfer</translation>
+    </message>
+    <message>
+        <source>Attended Transfer</source>
+        <translation>Attended Transfer</translation>
+    </message>
+    <message>
+        <source>Add Call</source>
+        <translation>Add Call</translation>
+    </message>
+    <message>
+        <source>Conference</source>
+        <translation>Conference</translation>
+    </message>
+    <message>
+        <source>Join Conference</source>
+        <translation>Join Conference</translation>
+    </message>
+    <message>
+        <source>Complete Transfer</source>
+        <translation>Complete Transfer</translation>
+    </message>
+    <message>
+        <source>End Second Call</source>
+        <translation>End Second Call</translation>
+    </message>
+    <message>
+        <source>Cancel / Return to Original Call</source>
+        <translation>Cancel / Return to Original Call</translation>
     </message>
 </context>
 <context>
@@ -3085,6 +3264,58 @@ Install it now, or defer it for up to one hour?</translation>
         <source>return_to_previous_page</source>
         <translation>Back</translation>
     </message>
+    <message>
+        <source>Legal Notice</source>
+        <translation>Legal Notice</translation>
+    </message>
+    <message>
+        <source>Copyright and open-source licences</source>
+        <translation>Copyright and open-source licences</translation>
+    </message>
+    <message>
+        <source>User manual</source>
+        <translation>User manual</translation>
+    </message>
+    <message>
+        <source>Open the complete customer guide</source>
+        <translation>Open the complete customer guide</translation>
+    </message>
+    <message>
+        <source>User manual unavailable</source>
+        <translation>User manual unavailable</translation>
+    </message>
+    <message>
+        <source>The customer guide could not be opened. Please reinstall the application or contact support.</source>
+        <translation>The customer guide could not be opened. Please reinstall the application or contact support.</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Brevane Communications Ltd.
+
+Brevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd.</source>
+        <translation>Copyright © 2026 Brevane Communications Ltd.
+
+Brevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd.</translation>
+    </message>
+    <message>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <translation>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</translation>
+    </message>
+    <message>
+        <source>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</source>
+        <translation>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</translation>
+    </message>
+    <message>
+        <source>Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.</source>
+        <translation>Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.</translation>
+    </message>
+    <message>
+        <source>View GPLv3 licence</source>
+        <translation>View GPLv3 licence</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>Voicemail</name>
@@ -3110,12 +3341,48 @@ Install it now, or defer it for up to one hour?</translation>
         <source>information_popup_error_title</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 cannot be shown in this version.</translation>
+    </message>
+    <message>
+        <source>The contact %1</source>
+        <translation>The contact %1</translation>
+    </message>
+    <message>
+        <source>A new contact</source>
+        <translation>A new contact</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
+    </message>
 </context>
 <context>
     <name>ChatPage</name>
     <message>
         <source>information_popup_error_title</source>
         <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 cannot be shown in this version.</translation>
+    </message>
+    <message>
+        <source>The conversation with %1</source>
+        <translation>The conversation with %1</translation>
+    </message>
+    <message>
+        <source>The conversation</source>
+        <translation>The conversation</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
     </message>
 </context>
 <context>
@@ -3127,6 +3394,18 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>information_popup_error_title</source>
         <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 cannot be shown in this version.</translation>
+    </message>
+    <message>
+        <source>The meeting form</source>
+        <translation>The meeting form</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
     </message>
 </context>
 <context>
@@ -3514,6 +3793,312 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>call_more_options_hint</source>
         <translation>More options…</translation>
+    </message>
+    <message>
+        <source>This call action is not available.</source>
+        <translation>This call action is not available.</translation>
+    </message>
+    <message>
+        <source>Add Call</source>
+        <translation>Add Call</translation>
+    </message>
+    <message>
+        <source>Open record</source>
+        <translation>Open record</translation>
+    </message>
+    <message>
+        <source>INCOMING CALL</source>
+        <translation>INCOMING CALL</translation>
+    </message>
+    <message>
+        <source>OUTGOING CALL</source>
+        <translation>OUTGOING CALL</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Keypad</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Calls</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Video on</source>
+        <translation>Video on</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Decline</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>End call</source>
+        <translation>End call</translation>
+    </message>
+    <message>
+        <source>End Second Call</source>
+        <translation>End Second Call</translation>
+    </message>
+    <message>
+        <source>Merge all calls</source>
+        <translation>Merge all calls</translation>
+    </message>
+    <message>
+        <source>The conversation of this call is not available yet.</source>
+        <translation>The conversation of this call is not available yet.</translation>
+    </message>
+    <message>
+        <source>Device trusted</source>
+        <translation>Device trusted</translation>
+    </message>
+    <message>
+        <source>Park or retrieve a call</source>
+        <translation>Park or retrieve a call</translation>
+    </message>
+    <message>
+        <source>Park</source>
+        <translation>Park</translation>
+    </message>
+    <message>
+        <source>Parking slots</source>
+        <translation>Parking slots</translation>
+    </message>
+    <message>
+        <source>Slot %1</source>
+        <translation>Slot %1</translation>
+    </message>
+    <message>
+        <source>Retrieve</source>
+        <translation>Retrieve</translation>
+    </message>
+    <message>
+        <source>Call another person while the original caller stays on hold</source>
+        <translation>Call another person while the original caller stays on hold</translation>
+    </message>
+    <message>
+        <source>Video off</source>
+        <translation>Video off</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>SIP core</source>
+        <translation>SIP core</translation>
+    </message>
+    <message>
+        <source>Qt</source>
+        <translation>Qt</translation>
+    </message>
+    <message>
+        <source>Log settings cannot be changed in this version.</source>
+        <translation>Log settings cannot be changed in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>InCallKeypad</name>
+    <message>
+        <source>Press a digit to send a tone</source>
+        <translation>Press a digit to send a tone</translation>
+    </message>
+    <message>
+        <source>Blind transfer to extension or number</source>
+        <translation>Blind transfer to extension or number</translation>
+    </message>
+    <message>
+        <source>Call a colleague; the original caller stays on hold</source>
+        <translation>Call a colleague; the original caller stays on hold</translation>
+    </message>
+    <message>
+        <source>Add person to conference</source>
+        <translation>Add person to conference</translation>
+    </message>
+    <message>
+        <source>Attended transfer to extension or number</source>
+        <translation>Attended transfer to extension or number</translation>
+    </message>
+    <message>
+        <source>Staff name, extension or number</source>
+        <translation>Staff name, extension or number</translation>
+    </message>
+    <message>
+        <source>Digits sent</source>
+        <translation>Digits sent</translation>
+    </message>
+    <message>
+        <source>Delete last digit</source>
+        <translation>Delete last digit</translation>
+    </message>
+    <message>
+        <source>Blind Transfer</source>
+        <translation>Blind Transfer</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Call</translation>
+    </message>
+</context>
+<context>
+    <name>MagicSearchList</name>
+    <message>
+        <source>device_id</source>
+        <translation>Phone</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantProxy</name>
+    <message>
+        <source>This call is not a conference: nobody can be added to it.</source>
+        <translation>This call is not a conference: nobody can be added to it.</translation>
+    </message>
+    <message>
+        <source>Not a SIP address: %1</source>
+        <translation>Not a SIP address: %1</translation>
+    </message>
+    <message>
+        <source>The conference could not invite new participants.</source>
+        <translation>The conference could not invite new participants.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordPage</name>
+    <message>
+        <source>Recordings</source>
+        <translation>Recordings</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportingPage</name>
+    <message>
+        <source>Reporting</source>
+        <translation>Reporting</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>TeamPage</name>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>TeamSearchResults</name>
+    <message>
+        <source>Select team member %1, extension %2</source>
+        <translation>Select team member %1, extension %2</translation>
+    </message>
+</context>
+<context>
+    <name>TextArea</name>
+    <message>
+        <source>Call this address?</source>
+        <translation>Call this address?</translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailPage</name>
+    <message>
+        <source>Voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <translation>%1 longpress %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Erase</translation>
+    </message>
+</context>
+<context>
+    <name>AccountCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>account_presence_note_refused_message</source>
+        <translation>Your presence note could not be published: the saved note is shown again.</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>
 </context>
 </TS>

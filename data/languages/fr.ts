@@ -12,82 +12,82 @@
     <name>AccountManager</name>
     <message>
         <source>assistant_account_add_error</source>
-        <translation>Unable to add account.</translation>
+        <translation>Impossible d'ajouter le compte.</translation>
     </message>
     <message>
         <source>assistant_account_login_address_configuration_error</source>
-        <translation>Unable to configure address: `%1`.</translation>
+        <translation>Impossible de configurer l'adresse : `%1`.</translation>
     </message>
     <message>
         <source>assistant_account_login_already_connected_error</source>
-        <translation>The account is already connected</translation>
+        <translation>Le compte est déjà connecté</translation>
     </message>
     <message>
         <source>assistant_account_login_error</source>
-        <translation>Error during connection</translation>
+        <translation>Erreur lors de la connexion</translation>
     </message>
     <message>
         <source>assistant_account_login_forbidden_error</source>
-        <translation>Username and password do not match</translation>
+        <translation>Le nom d'utilisateur et le mot de passe ne correspondent pas</translation>
     </message>
     <message>
         <source>assistant_account_login_outbound_proxy_uri_error</source>
-        <translation>Outbound proxy uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>L'URI du proxy sortant n'est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>assistant_account_login_params_configuration_error</source>
-        <translation>Unable to configure account settings.</translation>
+        <translation>Impossible de configurer les paramètres du compte.</translation>
     </message>
     <message>
         <source>assistant_account_login_proxy_address_error</source>
-        <translation>Unable to create proxy address. Please check the domain name.</translation>
+        <translation>Impossible de créer l'adresse du proxy. Veuillez vérifier le nom de domaine.</translation>
     </message>
     <message>
         <source>assistant_account_login_registrar_uri_error</source>
-        <translation>Registrar uri is invalid. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>L'URI du registrar n'est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>assistant_create_account_address_error</source>
-        <translation>The account creation service gave an invalid SIP address.</translation>
+        <translation>Le service de création de compte a fourni une adresse SIP non valide.</translation>
     </message>
     <message>
         <source>assistant_create_account_services_error</source>
-        <translation>The account creation service is not available.</translation>
+        <translation>Le service de création de compte n'est pas disponible.</translation>
     </message>
     <message>
         <source>assistant_create_account_timeout_error</source>
-        <translation>The account creation was not confirmed in time. Please try again.</translation>
+        <translation>La création du compte n'a pas été confirmée à temps. Veuillez réessayer.</translation>
     </message>
     <message>
         <source>assistant_create_account_url_error</source>
-        <translation>The account creation service gave an address that cannot be opened safely.</translation>
+        <translation>Le service de création de compte a fourni une adresse qui ne peut pas être ouverte en toute sécurité.</translation>
     </message>
 </context>
 <context>
     <name>AccountModel</name>
     <message>
         <source>set_audio_conference_factory_address_failed_error_message</source>
-        <translation>Unable to set the meeting server address, failed creating address from %1</translation>
+        <translation>Impossible de définir l'adresse du serveur de réunions : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_conference_factory_address_failed_error_message</source>
-        <translation>Unable to set the conversation server address, failed creating address from %1</translation>
+        <translation>Impossible de définir l'adresse du serveur de conversations : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_mwi_server_address_failed_error_message</source>
-        <translation>Unable to set voicemail server address, failed creating address from %1</translation>
+        <translation>Impossible de définir l'adresse du serveur de messagerie vocale : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_outbound_proxy_uri_failed_error_message</source>
-        <translation>Unable to set outbound proxy uri from address %1. Please make sure it matches the following format : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; is optional)</translation>
+        <translation>Impossible de définir l'URI du proxy sortant à partir de l'adresse %1. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>set_server_address_failed_error_message</source>
-        <translation>Unable to set server address, failed creating address from %1</translation>
+        <translation>Impossible de définir l'adresse du serveur : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_voicemail_address_failed_error_message</source>
-        <translation>Unable to set voicemail address, failed creating address from %1</translation>
+        <translation>Impossible de définir l'adresse de la messagerie vocale : impossible de créer une adresse à partir de %1</translation>
     </message>
 </context>
 <context>
@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>L'enregistrement a été sauvegardé dans le fichier : %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -237,12 +241,16 @@
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Échec de la fusion des appels !</translation>
     </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Certains appels n'ont pas pu être ajoutés à l'appel de groupe.</translation>
+    </message>
 </context>
 <context>
     <name>CliModel</name>
     <message>
         <source>info_popup_cli_unsupported_scheme_message</source>
-        <translation>Not a valid URI: `%1` Unsupported scheme: `%2`.</translation>
+        <translation>URI non valide : `%1` Schéma non pris en charge : `%2`.</translation>
     </message>
     <message>
         <source>info_popup_error_title</source>
@@ -376,6 +384,25 @@
         <source>sip_address</source>
         <translation>Adresse SIP</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_invalid_address_message</source>
+        <translation>L'adresse n'est pas une adresse SIP valide.</translation>
+    </message>
+    <message>
+        <source>The contact could not be saved</source>
+        <translation>Le contact n'a pas pu être enregistré</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavModel</name>
+    <message>
+        <source>carddav_credentials_need_https_error</source>
+        <translation>Le nom d'utilisateur et le mot de passe ne sont envoyés qu'à une adresse https:// : changez l'adresse ou laissez ces deux champs vides.</translation>
+    </message>
 </context>
 <context>
     <name>GroupCreationFormLayout</name>
@@ -402,8 +429,72 @@
 <context>
     <name>LoginPage</name>
     <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>S'inscrire</translation>
+    </message>
+    <message>
+        <source>assistant_login_download_remote_config</source>
+        <translation>Télécharger une configuration distante</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning</source>
+        <translation>Configuration à distance</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_invalid_url</source>
+        <translation>Le lien de configuration doit être une adresse web (http ou https).</translation>
+    </message>
+    <message>
+        <source>assistant_login_remote_provisioning_url</source>
+        <translation>Veuillez saisir le lien de configuration qui vous a été fourni :</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>Compte SIP tiers</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>Pas encore de compte ?</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
         <source>default_account_connection_state_error_toast</source>
-        <translation>Error during connection</translation>
+        <translation>Erreur lors de la connexion</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Lien de configuration à distance</translation>
+    </message>
+    <message>
+        <source>validate</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>sip_address_domain</source>
+        <translation>Domaine</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Nom d'utilisateur</translation>
     </message>
 </context>
 <context>
@@ -423,6 +514,50 @@
     <message>
         <source>info_popup_error_title</source>
         <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_code</source>
+        <translation>Erreur dans le code de validation</translation>
+    </message>
+    <message>
+        <source>assistant_register_error_title</source>
+        <translation>Erreur lors de la création</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_message</source>
+        <translation>Le compte a été créé. Vous pouvez maintenant vous connecter.</translation>
+    </message>
+    <message>
+        <source>assistant_register_success_title</source>
+        <translation>Compte créé</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_message</source>
+        <translation>Votre correspondant a été transféré vers le contact sélectionné</translation>
+    </message>
+    <message>
+        <source>call_transfer_successful_toast_title</source>
+        <translation>Appel transféré</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>captcha_validation_loading_message</source>
+        <translation>Veuillez valider le captcha sur la page web</translation>
+    </message>
+    <message>
+        <source>information_popup_changes_saved</source>
+        <translation>Les modifications ont été enregistrées</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>interoperable</source>
+        <translation>interopérable</translation>
     </message>
 </context>
 <context>
@@ -467,83 +602,83 @@
     <name>OIDCModel</name>
     <message>
         <source>OAuthHttpServerReplyHandler is not listening</source>
-        <translation>OAuthHttpServerReplyHandler is not listening</translation>
+        <translation>Le récepteur de la réponse d'authentification n'est pas à l'écoute</translation>
     </message>
     <message>
         <source>oidc_authentication_callback_not_verified_error</source>
-        <translation>OAuth callback not verified</translation>
+        <translation>Rappel OAuth non vérifié</translation>
     </message>
     <message>
         <source>oidc_authentication_empty_reply_error</source>
-        <translation>OIDC reply is empty !</translation>
+        <translation>La réponse OIDC est vide !</translation>
     </message>
     <message>
         <source>oidc_authentication_granted_message</source>
-        <translation>Authentication granted</translation>
+        <translation>Authentification accordée</translation>
     </message>
     <message>
         <source>oidc_authentication_insecure_endpoint_error</source>
-        <translation>The OpenID provider must be reached over https</translation>
+        <translation>Le fournisseur OpenID doit être joint en https</translation>
     </message>
     <message>
         <source>oidc_authentication_network_error</source>
-        <translation>Network error</translation>
+        <translation>Erreur réseau</translation>
     </message>
     <message>
         <source>oidc_authentication_no_auth_found_in_config_error</source>
-        <translation>No authorization endpoint found in OpenID configuration</translation>
+        <translation>Aucun point de terminaison d'autorisation dans la configuration OpenID</translation>
     </message>
     <message>
         <source>oidc_authentication_no_token_found_in_config_error</source>
-        <translation>No token endpoint found in OpenID configuration</translation>
+        <translation>Aucun point de terminaison de jeton dans la configuration OpenID</translation>
     </message>
     <message>
         <source>oidc_authentication_not_authenticated_message</source>
-        <translation>Not authenticated</translation>
+        <translation>Non authentifié</translation>
     </message>
     <message>
         <source>oidc_authentication_refresh_message</source>
-        <translation>Refreshing token</translation>
+        <translation>Actualisation du jeton</translation>
     </message>
     <message>
         <source>oidc_authentication_refresh_token_message</source>
-        <translation>Refreshing access token</translation>
+        <translation>Actualisation du jeton d'accès</translation>
     </message>
     <message>
         <source>oidc_authentication_request_auth_message</source>
-        <translation>Requesting authorization from browser</translation>
+        <translation>Demande d'autorisation via le navigateur</translation>
     </message>
     <message>
         <source>oidc_authentication_request_authorization_message</source>
-        <translation>Requesting authorization</translation>
+        <translation>Demande d'autorisation</translation>
     </message>
     <message>
         <source>oidc_authentication_request_temporary_credentials_message</source>
-        <translation>Requesting temporary credentials</translation>
+        <translation>Demande d'identifiants temporaires</translation>
     </message>
     <message>
         <source>oidc_authentication_request_token_message</source>
-        <translation>Requesting access token</translation>
+        <translation>Demande du jeton d'accès</translation>
     </message>
     <message>
         <source>oidc_authentication_server_error</source>
-        <translation>Server error</translation>
+        <translation>Erreur du serveur</translation>
     </message>
     <message>
         <source>oidc_authentication_temporary_credentials_message</source>
-        <translation>Temporary credentials received</translation>
+        <translation>Identifiants temporaires reçus</translation>
     </message>
     <message>
         <source>oidc_authentication_timeout_message</source>
-        <translation>Timeout: Not authenticated</translation>
+        <translation>Délai dépassé : non authentifié</translation>
     </message>
     <message>
         <source>oidc_authentication_token_not_found_error</source>
-        <translation>OAuth token not found</translation>
+        <translation>Jeton OAuth introuvable</translation>
     </message>
     <message>
         <source>oidc_authentication_token_secret_not_found_error</source>
-        <translation>OAuth token secret not found</translation>
+        <translation>Secret du jeton OAuth introuvable</translation>
     </message>
 </context>
 <context>
@@ -625,7 +760,7 @@
     </message>
     <message>
         <source>media_encryption_none</source>
-        <translation>None</translation>
+        <translation>Aucun</translation>
     </message>
     <message>
         <source>media_encryption_srtp</source>
@@ -641,31 +776,31 @@
     </message>
     <message>
         <source>Answer your desk phone to place the call.</source>
-        <translation>Answer your desk phone to place the call.</translation>
+        <translation>Décrochez votre téléphone de bureau pour passer l'appel.</translation>
     </message>
     <message>
         <source>CTI call already starting</source>
-        <translation>CTI call already starting</translation>
+        <translation>Appel CTI déjà en cours de lancement</translation>
     </message>
     <message>
         <source>CTI call failed</source>
-        <translation>CTI call failed</translation>
+        <translation>Échec de l'appel CTI</translation>
     </message>
     <message>
         <source>CTI is not configured</source>
-        <translation>CTI is not configured</translation>
+        <translation>La CTI n'est pas configurée</translation>
     </message>
     <message>
         <source>Desk phone call started</source>
-        <translation>Desk phone call started</translation>
+        <translation>Appel lancé sur le téléphone de bureau</translation>
     </message>
     <message>
         <source>Please wait for your desk phone to ring.</source>
-        <translation>Please wait for your desk phone to ring.</translation>
+        <translation>Veuillez attendre que votre téléphone de bureau sonne.</translation>
     </message>
     <message>
         <source>The PBX provisioning file is missing CTI settings.</source>
-        <translation>The PBX provisioning file is missing CTI settings.</translation>
+        <translation>Le fichier de configuration du PBX ne contient pas les paramètres CTI.</translation>
     </message>
 </context>
 <context>
@@ -698,42 +833,42 @@
     <name>SettingsModel</name>
     <message>
         <source>Cannot set Capture device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Impossible de choisir le périphérique d'enregistrement. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
     <message>
         <source>Cannot set Playback device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Cannot set Playback device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Impossible de choisir le périphérique de lecture. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
     <message>
         <source>set_capture_device_error</source>
-        <translation>Cannot set Capture device. The ID cannot be matched with an existant device : %1</translation>
+        <translation>Impossible de choisir le périphérique d'enregistrement. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
 </context>
 <context>
     <name>SoundPlayerModel</name>
     <message>
         <source>Unable to open: `%1`</source>
-        <translation>Unable to open: `%1`</translation>
+        <translation>Impossible d'ouvrir : `%1`</translation>
     </message>
     <message>
         <source>Unable to pause</source>
-        <translation>Unable to pause</translation>
+        <translation>Impossible de mettre en pause</translation>
     </message>
     <message>
         <source>Unable to play %1</source>
-        <translation>Unable to play %1</translation>
+        <translation>Impossible de lire %1</translation>
     </message>
     <message>
         <source>sound_player_open_error</source>
-        <translation>Unable to open: `%1`</translation>
+        <translation>Impossible d'ouvrir : `%1`</translation>
     </message>
     <message>
         <source>sound_player_play_error</source>
-        <translation>Unable to play %1</translation>
+        <translation>Impossible de lire %1</translation>
     </message>
     <message>
         <source>sound_player_pause_error</source>
-        <translation>Unable to pause</translation>
+        <translation>Impossible de mettre en pause</translation>
     </message>
 </context>
 <context>
@@ -746,36 +881,40 @@
         <source>hide_accessible_name</source>
         <translation>Masquer %1</translation>
     </message>
+    <message>
+        <source>textfield_custom_button_accessible_name</source>
+        <translation>Bouton %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>ToolModel</name>
     <message>
         <source>Dummy subject</source>
-        <translation>Dummy subject</translation>
+        <translation>Sujet fictif</translation>
     </message>
     <message>
         <source>Unknown device name</source>
-        <translation>Unknown device name</translation>
+        <translation>Nom d'appareil inconnu</translation>
     </message>
     <message>
         <source>call_error_uninterpretable_sip_address</source>
-        <translation>The calling address is not an interpretable SIP address : %1</translation>
+        <translation>L'adresse appelée n'est pas une adresse SIP interprétable : %1</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
-        <translation>Group call couldn't be created</translation>
+        <translation>L'appel de groupe n'a pas pu être créé</translation>
     </message>
     <message>
         <source>group_call_error_no_account</source>
-        <translation>No default account found, can't create group call</translation>
+        <translation>Aucun compte par défaut trouvé, impossible de créer l'appel de groupe</translation>
     </message>
     <message>
         <source>group_call_error_participants_invite</source>
-        <translation>Couldn't invite participants to group call</translation>
+        <translation>Impossible d'inviter les participants à l'appel de groupe</translation>
     </message>
     <message>
         <source>unknown_audio_device_name</source>
-        <translation>Unknown device name</translation>
+        <translation>Nom d'appareil inconnu</translation>
     </message>
 </context>
 <context>
@@ -793,27 +932,27 @@
     <name>UpdateManager</name>
     <message>
         <source>An update is already downloading or waiting to install. Installation will wait until calls have finished.</source>
-        <translation>An update is already downloading or waiting to install. Installation will wait until calls have finished.</translation>
+        <translation>Une mise à jour est déjà en cours de téléchargement ou en attente d'installation. L'installation attendra la fin des appels.</translation>
     </message>
     <message>
         <source>Brevane could not check for updates. Please try again later.</source>
-        <translation>Brevane could not check for updates. Please try again later.</translation>
+        <translation>Brevane n'a pas pu rechercher de mises à jour. Veuillez réessayer plus tard.</translation>
     </message>
     <message>
         <source>Brevane is up to date</source>
-        <translation>Brevane is up to date</translation>
+        <translation>Brevane est à jour</translation>
     </message>
     <message>
         <source>Brevane update available</source>
-        <translation>Brevane update available</translation>
+        <translation>Mise à jour de Brevane disponible</translation>
     </message>
     <message>
         <source>Install now</source>
-        <translation>Install now</translation>
+        <translation>Installer maintenant</translation>
     </message>
     <message>
         <source>Later</source>
-        <translation>Later</translation>
+        <translation>Plus tard</translation>
     </message>
     <message>
         <source>The downloaded update could not be verified and was not executed.
@@ -821,35 +960,35 @@
 %1
 
 The currently installed version is unchanged.</source>
-        <translation>The downloaded update could not be verified and was not executed.
+        <translation>La mise à jour téléchargée n'a pas pu être vérifiée et n'a pas été exécutée.
 
 %1
 
-The currently installed version is unchanged.</translation>
+La version installée reste inchangée.</translation>
     </message>
     <message>
         <source>The update service has not been configured for this application.</source>
-        <translation>The update service has not been configured for this application.</translation>
+        <translation>Le service de mise à jour n'est pas configuré pour cette application.</translation>
     </message>
     <message>
         <source>The update service returned an invalid response.</source>
-        <translation>The update service returned an invalid response.</translation>
+        <translation>Le service de mise à jour a renvoyé une réponse non valide.</translation>
     </message>
     <message>
         <source>Update check failed</source>
-        <translation>Update check failed</translation>
+        <translation>Échec de la recherche de mises à jour</translation>
     </message>
     <message>
         <source>Update check unavailable</source>
-        <translation>Update check unavailable</translation>
+        <translation>Recherche de mises à jour indisponible</translation>
     </message>
     <message>
         <source>Update in progress</source>
-        <translation>Update in progress</translation>
+        <translation>Mise à jour en cours</translation>
     </message>
     <message>
         <source>Update verification failed</source>
-        <translation>Update verification failed</translation>
+        <translation>Échec de la vérification de la mise à jour</translation>
     </message>
     <message>
         <source>Version %1 is available.
@@ -857,15 +996,15 @@ The currently installed version is unchanged.</translation>
 %2
 
 Install it now, or defer it for up to one hour?</source>
-        <translation>Version %1 is available.
+        <translation>La version %1 est disponible.
 
 %2
 
-Install it now, or defer it for up to one hour?</translation>
+L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>You already have the latest version installed.</source>
-        <translation>You already have the latest version installed.</translation>
+        <translation>Vous avez déjà la dernière version installée.</translation>
     </message>
 </context>
 <context>
@@ -1018,63 +1157,63 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>chat_error</source>
-        <translation>Error in the chat</translation>
+        <translation>Erreur dans la conversation</translation>
     </message>
     <message>
         <source>chat_message_edit_error</source>
-        <translation>Cannot modify invalid message</translation>
+        <translation>Impossible de modifier un message non valide</translation>
     </message>
     <message>
         <source>chat_message_forward_error</source>
-        <translation>Cannot forward an invalid message</translation>
+        <translation>Impossible de transférer un message non valide</translation>
     </message>
     <message>
         <source>chat_message_reply_error</source>
-        <translation>Cannot reply to invalid message</translation>
+        <translation>Impossible de répondre à un message non valide</translation>
     </message>
     <message>
         <source>info_popup_edited_message_error</source>
-        <translation>Could not send edited message : %1</translation>
+        <translation>Le message modifié n'a pas pu être envoyé : %1</translation>
     </message>
     <message>
         <source>info_popup_forward_message_error</source>
-        <translation>Could not forward message : %1</translation>
+        <translation>Le message n'a pas pu être transféré : %1</translation>
     </message>
     <message>
         <source>info_popup_reply_message_error</source>
-        <translation>Could not send reply message : %1</translation>
+        <translation>La réponse n'a pas pu être envoyée : %1</translation>
     </message>
     <message>
         <source>info_popup_send_edited_message_error_message</source>
-        <translation>Failed to create edited message</translation>
+        <translation>Impossible de créer le message modifié</translation>
     </message>
     <message>
         <source>info_popup_send_forward_message_error_message</source>
-        <translation>Failed to create forward message</translation>
+        <translation>Impossible de créer le message transféré</translation>
     </message>
     <message>
         <source>info_popup_send_reply_message_error_message</source>
-        <translation>Failed to create reply message</translation>
+        <translation>Impossible de créer la réponse</translation>
     </message>
     <message>
         <source>information_popup_chatroom_creation_error_message</source>
-        <translation>Failed to create 1-1 conversation with %1 !</translation>
+        <translation>Impossible de créer la conversation privée avec %1 !</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
-        <translation>Group call couldn't be created</translation>
+        <translation>L'appel de groupe n'a pas pu être créé</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
-        <translation>Could not send voice message : %1</translation>
+        <translation>Le message vocal n'a pas pu être envoyé : %1</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_sending_error_message</source>
-        <translation>Failed to create message from record</translation>
+        <translation>Impossible de créer un message à partir de l'enregistrement</translation>
     </message>
     <message>
         <source>recorder_error</source>
-        <translation>Error with the recorder</translation>
+        <translation>Erreur de l'enregistreur</translation>
     </message>
 </context>
 <context>
@@ -2188,7 +2327,7 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>welcome_page_3_title</source>
-        <translation>Open Source</translation>
+        <translation>Open source</translation>
     </message>
     <message>
         <source>welcome_page_3_message</source>
@@ -2197,6 +2336,10 @@ Install it now, or defer it for up to one hour?</translation>
 </context>
 <context>
     <name>AbstractWindow</name>
+    <message>
+        <source>contact_dialog_pick_phone_number_or_sip_address_title</source>
+        <translation>Choisissez un numéro ou une adresse SIP</translation>
+    </message>
     <message>
         <source>fps_counter</source>
         <translation>%1 IPS</translation>
@@ -2628,6 +2771,1343 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>return_to_previous_page</source>
         <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Équipe</translation>
+    </message>
+    <message>
+        <source>Open team presence page</source>
+        <translation>Ouvrir la présence de l'équipe</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Reporting</source>
+        <translation>Rapports</translation>
+    </message>
+    <message>
+        <source>Open tenant reporting</source>
+        <translation>Ouvrir les rapports de l'organisation</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation>Enregistrements</translation>
+    </message>
+    <message>
+        <source>Open recordings page</source>
+        <translation>Ouvrir les enregistrements</translation>
+    </message>
+    <message>
+        <source>Voicemail</source>
+        <translation>Messagerie</translation>
+    </message>
+    <message>
+        <source>Open voicemail page</source>
+        <translation>Ouvrir la messagerie vocale</translation>
+    </message>
+    <message>
+        <source>Call Pick-Up</source>
+        <translation>Interception</translation>
+    </message>
+    <message>
+        <source>Call Pick-Up. Dial *98</source>
+        <translation>Interception d'appel. Composez le *98</translation>
+    </message>
+    <message>
+        <source>Pick up a ringing call (*98)</source>
+        <translation>Intercepter un appel qui sonne (*98)</translation>
+    </message>
+    <message>
+        <source>NEW CALL</source>
+        <translation>NOUVEL APPEL</translation>
+    </message>
+    <message>
+        <source>Enter a number or name</source>
+        <translation>Saisissez un numéro ou un nom</translation>
+    </message>
+    <message>
+        <source>CRM</source>
+        <translation>CRM</translation>
+    </message>
+    <message>
+        <source>CONFERENCE CALL</source>
+        <translation>CONFÉRENCE TÉLÉPHONIQUE</translation>
+    </message>
+    <message>
+        <source>INCOMING CALL</source>
+        <translation>APPEL ENTRANT</translation>
+    </message>
+    <message>
+        <source>OUTGOING CALL</source>
+        <translation>APPEL SORTANT</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Conférence téléphonique</translation>
+    </message>
+    <message>
+        <source>Open record</source>
+        <translation>Ouvrir la fiche</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Attente</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Réactiver</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muet</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>Blind Transfer</source>
+        <translation>Transfert direct</translation>
+    </message>
+    <message>
+        <source>Attended Transfer</source>
+        <translation>Transfert supervisé</translation>
+    </message>
+    <message>
+        <source>Add Call</source>
+        <translation>Ajouter un appel</translation>
+    </message>
+    <message>
+        <source>Conference</source>
+        <translation>Conférence</translation>
+    </message>
+    <message>
+        <source>Join Conference</source>
+        <translation>Réunir en conférence</translation>
+    </message>
+    <message>
+        <source>Complete Transfer</source>
+        <translation>Terminer le transfert</translation>
+    </message>
+    <message>
+        <source>End Second Call</source>
+        <translation>Terminer le second appel</translation>
+    </message>
+    <message>
+        <source>Cancel / Return to Original Call</source>
+        <translation>Annuler / Revenir à l'appel initial</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsLayout</name>
+    <message>
+        <source>settings_family_unavailable</source>
+        <translation>Ces paramètres ne sont pas disponibles dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsPage</name>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_do_not_save</source>
+        <translation>Ne pas enregistrer</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_abort_confirmation_save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_message</source>
+        <translation>Vous avez des modifications non enregistrées. Si vous quittez cette page, vos modifications seront perdues. Voulez-vous enregistrer vos modifications avant de continuer ?</translation>
+    </message>
+    <message>
+        <source>contact_editor_popup_abort_confirmation_title</source>
+        <translation>Modifications non enregistrées</translation>
+    </message>
+    <message>
+        <source>drawer_menu_manage_account</source>
+        <translation>Mon compte</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Paramètres du compte</translation>
+    </message>
+    <message>
+        <source>settings_general_title</source>
+        <translation>Général</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>settings_advanced_title</source>
+        <translation>Paramètres avancés</translation>
+    </message>
+    <message>
+        <source>settings_calls_title</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>settings_conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>settings_meetings_title</source>
+        <translation>Réunions</translation>
+    </message>
+    <message>
+        <source>settings_title</source>
+        <translation>Paramètres</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractSettingsMenu</name>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Retour au menu précédent</translation>
+    </message>
+    <message>
+        <source>settings_page_selection_accessible_name</source>
+        <translation>Choix de la page de paramètres</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_all_screen_label</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>screencast_settings_choose_window_text</source>
+        <translation>Veuillez choisir l'écran ou la fenêtre que vous souhaitez partager avec les autres participants.</translation>
+    </message>
+    <message>
+        <source>screencast_settings_one_window_label</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>screencast_settings_screen</source>
+        <translation>Écran %1</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Arrêter</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>chat_view_history_unavailable</source>
+        <translation>Les messages de cette conversation ne peuvent pas être affichés dans cette version.</translation>
+    </message>
+    <message>
+        <source>chat_view_send_unavailable</source>
+        <translation>Dans cette version, aucun message ne peut être envoyé depuis cette conversation.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityModePage</name>
+    <message>
+        <source>dialog_continue</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>manage_account_choose_mode_message</source>
+        <translation>Vous pourrez changer de mode plus tard.</translation>
+    </message>
+    <message>
+        <source>manage_account_choose_mode_title</source>
+        <translation>Choisissez votre mode</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_summary</source>
+        <translation>Ce mode garantit la confidentialité de toutes vos communications. Notre technologie de chiffrement de bout en bout assure une sécurité maximale à toutes vos communications.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_default_title</source>
+        <translation>Chiffrement de bout en bout</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_summary</source>
+        <translation>Ce mode vous permet de profiter de toutes les fonctionnalités de Talvio tout en restant interopérable avec tout autre service SIP.</translation>
+    </message>
+    <message>
+        <source>manage_account_e2e_encrypted_mode_interoperable_title</source>
+        <translation>Interopérable</translation>
+    </message>
+</context>
+<context>
+    <name>SIPLoginPage</name>
+    <message>
+        <source>Certaines fonctionnalités telles que les conversations de groupe, les vidéo-conférences, etc… nécessitent un compte %1.
+
+Ces fonctionnalités seront masquées si vous utilisez un compte SIP tiers.
+
+Pour les activer dans un projet commercial, merci de nous contacter.</source>
+        <translation>Certaines fonctionnalités telles que les conversations de groupe, les vidéoconférences, etc. nécessitent un compte %1.
+
+Ces fonctionnalités seront masquées si vous utilisez un compte SIP tiers.
+
+Pour les activer dans un projet commercial, merci de nous contacter.</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_domain</source>
+        <translation>Veuillez saisir un domaine</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Veuillez saisir un nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>S'inscrire</translation>
+    </message>
+    <message>
+        <source>assistant_login_third_party_sip_account_title</source>
+        <translation>Compte SIP tiers</translation>
+    </message>
+    <message>
+        <source>assistant_no_account_yet</source>
+        <translation>Pas encore de compte ?</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_create_talvio_account</source>
+        <translation>Créer un compte talvio</translation>
+    </message>
+    <message>
+        <source>assistant_third_party_sip_account_warning_ok</source>
+        <translation>J'ai compris</translation>
+    </message>
+    <message>
+        <source>login_advanced_parameters_label</source>
+        <translation>Paramètres avancés</translation>
+    </message>
+    <message>
+        <source>login_id</source>
+        <translation>Identifiant d'authentification (s'il est différent)</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url</source>
+        <translation>URI du proxy SIP sortant</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>Si ce champ est renseigné, le proxy sortant sera activé automatiquement. Laissez-le vide pour le désactiver.</translation>
+    </message>
+    <message>
+        <source>login_registrar_uri</source>
+        <translation>URI du registrar</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Nom d'affichage</translation>
+    </message>
+    <message>
+        <source>sip_address_domain</source>
+        <translation>Domaine</translation>
+    </message>
+    <message>
+        <source>sip_address_domain_tooltip</source>
+        <translation>Domaine de l'identité SIP (ex. : sip.example.org)</translation>
+    </message>
+    <message>
+        <source>transport</source>
+        <translation>Protocole de transport</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Nom d'utilisateur</translation>
+    </message>
+</context>
+<context>
+    <name>LoginForm</name>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_password</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_account_login_missing_username</source>
+        <translation>Veuillez saisir un nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>assistant_forgotten_password</source>
+        <translation>Mot de passe oublié ?</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Nom d'utilisateur</translation>
+    </message>
+</context>
+<context>
+    <name>LoginLayout</name>
+    <message>
+        <source>close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>help_about_copyright_title</source>
+        <translation>Droits d'auteur</translation>
+    </message>
+    <message>
+        <source>help_about_licence_title</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_link</source>
+        <translation>Consulter notre politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>help_about_privacy_policy_title</source>
+        <translation>Politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>help_about_title</source>
+        <translation>À propos de %1</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>call_action_accept_call</source>
+        <translation>Accepter l'appel</translation>
+    </message>
+    <message>
+        <source>call_action_change_layout</source>
+        <translation>Changer la disposition</translation>
+    </message>
+    <message>
+        <source>call_action_change_conference_layout</source>
+        <translation>Changer la disposition</translation>
+    </message>
+    <message>
+        <source>call_action_end_call</source>
+        <translation>Terminer l'appel</translation>
+    </message>
+    <message>
+        <source>call_action_full_screen</source>
+        <translation>Mode plein écran</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_calls_list</source>
+        <translation>Liste des appels</translation>
+    </message>
+    <message>
+        <source>call_action_go_to_settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>call_deactivate_speaker_hint</source>
+        <translation>Couper le haut-parleur</translation>
+    </message>
+    <message>
+        <source>call_action_pause_call</source>
+        <translation>Mettre l'appel en attente</translation>
+    </message>
+    <message>
+        <source>call_action_record</source>
+        <translation>Enregistrer l'appel</translation>
+    </message>
+    <message>
+        <source>call_action_resume_call</source>
+        <translation>Reprendre l'appel</translation>
+    </message>
+    <message>
+        <source>call_action_show_dialer</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>call_action_stop_recording</source>
+        <translation>Arrêter l'enregistrement</translation>
+    </message>
+    <message>
+        <source>call_action_transfer_call</source>
+        <translation>Transférer l'appel</translation>
+    </message>
+    <message>
+        <source>call_activate_speaker_hint</source>
+        <translation>Activer le haut-parleur</translation>
+    </message>
+    <message>
+        <source>call_display_call_list_hint</source>
+        <translation>Afficher la liste des appels</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_message</source>
+        <translation>Vous allez transférer %1 vers %2.</translation>
+    </message>
+    <message>
+        <source>call_transfer_confirm_dialog_tittle</source>
+        <translation>Confirmer le transfert</translation>
+    </message>
+    <message>
+        <source>call_transfer_current_call_title</source>
+        <translation>Transférer %1 vers…</translation>
+    </message>
+    <message>
+        <source>call_transfer_failed_toast</source>
+        <translation>Échec du transfert</translation>
+    </message>
+    <message>
+        <source>call_transfer_in_progress_toast</source>
+        <translation>Transfert en cours, veuillez patienter</translation>
+    </message>
+    <message>
+        <source>conference_action_participants</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
+        <source>conference_action_screen_sharing</source>
+        <translation>Partager votre écran</translation>
+    </message>
+    <message>
+        <source>conference_error_empty_uri</source>
+        <translation>La réunion n'a pas pu démarrer à cause d'une erreur d'URI.</translation>
+    </message>
+    <message>
+        <source>conference_layout_active_speaker</source>
+        <translation>Intervenant actif</translation>
+    </message>
+    <message>
+        <source>conference_layout_audio_only</source>
+        <translation>Audio uniquement</translation>
+    </message>
+    <message>
+        <source>conference_layout_grid</source>
+        <translation>Mosaïque</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_failed_message</source>
+        <translation>Échec de la fusion des appels !</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>ongoing_call_or_meeting</source>
+        <translation>%1 en cours</translation>
+    </message>
+    <message>
+        <source>paused_call_or_meeting</source>
+        <translation>%1 en pause</translation>
+    </message>
+    <message>
+        <source>call_encryption_title</source>
+        <translation>Chiffrement</translation>
+    </message>
+    <message>
+        <source>call_stats_title</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>conference_participants_list_title</source>
+        <translation>Participants (%1)</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Ajouter des participants</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 participant sélectionné</numerusform>
+            <numerusform>%1 participants sélectionnés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Partager le lien</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>Le lien de la réunion a été copié dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>call_deactivate_video_hint</source>
+        <translation>Désactiver la vidéo</translation>
+    </message>
+    <message>
+        <source>call_activate_video_hint</source>
+        <translation>Activer la vidéo</translation>
+    </message>
+    <message>
+        <source>call_activate_microphone</source>
+        <translation>Activer le micro</translation>
+    </message>
+    <message>
+        <source>call_deactivate_microphone</source>
+        <translation>Couper le micro</translation>
+    </message>
+    <message>
+        <source>call_share_screen_hint</source>
+        <translation>Partager l'écran…</translation>
+    </message>
+    <message>
+        <source>call_open_chat_hint</source>
+        <translation>Ouvrir la conversation…</translation>
+    </message>
+    <message>
+        <source>call_manage_participants_hint</source>
+        <translation>Gérer les participants</translation>
+    </message>
+    <message>
+        <source>call_more_options_hint</source>
+        <translation>Plus d'options…</translation>
+    </message>
+    <message>
+        <source>This call action is not available.</source>
+        <translation>Cette action d'appel n'est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Add Call</source>
+        <translation>Ajouter un appel</translation>
+    </message>
+    <message>
+        <source>Open record</source>
+        <translation>Ouvrir la fiche</translation>
+    </message>
+    <message>
+        <source>INCOMING CALL</source>
+        <translation>APPEL ENTRANT</translation>
+    </message>
+    <message>
+        <source>OUTGOING CALL</source>
+        <translation>APPEL SORTANT</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Attente</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Réactiver</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muet</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transférer</translation>
+    </message>
+    <message>
+        <source>Calls</source>
+        <translation>Appels</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Video on</source>
+        <translation>Vidéo activée</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>Plus</translation>
+    </message>
+    <message>
+        <source>Decline</source>
+        <translation>Refuser</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Répondre</translation>
+    </message>
+    <message>
+        <source>End call</source>
+        <translation>Terminer l'appel</translation>
+    </message>
+    <message>
+        <source>End Second Call</source>
+        <translation>Terminer le second appel</translation>
+    </message>
+    <message>
+        <source>Merge all calls</source>
+        <translation>Fusionner tous les appels</translation>
+    </message>
+    <message>
+        <source>The conversation of this call is not available yet.</source>
+        <translation>La conversation de cet appel n'est pas encore disponible.</translation>
+    </message>
+    <message>
+        <source>Device trusted</source>
+        <translation>Appareil de confiance</translation>
+    </message>
+    <message>
+        <source>Park or retrieve a call</source>
+        <translation>Parquer ou récupérer un appel</translation>
+    </message>
+    <message>
+        <source>Park</source>
+        <translation>Parquer</translation>
+    </message>
+    <message>
+        <source>Parking slots</source>
+        <translation>Emplacements de parcage</translation>
+    </message>
+    <message>
+        <source>Slot %1</source>
+        <translation>Emplacement %1</translation>
+    </message>
+    <message>
+        <source>Retrieve</source>
+        <translation>Récupérer</translation>
+    </message>
+    <message>
+        <source>Call another person while the original caller stays on hold</source>
+        <translation>Appeler une autre personne pendant que l'appelant initial reste en attente</translation>
+    </message>
+    <message>
+        <source>Video off</source>
+        <translation>Vidéo désactivée</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+</context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>cannot_record_while_in_call_tooltip</source>
+        <translation>Impossible d'enregistrer un message pendant un appel</translation>
+    </message>
+    <message>
+        <source>chat_view_send_area_placeholder_text</source>
+        <translation>Écrivez quelque chose…</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterCheckingPage</name>
+    <message>
+        <source>assistant_account_creation_confirmation_explanation</source>
+        <translation>Nous vous avons envoyé un code de vérification sur votre %1 %2&lt;br&gt;Veuillez le saisir ci-dessous</translation>
+    </message>
+    <message>
+        <source>confirm_register_title</source>
+        <translation>Inscription | Confirmez votre %1</translation>
+    </message>
+    <message>
+        <source>email</source>
+        <translation>adresse e-mail</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>S'inscrire</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterPage</name>
+    <message>
+        <source>assistant_account_create</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_confirm_password_error</source>
+        <translation>Les mots de passe ne correspondent pas</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_email_error</source>
+        <translation>Veuillez saisir une adresse e-mail</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_number_error</source>
+        <translation>Veuillez saisir un numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_password_error</source>
+        <translation>Veuillez saisir un mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_account_create_missing_username_error</source>
+        <translation>Veuillez saisir un nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>assistant_account_login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>assistant_account_register</source>
+        <translation>S'inscrire</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_password_confirmation</source>
+        <translation>Confirmation du mot de passe</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_email</source>
+        <translation>Inscription par e-mail</translation>
+    </message>
+    <message>
+        <source>assistant_account_register_with_phone_number</source>
+        <translation>Inscription avec un numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>assistant_already_have_an_account</source>
+        <translation>Vous avez déjà un compte ?</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_cgu_and_privacy_policy_message</source>
+        <translation>J'accepte les %1 et la %2</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_general_terms_label</source>
+        <translation>conditions d'utilisation</translation>
+    </message>
+    <message>
+        <source>assistant_dialog_privacy_policy_label</source>
+        <translation>politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>domain</source>
+        <translation>Domaine</translation>
+    </message>
+    <message>
+        <source>email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>mandatory_field_accessible_name</source>
+        <translation>%1 obligatoire</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>phone_number</source>
+        <translation>Numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_text</source>
+        <translation>La validation par numéro de téléphone n'est pas disponible, veuillez créer votre compte avec une adresse e-mail</translation>
+    </message>
+    <message>
+        <source>phone_number_validation_not_available_title</source>
+        <translation>Validation par numéro de téléphone indisponible</translation>
+    </message>
+    <message>
+        <source>register_with_email_button</source>
+        <translation>Inscription avec une adresse e-mail</translation>
+    </message>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Nom d'utilisateur</translation>
+    </message>
+</context>
+<context>
+    <name>DecoratedTextField</name>
+    <message>
+        <source>textfield_error_message_cannot_be_empty</source>
+        <translation>ne peut pas être vide</translation>
+    </message>
+    <message>
+        <source>textfield_error_message_unknown_format</source>
+        <translation>Format inconnu</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneNumberInput</name>
+    <message>
+        <source>number_phone_number_accessible_name</source>
+        <translation>Numéro %1</translation>
+    </message>
+    <message>
+        <source>prefix_phone_number_accessible_name</source>
+        <translation>Indicatif %1</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPage</name>
+    <message>
+        <source>help_title</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>help_about_version_title</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>help_check_for_update_button_label</source>
+        <translation>Rechercher une mise à jour</translation>
+    </message>
+    <message>
+        <source>help_about_contribute_translations_title</source>
+        <translation>Contribuer à la traduction de %1</translation>
+    </message>
+    <message>
+        <source>help_troubleshooting_title</source>
+        <translation>Dépannage</translation>
+    </message>
+    <message>
+        <source>return_to_previous_page</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Legal Notice</source>
+        <translation>Mentions légales</translation>
+    </message>
+    <message>
+        <source>Copyright and open-source licences</source>
+        <translation>Droits d'auteur et licences open source</translation>
+    </message>
+    <message>
+        <source>User manual</source>
+        <translation>Manuel d'utilisation</translation>
+    </message>
+    <message>
+        <source>Open the complete customer guide</source>
+        <translation>Ouvrir le guide client complet</translation>
+    </message>
+    <message>
+        <source>User manual unavailable</source>
+        <translation>Manuel d'utilisation indisponible</translation>
+    </message>
+    <message>
+        <source>The customer guide could not be opened. Please reinstall the application or contact support.</source>
+        <translation>Le guide client n'a pas pu être ouvert. Veuillez réinstaller l'application ou contacter l'assistance.</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Brevane Communications Ltd.
+
+Brevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd.</source>
+        <translation>Copyright © 2026 Brevane Communications Ltd.
+
+Brevane PBX, y compris son identité visuelle, son interface utilisateur et les logiciels développés par Brevane Communications, est la propriété intellectuelle de Brevane Communications Ltd.</translation>
+    </message>
+    <message>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <translation>Brevane PBX intègre des logiciels open source : le projet de softphone de bureau open source sur lequel il repose, le SDK SIP de ce projet et d'autres composants open source. Les droits d'auteur sur ces composants restent la propriété de leurs auteurs et contributeurs.</translation>
+    </message>
+    <message>
+        <source>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</source>
+        <translation>Brevane PBX intègre des logiciels distribués sous licence GNU GPLv3, GNU AGPLv3 et d'autres licences open source. Rien dans cette mention de droits d'auteur ne restreint les droits et obligations découlant de ces licences. Le logiciel est fourni sans garantie, dans les limites autorisées par la loi.</translation>
+    </message>
+    <message>
+        <source>Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.</source>
+        <translation>Les textes de licence, les mentions d'attribution et les informations sur le code source correspondant doivent rester disponibles avec les copies distribuées.</translation>
+    </message>
+    <message>
+        <source>View GPLv3 licence</source>
+        <translation>Voir la licence GPLv3</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>Voicemail</name>
+    <message>
+        <source>voicemail_accessible_name</source>
+        <translation>Messagerie vocale</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>account_settings_name_accessible_name</source>
+        <translation>Paramètres du compte de %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPage</name>
+    <message>
+        <source>bottom_navigation_contacts_label</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 ne peut pas être affiché dans cette version.</translation>
+    </message>
+    <message>
+        <source>The contact %1</source>
+        <translation>Le contact %1</translation>
+    </message>
+    <message>
+        <source>A new contact</source>
+        <translation>Un nouveau contact</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Cette page n'est pas disponible dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatPage</name>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 ne peut pas être affiché dans cette version.</translation>
+    </message>
+    <message>
+        <source>The conversation with %1</source>
+        <translation>La conversation avec %1</translation>
+    </message>
+    <message>
+        <source>The conversation</source>
+        <translation>La conversation</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Cette page n'est pas disponible dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingPage</name>
+    <message>
+        <source>bottom_navigation_meetings_label</source>
+        <translation>Réunions</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown in this version.</source>
+        <translation>%1 ne peut pas être affiché dans cette version.</translation>
+    </message>
+    <message>
+        <source>The meeting form</source>
+        <translation>Le formulaire de réunion</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Cette page n'est pas disponible dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>NewChatForm</name>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Nouveau groupe</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantListView</name>
+    <message>
+        <source>meeting_participant_admin</source>
+        <translation>Administrateur</translation>
+    </message>
+    <message>
+        <source>meeting_participant_remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>meeting_add_participants_title</source>
+        <translation>Ajouter des participants</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>SIP core</source>
+        <translation>Cœur SIP</translation>
+    </message>
+    <message>
+        <source>Qt</source>
+        <translation>Qt</translation>
+    </message>
+    <message>
+        <source>Log settings cannot be changed in this version.</source>
+        <translation>Les paramètres de journalisation ne peuvent pas être modifiés dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>EmojiPicker</name>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+</context>
+<context>
+    <name>InCallKeypad</name>
+    <message>
+        <source>Press a digit to send a tone</source>
+        <translation>Appuyez sur un chiffre pour envoyer une tonalité</translation>
+    </message>
+    <message>
+        <source>Blind transfer to extension or number</source>
+        <translation>Transfert direct vers un poste ou un numéro</translation>
+    </message>
+    <message>
+        <source>Call a colleague; the original caller stays on hold</source>
+        <translation>Appeler un collègue ; l'appelant initial reste en attente</translation>
+    </message>
+    <message>
+        <source>Add person to conference</source>
+        <translation>Ajouter une personne à la conférence</translation>
+    </message>
+    <message>
+        <source>Attended transfer to extension or number</source>
+        <translation>Transfert supervisé vers un poste ou un numéro</translation>
+    </message>
+    <message>
+        <source>Staff name, extension or number</source>
+        <translation>Nom, poste ou numéro</translation>
+    </message>
+    <message>
+        <source>Digits sent</source>
+        <translation>Chiffres envoyés</translation>
+    </message>
+    <message>
+        <source>Delete last digit</source>
+        <translation>Effacer le dernier chiffre</translation>
+    </message>
+    <message>
+        <source>Blind Transfer</source>
+        <translation>Transfert direct</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Appeler</translation>
+    </message>
+</context>
+<context>
+    <name>MagicSearchList</name>
+    <message>
+        <source>device_id</source>
+        <translation>Téléphone</translation>
+    </message>
+</context>
+<context>
+    <name>ParticipantProxy</name>
+    <message>
+        <source>This call is not a conference: nobody can be added to it.</source>
+        <translation>Cet appel n'est pas une conférence : personne ne peut y être ajouté.</translation>
+    </message>
+    <message>
+        <source>Not a SIP address: %1</source>
+        <translation>Pas une adresse SIP : %1</translation>
+    </message>
+    <message>
+        <source>The conference could not invite new participants.</source>
+        <translation>La conférence n'a pas pu inviter de nouveaux participants.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordPage</name>
+    <message>
+        <source>Recordings</source>
+        <translation>Enregistrements</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Cette page n'est pas disponible dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportingPage</name>
+    <message>
+        <source>Reporting</source>
+        <translation>Rapports</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Cette page n'est pas disponible dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>TeamPage</name>
+    <message>
+        <source>Team</source>
+        <translation>Équipe</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Cette page n'est pas disponible dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>TeamSearchResults</name>
+    <message>
+        <source>Select team member %1, extension %2</source>
+        <translation>Sélectionner le membre de l'équipe %1, poste %2</translation>
+    </message>
+</context>
+<context>
+    <name>TextArea</name>
+    <message>
+        <source>Call this address?</source>
+        <translation>Appeler cette adresse ?</translation>
+    </message>
+</context>
+<context>
+    <name>VoicemailPage</name>
+    <message>
+        <source>Voicemail</source>
+        <translation>Messagerie vocale</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Cette page n'est pas disponible dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <translation>%1, appui long pour %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Effacer</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Appareil de confiance</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Retirer ce fichier</translation>
+    </message>
+</context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Les messages vocaux ne peuvent pas être envoyés depuis cette conversation dans cette version.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>AccountCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>account_presence_note_refused_message</source>
+        <translation>Votre note de présence n'a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Le partage d'écran n'est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // OpenID Connect sign-in against a small provider run by the test on 127.0.0.1 (discovery document, token endpoint
 // that checks the PKCE verifier, the redirect URI and the client credentials). The test plays the browser: it takes
-// the authorization URL that the sign-in opens and requests the loopback redirect URL itself.
+// the authorization URL that the sign-in opens and requests the loopback redirect URL itself, and plays a stranger
+// that calls the loopback server with a state of its own.
 
 #include "accounts/OIDCModel.hpp"
 #include "common/CoreModelFixture.hpp"
@@ -13,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -23,6 +25,10 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <QtTest>
+
+// Changes made to the claims of the tokens a test provider issues (access token, ID token).
+using ClaimsAdjust = std::function<void(QJsonObject &, QJsonObject &)>;
+Q_DECLARE_METATYPE(ClaimsAdjust)
 
 namespace {
 
@@ -55,6 +61,12 @@ public:
     QString expectedClientSecret; // empty: no client authentication required
     bool includeRefreshToken = true;
     bool includeRefreshLifetime = true;
+    bool includeIdToken = true;
+    bool discoveryIssuer = true;
+    // Changes the claims of the tokens before they are issued (access token, ID token); an empty access token
+    // object issues an access token that is not a JSON Web Token.
+    ClaimsAdjust adjustClaims;
+    QByteArray issuedAccessToken;
     // Filled by the test's browser from the authorization request.
     QString codeChallenge;
     QString redirectUri;
@@ -119,9 +131,9 @@ private:
         if (path.endsWith("/.well-known/openid-configuration")) {
             QByteArray body = discoveryBody;
             if (body.isEmpty()) {
-                QJsonObject doc{{"issuer", base() + "/realm"},
-                                {"authorization_endpoint", base() + "/realm/auth"},
+                QJsonObject doc{{"authorization_endpoint", base() + "/realm/auth"},
                                 {"token_endpoint", base() + "/realm/token"}};
+                if (discoveryIssuer) doc["issuer"] = base() + "/realm";
                 body = QJsonDocument(doc).toJson(QJsonDocument::Compact);
             }
             return send(socket, 200, body);
@@ -162,10 +174,26 @@ private:
             case TokenAnswer::Tokens:
                 break;
         }
-        QJsonObject tokens{{"access_token", QString::fromLatin1(makeJwt({{"preferred_username", "alice"}}))},
-                           {"id_token", QString::fromLatin1(makeJwt({{"username", "id-user"}}))},
+        // As a provider issues them: its issuer, the client as the access token's authorized party and as the ID
+        // token's audience, five minutes of validity.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QJsonObject access{{"preferred_username", "alice"},
+                           {"iss", base() + "/realm"},
+                           {"aud", "account"},
+                           {"azp", value("client_id")},
+                           {"iat", now},
+                           {"exp", now + 300}};
+        QJsonObject id{{"username", "id-user"},
+                       {"iss", base() + "/realm"},
+                       {"aud", QJsonArray{value("client_id")}},
+                       {"iat", now},
+                       {"exp", now + 300}};
+        if (adjustClaims) adjustClaims(access, id);
+        issuedAccessToken = access.isEmpty() ? QByteArray("opaque-access-token") : makeJwt(access);
+        QJsonObject tokens{{"access_token", QString::fromLatin1(issuedAccessToken)},
                            {"token_type", "Bearer"},
                            {"expires_in", 300}};
+        if (includeIdToken) tokens["id_token"] = QString::fromLatin1(makeJwt(id));
         if (includeRefreshToken) tokens["refresh_token"] = "refresh-abc";
         if (includeRefreshLifetime) tokens["refresh_expires_in"] = 1800;
         send(socket, 200, QJsonDocument(tokens).toJson(QJsonDocument::Compact));
@@ -183,10 +211,21 @@ class OidcTest : public QObject {
     QNetworkAccessManager mBrowserNetwork;
 
     // What the browser does with the next authorization URL.
-    enum class BrowserMode { Redirect, WrongState, NoState, ProviderError, Ignore };
+    // Stranger modes: a request of another program reaches the loopback server first (with a state that is not the
+    // sign-in's, or none); "...ThenRedirect" lets the real redirect follow it.
+    enum class BrowserMode {
+        Redirect,
+        WrongState,
+        WrongStateThenRedirect,
+        NoStateThenRedirect,
+        StrangerErrorThenRedirect,
+        ProviderError,
+        Ignore
+    };
     BrowserMode mBrowserMode = BrowserMode::Redirect;
     QList<QUrl> mOpened;
     int mRedirectStatus = 0;
+    int mStrangerCalls = 0;
 
     std::shared_ptr<talvio::Core> core() { return mModel->getCore(); }
     QString configPath() { return mDir.filePath("talviorc"); }
@@ -240,33 +279,51 @@ public Q_SLOTS:
         mProvider->codeChallenge = query.queryItemValue("code_challenge", QUrl::FullyDecoded);
         mProvider->redirectUri = query.queryItemValue("redirect_uri", QUrl::FullyDecoded);
         if (mBrowserMode == BrowserMode::Ignore) return;
-        QUrl redirect(mProvider->redirectUri);
-        QUrlQuery answer;
         const QString state = query.queryItemValue("state", QUrl::FullyDecoded);
+        QUrlQuery redirect;
+        redirect.addQueryItem("code", mProvider->issuedCode);
+        redirect.addQueryItem("state", state);
+        QUrlQuery stranger;
         switch (mBrowserMode) {
             case BrowserMode::Redirect:
-                answer.addQueryItem("code", mProvider->issuedCode);
-                answer.addQueryItem("state", state);
-                break;
+                return callLoopback(redirect);
             case BrowserMode::WrongState:
-                answer.addQueryItem("code", mProvider->issuedCode);
-                answer.addQueryItem("state", state + "x");
+            case BrowserMode::WrongStateThenRedirect:
+                stranger.addQueryItem("code", "stolen-code");
+                stranger.addQueryItem("state", state + "x");
                 break;
-            case BrowserMode::NoState:
-                answer.addQueryItem("code", mProvider->issuedCode);
+            case BrowserMode::NoStateThenRedirect:
+                stranger.addQueryItem("code", "stolen-code");
                 break;
-            case BrowserMode::ProviderError:
-                answer.addQueryItem("error", "access_denied");
-                answer.addQueryItem("state", state);
+            case BrowserMode::StrangerErrorThenRedirect:
+                stranger.addQueryItem("error", "access_denied");
+                stranger.addQueryItem("state", "guessed");
                 break;
+            case BrowserMode::ProviderError: {
+                QUrlQuery refused;
+                refused.addQueryItem("error", "access_denied");
+                refused.addQueryItem("state", state);
+                return callLoopback(refused);
+            }
             case BrowserMode::Ignore:
-                break;
+                return;
         }
-        redirect.setQuery(answer);
-        QNetworkReply *reply = mBrowserNetwork.get(QNetworkRequest(redirect));
-        connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        const bool thenRedirect = mBrowserMode != BrowserMode::WrongState;
+        callLoopback(stranger, [this, thenRedirect, redirect]() {
+            ++mStrangerCalls;
+            if (thenRedirect) callLoopback(redirect);
+        });
+    }
+
+    // A GET of the loopback redirect URL with that query; then() runs once it is answered.
+    void callLoopback(const QUrlQuery &query, std::function<void()> then = {}) {
+        QUrl url(mProvider->redirectUri);
+        url.setQuery(query);
+        QNetworkReply *reply = mBrowserNetwork.get(QNetworkRequest(url));
+        connect(reply, &QNetworkReply::finished, this, [this, reply, then]() {
             mRedirectStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             reply->deleteLater();
+            if (then) then();
         });
     }
 
@@ -294,6 +351,7 @@ private Q_SLOTS:
         mBrowserMode = BrowserMode::Redirect;
         mOpened.clear();
         mRedirectStatus = 0;
+        mStrangerCalls = 0;
         core()->clearAllAuthInfo();
         core()->getConfig()->setInt("app", "oidc_redirect_uri_port", 0);
         core()->getConfig()->setBool("app", "oidc_use_id_token", false);
@@ -354,8 +412,7 @@ private Q_SLOTS:
         QCOMPARE(info->getTokenEndpointUri(), (mProvider->base() + "/realm/token").toStdString());
         QCOMPARE(info->getUsername(), std::string("alice"));
         QVERIFY(info->getAccessToken());
-        QCOMPARE(QByteArray::fromStdString(info->getAccessToken()->getToken()),
-                 makeJwt({{"preferred_username", "alice"}}));
+        QCOMPARE(QByteArray::fromStdString(info->getAccessToken()->getToken()), mProvider->issuedAccessToken);
         QVERIFY(qAbs(info->getAccessToken()->getExpirationTime() - (before + 300)) <= 5);
         QVERIFY(info->getRefreshToken());
         QCOMPARE(info->getRefreshToken()->getToken(), std::string("refresh-abc"));
@@ -417,10 +474,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("tokenAnswer");
         QTest::addColumn<int>("tokenRequests");
         QTest::addColumn<QString>("error");
-        QTest::newRow("wrong state") << int(BrowserMode::WrongState) << int(FakeProvider::TokenAnswer::Tokens) << 0
-                                     << "OAuth callback not verified";
-        QTest::newRow("no state") << int(BrowserMode::NoState) << int(FakeProvider::TokenAnswer::Tokens) << 0
-                                  << "OAuth callback not verified";
         QTest::newRow("provider refused")
                 << int(BrowserMode::ProviderError) << int(FakeProvider::TokenAnswer::Tokens) << 0 << "Server error";
         QTest::newRow("token error") << int(BrowserMode::Redirect) << int(FakeProvider::TokenAnswer::Error400) << 1
@@ -445,6 +498,119 @@ private Q_SLOTS:
         QVERIFY(!info->getAccessToken());
         QVERIFY(core()->getAuthInfoList().empty());
         QCOMPARE(run.statuses.last(), QStringLiteral("Timeout: Not authenticated"));
+    }
+
+    // A stranger's call of the loopback server (a state that is not the sign-in's, no state, an error under a
+    // guessed state) is ignored: the sign-in goes on, and the provider's redirect that follows completes it.
+    void strangerCallbackIgnored_data() {
+        QTest::addColumn<int>("browserMode");
+        QTest::newRow("wrong state") << int(BrowserMode::WrongStateThenRedirect);
+        QTest::newRow("no state") << int(BrowserMode::NoStateThenRedirect);
+        QTest::newRow("error, guessed state") << int(BrowserMode::StrangerErrorThenRedirect);
+    }
+    void strangerCallbackIgnored() {
+        QFETCH(int, browserMode);
+        mBrowserMode = BrowserMode(browserMode);
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        Run run = signIn(info);
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(", ")));
+        QCOMPARE(mStrangerCalls, 1);
+        QCOMPARE(run.bearerAdded, 1);
+        QCOMPARE(run.finished, 1);
+        QCOMPARE(mProvider->countPath("/realm/token"), 1);
+        QCOMPARE(info->getUsername(), std::string("alice"));
+        QCOMPARE(run.statuses.last(), QStringLiteral("Authentication granted"));
+    }
+
+    // A stranger's call alone leaves the sign-in waiting, its timer running, until the user gives up (or the time
+    // runs out).
+    void strangerCallbackLeavesSignInWaiting() {
+        mBrowserMode = BrowserMode::WrongState;
+        auto info = makeAuthInfo(mProvider->base() + "/realm");
+        QPointer<OIDCModel> model = new OIDCModel(info, nullptr);
+        QSignalSpy failed(model.data(), &OIDCModel::requestFailed);
+        QSignalSpy finished(model.data(), &OIDCModel::finished);
+        QTRY_COMPARE(mStrangerCalls, 1);
+        QTest::qWait(300);
+        QVERIFY(model);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(model->isTimeoutTimerActive());
+        QCOMPARE(mProvider->countPath("/realm/token"), 0);
+        model->forceTimeout();
+        QCOMPARE(finished.count(), 1);
+        QTRY_VERIFY(model.isNull());
+        QVERIFY(!info->getAccessToken());
+    }
+
+    // The user name is taken only from a token of the provider's issuer, meant for this client and still valid:
+    // the token handed to the core first, then the other one. Otherwise the auth info keeps its user name (the
+    // sign-in itself still succeeds: the SIP server judges the token it receives).
+    void usernameOnlyFromCheckedToken_data() {
+        using Adjust = ClaimsAdjust;
+        QTest::addColumn<Adjust>("adjust");
+        QTest::addColumn<bool>("idToken");
+        QTest::addColumn<bool>("useIdToken");
+        QTest::addColumn<bool>("discoveryIssuer");
+        QTest::addColumn<QString>("username");
+        const qint64 past = QDateTime::currentSecsSinceEpoch() - 3600;
+        const qint64 future = QDateTime::currentSecsSinceEpoch() + 3600;
+        QTest::newRow("access token") << Adjust() << true << false << true << "alice";
+        QTest::newRow("issuer from the server address") << Adjust() << true << false << false << "alice";
+        QTest::newRow("access token of another issuer, ID token")
+                << Adjust([](QJsonObject &a, QJsonObject &) { a["iss"] = "https://evil.example/realm"; }) << true
+                << false << true << "id-user";
+        QTest::newRow("access token not a JWT, ID token")
+                << Adjust([](QJsonObject &a, QJsonObject &) { a = QJsonObject(); }) << true << false << true
+                << "id-user";
+        QTest::newRow("access token of another issuer")
+                << Adjust([](QJsonObject &a, QJsonObject &) { a["iss"] = "https://evil.example/realm"; }) << false
+                << false << true << "bob";
+        QTest::newRow("expired") << Adjust([past](QJsonObject &a, QJsonObject &) { a["exp"] = past; }) << false << false
+                                 << true << "bob";
+        QTest::newRow("no expiry") << Adjust([](QJsonObject &a, QJsonObject &) { a.remove("exp"); }) << false << false
+                                   << true << "bob";
+        QTest::newRow("not valid yet") << Adjust([future](QJsonObject &a, QJsonObject &) { a["nbf"] = future; })
+                                       << false << false << true << "bob";
+        QTest::newRow("another client's access token")
+                << Adjust([](QJsonObject &a, QJsonObject &) { a["azp"] = "other-client"; }) << false << false << true
+                << "bob";
+        QTest::newRow("access token for its audience") << Adjust([](QJsonObject &a, QJsonObject &) {
+            a.remove("azp");
+            a["aud"] = QJsonArray{"account", "brevane-test"};
+        }) << false << false << true << "alice";
+        QTest::newRow("ID token handed over")
+                << Adjust([](QJsonObject &a, QJsonObject &) { a["iss"] = "https://evil.example/realm"; }) << true
+                << true << true << "id-user";
+        QTest::newRow("ID token for another audience, by its authorized party")
+                << Adjust([](QJsonObject &a, QJsonObject &i) {
+                       a = QJsonObject();
+                       i["aud"] = "other-client";
+                       i["azp"] = "brevane-test";
+                   })
+                << true << true << true << "bob";
+        QTest::newRow("expired ID token") << Adjust([past](QJsonObject &a, QJsonObject &i) {
+            a = QJsonObject();
+            i["exp"] = past;
+        }) << true << true << true << "bob";
+    }
+    void usernameOnlyFromCheckedToken() {
+        using Adjust = ClaimsAdjust;
+        QFETCH(Adjust, adjust);
+        QFETCH(bool, idToken);
+        QFETCH(bool, useIdToken);
+        QFETCH(bool, discoveryIssuer);
+        QFETCH(QString, username);
+        core()->getConfig()->setBool("app", "oidc_use_id_token", useIdToken);
+        mProvider->adjustClaims = adjust;
+        mProvider->includeIdToken = idToken;
+        mProvider->discoveryIssuer = discoveryIssuer;
+        auto info = makeAuthInfo(mProvider->base() + "/realm/");
+        Run run = signIn(info);
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(", ") + " / " + mProvider->tokenCheckFailure));
+        QCOMPARE(run.bearerAdded, 1);
+        QVERIFY(info->getAccessToken());
+        QCOMPARE(QString::fromStdString(info->getUsername()), username);
     }
 
     // A client secret with a server that is not the token endpoint: the secret is never sent elsewhere.

@@ -37,3 +37,17 @@ brevane_add_test(tst_app_constants
   LIBS Qt6::Gui brevane_data)
 find_package(Qt6 REQUIRED COMPONENTS ShaderTools)
 target_compile_definitions(${TEST_TARGET} PRIVATE QSB_TOOL="$<TARGET_FILE:Qt6::qsb>")
+
+# The catalogues: German and French against English, the sources' ids against English, the
+# built .qm files against their catalogues.
+brevane_add_test(tst_app_catalogues
+  SOURCES ${TEST_DIR}/tst_catalogues.cpp
+          ${app_periphery_root}/DefaultTranslatorCore.cpp ${app_periphery_root}/DefaultTranslatorCore.hpp
+          ${app_periphery_root}/AppResources.cpp ${app_periphery_root}/AppResources.hpp
+          ${app_periphery_root}/Constants.cpp ${app_periphery_root}/Constants.hpp
+  LIBS Qt6::Gui brevane_data brevane_bridge)
+target_compile_definitions(${TEST_TARGET} PRIVATE
+  CATALOGUE_DIR="${PROJECT_SOURCE_DIR}/data/languages"
+  KEPT_IN_ENGLISH_FILE="${TEST_DIR}/languages/untranslated.txt"
+  SOURCE_ROOT="${PROJECT_SOURCE_DIR}"
+  LUPDATE_TOOL="$<TARGET_FILE:Qt6::lupdate>")

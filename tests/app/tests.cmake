@@ -32,3 +32,11 @@ brevane_add_test(tst_app_windows
        brevane_utils brevane_conference brevane_contacts brevane_calls brevane_accounts brevane_bridge brevane_data
   OWN_PROGRAM)
 target_compile_definitions(tst_app_windows PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}/qml")
+
+# A remote configuration that the SIP core refuses, asked for as the command line asks: the application object of
+# the test restarts the core and its main window says why.
+brevane_add_test(tst_app_provisioning
+  SOURCES ${TEST_DIR}/tst_app_provisioning.cpp
+  LIBS brevane_app
+  OWN_PROGRAM
+  TIMEOUT 180)

@@ -1,5 +1,5 @@
 // The LDAP directory model and the CardDAV address-book model, core and list, against a real SIP core run by
-// CoreModel on its own thread and the test's CardDAV server on 127.0.0.1.
+// CoreModel on its own thread and the test's CardDAV server on 127.0.0.1; credentials kept from plain http.
 #include "bridge/Thread.hpp"
 #include "contacts/CarddavCore.hpp"
 #include "contacts/CarddavGui.hpp"
@@ -194,6 +194,72 @@ private Q_SLOTS:
                 if (list->getType() == talvio::FriendList::Type::CardDAV) ++books;
             QCOMPARE(books, 0);
             QVERIFY(mSip.model()->getCore()->getFriendListByName("not a book"));
+        });
+    }
+
+    // A user name or password with a plain http address of another machine is refused with its reason before
+    // anything is stored: no address book, no credentials, no synchronisation. This machine's own addresses may
+    // be plain http.
+    void carddavCredentialsNeedHttps_data() {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("password") << "http://contacts.example/dav/"
+                                  << "user"
+                                  << "secret" << true;
+        QTest::newRow("user name only") << "http://contacts.example/dav/"
+                                        << "user"
+                                        << "" << true;
+        QTest::newRow("password only") << "http://contacts.example:8080/dav/"
+                                       << ""
+                                       << "secret" << true;
+        QTest::newRow("upper-case scheme") << "HTTP://contacts.example/dav/"
+                                           << "user"
+                                           << "secret" << true;
+        QTest::newRow("another loopback name") << "http://127.0.0.2:1/dav/"
+                                               << "user"
+                                               << "secret" << true;
+        QTest::newRow("this machine") << "http://127.0.0.1:1/dav/"
+                                      << "user"
+                                      << "secret" << false;
+        QTest::newRow("this machine, IPv6") << "http://[::1]:1/dav/"
+                                            << "user"
+                                            << "secret" << false;
+    }
+    void carddavCredentialsNeedHttps() {
+        QFETCH(QString, uri);
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(bool, refused);
+        auto gui = std::make_unique<CarddavGui>();
+        auto core = gui->getCore();
+        core->setProperty("displayName", "Clear");
+        core->setProperty("uri", uri);
+        core->setProperty("username", username);
+        core->setProperty("password", password);
+        core->setProperty("realm", "contacts");
+        QSignalSpy started(core, &CarddavCore::syncStarted);
+        QSignalSpy saved(core, &CarddavCore::saved);
+        core->save();
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+        QVERIFY(!saved.at(0).at(0).toBool());
+        QTest::qWait(100);
+        const QString why = saved.at(0).at(1).toString();
+        QCOMPARE(why == QCoreApplication::translate("CarddavModel", "carddav_credentials_need_https_error"), refused);
+        QCOMPARE(started.count(), refused ? 0 : 1);
+        runOnSipThread([&]() {
+            auto sip = mSip.model()->getCore();
+            auto list = sip->getFriendListByName("Clear");
+            QCOMPARE(bool(list), !refused);
+            if (list) sip->removeFriendList(list);
+            int kept = 0;
+            for (const auto &info : sip->getAuthInfoList())
+                if (info->getUsername() == "user" && info->getRealm() == "contacts") {
+                    ++kept;
+                    sip->removeAuthInfo(info);
+                }
+            QCOMPARE(kept, refused || username.isEmpty() ? 0 : 1);
         });
     }
 

@@ -1,6 +1,6 @@
 // The contact core (FriendCore) with its model (FriendModel) over a real SIP core run by CoreModel on its own
-// thread: a new contact saved, edits after that first save, labels of phone numbers, the star, undo, merge into an
-// existing contact and removal.
+// thread: a new contact saved, edits after that first save, labels of phone numbers, the star (saved alone), undo,
+// a clash with an existing contact (overwritten only once confirmed) and removal.
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/ContactsTestSupport.hpp"
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(s.phones.first(), QStringLiteral("Work=+33 6 99 99 99 99"));
         QTRY_COMPARE(phones(core).first(), QStringLiteral("Work=+33 6 99 99 99 99"));
 
-        // The star goes through the SIP core and saves the contact: labels survive.
+        // The star goes through the SIP core: labels survive.
         QSignalSpy starred(core, &FriendCore::starredChanged);
         Q_EMIT core->lSetStarred(true);
         QVERIFY(starred.wait(5000));
@@ -136,13 +136,15 @@ private Q_SLOTS:
         QVERIFY(!stored("sip:carl@example.org").found);
     }
 
-    // A new contact with the address of an application friend updates that friend (no second friend) and stays
-    // linked to it: a later edit reaches it too.
-    void mergeIntoExisting() {
+    // A new contact with the address of an application friend does not overwrite that friend on save: the core
+    // reports the clash (each time it is saved) and changes nothing. Only the confirmation writes it over that
+    // friend (no second friend), and the contact stays linked to it: a later edit reaches it too.
+    void existingContactOverwrittenOnlyWhenConfirmed() {
         runOnSipThread([]() {
             auto f = CoreModel::getInstance()->getCore()->createFriend();
             f->setName("Dana");
             f->setAddress(talvio::Address::parse("sip:dana@example.org"));
+            f->setJobTitle("Pathologist");
             ToolModel::getAppFriendList()->addFriend(f);
         });
         const int before = stored("sip:dana@example.org").count;
@@ -151,15 +153,80 @@ private Q_SLOTS:
         core->setGivenName("Dana");
         core->setFamilyName("Scully");
         QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:other@example.org");
+        QVERIFY(addresses.wait(5000));
         core->appendAddress("sip:dana@example.org");
         QVERIFY(addresses.wait(5000));
-        QVERIFY(saveAndWait(core));
+
+        QSignalSpy clash(core, &FriendCore::existingContactFound);
+        QSignalSpy saved(core, &FriendCore::saved);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            core->save();
+            QVERIFY(clash.wait(5000));
+            QCOMPARE(clash.last().at(0).toString(), QStringLiteral("Dana"));
+            QCOMPARE(clash.last().at(1).toString(), QStringLiteral("sip:dana@example.org"));
+            QTest::qWait(200);
+            QCOMPARE(saved.count(), 0);
+            QVERIFY(!core->getIsSaved());
+            Stored s = stored("sip:dana@example.org");
+            QCOMPARE(s.count, before);
+            QCOMPARE(s.name, QStringLiteral("Dana"));
+            QCOMPARE(s.job, QStringLiteral("Pathologist"));
+        }
+
+        core->confirmOverwrite();
+        QVERIFY(saved.wait(5000));
+        QVERIFY(core->getIsSaved());
+        QCOMPARE(clash.count(), 2);
         Stored s = stored("sip:dana@example.org");
         QCOMPARE(s.count, before);
         QCOMPARE(s.name, QStringLiteral("Dana Scully"));
+        QCOMPARE(s.job, QString());
         core->setJob("Agent");
         QVERIFY(saveAndWait(core));
         QCOMPARE(stored("sip:dana@example.org").job, QStringLiteral("Agent"));
+        QCOMPARE(clash.count(), 2);
+    }
+
+    // Starring a stored contact keeps the star in the SIP core and nothing else: edits not saved yet stay unsaved
+    // (in the contact, not in the friend), and undo still brings back the stored values.
+    void starSavesOnlyTheStar() {
+        FriendGui gui;
+        FriendCore *core = gui.getCore();
+        core->setGivenName("Erin");
+        QSignalSpy addresses(core, &FriendCore::addressChanged);
+        core->appendAddress("sip:erin@example.org");
+        QVERIFY(addresses.wait(5000));
+        core->setJob("Nurse");
+        QSignalSpy echoed(core, &FriendCore::friendUpdated);
+        QVERIFY(saveAndWait(core));
+        // The save's announcement comes back with the stored values: edits are made after it.
+        QTRY_VERIFY(echoed.count() >= 1);
+
+        core->setJob("Surgeon");
+        core->appendPhoneNumber("Work", "+33 1 44 44 44 44");
+        QVERIFY(!core->getIsSaved());
+        QSignalSpy saved(core, &FriendCore::saved);
+        QSignalSpy starred(core, &FriendCore::starredChanged);
+        Q_EMIT core->lSetStarred(true);
+        QVERIFY(starred.wait(5000));
+        QVERIFY(core->getStarred());
+        QTest::qWait(200);
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!core->getIsSaved());
+        QCOMPARE(core->getJob(), QStringLiteral("Surgeon"));
+        Stored s = stored("sip:erin@example.org");
+        QVERIFY(s.starred);
+        QCOMPARE(s.job, QStringLiteral("Nurse"));
+        QVERIFY(s.phones.isEmpty());
+
+        QSignalSpy jobs(core, &FriendCore::jobChanged);
+        core->undo();
+        QVERIFY(jobs.wait(5000));
+        QCOMPARE(core->getJob(), QStringLiteral("Nurse"));
+        QVERIFY(core->getPhoneNumbers().isEmpty());
+        QVERIFY(core->getStarred());
+        QVERIFY(stored("sip:erin@example.org").starred);
     }
 
     // A picture replaced: the old avatar file goes only when it is a plain file of the avatars folder; a photo

@@ -1,6 +1,7 @@
 // Contact search for QML (MagicSearchList and MagicSearchProxy) over a real SIP core run by CoreModel on its own
 // thread: results as contacts, kinds of contact kept by the filter types, listed and exact matches first, the PBX
-// phonebook merged, superseded searches dropped, contacts created elsewhere joining the rows.
+// phonebook merged, a result of a number alone, superseded searches dropped, contacts created elsewhere joining the
+// rows.
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/ContactsTestSupport.hpp"
@@ -157,6 +158,31 @@ private Q_SLOTS:
         proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::App));
         QVERIFY(searchFor(proxy, "00 99"));
         QCOMPARE(names(proxy), QStringList{"Zed Phonebook"});
+    }
+
+    // A result that is only a phone number (no contact, no address) becomes an unsaved contact named after the
+    // number, with that number once.
+    void phoneOnlyResult() {
+        MagicSearchProxy proxy;
+        QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+        QVERIFY(ready.wait(10000));
+        QVERIFY(searchFor(proxy, "nobody at all"));
+        auto list = proxy.getList();
+        QSignalSpy done(list.get(), &MagicSearchList::resultsProcessed);
+        runOnSipThread([&]() {
+            list->onResults({std::make_shared<talvio::SearchResult>(nullptr, nullptr, "+33 6 12 34 56 78",
+                                                                    int(TalvioEnums::MagicSearchSource::Request), 0)});
+        });
+        QVERIFY(done.wait(5000));
+        QCOMPARE(list->rowCount(), 1);
+        std::unique_ptr<FriendGui> row(list->data(list->index(0, 0)).value<FriendGui *>());
+        QVERIFY(row && row->getCore());
+        QCOMPARE(row->getCore()->getGivenName(), QStringLiteral("+33 6 12 34 56 78"));
+        const QVariantList numbers = row->getCore()->getPhoneNumbers();
+        QCOMPARE(numbers.size(), 1);
+        QCOMPARE(numbers.first().toMap().value("address").toString(), QStringLiteral("+33 6 12 34 56 78"));
+        QCOMPARE(row->getCore()->getAllAddresses().size(), 1);
+        QVERIFY(!list->data(list->index(0, 0), Qt::DecorationRole).toBool());
     }
 
     // A child proxy filters the parent's results with its own kinds; a hide-list proxy hides what it shows.

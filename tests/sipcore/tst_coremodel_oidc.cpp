@@ -1,6 +1,7 @@
 // Bearer authentication requests: CoreModel starts an OpenID Connect sign-in for a request that names an
-// authorization server and relays its timer and failure to the user interface; a sign-in that ended is never
-// reported again. The provider here is an address of 127.0.0.1 where nothing listens, so discovery fails.
+// authorization server (one at a time for an account) and relays its timer and failure to the user interface; a
+// sign-in that ended is never reported again. The provider here is an address of 127.0.0.1 where nothing listens, so
+// discovery fails; the test's own sign-in counts how often one is started.
 #include "bridge/Thread.hpp"
 #include "common/CoreModelFixture.hpp"
 
@@ -10,11 +11,32 @@
 
 #include "talvio/talvio.hh"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+namespace {
+// A sign-in that waits until the test ends it.
+class WaitingSignIn : public OpenIdSignIn {
+public:
+    bool isTimerRunning() const override { return !mEnded; }
+    int getRemainingTime() const override { return mEnded ? 0 : 60000; }
+    void forceTimeout() override { end(); }
+    void end() {
+        if (mEnded) return;
+        mEnded = true;
+        Q_EMIT timeoutTimerStopped();
+        Q_EMIT finished();
+        deleteLater();
+    }
+
+private:
+    bool mEnded = false;
+};
+} // namespace
 
 class TestCoreModelOidc : public QObject {
     Q_OBJECT
@@ -87,6 +109,46 @@ private Q_SLOTS:
             Q_EMIT mModel->forceOidcTimeout();
         });
         QCOMPARE(remaining.count(), 1);
+    }
+
+    // Another challenge of the same account while its sign-in runs starts no second one (it is still forwarded);
+    // another account gets its own; once the sign-in has ended a new challenge starts a new one.
+    void oneSignInPerAccount() {
+        QList<QPointer<WaitingSignIn>> signIns;
+        // The real sign-in again for the next tests, however this one ends.
+        const auto restore = qScopeGuard([this]() {
+            runOnSipThread([this]() { Q_EMIT mModel->forceOidcTimeout(); });
+            OpenIdSignIn::setStarter([](const std::shared_ptr<talvio::AuthInfo> &authInfo) -> OpenIdSignIn * {
+                return new OIDCModel(authInfo, nullptr);
+            });
+        });
+        OpenIdSignIn::setStarter([&signIns](const std::shared_ptr<talvio::AuthInfo> &) -> OpenIdSignIn * {
+            auto signIn = new WaitingSignIn();
+            signIns << signIn;
+            return signIn;
+        });
+        QSignalSpy forwarded(mModel.get(), &CoreModel::authenticationRequested);
+        const QString server = QStringLiteral("https://sso.example/realms/pbx");
+        auto challenge = [&](const char *username) {
+            runOnSipThread([&]() {
+                auto info = bearerRequest(server);
+                info->setUsername(username);
+                mModel->onAuthenticationRequested(mModel->getCore(), info, talvio::AuthMethod::Bearer);
+            });
+        };
+        challenge("alice");
+        challenge("alice");
+        challenge("alice");
+        QCOMPARE(forwarded.count(), 3);
+        QCOMPARE(signIns.size(), 1);
+        challenge("carol");
+        QCOMPARE(signIns.size(), 2);
+
+        runOnSipThread([&]() { signIns.first()->end(); });
+        challenge("alice");
+        QCOMPARE(signIns.size(), 3);
+        runOnSipThread([&]() { Q_EMIT mModel->forceOidcTimeout(); });
+        QTRY_VERIFY(std::all_of(signIns.begin(), signIns.end(), [](const auto &s) { return s.isNull(); }));
     }
 
     // A Bearer request without authorization server starts nothing and is still forwarded.

@@ -36,6 +36,8 @@ if(DEFINED TEST_TARGET)
 endif()
 add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)
 brevane_add_test(talvio_directories SOURCES ${TEST_DIR}/tst_talvio_directories.cpp LIBS talvio TIMEOUT 120)
+# CardDAV against radicale (Debian's package), started by the test.
+brevane_add_test(talvio_radicale SOURCES ${TEST_DIR}/tst_talvio_radicale.cpp LIBS talvio Qt6::Network TIMEOUT 120)
 # A benchmark program, not a test: build/tests/bench_directories <source folder>.
 add_executable(bench_directories ${TEST_DIR}/bench_directories.cpp)
 target_link_libraries(bench_directories PRIVATE Qt6::Core talvio)

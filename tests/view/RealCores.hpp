@@ -383,8 +383,8 @@ public:
         return crm;
     }
     Q_INVOKABLE void crmMatch(CrmModel *crm, const QString &address, const QString &recordId, const QString &name,
-                              const QString &phone) {
-        if (crm) crm->setMatch(address, recordId, name, phone);
+                              const QString &phone, const QString &module) {
+        if (crm) crm->setMatch(address, recordId, name, phone, module);
     }
 
     // The program's PBX team directory holding these members ("name", "extension", "address"), as its download

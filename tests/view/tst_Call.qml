@@ -138,7 +138,9 @@ TestCase {
         realCores.setCall(call, { "isMismatch": true })
         verify(big.securityBreach)
         compare(layout.participantDevices.count, 0)
-        compare(layout.activeSpeakerAddress, "")
+        // The large tile shows the call's party: its address is the one the strip leaves out.
+        compare(layout.activeSpeakerAddress, call.core.remoteAddress)
+        verify(layout.activeSpeakerAddress.startsWith("sip:carol@127.0.0.1:"))
     }
 
     function test_grid_two_party() {
@@ -259,7 +261,7 @@ TestCase {
     }
     function test_call_history_meeting(data) {
         var entry = createTemporaryObject(meetingEntryComponent, testCase)
-        entry.core.conferenceInfo = testCase
+        verify(entry.core.isConference)
         entry.core.hasChat = data.hasChat
         SettingsCpp.disableMeetingsFeature = data.disabled
         var layout = createTemporaryObject(historyComponent, testCase,

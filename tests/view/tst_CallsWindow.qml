@@ -174,9 +174,10 @@ TestCase {
                 return dialog !== null && dialog.visible
             }, 5000, "confirmation " + i)
             compare(dialog.text, "You are going to transfer alice to 205.")
-            // Yes transfers; a dialog dismissed without an answer transfers nothing.
+            // Yes (the titled question's second button) transfers; a dialog dismissed without an answer
+            // transfers nothing.
             if (answers[i])
-                dialog.firstButton.clicked()
+                dialog.secondButton.clicked()
             else
                 dialog.close()
             tryVerify(function () { return findChild(window, "confirmationPopup") === null })
@@ -209,7 +210,8 @@ TestCase {
         releaseWindow(window)
     }
 
-    // The call's conversation in the side panel sends what is typed into it.
+    // The call's conversation in the side panel: the conversation core cannot send yet, so a send asks nothing of
+    // it, keeps the message and the calls window says why.
     function test_chatPanelSends() {
         var window = createWindow()
         var call = connectedCall()
@@ -220,14 +222,16 @@ TestCase {
         mouseClick(item(window, "chatTile"))
         var composer = item(window, "messageSender")
         verify(composer.visible)
-        expectFail("", "ChatCore has no lSendTextMessage, which the composer calls to send")
-        verify(typeof chat.core.lSendTextMessage === "function", "ChatCore.lSendTextMessage")
-        var sent = []
-        chat.core.lSendTextMessage.connect(function (text) { sent.push(text) })
         composer.text = "on my way"
+        var shown = window.popupList.length
         composer.requestSend()
-        compare(sent, ["on my way"])
-        compare(composer.text, "")
+        compare(composer.text, "on my way")
+        compare(window.popupList.length, shown + 1)
+        compare(window.popupList[shown].description, "Messages cannot be sent from this conversation in this version.")
+        // The popup would lie over the bar's buttons for the next tests.
+        window.popupList[shown].close()
+        tryCompare(window.popupList, "length", shown)
+        composer.text = ""
         releaseWindow(window)
     }
 
@@ -250,7 +254,7 @@ TestCase {
             return dialog !== null && dialog.visible
         }, 5000)
         compare(dialog.text, "You are going to transfer alice to Carla Alvarez.")
-        dialog.firstButton.clicked()
+        dialog.secondButton.clicked()
         tryVerify(function () { return findChild(window, "confirmationPopup") === null })
         compare(requests, ["lTransferCall:sip:carla@127.0.0.1"])
         // Nobody answers at Carla's address: the transfer fails.
@@ -372,6 +376,36 @@ TestCase {
         releaseWindow(window)
     }
 
+    // The "Device trusted" toast shows until 4000 ms after its last opening, however often it opens; a
+    // conference shows none.
+    function test_trustedToastRestarts() {
+        var window = createWindow()
+        // Ringing at Alice's; the SIP core has no ZRTP, so the call's security is set as its model would report it.
+        var call = realCores.call("alice", {
+                                      "encryption": TalvioEnums.MediaEncryption.Zrtp,
+                                      "tokenVerified": true,
+                                      "state": TalvioEnums.CallState.StreamsRunning
+                                  })
+        verify(call !== null)
+        window.call = call
+        var toast = findChild(window, "zrtpValidationToast")
+        verify(!toast.visible)
+        call.core.securityUpdated()
+        tryCompare(toast, "visible", true)
+        wait(3000)
+        call.core.securityUpdated()
+        wait(1500)
+        verify(toast.visible)
+        compare(toast.y, 0)
+        tryCompare(toast, "visible", false, 5000)
+
+        realCores.setCall(call, { "isConference": true })
+        call.core.securityUpdated()
+        wait(300)
+        verify(!toast.visible)
+        releaseWindow(window)
+    }
+
     function test_displayedRemoteNumber_data() {
         return [
             { tag: "user part", address: "sip:1234@pbx.test", number: "1234" },
@@ -423,11 +457,33 @@ TestCase {
         verify(call !== null)
         var requests = recordRequests(call)
         window.call = call
-        // The call's model refuses: the SIP core cannot change the layout of a call yet.
-        ignoreWarning(new RegExp("Conference layout " + data.layout + ": the SIP core cannot do this in calls yet"))
+        var before = call.core.conferenceVideoLayout
+        // A call in no conference of this machine has no layout to choose: its model refuses and says so in a
+        // popup of the calls window (none here, outside the application), and the layout stays.
+        ignoreWarning(new RegExp("Conference layout " + data.layout + ": the call belongs to no conference of this machine"))
+        ignoreWarning(/no window to show the popup "Error"/)
         window.changeLayout(data.index)
         compare(requests, ["layout:" + data.layout])
-        realCores.sync()
+        realCores.settle()
+        compare(call.core.conferenceVideoLayout, before)
+        releaseWindow(window)
+    }
+
+    // In a conference mixed on this machine the layout chosen applies to the call, without a word.
+    function test_changeLayoutInALocalConference() {
+        var window = createWindow()
+        var call = connectedCall()
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        window.call = call
+        var layouts = [TalvioEnums.ConferenceLayout.Grid, TalvioEnums.ConferenceLayout.ActiveSpeaker,
+                       TalvioEnums.ConferenceLayout.AudioOnly]
+        for (var i = 0; i < layouts.length; ++i) {
+            window.changeLayout(i)
+            tryCompare(call.core, "conferenceVideoLayout", layouts[i], 5000)
+        }
         releaseWindow(window)
     }
 
@@ -668,11 +724,14 @@ TestCase {
         var call = incomingCall()
         window.call = call
         tryCompare(item(window, "partyName"), "text", "Bob Peer")
-        realCores.crmMatch(crm, call.core.remoteAddress, "42", "Alice Customer", "+44 100")
+        realCores.crmMatch(crm, call.core.remoteAddress, "42", "Alice Customer", "+44 100", "Contacts")
         tryCompare(item(window, "partyName"), "text", "Alice Customer")
         compare(item(window, "partyNumber").text, "+44 100")
-        expectFail("", "CrmModel has no providerDisplayName or matchedModule, which the card reads for the record's source")
-        verify(crm.providerDisplayName !== undefined && crm.matchedModule !== undefined,
-               "CrmModel.providerDisplayName and CrmModel.matchedModule")
+        compare(crm.matchedModule, "Contacts")
+        verify(crm.providerDisplayName.length > 0)
+        compare(item(window, "crmCaption").text, crm.providerDisplayName.toUpperCase() + " \u00B7 CONTACTS")
+        // Without a match the card shows the caller again.
+        crm.clearMatch()
+        tryCompare(item(window, "partyName"), "text", "Bob Peer")
     }
 }

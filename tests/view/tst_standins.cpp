@@ -96,7 +96,7 @@ struct QmlPair {
 };
 const QmlPair QmlPairs[] = {
         {"MeetingHistoryEntry.qml", &CallHistoryGui::staticMetaObject, &CallHistoryCore::staticMetaObject, nullptr,
-         "CallHistoryCore has no conferenceInfo: the history's meeting entries read it"},
+         nullptr},
         {"VideoParticipantDevice.qml", &ParticipantDeviceGui::staticMetaObject,
          &ParticipantDeviceCore::staticMetaObject, nullptr, nullptr},
         {"CallFromAddress.qml", &CallGui::staticMetaObject, &CallCore::staticMetaObject, nullptr, nullptr},

@@ -5,5 +5,6 @@ import QtQuick
 QtObject {
     property QtObject core: QtObject {
         property string remoteAddress
+        property string remoteName
     }
 }

@@ -26,6 +26,13 @@ TestCase {
     function cleanup() {
         realCores.endCalls()
     }
+    // Saves a picture of the panel when the run asks for pictures (BREVANE_QML_SNAPSHOT_DIR).
+    function snap(item, name) {
+        if (snapshotDir.length === 0)
+            return
+        waitForRendering(item)
+        grabImage(item).save(snapshotDir + "/" + name + ".png")
+    }
 
     function test_withoutConference() {
         var panel = createTemporaryObject(panelComponent, testCase)
@@ -37,25 +44,35 @@ TestCase {
         verify(!findChild(panel, "shareButton").visible)
     }
 
+    // Calls carry no video yet: a pick is kept, but Share stays disabled and the panel says why.
     function test_pickShareAndStop() {
         var call = callComponent.createObject(testCase)
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
         var button = findChild(panel, "shareButton")
+        var reason = findChild(panel, "shareUnavailableText")
         var conference = call.core.conference.core
         var toggles = 0
         conference.lToggleScreenSharing.connect(function () { ++toggles })
         verify(button.visible)
         verify(!button.enabled)
         compare(button.text, "Share")
+        verify(reason.visible)
+        compare(reason.text, "Screen sharing is not available yet: calls carry no video.")
+        snap(panel, "screencast-unavailable")
         var tile = findChild(panel, "screenTile0")
         mouseClick(tile)
         compare(call.core.videoSourceDescriptor.core.screenSharingIndex, 0)
         verify(tile.selected)
-        verify(button.enabled)
+        verify(!button.enabled)
         compare(call.testApplied.length, 0) // not sharing: the pick waits for Share
         mouseClick(button)
-        compare(toggles, 1)
+        compare(toggles, 0)
+        // A share that runs (started elsewhere) can be stopped from here.
         conference.isLocalScreenSharing = true
+        verify(button.enabled)
+        verify(!reason.visible)
+        mouseClick(button)
+        compare(toggles, 1)
         compare(call.testApplied.length, 1)
         compare(button.text, "Stop")
         // While sharing, a new pick switches the share at once.
@@ -68,8 +85,8 @@ TestCase {
         verify(!button.visible)
     }
 
-    // A call of the SIP core in a local conference: it has no video source, so nothing can be shared, and the
-    // panel must not offer to.
+    // A call of the SIP core in a local conference: it has no video source, so nothing can be shared; the panel
+    // keeps Share disabled, says why, and asks nothing of the conference.
     function test_callOfTheSipCore() {
         var call = realCores.call("carol")
         verify(call !== null)
@@ -81,9 +98,19 @@ TestCase {
         tryVerify(function () { return call.core.conference !== null }, 8000)
         compare(call.core.videoSourceDescriptor, null)
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
-        mouseClick(findChild(panel, "screenTile0"))
+        var toggles = 0
+        call.core.conference.core.lToggleScreenSharing.connect(function () { ++toggles })
+        var tile = findChild(panel, "screenTile0")
+        mouseClick(tile)
+        verify(tile.selected)
         var button = findChild(panel, "shareButton")
-        expectFail("", "The Share button is offered while a call of the SIP core cannot share a screen")
-        verify(!button.visible || !button.enabled, "Share offered")
+        verify(button.visible)
+        verify(!button.enabled, "Share offered")
+        compare(button.text, "Share")
+        var reason = findChild(panel, "shareUnavailableText")
+        verify(reason.visible)
+        compare(reason.text, "Screen sharing is not available yet: calls carry no video.")
+        mouseClick(button)
+        compare(toggles, 0)
     }
 }

@@ -4,7 +4,7 @@ import Talvio
 
 // The conversation view: the header follows the conversation, Control+F opens the
 // history search and Escape closes it, a change of conversation resets the view, and a
-// message is sent through the conversation or refused when it cannot be sent.
+// message that cannot be sent is refused and kept.
 TestCase {
     id: testCase
     name: "SelectedChatView"
@@ -89,25 +89,30 @@ TestCase {
         verify(!findChild(view, "detailsPanelButton").checked)
     }
 
+    // The conversation core cannot send yet: a send asks nothing of it, keeps the text and says so. Outside a
+    // window of the program the refusal goes to the main window (none here).
     function test_sending() {
         var chat = makeChat("sip:mallory@127.0.0.1")
         var view = createTemporaryObject(viewComponent, testCase, { chat: chat })
         var composer = findChild(view, "messageSender")
-        expectFail("", "ChatCore has no lSendTextMessage, which the composer calls to send")
-        verify(typeof chat.core.lSendTextMessage === "function", "ChatCore.lSendTextMessage")
-        var sent = []
-        chat.core.lSendTextMessage.connect(function (text) { sent.push(text) })
-        composer.text = "hello"
+        composer.text = "kept?"
+        ignoreWarning(/no window to show the popup/)
         composer.requestSend()
-        compare(sent, ["hello"])
+        compare(composer.text, "kept?")
     }
 
-    // A conversation that cannot send says so: the conversation core cannot send yet.
+    // A refused send keeps the files chosen for the message too, and a blank message without files is no message:
+    // nothing is said and the composer empties.
     function test_sendingRefused() {
         var view = createTemporaryObject(viewComponent, testCase, { chat: makeChat("sip:bob@127.0.0.1") })
         var composer = findChild(view, "messageSender")
-        ignoreWarning(/no window to show the popup/)
-        composer.text = "lost?"
+        composer.text = "   "
         composer.requestSend()
+        compare(composer.text, "")
+        view.attachFiles(["/tmp/report.pdf"])
+        ignoreWarning(/no window to show the popup/)
+        composer.requestSend()
+        compare(view.attachedFiles, ["/tmp/report.pdf"])
+        verify(findChild(view, "selectedFilesArea").visible)
     }
 }

@@ -15,8 +15,8 @@ TestCase {
     width: 1400
     height: 900
 
-    // The CRM front: look-ups and logged activities are recorded, a match is set by the test.
-    // The CRM front: its connectors answer nothing yet.
+    // The CRM front, whose connectors answer nothing yet: look-ups, opened records and logged activities are
+    // recorded, a match is set by the test.
     Component {
         id: crmComponent
         Crm {}
@@ -473,9 +473,10 @@ TestCase {
         verify(findChild(layout, "openCrmRecordButton").visible)
         realCores.setCall(a, { "state": TalvioEnums.CallState.StreamsRunning })
         realCores.setCall(a, { "duration": 30 })
-        // Answering opens nothing by itself.
+        // Answered with its match there: the record opens, once.
+        tryCompare(crm, "testOpened", 1)
         wait(400)
-        compare(crm.testOpened, 0)
+        compare(crm.testOpened, 1)
         // A second call while the first is held: the first is not logged yet.
         var b = makeCall("b", "200", TalvioEnums.CallState.OutgoingInit)
         var second = b.core.remoteAddress
@@ -501,6 +502,9 @@ TestCase {
         tryCompare(crm, "testLookups", [first, second, first])
         crm.testAnswer(first, "Alice Customer", "+44 100")
         realCores.setCall(a, { "duration": 75 })
+        // Its record was opened already: not again.
+        wait(400)
+        compare(crm.testOpened, 1)
         realCores.setCall(a, { "state": TalvioEnums.CallState.End })
         realCores.setCall(a, { "state": TalvioEnums.CallState.Released })
         alive = []
@@ -509,6 +513,59 @@ TestCase {
         compare(crm.testLogs[1].name, "Alice Customer")
         compare(crm.testLogs[1].seconds, 75)
         compare(crm.testLogs[1].incoming, true)
+    }
+
+    // The screen-pop: the matched record opens once the call is answered, whichever
+    // comes first, the answer or the match, and once only; a ringing or early call,
+    // a match of another call and a missed call open nothing.
+    function test_crmScreenPop() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        var alive = []
+        panel.callAlive = id => alive.indexOf(id) >= 0
+        // Matched while it rings, opened when answered.
+        var p = makeCall("p", "400", TalvioEnums.CallState.IncomingReceived, TalvioEnums.CallDir.Incoming)
+        var first = p.core.remoteAddress
+        alive.push(p.core.callId)
+        panel.currentCall = p
+        tryCompare(crm, "testLookups", [first])
+        crm.testAnswer(first, "Dora Customer", "+44 400")
+        realCores.setCall(p, { "state": TalvioEnums.CallState.IncomingEarlyMedia })
+        wait(400)
+        compare(crm.testOpened, 0)
+        realCores.setCall(p, { "state": TalvioEnums.CallState.Connected })
+        tryCompare(crm, "testOpened", 1)
+        realCores.setCall(p, { "state": TalvioEnums.CallState.StreamsRunning })
+        realCores.setCall(p, { "duration": 5 })
+        realCores.setCall(p, { "state": TalvioEnums.CallState.Paused })
+        realCores.setCall(p, { "state": TalvioEnums.CallState.StreamsRunning })
+        wait(400)
+        compare(crm.testOpened, 1)
+        // Answered first, matched later: opened when the match comes, not by another call's match.
+        var q = makeCall("q", "500", TalvioEnums.CallState.OutgoingRinging)
+        var second = q.core.remoteAddress
+        alive.push(q.core.callId)
+        panel.currentCall = q
+        tryCompare(crm, "testLookups", [first, second])
+        realCores.setCall(q, { "state": TalvioEnums.CallState.StreamsRunning })
+        crm.testAnswer(first, "Dora Customer", "+44 400")
+        wait(400)
+        compare(crm.testOpened, 1)
+        crm.testAnswer(second, "Eve Customer", "")
+        compare(crm.testOpened, 2)
+        // A missed call opens nothing.
+        var r = makeCall("r", "600", TalvioEnums.CallState.IncomingReceived, TalvioEnums.CallDir.Incoming)
+        var third = r.core.remoteAddress
+        alive.push(r.core.callId)
+        panel.currentCall = r
+        tryVerify(() => crm.testLookups.indexOf(third) >= 0)
+        crm.testAnswer(third, "Fred Customer", "")
+        realCores.setCall(r, { "state": TalvioEnums.CallState.End })
+        realCores.setCall(r, { "state": TalvioEnums.CallState.Released })
+        alive = []
+        panel.currentCall = null
+        wait(400)
+        compare(crm.testOpened, 2)
     }
 
     // A call dropped before its match arrived: one last look-up, logged when it answers.

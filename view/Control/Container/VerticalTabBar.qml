@@ -103,6 +103,10 @@ Control.TabBar {
                 color: "#FFFFFF"
                 font.pixelSize: Utils.getSizeWithScreenRatio(11)
                 font.weight: Font.Normal
+                // A label longer than the bar (a German or French word) shrinks to one line.
+                wrapMode: Text.NoWrap
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Utils.getSizeWithScreenRatio(8)
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -199,6 +203,10 @@ Control.TabBar {
                     horizontalAlignment: Text.AlignHCenter
                     leftPadding: Utils.getSizeWithScreenRatio(3)
                     rightPadding: Utils.getSizeWithScreenRatio(3)
+                    // A label longer than the bar (a German or French word) shrinks to one line.
+                    wrapMode: Text.NoWrap
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Utils.getSizeWithScreenRatio(8)
                     Layout.preferredHeight: txtMeter.height
                     TextMetrics {
                         id: txtMeter

@@ -371,6 +371,15 @@ std::string newCardName() {
     return out;
 }
 
+// A random (version 4) UUID as a URN, the usual UID of a new card.
+std::string newCardUid() {
+    std::string hex = newCardName();
+    hex[12] = '4';
+    hex[16] = "89ab"[hex[16] & 3];
+    return "urn:uuid:" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) +
+           "-" + hex.substr(20);
+}
+
 SyncOutcome runSync(const SyncJob &job, const std::atomic<bool> &cancelled) {
     SyncOutcome out;
     Client client(job);
@@ -570,9 +579,16 @@ void FriendList::synchronizeFriendsFromServer() {
     const bool loopback = host == "127.0.0.1" || host == "localhost" || host == "[::1]";
     if (job->credentials && lowerUri.rfind("http://", 0) == 0 && !loopback)
         return fail("the address book's address is not https: its credentials are not sent in clear");
-    for (const auto &f : d->friends)
+    for (const auto &f : d->friends) {
+        // Every card of an address book has a UID (servers refuse one without): a card about to be sent without
+        // one gets it here, and keeps it.
+        if (f->d->davDirty && f->d->vcard->getUid().empty()) {
+            f->d->vcard->setUid(newCardUid());
+            storeFriend(f);
+        }
         job->local.push_back({f.get(), f->d->davHref, f->d->davEtag,
                               f->d->davDirty ? f->d->vcard->asVcard4String() : "", f->d->davDirty});
+    }
     job->deleted = d->davDeleted;
     d->syncing = true;
     log::message("CardDAV: synchronising list \"" + d->name + "\" with " + http::forLog(d->uri));
