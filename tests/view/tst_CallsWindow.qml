@@ -80,6 +80,17 @@ TestCase {
         if (sharedWindow)
             sharedWindow.destroy()
     }
+    // Clicks an item once it stays in place.
+    function clickWhenSettled(target) {
+        var place = null
+        tryVerify(function () {
+            var now = target.mapToItem(null, 0, 0)
+            var same = place !== null && place.x === now.x && place.y === now.y && target.width > 0
+            place = now
+            return same
+        })
+        mouseClick(target)
+    }
     function item(window, name) {
         var found = null
         tryVerify(function () {
@@ -509,9 +520,13 @@ TestCase {
         realCores.setCall(call, { "isConference": true })
         var button = item(window, "participantListButton")
         tryCompare(button, "visible", true)
-        mouseClick(button)
+        // The bar lays its buttons out again once this one shows.
+        clickWhenSettled(button)
         var panel = item(window, "rightPanel")
-        tryCompare(panel.contentLoader.item, "objectName", "participantListPanel")
+        // The panel's content is loaded once the panel shows.
+        tryVerify(function () {
+            return panel.contentLoader.item !== null && panel.contentLoader.item.objectName === "participantListPanel"
+        })
         compare(panel.headerStack.currentIndex, 0)
         compare(panel.headerTitleText, "Participants (0)")
         var share = item(panel, "participantsShareButton")
