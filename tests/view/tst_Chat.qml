@@ -22,7 +22,8 @@ TestCase {
         verify(content !== null)
         return content
     }
-    // What the file card reads and asks of the file; the content core has none of it yet.
+    // What the file card reads and asks of the file; the content core has none of it yet: file transfer comes with
+    // the chat core, until when the tests that need them fail as expected, naming what is missing.
     function missingFileMembers(core) {
         return ["thumbnail", "wasDownloaded", "fileSize", "fileOffset", "lDownloadFile", "lCancelDownloadFile",
                 "lOpenFile", "msgStateChanged"].filter(name => core[name] === undefined)
@@ -46,7 +47,8 @@ TestCase {
         var contents = []
         if (data.cells > 0) {
             var missing = missingFileMembers(makeContent().core)
-            expectFail("", "ChatMessageContentCore lacks what the file cards read: " + missing)
+            expectFail("", "ChatMessageContentCore has no file transfer yet (comes with the chat core); the file cards read: "
+                                + missing)
             compare(missing, [])
         }
         for (var i = 0; i < data.cells; ++i)
@@ -66,7 +68,8 @@ TestCase {
     function test_file_card_and_press() {
         var content = makeContent()
         var missing = missingFileMembers(content.core)
-        expectFail("", "ChatMessageContentCore lacks what the file card reads and asks: " + missing)
+        expectFail("", "ChatMessageContentCore has no file transfer yet (comes with the chat core); the file card reads and "
+                           + "asks: " + missing)
         compare(missing, [])
         var view = createTemporaryObject(fileComponent, testCase, { contentGui: content })
         compare(view.imageSource, AppIcons.file)
