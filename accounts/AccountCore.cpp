@@ -2,6 +2,7 @@
 
 #include "accounts/AccountDeviceList.hpp"
 #include "accounts/AccountModel.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -66,7 +67,7 @@ template <class T> bool storeChanged(T &field, const T &value) {
 QSharedPointer<AccountCore> AccountCore::create(const std::shared_ptr<talvio::Account> &account) {
     Thread::mustBeInTalvioThread(QStringLiteral("[AccountCore]: create"));
     if (!account) return nullptr;
-    QSharedPointer<AccountCore> core(new AccountCore(account), &QObject::deleteLater);
+    QSharedPointer<AccountCore> core(new AccountCore(account), &deleteLaterWhileRunning);
     core->setSelf(core);
     AccountDeviceList::setAccountModel(core, core->mAccountModel);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
@@ -607,7 +608,7 @@ void AccountCore::save() {
         qWarning().noquote() << log().arg(QStringLiteral("This account object has no SIP account to save into."));
         return;
     }
-    auto snapshot = QSharedPointer<AccountCore>(new AccountCore(*this), &QObject::deleteLater);
+    auto snapshot = QSharedPointer<AccountCore>(new AccountCore(*this), &deleteLaterWhileRunning);
     const int edits = mEdits;
     mAccountModelConnection->invokeToModel([this, snapshot, edits]() {
         Thread::mustBeInTalvioThread(sFunctionName);
@@ -635,7 +636,7 @@ void AccountCore::save() {
 
 void AccountCore::undo() {
     if (!mAccountModel || !mAccountModelConnection) return;
-    auto temporary = QSharedPointer<AccountCore>(new AccountCore(*this), &QObject::deleteLater);
+    auto temporary = QSharedPointer<AccountCore>(new AccountCore(*this), &deleteLaterWhileRunning);
     const int edits = mEdits;
     mAccountModelConnection->invokeToModel([this, temporary, edits]() {
         temporary->writeFromModel(mAccountModel);

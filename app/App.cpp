@@ -390,7 +390,11 @@ void App::initCore() {
             [this, settings]() mutable {
                 auto coreModel = CoreModel::getInstance();
                 qInfo().noquote() << log().arg("Updating downloaded codec files");
+                // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
+                // place and loaded.
+                DownloadablePayloadTypeCore::registerCodecChecksums();
                 ToolModel::updateCodecs();
+                DownloadablePayloadTypeCore::installPendingUpdates();
                 qInfo().noquote() << log().arg("Starting Core");
                 coreModel->start();
                 ToolModel::loadDownloadedCodecs();
@@ -625,10 +629,9 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
         return;
     }
     setMainWindow(window);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        setSysTrayIcon();
-    else
-        qWarning() << "System tray not found on this system.";
+    // Made also without a system tray (it says so): the session lock is followed from here, and the unread badge
+    // is drawn on the icon whether the desktop shows it or not.
+    setSysTrayIcon();
 
     bool stayMinimized = mFirstMainWindowCreation && mParser->isSet(QStringLiteral("minimized"));
     if (!stayMinimized) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/SafeConnectionGate.hpp"
 #include "bridge/SafeSharedPointer.hpp"
 
@@ -204,7 +205,7 @@ private:
     }
 
     static QSharedPointer<SafeConnection> wrap(SafeConnection *connection) {
-        QSharedPointer<SafeConnection> shared(connection, &QObject::deleteLater);
+        QSharedPointer<SafeConnection> shared(connection, &deleteLaterWhileRunning);
         connection->mSelf = shared;
         return shared;
     }

@@ -1,11 +1,14 @@
 #include "calls/CallCore.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsModel.hpp"
+#include "settings/VideoSourceDescriptorModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -92,7 +95,7 @@ QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
 
 QSharedPointer<CallCore> CallCore::create(const std::shared_ptr<talvio::Call> &call) {
     if (!call) return nullptr;
-    QSharedPointer<CallCore> core(new CallCore(call), &QObject::deleteLater);
+    QSharedPointer<CallCore> core(new CallCore(call), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
@@ -115,6 +118,8 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     qDebug() << "create call with camera enabled" << mLocalVideoEnabled << (params && params->cameraEnabled());
     mRemoteVideoEnabled = isVideoSent(remoteParams);
     mState = TalvioEnums::fromTalvio(call->getState());
+    // The SIP core keeps no video source of a call yet: the call starts sharing nothing.
+    mVideoSourceDescriptor = VideoSourceDescriptorCore::create(nullptr);
     auto callLog = call->getCallLog();
     auto remote = callLog ? callLog->getRemoteAddress() : call->getRemoteAddress();
     if (remote) {
@@ -237,8 +242,12 @@ void CallCore::connectRequests() {
                                   [toModel](TalvioEnums::ConferenceLayout layout) {
                                       toModel([layout](CallModel *m) { m->changeConferenceVideoLayout(layout); });
                                   });
-    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor,
-                                  [toModel](QObject *) { toModel([](CallModel *m) { m->setVideoSource(nullptr); }); });
+    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor, [toModel](QObject *gui) {
+        auto descriptor = qobject_cast<VideoSourceDescriptorGui *>(gui);
+        std::shared_ptr<VideoSourceDescriptorModel> model =
+                descriptor && descriptor->mCore ? descriptor->mCore->getModel() : nullptr;
+        toModel([model](CallModel *m) { m->setVideoSource(model ? model->getVideoSourceDescriptor() : nullptr); });
+    });
     connection->makeConnectToCore(&CallCore::lSendDtmf,
                                   [toModel](QString dtmf) { toModel([dtmf](CallModel *m) { m->sendDtmf(dtmf); }); });
 }
@@ -698,4 +707,8 @@ void CallCore::setVideoStats(const VideoStats &stats) {
 
 void CallCore::setIsStarted(bool started) {
     if (storeChanged(mIsStarted, started)) emit isStartedChanged();
+}
+
+QObject *CallCore::getVideoSourceDescriptorGui() const {
+    return mVideoSourceDescriptor ? new VideoSourceDescriptorGui(mVideoSourceDescriptor) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "calls/CallHistoryCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallHistoryModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -35,7 +36,7 @@ bool contactHasAddress(const std::shared_ptr<talvio::Friend> &contact,
 } // namespace
 
 QSharedPointer<CallHistoryCore> CallHistoryCore::create(const std::shared_ptr<talvio::CallLog> &callLog) {
-    QSharedPointer<CallHistoryCore> core(new CallHistoryCore(callLog), &QObject::deleteLater);
+    QSharedPointer<CallHistoryCore> core(new CallHistoryCore(callLog), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;

@@ -1,6 +1,7 @@
 #include "calls/CallList.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallModel.hpp"
@@ -28,7 +29,7 @@
 DEFINE_ABSTRACT_OBJECT(CallList)
 
 QSharedPointer<CallList> CallList::create() {
-    auto list = QSharedPointer<CallList>(new CallList(), &QObject::deleteLater);
+    auto list = QSharedPointer<CallList>(new CallList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;

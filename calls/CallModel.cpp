@@ -420,7 +420,11 @@ void CallModel::terminateAllCalls() {
 
 void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescriptor> &descriptor) {
     Q_UNUSED(descriptor)
+    // The SIP core captures no screen or window for a call yet: the share fails, and the call says so.
     refuse(QStringLiteral("Video source"));
+    emit errorMessageChanged(translatedOr("CallModel",
+                                          QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_unavailable"),
+                                          "The screen or window cannot be shared: this version sends no video."));
 }
 
 std::shared_ptr<const talvio::Address> CallModel::getRemoteAddress() const {

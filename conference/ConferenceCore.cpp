@@ -1,5 +1,6 @@
 #include "conference/ConferenceCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "conference/ConferenceModel.hpp"
 #include "conference/GuiThread.hpp"
@@ -41,7 +42,7 @@ QSharedPointer<ParticipantDeviceCore> firstRemoteDevice(const std::shared_ptr<ta
 
 QSharedPointer<ConferenceCore> ConferenceCore::create(const std::shared_ptr<talvio::Conference> &conference) {
     if (!conference) return nullptr;
-    QSharedPointer<ConferenceCore> core(new ConferenceCore(conference), &QObject::deleteLater);
+    QSharedPointer<ConferenceCore> core(new ConferenceCore(conference), &deleteLaterWhileRunning);
     core->setSelf(core);
     moveToGuiThread(core.get());
     return core;

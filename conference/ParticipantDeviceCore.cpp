@@ -1,5 +1,6 @@
 #include "conference/ParticipantDeviceCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "conference/GuiThread.hpp"
 #include "utils/ToolModel.hpp"
@@ -15,7 +16,7 @@ DEFINE_ABSTRACT_OBJECT(ParticipantDeviceGui)
 
 QSharedPointer<ParticipantDeviceCore>
 ParticipantDeviceCore::create(const std::shared_ptr<talvio::ParticipantDevice> &device, bool usersOwn) {
-    QSharedPointer<ParticipantDeviceCore> core(new ParticipantDeviceCore(device), &QObject::deleteLater);
+    QSharedPointer<ParticipantDeviceCore> core(new ParticipantDeviceCore(device), &deleteLaterWhileRunning);
     if (usersOwn) core->mIsMe = core->mIsLocal = true;
     moveToGuiThread(core.get());
     return core;

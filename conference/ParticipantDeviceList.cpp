@@ -1,5 +1,6 @@
 #include "conference/ParticipantDeviceList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceModel.hpp"
@@ -15,7 +16,7 @@
 DEFINE_ABSTRACT_OBJECT(ParticipantDeviceList)
 
 QSharedPointer<ParticipantDeviceList> ParticipantDeviceList::create() {
-    QSharedPointer<ParticipantDeviceList> list(new ParticipantDeviceList(), &QObject::deleteLater);
+    QSharedPointer<ParticipantDeviceList> list(new ParticipantDeviceList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     return list;
 }

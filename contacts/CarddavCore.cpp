@@ -1,6 +1,7 @@
 #include "contacts/CarddavCore.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/CarddavModel.hpp"
 #include "settings/SettingsCore.hpp"
@@ -14,7 +15,7 @@
 DEFINE_ABSTRACT_OBJECT(CarddavCore)
 
 QSharedPointer<CarddavCore> CarddavCore::create(const std::shared_ptr<talvio::FriendList> &list) {
-    QSharedPointer<CarddavCore> core(new CarddavCore(list), &QObject::deleteLater);
+    QSharedPointer<CarddavCore> core(new CarddavCore(list), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;

@@ -1,5 +1,6 @@
 #include "contacts/CarddavList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/CarddavCore.hpp"
 #include "contacts/CarddavGui.hpp"
@@ -14,7 +15,7 @@
 DEFINE_ABSTRACT_OBJECT(CarddavList)
 
 QSharedPointer<CarddavList> CarddavList::create() {
-    QSharedPointer<CarddavList> list(new CarddavList(), &QObject::deleteLater);
+    QSharedPointer<CarddavList> list(new CarddavList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;

@@ -1,6 +1,7 @@
 #include "contacts/FriendCore.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/FriendModel.hpp"
 #include "settings/SettingsModel.hpp"
@@ -24,7 +25,7 @@ DEFINE_ABSTRACT_OBJECT(FriendCore)
 
 QSharedPointer<FriendCore> FriendCore::create(const std::shared_ptr<talvio::Friend> &contact, bool isStored,
                                               int sourceFlags) {
-    auto core = QSharedPointer<FriendCore>(new FriendCore(contact, isStored, sourceFlags), &QObject::deleteLater);
+    auto core = QSharedPointer<FriendCore>(new FriendCore(contact, isStored, sourceFlags), &deleteLaterWhileRunning);
     core->setSelf(core);
     QObject *app = QCoreApplication::instance();
     if (!app) app = QCoreApplication::instance();

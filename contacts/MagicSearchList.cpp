@@ -1,6 +1,7 @@
 #include "contacts/MagicSearchList.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -24,7 +25,7 @@
 DEFINE_ABSTRACT_OBJECT(MagicSearchList)
 
 QSharedPointer<MagicSearchList> MagicSearchList::create() {
-    QSharedPointer<MagicSearchList> list(new MagicSearchList(), &QObject::deleteLater);
+    QSharedPointer<MagicSearchList> list(new MagicSearchList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;

@@ -1,5 +1,6 @@
 #include "contacts/PhoneNumberList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/PhoneNumber.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -13,7 +14,7 @@
 DEFINE_ABSTRACT_OBJECT(PhoneNumberList)
 
 QSharedPointer<PhoneNumberList> PhoneNumberList::create() {
-    QSharedPointer<PhoneNumberList> list(new PhoneNumberList(), &QObject::deleteLater);
+    QSharedPointer<PhoneNumberList> list(new PhoneNumberList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     return list;
 }

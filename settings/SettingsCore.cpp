@@ -1,5 +1,6 @@
 #include "settings/SettingsCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/Thread.hpp"
@@ -108,7 +109,7 @@ constexpr bool modelHasRow(std::string_view row) {
 } // namespace
 
 QSharedPointer<SettingsCore> SettingsCore::create() {
-    auto sharedPointer = QSharedPointer<SettingsCore>(new SettingsCore(), &QObject::deleteLater);
+    auto sharedPointer = QSharedPointer<SettingsCore>(new SettingsCore(), &deleteLaterWhileRunning);
     sharedPointer->setSelf(sharedPointer);
     if (auto app = QCoreApplication::instance()) sharedPointer->moveToThread(app->thread());
     return sharedPointer;
@@ -684,7 +685,7 @@ void SettingsCore::reloadFromModel() {
     auto connection = mSettingsModelConnection;
     if (!model || !connection) return;
     // A fresh reading of the model (the live instance's members belong to the GUI thread).
-    auto values = QSharedPointer<SettingsCore>(new SettingsCore(), &QObject::deleteLater);
+    auto values = QSharedPointer<SettingsCore>(new SettingsCore(), &deleteLaterWhileRunning);
     values->moveToThread(connection->getCoreObject()->thread());
     connection->invokeToCore([connection, values]() { connection->getCoreObject()->applyValues(*values, true); });
 }
@@ -693,7 +694,7 @@ void SettingsCore::reloadFromModel() {
 
 void SettingsCore::save() {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &QObject::deleteLater);
+    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &deleteLaterWhileRunning);
     Q_EMIT autoStartChanged();
     auto connection = mSettingsModelConnection;
     if (!SettingsModel::getInstance() || !connection) return;
@@ -717,7 +718,7 @@ void SettingsCore::undo() {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     auto connection = mSettingsModelConnection;
     if (!SettingsModel::getInstance() || !connection) return;
-    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &QObject::deleteLater);
+    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &deleteLaterWhileRunning);
     connection->invokeToModel([connection, snapshot]() {
         snapshot->writeFromModel(SettingsModel::getInstance());
         connection->invokeToCore([connection, snapshot]() {

@@ -870,6 +870,10 @@
         <source>sound_player_pause_error</source>
         <translation>Anhalten nicht möglich</translation>
     </message>
+    <message>
+        <source>sound_player_unavailable_error</source>
+        <translation>Es kann kein Ton abgespielt werden: Das Audiogerät kann nicht verwendet werden.</translation>
+    </message>
 </context>
 <context>
     <name>TextField</name>
@@ -4108,6 +4112,59 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>call_conference_layout_refused</source>
         <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>Bildschirm oder Fenster können nicht geteilt werden: Diese Version sendet kein Video.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Akzeptieren</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Ablehnen</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>Die Benachrichtigung konnte nicht angezeigt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>voice_message_stop_recording_accessible_name</source>
+        <translation>Aufnahme beenden</translation>
+    </message>
+    <message>
+        <source>voice_message_play_accessible_name</source>
+        <translation>Sprachnachricht abspielen</translation>
+    </message>
+    <message>
+        <source>voice_message_pause_accessible_name</source>
+        <translation>Sprachnachricht anhalten</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderCore</name>
+    <message>
+        <source>recorder_unavailable_error</source>
+        <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
     </message>
 </context>
 </TS>

@@ -1188,6 +1188,10 @@ To enable them in a commercial project, please contact us.</translation>
         <source>sound_player_pause_error</source>
         <translation>Unable to pause</translation>
     </message>
+    <message>
+        <source>sound_player_unavailable_error</source>
+        <translation>No sound can be played: the sound device cannot be used.</translation>
+    </message>
 </context>
 <context>
     <name>TextField</name>
@@ -4099,6 +4103,59 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>call_conference_layout_refused</source>
         <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>The screen or window cannot be shared: this version sends no video.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>The notification could not be shown.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>voice_message_stop_recording_accessible_name</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>voice_message_play_accessible_name</source>
+        <translation>Play the voice message</translation>
+    </message>
+    <message>
+        <source>voice_message_pause_accessible_name</source>
+        <translation>Pause the voice message</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderCore</name>
+    <message>
+        <source>recorder_unavailable_error</source>
+        <translation>No voice message can be recorded: no sound can be captured.</translation>
     </message>
 </context>
 </TS>

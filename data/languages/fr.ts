@@ -870,6 +870,10 @@
         <source>sound_player_pause_error</source>
         <translation>Impossible de mettre en pause</translation>
     </message>
+    <message>
+        <source>sound_player_unavailable_error</source>
+        <translation>Aucun son ne peut être lu : le périphérique audio ne peut pas être utilisé.</translation>
+    </message>
 </context>
 <context>
     <name>TextField</name>
@@ -4108,6 +4112,59 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>call_conference_layout_refused</source>
         <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>L'écran ou la fenêtre ne peut pas être partagé : cette version n'envoie pas de vidéo.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accepter</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Décliner</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>La notification n'a pas pu être affichée.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>voice_message_stop_recording_accessible_name</source>
+        <translation>Arrêter l'enregistrement</translation>
+    </message>
+    <message>
+        <source>voice_message_play_accessible_name</source>
+        <translation>Écouter le message vocal</translation>
+    </message>
+    <message>
+        <source>voice_message_pause_accessible_name</source>
+        <translation>Mettre le message vocal en pause</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderCore</name>
+    <message>
+        <source>recorder_unavailable_error</source>
+        <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
     </message>
 </context>
 </TS>

@@ -324,8 +324,7 @@ private Q_SLOTS:
         QVERIFY(speakerView);
         QTRY_VERIFY(!visibleItem(speakerView, QStringLiteral("sideStickers")));
         // The party who left is no longer shown as speaking: the tile shows the remaining one.
-        speaker = visibleItem(speakerView, QStringLiteral("activeSpeakerSticker"));
-        QVERIFY(speaker);
+        QTRY_VERIFY((speaker = visibleItem(speakerView, QStringLiteral("activeSpeakerSticker"))) != nullptr);
         QTRY_COMPARE(visibleItem(speaker, QStringLiteral("stickerCaption"))->property("text").toString(),
                      QStringLiteral("Bob Peer"));
         QVERIFY(item(window, "callPreview"));

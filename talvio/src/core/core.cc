@@ -393,6 +393,7 @@ void Core::iterate() {
     d->registration->retryRegistrations();
     callsIterate(*d);
     mediaIterate(*d);
+    d->iterateChat();
     if (d->accountServices) d->accountServices->deliver();
     d->deliver(*this);
 }
