@@ -25,6 +25,7 @@
 #include "contacts/FriendGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "crm/CrmModel.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -444,6 +445,13 @@ public:
         QSharedPointer<ChatMessageContentCore> core;
         mSip.run([&]() { core = ChatMessageContentCore::create(content); });
         return core ? new ChatMessageContentGui(core) : nullptr;
+    }
+
+    // A screen-sharing source as a call of the SIP core makes its own, sharing nothing yet; owned by QML.
+    Q_INVOKABLE VideoSourceDescriptorGui *videoSource() {
+        QSharedPointer<VideoSourceDescriptorCore> core;
+        mSip.run([&]() { core = VideoSourceDescriptorCore::create(nullptr); });
+        return core ? new VideoSourceDescriptorGui(core) : nullptr;
     }
 
 private:

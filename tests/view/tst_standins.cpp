@@ -103,8 +103,6 @@ const QmlPair QmlPairs[] = {
         {"ScreenSharingCall.qml", &CallGui::staticMetaObject, &CallCore::staticMetaObject, nullptr, nullptr},
         {"ScreenSharingConference.qml", &ConferenceGui::staticMetaObject, &ConferenceCore::staticMetaObject, nullptr,
          nullptr},
-        {"VideoSource.qml", nullptr, nullptr, "VideoSourceDescriptorGui", nullptr},
-        {"VideoSource.qml", nullptr, nullptr, "VideoSourceDescriptorCore", nullptr},
         {"Crm.qml", nullptr, &CrmModel::staticMetaObject, nullptr, nullptr},
         {"Meeting.qml", nullptr, nullptr, "ConferenceInfoGui", nullptr},
         {"Meeting.qml", nullptr, nullptr, "ConferenceInfoCore", nullptr},

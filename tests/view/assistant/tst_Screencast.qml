@@ -14,7 +14,8 @@ TestCase {
     when: windowShown
 
     Component { id: panelComponent; ScreencastSettings { width: 400 } }
-    // A call whose screen can be shared: no call of the SIP core has a video source yet.
+    // A call of a conference that can report a share started elsewhere, which no conference of the SIP core does yet;
+    // its screen-sharing source is the program's own.
     Component {
         id: callComponent
         ScreenSharingCall {}
@@ -46,7 +47,7 @@ TestCase {
 
     // Calls carry no video yet: a pick is kept, but Share stays disabled and the panel says why.
     function test_pickShareAndStop() {
-        var call = callComponent.createObject(testCase)
+        var call = callComponent.createObject(testCase, { testSource: realCores.videoSource() })
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
         var button = findChild(panel, "shareButton")
         var reason = findChild(panel, "shareUnavailableText")
@@ -61,7 +62,7 @@ TestCase {
         snap(panel, "screencast-unavailable")
         var tile = findChild(panel, "screenTile0")
         mouseClick(tile)
-        compare(call.core.videoSourceDescriptor.core.screenSharingIndex, 0)
+        tryCompare(call.core.videoSourceDescriptor.core, "screenSharingIndex", 0)
         verify(tile.selected)
         verify(!button.enabled)
         compare(call.testApplied.length, 0) // not sharing: the pick waits for Share
@@ -85,8 +86,8 @@ TestCase {
         verify(!button.visible)
     }
 
-    // A call of the SIP core in a local conference: it has no video source, so nothing can be shared; the panel
-    // keeps Share disabled, says why, and asks nothing of the conference.
+    // A call of the SIP core in a local conference: the pick goes into its screen-sharing source, but calls carry no
+    // video, so the panel keeps Share disabled, says why, and asks nothing of the conference.
     function test_callOfTheSipCore() {
         var call = realCores.call("carol")
         verify(call !== null)
@@ -96,12 +97,15 @@ TestCase {
         tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
         verify(realCores.joinLocalConference(call))
         tryVerify(function () { return call.core.conference !== null }, 8000)
-        compare(call.core.videoSourceDescriptor, null)
+        verify(call.core.videoSourceDescriptor !== null)
+        compare(call.core.videoSourceDescriptor.core.screenSharingIndex, -1)
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
         var toggles = 0
         call.core.conference.core.lToggleScreenSharing.connect(function () { ++toggles })
         var tile = findChild(panel, "screenTile0")
         mouseClick(tile)
+        // The source takes the pick once the SIP-core thread has applied it.
+        tryCompare(call.core.videoSourceDescriptor.core, "screenSharingIndex", 0)
         verify(tile.selected)
         var button = findChild(panel, "shareButton")
         verify(button.visible)
