@@ -148,6 +148,50 @@ TestCase {
         window.destroy()
     }
 
+    // Escape closes a question without an answer: a page's callback is not called (the unsaved-settings
+    // question keeps the edits and the page), while the application's request is answered no once, so that
+    // it gives up and is freed.
+    function test_escapeClosesAQuestionWithoutAnAnswer_data() {
+        return [
+            { tag: "titled callback", form: "callback", title: "Unsaved changes", answers: [] },
+            { tag: "untitled callback", form: "callback", title: "", answers: [] },
+            { tag: "request", form: "request", answers: [0] },
+        ]
+    }
+    function test_escapeClosesAQuestionWithoutAnAnswer(data) {
+        var window = createMainWindow()
+        window.show()
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        var answers = []
+        var request = null
+        var dialog
+        if (data.form === "request") {
+            request = requestComponent.createObject(null)
+            request.result.connect(function (result) { answers.push(result) })
+            dialog = window.showConfirmationPopup(request)
+        } else {
+            dialog = window.showConfirmationLambdaPopup(data.title, "You have unsaved changes.", "",
+                                                        function (accepted) { answers.push(accepted) },
+                                                        "Do not save", "Save")
+        }
+        tryCompare(dialog, "opened", true)
+        tryVerify(function () { return dialog.contentItem.activeFocus })
+        var closed = createTemporaryObject(spyComponent, testCase, { target: dialog, signalName: "closed" })
+        keyClick(Qt.Key_Escape)
+        tryCompare(closed, "count", 1)
+        // Anything answered late would come within the next turns of the event loop.
+        wait(50)
+        compare(answers, data.answers)
+        window.destroy()
+        if (request)
+            request.destroy()
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
     // Square corners for a question with details; the rounded default without.
     function test_confirmationCorners() {
         var window = createMainWindow()
