@@ -167,7 +167,8 @@ TestCase {
         var request = null
         var dialog
         if (data.form === "request") {
-            request = requestComponent.createObject(null)
+            request = programObjects.request("Do you want to download and apply remote provisioning from this address ?",
+                                             "https://127.0.0.1/p.xml")
             request.result.connect(function (result) { answers.push(result) })
             dialog = window.showConfirmationPopup(request)
         } else {
