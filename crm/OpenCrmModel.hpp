@@ -33,12 +33,12 @@ public:
     void connectAccount() override;
     void disconnectAccount() override;
     void retryConnection() override;
-    void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) override;
+    void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false) override;
     void clearMatch() override;
     bool openMatchedRecord() override;
     bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) override;
     bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,
-                              const QString &transcript, const QString &summary, bool reportErrors) override;
+                              const QString &transcript, const QString &summary, bool reportErrors = true) override;
     void searchDiallerContacts(const QString &query) override;
     void clearDiallerSearchResults() override;
     void onCoreStartedChanged(bool started) override;

@@ -1,0 +1,5 @@
+# CRM connectors against local HTTPS stand-ins of the providers' services, with a Secret Service of the test's own
+# (gnome-keyring on a private D-Bus session) and the test playing the browser.
+set(crm_test_libs brevane_crm brevane_platform brevane_sipcore brevane_settings brevane_utils talvio)
+brevane_add_test(tst_crm_zoho SOURCES ${TEST_DIR}/tst_crm_zoho.cpp ${TEST_DIR}/CrmTestSupport.hpp
+  LIBS ${crm_test_libs} TIMEOUT 180)
