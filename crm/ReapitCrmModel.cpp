@@ -50,6 +50,8 @@ ReapitCrmModel::ReapitCrmModel(QObject *parent)
               this)) {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    mRefreshTimer.setParent(this);
+    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
     mRefreshTimer.setSingleShot(true);
     connect(&mRefreshTimer, &QTimer::timeout, this, &ReapitCrmModel::refreshAccessToken);
     loadConfiguration({});

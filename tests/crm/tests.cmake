@@ -4,3 +4,4 @@ set(crm_test_libs brevane_crm brevane_platform brevane_sipcore brevane_settings 
 brevane_add_test(tst_crm_zoho SOURCES ${TEST_DIR}/tst_crm_zoho.cpp ${TEST_DIR}/CrmTestSupport.hpp
   LIBS ${crm_test_libs} TIMEOUT 180)
 brevane_add_test(tst_crm_salesforce SOURCES ${TEST_DIR}/tst_crm_salesforce.cpp LIBS ${crm_test_libs} TIMEOUT 180)
+brevane_add_test(tst_crm_reapit SOURCES ${TEST_DIR}/tst_crm_reapit.cpp LIBS ${crm_test_libs} TIMEOUT 180)
