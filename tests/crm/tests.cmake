@@ -5,3 +5,5 @@ brevane_add_test(tst_crm_zoho SOURCES ${TEST_DIR}/tst_crm_zoho.cpp ${TEST_DIR}/C
   LIBS ${crm_test_libs} TIMEOUT 180)
 brevane_add_test(tst_crm_salesforce SOURCES ${TEST_DIR}/tst_crm_salesforce.cpp LIBS ${crm_test_libs} TIMEOUT 180)
 brevane_add_test(tst_crm_reapit SOURCES ${TEST_DIR}/tst_crm_reapit.cpp LIBS ${crm_test_libs} TIMEOUT 180)
+brevane_add_test(tst_crm_jupix SOURCES ${TEST_DIR}/tst_crm_jupix.cpp LIBS ${crm_test_libs} TIMEOUT 180)
+brevane_add_test(tst_crm_opencrm SOURCES ${TEST_DIR}/tst_crm_opencrm.cpp LIBS ${crm_test_libs} TIMEOUT 180)
