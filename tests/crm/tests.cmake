@@ -7,3 +7,4 @@ brevane_add_test(tst_crm_salesforce SOURCES ${TEST_DIR}/tst_crm_salesforce.cpp L
 brevane_add_test(tst_crm_reapit SOURCES ${TEST_DIR}/tst_crm_reapit.cpp LIBS ${crm_test_libs} TIMEOUT 180)
 brevane_add_test(tst_crm_jupix SOURCES ${TEST_DIR}/tst_crm_jupix.cpp LIBS ${crm_test_libs} TIMEOUT 180)
 brevane_add_test(tst_crm_opencrm SOURCES ${TEST_DIR}/tst_crm_opencrm.cpp LIBS ${crm_test_libs} TIMEOUT 180)
+brevane_add_test(tst_crm_facade SOURCES ${TEST_DIR}/tst_crm_facade.cpp LIBS ${crm_test_libs} TIMEOUT 180)
