@@ -18,6 +18,7 @@ class TstCrmReapit : public QObject {
     int mTokens = 0;
     int mContactRequests = 0;
     bool mFailFirstSearch = false;
+    bool mNoRefreshToken = false;
 
     bool signIn(ReapitCrmModel &reapit) {
         mBrowser->opened.clear();
@@ -47,6 +48,7 @@ private Q_SLOTS:
             if (form.queryItemValue(QStringLiteral("grant_type")) == QLatin1String("authorization_code")) {
                 if (form.queryItemValue(QStringLiteral("code_verifier")).size() != 86)
                     return crmtest::Response::json({{"error", "invalid_grant"}}, 400);
+                if (mNoRefreshToken) return crmtest::Response::json({{"access_token", "r-access-0"}});
                 return crmtest::Response::json(
                         {{"access_token", "r-access-0"}, {"refresh_token", "r-refresh"}, {"expires_in", 3600}});
             }
@@ -67,6 +69,11 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { QVERIFY(mSip.stop()); }
+
+    void init() {
+        mNoRefreshToken = false;
+        mFailFirstSearch = false;
+    }
 
     // The sign-in with its state and PKCE; a wrong state ends it; the refresh token in the secret store.
     void signInThroughTheBrowser() {
@@ -90,6 +97,17 @@ private Q_SLOTS:
         QCOMPARE(reapit.getOrganizationName(), QStringLiteral("SBOX"));
         const QByteArray stored = mSecrets.lookUp(QStringLiteral("Brevane/ReapitCRM/refreshToken"));
         QVERIFY(stored == "r-refresh" || stored == QByteArray("r-refresh").toBase64());
+    }
+
+    // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
+    // in memory.
+    void exchangeWithoutRefreshToken() {
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mNoRefreshToken = true;
+        QVERIFY(!signIn(reapit));
+        mNoRefreshToken = false;
+        QCOMPARE(reapit.getErrorText(), QStringLiteral("Reapit token exchange failed: "));
     }
 
     // A renewal cut off by a stop of the SIP core is made again when the core starts.
