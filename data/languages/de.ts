@@ -4395,4 +4395,502 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
     </message>
 </context>
+<context>
+    <name>CrmConnector</name>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>JupixCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Try again after registration.</source>
+        <translation>Die CRM-Konfiguration ist noch nicht bereit. Versuchen Sie es nach der Registrierung erneut.</translation>
+    </message>
+    <message>
+        <source>Jupix sign-in timed out. Click Connect to try again.</source>
+        <translation>Die Jupix-Anmeldung hat zu lange gedauert. Klicken Sie auf Verbinden, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Jupix is not configured. Provision its client ID and secure OAuth broker URL first.</source>
+        <translation>Jupix ist nicht eingerichtet. Stellen Sie zuerst die Client-ID und die sichere OAuth-Broker-Adresse bereit.</translation>
+    </message>
+    <message>
+        <source>The Jupix callback port 17780 is unavailable.</source>
+        <translation>Der Jupix-Rückrufport 17780 ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Jupix authorization page.</source>
+        <translation>Die Jupix-Autorisierungsseite kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Jupix returned an invalid authorization state.</source>
+        <translation>Jupix hat einen ungültigen Autorisierungsstatus zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Jupix authorization was not completed: %1</source>
+        <translation>Die Jupix-Autorisierung wurde nicht abgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Jupix did not return an authorization code.</source>
+        <translation>Jupix hat keinen Autorisierungscode zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Jupix token exchange failed: %1</source>
+        <translation>Der Jupix-Tokenaustausch ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Jupix refresh token.</source>
+        <translation>Der Schlüsselbund des Desktops konnte das Jupix-Aktualisierungstoken nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Jupix</source>
+        <translation>Jupix</translation>
+    </message>
+    <message>
+        <source>Jupix connection has expired. Connect the account again.</source>
+        <translation>Die Jupix-Verbindung ist abgelaufen. Verbinden Sie das Konto erneut.</translation>
+    </message>
+    <message>
+        <source>The rotated Jupix refresh token could not be stored securely.</source>
+        <translation>Das erneuerte Jupix-Aktualisierungstoken konnte nicht sicher gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Jupix contact search failed (%1).</source>
+        <translation>Die Jupix-Kontaktsuche ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>Jupix contact</source>
+        <translation>Jupix-Kontakt</translation>
+    </message>
+</context>
+<context>
+    <name>OpenCrmModel</name>
+    <message>
+        <source>OpenCRM record</source>
+        <translation>OpenCRM-Datensatz</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>Die CRM-Konfiguration ist noch nicht bereit. Bitte versuchen Sie es nach der Registrierung erneut.</translation>
+    </message>
+    <message>
+        <source>Enter a valid HTTPS OpenCRM system URL.</source>
+        <translation>Geben Sie eine gültige HTTPS-Adresse des OpenCRM-Systems ein.</translation>
+    </message>
+    <message>
+        <source>Enter the OpenCRM API key and passkey.</source>
+        <translation>Geben Sie den OpenCRM-API-Schlüssel und das Kennwort ein.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the OpenCRM API credentials.</source>
+        <translation>Der Schlüsselbund des Desktops konnte die OpenCRM-API-Zugangsdaten nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM system URL first.</source>
+        <translation>Richten Sie zuerst die Adresse des OpenCRM-Systems ein.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM API key and passkey first.</source>
+        <translation>Richten Sie zuerst den OpenCRM-API-Schlüssel und das Kennwort ein.</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection failed (%1). Check the tenant URL and API credentials.</source>
+        <translation>Die OpenCRM-Verbindung ist fehlgeschlagen (%1). Prüfen Sie die Mandantenadresse und die API-Zugangsdaten.</translation>
+    </message>
+    <message>
+        <source>OpenCRM search failed (%1).</source>
+        <translation>Die OpenCRM-Suche ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>OpenCRM call logging requires an assigned user ID in CRM settings.</source>
+        <translation>Für die Anrufprotokollierung in OpenCRM wird in den CRM-Einstellungen eine zugewiesene Benutzer-ID benötigt.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3</source>
+        <translation>%1 Anruf %2 %3</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehender</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehender</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>Agent: %1
+Telephone: %2
+Duration: %3 seconds</source>
+        <translation>Agent: %1
+Telefon: %2
+Dauer: %3 Sekunden</translation>
+    </message>
+    <message>
+        <source>OpenCRM could not create the call Activity (%1).</source>
+        <translation>OpenCRM konnte die Anrufaktivität nicht anlegen (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ReapitCrmModel</name>
+    <message>
+        <source>Reapit contact</source>
+        <translation>Reapit-Kontakt</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>Die CRM-Konfiguration ist noch nicht bereit. Bitte versuchen Sie es nach der Registrierung erneut.</translation>
+    </message>
+    <message>
+        <source>Reapit is not configured. Provision the Reapit application client ID first.</source>
+        <translation>Reapit ist nicht eingerichtet. Stellen Sie zuerst die Client-ID der Reapit-Anwendung bereit.</translation>
+    </message>
+    <message>
+        <source>The Reapit callback port 17778 is unavailable.</source>
+        <translation>Der Reapit-Rückrufport 17778 ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Reapit authorization page.</source>
+        <translation>Die Reapit-Autorisierungsseite kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Reapit sign-in timed out. Click Connect to try again.</source>
+        <translation>Die Reapit-Anmeldung hat zu lange gedauert. Klicken Sie auf Verbinden, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Reapit returned an invalid authorization state.</source>
+        <translation>Reapit hat einen ungültigen Autorisierungsstatus zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Reapit authorization was not completed: %1</source>
+        <translation>Die Reapit-Autorisierung wurde nicht abgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Reapit did not return an authorization code.</source>
+        <translation>Reapit hat keinen Autorisierungscode zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Reapit token exchange failed: %1</source>
+        <translation>Der Reapit-Tokenaustausch ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Reapit refresh token.</source>
+        <translation>Der Schlüsselbund des Desktops konnte das Reapit-Aktualisierungstoken nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Reapit connection has expired. Connect the account again.</source>
+        <translation>Die Reapit-Verbindung ist abgelaufen. Verbinden Sie das Konto erneut.</translation>
+    </message>
+    <message>
+        <source>The rotated Reapit refresh token could not be stored securely.</source>
+        <translation>Das erneuerte Reapit-Aktualisierungstoken konnte nicht sicher gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Reapit contact search failed (%1).</source>
+        <translation>Die Reapit-Kontaktsuche ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit call logging requires a provisioned journal entry type ID.</source>
+        <translation>Für die Anrufprotokollierung in Reapit wird eine bereitgestellte Journaleintragstyp-ID benötigt.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 Anruf %2 %3. Agent: %4. Dauer: %5 Sekunden.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehender</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehender</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry (%1).</source>
+        <translation>Reapit konnte den Journaleintrag des Anrufs nicht anlegen (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry: %1</source>
+        <translation>Reapit konnte den Journaleintrag des Anrufs nicht anlegen: %1</translation>
+    </message>
+    <message>
+        <source>The matching Reapit call activity could not be found for these AI insights.</source>
+        <translation>Die passende Reapit-Anrufaktivität für diese KI-Auswertung wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>KI-Zusammenfassung
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transkript
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SalesforceCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>Die CRM-Konfiguration ist noch nicht bereit. Bitte versuchen Sie es nach der Registrierung erneut.</translation>
+    </message>
+    <message>
+        <source>Salesforce session renewal failed (%1). Retry or connect the account again.</source>
+        <translation>Die Erneuerung der Salesforce-Sitzung ist fehlgeschlagen (%1). Versuchen Sie es erneut oder verbinden Sie das Konto neu.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the replacement Salesforce token. Connect again.</source>
+        <translation>Der Schlüsselbund des Desktops konnte das neue Salesforce-Token nicht speichern. Verbinden Sie erneut.</translation>
+    </message>
+    <message>
+        <source>Salesforce is not configured. Provision the Salesforce OAuth client ID first.</source>
+        <translation>Salesforce ist nicht eingerichtet. Stellen Sie zuerst die Salesforce-OAuth-Client-ID bereit.</translation>
+    </message>
+    <message>
+        <source>Salesforce callback must be %1.</source>
+        <translation>Die Salesforce-Rückrufadresse muss %1 sein.</translation>
+    </message>
+    <message>
+        <source>The Salesforce sign-in address must be an https address.</source>
+        <translation>Die Salesforce-Anmeldeadresse muss eine HTTPS-Adresse sein.</translation>
+    </message>
+    <message>
+        <source>The Salesforce callback port 17779 is unavailable.</source>
+        <translation>Der Salesforce-Rückrufport 17779 ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Salesforce authorization page.</source>
+        <translation>Die Salesforce-Autorisierungsseite kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Salesforce sign-in timed out. Connect the account again.</source>
+        <translation>Die Salesforce-Anmeldung hat zu lange gedauert. Verbinden Sie das Konto erneut.</translation>
+    </message>
+    <message>
+        <source>Salesforce returned an invalid authorization state.</source>
+        <translation>Salesforce hat einen ungültigen Autorisierungsstatus zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Salesforce authorization was not completed.</source>
+        <translation>Die Salesforce-Autorisierung wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Salesforce did not return an authorization code.</source>
+        <translation>Salesforce hat keinen Autorisierungscode zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Salesforce token exchange failed (%1). Check the OAuth app settings.</source>
+        <translation>Der Salesforce-Tokenaustausch ist fehlgeschlagen (%1). Prüfen Sie die Einstellungen der OAuth-App.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Salesforce refresh token.</source>
+        <translation>Der Schlüsselbund des Desktops konnte das Salesforce-Aktualisierungstoken nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Salesforce contact search failed (%1).</source>
+        <translation>Die Salesforce-Kontaktsuche ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 Anruf %2 %3. Agent: %4. Dauer: %5 Sekunden.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehender</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehender</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1</source>
+        <translation>Eingehender Anruf von %1</translation>
+    </message>
+    <message>
+        <source>Outgoing call to %1</source>
+        <translation>Ausgehender Anruf an %1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not create the call activity (%1).</source>
+        <translation>Salesforce konnte die Anrufaktivität nicht anlegen (%1).</translation>
+    </message>
+    <message>
+        <source>The matching Salesforce call activity could not be found for these AI insights.</source>
+        <translation>Die passende Salesforce-Anrufaktivität für diese KI-Auswertung wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>
+
+AI Summary
+%1</source>
+        <translation>
+
+KI-Zusammenfassung
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transkript
+%1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not update the call activity with AI insights (%1).</source>
+        <translation>Salesforce konnte die Anrufaktivität nicht mit der KI-Auswertung ergänzen (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ZohoCrmModel</name>
+    <message>
+        <source>Zoho CRM record</source>
+        <translation>Zoho-CRM-Datensatz</translation>
+    </message>
+    <message>
+        <source>Zoho CRM is not configured. Provision the Zoho client ID and the secure token broker address first.</source>
+        <translation>Zoho CRM ist nicht eingerichtet. Stellen Sie zuerst die Zoho-Client-ID und die sichere Adresse des Token-Brokers bereit.</translation>
+    </message>
+    <message>
+        <source>The Zoho callback port 17777 is unavailable. Close any other Brevane instance and try again.</source>
+        <translation>Der Zoho-Rückrufport 17777 ist nicht verfügbar. Schließen Sie andere Brevane-Instanzen und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Zoho sign-in timed out. Click Connect to try again.</source>
+        <translation>Die Zoho-Anmeldung hat zu lange gedauert. Klicken Sie auf Verbinden, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Zoho authorization page.</source>
+        <translation>Die Zoho-Autorisierungsseite kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an invalid authorization state.</source>
+        <translation>Zoho hat einen ungültigen Autorisierungsstatus zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Zoho authorization was not completed: %1</source>
+        <translation>Die Zoho-Autorisierung wurde nicht abgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Zoho did not return an authorization code.</source>
+        <translation>Zoho hat keinen Autorisierungscode zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an accounts server that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho hat einen Kontenserver genannt, der keine sichere Zoho-Adresse ist.</translation>
+    </message>
+    <message>
+        <source>Zoho token exchange failed.</source>
+        <translation>Der Zoho-Tokenaustausch ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Zoho connection failed: %1</source>
+        <translation>Die Zoho-Verbindung ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Zoho returned an API domain that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho hat eine API-Domain genannt, die keine sichere Zoho-Adresse ist.</translation>
+    </message>
+    <message>
+        <source>Zoho connected, but the desktop&apos;s secret store could not keep the refresh token.</source>
+        <translation>Zoho ist verbunden, aber der Schlüsselbund des Desktops konnte das Aktualisierungstoken nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Zoho could not be reached. The connection will be renewed in a minute.</source>
+        <translation>Zoho ist nicht erreichbar. Die Verbindung wird in einer Minute erneuert.</translation>
+    </message>
+    <message>
+        <source>Zoho connection has expired. Connect the account again.</source>
+        <translation>Die Zoho-Verbindung ist abgelaufen. Verbinden Sie das Konto erneut.</translation>
+    </message>
+    <message>
+        <source>CRM contact</source>
+        <translation>CRM-Kontakt</translation>
+    </message>
+    <message>
+        <source>Brevane user</source>
+        <translation>Brevane-Benutzer</translation>
+    </message>
+    <message>
+        <source>Incoming Call From %1 answered by Agent %2</source>
+        <translation>Eingehender Anruf von %1, angenommen von Agent %2</translation>
+    </message>
+    <message>
+        <source>Outgoing Call To %1 made by Agent %2</source>
+        <translation>Ausgehender Anruf an %1, getätigt von Agent %2</translation>
+    </message>
+    <message>
+        <source>%1 call with %2. Answered by %3. Actual duration: %4 seconds.</source>
+        <translation>%1-Anruf mit %2. Angenommen von %3. Tatsächliche Dauer: %4 Sekunden.</translation>
+    </message>
+    <message>
+        <source>Zoho could not create the call activity. Reconnect Zoho CRM to grant call logging access.</source>
+        <translation>Zoho konnte die Anrufaktivität nicht anlegen. Verbinden Sie Zoho CRM erneut, um die Anrufprotokollierung zu erlauben.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an error while creating the call activity.</source>
+        <translation>Zoho hat beim Anlegen der Anrufaktivität einen Fehler gemeldet.</translation>
+    </message>
+    <message>
+        <source>The matching Zoho call activity could not be found for these AI insights.</source>
+        <translation>Die passende Zoho-Anrufaktivität für diese KI-Auswertung wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>KI-Zusammenfassung
+%1</translation>
+    </message>
+    <message>
+        <source>Transcript
+%1</source>
+        <translation>Transkript
+%1</translation>
+    </message>
+    <message>
+        <source>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</source>
+        <translation>Zoho konnte die KI-Zusammenfassung nicht speichern. Verbinden Sie Zoho CRM erneut, um das Aktualisieren von Anrufen zu erlauben.</translation>
+    </message>
+</context>
 </TS>

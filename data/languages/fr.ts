@@ -4395,4 +4395,502 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
     </message>
 </context>
+<context>
+    <name>CrmConnector</name>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connexion en cours...</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connecté</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Non connecté</translation>
+    </message>
+</context>
+<context>
+    <name>JupixCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Try again after registration.</source>
+        <translation>La configuration CRM n&apos;est pas prête. Réessayez après l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Jupix sign-in timed out. Click Connect to try again.</source>
+        <translation>La connexion à Jupix a expiré. Cliquez sur Connecter pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Jupix is not configured. Provision its client ID and secure OAuth broker URL first.</source>
+        <translation>Jupix n&apos;est pas configuré. Fournissez d&apos;abord son identifiant client et l&apos;adresse sécurisée de son courtier OAuth.</translation>
+    </message>
+    <message>
+        <source>The Jupix callback port 17780 is unavailable.</source>
+        <translation>Le port de rappel Jupix 17780 n&apos;est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Jupix authorization page.</source>
+        <translation>Impossible d&apos;ouvrir la page d&apos;autorisation Jupix.</translation>
+    </message>
+    <message>
+        <source>Jupix returned an invalid authorization state.</source>
+        <translation>Jupix a renvoyé un état d&apos;autorisation non valide.</translation>
+    </message>
+    <message>
+        <source>Jupix authorization was not completed: %1</source>
+        <translation>L&apos;autorisation Jupix n&apos;a pas abouti : %1</translation>
+    </message>
+    <message>
+        <source>Jupix did not return an authorization code.</source>
+        <translation>Jupix n&apos;a pas renvoyé de code d&apos;autorisation.</translation>
+    </message>
+    <message>
+        <source>Jupix token exchange failed: %1</source>
+        <translation>L&apos;échange de jetons Jupix a échoué : %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Jupix refresh token.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver le jeton d&apos;actualisation Jupix.</translation>
+    </message>
+    <message>
+        <source>Jupix</source>
+        <translation>Jupix</translation>
+    </message>
+    <message>
+        <source>Jupix connection has expired. Connect the account again.</source>
+        <translation>La connexion Jupix a expiré. Reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>The rotated Jupix refresh token could not be stored securely.</source>
+        <translation>Le nouveau jeton d&apos;actualisation Jupix n&apos;a pas pu être enregistré de façon sûre.</translation>
+    </message>
+    <message>
+        <source>Jupix contact search failed (%1).</source>
+        <translation>La recherche de contacts Jupix a échoué (%1).</translation>
+    </message>
+    <message>
+        <source>Jupix contact</source>
+        <translation>Contact Jupix</translation>
+    </message>
+</context>
+<context>
+    <name>OpenCrmModel</name>
+    <message>
+        <source>OpenCRM record</source>
+        <translation>Fiche OpenCRM</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>La configuration CRM n&apos;est pas prête. Veuillez réessayer après l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Enter a valid HTTPS OpenCRM system URL.</source>
+        <translation>Saisissez une adresse HTTPS valide du système OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Enter the OpenCRM API key and passkey.</source>
+        <translation>Saisissez la clé et le mot de passe de l&apos;API OpenCRM.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the OpenCRM API credentials.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver les identifiants de l&apos;API OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM system URL first.</source>
+        <translation>Configurez d&apos;abord l&apos;adresse du système OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM API key and passkey first.</source>
+        <translation>Configurez d&apos;abord la clé et le mot de passe de l&apos;API OpenCRM.</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection failed (%1). Check the tenant URL and API credentials.</source>
+        <translation>La connexion OpenCRM a échoué (%1). Vérifiez l&apos;adresse du locataire et les identifiants de l&apos;API.</translation>
+    </message>
+    <message>
+        <source>OpenCRM search failed (%1).</source>
+        <translation>La recherche OpenCRM a échoué (%1).</translation>
+    </message>
+    <message>
+        <source>OpenCRM call logging requires an assigned user ID in CRM settings.</source>
+        <translation>La journalisation des appels OpenCRM nécessite un identifiant d&apos;utilisateur attribué dans les paramètres CRM.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3</source>
+        <translation>%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Appel sortant</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>vers</translation>
+    </message>
+    <message>
+        <source>Agent: %1
+Telephone: %2
+Duration: %3 seconds</source>
+        <translation>Agent : %1
+Téléphone : %2
+Durée : %3 secondes</translation>
+    </message>
+    <message>
+        <source>OpenCRM could not create the call Activity (%1).</source>
+        <translation>OpenCRM n&apos;a pas pu créer l&apos;activité d&apos;appel (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ReapitCrmModel</name>
+    <message>
+        <source>Reapit contact</source>
+        <translation>Contact Reapit</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>La configuration CRM n&apos;est pas prête. Veuillez réessayer après l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Reapit is not configured. Provision the Reapit application client ID first.</source>
+        <translation>Reapit n&apos;est pas configuré. Fournissez d&apos;abord l&apos;identifiant client de l&apos;application Reapit.</translation>
+    </message>
+    <message>
+        <source>The Reapit callback port 17778 is unavailable.</source>
+        <translation>Le port de rappel Reapit 17778 n&apos;est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Reapit authorization page.</source>
+        <translation>Impossible d&apos;ouvrir la page d&apos;autorisation Reapit.</translation>
+    </message>
+    <message>
+        <source>Reapit sign-in timed out. Click Connect to try again.</source>
+        <translation>La connexion à Reapit a expiré. Cliquez sur Connecter pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Reapit returned an invalid authorization state.</source>
+        <translation>Reapit a renvoyé un état d&apos;autorisation non valide.</translation>
+    </message>
+    <message>
+        <source>Reapit authorization was not completed: %1</source>
+        <translation>L&apos;autorisation Reapit n&apos;a pas abouti : %1</translation>
+    </message>
+    <message>
+        <source>Reapit did not return an authorization code.</source>
+        <translation>Reapit n&apos;a pas renvoyé de code d&apos;autorisation.</translation>
+    </message>
+    <message>
+        <source>Reapit token exchange failed: %1</source>
+        <translation>L&apos;échange de jetons Reapit a échoué : %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Reapit refresh token.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver le jeton d&apos;actualisation Reapit.</translation>
+    </message>
+    <message>
+        <source>Reapit connection has expired. Connect the account again.</source>
+        <translation>La connexion Reapit a expiré. Reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>The rotated Reapit refresh token could not be stored securely.</source>
+        <translation>Le nouveau jeton d&apos;actualisation Reapit n&apos;a pas pu être enregistré de façon sûre.</translation>
+    </message>
+    <message>
+        <source>Reapit contact search failed (%1).</source>
+        <translation>La recherche de contacts Reapit a échoué (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit call logging requires a provisioned journal entry type ID.</source>
+        <translation>La journalisation des appels Reapit nécessite un identifiant de type d&apos;entrée de journal fourni.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 %2 %3. Agent : %4. Durée : %5 secondes.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Appel sortant</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>vers</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry (%1).</source>
+        <translation>Reapit n&apos;a pas pu créer l&apos;entrée de journal de l&apos;appel (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry: %1</source>
+        <translation>Reapit n&apos;a pas pu créer l&apos;entrée de journal de l&apos;appel : %1</translation>
+    </message>
+    <message>
+        <source>The matching Reapit call activity could not be found for these AI insights.</source>
+        <translation>L&apos;activité d&apos;appel Reapit correspondant à ces analyses IA est introuvable.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>Résumé IA
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transcription
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SalesforceCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>La configuration CRM n&apos;est pas prête. Veuillez réessayer après l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Salesforce session renewal failed (%1). Retry or connect the account again.</source>
+        <translation>Le renouvellement de la session Salesforce a échoué (%1). Réessayez ou reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the replacement Salesforce token. Connect again.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver le nouveau jeton Salesforce. Reconnectez-vous.</translation>
+    </message>
+    <message>
+        <source>Salesforce is not configured. Provision the Salesforce OAuth client ID first.</source>
+        <translation>Salesforce n&apos;est pas configuré. Fournissez d&apos;abord l&apos;identifiant client OAuth Salesforce.</translation>
+    </message>
+    <message>
+        <source>Salesforce callback must be %1.</source>
+        <translation>L&apos;adresse de rappel Salesforce doit être %1.</translation>
+    </message>
+    <message>
+        <source>The Salesforce sign-in address must be an https address.</source>
+        <translation>L&apos;adresse de connexion Salesforce doit être une adresse HTTPS.</translation>
+    </message>
+    <message>
+        <source>The Salesforce callback port 17779 is unavailable.</source>
+        <translation>Le port de rappel Salesforce 17779 n&apos;est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Salesforce authorization page.</source>
+        <translation>Impossible d&apos;ouvrir la page d&apos;autorisation Salesforce.</translation>
+    </message>
+    <message>
+        <source>Salesforce sign-in timed out. Connect the account again.</source>
+        <translation>La connexion à Salesforce a expiré. Reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>Salesforce returned an invalid authorization state.</source>
+        <translation>Salesforce a renvoyé un état d&apos;autorisation non valide.</translation>
+    </message>
+    <message>
+        <source>Salesforce authorization was not completed.</source>
+        <translation>L&apos;autorisation Salesforce n&apos;a pas abouti.</translation>
+    </message>
+    <message>
+        <source>Salesforce did not return an authorization code.</source>
+        <translation>Salesforce n&apos;a pas renvoyé de code d&apos;autorisation.</translation>
+    </message>
+    <message>
+        <source>Salesforce token exchange failed (%1). Check the OAuth app settings.</source>
+        <translation>L&apos;échange de jetons Salesforce a échoué (%1). Vérifiez les paramètres de l&apos;application OAuth.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Salesforce refresh token.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver le jeton d&apos;actualisation Salesforce.</translation>
+    </message>
+    <message>
+        <source>Salesforce contact search failed (%1).</source>
+        <translation>La recherche de contacts Salesforce a échoué (%1).</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 %2 %3. Agent : %4. Durée : %5 secondes.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Appel sortant</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>vers</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1</source>
+        <translation>Appel entrant de %1</translation>
+    </message>
+    <message>
+        <source>Outgoing call to %1</source>
+        <translation>Appel sortant vers %1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not create the call activity (%1).</source>
+        <translation>Salesforce n&apos;a pas pu créer l&apos;activité d&apos;appel (%1).</translation>
+    </message>
+    <message>
+        <source>The matching Salesforce call activity could not be found for these AI insights.</source>
+        <translation>L&apos;activité d&apos;appel Salesforce correspondant à ces analyses IA est introuvable.</translation>
+    </message>
+    <message>
+        <source>
+
+AI Summary
+%1</source>
+        <translation>
+
+Résumé IA
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transcription
+%1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not update the call activity with AI insights (%1).</source>
+        <translation>Salesforce n&apos;a pas pu compléter l&apos;activité d&apos;appel avec les analyses IA (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ZohoCrmModel</name>
+    <message>
+        <source>Zoho CRM record</source>
+        <translation>Fiche Zoho CRM</translation>
+    </message>
+    <message>
+        <source>Zoho CRM is not configured. Provision the Zoho client ID and the secure token broker address first.</source>
+        <translation>Zoho CRM n&apos;est pas configuré. Fournissez d&apos;abord l&apos;identifiant client Zoho et l&apos;adresse sécurisée du courtier de jetons.</translation>
+    </message>
+    <message>
+        <source>The Zoho callback port 17777 is unavailable. Close any other Brevane instance and try again.</source>
+        <translation>Le port de rappel Zoho 17777 n&apos;est pas disponible. Fermez toute autre instance de Brevane et réessayez.</translation>
+    </message>
+    <message>
+        <source>Zoho sign-in timed out. Click Connect to try again.</source>
+        <translation>La connexion à Zoho a expiré. Cliquez sur Connecter pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Zoho authorization page.</source>
+        <translation>Impossible d&apos;ouvrir la page d&apos;autorisation Zoho.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an invalid authorization state.</source>
+        <translation>Zoho a renvoyé un état d&apos;autorisation non valide.</translation>
+    </message>
+    <message>
+        <source>Zoho authorization was not completed: %1</source>
+        <translation>L&apos;autorisation Zoho n&apos;a pas abouti : %1</translation>
+    </message>
+    <message>
+        <source>Zoho did not return an authorization code.</source>
+        <translation>Zoho n&apos;a pas renvoyé de code d&apos;autorisation.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an accounts server that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho a indiqué un serveur de comptes qui n&apos;est pas une adresse sécurisée de Zoho.</translation>
+    </message>
+    <message>
+        <source>Zoho token exchange failed.</source>
+        <translation>L&apos;échange de jetons Zoho a échoué.</translation>
+    </message>
+    <message>
+        <source>Zoho connection failed: %1</source>
+        <translation>La connexion Zoho a échoué : %1</translation>
+    </message>
+    <message>
+        <source>Zoho returned an API domain that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho a indiqué un domaine d&apos;API qui n&apos;est pas une adresse sécurisée de Zoho.</translation>
+    </message>
+    <message>
+        <source>Zoho connected, but the desktop&apos;s secret store could not keep the refresh token.</source>
+        <translation>Zoho est connecté, mais le trousseau du bureau n&apos;a pas pu conserver le jeton d&apos;actualisation.</translation>
+    </message>
+    <message>
+        <source>Zoho could not be reached. The connection will be renewed in a minute.</source>
+        <translation>Zoho est injoignable. La connexion sera renouvelée dans une minute.</translation>
+    </message>
+    <message>
+        <source>Zoho connection has expired. Connect the account again.</source>
+        <translation>La connexion Zoho a expiré. Reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>CRM contact</source>
+        <translation>Contact CRM</translation>
+    </message>
+    <message>
+        <source>Brevane user</source>
+        <translation>Utilisateur Brevane</translation>
+    </message>
+    <message>
+        <source>Incoming Call From %1 answered by Agent %2</source>
+        <translation>Appel entrant de %1 pris par l&apos;agent %2</translation>
+    </message>
+    <message>
+        <source>Outgoing Call To %1 made by Agent %2</source>
+        <translation>Appel sortant vers %1 passé par l&apos;agent %2</translation>
+    </message>
+    <message>
+        <source>%1 call with %2. Answered by %3. Actual duration: %4 seconds.</source>
+        <translation>Appel %1 avec %2. Pris par %3. Durée réelle : %4 secondes.</translation>
+    </message>
+    <message>
+        <source>Zoho could not create the call activity. Reconnect Zoho CRM to grant call logging access.</source>
+        <translation>Zoho n&apos;a pas pu créer l&apos;activité d&apos;appel. Reconnectez Zoho CRM pour autoriser la journalisation des appels.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an error while creating the call activity.</source>
+        <translation>Zoho a renvoyé une erreur lors de la création de l&apos;activité d&apos;appel.</translation>
+    </message>
+    <message>
+        <source>The matching Zoho call activity could not be found for these AI insights.</source>
+        <translation>L&apos;activité d&apos;appel Zoho correspondant à ces analyses IA est introuvable.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>Résumé IA
+%1</translation>
+    </message>
+    <message>
+        <source>Transcript
+%1</source>
+        <translation>Transcription
+%1</translation>
+    </message>
+    <message>
+        <source>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</source>
+        <translation>Zoho n&apos;a pas pu enregistrer le résumé IA. Reconnectez Zoho CRM pour autoriser la mise à jour des appels.</translation>
+    </message>
+</context>
 </TS>

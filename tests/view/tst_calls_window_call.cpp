@@ -138,8 +138,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!answer->isVisible());
 
         // A CRM record matched for the caller: its name and number, and the provider and module it was found in.
-        crm.setMatch(core->getRemoteAddress(), QStringLiteral("rec-1"), QStringLiteral("Alice Customer"),
-                     QStringLiteral("+44 100"), QStringLiteral("Contacts"));
+        crm.getZoho()->setMatch(QStringLiteral("Contacts"), QStringLiteral("rec-1"), QStringLiteral("Alice Customer"),
+                                QStringLiteral("+44 100"), core->getRemoteAddress());
         QTRY_COMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Alice Customer"));
         QCOMPARE(item(window, "partyNumber")->property("text").toString(), QStringLiteral("+44 100"));
         QCOMPARE(item(window, "crmCaption")->property("text").toString(), QStringLiteral("ZOHO CRM \u00B7 CONTACTS"));
