@@ -104,8 +104,8 @@ QList<std::shared_ptr<ChatMessageContentModel>> contentModelsOf(const QVariantLi
     QList<std::shared_ptr<ChatMessageContentModel>> models;
     for (const QVariant &file : files) {
         auto gui = file.value<ChatMessageContentGui *>();
-        if (!gui || !gui->mCore || !gui->mCore->getModel()) continue;
-        models.append(gui->mCore->getModel());
+        if (!gui || !gui->mCore || !gui->mCore->getContentModel()) continue;
+        models.append(gui->mCore->getContentModel());
     }
     return models;
 }
