@@ -226,16 +226,16 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
     });
     // 8: the room's state; the read-only flag follows the one rule of the model (the account's encryption
     // requirement included).
-    connection->makeConnectToModel(&ChatModel::stateChanged, [this](const std::shared_ptr<talvio::ChatRoom> &,
-                                                                    talvio::ChatRoom::State newState) {
-        const auto state = TalvioEnums::fromTalvio(newState);
-        const bool readOnly = mChatModel->isReadOnly();
-        mChatModelConnection->invokeToCore([this, state, readOnly]() {
-            if (state == TalvioEnums::ChatRoomState::Deleted) Q_EMIT deleted();
-            setState(state);
-            setIsReadOnly(readOnly);
-        });
-    });
+    connection->makeConnectToModel(&ChatModel::stateChanged,
+                                   [this](const std::shared_ptr<talvio::ChatRoom> &, talvio::ChatRoom::State newState) {
+                                       const auto state = TalvioEnums::fromTalvio(newState);
+                                       const bool readOnly = mChatModel->isReadOnly();
+                                       mChatModelConnection->invokeToCore([this, state, readOnly]() {
+                                           if (state == TalvioEnums::ChatRoomState::Deleted) Q_EMIT deleted();
+                                           setState(state);
+                                           setIsReadOnly(readOnly);
+                                       });
+                                   });
     // 9: the conference behind the room was joined.
     connection->makeConnectToModel(
             &ChatModel::conferenceJoined,
@@ -248,7 +248,8 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
                     auto list = chatRoom->getParticipants();
                     if (!list.empty() && list.front()) {
                         title = ToolModel::getDisplayName(list.front()->getAddress());
-                        if (list.size() == 1 && list.front()->getAddress()) peer = chatUriOf(list.front()->getAddress());
+                        if (list.size() == 1 && list.front()->getAddress())
+                            peer = chatUriOf(list.front()->getAddress());
                     }
                     if (!peer.isEmpty()) setPeerAddressForModel(peer);
                     mChatModelConnection->invokeToCore([this, title, peer]() {
@@ -277,9 +278,8 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
         mChatModelConnection->invokeToCore([this]() { Q_EMIT lUpdateLastUpdatedTime(); });
     });
     connection->makeConnectToModel(
-            &ChatModel::chatMessagesReceived,
-            [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
-                   const std::list<std::shared_ptr<talvio::EventLog>> &events) {
+            &ChatModel::chatMessagesReceived, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                                     const std::list<std::shared_ptr<talvio::EventLog>> &events) {
                 if (!mChatModel) {
                     qWarning().noquote() << log().arg("Chat model is null !");
                     return;
@@ -304,27 +304,24 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
                     Q_EMIT lUpdateLastUpdatedTime();
                 });
             });
-    connection->makeConnectToModel(&ChatModel::chatMessageSent,
-                                   [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
-                                          const std::shared_ptr<const talvio::EventLog> &event) {
-                                       if (!mChatModel) {
-                                           qWarning().noquote() << log().arg("Chat model is null !");
-                                           return;
-                                       }
-                                       if (chatRoom != mChatModel->getMonitor()) return;
-                                       qInfo().noquote() << log().arg("Chat message sent in chatroom") << this
-                                                         << mChatModel->getTitle();
-                                       auto coreModel = CoreModel::getInstance();
-                                       if (event && coreModel)
-                                           Q_EMIT coreModel->messageSent(coreModel->getCore(), chatRoom, event);
-                                       else
-                                           qWarning().noquote() << log().arg("message sent : event log is null");
-                                   });
+    connection->makeConnectToModel(
+            &ChatModel::chatMessageSent, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                                const std::shared_ptr<const talvio::EventLog> &event) {
+                if (!mChatModel) {
+                    qWarning().noquote() << log().arg("Chat model is null !");
+                    return;
+                }
+                if (chatRoom != mChatModel->getMonitor()) return;
+                qInfo().noquote() << log().arg("Chat message sent in chatroom") << this << mChatModel->getTitle();
+                auto coreModel = CoreModel::getInstance();
+                if (event && coreModel)
+                    Q_EMIT coreModel->messageSent(coreModel->getCore(), chatRoom, event);
+                else
+                    qWarning().noquote() << log().arg("message sent : event log is null");
+            });
     // 13-15: reading, last message.
     connection->makeConnectToCore(&ChatCore::lMarkAsRead, [this]() {
-        auto mark = [this]() {
-            mChatModelConnection->invokeToModel([this]() { mChatModel->markAsRead(); });
-        };
+        auto mark = [this]() { mChatModelConnection->invokeToModel([this]() { mChatModel->markAsRead(); }); };
         QQuickWindow *window = Utils::getLastActiveWindow();
         if (!window) return;
         if (window->isActive()) {
@@ -399,19 +396,18 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
         mChatModelConnection->invokeToModel([this]() { mChatModel->composeTextMessage(); });
     });
     // 19: the peer composing.
-    connection->makeConnectToModel(&ChatModel::isComposingReceived,
-                                   [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
-                                          const std::shared_ptr<const talvio::Address> &remoteAddress,
-                                          bool isComposing) {
-                                       if (chatRoom != mChatModel->getMonitor()) return;
-                                       const QString name =
-                                               isComposing ? ToolModel::getDisplayName(remoteAddress) : QString();
-                                       const QString address = chatUriOf(remoteAddress);
-                                       mChatModelConnection->invokeToCore([this, name, address]() {
-                                           setComposingName(name);
-                                           setComposingAddress(address);
-                                       });
-                                   });
+    connection->makeConnectToModel(
+            &ChatModel::isComposingReceived,
+            [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                   const std::shared_ptr<const talvio::Address> &remoteAddress, bool isComposing) {
+                if (chatRoom != mChatModel->getMonitor()) return;
+                const QString name = isComposing ? ToolModel::getDisplayName(remoteAddress) : QString();
+                const QString address = chatUriOf(remoteAddress);
+                mChatModelConnection->invokeToCore([this, name, address]() {
+                    setComposingName(name);
+                    setComposingAddress(address);
+                });
+            });
     // 20-24: mute and ephemeral messages.
     connection->makeConnectToCore(&ChatCore::lSetMuted, [this](bool muted) {
         mChatModelConnection->invokeToModel([this, muted]() { mChatModel->setMuted(muted); });
@@ -445,11 +441,12 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
         if (refuseOutsideGroup("lSetSubject")) return;
         mChatModelConnection->invokeToModel([this, subject]() { mChatModel->setSubject(subject); });
     });
-    connection->makeConnectToModel(&ChatModel::subjectChanged, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
-        QString title;
-        computeTitle(chatRoom, title);
-        mChatModelConnection->invokeToCore([this, title]() { setTitle(title); });
-    });
+    connection->makeConnectToModel(&ChatModel::subjectChanged,
+                                   [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+                                       QString title;
+                                       computeTitle(chatRoom, title);
+                                       mChatModelConnection->invokeToCore([this, title]() { setTitle(title); });
+                                   });
     auto refreshParticipants = [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
         auto participants = buildParticipants(chatRoom);
         mChatModelConnection->invokeToCore([this, participants]() { setParticipants(participants); });
@@ -466,19 +463,17 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
                                            setMeAdmin(admin);
                                        });
                                    });
-    connection->makeConnectToModel(&ChatModel::participantAddressesChanged,
-                                   [this](const std::shared_ptr<talvio::ChatRoom> &, bool success) {
-                                       mChatModelConnection->invokeToCore(
-                                               [this, success]() { Q_EMIT participantAddressesChanged(success); });
-                                   });
+    connection->makeConnectToModel(
+            &ChatModel::participantAddressesChanged, [this](const std::shared_ptr<talvio::ChatRoom> &, bool success) {
+                mChatModelConnection->invokeToCore([this, success]() { Q_EMIT participantAddressesChanged(success); });
+            });
     connection->makeConnectToCore(&ChatCore::lRemoveParticipant, [this](QString sipAddress) {
         if (refuseOutsideGroup("lRemoveParticipant")) return;
         mChatModelConnection->invokeToModel([this, sipAddress]() { mChatModel->removeParticipant(sipAddress); });
     });
     connection->makeConnectToCore(&ChatCore::lSetParticipantsAddresses, [this](QStringList addresses) {
         if (refuseOutsideGroup("lSetParticipantsAddresses")) return;
-        mChatModelConnection->invokeToModel(
-                [this, addresses]() { mChatModel->setParticipantAddresses(addresses); });
+        mChatModelConnection->invokeToModel([this, addresses]() { mChatModel->setParticipantAddresses(addresses); });
     });
     connection->makeConnectToCore(&ChatCore::lToggleParticipantAdminStatus, [this](QString sipAddress) {
         if (refuseOutsideGroup("lToggleParticipantAdminStatus")) return;
@@ -523,9 +518,7 @@ void ChatCore::setLastUpdatedTime(const QDateTime &time) {
 
 QString ChatCore::getLastMessageText() const { return mLastMessage ? mLastMessage->getText() : QString(); }
 
-ChatMessageGui *ChatCore::getLastMessage() const {
-    return mLastMessage ? new ChatMessageGui(mLastMessage) : nullptr;
-}
+ChatMessageGui *ChatCore::getLastMessage() const { return mLastMessage ? new ChatMessageGui(mLastMessage) : nullptr; }
 
 TalvioEnums::ChatMessageState ChatCore::getLastMessageState() const {
     return mLastMessage ? mLastMessage->getMessageState() : TalvioEnums::ChatMessageState::StateIdle;

@@ -36,8 +36,7 @@ class ChatCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString peerAddress READ getPeerAddress CONSTANT)
     Q_PROPERTY(QString chatRoomAddress READ getChatRoomAddress CONSTANT)
     Q_PROPERTY(QString avatarUri READ getAvatarUri WRITE setAvatarUri NOTIFY avatarUriChanged)
-    Q_PROPERTY(QDateTime lastUpdatedTime READ getLastUpdatedTime WRITE setLastUpdatedTime NOTIFY
-                       lastUpdatedTimeChanged)
+    Q_PROPERTY(QDateTime lastUpdatedTime READ getLastUpdatedTime WRITE setLastUpdatedTime NOTIFY lastUpdatedTimeChanged)
     Q_PROPERTY(QString lastMessageText READ getLastMessageText NOTIFY lastMessageChanged)
     Q_PROPERTY(ChatMessageGui *lastMessage READ getLastMessage NOTIFY lastMessageChanged)
     Q_PROPERTY(TalvioEnums::ChatMessageState lastMessageState READ getLastMessageState NOTIFY lastMessageChanged)
@@ -53,8 +52,8 @@ class ChatCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isBasic READ isBasic CONSTANT)
     Q_PROPERTY(QString sendingText READ getSendingText WRITE setSendingText NOTIFY sendingTextChanged)
     Q_PROPERTY(bool ephemeralEnabled READ isEphemeralEnabled NOTIFY ephemeralEnabledChanged)
-    Q_PROPERTY(int ephemeralLifetime READ getEphemeralLifetime WRITE lSetEphemeralLifetime NOTIFY
-                       ephemeralLifetimeChanged)
+    Q_PROPERTY(
+            int ephemeralLifetime READ getEphemeralLifetime WRITE lSetEphemeralLifetime NOTIFY ephemeralLifetimeChanged)
     Q_PROPERTY(bool muted READ isMuted WRITE lSetMuted NOTIFY mutedChanged)
     Q_PROPERTY(bool meAdmin READ getMeAdmin WRITE setMeAdmin NOTIFY meAdminChanged)
     Q_PROPERTY(QVariantList participants READ getParticipantsGui NOTIFY participantsChanged)

@@ -168,14 +168,14 @@ void ChatList::setSelf(QSharedPointer<ChatList> me) {
                 [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room) {
                     addStep(core, room, false);
                 });
-        mModelConnection->makeConnectToModel(
-                &CoreModel::chatRoomStateChanged,
-                [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room,
-                       talvio::ChatRoom::State state) {
-                    if (state != talvio::ChatRoom::State::Created) return;
-                    auto model = CoreModel::getInstance();
-                    addStep(core, room, model && model->getLastCreatedChatRoom() == room);
-                });
+        mModelConnection->makeConnectToModel(&CoreModel::chatRoomStateChanged,
+                                             [this](const std::shared_ptr<talvio::Core> &core,
+                                                    const std::shared_ptr<talvio::ChatRoom> &room,
+                                                    talvio::ChatRoom::State state) {
+                                                 if (state != talvio::ChatRoom::State::Created) return;
+                                                 auto model = CoreModel::getInstance();
+                                                 addStep(core, room, model && model->getLastCreatedChatRoom() == room);
+                                             });
     }
     Q_EMIT lUpdate();
 }
@@ -215,14 +215,17 @@ void ChatList::addStep(const std::shared_ptr<talvio::Core> &core, const std::sha
 
 void ChatList::connectItem(const QSharedPointer<ChatCore> &chat) {
     ChatCore *object = chat.get();
-    connect(object, &ChatCore::deleted, this, [this, object]() {
-        auto item = get(object);
-        if (!item) return;
-        disconnectItem(item.objectCast<ChatCore>());
-        remove(item);
-        QMutexLocker locker(&mMutex);
-        mSnapshot = itemsAs<ChatCore>();
-    }, static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::SingleShotConnection));
+    connect(
+            object, &ChatCore::deleted, this,
+            [this, object]() {
+                auto item = get(object);
+                if (!item) return;
+                disconnectItem(item.objectCast<ChatCore>());
+                remove(item);
+                QMutexLocker locker(&mMutex);
+                mSnapshot = itemsAs<ChatCore>();
+            },
+            static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::SingleShotConnection));
     connect(object, &ChatCore::lastUpdatedTimeChanged, this, [this, object]() { refreshRow(object); });
     connect(object, &ChatCore::lastMessageChanged, this, [this, object]() { refreshRow(object); });
     connect(object, &ChatCore::unreadMessagesCountChanged, this, [this, object]() {

@@ -57,8 +57,7 @@ signals:
 
 private:
     QString getFilter() const;
-    void addStep(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room,
-                 bool select);
+    void addStep(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room, bool select);
     void connectItem(const QSharedPointer<ChatCore> &chat);
     void disconnectItem(const QSharedPointer<ChatCore> &chat);
     void refreshRow(ChatCore *chat);

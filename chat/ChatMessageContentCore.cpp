@@ -75,7 +75,8 @@ void ChatMessageContentCore::setSelf(QSharedPointer<ChatMessageContentCore> me) 
         mContentModelConnection->invokeToModel([this]() { mContentModel->createThumbnail(); });
     });
     connection->makeConnectToModel(&ChatMessageContentModel::thumbnailChanged, [this](QString thumbnail) {
-        mContentModelConnection->invokeToCore([this, thumbnail]() { setThumbnail(QUrl(thumbnail, QUrl::TolerantMode)); });
+        mContentModelConnection->invokeToCore(
+                [this, thumbnail]() { setThumbnail(QUrl(thumbnail, QUrl::TolerantMode)); });
     });
     connection->makeConnectToCore(&ChatMessageContentCore::lDownloadFile, [this]() {
         const QString name = mName;
@@ -93,19 +94,19 @@ void ChatMessageContentCore::setSelf(QSharedPointer<ChatMessageContentCore> me) 
                                        mContentModelConnection->invokeToCore(
                                                [this, downloaded]() { setWasDownloaded(downloaded); });
                                    });
-    connection->makeConnectToModel(
-            &ChatMessageContentModel::filePathChanged,
-            [this](const std::shared_ptr<talvio::Content> &content, QString filePath) {
-                const bool contentIsFile = content && content->isFile();
-                const bool isTransfer = content && content->isFileTransfer();
-                const bool isEncrypted = content && content->isFileEncrypted();
-                mContentModelConnection->invokeToCore([this, filePath, contentIsFile, isTransfer, isEncrypted]() {
-                    setIsFile(contentIsFile || QFileInfo(filePath).isFile());
-                    setIsFileTransfer(isTransfer);
-                    setIsFileEncrypted(isEncrypted);
-                    setFilePath(filePath);
-                });
-            });
+    connection->makeConnectToModel(&ChatMessageContentModel::filePathChanged,
+                                   [this](const std::shared_ptr<talvio::Content> &content, QString filePath) {
+                                       const bool contentIsFile = content && content->isFile();
+                                       const bool isTransfer = content && content->isFileTransfer();
+                                       const bool isEncrypted = content && content->isFileEncrypted();
+                                       mContentModelConnection->invokeToCore(
+                                               [this, filePath, contentIsFile, isTransfer, isEncrypted]() {
+                                                   setIsFile(contentIsFile || QFileInfo(filePath).isFile());
+                                                   setIsFileTransfer(isTransfer);
+                                                   setIsFileEncrypted(isEncrypted);
+                                                   setFilePath(filePath);
+                                               });
+                                   });
     connection->makeConnectToCore(&ChatMessageContentCore::lCancelDownloadFile, [this]() {
         mContentModelConnection->invokeToModel([this]() { mContentModel->cancelDownloadFile(); });
     });
@@ -117,15 +118,15 @@ void ChatMessageContentCore::setSelf(QSharedPointer<ChatMessageContentCore> me) 
         }
         const QString name = mName;
         const bool downloaded = mWasDownloaded;
-        mContentModelConnection->invokeToModel(
-                [this, name, downloaded, showDirectory]() { mContentModel->openFile(name, downloaded, showDirectory); });
+        mContentModelConnection->invokeToModel([this, name, downloaded, showDirectory]() {
+            mContentModel->openFile(name, downloaded, showDirectory);
+        });
     });
-    connection->makeConnectToModel(&ChatMessageContentModel::messageStateChanged,
-                                   [this](talvio::ChatMessage::State state) {
-                                       const auto value = TalvioEnums::fromTalvio(state);
-                                       mContentModelConnection->invokeToCore(
-                                               [this, value]() { Q_EMIT msgStateChanged(value); });
-                                   });
+    connection->makeConnectToModel(
+            &ChatMessageContentModel::messageStateChanged, [this](talvio::ChatMessage::State state) {
+                const auto value = TalvioEnums::fromTalvio(state);
+                mContentModelConnection->invokeToCore([this, value]() { Q_EMIT msgStateChanged(value); });
+            });
     if (mIsFileTransfer && !mWasDownloaded)
         mContentModelConnection->invokeToModel([this]() { mContentModel->createThumbnail(); });
 }

@@ -30,8 +30,7 @@ class ChatMessageContentCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString filePath READ getFilePath WRITE setFilePath NOTIFY filePathChanged)
     Q_PROPERTY(QString utf8Text READ getUtf8Text CONSTANT)
     Q_PROPERTY(QString richFormatText READ getRichFormatText WRITE setRichFormatText NOTIFY richFormatTextChanged)
-    Q_PROPERTY(QString searchTextPart READ getSearchedTextPart WRITE setSearchedTextPart NOTIFY
-                       searchedTextPartChanged)
+    Q_PROPERTY(QString searchTextPart READ getSearchedTextPart WRITE setSearchedTextPart NOTIFY searchedTextPartChanged)
     Q_PROPERTY(bool isFile READ isFile WRITE setIsFile NOTIFY isFileChanged)
     Q_PROPERTY(bool isFileEncrypted READ isFileEncrypted WRITE setIsFileEncrypted NOTIFY isFileEncryptedChanged)
     Q_PROPERTY(bool isFileTransfer READ isFileTransfer WRITE setIsFileTransfer NOTIFY isFileTransferChanged)

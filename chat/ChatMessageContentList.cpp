@@ -125,8 +125,8 @@ void ChatMessageContentList::addFiles(const QStringList &paths) {
                                                  : tr("popup_error_nb_files_not_found_message").arg(missing),
                                     false);
     if (overLimit > 0)
-        Utils::showInformationPopup(tr("popup_error_title"),
-                                    tr("popup_error_max_files_count_message", "", overLimit), false);
+        Utils::showInformationPopup(tr("popup_error_title"), tr("popup_error_max_files_count_message", "", overLimit),
+                                    false);
     if (accepted.isEmpty() || !mModelConnection) return;
     mPendingAttachments += int(accepted.size());
     const int count = int(accepted.size());

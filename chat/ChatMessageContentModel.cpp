@@ -95,14 +95,22 @@ bool ChatMessageContentModel::isExecutableFile(const QString &path) {
     if (!info.isFile()) return false;
     if (info.isExecutable()) return true;
     static const QStringList runnable = {
-            QStringLiteral("application/x-executable"),     QStringLiteral("application/x-sharedlib"),
-            QStringLiteral("application/x-shellscript"),    QStringLiteral("application/x-desktop"),
-            QStringLiteral("application/x-ms-dos-executable"), QStringLiteral("application/x-msdownload"),
-            QStringLiteral("application/x-msi"),            QStringLiteral("application/vnd.microsoft.portable-executable"),
-            QStringLiteral("application/x-perl"),           QStringLiteral("text/x-python"),
-            QStringLiteral("application/javascript"),       QStringLiteral("application/x-java-archive"),
-            QStringLiteral("application/x-ms-shortcut"),    QStringLiteral("application/x-bat"),
-            QStringLiteral("application/x-appimage"),       QStringLiteral("application/vnd.debian.binary-package"),
+            QStringLiteral("application/x-executable"),
+            QStringLiteral("application/x-sharedlib"),
+            QStringLiteral("application/x-shellscript"),
+            QStringLiteral("application/x-desktop"),
+            QStringLiteral("application/x-ms-dos-executable"),
+            QStringLiteral("application/x-msdownload"),
+            QStringLiteral("application/x-msi"),
+            QStringLiteral("application/vnd.microsoft.portable-executable"),
+            QStringLiteral("application/x-perl"),
+            QStringLiteral("text/x-python"),
+            QStringLiteral("application/javascript"),
+            QStringLiteral("application/x-java-archive"),
+            QStringLiteral("application/x-ms-shortcut"),
+            QStringLiteral("application/x-bat"),
+            QStringLiteral("application/x-appimage"),
+            QStringLiteral("application/vnd.debian.binary-package"),
     };
     QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(info);

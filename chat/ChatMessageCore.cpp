@@ -46,7 +46,8 @@ QList<Reaction> readReactions(const std::shared_ptr<talvio::ChatMessage> &messag
     QList<Reaction> reactions;
     for (const auto &reaction : message->getReactions())
         if (reaction)
-            reactions.append(Reaction(Utils::fromCoreString(reaction->getBody()), cleanUriOf(reaction->getFromAddress())));
+            reactions.append(
+                    Reaction(Utils::fromCoreString(reaction->getBody()), cleanUriOf(reaction->getFromAddress())));
     return reactions;
 }
 
@@ -69,7 +70,8 @@ ChatMessageCore::ChatMessageCore(const std::shared_ptr<talvio::ChatMessage> &mes
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     if (!message) return;
     mChatMessageModel = Utils::makeQObject_ptr<ChatMessageModel>(message);
-    mChatMessageModel->setSelf(std::shared_ptr<talvio::ChatMessageListener>(mChatMessageModel, mChatMessageModel.get()));
+    mChatMessageModel->setSelf(
+            std::shared_ptr<talvio::ChatMessageListener>(mChatMessageModel, mChatMessageModel.get()));
     mText = ToolModel::getMessageFromMessage(message);
     mUtf8Text = mChatMessageModel->getUtf8Text();
     mHasTextContent = mChatMessageModel->hasTextContent();
@@ -95,8 +97,9 @@ ChatMessageCore::ChatMessageCore(const std::shared_ptr<talvio::ChatMessage> &mes
     mIsEphemeral = message->isEphemeral();
     if (mIsEphemeral) {
         const qint64 expire = qint64(message->getEphemeralExpireTime());
-        mEphemeralDuration = expire != 0 ? int(QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(expire)))
-                                         : int(message->getEphemeralLifetime());
+        mEphemeralDuration = expire != 0
+                                     ? int(QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(expire)))
+                                     : int(message->getEphemeralLifetime());
     }
     mMessageId = Utils::fromCoreString(message->getMessageId());
     for (const auto &content : message->getContents()) {
@@ -237,16 +240,15 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
             });
         });
     });
-    connection->makeConnectToModel(&ChatMessageModel::newMessageReaction,
-                                   [this](const std::shared_ptr<talvio::ChatMessage> &message) {
-                                       const QString own = readOwnReaction(message);
-                                       const QList<Reaction> reactions = message ? readReactions(message)
-                                                                                 : QList<Reaction>();
-                                       mChatMessageModelConnection->invokeToCore([this, own, reactions]() {
-                                           setOwnReaction(own);
-                                           setReactions(reactions);
-                                       });
-                                   });
+    connection->makeConnectToModel(
+            &ChatMessageModel::newMessageReaction, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                const QString own = readOwnReaction(message);
+                const QList<Reaction> reactions = message ? readReactions(message) : QList<Reaction>();
+                mChatMessageModelConnection->invokeToCore([this, own, reactions]() {
+                    setOwnReaction(own);
+                    setReactions(reactions);
+                });
+            });
     connection->makeConnectToModel(&ChatMessageModel::reactionRemoved,
                                    [this](const std::shared_ptr<talvio::ChatMessage> &message,
                                           const std::shared_ptr<const talvio::Address> &address) {
@@ -270,7 +272,8 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
                 });
             });
     // File-transfer events name the very content object of this message.
-    auto findContent = [this](const std::shared_ptr<talvio::Content> &content) -> QSharedPointer<ChatMessageContentCore> {
+    auto findContent =
+            [this](const std::shared_ptr<talvio::Content> &content) -> QSharedPointer<ChatMessageContentCore> {
         for (const auto &contentCore : std::as_const(mChatMessageContentList)) {
             auto model = contentCore ? contentCore->getContentModel() : nullptr;
             if (model && model->getContent() == content) return contentCore;
@@ -304,14 +307,13 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
                                        mChatMessageModelConnection->invokeToCore(
                                                [this, list]() { setImdnStatusList(list); });
                                    });
-    connection->makeConnectToModel(&ChatMessageModel::ephemeralMessageTimeUpdated,
-                                   [this](const std::shared_ptr<talvio::ChatMessage> &, qint64 expireTime) {
-                                       const qint64 left = QDateTime::currentDateTime().secsTo(
-                                               QDateTime::fromSecsSinceEpoch(expireTime));
-                                       const int seconds = int(qBound(qint64(INT_MIN), left, qint64(INT_MAX)));
-                                       mChatMessageModelConnection->invokeToCore(
-                                               [this, seconds]() { setEphemeralDuration(seconds); });
-                                   });
+    connection->makeConnectToModel(
+            &ChatMessageModel::ephemeralMessageTimeUpdated,
+            [this](const std::shared_ptr<talvio::ChatMessage> &, qint64 expireTime) {
+                const qint64 left = QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(expireTime));
+                const int seconds = int(qBound(qint64(INT_MIN), left, qint64(INT_MAX)));
+                mChatMessageModelConnection->invokeToCore([this, seconds]() { setEphemeralDuration(seconds); });
+            });
     connection->makeConnectToModel(&ChatMessageModel::retracted,
                                    [this](const std::shared_ptr<talvio::ChatMessage> &message) {
                                        const QString text = ToolModel::getMessageFromMessage(message);
@@ -320,21 +322,20 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
                                            setRetracted();
                                        });
                                    });
-    connection->makeConnectToModel(&ChatMessageModel::contentEdited,
-                                   [this](const std::shared_ptr<talvio::ChatMessage> &message) {
-                                       const QString text = ToolModel::getMessageFromMessage(message);
-                                       const QString utf8 = message ? Utils::fromCoreString(message->getUtf8Text())
-                                                                    : QString();
-                                       mChatMessageModelConnection->invokeToCore([this, text, utf8]() {
-                                           mIsEdited = true;
-                                           setText(text);
-                                           if (mUtf8Text != utf8) {
-                                               mUtf8Text = utf8;
-                                               Q_EMIT utf8TextChanged(utf8);
-                                           }
-                                           Q_EMIT edited();
-                                       });
-                                   });
+    connection->makeConnectToModel(
+            &ChatMessageModel::contentEdited, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                const QString text = ToolModel::getMessageFromMessage(message);
+                const QString utf8 = message ? Utils::fromCoreString(message->getUtf8Text()) : QString();
+                mChatMessageModelConnection->invokeToCore([this, text, utf8]() {
+                    mIsEdited = true;
+                    setText(text);
+                    if (mUtf8Text != utf8) {
+                        mUtf8Text = utf8;
+                        Q_EMIT utf8TextChanged(utf8);
+                    }
+                    Q_EMIT edited();
+                });
+            });
 }
 
 ChatMessageContentGui *ChatMessageCore::getVoiceRecordingContent() const {
@@ -385,9 +386,10 @@ void ChatMessageCore::setImdnStatusList(const QList<ImdnStatus> &list) {
 QVariantList ChatMessageCore::getImdnStatusAsSingletons() const {
     using State = TalvioEnums::ChatMessageState;
     QVariantList entries;
-    for (State state : {State::StateDisplayed, State::StateDeliveredToUser, State::StateDelivered,
-                        State::StateNotDelivered})
-        entries.append(QVariantMap{{QStringLiteral("state"), QVariant::fromValue(state)}, {QStringLiteral("count"), 0}});
+    for (State state :
+         {State::StateDisplayed, State::StateDeliveredToUser, State::StateDelivered, State::StateNotDelivered})
+        entries.append(
+                QVariantMap{{QStringLiteral("state"), QVariant::fromValue(state)}, {QStringLiteral("count"), 0}});
     for (const ImdnStatus &status : mImdnStatusList) {
         bool found = false;
         for (QVariant &entry : entries) {

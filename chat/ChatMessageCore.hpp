@@ -42,8 +42,8 @@ class ChatMessageCore : public QObject, public AbstractObject {
     Q_PROPERTY(bool isRemoteMessage READ isRemoteMessage CONSTANT)
     Q_PROPERTY(bool isFromChatGroup READ isFromChatGroup CONSTANT)
     Q_PROPERTY(bool isEphemeral READ isEphemeral CONSTANT)
-    Q_PROPERTY(int ephemeralDuration READ getEphemeralDuration WRITE setEphemeralDuration NOTIFY
-                       ephemeralDurationChanged)
+    Q_PROPERTY(
+            int ephemeralDuration READ getEphemeralDuration WRITE setEphemeralDuration NOTIFY ephemeralDurationChanged)
     Q_PROPERTY(bool isRead READ isRead WRITE setIsRead NOTIFY isReadChanged)
     Q_PROPERTY(QString ownReaction READ getOwnReaction WRITE setOwnReaction NOTIFY messageReactionChanged)
     Q_PROPERTY(QStringList imdnStatusListAsString READ getImdnStatusListAsString NOTIFY imdnStatusListChanged)

@@ -37,12 +37,12 @@ ChatMessageModel::ChatMessageModel(const std::shared_ptr<talvio::ChatMessage> &m
         deleteMessageFromChatRoom(false);
     });
     if (auto coreModel = CoreModel::getInstance()) {
-        mChatRoomReadConnection = connect(
-                coreModel.get(), &CoreModel::chatRoomRead, this,
-                [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &room) {
-                    auto own = mChatRoom.lock();
-                    if (mMonitor && own && own == room && mMonitor->isRead()) Q_EMIT messageRead(mMonitor);
-                });
+        mChatRoomReadConnection =
+                connect(coreModel.get(), &CoreModel::chatRoomRead, this,
+                        [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &room) {
+                            auto own = mChatRoom.lock();
+                            if (mMonitor && own && own == room && mMonitor->isRead()) Q_EMIT messageRead(mMonitor);
+                        });
     }
 }
 
@@ -117,9 +117,13 @@ QDateTime ChatMessageModel::getTimestamp() const {
     return QDateTime::fromSecsSinceEpoch(mMonitor ? qint64(mMonitor->getTime()) : 0);
 }
 
-QString ChatMessageModel::getFromAddress() const { return mMonitor ? messageUriOf(mMonitor->getFromAddress()) : QString(); }
+QString ChatMessageModel::getFromAddress() const {
+    return mMonitor ? messageUriOf(mMonitor->getFromAddress()) : QString();
+}
 QString ChatMessageModel::getToAddress() const { return mMonitor ? messageUriOf(mMonitor->getToAddress()) : QString(); }
-QString ChatMessageModel::getPeerAddress() const { return mMonitor ? messageUriOf(mMonitor->getPeerAddress()) : QString(); }
+QString ChatMessageModel::getPeerAddress() const {
+    return mMonitor ? messageUriOf(mMonitor->getPeerAddress()) : QString();
+}
 
 // ---- Listener callbacks --------------------------------------------------------------------------------------------
 
@@ -148,9 +152,9 @@ void ChatMessageModel::onFileTransferRecv(const std::shared_ptr<talvio::ChatMess
                                           const std::shared_ptr<const talvio::Buffer> &buffer) {
     Q_EMIT fileTransferRecv(message, content, buffer);
 }
-std::shared_ptr<talvio::Buffer> ChatMessageModel::onFileTransferSend(const std::shared_ptr<talvio::ChatMessage> &message,
-                                                                     const std::shared_ptr<talvio::Content> &content,
-                                                                     size_t offset, size_t size) {
+std::shared_ptr<talvio::Buffer>
+ChatMessageModel::onFileTransferSend(const std::shared_ptr<talvio::ChatMessage> &message,
+                                     const std::shared_ptr<talvio::Content> &content, size_t offset, size_t size) {
     Q_EMIT fileTransferSend(message, content, offset, size);
     return nullptr; // the SIP core reads the file itself
 }
@@ -160,8 +164,8 @@ void ChatMessageModel::onFileTransferSendChunk(const std::shared_ptr<talvio::Cha
     Q_EMIT fileTransferSendChunk(message, content, offset, size, buffer);
 }
 void ChatMessageModel::onFileTransferProgressIndication(const std::shared_ptr<talvio::ChatMessage> &message,
-                                                        const std::shared_ptr<talvio::Content> &content,
-                                                        size_t offset, size_t total) {
+                                                        const std::shared_ptr<talvio::Content> &content, size_t offset,
+                                                        size_t total) {
     try {
         Q_EMIT fileTransferProgressIndication(message, content, offset, total);
     } catch (const std::exception &e) {

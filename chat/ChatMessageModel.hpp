@@ -103,8 +103,7 @@ Q_SIGNALS:
                                const std::shared_ptr<talvio::Content> &content, size_t offset, size_t size,
                                const std::shared_ptr<talvio::Buffer> &buffer);
     void fileTransferProgressIndication(const std::shared_ptr<talvio::ChatMessage> &message,
-                                        const std::shared_ptr<talvio::Content> &content, size_t offset,
-                                        size_t total);
+                                        const std::shared_ptr<talvio::Content> &content, size_t offset, size_t total);
     void participantImdnStateChanged(const std::shared_ptr<talvio::ChatMessage> &message,
                                      const std::shared_ptr<const talvio::ParticipantImdnState> &state);
     void ephemeralMessageTimerStarted(const std::shared_ptr<talvio::ChatMessage> &message);

@@ -30,11 +30,11 @@ ChatModel::ChatModel(const std::shared_ptr<talvio::ChatRoom> &chatRoom, QObject 
     Q_UNUSED(parent) // held by its ChatCore in a shared pointer, never by a Qt parent
     Thread::mustBeInTalvioThread(getClassName());
     if (auto coreModel = CoreModel::getInstance()) {
-        mChatRoomReadConnection = connect(coreModel.get(), &CoreModel::chatRoomRead, this,
-                                          [this](const std::shared_ptr<talvio::Core> &,
-                                                 const std::shared_ptr<talvio::ChatRoom> &room) {
-                                              if (room && room == mMonitor) Q_EMIT messagesRead();
-                                          });
+        mChatRoomReadConnection =
+                connect(coreModel.get(), &CoreModel::chatRoomRead, this,
+                        [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &room) {
+                            if (room && room == mMonitor) Q_EMIT messagesRead();
+                        });
     }
     if (chatRoom && chatRoom->ephemeralEnabled()) {
         auto settings = SettingsModel::getInstance();
@@ -319,7 +319,9 @@ void ChatModel::onMessagesReceived(const RoomPtr &chatRoom,
                                    const std::list<std::shared_ptr<talvio::ChatMessage>> &chatMessages) {
     Q_EMIT messagesReceived(chatRoom, chatMessages);
 }
-void ChatModel::onNewEvent(const RoomPtr &chatRoom, const EventLogPtr &eventLog) { Q_EMIT newEvent(chatRoom, eventLog); }
+void ChatModel::onNewEvent(const RoomPtr &chatRoom, const EventLogPtr &eventLog) {
+    Q_EMIT newEvent(chatRoom, eventLog);
+}
 void ChatModel::onNewEvents(const RoomPtr &chatRoom, const std::list<std::shared_ptr<talvio::EventLog>> &eventLogs) {
     Q_EMIT newEvents(chatRoom, eventLogs);
 }

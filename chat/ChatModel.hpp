@@ -143,9 +143,10 @@ public:
             const RoomPtr &chatRoom, const std::shared_ptr<const talvio::Address> &participantAddress) override;
     void onChatMessageShouldBeStored(const RoomPtr &chatRoom,
                                      const std::shared_ptr<talvio::ChatMessage> &message) override;
-    void onChatMessageParticipantImdnStateChanged(const RoomPtr &chatRoom,
-                                                  const std::shared_ptr<talvio::ChatMessage> &message,
-                                                  const std::shared_ptr<const talvio::ParticipantImdnState> &state) override;
+    void
+    onChatMessageParticipantImdnStateChanged(const RoomPtr &chatRoom,
+                                             const std::shared_ptr<talvio::ChatMessage> &message,
+                                             const std::shared_ptr<const talvio::ParticipantImdnState> &state) override;
     void onChatRoomRead(const RoomPtr &chatRoom) override;
     // Reactions are followed per message.
     void onNewMessageReaction(const RoomPtr &chatRoom, const std::shared_ptr<talvio::ChatMessage> &message,
@@ -213,9 +214,9 @@ Q_SIGNALS:
     void conferenceAddressGeneration(const std::shared_ptr<talvio::ChatRoom> &chatRoom);
     void participantRegistrationSubscriptionRequested(const std::shared_ptr<talvio::ChatRoom> &chatRoom,
                                                       const std::shared_ptr<const talvio::Address> &participantAddress);
-    void participantRegistrationUnsubscriptionRequested(
-            const std::shared_ptr<talvio::ChatRoom> &chatRoom,
-            const std::shared_ptr<const talvio::Address> &participantAddress);
+    void
+    participantRegistrationUnsubscriptionRequested(const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                                   const std::shared_ptr<const talvio::Address> &participantAddress);
     void chatMessageShouldBeStored(const std::shared_ptr<talvio::ChatRoom> &chatRoom,
                                    const std::shared_ptr<talvio::ChatMessage> &message);
     void chatMessageParticipantImdnStateChanged(const std::shared_ptr<talvio::ChatRoom> &chatRoom,

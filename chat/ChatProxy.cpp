@@ -22,7 +22,8 @@ void ChatProxy::setSourceModel(QAbstractItemModel *model) {
     }
     auto list = qobject_cast<ChatList *>(model);
     if (list) {
-        connect(this, &SortFilterProxy::filterTextChanged, list, [this, list]() { Q_EMIT list->filterChanged(getFilterText()); });
+        connect(this, &SortFilterProxy::filterTextChanged, list,
+                [this, list]() { Q_EMIT list->filterChanged(getFilterText()); });
         connect(list, &ChatList::chatAdded, this, [this](QSharedPointer<ChatCore> chatCore) {
             if (chatCore) Q_EMIT chatAdded(new ChatGui(chatCore));
         });

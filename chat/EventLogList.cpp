@@ -238,7 +238,8 @@ void EventLogList::connectItem(const QSharedPointer<EventLogCore> &entry) {
                 } else {
                     disconnectItem(item);
                     connectItem(replacement);
-                    qInfo().noquote() << "Replacing" << getClassName() << ":" << item.get() << "by" << replacement.get();
+                    qInfo().noquote() << "Replacing" << getClassName() << ":" << item.get() << "by"
+                                      << replacement.get();
                     mList[row] = replacement.objectCast<QObject>();
                     const QModelIndex index = this->index(row, 0);
                     Q_EMIT dataChanged(index, index);
@@ -423,9 +424,9 @@ void EventLogList::findIndexCorrespondingToFilter(const QString &filter, int sta
     if (isFirstResearch) mLastFoundResult = nullptr;
     auto start = getEventCoreAt(startIndex);
     auto startMessage = start ? start->getChatMessageCore() : nullptr;
-    qInfo().noquote() << log().arg("searching event starting from index") << startIndex << "| event :"
-                      << (startMessage ? startMessage->getText() : QStringLiteral("null")) << "| filter :" << filter
-                      << "forward =" << forward;
+    qInfo().noquote() << log().arg("searching event starting from index") << startIndex
+                      << "| event :" << (startMessage ? startMessage->getText() : QStringLiteral("null"))
+                      << "| filter :" << filter << "forward =" << forward;
     std::shared_ptr<const talvio::EventLog> from = start ? start->getEventLog() : nullptr;
     mCoreModelConnection->invokeToModel([this, chatModel, from, filter, forward, isFirstResearch]() {
         auto found = chatModel->searchChatMessageByText(filter, from, forward);
