@@ -387,7 +387,8 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
                         chatModel || !recorderModel ? "recorder_error" : "chat_error");
         return;
     }
-    postToCoreThread([chatModel, recorderModel]() {
+    QSharedPointer<ChatCore> chatCore = chatGui->mCore;
+    postToCoreThread([chatModel, recorderModel, chatCore]() {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
         auto message = chatModel->createVoiceRecordingMessage(recorderModel->getRecorder());
         if (!message) {
@@ -398,5 +399,10 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
             return;
         }
         message->send();
+        // The sent message enters the conversation's history at once.
+        if (auto eventLog = message->getEventLog()) {
+            auto event = EventLogCore::create(eventLog, chatModel->getMonitor());
+            postToApp([chatCore, event]() { Q_EMIT chatCore->eventsInserted({event}); });
+        }
     });
 }
