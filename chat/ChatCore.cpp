@@ -7,6 +7,7 @@
 #include "chat/ChatMessageCore.hpp"
 #include "chat/ChatMessageModel.hpp"
 #include "chat/ChatModel.hpp"
+#include "chat/ChatPopup.hpp"
 #include "chat/EventLogCore.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -173,14 +174,14 @@ void ChatCore::updateInfo(const std::shared_ptr<talvio::Friend> &contact, bool i
 bool ChatCore::refuseWhileReadOnly(const char *request) {
     if (!mIsReadOnly) return false;
     qWarning().noquote() << log().arg("Refused %1: the conversation is read-only").arg(QString::fromLatin1(request));
-    Utils::showInformationPopup(tr("info_popup_error_title"), tr("chat_read_only_send_refused"), false);
+    showChatPopup(tr("info_popup_error_title"), tr("chat_read_only_send_refused"), false);
     return true;
 }
 
 bool ChatCore::refuseOutsideGroup(const char *request) {
     if (mIsGroupChat) return false;
     qWarning().noquote() << log().arg("Refused %1: only a group conversation has it").arg(QString::fromLatin1(request));
-    Utils::showInformationPopup(tr("info_popup_error_title"), tr("chat_group_operation_unavailable"), false);
+    showChatPopup(tr("info_popup_error_title"), tr("chat_group_operation_unavailable"), false);
     return true;
 }
 
@@ -205,7 +206,7 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
     connection->makeConnectToModel(&ChatModel::historyDeleted, [this]() {
         mChatModelConnection->invokeToCore([this]() {
             Q_EMIT eventListCleared();
-            Utils::showInformationPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message_history"), true);
+            showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message_history"), true);
         });
     });
     // 5-7: refreshes and deletion of the conversation.

@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 #include "chat/ChatMessageContentModel.hpp"
 #include "chat/ChatMessageModel.hpp"
+#include "chat/ChatPopup.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/chat_room.hh"
@@ -85,7 +86,7 @@ void ChatMessageContentCore::setSelf(QSharedPointer<ChatMessageContentCore> me) 
             if (mContentModel->downloadFile(name, &error)) return;
             mContentModelConnection->invokeToCore([this, error, name]() {
                 const QString message = error.isEmpty() ? tr("download_file_default_error").arg(name) : error;
-                Utils::showInformationPopup(tr("info_popup_error_title"), message, false);
+                showChatPopup(tr("info_popup_error_title"), message, false);
             });
         });
     });
@@ -112,8 +113,8 @@ void ChatMessageContentCore::setSelf(QSharedPointer<ChatMessageContentCore> me) 
     });
     connection->makeConnectToCore(&ChatMessageContentCore::lOpenFile, [this](bool showDirectory) {
         if (!QFileInfo::exists(mFilePath)) {
-            Utils::showInformationPopup(tr("popup_error_title"),
-                                        tr("popup_open_file_error_does_not_exist_message").arg(mFilePath), false);
+            showChatPopup(tr("popup_error_title"), tr("popup_open_file_error_does_not_exist_message").arg(mFilePath),
+                          false);
             return;
         }
         const QString name = mName;

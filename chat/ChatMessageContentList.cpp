@@ -4,6 +4,7 @@
 #include "bridge/Thread.hpp"
 #include "chat/ChatMessageContentCore.hpp"
 #include "chat/ChatMessageCore.hpp"
+#include "chat/ChatPopup.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -120,13 +121,12 @@ void ChatMessageContentList::addFiles(const QStringList &paths) {
         }
     }
     if (missing > 0)
-        Utils::showInformationPopup(tr("popup_error_title"),
-                                    missing == 1 ? tr("popup_error_path_does_not_exist_message").arg(lastMissing)
-                                                 : tr("popup_error_nb_files_not_found_message").arg(missing),
-                                    false);
+        showChatPopup(tr("popup_error_title"),
+                      missing == 1 ? tr("popup_error_path_does_not_exist_message").arg(lastMissing)
+                                   : tr("popup_error_nb_files_not_found_message").arg(missing),
+                      false);
     if (overLimit > 0)
-        Utils::showInformationPopup(tr("popup_error_title"), tr("popup_error_max_files_count_message", "", overLimit),
-                                    false);
+        showChatPopup(tr("popup_error_title"), tr("popup_error_max_files_count_message", "", overLimit), false);
     if (accepted.isEmpty() || !mModelConnection) return;
     mPendingAttachments += int(accepted.size());
     const int count = int(accepted.size());
@@ -173,17 +173,17 @@ void ChatMessageContentList::createAttachments(const QList<QFileInfo> &files) {
         content->setFilePath(Utils::toCoreString(path));
         contents.append(ChatMessageContentCore::create(content, nullptr));
     }
-    if (tooBig > 0)
-        Utils::showInformationPopup(tr("popup_error_title"),
-                                    tr("popup_error_file_too_big_message", "", tooBig).arg(MaxFileSize), false);
-    if (unsupported > 0)
-        Utils::showInformationPopup(tr("popup_error_title"),
-                                    unsupported == 1 ? tr("popup_error_unsupported_file_message").arg(lastUnsupported)
-                                                     : tr("popup_error_unsupported_files_message").arg(unsupported),
-                                    false);
     const int prepared = int(files.size());
-    mModelConnection->invokeToCore([this, contents, prepared]() {
+    mModelConnection->invokeToCore([this, contents, prepared, tooBig, unsupported, lastUnsupported]() {
         mPendingAttachments = std::max(0, mPendingAttachments - prepared);
+        if (tooBig > 0)
+            showChatPopup(tr("popup_error_title"), tr("popup_error_file_too_big_message", "", tooBig).arg(MaxFileSize),
+                          false);
+        if (unsupported > 0)
+            showChatPopup(tr("popup_error_title"),
+                          unsupported == 1 ? tr("popup_error_unsupported_file_message").arg(lastUnsupported)
+                                           : tr("popup_error_unsupported_files_message").arg(unsupported),
+                          false);
         appendAttachments(contents);
     });
 }

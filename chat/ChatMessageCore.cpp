@@ -9,6 +9,7 @@
 #include "chat/ChatMessageContentModel.hpp"
 #include "chat/ChatMessageModel.hpp"
 #include "chat/ChatModel.hpp"
+#include "chat/ChatPopup.hpp"
 #include "chat/EventLogCore.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -188,8 +189,7 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
     });
     connection->makeConnectToModel(&ChatMessageModel::messageDeleted, [this](bool deletedByUser) {
         mChatMessageModelConnection->invokeToCore([this, deletedByUser]() {
-            if (deletedByUser)
-                Utils::showInformationPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message"), true);
+            if (deletedByUser) showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message"), true);
             Q_EMIT deleted();
         });
     });

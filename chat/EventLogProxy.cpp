@@ -1,6 +1,7 @@
 #include "chat/EventLogProxy.hpp"
 
 #include "chat/ChatGui.hpp"
+#include "chat/ChatPopup.hpp"
 #include "chat/EventLogCore.hpp"
 #include "chat/EventLogList.hpp"
 #include "utils/Utils.hpp"
@@ -34,8 +35,7 @@ void EventLogProxy::setSourceModel(QAbstractItemModel *model) {
         });
         connect(list, &EventLogList::foundMessagById, this, [this](int listRow) {
             if (listRow == -1) {
-                Utils::showInformationPopup(tr("info_popup_error_title"),
-                                            tr("info_popup_reply_message_not_found_error"), false);
+                showChatPopup(tr("info_popup_error_title"), tr("info_popup_reply_message_not_found_error"), false);
                 return;
             }
             const int row = toProxyRow(listRow);

@@ -12,6 +12,7 @@ Item {
 
     required property var modelData
     required property string eventType
+    required property int index
     property bool highlighted: false
     property string searchText: ""
 

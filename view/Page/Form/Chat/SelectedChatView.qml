@@ -295,44 +295,7 @@ FocusScope {
                         Layout.fillWidth: true
                         Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
                         delaySearch: false
-                        onVisibleChanged: markAsRead()
-    Connections {
-        target: mainItem.Window.window
-        ignoreUnknownSignals: true
-        function onActiveChanged() {
-            mainItem.markAsRead()
-        }
-    }
-    Connections {
-        target: mainItem.core
-        ignoreUnknownSignals: true
-        function onUnreadMessagesCountChanged() {
-            mainItem.markAsRead()
-        }
-    }
-    ChatMessageContentProxy {
-        id: attachmentsProxy
-        filterType: ChatMessageContentProxy.FilterContentType.All
-    }
-    EventLogProxy {
-        id: eventLogProxy
-        chatGui: mainItem.historyChat
-        initialDisplayItems: 20
-        displayItemsStep: 20
-        filterText: messageArea.filterText
-        onIndexWithFilterFound: index => {
-            if (index >= 0) {
-                messageArea.foundIndex = index
-                historyView.positionViewAtIndex(index, ListView.Center)
-            } else {
-                mainItem.showError(messageArea.foundIndex >= 0 ? qsTr("chat_view_search_no_more_result")
-                                                                : qsTr("chat_view_search_no_result"))
-            }
-        }
-        onEventInsertedByUser: index => historyView.positionViewAtIndex(Math.max(index, 0), ListView.End)
-        onModelUpdated: historyView.positionViewAtBeginning()
-    }
-    Keys.onPressed: event => {
+                        Keys.onPressed: event => {
                             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                                 mainItem.searchStep(false)
                                 event.accepted = true
