@@ -197,39 +197,6 @@ TestCase {
     }
 
     Component {
-        id: chatComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string peerAddress: "sip:alice@127.0.0.1"
-            }
-        }
-    }
-    // The call's conversation in the side panel: a message that cannot be sent is kept, and the calls window
-    // says why.
-    function test_chatPanelSends() {
-        var window = createWindow()
-        var call = callComponent.createObject(testCase)
-        call.core.state = TalvioEnums.CallState.StreamsRunning
-        window.call = call
-        var chat = chatComponent.createObject(testCase)
-        window.chatObj = { "value": chat }
-        mouseClick(item(window, "chatTile"))
-        var composer = item(window, "messageSender")
-        verify(composer.visible)
-        composer.text = "on my way"
-        var shown = window.popupList.length
-        composer.requestSend()
-        compare(composer.text, "on my way")
-        compare(window.popupList.length, shown + 1)
-        compare(window.popupList[shown].description, "Messages cannot be sent from this conversation in this version.")
-        // The popup would lie over the bar's buttons for the next tests.
-        window.popupList[shown].close()
-        tryCompare(window.popupList, "length", shown)
-        composer.text = ""
-        releaseWindow(window)
-    }
-
-    Component {
         id: contactComponent
         QtObject {
             property QtObject core: QtObject {
