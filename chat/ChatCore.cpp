@@ -204,8 +204,14 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
         mChatModelConnection->invokeToModel([this]() { mChatModel->leave(); });
     });
     connection->makeConnectToModel(&ChatModel::historyDeleted, [this]() {
-        mChatModelConnection->invokeToCore([this]() {
+        // The deleted messages take their unread count and the last message with them.
+        const int unread = mChatModel->getUnreadMessagesCount();
+        const QDateTime updated = mChatModel->getLastUpdateTime();
+        mChatModelConnection->invokeToCore([this, unread, updated]() {
             Q_EMIT eventListCleared();
+            setUnreadMessagesCount(unread);
+            setLastUpdatedTime(updated);
+            setLastMessage(nullptr);
             showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message_history"), true);
         });
     });
