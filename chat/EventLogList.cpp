@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QSet>
 
 DEFINE_ABSTRACT_OBJECT(EventLogList)
 
@@ -317,12 +318,19 @@ void EventLogList::displayMore() {
 
 void EventLogList::appendBatch(const QList<QSharedPointer<EventLogCore>> &batch) {
     QList<QSharedPointer<QObject>> items;
-    const auto current = itemsAs<EventLogCore>();
+    // The rows' events and message identifiers, so that a batch of thousands is checked in linear time.
+    QSet<const talvio::EventLog *> events;
+    QSet<QString> messages;
+    for (const auto &row : itemsAs<EventLogCore>()) {
+        if (!row) continue;
+        events.insert(row->getEventLog().get());
+        if (row->getChatMessageCore() && !row->getEventLogId().isEmpty()) messages.insert(row->getEventLogId());
+    }
     for (const auto &entry : batch) {
-        bool present = false;
-        for (const auto &row : current)
-            if (sameEvent(row, entry)) present = true;
-        if (present) continue;
+        if (!entry || events.contains(entry->getEventLog().get())) continue;
+        if (entry->getChatMessageCore() && !entry->getEventLogId().isEmpty() &&
+            messages.contains(entry->getEventLogId()))
+            continue;
         connectItem(entry);
         items.append(entry.objectCast<QObject>());
     }

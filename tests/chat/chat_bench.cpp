@@ -27,9 +27,10 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The program logs nothing on the console unless asked: neither does the benchmark.
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
     QCoreApplication app(argc, argv);
     qRegisterMetaType<QList<QSharedPointer<EventLogCore>>>();
-    qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
     int messages = 100000;
     int runs = 5;
     const QStringList args = app.arguments();
@@ -67,6 +68,8 @@ int main(int argc, char **argv) {
         times.push_back(timer.nsecsElapsed() / 1e6);
     };
     for (int run = 0; run < runs; ++run) {
+        // What an earlier run left to release (thousands of entries) goes first.
+        QTest::qWait(1500);
         EventLogProxy proxy;
         proxy.setInitialDisplayItems(20);
         proxy.setDisplayItemsStep(20);
@@ -80,7 +83,8 @@ int main(int argc, char **argv) {
         search(proxy, QStringLiteral("number 250"), farMatch);
         search(proxy, QStringLiteral("nothing like this"), noMatch);
     }
-    std::printf("first page of 20 (median of %d): %.2f ms (aim 16 ms)\n", runs, median(open));
+    std::printf("first page of 20, first run: %.2f ms; median of %d: %.2f ms (aim 16 ms)\n", open.front(), runs,
+                median(open));
     std::printf("search, match near the top:      %.2f ms (aim 16 ms)\n", median(nearMatch));
     std::printf("search, match far back (loaded): %.2f ms\n", median(farMatch));
     std::printf("search, no match:                %.2f ms (aim 16 ms)\n", median(noMatch));
