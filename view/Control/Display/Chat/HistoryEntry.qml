@@ -49,7 +49,7 @@ Item {
         width: Math.min(parent.width * 0.75, Math.max(content.implicitWidth, footer.implicitWidth) + 2 * radius)
         height: content.implicitHeight + Utils.getSizeWithScreenRatio(16)
         radius: Utils.getSizeWithScreenRatio(12)
-        color: mainItem.outgoing ? DefaultStyle.main1_100 : DefaultStyle.grey_100
+        color: mainItem.outgoing ? DefaultStyle.main2_200 : DefaultStyle.main2_100
         border.width: mainItem.highlighted ? Utils.getSizeWithScreenRatio(2) : 0
         border.color: DefaultStyle.main1_500_main
 
