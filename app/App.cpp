@@ -86,6 +86,11 @@ App::App(int &argc, char *argv[])
         return new OIDCModel(authInfo, nullptr);
     });
 
+    // The call entries of a conversation's history are the call history's own cores.
+    EventLogCore::setCallHistoryFactory([](const std::shared_ptr<talvio::CallLog> &callLog) {
+        return CallHistoryCore::create(callLog).objectCast<QObject>();
+    });
+
     mTalvioThread = new Thread(this);
     Thread::setTalvioThread(mTalvioThread);
     mRemotePhonebookSync = new RemotePhonebookSync(this);

@@ -3159,6 +3159,10 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
         <source>stop</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Die Bildschirmfreigabe ist noch nicht verfügbar: Anrufe übertragen kein Video.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -3173,6 +3177,22 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
     <message>
         <source>info_popup_error_title</source>
         <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Diese Datei entfernen</translation>
+    </message>
+    <message>
+        <source>chat_view_history_empty</source>
+        <translation>Noch keine Nachricht.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_result</source>
+        <translation>Keine Nachricht entspricht der Suche.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_more_result</source>
+        <translation>Keine weitere Nachricht entspricht der Suche.</translation>
     </message>
 </context>
 <context>
@@ -3696,6 +3716,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>Share</source>
         <translation>Teilen</translation>
     </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Gerät vertrauenswürdig</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
@@ -3706,6 +3730,14 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
     <message>
         <source>chat_view_send_area_placeholder_text</source>
         <translation>Schreiben Sie etwas…</translation>
+    </message>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Sprachnachrichten können in dieser Version nicht aus dieser Unterhaltung gesendet werden.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
     </message>
 </context>
 <context>
@@ -3919,7 +3951,7 @@ Brevane PBX, including its branding, its user interface and the software develop
 Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfläche und der von Brevane Communications entwickelten Software, liegt bei Brevane Communications Ltd.</translation>
     </message>
     <message>
-        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
         <translation>Brevane PBX enthält Open-Source-Software: das quelloffene Desktop-Softphone-Projekt, auf dem es aufbaut, das SIP-SDK dieses Projekts und weitere Open-Source-Komponenten. Das Urheberrecht an diesen Komponenten verbleibt bei ihren Autoren und Mitwirkenden.</translation>
     </message>
     <message>
@@ -4217,31 +4249,6 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     </message>
 </context>
 <context>
-    <name>CallsWindow</name>
-    <message>
-        <source>call_can_be_trusted_toast</source>
-        <translation>Gerät vertrauenswürdig</translation>
-    </message>
-</context>
-<context>
-    <name>SelectedChatView</name>
-    <message>
-        <source>chat_view_remove_attached_file_accessible_name</source>
-        <translation>Diese Datei entfernen</translation>
-    </message>
-</context>
-<context>
-    <name>ChatDroppableTextArea</name>
-    <message>
-        <source>chat_view_voice_message_unavailable</source>
-        <translation>Sprachnachrichten können in dieser Version nicht aus dieser Unterhaltung gesendet werden.</translation>
-    </message>
-    <message>
-        <source>info_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-</context>
-<context>
     <name>AccountCore</name>
     <message>
         <source>info_popup_error_title</source>
@@ -4282,13 +4289,6 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>manage_account_status_cleared_summary</source>
         <translation>Konto deaktiviert, Sie erhalten keine Anrufe oder Nachrichten.</translation>
-    </message>
-</context>
-<context>
-    <name>ScreencastSettings</name>
-    <message>
-        <source>screencast_settings_unavailable_text</source>
-        <translation>Die Bildschirmfreigabe ist noch nicht verfügbar: Anrufe übertragen kein Video.</translation>
     </message>
 </context>
 <context>
@@ -4891,6 +4891,194 @@ Transkript
     <message>
         <source>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</source>
         <translation>Zoho konnte die KI-Zusammenfassung nicht speichern. Verbinden Sie Zoho CRM erneut, um das Aktualisieren von Anrufen zu erlauben.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Interner Fehler: Die Nachricht dieses Inhalts gibt es nicht mehr!</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Fehler beim Herunterladen des Inhalts: %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Für %1 kann kein sicherer Dateipfad angelegt werden</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>Diese Datei wurde bereits heruntergeladen und liegt nicht mehr auf dem Server. Ihr Gegenüber muss sie erneut senden, damit Sie sie erhalten</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Der Inhalt hat keinen Namen und kann nicht heruntergeladen werden!</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Die Datei des Eintrags %1 kann nicht heruntergeladen werden</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentCore</name>
+    <message>
+        <source>download_file_default_error</source>
+        <translation>Fehler beim Herunterladen der Datei %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>popup_open_file_error_does_not_exist_message</source>
+        <translation>Die Datei konnte nicht geöffnet werden: unbekannter Pfad %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentList</name>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Fehler beim Hinzufügen der Datei</translation>
+    </message>
+    <message>
+        <source>popup_error_path_does_not_exist_message</source>
+        <translation>Datei nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>popup_error_nb_files_not_found_message</source>
+        <translation>%1 Dateien wurden nicht gefunden</translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_max_files_count_message</source>
+        <translation>
+            <numerusform>Sie können höchstens 12 Dateien auf einmal senden. %n Datei wurde ignoriert</numerusform>
+            <numerusform>Sie können höchstens 12 Dateien auf einmal senden. %n Dateien wurden ignoriert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_file_too_big_message</source>
+        <translation>
+            <numerusform>%n Datei wurde ignoriert, da sie die Höchstgröße überschreitet. (Größenlimit=%2)</numerusform>
+            <numerusform>%n Dateien wurden ignoriert, da sie die Höchstgröße überschreiten. (Größenlimit=%2)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_file_message</source>
+        <translation>Kein unterstützter MIME-Typ für: `%1`.</translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_files_message</source>
+        <translation>Kein unterstützter MIME-Typ für %1 Dateien.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>Der Nachrichtenverlauf wurde gelöscht</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>chat_read_only_send_refused</source>
+        <translation>In dieser Unterhaltung können keine Nachrichten gesendet werden.</translation>
+    </message>
+    <message>
+        <source>chat_group_operation_unavailable</source>
+        <translation>Nur eine Gruppenunterhaltung hat verwaltbare Teilnehmer, einen Betreff und kann verlassen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>Die Nachricht wurde gelöscht</translation>
+    </message>
+    <message>
+        <source>all_reactions_label</source>
+        <translation>Reaktionen</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogCore</name>
+    <message>
+        <source>conference_created_event</source>
+        <translation>Sie sind der Gruppe beigetreten</translation>
+    </message>
+    <message>
+        <source>conference_created_terminated</source>
+        <translation>Sie haben die Gruppe verlassen</translation>
+    </message>
+    <message>
+        <source>conference_participant_added_event</source>
+        <translation>%1 ist beigetreten</translation>
+    </message>
+    <message>
+        <source>conference_participant_removed_event</source>
+        <translation>%1 ist nicht mehr in der Unterhaltung</translation>
+    </message>
+    <message>
+        <source>conference_participant_set_admin_event</source>
+        <translation>%1 ist jetzt Administrator</translation>
+    </message>
+    <message>
+        <source>conference_participant_unset_admin_event</source>
+        <translation>%1 ist kein Administrator mehr</translation>
+    </message>
+    <message>
+        <source>conference_subject_changed_event</source>
+        <translation>Neuer Betreff: %1</translation>
+    </message>
+    <message>
+        <source>conference_security_event</source>
+        <translation>Sicherheitsstufe herabgesetzt durch %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_lifetime_changed_event</source>
+        <translation>Kurzlebige Nachrichten geändert
+Ablauf: %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_enabled_event</source>
+        <translation>Kurzlebige Nachrichten aktiviert
+Ablauf: %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_disabled_event</source>
+        <translation>Kurzlebige Nachrichten deaktiviert</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Ursprüngliche Nachricht nicht gefunden. Sie wurde vielleicht gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryEntry</name>
+    <message>
+        <source>chat_message_edited_label</source>
+        <translation>Bearbeitet</translation>
     </message>
 </context>
 </TS>

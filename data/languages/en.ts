@@ -746,6 +746,18 @@
         <source>chat_view_remove_attached_file_accessible_name</source>
         <translation>Remove this file</translation>
     </message>
+    <message>
+        <source>chat_view_history_empty</source>
+        <translation>No message yet.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_result</source>
+        <translation>No message matches the search.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_more_result</source>
+        <translation>No other message matches the search.</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -1352,15 +1364,15 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
-        <translation>Group call couldn't be created</translation>
+        <translation>Group call couldn&apos;t be created</translation>
     </message>
     <message>
         <source>group_call_error_no_account</source>
-        <translation>No default account found, can't create group call</translation>
+        <translation>No default account found, can&apos;t create group call</translation>
     </message>
     <message>
         <source>group_call_error_participants_invite</source>
-        <translation>Couldn't invite participants to group call</translation>
+        <translation>Couldn&apos;t invite participants to group call</translation>
     </message>
     <message>
         <source>unknown_audio_device_name</source>
@@ -1675,7 +1687,7 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
-        <translation>Group call couldn't be created</translation>
+        <translation>Group call couldn&apos;t be created</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
@@ -2647,11 +2659,11 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_warning_message</source>
-        <translation>To ensure encryption, we need to re-authenticate your contact's device. Exchange your codes:</translation>
+        <translation>To ensure encryption, we need to re-authenticate your contact&apos;s device. Exchange your codes:</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_message</source>
-        <translation>To ensure encryption, we need to authenticate your contact's device. Please exchange your codes:</translation>
+        <translation>To ensure encryption, we need to authenticate your contact&apos;s device. Please exchange your codes:</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_local_code_label</source>
@@ -2928,6 +2940,189 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>call_can_be_trusted_toast</source>
         <translation>Device trusted</translation>
+    </message>
+    <message>
+        <source>conference_participants_list_title</source>
+        <translation>Participants (%1)</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Add participants</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 selected participant</numerusform>
+            <numerusform>%1 selected participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Share link</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>The meeting link has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>call_deactivate_video_hint</source>
+        <translation>Turn off video</translation>
+    </message>
+    <message>
+        <source>call_activate_video_hint</source>
+        <translation>Enable video</translation>
+    </message>
+    <message>
+        <source>call_activate_microphone</source>
+        <translation>Activate microphone</translation>
+    </message>
+    <message>
+        <source>call_deactivate_microphone</source>
+        <translation>Mute microphone</translation>
+    </message>
+    <message>
+        <source>call_share_screen_hint</source>
+        <translation>Share screen…</translation>
+    </message>
+    <message>
+        <source>call_open_chat_hint</source>
+        <translation>Open conversation…</translation>
+    </message>
+    <message>
+        <source>call_manage_participants_hint</source>
+        <translation>Manage participants</translation>
+    </message>
+    <message>
+        <source>call_more_options_hint</source>
+        <translation>More options…</translation>
+    </message>
+    <message>
+        <source>This call action is not available.</source>
+        <translation>This call action is not available.</translation>
+    </message>
+    <message>
+        <source>Add Call</source>
+        <translation>Add Call</translation>
+    </message>
+    <message>
+        <source>Open record</source>
+        <translation>Open record</translation>
+    </message>
+    <message>
+        <source>INCOMING CALL</source>
+        <translation>INCOMING CALL</translation>
+    </message>
+    <message>
+        <source>OUTGOING CALL</source>
+        <translation>OUTGOING CALL</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Keypad</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Calls</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Video on</source>
+        <translation>Video on</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Decline</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>End call</source>
+        <translation>End call</translation>
+    </message>
+    <message>
+        <source>End Second Call</source>
+        <translation>End Second Call</translation>
+    </message>
+    <message>
+        <source>Merge all calls</source>
+        <translation>Merge all calls</translation>
+    </message>
+    <message>
+        <source>The conversation of this call is not available yet.</source>
+        <translation>The conversation of this call is not available yet.</translation>
+    </message>
+    <message>
+        <source>Device trusted</source>
+        <translation>Device trusted</translation>
+    </message>
+    <message>
+        <source>Park or retrieve a call</source>
+        <translation>Park or retrieve a call</translation>
+    </message>
+    <message>
+        <source>Park</source>
+        <translation>Park</translation>
+    </message>
+    <message>
+        <source>Parking slots</source>
+        <translation>Parking slots</translation>
+    </message>
+    <message>
+        <source>Slot %1</source>
+        <translation>Slot %1</translation>
+    </message>
+    <message>
+        <source>Retrieve</source>
+        <translation>Retrieve</translation>
+    </message>
+    <message>
+        <source>Call another person while the original caller stays on hold</source>
+        <translation>Call another person while the original caller stays on hold</translation>
+    </message>
+    <message>
+        <source>Video off</source>
+        <translation>Video off</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
     </message>
 </context>
 <context>
@@ -3453,8 +3648,8 @@ Brevane PBX, including its branding, its user interface and the software develop
 Brevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd.</translation>
     </message>
     <message>
-        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
-        <translation>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</translation>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <translation>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</translation>
     </message>
     <message>
         <source>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</source>
@@ -3890,192 +4085,6 @@ Brevane PBX, including its branding, its user interface and the software develop
     </message>
 </context>
 <context>
-    <name>CallsWindow</name>
-    <message>
-        <source>conference_participants_list_title</source>
-        <translation>Participants (%1)</translation>
-    </message>
-    <message>
-        <source>meeting_schedule_add_participants_title</source>
-        <translation>Add participants</translation>
-    </message>
-    <message numerus="yes">
-        <source>group_call_participant_selected</source>
-        <translation>
-            <numerusform>%1 selected participant</numerusform>
-            <numerusform>%1 selected participants</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>conference_share_link_title</source>
-        <translation>Share link</translation>
-    </message>
-    <message>
-        <source>copied</source>
-        <translation>Copied</translation>
-    </message>
-    <message>
-        <source>information_popup_meeting_address_copied_to_clipboard</source>
-        <translation>The meeting link has been copied to the clipboard</translation>
-    </message>
-    <message>
-        <source>call_deactivate_video_hint</source>
-        <translation>Turn off video</translation>
-    </message>
-    <message>
-        <source>call_activate_video_hint</source>
-        <translation>Enable video</translation>
-    </message>
-    <message>
-        <source>call_activate_microphone</source>
-        <translation>Activate microphone</translation>
-    </message>
-    <message>
-        <source>call_deactivate_microphone</source>
-        <translation>Mute microphone</translation>
-    </message>
-    <message>
-        <source>call_share_screen_hint</source>
-        <translation>Share screen…</translation>
-    </message>
-    <message>
-        <source>call_open_chat_hint</source>
-        <translation>Open conversation…</translation>
-    </message>
-    <message>
-        <source>call_manage_participants_hint</source>
-        <translation>Manage participants</translation>
-    </message>
-    <message>
-        <source>call_more_options_hint</source>
-        <translation>More options…</translation>
-    </message>
-    <message>
-        <source>This call action is not available.</source>
-        <translation>This call action is not available.</translation>
-    </message>
-    <message>
-        <source>Add Call</source>
-        <translation>Add Call</translation>
-    </message>
-    <message>
-        <source>Open record</source>
-        <translation>Open record</translation>
-    </message>
-    <message>
-        <source>INCOMING CALL</source>
-        <translation>INCOMING CALL</translation>
-    </message>
-    <message>
-        <source>OUTGOING CALL</source>
-        <translation>OUTGOING CALL</translation>
-    </message>
-    <message>
-        <source>Resume</source>
-        <translation>Resume</translation>
-    </message>
-    <message>
-        <source>Hold</source>
-        <translation>Hold</translation>
-    </message>
-    <message>
-        <source>Unmute</source>
-        <translation>Unmute</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>Mute</translation>
-    </message>
-    <message>
-        <source>Keypad</source>
-        <translation>Keypad</translation>
-    </message>
-    <message>
-        <source>Transfer</source>
-        <translation>Transfer</translation>
-    </message>
-    <message>
-        <source>Calls</source>
-        <translation>Calls</translation>
-    </message>
-    <message>
-        <source>Chat</source>
-        <translation>Chat</translation>
-    </message>
-    <message>
-        <source>Video on</source>
-        <translation>Video on</translation>
-    </message>
-    <message>
-        <source>Video</source>
-        <translation>Video</translation>
-    </message>
-    <message>
-        <source>More</source>
-        <translation>More</translation>
-    </message>
-    <message>
-        <source>Decline</source>
-        <translation>Decline</translation>
-    </message>
-    <message>
-        <source>Answer</source>
-        <translation>Answer</translation>
-    </message>
-    <message>
-        <source>End call</source>
-        <translation>End call</translation>
-    </message>
-    <message>
-        <source>End Second Call</source>
-        <translation>End Second Call</translation>
-    </message>
-    <message>
-        <source>Merge all calls</source>
-        <translation>Merge all calls</translation>
-    </message>
-    <message>
-        <source>The conversation of this call is not available yet.</source>
-        <translation>The conversation of this call is not available yet.</translation>
-    </message>
-    <message>
-        <source>Device trusted</source>
-        <translation>Device trusted</translation>
-    </message>
-    <message>
-        <source>Park or retrieve a call</source>
-        <translation>Park or retrieve a call</translation>
-    </message>
-    <message>
-        <source>Park</source>
-        <translation>Park</translation>
-    </message>
-    <message>
-        <source>Parking slots</source>
-        <translation>Parking slots</translation>
-    </message>
-    <message>
-        <source>Slot %1</source>
-        <translation>Slot %1</translation>
-    </message>
-    <message>
-        <source>Retrieve</source>
-        <translation>Retrieve</translation>
-    </message>
-    <message>
-        <source>Call another person while the original caller stays on hold</source>
-        <translation>Call another person while the original caller stays on hold</translation>
-    </message>
-    <message>
-        <source>Video off</source>
-        <translation>Video off</translation>
-    </message>
-    <message>
-        <source>Share</source>
-        <translation>Share</translation>
-    </message>
-</context>
-<context>
     <name>DebugSettingsLayout</name>
     <message>
         <source>Application</source>
@@ -4326,7 +4335,7 @@ Brevane PBX, including its branding, its user interface and the software develop
     </message>
     <message>
         <source>call_error_incompatible_media_params_toast</source>
-        <translation>User can't accept your call</translation>
+        <translation>User can&apos;t accept your call</translation>
     </message>
     <message>
         <source>call_error_temporarily_unavailable_toast</source>
@@ -4882,6 +4891,194 @@ Transcript
     <message>
         <source>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</source>
         <translation>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Internal error : message object associated to this content does not exist anymore !</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Error while trying to download content : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Unable to create safe file path for: %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>This file was already downloaded and is no more on the server. Your peer have to resend it if you want to get it</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Content name is null, can&apos;t download it !</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Unable to download file of entry %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentCore</name>
+    <message>
+        <source>download_file_default_error</source>
+        <translation>Error downloading file %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>popup_open_file_error_does_not_exist_message</source>
+        <translation>Could not open file : unknown path %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentList</name>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Error adding file</translation>
+    </message>
+    <message>
+        <source>popup_error_path_does_not_exist_message</source>
+        <translation>File was not found: %1</translation>
+    </message>
+    <message>
+        <source>popup_error_nb_files_not_found_message</source>
+        <translation>%1 files were not found</translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_max_files_count_message</source>
+        <translation>
+            <numerusform>You can send 12 files maximum at a time. %n file was ignored</numerusform>
+            <numerusform>You can send 12 files maximum at a time. %n files were ignored</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_file_too_big_message</source>
+        <translation>
+            <numerusform>%n file was ignored cause it exceeds the maximum size. (Size limit=%2)</numerusform>
+            <numerusform>%n files were ignored cause they exceed the maximum size. (Size limit=%2)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_file_message</source>
+        <translation>Unable to get supported mime type for: `%1`.</translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_files_message</source>
+        <translation>Unable to get supported mime type for %1 files.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>Message history has been deleted</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>chat_read_only_send_refused</source>
+        <translation>Messages cannot be sent in this conversation.</translation>
+    </message>
+    <message>
+        <source>chat_group_operation_unavailable</source>
+        <translation>Only a group conversation has participants to manage, a subject or a way to leave it.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>The message has been deleted</translation>
+    </message>
+    <message>
+        <source>all_reactions_label</source>
+        <translation>Reactions</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogCore</name>
+    <message>
+        <source>conference_created_event</source>
+        <translation>You have joined the group</translation>
+    </message>
+    <message>
+        <source>conference_created_terminated</source>
+        <translation>You have left the group</translation>
+    </message>
+    <message>
+        <source>conference_participant_added_event</source>
+        <translation>%1 has joined</translation>
+    </message>
+    <message>
+        <source>conference_participant_removed_event</source>
+        <translation>%1 is no longer in the conversation</translation>
+    </message>
+    <message>
+        <source>conference_participant_set_admin_event</source>
+        <translation>%1 is now an admin</translation>
+    </message>
+    <message>
+        <source>conference_participant_unset_admin_event</source>
+        <translation>%1 is no longer an admin</translation>
+    </message>
+    <message>
+        <source>conference_subject_changed_event</source>
+        <translation>New subject: %1</translation>
+    </message>
+    <message>
+        <source>conference_security_event</source>
+        <translation>Security level degraded by %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_lifetime_changed_event</source>
+        <translation>Ephemeral messages updated
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_enabled_event</source>
+        <translation>Ephemeral messages enabled
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_disabled_event</source>
+        <translation>Ephemeral messages disabled</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Original message not found. It may have been deleted</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryEntry</name>
+    <message>
+        <source>chat_message_edited_label</source>
+        <translation>Edited</translation>
     </message>
 </context>
 </TS>

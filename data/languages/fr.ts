@@ -12,11 +12,11 @@
     <name>AccountManager</name>
     <message>
         <source>assistant_account_add_error</source>
-        <translation>Impossible d'ajouter le compte.</translation>
+        <translation>Impossible d&apos;ajouter le compte.</translation>
     </message>
     <message>
         <source>assistant_account_login_address_configuration_error</source>
-        <translation>Impossible de configurer l'adresse : `%1`.</translation>
+        <translation>Impossible de configurer l&apos;adresse : `%1`.</translation>
     </message>
     <message>
         <source>assistant_account_login_already_connected_error</source>
@@ -28,11 +28,11 @@
     </message>
     <message>
         <source>assistant_account_login_forbidden_error</source>
-        <translation>Le nom d'utilisateur et le mot de passe ne correspondent pas</translation>
+        <translation>Le nom d&apos;utilisateur et le mot de passe ne correspondent pas</translation>
     </message>
     <message>
         <source>assistant_account_login_outbound_proxy_uri_error</source>
-        <translation>L'URI du proxy sortant n'est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>L&apos;URI du proxy sortant n&apos;est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>assistant_account_login_params_configuration_error</source>
@@ -40,11 +40,11 @@
     </message>
     <message>
         <source>assistant_account_login_proxy_address_error</source>
-        <translation>Impossible de créer l'adresse du proxy. Veuillez vérifier le nom de domaine.</translation>
+        <translation>Impossible de créer l&apos;adresse du proxy. Veuillez vérifier le nom de domaine.</translation>
     </message>
     <message>
         <source>assistant_account_login_registrar_uri_error</source>
-        <translation>L'URI du registrar n'est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>L&apos;URI du registrar n&apos;est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>assistant_create_account_address_error</source>
@@ -52,11 +52,11 @@
     </message>
     <message>
         <source>assistant_create_account_services_error</source>
-        <translation>Le service de création de compte n'est pas disponible.</translation>
+        <translation>Le service de création de compte n&apos;est pas disponible.</translation>
     </message>
     <message>
         <source>assistant_create_account_timeout_error</source>
-        <translation>La création du compte n'a pas été confirmée à temps. Veuillez réessayer.</translation>
+        <translation>La création du compte n&apos;a pas été confirmée à temps. Veuillez réessayer.</translation>
     </message>
     <message>
         <source>assistant_create_account_url_error</source>
@@ -67,27 +67,27 @@
     <name>AccountModel</name>
     <message>
         <source>set_audio_conference_factory_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse du serveur de réunions : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de réunions : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_conference_factory_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse du serveur de conversations : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de conversations : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_mwi_server_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse du serveur de messagerie vocale : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de messagerie vocale : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_outbound_proxy_uri_failed_error_message</source>
-        <translation>Impossible de définir l'URI du proxy sortant à partir de l'adresse %1. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>Impossible de définir l&apos;URI du proxy sortant à partir de l&apos;adresse %1. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>set_server_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse du serveur : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_voicemail_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse de la messagerie vocale : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse de la messagerie vocale : impossible de créer une adresse à partir de %1</translation>
     </message>
 </context>
 <context>
@@ -154,7 +154,7 @@
     </message>
     <message>
         <source>command_line_arg_order</source>
-        <translation>Envoyer un ordre à l'application via une ligne de commande</translation>
+        <translation>Envoyer un ordre à l&apos;application via une ligne de commande</translation>
     </message>
     <message>
         <source>command_line_option_show_help</source>
@@ -162,7 +162,7 @@
     </message>
     <message>
         <source>command_line_option_show_app_version</source>
-        <translation>Afficher la version de l'application</translation>
+        <translation>Afficher la version de l&apos;application</translation>
     </message>
     <message>
         <source>command_line_option_config_to_fetch</source>
@@ -178,11 +178,11 @@
     </message>
     <message>
         <source>command_line_option_log_to_stdout</source>
-        <translation>Afficher des informations de débogage sur stdout pendant l'exécution</translation>
+        <translation>Afficher des informations de débogage sur stdout pendant l&apos;exécution</translation>
     </message>
     <message>
         <source>command_line_option_print_app_logs_only</source>
-        <translation>N'afficher que les journaux de l'application</translation>
+        <translation>N&apos;afficher que les journaux de l&apos;application</translation>
     </message>
 </context>
 <context>
@@ -224,7 +224,7 @@
     </message>
     <message>
         <source>call_record_saved_in_file_message</source>
-        <translation>L'enregistrement a été sauvegardé dans le fichier : %1</translation>
+        <translation>L&apos;enregistrement a été sauvegardé dans le fichier : %1</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -287,7 +287,7 @@
     </message>
     <message>
         <source>info_popup_merge_calls_partial_message</source>
-        <translation>Certains appels n'ont pas pu être ajoutés à l'appel de groupe.</translation>
+        <translation>Certains appels n&apos;ont pas pu être ajoutés à l&apos;appel de groupe.</translation>
     </message>
     <message>
         <source>remote_group_call</source>
@@ -307,27 +307,27 @@
     </message>
     <message>
         <source>Second caller connected. Original caller is on hold.</source>
-        <translation>Deuxième correspondant connecté. L'appelant initial est en attente.</translation>
+        <translation>Deuxième correspondant connecté. L&apos;appelant initial est en attente.</translation>
     </message>
     <message>
         <source>Calling the second person. Original caller is on hold.</source>
-        <translation>Appel de la deuxième personne. L'appelant initial est en attente.</translation>
+        <translation>Appel de la deuxième personne. L&apos;appelant initial est en attente.</translation>
     </message>
     <message>
         <source>Putting the original caller on hold…</source>
-        <translation>Mise en attente de l'appelant initial…</translation>
+        <translation>Mise en attente de l&apos;appelant initial…</translation>
     </message>
     <message>
         <source>Call controls</source>
-        <translation>Commandes d'appel</translation>
+        <translation>Commandes d&apos;appel</translation>
     </message>
     <message>
         <source>The original call could not be put on hold. No second call was started.</source>
-        <translation>L'appel initial n'a pas pu être mis en attente. Aucun deuxième appel n'a été lancé.</translation>
+        <translation>L&apos;appel initial n&apos;a pas pu être mis en attente. Aucun deuxième appel n&apos;a été lancé.</translation>
     </message>
     <message>
         <source>Start with one connected or locally held call before adding another person.</source>
-        <translation>Commencez par un appel connecté ou mis en attente localement avant d'ajouter une autre personne.</translation>
+        <translation>Commencez par un appel connecté ou mis en attente localement avant d&apos;ajouter une autre personne.</translation>
     </message>
     <message>
         <source>Enter a valid extension or telephone number.</source>
@@ -335,15 +335,15 @@
     </message>
     <message>
         <source>Could not hold the original call. No second call was started.</source>
-        <translation>Impossible de mettre l'appel initial en attente. Aucun deuxième appel n'a été lancé.</translation>
+        <translation>Impossible de mettre l&apos;appel initial en attente. Aucun deuxième appel n&apos;a été lancé.</translation>
     </message>
     <message>
         <source>The second call could not be started.</source>
-        <translation>Le deuxième appel n'a pas pu être lancé.</translation>
+        <translation>Le deuxième appel n&apos;a pas pu être lancé.</translation>
     </message>
     <message>
         <source>Could not end the second call. The original caller remains on hold.</source>
-        <translation>Impossible de terminer le deuxième appel. L'appelant initial reste en attente.</translation>
+        <translation>Impossible de terminer le deuxième appel. L&apos;appelant initial reste en attente.</translation>
     </message>
     <message>
         <source>Finish any other call before completing this transfer or conference.</source>
@@ -355,19 +355,19 @@
     </message>
     <message>
         <source>The PBX rejected the attended transfer. You can retry or return to the original call.</source>
-        <translation>Le PBX a refusé le transfert supervisé. Vous pouvez réessayer ou revenir à l'appel initial.</translation>
+        <translation>Le PBX a refusé le transfert supervisé. Vous pouvez réessayer ou revenir à l&apos;appel initial.</translation>
     </message>
     <message>
         <source>Local three-way calling is not available with the current conference configuration.</source>
-        <translation>L'appel à trois local n'est pas disponible avec la configuration de conférence actuelle.</translation>
+        <translation>L&apos;appel à trois local n&apos;est pas disponible avec la configuration de conférence actuelle.</translation>
     </message>
     <message>
         <source>The conference was created but local audio could not be joined. Try Resume.</source>
-        <translation>La conférence a été créée mais l'audio local n'a pas pu la rejoindre. Essayez « Reprendre ».</translation>
+        <translation>La conférence a été créée mais l&apos;audio local n&apos;a pas pu la rejoindre. Essayez « Reprendre ».</translation>
     </message>
     <message>
         <source>Could not join the conference. The two calls have not been transferred.</source>
-        <translation>Impossible de rejoindre la conférence. Les deux appels n'ont pas été transférés.</translation>
+        <translation>Impossible de rejoindre la conférence. Les deux appels n&apos;ont pas été transférés.</translation>
     </message>
     <message>
         <source>Could not change the conference hold state.</source>
@@ -396,7 +396,7 @@
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
-        <translation>Impossible d'obtenir le chemin du fichier de configuration, abandon</translation>
+        <translation>Impossible d&apos;obtenir le chemin du fichier de configuration, abandon</translation>
     </message>
 </context>
 <context>
@@ -518,18 +518,18 @@
     </message>
     <message>
         <source>information_popup_invalid_address_message</source>
-        <translation>L'adresse n'est pas une adresse SIP valide.</translation>
+        <translation>L&apos;adresse n&apos;est pas une adresse SIP valide.</translation>
     </message>
     <message>
         <source>The contact could not be saved</source>
-        <translation>Le contact n'a pas pu être enregistré</translation>
+        <translation>Le contact n&apos;a pas pu être enregistré</translation>
     </message>
 </context>
 <context>
     <name>CarddavModel</name>
     <message>
         <source>carddav_credentials_need_https_error</source>
-        <translation>Le nom d'utilisateur et le mot de passe ne sont envoyés qu'à une adresse https:// : changez l'adresse ou laissez ces deux champs vides.</translation>
+        <translation>Le nom d&apos;utilisateur et le mot de passe ne sont envoyés qu&apos;à une adresse https:// : changez l&apos;adresse ou laissez ces deux champs vides.</translation>
     </message>
 </context>
 <context>
@@ -562,7 +562,7 @@
     </message>
     <message>
         <source>assistant_account_register</source>
-        <translation>S'inscrire</translation>
+        <translation>S&apos;inscrire</translation>
     </message>
     <message>
         <source>assistant_login_download_remote_config</source>
@@ -622,14 +622,14 @@
     </message>
     <message>
         <source>username</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>oidc_connection_waiting_message</source>
-        <translation>Tentative de connexion à l'authentification unique sur la page web ...</translation>
+        <translation>Tentative de connexion à l&apos;authentification unique sur la page web ...</translation>
     </message>
     <message>
         <source>information_popup_connexion_succeed_title</source>
@@ -730,7 +730,7 @@
     <name>OIDCModel</name>
     <message>
         <source>OAuthHttpServerReplyHandler is not listening</source>
-        <translation>Le récepteur de la réponse d'authentification n'est pas à l'écoute</translation>
+        <translation>Le récepteur de la réponse d&apos;authentification n&apos;est pas à l&apos;écoute</translation>
     </message>
     <message>
         <source>oidc_authentication_callback_not_verified_error</source>
@@ -754,7 +754,7 @@
     </message>
     <message>
         <source>oidc_authentication_no_auth_found_in_config_error</source>
-        <translation>Aucun point de terminaison d'autorisation dans la configuration OpenID</translation>
+        <translation>Aucun point de terminaison d&apos;autorisation dans la configuration OpenID</translation>
     </message>
     <message>
         <source>oidc_authentication_no_token_found_in_config_error</source>
@@ -770,23 +770,23 @@
     </message>
     <message>
         <source>oidc_authentication_refresh_token_message</source>
-        <translation>Actualisation du jeton d'accès</translation>
+        <translation>Actualisation du jeton d&apos;accès</translation>
     </message>
     <message>
         <source>oidc_authentication_request_auth_message</source>
-        <translation>Demande d'autorisation via le navigateur</translation>
+        <translation>Demande d&apos;autorisation via le navigateur</translation>
     </message>
     <message>
         <source>oidc_authentication_request_authorization_message</source>
-        <translation>Demande d'autorisation</translation>
+        <translation>Demande d&apos;autorisation</translation>
     </message>
     <message>
         <source>oidc_authentication_request_temporary_credentials_message</source>
-        <translation>Demande d'identifiants temporaires</translation>
+        <translation>Demande d&apos;identifiants temporaires</translation>
     </message>
     <message>
         <source>oidc_authentication_request_token_message</source>
-        <translation>Demande du jeton d'accès</translation>
+        <translation>Demande du jeton d&apos;accès</translation>
     </message>
     <message>
         <source>oidc_authentication_server_error</source>
@@ -904,7 +904,7 @@
     </message>
     <message>
         <source>Answer your desk phone to place the call.</source>
-        <translation>Décrochez votre téléphone de bureau pour passer l'appel.</translation>
+        <translation>Décrochez votre téléphone de bureau pour passer l&apos;appel.</translation>
     </message>
     <message>
         <source>CTI call already starting</source>
@@ -912,11 +912,11 @@
     </message>
     <message>
         <source>CTI call failed</source>
-        <translation>Échec de l'appel CTI</translation>
+        <translation>Échec de l&apos;appel CTI</translation>
     </message>
     <message>
         <source>CTI is not configured</source>
-        <translation>La CTI n'est pas configurée</translation>
+        <translation>La CTI n&apos;est pas configurée</translation>
     </message>
     <message>
         <source>Desk phone call started</source>
@@ -961,22 +961,22 @@
     <name>SettingsModel</name>
     <message>
         <source>Cannot set Capture device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Impossible de choisir le périphérique d'enregistrement. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
     <message>
         <source>Cannot set Playback device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Impossible de choisir le périphérique de lecture. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique de lecture. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
     <message>
         <source>set_capture_device_error</source>
-        <translation>Impossible de choisir le périphérique d'enregistrement. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
 </context>
 <context>
     <name>SoundPlayerModel</name>
     <message>
         <source>Unable to open: `%1`</source>
-        <translation>Impossible d'ouvrir : `%1`</translation>
+        <translation>Impossible d&apos;ouvrir : `%1`</translation>
     </message>
     <message>
         <source>Unable to pause</source>
@@ -988,7 +988,7 @@
     </message>
     <message>
         <source>sound_player_open_error</source>
-        <translation>Impossible d'ouvrir : `%1`</translation>
+        <translation>Impossible d&apos;ouvrir : `%1`</translation>
     </message>
     <message>
         <source>sound_player_play_error</source>
@@ -1026,27 +1026,27 @@
     </message>
     <message>
         <source>Unknown device name</source>
-        <translation>Nom d'appareil inconnu</translation>
+        <translation>Nom d&apos;appareil inconnu</translation>
     </message>
     <message>
         <source>call_error_uninterpretable_sip_address</source>
-        <translation>L'adresse appelée n'est pas une adresse SIP interprétable : %1</translation>
+        <translation>L&apos;adresse appelée n&apos;est pas une adresse SIP interprétable : %1</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
-        <translation>L'appel de groupe n'a pas pu être créé</translation>
+        <translation>L&apos;appel de groupe n&apos;a pas pu être créé</translation>
     </message>
     <message>
         <source>group_call_error_no_account</source>
-        <translation>Aucun compte par défaut trouvé, impossible de créer l'appel de groupe</translation>
+        <translation>Aucun compte par défaut trouvé, impossible de créer l&apos;appel de groupe</translation>
     </message>
     <message>
         <source>group_call_error_participants_invite</source>
-        <translation>Impossible d'inviter les participants à l'appel de groupe</translation>
+        <translation>Impossible d&apos;inviter les participants à l&apos;appel de groupe</translation>
     </message>
     <message>
         <source>unknown_audio_device_name</source>
-        <translation>Nom d'appareil inconnu</translation>
+        <translation>Nom d&apos;appareil inconnu</translation>
     </message>
     <message>
         <source>conference_invitation</source>
@@ -1088,11 +1088,11 @@
     <name>UpdateManager</name>
     <message>
         <source>An update is already downloading or waiting to install. Installation will wait until calls have finished.</source>
-        <translation>Une mise à jour est déjà en cours de téléchargement ou en attente d'installation. L'installation attendra la fin des appels.</translation>
+        <translation>Une mise à jour est déjà en cours de téléchargement ou en attente d&apos;installation. L&apos;installation attendra la fin des appels.</translation>
     </message>
     <message>
         <source>Brevane could not check for updates. Please try again later.</source>
-        <translation>Brevane n'a pas pu rechercher de mises à jour. Veuillez réessayer plus tard.</translation>
+        <translation>Brevane n&apos;a pas pu rechercher de mises à jour. Veuillez réessayer plus tard.</translation>
     </message>
     <message>
         <source>Brevane is up to date</source>
@@ -1116,7 +1116,7 @@
 %1
 
 The currently installed version is unchanged.</source>
-        <translation>La mise à jour téléchargée n'a pas pu être vérifiée et n'a pas été exécutée.
+        <translation>La mise à jour téléchargée n&apos;a pas pu être vérifiée et n&apos;a pas été exécutée.
 
 %1
 
@@ -1124,7 +1124,7 @@ La version installée reste inchangée.</translation>
     </message>
     <message>
         <source>The update service has not been configured for this application.</source>
-        <translation>Le service de mise à jour n'est pas configuré pour cette application.</translation>
+        <translation>Le service de mise à jour n&apos;est pas configuré pour cette application.</translation>
     </message>
     <message>
         <source>The update service returned an invalid response.</source>
@@ -1156,7 +1156,7 @@ Install it now, or defer it for up to one hour?</source>
 
 %2
 
-L'installer maintenant ou la reporter d'une heure au plus ?</translation>
+L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translation>
     </message>
     <message>
         <source>You already have the latest version installed.</source>
@@ -1175,7 +1175,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>information_popup_call_not_created_message</source>
-        <translation>L'appel n'a pas pu être créé</translation>
+        <translation>L&apos;appel n&apos;a pas pu être créé</translation>
     </message>
     <message>
         <source>info_popup_error_title</source>
@@ -1183,7 +1183,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>today</source>
-        <translation>Aujourd'hui</translation>
+        <translation>Aujourd&apos;hui</translation>
     </message>
     <message>
         <source>yesterday</source>
@@ -1329,15 +1329,15 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>info_popup_edited_message_error</source>
-        <translation>Le message modifié n'a pas pu être envoyé : %1</translation>
+        <translation>Le message modifié n&apos;a pas pu être envoyé : %1</translation>
     </message>
     <message>
         <source>info_popup_forward_message_error</source>
-        <translation>Le message n'a pas pu être transféré : %1</translation>
+        <translation>Le message n&apos;a pas pu être transféré : %1</translation>
     </message>
     <message>
         <source>info_popup_reply_message_error</source>
-        <translation>La réponse n'a pas pu être envoyée : %1</translation>
+        <translation>La réponse n&apos;a pas pu être envoyée : %1</translation>
     </message>
     <message>
         <source>info_popup_send_edited_message_error_message</source>
@@ -1357,19 +1357,19 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
-        <translation>L'appel de groupe n'a pas pu être créé</translation>
+        <translation>L&apos;appel de groupe n&apos;a pas pu être créé</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
-        <translation>Le message vocal n'a pas pu être envoyé : %1</translation>
+        <translation>Le message vocal n&apos;a pas pu être envoyé : %1</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_sending_error_message</source>
-        <translation>Impossible de créer un message à partir de l'enregistrement</translation>
+        <translation>Impossible de créer un message à partir de l&apos;enregistrement</translation>
     </message>
     <message>
         <source>recorder_error</source>
-        <translation>Erreur de l'enregistreur</translation>
+        <translation>Erreur de l&apos;enregistreur</translation>
     </message>
 </context>
 <context>
@@ -2291,15 +2291,15 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>information_popup_codec_install_error_text</source>
-        <translation>Le codec n'a pas pu être installé.</translation>
+        <translation>Le codec n&apos;a pas pu être installé.</translation>
     </message>
     <message>
         <source>information_popup_codec_save_error_text</source>
-        <translation>Le codec n'a pas pu être enregistré.</translation>
+        <translation>Le codec n&apos;a pas pu être enregistré.</translation>
     </message>
     <message>
         <source>information_popup_codec_download_error_text</source>
-        <translation>Le codec n'a pas pu être téléchargé.</translation>
+        <translation>Le codec n&apos;a pas pu être téléchargé.</translation>
     </message>
     <message>
         <source>loading_popup_codec_install_progress</source>
@@ -2329,11 +2329,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_warning_message</source>
-        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l'appareil de votre contact. Échangez vos codes :</translation>
+        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l&apos;appareil de votre contact. Échangez vos codes :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_message</source>
-        <translation>Pour garantir le chiffrement, nous devons authentifier l'appareil de votre contact. Veuillez échanger vos codes :</translation>
+        <translation>Pour garantir le chiffrement, nous devons authentifier l&apos;appareil de votre contact. Veuillez échanger vos codes :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_local_code_label</source>
@@ -2394,15 +2394,15 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_ended_by_user</source>
-        <translation>Vous avez terminé l'appel</translation>
+        <translation>Vous avez terminé l&apos;appel</translation>
     </message>
     <message>
         <source>call_ended_by_remote</source>
-        <translation>Votre correspondant a terminé l'appel</translation>
+        <translation>Votre correspondant a terminé l&apos;appel</translation>
     </message>
     <message>
         <source>conference_call_empty</source>
-        <translation>En attente d'autres participants…</translation>
+        <translation>En attente d&apos;autres participants…</translation>
     </message>
     <message>
         <source>conference_share_link_title</source>
@@ -2529,15 +2529,15 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_history_empty_title</source>
-        <translation>Historique d'appels vide</translation>
+        <translation>Historique d&apos;appels vide</translation>
     </message>
     <message>
         <source>call_history_list_options_accessible_name</source>
-        <translation>Options de l'historique d'appels</translation>
+        <translation>Options de l&apos;historique d&apos;appels</translation>
     </message>
     <message>
         <source>call_history_options_accessible_name</source>
-        <translation>Options de l'historique d'appels</translation>
+        <translation>Options de l&apos;historique d&apos;appels</translation>
     </message>
     <message>
         <source>call_outgoing</source>
@@ -2557,7 +2557,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>group_call_error_must_have_name</source>
-        <translation>Un nom doit être donné à l'appel</translation>
+        <translation>Un nom doit être donné à l&apos;appel</translation>
     </message>
     <message>
         <source>group_call_error_no_participant</source>
@@ -2565,7 +2565,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>group_call_error_not_connected</source>
-        <translation>Vous n'êtes pas connecté</translation>
+        <translation>Vous n&apos;êtes pas connecté</translation>
     </message>
     <message>
         <source>history_call_start_title</source>
@@ -2573,23 +2573,23 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>history_dialog_delete_all_call_logs_message</source>
-        <translation>L'historique d'appels sera définitivement supprimé.</translation>
+        <translation>L&apos;historique d&apos;appels sera définitivement supprimé.</translation>
     </message>
     <message>
         <source>history_dialog_delete_all_call_logs_title</source>
-        <translation>Supprimer l'historique d'appels ?</translation>
+        <translation>Supprimer l&apos;historique d&apos;appels ?</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_message</source>
-        <translation>L'historique d'appels avec cet utilisateur sera définitivement supprimé.</translation>
+        <translation>L&apos;historique d&apos;appels avec cet utilisateur sera définitivement supprimé.</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_title</source>
-        <translation>Supprimer l'historique d'appels ?</translation>
+        <translation>Supprimer l&apos;historique d&apos;appels ?</translation>
     </message>
     <message>
         <source>history_list_empty_history</source>
-        <translation>Aucun appel dans l'historique</translation>
+        <translation>Aucun appel dans l&apos;historique</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -2605,11 +2605,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>menu_copy_sip_address</source>
-        <translation>Copier l'adresse SIP</translation>
+        <translation>Copier l&apos;adresse SIP</translation>
     </message>
     <message>
         <source>menu_delete_history</source>
-        <translation>Supprimer l'historique</translation>
+        <translation>Supprimer l&apos;historique</translation>
     </message>
     <message>
         <source>menu_see_existing_contact</source>
@@ -2625,11 +2625,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>return_to_call_history_accessible_name</source>
-        <translation>Retour à l'historique d'appels</translation>
+        <translation>Retour à l&apos;historique d&apos;appels</translation>
     </message>
     <message>
         <source>sip_address_copied_to_clipboard_message</source>
-        <translation>L'adresse a été copiée dans le presse-papiers</translation>
+        <translation>L&apos;adresse a été copiée dans le presse-papiers</translation>
     </message>
     <message>
         <source>sip_address_copied_to_clipboard_toast</source>
@@ -2637,7 +2637,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>sip_address_copy_to_clipboard_error</source>
-        <translation>Erreur lors de la copie de l'adresse</translation>
+        <translation>Erreur lors de la copie de l&apos;adresse</translation>
     </message>
 </context>
 <context>
@@ -2671,7 +2671,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>end_call_name_accessible_name</source>
-        <translation>Terminer l'appel avec %1</translation>
+        <translation>Terminer l&apos;appel avec %1</translation>
     </message>
     <message>
         <source>meeting</source>
@@ -2683,7 +2683,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>pause_call_name_accessible_name</source>
-        <translation>Mettre en attente l'appel avec %1</translation>
+        <translation>Mettre en attente l&apos;appel avec %1</translation>
     </message>
     <message>
         <source>paused_call_or_meeting</source>
@@ -2691,11 +2691,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>resume_call_name_accessible_name</source>
-        <translation>Reprendre l'appel avec %1</translation>
+        <translation>Reprendre l&apos;appel avec %1</translation>
     </message>
     <message>
         <source>transfer_call_name_accessible_name</source>
-        <translation>Transférer l'appel avec %1</translation>
+        <translation>Transférer l&apos;appel avec %1</translation>
     </message>
 </context>
 <context>
@@ -2777,7 +2777,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_stats_zrtp_auth_tag_algo</source>
-        <translation>Algorithme d'authentification : %1</translation>
+        <translation>Algorithme d&apos;authentification : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_cipher_algo</source>
@@ -2789,7 +2789,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_stats_zrtp_key_agreement_algo</source>
-        <translation>Algorithme d'échange de clés : %1</translation>
+        <translation>Algorithme d&apos;échange de clés : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_sas_algo</source>
@@ -2918,7 +2918,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>no_voicemail_uri_error_message</source>
-        <translation>L'adresse de la messagerie vocale n'est pas définie.</translation>
+        <translation>L&apos;adresse de la messagerie vocale n&apos;est pas définie.</translation>
     </message>
     <message>
         <source>account_list_accessible_name</source>
@@ -2934,7 +2934,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Open team presence page</source>
-        <translation>Ouvrir la présence de l'équipe</translation>
+        <translation>Ouvrir la présence de l&apos;équipe</translation>
     </message>
     <message>
         <source>Chat</source>
@@ -2946,7 +2946,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Open tenant reporting</source>
-        <translation>Ouvrir les rapports de l'organisation</translation>
+        <translation>Ouvrir les rapports de l&apos;organisation</translation>
     </message>
     <message>
         <source>Recordings</source>
@@ -2970,7 +2970,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Call Pick-Up. Dial *98</source>
-        <translation>Interception d'appel. Composez le *98</translation>
+        <translation>Interception d&apos;appel. Composez le *98</translation>
     </message>
     <message>
         <source>Pick up a ringing call (*98)</source>
@@ -3058,7 +3058,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Cancel / Return to Original Call</source>
-        <translation>Annuler / Revenir à l'appel initial</translation>
+        <translation>Annuler / Revenir à l&apos;appel initial</translation>
     </message>
 </context>
 <context>
@@ -3141,7 +3141,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>screencast_settings_choose_window_text</source>
-        <translation>Veuillez choisir l'écran ou la fenêtre que vous souhaitez partager avec les autres participants.</translation>
+        <translation>Veuillez choisir l&apos;écran ou la fenêtre que vous souhaitez partager avec les autres participants.</translation>
     </message>
     <message>
         <source>screencast_settings_one_window_label</source>
@@ -3159,6 +3159,10 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
         <source>stop</source>
         <translation>Arrêter</translation>
     </message>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Le partage d&apos;écran n&apos;est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -3173,6 +3177,22 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     <message>
         <source>info_popup_error_title</source>
         <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Retirer ce fichier</translation>
+    </message>
+    <message>
+        <source>chat_view_history_empty</source>
+        <translation>Aucun message pour le moment.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_result</source>
+        <translation>Aucun message ne correspond à la recherche.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_more_result</source>
+        <translation>Aucun autre message ne correspond à la recherche.</translation>
     </message>
 </context>
 <context>
@@ -3234,11 +3254,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_login_missing_username</source>
-        <translation>Veuillez saisir un nom d'utilisateur</translation>
+        <translation>Veuillez saisir un nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>assistant_account_register</source>
-        <translation>S'inscrire</translation>
+        <translation>S&apos;inscrire</translation>
     </message>
     <message>
         <source>assistant_login_third_party_sip_account_title</source>
@@ -3254,7 +3274,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_third_party_sip_account_warning_ok</source>
-        <translation>J'ai compris</translation>
+        <translation>J&apos;ai compris</translation>
     </message>
     <message>
         <source>login_advanced_parameters_label</source>
@@ -3262,7 +3282,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>login_id</source>
-        <translation>Identifiant d'authentification (s'il est différent)</translation>
+        <translation>Identifiant d&apos;authentification (s&apos;il est différent)</translation>
     </message>
     <message>
         <source>login_proxy_server_url</source>
@@ -3290,7 +3310,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>sip_address_display_name</source>
-        <translation>Nom d'affichage</translation>
+        <translation>Nom d&apos;affichage</translation>
     </message>
     <message>
         <source>sip_address_domain</source>
@@ -3298,7 +3318,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>sip_address_domain_tooltip</source>
-        <translation>Domaine de l'identité SIP (ex. : sip.example.org)</translation>
+        <translation>Domaine de l&apos;identité SIP (ex. : sip.example.org)</translation>
     </message>
     <message>
         <source>transport</source>
@@ -3306,7 +3326,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>username</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
 </context>
 <context>
@@ -3321,7 +3341,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_login_missing_username</source>
-        <translation>Veuillez saisir un nom d'utilisateur</translation>
+        <translation>Veuillez saisir un nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>assistant_forgotten_password</source>
@@ -3337,7 +3357,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>username</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
 </context>
 <context>
@@ -3348,7 +3368,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>help_about_copyright_title</source>
-        <translation>Droits d'auteur</translation>
+        <translation>Droits d&apos;auteur</translation>
     </message>
     <message>
         <source>help_about_licence_title</source>
@@ -3379,7 +3399,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_action_accept_call</source>
-        <translation>Accepter l'appel</translation>
+        <translation>Accepter l&apos;appel</translation>
     </message>
     <message>
         <source>call_action_change_layout</source>
@@ -3391,7 +3411,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_action_end_call</source>
-        <translation>Terminer l'appel</translation>
+        <translation>Terminer l&apos;appel</translation>
     </message>
     <message>
         <source>call_action_full_screen</source>
@@ -3411,15 +3431,15 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_action_pause_call</source>
-        <translation>Mettre l'appel en attente</translation>
+        <translation>Mettre l&apos;appel en attente</translation>
     </message>
     <message>
         <source>call_action_record</source>
-        <translation>Enregistrer l'appel</translation>
+        <translation>Enregistrer l&apos;appel</translation>
     </message>
     <message>
         <source>call_action_resume_call</source>
-        <translation>Reprendre l'appel</translation>
+        <translation>Reprendre l&apos;appel</translation>
     </message>
     <message>
         <source>call_action_show_dialer</source>
@@ -3427,11 +3447,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_action_stop_recording</source>
-        <translation>Arrêter l'enregistrement</translation>
+        <translation>Arrêter l&apos;enregistrement</translation>
     </message>
     <message>
         <source>call_action_transfer_call</source>
-        <translation>Transférer l'appel</translation>
+        <translation>Transférer l&apos;appel</translation>
     </message>
     <message>
         <source>call_activate_speaker_hint</source>
@@ -3471,7 +3491,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>conference_error_empty_uri</source>
-        <translation>La réunion n'a pas pu démarrer à cause d'une erreur d'URI.</translation>
+        <translation>La réunion n&apos;a pas pu démarrer à cause d&apos;une erreur d&apos;URI.</translation>
     </message>
     <message>
         <source>conference_layout_active_speaker</source>
@@ -3558,7 +3578,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_share_screen_hint</source>
-        <translation>Partager l'écran…</translation>
+        <translation>Partager l&apos;écran…</translation>
     </message>
     <message>
         <source>call_open_chat_hint</source>
@@ -3570,11 +3590,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_more_options_hint</source>
-        <translation>Plus d'options…</translation>
+        <translation>Plus d&apos;options…</translation>
     </message>
     <message>
         <source>This call action is not available.</source>
-        <translation>Cette action d'appel n'est pas disponible.</translation>
+        <translation>Cette action d&apos;appel n&apos;est pas disponible.</translation>
     </message>
     <message>
         <source>Add Call</source>
@@ -3646,7 +3666,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>End call</source>
-        <translation>Terminer l'appel</translation>
+        <translation>Terminer l&apos;appel</translation>
     </message>
     <message>
         <source>End Second Call</source>
@@ -3658,7 +3678,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>The conversation of this call is not available yet.</source>
-        <translation>La conversation de cet appel n'est pas encore disponible.</translation>
+        <translation>La conversation de cet appel n&apos;est pas encore disponible.</translation>
     </message>
     <message>
         <source>Device trusted</source>
@@ -3686,7 +3706,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>Call another person while the original caller stays on hold</source>
-        <translation>Appeler une autre personne pendant que l'appelant initial reste en attente</translation>
+        <translation>Appeler une autre personne pendant que l&apos;appelant initial reste en attente</translation>
     </message>
     <message>
         <source>Video off</source>
@@ -3696,16 +3716,28 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>Share</source>
         <translation>Partager</translation>
     </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Appareil de confiance</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
     <message>
         <source>cannot_record_while_in_call_tooltip</source>
-        <translation>Impossible d'enregistrer un message pendant un appel</translation>
+        <translation>Impossible d&apos;enregistrer un message pendant un appel</translation>
     </message>
     <message>
         <source>chat_view_send_area_placeholder_text</source>
         <translation>Écrivez quelque chose…</translation>
+    </message>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Les messages vocaux ne peuvent pas être envoyés depuis cette conversation dans cette version.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
     </message>
 </context>
 <context>
@@ -3732,7 +3764,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_register</source>
-        <translation>S'inscrire</translation>
+        <translation>S&apos;inscrire</translation>
     </message>
 </context>
 <context>
@@ -3759,7 +3791,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_create_missing_username_error</source>
-        <translation>Veuillez saisir un nom d'utilisateur</translation>
+        <translation>Veuillez saisir un nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>assistant_account_login</source>
@@ -3767,7 +3799,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_register</source>
-        <translation>S'inscrire</translation>
+        <translation>S&apos;inscrire</translation>
     </message>
     <message>
         <source>assistant_account_register_password_confirmation</source>
@@ -3787,11 +3819,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_dialog_cgu_and_privacy_policy_message</source>
-        <translation>J'accepte les %1 et la %2</translation>
+        <translation>J&apos;accepte les %1 et la %2</translation>
     </message>
     <message>
         <source>assistant_dialog_general_terms_label</source>
-        <translation>conditions d'utilisation</translation>
+        <translation>conditions d&apos;utilisation</translation>
     </message>
     <message>
         <source>assistant_dialog_privacy_policy_label</source>
@@ -3819,7 +3851,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>phone_number_validation_not_available_text</source>
-        <translation>La validation par numéro de téléphone n'est pas disponible, veuillez créer votre compte avec une adresse e-mail</translation>
+        <translation>La validation par numéro de téléphone n&apos;est pas disponible, veuillez créer votre compte avec une adresse e-mail</translation>
     </message>
     <message>
         <source>phone_number_validation_not_available_title</source>
@@ -3835,7 +3867,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>username</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
 </context>
 <context>
@@ -3892,11 +3924,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>Copyright and open-source licences</source>
-        <translation>Droits d'auteur et licences open source</translation>
+        <translation>Droits d&apos;auteur et licences open source</translation>
     </message>
     <message>
         <source>User manual</source>
-        <translation>Manuel d'utilisation</translation>
+        <translation>Manuel d&apos;utilisation</translation>
     </message>
     <message>
         <source>Open the complete customer guide</source>
@@ -3904,11 +3936,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>User manual unavailable</source>
-        <translation>Manuel d'utilisation indisponible</translation>
+        <translation>Manuel d&apos;utilisation indisponible</translation>
     </message>
     <message>
         <source>The customer guide could not be opened. Please reinstall the application or contact support.</source>
-        <translation>Le guide client n'a pas pu être ouvert. Veuillez réinstaller l'application ou contacter l'assistance.</translation>
+        <translation>Le guide client n&apos;a pas pu être ouvert. Veuillez réinstaller l&apos;application ou contacter l&apos;assistance.</translation>
     </message>
     <message>
         <source>Copyright © 2026 Brevane Communications Ltd.
@@ -3919,16 +3951,16 @@ Brevane PBX, including its branding, its user interface and the software develop
 Brevane PBX, y compris son identité visuelle, son interface utilisateur et les logiciels développés par Brevane Communications, est la propriété intellectuelle de Brevane Communications Ltd.</translation>
     </message>
     <message>
-        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
-        <translation>Brevane PBX intègre des logiciels open source : le projet de softphone de bureau open source sur lequel il repose, le SDK SIP de ce projet et d'autres composants open source. Les droits d'auteur sur ces composants restent la propriété de leurs auteurs et contributeurs.</translation>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <translation>Brevane PBX intègre des logiciels open source : le projet de softphone de bureau open source sur lequel il repose, le SDK SIP de ce projet et d&apos;autres composants open source. Les droits d&apos;auteur sur ces composants restent la propriété de leurs auteurs et contributeurs.</translation>
     </message>
     <message>
         <source>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</source>
-        <translation>Brevane PBX intègre des logiciels distribués sous licence GNU GPLv3, GNU AGPLv3 et d'autres licences open source. Rien dans cette mention de droits d'auteur ne restreint les droits et obligations découlant de ces licences. Le logiciel est fourni sans garantie, dans les limites autorisées par la loi.</translation>
+        <translation>Brevane PBX intègre des logiciels distribués sous licence GNU GPLv3, GNU AGPLv3 et d&apos;autres licences open source. Rien dans cette mention de droits d&apos;auteur ne restreint les droits et obligations découlant de ces licences. Le logiciel est fourni sans garantie, dans les limites autorisées par la loi.</translation>
     </message>
     <message>
         <source>Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.</source>
-        <translation>Les textes de licence, les mentions d'attribution et les informations sur le code source correspondant doivent rester disponibles avec les copies distribuées.</translation>
+        <translation>Les textes de licence, les mentions d&apos;attribution et les informations sur le code source correspondant doivent rester disponibles avec les copies distribuées.</translation>
     </message>
     <message>
         <source>View GPLv3 licence</source>
@@ -3977,7 +4009,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -4004,7 +4036,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -4027,7 +4059,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -4090,7 +4122,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>Call a colleague; the original caller stays on hold</source>
-        <translation>Appeler un collègue ; l'appelant initial reste en attente</translation>
+        <translation>Appeler un collègue ; l&apos;appelant initial reste en attente</translation>
     </message>
     <message>
         <source>Add person to conference</source>
@@ -4132,7 +4164,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <name>ParticipantProxy</name>
     <message>
         <source>This call is not a conference: nobody can be added to it.</source>
-        <translation>Cet appel n'est pas une conférence : personne ne peut y être ajouté.</translation>
+        <translation>Cet appel n&apos;est pas une conférence : personne ne peut y être ajouté.</translation>
     </message>
     <message>
         <source>Not a SIP address: %1</source>
@@ -4140,7 +4172,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>The conference could not invite new participants.</source>
-        <translation>La conférence n'a pas pu inviter de nouveaux participants.</translation>
+        <translation>La conférence n&apos;a pas pu inviter de nouveaux participants.</translation>
     </message>
 </context>
 <context>
@@ -4151,7 +4183,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -4162,7 +4194,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -4173,14 +4205,14 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
     <name>TeamSearchResults</name>
     <message>
         <source>Select team member %1, extension %2</source>
-        <translation>Sélectionner le membre de l'équipe %1, poste %2</translation>
+        <translation>Sélectionner le membre de l&apos;équipe %1, poste %2</translation>
     </message>
 </context>
 <context>
@@ -4198,7 +4230,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -4217,31 +4249,6 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
 </context>
 <context>
-    <name>CallsWindow</name>
-    <message>
-        <source>call_can_be_trusted_toast</source>
-        <translation>Appareil de confiance</translation>
-    </message>
-</context>
-<context>
-    <name>SelectedChatView</name>
-    <message>
-        <source>chat_view_remove_attached_file_accessible_name</source>
-        <translation>Retirer ce fichier</translation>
-    </message>
-</context>
-<context>
-    <name>ChatDroppableTextArea</name>
-    <message>
-        <source>chat_view_voice_message_unavailable</source>
-        <translation>Les messages vocaux ne peuvent pas être envoyés depuis cette conversation dans cette version.</translation>
-    </message>
-    <message>
-        <source>info_popup_error_title</source>
-        <translation>Erreur</translation>
-    </message>
-</context>
-<context>
     <name>AccountCore</name>
     <message>
         <source>info_popup_error_title</source>
@@ -4249,7 +4256,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>account_presence_note_refused_message</source>
-        <translation>Votre note de présence n'a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
+        <translation>Votre note de présence n&apos;a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
     </message>
     <message>
         <source>drawer_menu_account_connection_status_connected</source>
@@ -4285,13 +4292,6 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
 </context>
 <context>
-    <name>ScreencastSettings</name>
-    <message>
-        <source>screencast_settings_unavailable_text</source>
-        <translation>Le partage d'écran n'est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
-    </message>
-</context>
-<context>
     <name>CallModel</name>
     <message>
         <source>call_conference_layout_refused</source>
@@ -4299,7 +4299,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>call_screen_sharing_unavailable</source>
-        <translation>L'écran ou la fenêtre ne peut pas être partagé : cette version n'envoie pas de vidéo.</translation>
+        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
     </message>
     <message>
         <source>call_error_no_response_toast</source>
@@ -4311,7 +4311,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>call_error_user_declined_toast</source>
-        <translation>L'utilisateur a refusé l'appel</translation>
+        <translation>L&apos;utilisateur a refusé l&apos;appel</translation>
     </message>
     <message>
         <source>call_error_user_not_found_toast</source>
@@ -4323,7 +4323,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>call_error_user_busy_toast</source>
-        <translation>L'utilisateur est occupé</translation>
+        <translation>L&apos;utilisateur est occupé</translation>
     </message>
     <message>
         <source>call_error_io_error_toast</source>
@@ -4331,11 +4331,11 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>call_error_do_not_disturb_toast</source>
-        <translation>L'utilisateur ne peut pas être dérangé</translation>
+        <translation>L&apos;utilisateur ne peut pas être dérangé</translation>
     </message>
     <message>
         <source>call_error_incompatible_media_params_toast</source>
-        <translation>L'utilisateur ne peut pas accepter votre appel</translation>
+        <translation>L&apos;utilisateur ne peut pas accepter votre appel</translation>
     </message>
     <message>
         <source>call_error_temporarily_unavailable_toast</source>
@@ -4366,7 +4366,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>info_popup_error_creating_notification</source>
-        <translation>La notification n'a pas pu être affichée.</translation>
+        <translation>La notification n&apos;a pas pu être affichée.</translation>
     </message>
 </context>
 <context>
@@ -4377,7 +4377,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>voice_message_stop_recording_accessible_name</source>
-        <translation>Arrêter l'enregistrement</translation>
+        <translation>Arrêter l&apos;enregistrement</translation>
     </message>
     <message>
         <source>voice_message_play_accessible_name</source>
@@ -4891,6 +4891,194 @@ Transcription
     <message>
         <source>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</source>
         <translation>Zoho n&apos;a pas pu enregistrer le résumé IA. Reconnectez Zoho CRM pour autoriser la mise à jour des appels.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Erreur interne : le message de ce contenu n&apos;existe plus !</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Erreur lors du téléchargement du contenu : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Impossible de créer un chemin de fichier sûr pour : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>Ce fichier a déjà été téléchargé et n&apos;est plus sur le serveur. Votre correspondant doit le renvoyer pour que vous puissiez l&apos;obtenir</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Le contenu n&apos;a pas de nom, impossible de le télécharger !</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Impossible de télécharger le fichier de l&apos;entrée %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentCore</name>
+    <message>
+        <source>download_file_default_error</source>
+        <translation>Erreur lors du téléchargement du fichier %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>popup_open_file_error_does_not_exist_message</source>
+        <translation>Impossible d&apos;ouvrir le fichier : chemin inconnu %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentList</name>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Erreur lors de l&apos;ajout du fichier</translation>
+    </message>
+    <message>
+        <source>popup_error_path_does_not_exist_message</source>
+        <translation>Fichier introuvable : %1</translation>
+    </message>
+    <message>
+        <source>popup_error_nb_files_not_found_message</source>
+        <translation>%1 fichiers sont introuvables</translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_max_files_count_message</source>
+        <translation>
+            <numerusform>Vous pouvez envoyer 12 fichiers au maximum à la fois. %n fichier a été ignoré</numerusform>
+            <numerusform>Vous pouvez envoyer 12 fichiers au maximum à la fois. %n fichiers ont été ignorés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_file_too_big_message</source>
+        <translation>
+            <numerusform>%n fichier a été ignoré car il dépasse la taille maximale. (Taille limite=%2)</numerusform>
+            <numerusform>%n fichiers ont été ignorés car ils dépassent la taille maximale. (Taille limite=%2)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_file_message</source>
+        <translation>Impossible d&apos;obtenir un type MIME pris en charge pour : `%1`.</translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_files_message</source>
+        <translation>Impossible d&apos;obtenir un type MIME pris en charge pour %1 fichiers.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Supprimé</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>L&apos;historique des messages a été supprimé</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>chat_read_only_send_refused</source>
+        <translation>Aucun message ne peut être envoyé dans cette conversation.</translation>
+    </message>
+    <message>
+        <source>chat_group_operation_unavailable</source>
+        <translation>Seule une conversation de groupe a des participants à gérer, un sujet, et peut être quittée.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Supprimé</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>Le message a été supprimé</translation>
+    </message>
+    <message>
+        <source>all_reactions_label</source>
+        <translation>Réactions</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogCore</name>
+    <message>
+        <source>conference_created_event</source>
+        <translation>Vous avez rejoint le groupe</translation>
+    </message>
+    <message>
+        <source>conference_created_terminated</source>
+        <translation>Vous avez quitté le groupe</translation>
+    </message>
+    <message>
+        <source>conference_participant_added_event</source>
+        <translation>%1 a rejoint le groupe</translation>
+    </message>
+    <message>
+        <source>conference_participant_removed_event</source>
+        <translation>%1 n&apos;est plus dans la conversation</translation>
+    </message>
+    <message>
+        <source>conference_participant_set_admin_event</source>
+        <translation>%1 est maintenant administrateur</translation>
+    </message>
+    <message>
+        <source>conference_participant_unset_admin_event</source>
+        <translation>%1 n&apos;est plus administrateur</translation>
+    </message>
+    <message>
+        <source>conference_subject_changed_event</source>
+        <translation>Nouveau sujet : %1</translation>
+    </message>
+    <message>
+        <source>conference_security_event</source>
+        <translation>Niveau de sécurité dégradé par %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_lifetime_changed_event</source>
+        <translation>Messages éphémères mis à jour
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_enabled_event</source>
+        <translation>Messages éphémères activés
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_disabled_event</source>
+        <translation>Messages éphémères désactivés</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Message d&apos;origine introuvable. Il a peut-être été supprimé</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryEntry</name>
+    <message>
+        <source>chat_message_edited_label</source>
+        <translation>Modifié</translation>
     </message>
 </context>
 </TS>

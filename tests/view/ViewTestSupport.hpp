@@ -11,7 +11,7 @@
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
-#include "chat/ChatGui.hpp"
+#include "chat/ChatQmlTypes.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "conference/ParticipantProxy.hpp"
 #include "contacts/FriendCore.hpp"
@@ -355,7 +355,7 @@ inline void registerTypes() {
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
     qmlRegisterType<CameraGui>("Talvio", 1, 0, "CameraGui");
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
-    qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
+    registerChatTypes("Talvio");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<ParticipantProxy>("Talvio", 1, 0, "ParticipantProxy");
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
