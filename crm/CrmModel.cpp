@@ -96,6 +96,19 @@ bool CrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, 
     return false;
 }
 
+bool CrmModel::updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,
+                                    const QString &transcript, const QString &summary, bool reportErrors) {
+    // Nothing is sent without a signed-in connector.
+    Q_UNUSED(phone)
+    Q_UNUSED(started)
+    Q_UNUSED(durationSeconds)
+    Q_UNUSED(incoming)
+    Q_UNUSED(transcript)
+    Q_UNUSED(summary)
+    Q_UNUSED(reportErrors)
+    return false;
+}
+
 void CrmModel::clearMatch() {
     if (mMatchedRecordId.isEmpty() && mMatchedAddress.isEmpty()) return;
     mMatchedAddress.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -59,6 +60,10 @@ public:
     Q_INVOKABLE void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false);
     Q_INVOKABLE bool openMatchedRecord();
     Q_INVOKABLE bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds);
+    // The AI transcript and summary of a recorded call, for the activity logged for that call.
+    Q_INVOKABLE bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
+                                          bool incoming, const QString &transcript, const QString &summary,
+                                          bool reportErrors);
     Q_INVOKABLE void clearMatch();
 
     // A connector's answer to the look-up of lookedUpAddress (the text given to lookupNumber), found in the module.
