@@ -318,7 +318,11 @@ void stepRun(std::shared_ptr<ImportRun> run) {
 
 void finishRun(const std::shared_ptr<ImportRun> &run, bool report) {
     auto &queue = runQueue();
-    if (!queue.empty() && queue.front() == run) queue.pop_front();
+    const bool wasRunning = !queue.empty() && queue.front() == run;
+    if (wasRunning)
+        queue.pop_front();
+    else
+        queue.erase(std::remove(queue.begin(), queue.end(), run), queue.end());
     if (report) {
         const auto job = run->job;
         const int count = run->count;
@@ -326,7 +330,7 @@ void finishRun(const std::shared_ptr<ImportRun> &run, bool report) {
             if (job->model && job->alive->load()) job->model->finishImportOf(job->generation, count);
         });
     }
-    if (!queue.empty()) postStep(queue.front());
+    if (wasRunning && !queue.empty()) postStep(queue.front());
 }
 } // namespace
 } // namespace PbxChatSync
@@ -335,6 +339,13 @@ void PbxChatSyncModel::importMessages(std::shared_ptr<ImportJob> job) {
     auto run = std::make_shared<PbxChatSync::ImportRun>();
     run->job = std::move(job);
     auto &queue = PbxChatSync::runQueue();
+    // A run given up (the model reset or gone) whose next step never came leaves its place to the others.
+    bool gaveUp = false;
+    while (!queue.empty() && !queue.front()->job->alive->load()) {
+        queue.pop_front();
+        gaveUp = true;
+    }
+    if (gaveUp && !queue.empty()) PbxChatSync::postStep(queue.front());
     queue.push_back(run);
     if (queue.size() == 1) PbxChatSync::stepRun(run);
 }

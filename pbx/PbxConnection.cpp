@@ -8,14 +8,17 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-PbxConnection::PbxConnection(QObject *model, qint64 maxReplyBytes, int timeoutMs)
-    : QObject(model), mModel(model), mRefreshTimer(this), mAlive(std::make_shared<std::atomic_bool>(true)) {
+PbxConnection::PbxConnection(QObject *model, qint64 maxReplyBytes, int timeoutMs, bool polls)
+    : QObject(model), mModel(model), mAlive(std::make_shared<std::atomic_bool>(true)) {
     // The manager is the model's child, so that the replies are found among the model's descendants too.
     mManager = new BoundedNetworkAccessManager(model);
     mManager->setMaxReplyBytes(maxReplyBytes);
     mManager->setRequestTimeoutMs(timeoutMs);
-    mRefreshTimer.setInterval(PbxApi::RefreshIntervalMs);
-    mRefreshTimer.setSingleShot(false);
+    if (polls) {
+        mRefreshTimer = new QTimer(model);
+        mRefreshTimer->setInterval(PbxApi::RefreshIntervalMs);
+        mRefreshTimer->setSingleShot(false);
+    }
 }
 
 PbxConnection::~PbxConnection() {
@@ -32,7 +35,7 @@ void PbxConnection::follow(std::function<void(bool)> coreStartedChanged, std::fu
 
 void PbxConnection::reset() {
     ++mGeneration;
-    mRefreshTimer.stop();
+    if (mRefreshTimer) mRefreshTimer->stop();
     mAlive->store(false);
     mAlive = std::make_shared<std::atomic_bool>(true);
     PbxApi::abortPendingReplies(mManager, mModel);

@@ -30,12 +30,14 @@ class QNetworkRequest;
 // Addresses and keys are never logged.
 class PbxConnection : public QObject {
 public:
+    // polls: the model asks again every RefreshIntervalMs while available (the refresh timer).
     PbxConnection(QObject *model, qint64 maxReplyBytes = PbxApi::DefaultMaxReplyBytes,
-                  int timeoutMs = PbxApi::DefaultTimeoutMs);
+                  int timeoutMs = PbxApi::DefaultTimeoutMs, bool polls = true);
     ~PbxConnection() override;
 
     BoundedNetworkAccessManager *manager() const { return mManager; }
-    QTimer &refreshTimer() { return mRefreshTimer; }
+    // A child of the model, as the model's other timers; only for a client that polls.
+    QTimer &refreshTimer() { return *mRefreshTimer; }
     quint64 generation() const { return mGeneration; }
     bool coreStarted() const { return mCoreStarted; }
     void setCoreStarted(bool started) { mCoreStarted = started; }
@@ -87,7 +89,7 @@ private:
 
     QObject *mModel = nullptr;
     BoundedNetworkAccessManager *mManager = nullptr;
-    QTimer mRefreshTimer;
+    QTimer *mRefreshTimer = nullptr;
     quint64 mGeneration = 0;
     bool mCoreStarted = false;
     std::shared_ptr<std::atomic_bool> mAlive;

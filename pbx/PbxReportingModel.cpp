@@ -49,7 +49,8 @@ void sortNewestFirst(QList<PbxReportingModel::ReportRow> &rows) {
 } // namespace PbxReporting
 
 PbxReportingModel::PbxReportingModel(QObject *parent) : QAbstractListModel(parent) {
-    mConnection = new PbxConnection(this);
+    // The report is asked for on configuration, on request and when its period changes, not by a timer.
+    mConnection = new PbxConnection(this, PbxApi::DefaultMaxReplyBytes, PbxApi::DefaultTimeoutMs, false);
     mConnection->follow([this](bool started) { onCoreStartedChanged(started); }, [this]() { reloadConfiguration(); });
 }
 
