@@ -73,6 +73,9 @@ ListView {
     keyNavigationEnabled: false
     interactive: false
     cacheBuffer: 400
+    // The section is as tall as its rows, so every row shows: all are made at once, as shown rows, and none is left
+    // half-made in the view's cache when a new search replaces the rows.
+    displayMarginEnd: 1000000
     spacing: expanded ? Utils.getSizeWithScreenRatio(4) : 0
     currentIndex: -1
     Accessible.role: Accessible.List
