@@ -632,7 +632,12 @@ void RemotePhonebookSync::applyBlfDirectory(const QList<PhonebookEntry> &entries
     beginResetModel();
     mRows = rows;
     endResetModel();
-    replaceBlfSubscriptions(mRows);
+    // Call states are followed only while the team directory is switched on (a directory given otherwise, as a test
+    // gives it, lists its members without watching them).
+    if (mBlfEnabled)
+        replaceBlfSubscriptions(mRows);
+    else
+        clearBlfSubscriptions();
     qInfo() << "BLF directory synchronized:" << mRows.size() << "users";
 }
 

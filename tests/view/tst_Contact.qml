@@ -149,7 +149,7 @@ TestCase {
 
     // A picture that cannot be loaded gives way to the initials; another picture is tried again.
     function test_picture_unreadable() {
-        var contact = createTemporaryObject(contactComponent, testCase)
+        var contact = makeContact()
         var avatar = createTemporaryObject(avatarComponent, testCase, { contact: contact })
         var stack = findChild(avatar.item, "avatarStack")
         ignoreWarning(new RegExp("Cannot open: file:///nonexistent/picture.png"))

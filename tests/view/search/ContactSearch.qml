@@ -15,6 +15,8 @@ TestCase {
 
     function init() {
         failOnWarning(/.*/)
+        // The searches run without a domain of their own: no account is the default one.
+        realCores.clearDefaultAccount()
     }
 
     Component {
