@@ -4000,22 +4000,6 @@ Das Urheberrecht an Brevane PBX, einschlie√ülich Markenauftritt, Benutzeroberfl√
         <translation>Kontakte</translation>
     </message>
     <message>
-        <source>information_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 kann in dieser Version nicht angezeigt werden.</translation>
-    </message>
-    <message>
-        <source>The contact %1</source>
-        <translation>Der Kontakt %1</translation>
-    </message>
-    <message>
-        <source>A new contact</source>
-        <translation>Ein neuer Kontakt</translation>
-    </message>
-    <message>
         <source>This page is not available in this version.</source>
         <translation>Diese Seite ist in dieser Version nicht verf√ºgbar.</translation>
     </message>
@@ -4026,6 +4010,22 @@ Das Urheberrecht an Brevane PBX, einschlie√ülich Markenauftritt, Benutzeroberfl√
     <message>
         <source>create</source>
         <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>contact_edit_title</source>
+        <translation>Kontakt bearbeiten</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>create_contact_accessible_name</source>
+        <translation>Neuen Kontakt erstellen</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Bearbeiten</translation>
     </message>
 </context>
 <context>

@@ -3697,22 +3697,6 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Contacts</translation>
     </message>
     <message>
-        <source>information_popup_error_title</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 cannot be shown in this version.</translation>
-    </message>
-    <message>
-        <source>The contact %1</source>
-        <translation>The contact %1</translation>
-    </message>
-    <message>
-        <source>A new contact</source>
-        <translation>A new contact</translation>
-    </message>
-    <message>
         <source>This page is not available in this version.</source>
         <translation>This page is not available in this version.</translation>
     </message>
@@ -3723,6 +3707,22 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>create</source>
         <translation>Create</translation>
+    </message>
+    <message>
+        <source>contact_edit_title</source>
+        <translation>Edit contact</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>create_contact_accessible_name</source>
+        <translation>Create new contact</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Edit</translation>
     </message>
 </context>
 <context>

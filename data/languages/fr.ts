@@ -4000,22 +4000,6 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <translation>Contacts</translation>
     </message>
     <message>
-        <source>information_popup_error_title</source>
-        <translation>Erreur</translation>
-    </message>
-    <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 ne peut pas être affiché dans cette version.</translation>
-    </message>
-    <message>
-        <source>The contact %1</source>
-        <translation>Le contact %1</translation>
-    </message>
-    <message>
-        <source>A new contact</source>
-        <translation>Un nouveau contact</translation>
-    </message>
-    <message>
         <source>This page is not available in this version.</source>
         <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
@@ -4026,6 +4010,22 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>create</source>
         <translation>Créer</translation>
+    </message>
+    <message>
+        <source>contact_edit_title</source>
+        <translation>Modifier contact</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>create_contact_accessible_name</source>
+        <translation>Créer un nouveau contact</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Modifier</translation>
     </message>
 </context>
 <context>

@@ -147,7 +147,6 @@ TestCase {
         // Unsaved settings without a window to ask: the page closes all the same.
         layout.openHelp()
         SettingsCpp.isSaved = false
-        ignoreWarning(/no window to show the popup/)
         layout.displayContactPage("sip:bob@127.0.0.1")
         compare(layout.contextualMenuOpenedComponent, undefined)
         compare(tabBar(layout).currentIndex, 1)

@@ -20,6 +20,15 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    // Contacts a test stored, removed after it whatever its result.
+    property var storedByTests: []
+    function cleanup() {
+        while (storedByTests.length > 0) {
+            const gui = storedByTests.pop()
+            if (gui && gui.core && gui.core.isStored)
+                removeStored(gui)
+        }
+    }
 
     Component {
         id: newContact
@@ -78,6 +87,52 @@ TestCase {
         }
         mouseClick(findChild(loader.item, "closeEditorButton"))
         tryVerify(() => !loader.item, 2000)
+    }
+
+    // The page's own button opens the editor for an empty new contact and hides while it is open; the saved contact is
+    // then shown with its edit button, which opens the editor over that stored contact.
+    function test_pageCreateThenEdit() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        const loader = findChild(page, "contactEditorLoader")
+        const create = findChild(page, "createContactButton")
+        compare(create.Accessible.name, "Create new contact")
+        verify(!findChild(page, "shownContactName").visible)
+        mouseClick(create)
+        tryVerify(() => !!loader.item, 2000)
+        verify(!create.visible)
+        compare(loader.item.title, "New contact")
+        compare(loader.item.contact.core.givenName, "")
+        compare(loader.item.contact.core.addresses.length, 0)
+        const created = loader.item.contact
+        storedByTests.push(created)
+        typeInto(findChild(loader.item, "givenNameEdit"), "Ida")
+        commit(findChild(loader.item, "newAddressField"), "sip:ida@127.0.0.1")
+        tryCompare(findChild(loader.item, "addressesList"), "count", 1, 5000)
+        mouseClick(findChild(loader.item, "saveContactButton"))
+        tryVerify(() => !loader.item, 5000)
+        verify(create.visible)
+        const name = findChild(page, "shownContactName")
+        tryCompare(name, "text", "Ida", 5000)
+        verify(name.visible)
+        if (snapshotDir) {
+            page.Window.window.width = page.width
+            page.Window.window.height = page.height
+            wait(500)
+            grabImage(page).save(snapshotDir + "/contact-page.png")
+        }
+
+        mouseClick(findChild(page, "editContactButton"))
+        tryVerify(() => !!loader.item, 2000)
+        compare(loader.item.title, "Edit contact")
+        const stored = loader.item.contact
+        compare(stored, created)
+        verify(stored.core.isStored)
+        verify(stored.core.isSaved)
+        compare(findChild(loader.item, "givenNameEdit").text, "Ida")
+        typeInto(findChild(loader.item, "familyNameEdit"), "Novak")
+        mouseClick(findChild(loader.item, "saveContactButton"))
+        tryVerify(() => !loader.item, 5000)
+        tryCompare(name, "text", "Ida Novak", 5000)
     }
 
     Component {
