@@ -236,6 +236,16 @@ private Q_SLOTS:
         QVERIFY(ringing >= 0 && busy > ringing && states.lastIndexOf("available") > busy);
     }
 
+    // A directory given while the team directory is switched off lists its members without watching them.
+    void directoryNotWatchedWhileOff() {
+        RemotePhonebookSync sync;
+        sync.applyBlfDirectory({{QStringLiteral("Yan Lee"), {QStringLiteral("202")}, {}}}, QStringLiteral("acme"),
+                               QStringLiteral("127.0.0.1:%1").arg(mPort));
+        QCOMPARE(sync.rowCount(), 1);
+        QTest::qWait(2000);
+        QVERIFY2(!kamailioLog().contains("SUBSCRIBE dialog for 202-acme"), qPrintable(kamailioLog().right(2000)));
+    }
+
     // Do-not-disturb and pickup dial their codes; parking transfers the current call to the slot's code.
     void featureCodesReachTheServer() {
         RemotePhonebookSync sync;
