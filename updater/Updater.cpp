@@ -75,9 +75,10 @@ int runUpdateMode(int argc, const char *const *argv) {
 
     const std::string installer = value("--installer");
     struct stat info {};
-    if (::lstat(installer.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool found = ::lstat(installer.c_str(), &info) == 0;
+    if (!found || !S_ISREG(info.st_mode)) {
         // A link or anything but a plain file is not taken.
-        appendLogLine("installer size check failed: " + errorText(S_ISREG(info.st_mode) ? errno : EINVAL));
+        appendLogLine("installer size check failed: " + errorText(found ? EINVAL : errno));
         return 4;
     }
     appendLogLine("expected size=" + std::to_string(expectedSize) + " actual size=" + std::to_string(info.st_size));

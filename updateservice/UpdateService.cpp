@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <limits.h>
 #include <poll.h>
 #include <sys/signalfd.h>
@@ -374,11 +375,16 @@ bool UpdateService::isProgramRunning() const {
         const std::string link = std::string("/proc/") + entry->d_name + "/exe";
         const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
         if (length < 0) {
-            // Gone meanwhile, or a kernel thread; another user's process is out of sight only of a service that a
-            // test runs as its own user.
-            if (errno == EACCES && ::geteuid() == 0) {
-                running = true;
-                break;
+            // Gone meanwhile, or a kernel thread. A process whose program cannot be read (another user's, for a
+            // service that a test runs as its own user; one that cannot be traced) counts when it bears the
+            // program's name.
+            if (errno == EACCES) {
+                std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+                std::string name;
+                if (std::getline(comm, name) && name == ProgramName) {
+                    running = true;
+                    break;
+                }
             }
             continue;
         }
