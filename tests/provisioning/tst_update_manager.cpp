@@ -98,9 +98,10 @@ protected:
 };
 
 QByteArray manifest(const QString &version, int schema = 1, const QString &product = QStringLiteral("Brevane PBX")) {
-    return QStringLiteral("{\"schemaVersion\": %1, \"product\": \"%2\", \"platform\": \"windows-x64\", "
-                          "\"version\": \"%3\", \"downloadUrl\": \"https://updates.example.test/BrevanePBX-%3.exe\", "
-                          "\"sha256\": \"%4\", \"releaseNotes\": \"Fixes\", \"size\": 1234}")
+    return QStringLiteral("{\"schemaVersion\": %1, \"product\": \"%2\", \"platform\": \"linux-x64\", "
+                          "\"version\": \"%3\", \"downloadUrl\": \"https://updates.example.test/BrevanePBX-%3.deb\", "
+                          "\"sha256\": \"%4\", \"signature\": \"c2lnbmF0dXJl\", \"releaseNotes\": \"Fixes\", "
+                          "\"size\": 1234}")
             .arg(schema)
             .arg(product, version, QString(64, QLatin1Char('a')))
             .toUtf8();
@@ -198,7 +199,9 @@ private Q_SLOTS:
         QTest::newRow("too large, user") << 200 << QByteArray(UpdateManager::MaxManifestBytes + 1, ' ') << true
                                          << warning << failed << unreachable << 0;
         QTest::newRow("newer, user") << 200 << manifest("2.0.71") << true << -1 << QString() << QString() << 1;
-        QTest::newRow("newer, automatic") << 200 << manifest("2.0.70.0") << false << -1 << QString() << QString() << 1;
+        QTest::newRow("newer, automatic") << 200 << manifest("2.0.70.1") << false << -1 << QString() << QString() << 1;
+        // The running version with a fourth number 0 is no newer version: it is not offered again and again.
+        QTest::newRow("same, four parts") << 200 << manifest("2.0.70.0") << false << -1 << QString() << QString() << 0;
     }
     void checkOutcome() {
         QFETCH(int, status);
@@ -355,10 +358,15 @@ private Q_SLOTS:
         QTest::newRow("four parts") << manifest("2.1.0.7") << running << available;
         QTest::newRow("same") << manifest("2.0.70") << running << upToDate;
         QTest::newRow("older") << manifest("2.0.69") << running << upToDate;
-        QTest::newRow("longer same") << manifest("2.0.70.0") << running << available;
+        QTest::newRow("longer same") << manifest("2.0.70.0") << running << upToDate;
+        QTest::newRow("longer newer") << manifest("2.0.70.1") << running << available;
         QTest::newRow("schema 2") << manifest("2.1.0", 2) << running << invalid;
         QTest::newRow("product case") << manifest("2.1.0", 1, QStringLiteral("brevane pbx")) << running << invalid;
-        QTest::newRow("platform") << with("windows-x64", "linux-x64") << running << invalid;
+        QTest::newRow("platform") << with("linux-x64", "windows-x64") << running << invalid;
+        QTest::newRow("no signature") << with("\"signature\": \"c2lnbmF0dXJl\", ", "") << running << invalid;
+        QTest::newRow("signature not base64") << with("c2lnbmF0dXJl", "c2lnbmF0dXJl!") << running << invalid;
+        QTest::newRow("signature too long")
+                << with("c2lnbmF0dXJl", QByteArray(1025, 'x').toBase64().constData()) << running << invalid;
         QTest::newRow("two parts") << manifest("2.1") << running << invalid;
         QTest::newRow("five parts") << manifest("2.1.0.0.1") << running << invalid;
         QTest::newRow("seven digits") << manifest("2.1.1234567") << running << invalid;
@@ -386,6 +394,7 @@ private Q_SLOTS:
         QCOMPARE(int(UpdateManager::parseManifest(body, running, result)), expected);
         if (expected == int(UpdateManager::ManifestParseResult::UpdateAvailable)) {
             QCOMPARE(result.sha256, QString(64, QLatin1Char('a')));
+            QCOMPARE(result.signature, QStringLiteral("c2lnbmF0dXJl"));
             QVERIFY(result.downloadUrl.startsWith(QStringLiteral("https://updates.example.test/")));
             QVERIFY(result.size > 0);
         } else {
