@@ -103,6 +103,8 @@ App::App(int &argc, char *argv[])
     mOpenCrmModel = new OpenCrmModel(this);
     mCrmModel = new CrmModel(mZohoCrmModel, mReapitCrmModel, mSalesforceCrmModel, mJupixCrmModel, mOpenCrmModel, this);
     mPbxRecordingModel = new PbxRecordingModel(this);
+    // The AI insights of each processed recording go to the CRM's activity of that call.
+    connect(mPbxRecordingModel, &PbxRecordingModel::aiInsightsReady, mCrmModel, &CrmModel::updateCallAiInsights);
     mPbxVoicemailModel = new PbxVoicemailModel(this);
     mPbxReportingModel = new PbxReportingModel(this);
     mUpdateManager = new UpdateManager(this);

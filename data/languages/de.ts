@@ -810,6 +810,157 @@
     </message>
 </context>
 <context>
+    <name>PbxCallHistoryModel</name>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehend</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehend</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Intern</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Angenommen</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Besetzt</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Verpasst</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>PBX call history is temporarily unavailable.</source>
+        <translation>Der Anrufverlauf der Telefonanlage ist vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid call history response.</source>
+        <translation>Die Telefonanlage hat einen ungültigen Anrufverlauf geliefert.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxChatSyncModel</name>
+    <message>
+        <source>PBX chat history is temporarily unavailable.</source>
+        <translation>Der Nachrichtenverlauf der Telefonanlage ist vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid chat history response.</source>
+        <translation>Die Telefonanlage hat einen ungültigen Nachrichtenverlauf geliefert.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxRecordingModel</name>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehend</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehend</translation>
+    </message>
+    <message>
+        <source>PBX recordings are temporarily unavailable.</source>
+        <translation>Die Aufzeichnungen der Telefonanlage sind vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid recordings response.</source>
+        <translation>Die Telefonanlage hat eine ungültige Aufzeichnungsliste geliefert.</translation>
+    </message>
+    <message>
+        <source>This recording could not be downloaded from the PBX.</source>
+        <translation>Diese Aufzeichnung konnte nicht von der Telefonanlage heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The recording could not be prepared for playback.</source>
+        <translation>Die Aufzeichnung konnte nicht für die Wiedergabe vorbereitet werden.</translation>
+    </message>
+    <message>
+        <source>The recording could not be downloaded for AI processing.</source>
+        <translation>Die Aufzeichnung konnte nicht für die KI-Auswertung heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The licensed AI service could not process this recording.</source>
+        <translation>Der lizenzierte KI-Dienst konnte diese Aufzeichnung nicht verarbeiten.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not transcribe this recording.</source>
+        <translation>OpenAI konnte diese Aufzeichnung nicht transkribieren.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not summarise this transcript.</source>
+        <translation>OpenAI konnte dieses Transkript nicht zusammenfassen.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxReportingModel</name>
+    <message>
+        <source>Tenant reporting is temporarily unavailable.</source>
+        <translation>Die Auswertungen der Organisation sind vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid reporting response.</source>
+        <translation>Die Telefonanlage hat eine ungültige Auswertung geliefert.</translation>
+    </message>
+    <message>
+        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
+        <translation>Die Anrufberichte sind geladen, der Warteschlangenverlauf ist aber vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>There are no reporting rows to export.</source>
+        <translation>Es gibt keine Zeilen zum Exportieren.</translation>
+    </message>
+    <message>
+        <source>The CSV report could not be written.</source>
+        <translation>Der CSV-Bericht konnte nicht geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxVoicemailModel</name>
+    <message>
+        <source>The PBX voicemail list could not be downloaded.</source>
+        <translation>Die Sprachnachrichten konnten nicht von der Telefonanlage geladen werden.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the voicemail API credentials.</source>
+        <translation>Die Telefonanlage hat die Zugangsdaten für die Mailbox abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The PBX voicemail API does not support this request.</source>
+        <translation>Die Mailbox-Schnittstelle der Telefonanlage unterstützt diese Anfrage nicht.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an unsupported voicemail response.</source>
+        <translation>Die Telefonanlage hat eine nicht unterstützte Antwort zur Mailbox geliefert.</translation>
+    </message>
+    <message>
+        <source>Date unavailable</source>
+        <translation>Datum unbekannt</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be downloaded from the PBX.</source>
+        <translation>Die Sprachnachricht konnte nicht von der Telefonanlage heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be prepared for playback.</source>
+        <translation>Die Sprachnachricht konnte nicht für die Wiedergabe vorbereitet werden.</translation>
+    </message>
+</context>
+<context>
     <name>PopupButton</name>
     <message>
         <source>open_popup_panel_accessible_name</source>
@@ -929,6 +1080,17 @@
     <message>
         <source>The PBX provisioning file is missing CTI settings.</source>
         <translation>In der Konfigurationsdatei der PBX fehlen die CTI-Einstellungen.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Besprechung abgesagt</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Heute keine Besprechungen</translation>
     </message>
 </context>
 <context>
@@ -4198,8 +4360,72 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Aufnahmen</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+        <source>Unable to play recording</source>
+        <translation>Aufzeichnung kann nicht abgespielt werden</translation>
+    </message>
+    <message>
+        <source>AI processing unavailable</source>
+        <translation>KI-Auswertung nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Search recordings…</source>
+        <translation>Aufzeichnungen durchsuchen…</translation>
+    </message>
+    <message>
+        <source>Refresh recordings</source>
+        <translation>Aufzeichnungen aktualisieren</translation>
+    </message>
+    <message>
+        <source>Play %1 recording with %2</source>
+        <translation>Aufzeichnung (%1) mit %2 abspielen</translation>
+    </message>
+    <message>
+        <source>Checking PBX recordings…</source>
+        <translation>Aufzeichnungen der Telefonanlage werden geprüft…</translation>
+    </message>
+    <message>
+        <source>No recordings for this user</source>
+        <translation>Keine Aufzeichnungen für diesen Benutzer</translation>
+    </message>
+    <message>
+        <source>Recordings are not configured</source>
+        <translation>Aufzeichnungen sind nicht eingerichtet</translation>
+    </message>
+    <message>
+        <source>Select a recording</source>
+        <translation>Aufzeichnung auswählen</translation>
+    </message>
+    <message>
+        <source>Choose a call from the list to play its PBX recording.</source>
+        <translation>Wählen Sie einen Anruf aus der Liste, um seine Aufzeichnung abzuspielen.</translation>
+    </message>
+    <message>
+        <source>Downloading recording…</source>
+        <translation>Aufzeichnung wird heruntergeladen…</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>Aufzeichnung anhalten</translation>
+    </message>
+    <message>
+        <source>Play recording</source>
+        <translation>Aufzeichnung abspielen</translation>
+    </message>
+    <message>
+        <source>Processing with AI…</source>
+        <translation>KI-Auswertung läuft…</translation>
+    </message>
+    <message>
+        <source>Generate AI insights</source>
+        <translation>KI-Auswertung erstellen</translation>
+    </message>
+    <message>
+        <source>AI summary</source>
+        <translation>KI-Zusammenfassung</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Transkript</translation>
     </message>
 </context>
 <context>
@@ -4209,8 +4435,212 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Berichte</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+        <source>Call Log</source>
+        <translation>Anrufliste</translation>
+    </message>
+    <message>
+        <source>Call Reports</source>
+        <translation>Anrufberichte</translation>
+    </message>
+    <message>
+        <source>Inbound Calls</source>
+        <translation>Eingehende Anrufe</translation>
+    </message>
+    <message>
+        <source>Outbound Calls</source>
+        <translation>Ausgehende Anrufe</translation>
+    </message>
+    <message>
+        <source>Internal Calls</source>
+        <translation>Interne Anrufe</translation>
+    </message>
+    <message>
+        <source>Answered Calls</source>
+        <translation>Angenommene Anrufe</translation>
+    </message>
+    <message>
+        <source>No Answer Calls</source>
+        <translation>Unbeantwortete Anrufe</translation>
+    </message>
+    <message>
+        <source>Abandoned Calls</source>
+        <translation>Abgebrochene Anrufe</translation>
+    </message>
+    <message>
+        <source>Congestion / Failed Calls</source>
+        <translation>Überlastete / fehlgeschlagene Anrufe</translation>
+    </message>
+    <message>
+        <source>Extension Statistics</source>
+        <translation>Nebenstellen-Statistik</translation>
+    </message>
+    <message>
+        <source>Extension Activity</source>
+        <translation>Aktivität der Nebenstellen</translation>
+    </message>
+    <message>
+        <source>Extension Answered Calls</source>
+        <translation>Angenommene Anrufe der Nebenstellen</translation>
+    </message>
+    <message>
+        <source>Extension Unanswered Calls</source>
+        <translation>Unbeantwortete Anrufe der Nebenstellen</translation>
+    </message>
+    <message>
+        <source>Queue Statistics</source>
+        <translation>Warteschlangen-Statistik</translation>
+    </message>
+    <message>
+        <source>Queue Call History</source>
+        <translation>Anrufverlauf der Warteschlangen</translation>
+    </message>
+    <message>
+        <source>Answered Queue Calls</source>
+        <translation>Angenommene Warteschlangenanrufe</translation>
+    </message>
+    <message>
+        <source>Abandoned Queue Calls</source>
+        <translation>Abgebrochene Warteschlangenanrufe</translation>
+    </message>
+    <message>
+        <source>CSV report exported</source>
+        <translation>CSV-Bericht exportiert</translation>
+    </message>
+    <message>
+        <source>CSV export failed</source>
+        <translation>CSV-Export fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Select a report to review tenant-wide call performance and export the results.</source>
+        <translation>Wählen Sie einen Bericht, um die Anrufe der ganzen Organisation auszuwerten und die Ergebnisse zu exportieren.</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>CSV exportieren</translation>
+    </message>
+    <message>
+        <source>Total calls</source>
+        <translation>Anrufe gesamt</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Angenommen</translation>
+    </message>
+    <message>
+        <source>Not answered</source>
+        <translation>Nicht angenommen</translation>
+    </message>
+    <message>
+        <source>Inbound answer rate</source>
+        <translation>Annahmequote eingehend</translation>
+    </message>
+    <message>
+        <source>Queue answer rate</source>
+        <translation>Annahmequote Warteschlange</translation>
+    </message>
+    <message>
+        <source>Connection rate</source>
+        <translation>Verbindungsquote</translation>
+    </message>
+    <message>
+        <source>Completion rate</source>
+        <translation>Abschlussquote</translation>
+    </message>
+    <message>
+        <source>Talk time</source>
+        <translation>Gesprächszeit</translation>
+    </message>
+    <message>
+        <source>Search number, caller, extension or queue…</source>
+        <translation>Nummer, Anrufer, Nebenstelle oder Warteschlange suchen…</translation>
+    </message>
+    <message>
+        <source>All directions</source>
+        <translation>Alle Richtungen</translation>
+    </message>
+    <message>
+        <source>Inbound</source>
+        <translation>Eingehend</translation>
+    </message>
+    <message>
+        <source>Outbound</source>
+        <translation>Ausgehend</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Intern</translation>
+    </message>
+    <message>
+        <source>All outcomes</source>
+        <translation>Alle Ergebnisse</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>Abandoned</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Congestion</source>
+        <translation>Überlastung</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7 Tage</translation>
+    </message>
+    <message>
+        <source>30 days</source>
+        <translation>30 Tage</translation>
+    </message>
+    <message>
+        <source>90 days</source>
+        <translation>90 Tage</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Richtung</translation>
+    </message>
+    <message>
+        <source>Caller</source>
+        <translation>Anrufer</translation>
+    </message>
+    <message>
+        <source>Destination / queue</source>
+        <translation>Ziel / Warteschlange</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Extension / queue</source>
+        <translation>Nebenstelle / Warteschlange</translation>
+    </message>
+    <message>
+        <source>Talk</source>
+        <translation>Gespräch</translation>
+    </message>
+    <message>
+        <source>Loading tenant report…</source>
+        <translation>Bericht wird geladen…</translation>
+    </message>
+    <message>
+        <source>No calls match these filters</source>
+        <translation>Keine Anrufe entsprechen diesen Filtern</translation>
     </message>
 </context>
 <context>
@@ -4245,8 +4675,56 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Mailbox</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+        <source>Unable to play voicemail</source>
+        <translation>Sprachnachricht kann nicht abgespielt werden</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 neu</translation>
+    </message>
+    <message>
+        <source>Refresh voicemail</source>
+        <translation>Mailbox aktualisieren</translation>
+    </message>
+    <message>
+        <source>Play voicemail from %1</source>
+        <translation>Sprachnachricht von %1 abspielen</translation>
+    </message>
+    <message>
+        <source>Unknown caller</source>
+        <translation>Unbekannter Anrufer</translation>
+    </message>
+    <message>
+        <source>Checking PBX voicemail…</source>
+        <translation>Mailbox der Telefonanlage wird geprüft…</translation>
+    </message>
+    <message>
+        <source>No voicemail messages</source>
+        <translation>Keine Sprachnachrichten</translation>
+    </message>
+    <message>
+        <source>Visual voicemail is not configured</source>
+        <translation>Visuelle Mailbox ist nicht eingerichtet</translation>
+    </message>
+    <message>
+        <source>Select a voicemail</source>
+        <translation>Sprachnachricht auswählen</translation>
+    </message>
+    <message>
+        <source>Loading audio…</source>
+        <translation>Audio wird geladen…</translation>
+    </message>
+    <message>
+        <source>Playing voicemail</source>
+        <translation>Sprachnachricht wird abgespielt</translation>
+    </message>
+    <message>
+        <source>Play voicemail</source>
+        <translation>Sprachnachricht abspielen</translation>
+    </message>
+    <message>
+        <source>Call voicemail service</source>
+        <translation>Mailbox anrufen</translation>
     </message>
 </context>
 <context>

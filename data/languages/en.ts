@@ -664,6 +664,168 @@
     </message>
 </context>
 <context>
+    <name>PbxCallHistoryModel</name>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Answered</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Missed</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>PBX call history is temporarily unavailable.</source>
+        <translation>PBX call history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid call history response.</source>
+        <translation>The PBX returned an invalid call history response.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxChatSyncModel</name>
+    <message>
+        <source>PBX chat history is temporarily unavailable.</source>
+        <translation>PBX chat history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid chat history response.</source>
+        <translation>The PBX returned an invalid chat history response.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxRecordingModel</name>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>PBX recordings are temporarily unavailable.</source>
+        <translation>PBX recordings are temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid recordings response.</source>
+        <translation>The PBX returned an invalid recordings response.</translation>
+    </message>
+    <message>
+        <source>This recording could not be downloaded from the PBX.</source>
+        <translation>This recording could not be downloaded from the PBX.</translation>
+    </message>
+    <message>
+        <source>The recording could not be prepared for playback.</source>
+        <translation>The recording could not be prepared for playback.</translation>
+    </message>
+    <message>
+        <source>The recording could not be downloaded for AI processing.</source>
+        <translation>The recording could not be downloaded for AI processing.</translation>
+    </message>
+    <message>
+        <source>The licensed AI service could not process this recording.</source>
+        <translation>The licensed AI service could not process this recording.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not transcribe this recording.</source>
+        <translation>OpenAI could not transcribe this recording.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not summarise this transcript.</source>
+        <translation>OpenAI could not summarise this transcript.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxReportingModel</name>
+    <message>
+        <source>Tenant reporting is temporarily unavailable.</source>
+        <translation>Tenant reporting is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid reporting response.</source>
+        <translation>The PBX returned an invalid reporting response.</translation>
+    </message>
+    <message>
+        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
+        <translation>PBX call reports loaded, but queue history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>There are no reporting rows to export.</source>
+        <translation>There are no reporting rows to export.</translation>
+    </message>
+    <message>
+        <source>The CSV report could not be written.</source>
+        <translation>The CSV report could not be written.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxVoicemailModel</name>
+    <message>
+        <source>The PBX voicemail list could not be downloaded.</source>
+        <translation>The PBX voicemail list could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the voicemail API credentials.</source>
+        <translation>The PBX rejected the voicemail API credentials.</translation>
+    </message>
+    <message>
+        <source>The PBX voicemail API does not support this request.</source>
+        <translation>The PBX voicemail API does not support this request.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an unsupported voicemail response.</source>
+        <translation>The PBX returned an unsupported voicemail response.</translation>
+    </message>
+    <message>
+        <source>Date unavailable</source>
+        <translation>Date unavailable</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be downloaded from the PBX.</source>
+        <translation>The voicemail audio could not be downloaded from the PBX.</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be prepared for playback.</source>
+        <translation>The voicemail audio could not be prepared for playback.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Meeting canceled</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>No meeting for today</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPage</name>
     <message>
         <source>settings_advanced_title</source>
@@ -4198,8 +4360,72 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Recordings</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>This page is not available in this version.</translation>
+        <source>Unable to play recording</source>
+        <translation>Unable to play recording</translation>
+    </message>
+    <message>
+        <source>AI processing unavailable</source>
+        <translation>AI processing unavailable</translation>
+    </message>
+    <message>
+        <source>Search recordings…</source>
+        <translation>Search recordings…</translation>
+    </message>
+    <message>
+        <source>Refresh recordings</source>
+        <translation>Refresh recordings</translation>
+    </message>
+    <message>
+        <source>Play %1 recording with %2</source>
+        <translation>Play %1 recording with %2</translation>
+    </message>
+    <message>
+        <source>Checking PBX recordings…</source>
+        <translation>Checking PBX recordings…</translation>
+    </message>
+    <message>
+        <source>No recordings for this user</source>
+        <translation>No recordings for this user</translation>
+    </message>
+    <message>
+        <source>Recordings are not configured</source>
+        <translation>Recordings are not configured</translation>
+    </message>
+    <message>
+        <source>Select a recording</source>
+        <translation>Select a recording</translation>
+    </message>
+    <message>
+        <source>Choose a call from the list to play its PBX recording.</source>
+        <translation>Choose a call from the list to play its PBX recording.</translation>
+    </message>
+    <message>
+        <source>Downloading recording…</source>
+        <translation>Downloading recording…</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>Pause recording</translation>
+    </message>
+    <message>
+        <source>Play recording</source>
+        <translation>Play recording</translation>
+    </message>
+    <message>
+        <source>Processing with AI…</source>
+        <translation>Processing with AI…</translation>
+    </message>
+    <message>
+        <source>Generate AI insights</source>
+        <translation>Generate AI insights</translation>
+    </message>
+    <message>
+        <source>AI summary</source>
+        <translation>AI summary</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Transcript</translation>
     </message>
 </context>
 <context>
@@ -4209,8 +4435,212 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Reporting</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>This page is not available in this version.</translation>
+        <source>Call Log</source>
+        <translation>Call Log</translation>
+    </message>
+    <message>
+        <source>Call Reports</source>
+        <translation>Call Reports</translation>
+    </message>
+    <message>
+        <source>Inbound Calls</source>
+        <translation>Inbound Calls</translation>
+    </message>
+    <message>
+        <source>Outbound Calls</source>
+        <translation>Outbound Calls</translation>
+    </message>
+    <message>
+        <source>Internal Calls</source>
+        <translation>Internal Calls</translation>
+    </message>
+    <message>
+        <source>Answered Calls</source>
+        <translation>Answered Calls</translation>
+    </message>
+    <message>
+        <source>No Answer Calls</source>
+        <translation>No Answer Calls</translation>
+    </message>
+    <message>
+        <source>Abandoned Calls</source>
+        <translation>Abandoned Calls</translation>
+    </message>
+    <message>
+        <source>Congestion / Failed Calls</source>
+        <translation>Congestion / Failed Calls</translation>
+    </message>
+    <message>
+        <source>Extension Statistics</source>
+        <translation>Extension Statistics</translation>
+    </message>
+    <message>
+        <source>Extension Activity</source>
+        <translation>Extension Activity</translation>
+    </message>
+    <message>
+        <source>Extension Answered Calls</source>
+        <translation>Extension Answered Calls</translation>
+    </message>
+    <message>
+        <source>Extension Unanswered Calls</source>
+        <translation>Extension Unanswered Calls</translation>
+    </message>
+    <message>
+        <source>Queue Statistics</source>
+        <translation>Queue Statistics</translation>
+    </message>
+    <message>
+        <source>Queue Call History</source>
+        <translation>Queue Call History</translation>
+    </message>
+    <message>
+        <source>Answered Queue Calls</source>
+        <translation>Answered Queue Calls</translation>
+    </message>
+    <message>
+        <source>Abandoned Queue Calls</source>
+        <translation>Abandoned Queue Calls</translation>
+    </message>
+    <message>
+        <source>CSV report exported</source>
+        <translation>CSV report exported</translation>
+    </message>
+    <message>
+        <source>CSV export failed</source>
+        <translation>CSV export failed</translation>
+    </message>
+    <message>
+        <source>Select a report to review tenant-wide call performance and export the results.</source>
+        <translation>Select a report to review tenant-wide call performance and export the results.</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>Total calls</source>
+        <translation>Total calls</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Answered</translation>
+    </message>
+    <message>
+        <source>Not answered</source>
+        <translation>Not answered</translation>
+    </message>
+    <message>
+        <source>Inbound answer rate</source>
+        <translation>Inbound answer rate</translation>
+    </message>
+    <message>
+        <source>Queue answer rate</source>
+        <translation>Queue answer rate</translation>
+    </message>
+    <message>
+        <source>Connection rate</source>
+        <translation>Connection rate</translation>
+    </message>
+    <message>
+        <source>Completion rate</source>
+        <translation>Completion rate</translation>
+    </message>
+    <message>
+        <source>Talk time</source>
+        <translation>Talk time</translation>
+    </message>
+    <message>
+        <source>Search number, caller, extension or queue…</source>
+        <translation>Search number, caller, extension or queue…</translation>
+    </message>
+    <message>
+        <source>All directions</source>
+        <translation>All directions</translation>
+    </message>
+    <message>
+        <source>Inbound</source>
+        <translation>Inbound</translation>
+    </message>
+    <message>
+        <source>Outbound</source>
+        <translation>Outbound</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>All outcomes</source>
+        <translation>All outcomes</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>Abandoned</source>
+        <translation>Abandoned</translation>
+    </message>
+    <message>
+        <source>Congestion</source>
+        <translation>Congestion</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7 days</translation>
+    </message>
+    <message>
+        <source>30 days</source>
+        <translation>30 days</translation>
+    </message>
+    <message>
+        <source>90 days</source>
+        <translation>90 days</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Caller</source>
+        <translation>Caller</translation>
+    </message>
+    <message>
+        <source>Destination / queue</source>
+        <translation>Destination / queue</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Extension / queue</source>
+        <translation>Extension / queue</translation>
+    </message>
+    <message>
+        <source>Talk</source>
+        <translation>Talk</translation>
+    </message>
+    <message>
+        <source>Loading tenant report…</source>
+        <translation>Loading tenant report…</translation>
+    </message>
+    <message>
+        <source>No calls match these filters</source>
+        <translation>No calls match these filters</translation>
     </message>
 </context>
 <context>
@@ -4245,8 +4675,56 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Voicemail</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>This page is not available in this version.</translation>
+        <source>Unable to play voicemail</source>
+        <translation>Unable to play voicemail</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 new</translation>
+    </message>
+    <message>
+        <source>Refresh voicemail</source>
+        <translation>Refresh voicemail</translation>
+    </message>
+    <message>
+        <source>Play voicemail from %1</source>
+        <translation>Play voicemail from %1</translation>
+    </message>
+    <message>
+        <source>Unknown caller</source>
+        <translation>Unknown caller</translation>
+    </message>
+    <message>
+        <source>Checking PBX voicemail…</source>
+        <translation>Checking PBX voicemail…</translation>
+    </message>
+    <message>
+        <source>No voicemail messages</source>
+        <translation>No voicemail messages</translation>
+    </message>
+    <message>
+        <source>Visual voicemail is not configured</source>
+        <translation>Visual voicemail is not configured</translation>
+    </message>
+    <message>
+        <source>Select a voicemail</source>
+        <translation>Select a voicemail</translation>
+    </message>
+    <message>
+        <source>Loading audio…</source>
+        <translation>Loading audio…</translation>
+    </message>
+    <message>
+        <source>Playing voicemail</source>
+        <translation>Playing voicemail</translation>
+    </message>
+    <message>
+        <source>Play voicemail</source>
+        <translation>Play voicemail</translation>
+    </message>
+    <message>
+        <source>Call voicemail service</source>
+        <translation>Call voicemail service</translation>
     </message>
 </context>
 <context>

@@ -1178,6 +1178,18 @@ L&apos;installer maintenant ou la reporter jusqu&apos;au %3 ?</translation>
         <source>The secure update helper could not be started. The current version will continue to run.</source>
         <translation>L&apos;assistant de mise à jour sécurisé n&apos;a pas pu être lancé. La version actuelle reste en service.</translation>
     </message>
+    <message>
+        <source>Version %1 is available.
+
+%2
+
+Install it now, or defer it for up to one hour?</source>
+        <translation>La version %1 est disponible.
+
+%2
+
+L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translation>
+    </message>
 </context>
 <context>
     <name>Utils</name>
@@ -4201,6 +4213,74 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <source>This page is not available in this version.</source>
         <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
+    <message>
+        <source>Unable to play recording</source>
+        <translation>Impossible de lire l&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>AI processing unavailable</source>
+        <translation>Traitement par IA indisponible</translation>
+    </message>
+    <message>
+        <source>Search recordings…</source>
+        <translation>Rechercher des enregistrements…</translation>
+    </message>
+    <message>
+        <source>Refresh recordings</source>
+        <translation>Actualiser les enregistrements</translation>
+    </message>
+    <message>
+        <source>Play %1 recording with %2</source>
+        <translation>Lire l&apos;enregistrement (%1) avec %2</translation>
+    </message>
+    <message>
+        <source>Checking PBX recordings…</source>
+        <translation>Vérification des enregistrements de l&apos;autocommutateur…</translation>
+    </message>
+    <message>
+        <source>No recordings for this user</source>
+        <translation>Aucun enregistrement pour cet utilisateur</translation>
+    </message>
+    <message>
+        <source>Recordings are not configured</source>
+        <translation>Les enregistrements ne sont pas configurés</translation>
+    </message>
+    <message>
+        <source>Select a recording</source>
+        <translation>Sélectionnez un enregistrement</translation>
+    </message>
+    <message>
+        <source>Choose a call from the list to play its PBX recording.</source>
+        <translation>Choisissez un appel dans la liste pour lire son enregistrement.</translation>
+    </message>
+    <message>
+        <source>Downloading recording…</source>
+        <translation>Téléchargement de l&apos;enregistrement…</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>Mettre l&apos;enregistrement en pause</translation>
+    </message>
+    <message>
+        <source>Play recording</source>
+        <translation>Lire l&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>Processing with AI…</source>
+        <translation>Traitement par IA…</translation>
+    </message>
+    <message>
+        <source>Generate AI insights</source>
+        <translation>Générer une analyse IA</translation>
+    </message>
+    <message>
+        <source>AI summary</source>
+        <translation>Résumé IA</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Transcription</translation>
+    </message>
 </context>
 <context>
     <name>ReportingPage</name>
@@ -4211,6 +4291,214 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>This page is not available in this version.</source>
         <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
+    </message>
+    <message>
+        <source>Call Log</source>
+        <translation>Journal des appels</translation>
+    </message>
+    <message>
+        <source>Call Reports</source>
+        <translation>Rapports d&apos;appels</translation>
+    </message>
+    <message>
+        <source>Inbound Calls</source>
+        <translation>Appels entrants</translation>
+    </message>
+    <message>
+        <source>Outbound Calls</source>
+        <translation>Appels sortants</translation>
+    </message>
+    <message>
+        <source>Internal Calls</source>
+        <translation>Appels internes</translation>
+    </message>
+    <message>
+        <source>Answered Calls</source>
+        <translation>Appels répondus</translation>
+    </message>
+    <message>
+        <source>No Answer Calls</source>
+        <translation>Appels sans réponse</translation>
+    </message>
+    <message>
+        <source>Abandoned Calls</source>
+        <translation>Appels abandonnés</translation>
+    </message>
+    <message>
+        <source>Congestion / Failed Calls</source>
+        <translation>Appels saturés / échoués</translation>
+    </message>
+    <message>
+        <source>Extension Statistics</source>
+        <translation>Statistiques des postes</translation>
+    </message>
+    <message>
+        <source>Extension Activity</source>
+        <translation>Activité des postes</translation>
+    </message>
+    <message>
+        <source>Extension Answered Calls</source>
+        <translation>Appels répondus par poste</translation>
+    </message>
+    <message>
+        <source>Extension Unanswered Calls</source>
+        <translation>Appels sans réponse par poste</translation>
+    </message>
+    <message>
+        <source>Queue Statistics</source>
+        <translation>Statistiques des files d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Queue Call History</source>
+        <translation>Historique des files d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Answered Queue Calls</source>
+        <translation>Appels de file répondus</translation>
+    </message>
+    <message>
+        <source>Abandoned Queue Calls</source>
+        <translation>Appels de file abandonnés</translation>
+    </message>
+    <message>
+        <source>CSV report exported</source>
+        <translation>Rapport CSV exporté</translation>
+    </message>
+    <message>
+        <source>CSV export failed</source>
+        <translation>Échec de l&apos;export CSV</translation>
+    </message>
+    <message>
+        <source>Select a report to review tenant-wide call performance and export the results.</source>
+        <translation>Choisissez un rapport pour examiner les appels de toute l&apos;organisation et en exporter les résultats.</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exporter en CSV</translation>
+    </message>
+    <message>
+        <source>Total calls</source>
+        <translation>Appels au total</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Répondus</translation>
+    </message>
+    <message>
+        <source>Not answered</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>Inbound answer rate</source>
+        <translation>Taux de réponse entrant</translation>
+    </message>
+    <message>
+        <source>Queue answer rate</source>
+        <translation>Taux de réponse des files</translation>
+    </message>
+    <message>
+        <source>Connection rate</source>
+        <translation>Taux de connexion</translation>
+    </message>
+    <message>
+        <source>Completion rate</source>
+        <translation>Taux d&apos;aboutissement</translation>
+    </message>
+    <message>
+        <source>Talk time</source>
+        <translation>Temps de conversation</translation>
+    </message>
+    <message>
+        <source>Search number, caller, extension or queue…</source>
+        <translation>Rechercher un numéro, un appelant, un poste ou une file…</translation>
+    </message>
+    <message>
+        <source>All directions</source>
+        <translation>Tous les sens</translation>
+    </message>
+    <message>
+        <source>Inbound</source>
+        <translation>Entrants</translation>
+    </message>
+    <message>
+        <source>Outbound</source>
+        <translation>Sortants</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internes</translation>
+    </message>
+    <message>
+        <source>All outcomes</source>
+        <translation>Tous les résultats</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>Abandoned</source>
+        <translation>Abandonnés</translation>
+    </message>
+    <message>
+        <source>Congestion</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7 jours</translation>
+    </message>
+    <message>
+        <source>30 days</source>
+        <translation>30 jours</translation>
+    </message>
+    <message>
+        <source>90 days</source>
+        <translation>90 jours</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date et heure</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Sens</translation>
+    </message>
+    <message>
+        <source>Caller</source>
+        <translation>Appelant</translation>
+    </message>
+    <message>
+        <source>Destination / queue</source>
+        <translation>Destination / file</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Origine</translation>
+    </message>
+    <message>
+        <source>Extension / queue</source>
+        <translation>Poste / file</translation>
+    </message>
+    <message>
+        <source>Talk</source>
+        <translation>Conversation</translation>
+    </message>
+    <message>
+        <source>Loading tenant report…</source>
+        <translation>Chargement du rapport…</translation>
+    </message>
+    <message>
+        <source>No calls match these filters</source>
+        <translation>Aucun appel ne correspond à ces filtres</translation>
     </message>
 </context>
 <context>
@@ -4247,6 +4535,58 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>This page is not available in this version.</source>
         <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
+    </message>
+    <message>
+        <source>Unable to play voicemail</source>
+        <translation>Impossible de lire le message vocal</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>Nouveaux : %1</translation>
+    </message>
+    <message>
+        <source>Refresh voicemail</source>
+        <translation>Actualiser la messagerie vocale</translation>
+    </message>
+    <message>
+        <source>Play voicemail from %1</source>
+        <translation>Lire le message vocal de %1</translation>
+    </message>
+    <message>
+        <source>Unknown caller</source>
+        <translation>Appelant inconnu</translation>
+    </message>
+    <message>
+        <source>Checking PBX voicemail…</source>
+        <translation>Vérification de la messagerie de l&apos;autocommutateur…</translation>
+    </message>
+    <message>
+        <source>No voicemail messages</source>
+        <translation>Aucun message vocal</translation>
+    </message>
+    <message>
+        <source>Visual voicemail is not configured</source>
+        <translation>La messagerie vocale visuelle n&apos;est pas configurée</translation>
+    </message>
+    <message>
+        <source>Select a voicemail</source>
+        <translation>Sélectionnez un message vocal</translation>
+    </message>
+    <message>
+        <source>Loading audio…</source>
+        <translation>Chargement de l&apos;audio…</translation>
+    </message>
+    <message>
+        <source>Playing voicemail</source>
+        <translation>Lecture du message vocal</translation>
+    </message>
+    <message>
+        <source>Play voicemail</source>
+        <translation>Lire le message vocal</translation>
+    </message>
+    <message>
+        <source>Call voicemail service</source>
+        <translation>Appeler la messagerie vocale</translation>
     </message>
 </context>
 <context>
@@ -5138,6 +5478,168 @@ Expiration : %1</translation>
     <message>
         <source>Configuration applied. SIP registration is reconnecting.</source>
         <translation>Configuration appliquée. L&apos;enregistrement SIP se reconnecte.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxCallHistoryModel</name>
+    <message>
+        <source>Incoming</source>
+        <translation>Entrant</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Sortant</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Interne</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Répondu</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Occupé</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échoué</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Manqué</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>PBX call history is temporarily unavailable.</source>
+        <translation>L&apos;historique des appels de l&apos;autocommutateur est temporairement indisponible.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid call history response.</source>
+        <translation>L&apos;autocommutateur a renvoyé un historique des appels non valide.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxChatSyncModel</name>
+    <message>
+        <source>PBX chat history is temporarily unavailable.</source>
+        <translation>L&apos;historique des messages de l&apos;autocommutateur est temporairement indisponible.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid chat history response.</source>
+        <translation>L&apos;autocommutateur a renvoyé un historique des messages non valide.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxRecordingModel</name>
+    <message>
+        <source>Outgoing</source>
+        <translation>Sortant</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Entrant</translation>
+    </message>
+    <message>
+        <source>PBX recordings are temporarily unavailable.</source>
+        <translation>Les enregistrements de l&apos;autocommutateur sont temporairement indisponibles.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid recordings response.</source>
+        <translation>L&apos;autocommutateur a renvoyé une liste d&apos;enregistrements non valide.</translation>
+    </message>
+    <message>
+        <source>This recording could not be downloaded from the PBX.</source>
+        <translation>Cet enregistrement n&apos;a pas pu être téléchargé depuis l&apos;autocommutateur.</translation>
+    </message>
+    <message>
+        <source>The recording could not be prepared for playback.</source>
+        <translation>L&apos;enregistrement n&apos;a pas pu être préparé pour la lecture.</translation>
+    </message>
+    <message>
+        <source>The recording could not be downloaded for AI processing.</source>
+        <translation>L&apos;enregistrement n&apos;a pas pu être téléchargé pour le traitement par IA.</translation>
+    </message>
+    <message>
+        <source>The licensed AI service could not process this recording.</source>
+        <translation>Le service d&apos;IA sous licence n&apos;a pas pu traiter cet enregistrement.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not transcribe this recording.</source>
+        <translation>OpenAI n&apos;a pas pu transcrire cet enregistrement.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not summarise this transcript.</source>
+        <translation>OpenAI n&apos;a pas pu résumer cette transcription.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxReportingModel</name>
+    <message>
+        <source>Tenant reporting is temporarily unavailable.</source>
+        <translation>Les rapports de l&apos;organisation sont temporairement indisponibles.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid reporting response.</source>
+        <translation>L&apos;autocommutateur a renvoyé un rapport non valide.</translation>
+    </message>
+    <message>
+        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
+        <translation>Les rapports d&apos;appels sont chargés, mais l&apos;historique des files d&apos;attente est temporairement indisponible.</translation>
+    </message>
+    <message>
+        <source>There are no reporting rows to export.</source>
+        <translation>Il n&apos;y a aucune ligne à exporter.</translation>
+    </message>
+    <message>
+        <source>The CSV report could not be written.</source>
+        <translation>Le rapport CSV n&apos;a pas pu être écrit.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxVoicemailModel</name>
+    <message>
+        <source>The PBX voicemail list could not be downloaded.</source>
+        <translation>La liste des messages vocaux n&apos;a pas pu être téléchargée depuis l&apos;autocommutateur.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the voicemail API credentials.</source>
+        <translation>L&apos;autocommutateur a refusé les identifiants de la messagerie vocale.</translation>
+    </message>
+    <message>
+        <source>The PBX voicemail API does not support this request.</source>
+        <translation>L&apos;interface de messagerie vocale de l&apos;autocommutateur ne prend pas en charge cette requête.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an unsupported voicemail response.</source>
+        <translation>L&apos;autocommutateur a renvoyé une réponse de messagerie vocale non prise en charge.</translation>
+    </message>
+    <message>
+        <source>Date unavailable</source>
+        <translation>Date inconnue</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be downloaded from the PBX.</source>
+        <translation>Le message vocal n&apos;a pas pu être téléchargé depuis l&apos;autocommutateur.</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be prepared for playback.</source>
+        <translation>Le message vocal n&apos;a pas pu être préparé pour la lecture.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Réunion annulée</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Aucune réunion aujourd&apos;hui</translation>
     </message>
 </context>
 </TS>

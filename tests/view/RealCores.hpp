@@ -459,7 +459,7 @@ public:
         content->setSize(size_t(size));
         content->setFilePath(filePath.toStdString());
         QSharedPointer<ChatMessageContentCore> core;
-        mSip.run([&]() { core = ChatMessageContentCore::create(content); });
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
 
