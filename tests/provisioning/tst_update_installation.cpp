@@ -9,6 +9,7 @@
 #include "provisioning/UpdateManager.hpp"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QTest>
 #include <utime.h>
 
@@ -162,6 +163,45 @@ private Q_SLOTS:
         QVERIFY2(match.hasMatch(), qPrintable(log));
         QCOMPARE(QFileInfo(match.captured(1)).absolutePath(), QFileInfo(manager->log()).absolutePath());
         QVERIFY(QFileInfo(match.captured(1)).isExecutable());
+
+        // The updater itself takes these arguments and the staged package: the program's process (here one that
+        // ends), its restart and the publisher key replaced by the test's, and a service socket where no service
+        // listens. It finds the size, SHA-256 and signature right, waits for the service in vain and installs
+        // nothing; as the service might still be installing, it does not start the program again.
+        QStringList real = arguments;
+        QProcess softphone;
+        softphone.start(QStringLiteral("/bin/sleep"), {"0.3"});
+        QVERIFY(softphone.waitForStarted());
+        real[real.indexOf("--pid") + 1] = QString::number(softphone.processId());
+        const QString restarted = mFolder + "/restarted";
+        const QString restart = mFolder + "/restart.sh";
+        QFile script(restart);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(restarted).toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        real[real.indexOf("--restart") + 1] = restart;
+        real << "--service-socket" << mFolder + "/no-service.sock"
+             << "--publisher-key" << mFolder + "/publisher.pem";
+        QProcess updater;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // No desktop notification from the test.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+        updater.setProcessEnvironment(environment);
+        updater.setProcessChannelMode(QProcess::ForwardedChannels);
+        updater.start(qEnvironmentVariable("BREVANE_UPDATER"), real);
+        QVERIFY(updater.waitForFinished(60000));
+        QCOMPARE(updater.exitCode(), 11);
+        QVERIFY(softphone.state() == QProcess::NotRunning || softphone.waitForFinished(1000));
+        const QString updaterLog = readText(manager->log());
+        QVERIFY2(updaterLog.contains(" [helper] main application exit observed"), qPrintable(updaterLog));
+        QVERIFY(updaterLog.contains(
+                QStringLiteral(" [helper] expected size=%1 actual size=%1").arg(mPackageBytes.size())));
+        QVERIFY(updaterLog.contains(" [helper] signature result=valid publisher=\""));
+        QVERIFY(updaterLog.contains(
+                " [helper] installer launch/wait failed: The update service did not respond in time."));
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(restarted));
     }
 
     // Every failed check abandons the update with its reason: nothing stays staged, nothing is handed over.
