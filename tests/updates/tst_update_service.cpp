@@ -211,7 +211,10 @@ private Q_SLOTS:
         restart.write(QStringLiteral("#!/bin/sh\necho restarted >> '%1'\n").arg(mMarker).toUtf8());
         restart.close();
         QVERIFY(restart.setPermissions(restart.permissions() | QFileDevice::ExeOwner));
-        mNewPackage = updatetest::buildPackage(mFolder, NewVersion);
+        // A folder of its own: the refusals build other packages of the same name and version beside the others,
+        // which would replace this one (and its signature would no longer hold).
+        QVERIFY(QDir().mkpath(path("new")));
+        mNewPackage = updatetest::buildPackage(path("new"), NewVersion);
         mNewSignature = updatetest::sign(mFolder, "publisher", mNewPackage);
         QVERIFY(!mNewSignature.isEmpty());
         QVERIFY(startService());
