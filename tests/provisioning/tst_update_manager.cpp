@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QLocale>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -77,6 +78,7 @@ public:
     bool userFlag() const { return checkRequestedByUser; }
     QString logFile() const { return logPath; }
     void setStaged(const QString &path) { stagedInstallerPath = path; }
+    QString offer() const { return offerText(); }
 
     // Starts the core and applies a configuration snapshot for it.
     void configure(const QString &url, int interval = 3600, int grace = 3600) {
@@ -149,6 +151,30 @@ private Q_SLOTS:
         QVERIFY(manager.checkTimerActive());
         QCOMPARE(manager.checkIntervalMs(), expectedIntervalMs);
         QCOMPARE(manager.graceSeconds(), expectedGrace);
+    }
+
+    // The offer names the end of the configured grace period, not a fixed hour.
+    void offerNamesTheGracePeriod_data() {
+        QTest::addColumn<int>("grace");
+        QTest::addColumn<int>("expectedSeconds");
+        QTest::newRow("two hours") << 7200 << 7200;
+        QTest::newRow("a day") << 86400 << 86400;
+        QTest::newRow("below the minimum") << 10 << 60;
+    }
+    void offerNamesTheGracePeriod() {
+        QFETCH(int, grace);
+        QFETCH(int, expectedSeconds);
+        TestUpdateManager manager;
+        manager.configure(QString(), 3600, grace);
+        const QDateTime before = QDateTime::currentDateTime();
+        const QString text = manager.offer();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY2(!text.contains(QStringLiteral("one hour")), qPrintable(text));
+        const QString first = QLocale().toString(before.addSecs(expectedSeconds), QLocale::ShortFormat);
+        const QString last = QLocale().toString(after.addSecs(expectedSeconds), QLocale::ShortFormat);
+        QVERIFY2(text.endsWith(QStringLiteral("defer it until %1?").arg(first)) ||
+                         text.endsWith(QStringLiteral("defer it until %1?").arg(last)),
+                 qPrintable(text));
     }
 
     void staleSnapshotIgnored() {
