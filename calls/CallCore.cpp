@@ -462,8 +462,10 @@ VideoStats CallCore::makeVideoStats(const std::shared_ptr<talvio::Call> &call) {
     }
     const QString up(QChar(0x2191));
     const QString down(QChar(0x2193));
-    const QString sent = params ? Utils::fromCoreString(params->getSentVideoDefinition()) : QString();
-    const QString received = params ? Utils::fromCoreString(params->getReceivedVideoDefinition()) : QString();
+    const auto sentDefinition = params ? params->getSentVideoDefinition() : nullptr;
+    const auto receivedDefinition = params ? params->getReceivedVideoDefinition() : nullptr;
+    const QString sent = sentDefinition ? Utils::fromCoreString(sentDefinition->getName()) : QString();
+    const QString received = receivedDefinition ? Utils::fromCoreString(receivedDefinition->getName()) : QString();
     lines.resolution = translatedOr("CallCore", "call_stats_resolution_label", "Video resolution: %1 %2 %3 %4")
                                .arg(up, sent, down, received);
     lines.fps = translatedOr("CallCore", "call_stats_fps_label", "FPS : %1 %2 %3 %4")

@@ -95,8 +95,9 @@ void CallModel::applyLocalVideo(const std::shared_ptr<talvio::CallParams> &param
                                  .arg(int(params->getVideoDirection()));
     auto settings = SettingsModel::getInstance();
     params->enableVideo(settings && settings->getVideoEnabled());
-    // Screen sharing is not part of call parameters in this SIP core: only the user's choice sends video.
-    params->setVideoDirection(enabled ? talvio::MediaDirection::SendRecv : talvio::MediaDirection::RecvOnly);
+    // A shared screen is sent whatever the camera does.
+    params->setVideoDirection(enabled || params->screenSharingEnabled() ? talvio::MediaDirection::SendRecv
+                                                                        : talvio::MediaDirection::RecvOnly);
     qInfo().noquote() << QStringLiteral("[CallModel]: Call updated with video enabled = %1 media direction set to %2")
                                  .arg(int(params->videoEnabled()))
                                  .arg(int(params->getVideoDirection()));
@@ -272,32 +273,47 @@ void CallModel::sendDtmf(const QString &key) {
 
 void CallModel::enableVideo(bool enable) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Video %1").arg(enable ? QStringLiteral("on") : QStringLiteral("off")));
+    auto params = newCallParams();
+    if (!params) return;
+    params->enableVideo(enable);
+    mMonitor->update(params);
 }
 
 void CallModel::setCameraEnabled(bool enabled) {
     Thread::mustBeInTalvioThread(sFunctionName);
+    auto params = newCallParams();
+    if (!params) return;
+    applyLocalVideo(params, enabled);
     qInfo().noquote() << log().arg(QStringLiteral("Enable camera :")) << enabled;
-    refuse(QStringLiteral("Camera %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
+    params->enableCamera(enabled);
+    mMonitor->update(params);
 }
 
 void CallModel::setLocalVideoEnabled(bool enabled) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Local video %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
+    auto params = newCallParams();
+    if (!params) return;
+    applyLocalVideo(params, enabled);
+    mMonitor->update(params);
 }
 
 void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Conference layout %1").arg(int(layout)));
+    auto params = newCallParams();
+    if (!params) return;
+    params->setConferenceVideoLayout(TalvioEnums::toTalvio(layout));
+    const bool video = layout != TalvioEnums::ConferenceLayout::AudioOnly;
+    params->enableVideo(video);
+    params->enableCamera(video);
+    if (!params->videoEnabled() && params->screenSharingEnabled()) params->enableScreenSharing(false);
+    mMonitor->update(params);
 }
 
 TalvioEnums::ConferenceLayout CallModel::getConferenceVideoLayout() const {
     Thread::mustBeInTalvioThread(sFunctionName);
-    // Call parameters of this SIP core carry no conference layout: the core's default for new conferences holds.
-    auto coreModel = CoreModel::getInstance();
-    auto core = coreModel ? coreModel->getCore() : nullptr;
-    return core ? TalvioEnums::fromTalvio(core->getDefaultConferenceLayout())
-                : TalvioEnums::ConferenceLayout::ActiveSpeaker;
+    auto params = mMonitor ? mMonitor->getParams() : nullptr;
+    return params ? TalvioEnums::fromTalvio(params->getConferenceVideoLayout())
+                  : TalvioEnums::ConferenceLayout::ActiveSpeaker;
 }
 
 void CallModel::updateConferenceVideoLayout() {
@@ -397,8 +413,11 @@ void CallModel::terminateAllCalls() {
 }
 
 void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescriptor> &descriptor) {
-    Q_UNUSED(descriptor)
-    refuse(QStringLiteral("Video source"));
+    if (!mMonitor) return;
+    // A source that cannot be opened (no X11 display, a Wayland session, a window that went) is logged by the SIP
+    // core, and the call keeps the one it had.
+    mMonitor->setVideoSource(descriptor);
+    emit videoDescriptorChanged();
 }
 
 std::shared_ptr<const talvio::Address> CallModel::getRemoteAddress() const {
