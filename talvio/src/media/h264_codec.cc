@@ -31,6 +31,8 @@ public:
             error = "H.264: no encoder";
             return false;
         }
+        int quiet = WELS_LOG_QUIET; // its warnings would go to the standard error of the program
+        mEncoder->SetOption(ENCODER_OPTION_TRACE_LEVEL, &quiet);
         mWidth = config.width;
         mHeight = config.height;
         const int bps = std::max(30, config.bitrateKbps) * 1000;
@@ -96,7 +98,9 @@ public:
             picture.iStride[i] = frame.stride(i);
             picture.pData[i] = const_cast<uint8_t *>(frame.plane(i));
         }
-        picture.uiTimeStamp = frame.timestampUs() / 1000;
+        // Milliseconds from the first picture: its rate control reads the rate from them.
+        if (mFirstUs < 0) mFirstUs = frame.timestampUs();
+        picture.uiTimeStamp = (frame.timestampUs() - mFirstUs) / 1000;
         if (forceKeyFrame) mEncoder->ForceIntraFrame(true);
         SFrameBSInfo info{};
         if (mEncoder->EncodeFrame(&picture, &info) != cmResultSuccess) return false;
@@ -116,6 +120,7 @@ public:
 private:
     ISVCEncoder *mEncoder = nullptr;
     int mWidth = 0, mHeight = 0, mBitrate = 0;
+    int64_t mFirstUs = -1;
 };
 
 class H264Decoder : public VideoDecoder {
@@ -131,6 +136,8 @@ public:
             error = "H.264: no decoder";
             return false;
         }
+        int quiet = WELS_LOG_QUIET;
+        mDecoder->SetOption(DECODER_OPTION_TRACE_LEVEL, &quiet);
         SDecodingParam p{};
         p.sVideoProperty.size = sizeof p.sVideoProperty;
         p.sVideoProperty.eVideoBsType = VIDEO_BITSTREAM_AVC;
