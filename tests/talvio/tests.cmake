@@ -27,8 +27,12 @@ brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp L
 brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio TIMEOUT 150)
 brevane_add_test(talvio_video SOURCES ${TEST_DIR}/tst_talvio_video.cpp LIBS talvio TIMEOUT 180)
 brevane_add_test(talvio_video_loss SOURCES ${TEST_DIR}/tst_talvio_video_loss.cpp LIBS talvio TIMEOUT 120)
+# Screen sharing of an Xvfb server the test starts and paints (Xlib for its window).
+pkg_check_modules(TALVIO_TEST_X11 REQUIRED IMPORTED_TARGET x11)
+brevane_add_test(talvio_screen SOURCES ${TEST_DIR}/tst_talvio_screen.cpp LIBS talvio PkgConfig::TALVIO_TEST_X11
+                 TIMEOUT 120)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_video talvio_video_loss)
+foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_video talvio_video_loss talvio_screen)
   if(TARGET ${media_test})
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()

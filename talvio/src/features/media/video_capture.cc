@@ -93,7 +93,10 @@ std::shared_ptr<VideoSource> acquireVideoSource(Core::Private &d, const VideoSou
             }
             const std::string key = target.window ? "window:" + std::to_string(target.windowId)
                                                   : "screen:" + std::to_string(target.screenIndex);
-            if (auto source = running(r, key)) return source;
+            // A window may have gone since its capture began (noticed only at its next picture): it is opened
+            // anew, which checks it.
+            if (!target.window)
+                if (auto source = running(r, key)) return source;
             return keep(r, key, createScreenSource(target, ScreenFps, error));
         }
         default:
