@@ -51,7 +51,7 @@ public:
             return false;
         }
         mOpen = true;
-        vpx_codec_control(&mCodec, VP8E_SET_CPUUSED, config.screenContent ? 8 : 10);
+        vpx_codec_control(&mCodec, VP8E_SET_CPUUSED, config.screenContent ? 8 : 16);
         vpx_codec_control(&mCodec, VP8E_SET_STATIC_THRESHOLD, 1);
         vpx_codec_control(&mCodec, VP8E_SET_NOISE_SENSITIVITY, 0);
         vpx_codec_control(&mCodec, VP8E_SET_MAX_INTRA_BITRATE_PCT, 300);
