@@ -43,6 +43,7 @@ private slots:
     void holdAndResume();
     void preview();
     void videoSourceRefused();
+    void videoCallsEndTogether();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -376,6 +377,57 @@ void TalvioVideoTest::videoSourceRefused() {
     QCOMPARE(mCall->setVideoSource(nullptr), 0);
     QVERIFY(iterateUntil(
             {mA, mB}, [&] { return mSeenByB->width() == 640; }, 5000));
+}
+
+void TalvioVideoTest::videoCallsEndTogether() {
+    // Several video calls end at once: their streams' threads (sending, receiving, the shared capture) end by
+    // themselves and are joined once done, so no iterate waits for them.
+    constexpr int Calls = 4;
+    std::vector<std::shared_ptr<Call>> calls;
+    for (int i = 0; i < Calls; ++i) {
+        calls.push_back(mA->inviteAddressWithParams(addressOf(mB), videoParams(mA)));
+        QVERIFY(calls.back());
+    }
+    mAnswer->params = videoParams(mB);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                return std::all_of(calls.begin(), calls.end(), [](const auto &c) {
+                    return c->getState() == Call::State::StreamsRunning && c->getVideoStats() &&
+                           c->getVideoStats()->getPacketsReceived() > 10;
+                });
+            },
+            15000));
+    double longest = 0;
+    auto timed = [&](const std::function<bool()> &done) {
+        return iterateUntil(
+                {},
+                [&] {
+                    for (const auto &core : {mA, mB}) {
+                        const auto before = std::chrono::steady_clock::now();
+                        core->iterate();
+                        longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                                            std::chrono::steady_clock::now() - before)
+                                                            .count());
+                    }
+                    return done();
+                },
+                10000);
+    };
+    QCOMPARE(mA->terminateAllCalls(), 0);
+    QVERIFY(timed([&] {
+        return std::all_of(calls.begin(), calls.end(),
+                           [](const auto &c) { return c->getState() == Call::State::Released; }) &&
+               mB->getCallsNb() == 0;
+    }));
+    calls.clear();
+    qInfo("longest iterate while %d video calls end at once: %.1f ms", Calls, longest);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+    const double limit = 1500;
+#else
+    const double limit = 250;
+#endif
+    QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
 }
 
 QTEST_GUILESS_MAIN(TalvioVideoTest)
