@@ -126,7 +126,7 @@ void videoUpdatePreview(Core::Private &d) {
 
 void videoIterate(Core::Private &d) {
     auto &r = mediaRegistry(d);
-    if (r.videoWatch < 0 && d.state == GlobalState::On) {
+    if (r.videoWatch == -1 && d.state == GlobalState::On) {
         r.videoWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (r.videoWatch >= 0 && inotify_add_watch(r.videoWatch, "/dev", IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
             ::close(r.videoWatch);
