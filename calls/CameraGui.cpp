@@ -48,10 +48,10 @@ CameraGui::~CameraGui() {
 
 QQuickFramebufferObject::Renderer *CameraGui::createRenderer() const {
     qDebug().noquote() << log().arg(QStringLiteral("CreateRenderer"));
-    // No stream of the SIP core can give a renderer: it has no video yet.
+    // The surface does not take the SIP core's pictures yet: the placeholder.
     auto *self = const_cast<CameraGui *>(this);
     qInfo().noquote() << log().arg(
-            QStringLiteral("(%1) Setting Camera to Dummy, %2: the SIP core has no video stream yet")
+            QStringLiteral("(%1) Setting Camera to Dummy, %2: the surface takes no pictures of the SIP core yet")
                     .arg(mQmlName)
                     .arg(int(mLocation)));
     QTimer::singleShot(1, self, [self]() { self->setIsReady(false); });
@@ -124,8 +124,8 @@ void CameraGui::setWindowIdLocation(Location location) {
     if (mLocation == location) return;
     qDebug().noquote() << log().arg(
             QStringLiteral("Update Window Id location from %2 to %3").arg(int(mLocation)).arg(int(location)));
-    // No renderer of the SIP core is ever attached (it has no video window to take one), so the old stream has
-    // nothing to give back and the new one nothing to receive.
+    // No window of the SIP core is attached yet (the surface takes no pictures), so the old stream has nothing to
+    // give back and the new one nothing to receive.
     mLocation = location;
 }
 

@@ -10,9 +10,9 @@
 class CallGui;
 
 // The video surface of the call pages: the local camera preview, a call's received video or a conference device's
-// video. The SIP core plays no video yet, so it never hands over a renderer: the surface draws the empty
-// placeholder (CameraDummy), stays not ready (the page shows the avatar) and asks the page for a new surface a
-// second later, as it would while a stream is not available.
+// video. The surface does not take the SIP core's pictures yet (its window ids and video sinks: talvio/README.md,
+// "Video in the application's windows"): it draws the empty placeholder (CameraDummy), stays not ready (the page
+// shows the avatar) and asks the page for a new surface a second later, as it would while a stream is not available.
 class CameraGui : public QQuickFramebufferObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(CallGui *call READ getCallGui WRITE setCallGui NOTIFY callGuiChanged)
@@ -44,7 +44,7 @@ public:
     void setQmlName(const QString &name);
     Location getLocation() const { return mLocation; }
 
-    // Detaches the current stream from the surface's renderer (none is ever attached: the SIP core has no video).
+    // Detaches the current stream from the surface's renderer (none is attached yet: the surface takes no pictures).
     Q_INVOKABLE void resetWindowId();
 
 Q_SIGNALS:

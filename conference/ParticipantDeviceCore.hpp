@@ -12,8 +12,9 @@ class ParticipantDevice;
 }
 
 // One device of a conference participant as QML sees it (GUI thread), as it was when the core was made: its
-// address, its state and whether it is paused. A local conference carries no video and mutes nobody but the local
-// user, and a device's speaking shows through the conference's active speaker, so these read false.
+// address, its state and whether it is paused. A local conference mutes nobody but the local user, a device's
+// speaking shows through the conference's active speaker, and its video is not shown in the tiles yet, so these read
+// false.
 class ParticipantDeviceCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QString displayName READ getDisplayName CONSTANT)

@@ -366,16 +366,13 @@ private Q_SLOTS:
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         coretest::MessageLog::take();
-        QSignalSpy camera(core.get(), &CallCore::cameraEnabledChanged);
-        emit core->lSetCameraEnabled(true);
         emit core->lCheckAuthenticationTokenSelected(QStringLiteral("ab12"));
         emit core->lSendDtmf(QString());
         flushSipThread();
         QCoreApplication::processEvents();
         log = coretest::MessageLog::take();
-        QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 2);
+        QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 1);
         QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("Not a DTMF key")));
-        QCOMPARE(camera.count(), 0);
         QVERIFY(!core->getRecording());
 
         // Ending every call is carried out.
@@ -628,6 +625,31 @@ private Q_SLOTS:
         QCOMPARE(security.count(), 3);
     }
 
+    // Camera, video and layout requests reach the call: a new offer with the asked parameters, announced when the
+    // call runs again; nothing is refused.
+    void videoRequestsReachTheCall() {
+        coretest::MessageLog::install();
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
+        coretest::MessageLog::take();
+        auto params = [&]() {
+            std::shared_ptr<const talvio::CallParams> p;
+            runOnSipThread([&]() { p = call->getParams()->clone(); });
+            return p;
+        };
+        QCOMPARE(params()->getVideoDirection(), talvio::MediaDirection::RecvOnly); // answered without the camera
+        QSignalSpy camera(core.get(), &CallCore::cameraEnabledChanged);
+        emit core->lSetCameraEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(camera.count() >= 1 && core->getCameraEnabled(), 8000);
+        QVERIFY(params()->cameraEnabled());
+        QCOMPARE(params()->getVideoDirection(), talvio::MediaDirection::SendRecv);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        emit core->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
+        QTRY_COMPARE_WITH_TIMEOUT(params()->getConferenceVideoLayout(), talvio::Conference::Layout::Grid, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QCOMPARE(count(coretest::MessageLog::take(), QStringLiteral("cannot do this")), 0);
+    }
+
     // The statistics lines of a running call.
     void audioStatisticsLines() {
         const auto [peerCall, call, core] = answered();
@@ -649,9 +671,9 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
     }
 
-    // The SIP core plays no video: every surface gets the empty placeholder, stays not ready and asks for a new
-    // surface a second later; a preview surface switches the core's preview on and off, and one that follows a
-    // call asks again when that call connects, while a surface showing the call's own stream does not.
+    // The surface takes no pictures of the SIP core yet: every surface gets the empty placeholder, stays not ready and
+    // asks for a new surface a second later; a preview surface switches the core's preview on and off, and one that
+    // follows a call asks again when that call connects, while a surface showing the call's own stream does not.
     void videoSurfaceWithoutStream() {
         auto previewEnabled = [this]() {
             bool enabled = false;
