@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t MaxPayload = 1200; // RTP payload per packet: with its headers it stays below common path MTUs
 constexpr size_t PacketCapacity = 1500 + SrtpContext::MaxTrailer;
-constexpr size_t HistorySize = 1024; // sent packets kept for NACKs
+constexpr size_t HistorySize = 512;  // sent packets kept for NACKs (seconds of video)
 constexpr size_t MaxBuffered = 2000; // received packets waiting to make a frame
 constexpr int GiveUpMs = 150;        // a frame whose packets are missing this long is dropped
 constexpr int MinBitrateKbps = 50;
