@@ -2,6 +2,7 @@
 
 #include "accounts/AccountDeviceList.hpp"
 #include "accounts/AccountModel.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -66,7 +67,7 @@ template <class T> bool storeChanged(T &field, const T &value) {
 QSharedPointer<AccountCore> AccountCore::create(const std::shared_ptr<talvio::Account> &account) {
     Thread::mustBeInTalvioThread(QStringLiteral("[AccountCore]: create"));
     if (!account) return nullptr;
-    QSharedPointer<AccountCore> core(new AccountCore(account), &QObject::deleteLater);
+    QSharedPointer<AccountCore> core(new AccountCore(account), &deleteLaterWhileRunning);
     core->setSelf(core);
     AccountDeviceList::setAccountModel(core, core->mAccountModel);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
@@ -173,6 +174,9 @@ AccountCore::AccountCore(const AccountCore &other) : QObject(nullptr), AbstractO
 }
 
 AccountCore::~AccountCore() {
+    // The functions connected to the models read this object's members on the SIP-core thread: they end first.
+    if (mAccountModelConnection) mAccountModelConnection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
     // The model holds itself through its registration until it unregisters, on its own thread.
     if (mAccountModel && mAccountModelConnection) emit mAccountModel->removeListener();
 }
@@ -328,6 +332,21 @@ void AccountCore::connectModel() {
     connection->makeConnectToModel(&AccountModel::setValueFailed, [this, toCore](QString error) {
         toCore([this, error]() { emit setValueFailed(error); });
     });
+    connection->makeConnectToModel(&AccountModel::presenceNoteRefused, [this, toCore](QString refused, QString saved) {
+        toCore([this, refused, saved]() { onPresenceNoteRefused(refused, saved); });
+    });
+}
+
+void AccountCore::onPresenceNoteRefused(const QString &refusedNote, const QString &savedNote) {
+    // A later note is on its way: that one is answered on its own.
+    if (mPresenceNote != refusedNote) return;
+    mPresenceNote = savedNote;
+    emit presenceChanged();
+    Utils::showInformationPopup(translatedOr("AccountCore", "info_popup_error_title", "Error"),
+                                translatedOr("AccountCore", "account_presence_note_refused_message",
+                                             "Your presence note could not be published: the saved note is shown "
+                                             "again."),
+                                false, Utils::getLastActiveWindow());
 }
 
 void AccountCore::connectRequests() {
@@ -589,7 +608,7 @@ void AccountCore::save() {
         qWarning().noquote() << log().arg(QStringLiteral("This account object has no SIP account to save into."));
         return;
     }
-    auto snapshot = QSharedPointer<AccountCore>(new AccountCore(*this), &QObject::deleteLater);
+    auto snapshot = QSharedPointer<AccountCore>(new AccountCore(*this), &deleteLaterWhileRunning);
     const int edits = mEdits;
     mAccountModelConnection->invokeToModel([this, snapshot, edits]() {
         Thread::mustBeInTalvioThread(sFunctionName);
@@ -617,7 +636,7 @@ void AccountCore::save() {
 
 void AccountCore::undo() {
     if (!mAccountModel || !mAccountModelConnection) return;
-    auto temporary = QSharedPointer<AccountCore>(new AccountCore(*this), &QObject::deleteLater);
+    auto temporary = QSharedPointer<AccountCore>(new AccountCore(*this), &deleteLaterWhileRunning);
     const int edits = mEdits;
     mAccountModelConnection->invokeToModel([this, temporary, edits]() {
         temporary->writeFromModel(mAccountModel);

@@ -169,6 +169,8 @@ public:
     void setUnreadCallNotifications(int unread);
     void setUnreadMessageNotifications(int unread);
     void onPresenceChanged(TalvioEnums::Presence presence, bool userInitiated = false);
+    // The note was not published: the saved one is shown again, and the user is told.
+    void onPresenceNoteRefused(const QString &refusedNote, const QString &savedNote);
 
     // The model's values, read on the SIP-core thread into this (temporary) object.
     void writeFromModel(const std::shared_ptr<AccountModel> &model);

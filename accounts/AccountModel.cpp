@@ -548,9 +548,19 @@ TalvioEnums::Presence AccountModel::getPresence() {
 
 void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiated, bool resetToAuto, QString note) {
     Thread::mustBeInTalvioThread(sFunctionName);
+    // A refused publication keeps the stored note: a new note that came with it is reported as refused.
+    auto refuseNote = [this, &note]() {
+        auto c = core();
+        auto config = c && mMonitor ? c->getConfig() : nullptr;
+        if (!config) return;
+        const QString saved =
+                Utils::fromCoreString(config->getString(getAccountConfigSection(mMonitor), "presence_note", ""));
+        if (saved != note) emit presenceNoteRefused(note, saved);
+    };
     auto params = mMonitor ? mMonitor->getParams() : nullptr;
     if (!params || !params->publishEnabled()) {
         qDebug().noquote() << log().arg("cannot set presence as publish is disabled in account params, return");
+        refuseNote();
         return;
     }
     qDebug().noquote() << log().arg("presence set request to: " + TalvioEnums::toString(presence) +
@@ -559,10 +569,12 @@ void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiate
     auto c = core();
     if (!c || c->getGlobalState() != talvio::GlobalState::On) {
         qWarning().noquote() << log().arg("Unable to set presence this time as core state is not ON");
+        refuseNote();
         return;
     }
     if (presence == TalvioEnums::Presence::Undefined) {
         qWarning().noquote() << log().arg("Unable to set Undefined presence");
+        refuseNote();
         return;
     }
     const std::string section = getAccountConfigSection(mMonitor);
@@ -572,6 +584,7 @@ void AccountModel::setPresence(TalvioEnums::Presence presence, bool userInitiate
         qDebug().noquote() << log().arg(
                 "Ignoring automatic presence update, as user already set a presence explicitely : " +
                 Utils::fromCoreString(explicitPresence));
+        refuseNote();
         return;
     }
     if (userInitiated) {

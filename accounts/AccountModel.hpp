@@ -144,6 +144,8 @@ signals:
     void showMwiChanged(bool show);
     void voicemailAddressChanged(QString value);
     void presenceChanged(TalvioEnums::Presence presence, bool userInitiated);
+    // A publication was refused, so its note was not kept: the note stored is still savedNote.
+    void presenceNoteRefused(QString refusedNote, QString savedNote);
     void ccmpServerUrlChanged(QString value);
     void setValueFailed(QString errorMessage);
 

@@ -234,6 +234,9 @@ void App::clean() {
         if (Thread::getTalvioThread() == mTalvioThread) Thread::setTalvioThread(nullptr);
         mTalvioThread = nullptr;
     }
+    // Functions the SIP-core thread posted while it ended run now. Left for the application's destruction, they
+    // would release the cores they hold inside Qt's own clean-up, where a core's deleter posts and locks up.
+    QCoreApplication::sendPostedEvents();
 }
 
 // -----------------------------------------------------------------------------
@@ -387,7 +390,11 @@ void App::initCore() {
             [this, settings]() mutable {
                 auto coreModel = CoreModel::getInstance();
                 qInfo().noquote() << log().arg("Updating downloaded codec files");
+                // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
+                // place and loaded.
+                DownloadablePayloadTypeCore::registerCodecChecksums();
                 ToolModel::updateCodecs();
+                DownloadablePayloadTypeCore::installPendingUpdates();
                 qInfo().noquote() << log().arg("Starting Core");
                 coreModel->start();
                 ToolModel::loadDownloadedCodecs();
@@ -622,10 +629,9 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
         return;
     }
     setMainWindow(window);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        setSysTrayIcon();
-    else
-        qWarning() << "System tray not found on this system.";
+    // Made also without a system tray (it says so): the session lock is followed from here, and the unread badge
+    // is drawn on the icon whether the desktop shows it or not.
+    setSysTrayIcon();
 
     bool stayMinimized = mFirstMainWindowCreation && mParser->isSet(QStringLiteral("minimized"));
     if (!stayMinimized) {
@@ -849,11 +855,7 @@ void App::connectCoreModel() {
                 Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
                 if (mIsRestarting && status == talvio::ConfiguringState::Failed) {
                     QString text = Utils::fromCoreString(message);
-                    mCoreModelConnection->invokeToCore([this, text]() {
-                        Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
-                        Utils::showInformationPopup(tr("info_popup_error_title"),
-                                                    tr("info_popup_configuration_failed_message").arg(text), false);
-                    });
+                    mCoreModelConnection->invokeToCore([this, text]() { showProvisioningFailure(text); });
                 }
                 setIsRestarting(false);
             },
@@ -1126,9 +1128,10 @@ void App::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &core,
                     });
                 },
                 Qt::DirectConnection);
-        // The window takes the helper over only when it opens its dialog (it answers true
-        // then); while a dialog is open or a login page shows it ignores the call, and the
-        // helper would be left without owner: free it here.
+        // The window takes the helper over when it opens its dialog or keeps the request until the
+        // dialog of another account has closed (it answers true then); while a login page shows, or
+        // when this account's dialog is already open or waiting, it ignores the call, and the helper
+        // would be left without owner: free it here.
         QVariant taken;
         bool invoked = QMetaObject::invokeMethod(mMainWindow, "reauthenticateAccount", Qt::DirectConnection,
                                                  Q_RETURN_ARG(QVariant, taken), Q_ARG(QVariant, QVariant(username)),
@@ -1167,9 +1170,11 @@ void App::checkProvisioningResult() {
     auto status = model ? model->getConfiguringStatus() : std::nullopt;
     if (!status) return;
     switch (*status) {
-        case talvio::ConfiguringState::Failed:
-            QMetaObject::invokeMethod(thread(), [this]() { showProvisioningFailure(); });
+        case talvio::ConfiguringState::Failed: {
+            const QString reason = model->getConfiguringMessage();
+            QMetaObject::invokeMethod(thread(), [this, reason]() { showProvisioningFailure(reason); });
             break;
+        }
         case talvio::ConfiguringState::Successful: {
             qInfo().noquote() << log().arg("Configuration succeed");
             mOpenMainPageOnAccountAdded = true;
@@ -1187,14 +1192,20 @@ void App::checkProvisioningResult() {
     }
 }
 
-void App::showProvisioningFailure() {
+// A remote provisioning that failed, after a restart or at the start: the reason the SIP core gave, or "not
+// reachable" when it gave none, in the main window (once it exists).
+void App::showProvisioningFailure(const QString &reason) {
     Thread::mustBeInMainThread(sFunctionName);
-    auto model = CoreModel::getInstance();
-    QString detail = model ? model->getConfiguringMessage() : QString();
-    if (detail.isEmpty()) detail = tr("configuration_error_detail");
+    const QString detail = reason.isEmpty() ? tr("configuration_error_detail") : reason;
     qWarning().noquote() << log().arg("Configuration failed (reason: %1)").arg(detail);
-    Utils::showInformationPopup(tr("info_popup_error_title"), tr("info_popup_configuration_failed_message").arg(detail),
-                                false);
+    auto show = [detail]() {
+        Utils::showInformationPopup(tr("info_popup_error_title"),
+                                    tr("info_popup_configuration_failed_message").arg(detail), false);
+    };
+    if (mMainWindow)
+        show();
+    else
+        connect(this, &App::mainWindowChanged, this, show, Qt::SingleShotConnection);
 }
 
 // -----------------------------------------------------------------------------

@@ -245,7 +245,7 @@ private:
     void createUi(QSharedPointer<SettingsCore> settings);
     void onMainWindowCreated(QObject *object, const QUrl &url);
     void checkProvisioningResult();
-    void showProvisioningFailure();
+    void showProvisioningFailure(const QString &reason);
     void confirmFetchConfig(const QString &path);
     void onFetchConfig(const QString &path, bool askForConfirmation);
     void showFetchConfigFailure(const QString &message);

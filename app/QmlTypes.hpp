@@ -40,6 +40,8 @@
 #include "media/PayloadTypeProxy.hpp"
 #include "media/RecorderGui.hpp"
 #include "media/ScreenList.hpp"
+#include "media/SoundPlayerGui.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "notifications/FPSCounter.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AccessibilityHelper.hpp"
@@ -85,6 +87,10 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<MagicSearchProxy>(uri, 1, 0, "MagicSearchProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>(uri, 1, 0, "RecorderGui");
+    qmlRegisterType<SoundPlayerGui>(uri, 1, 0, "SoundPlayerGui");
+    qmlRegisterType<VideoSourceDescriptorGui>(uri, 1, 0, "VideoSourceDescriptorGui");
+    qmlRegisterUncreatableType<VideoSourceDescriptorCore>(uri, 1, 0, "VideoSourceDescriptorCore",
+                                                          QStringLiteral("Uncreatable"));
     qmlRegisterType<FPSCounter>(uri, 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "PayloadTypeCore");

@@ -1,11 +1,14 @@
 #include "calls/CallCore.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsModel.hpp"
+#include "settings/VideoSourceDescriptorModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -92,7 +95,7 @@ QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
 
 QSharedPointer<CallCore> CallCore::create(const std::shared_ptr<talvio::Call> &call) {
     if (!call) return nullptr;
-    QSharedPointer<CallCore> core(new CallCore(call), &QObject::deleteLater);
+    QSharedPointer<CallCore> core(new CallCore(call), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
@@ -115,6 +118,8 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     qDebug() << "create call with camera enabled" << mLocalVideoEnabled << (params && params->cameraEnabled());
     mRemoteVideoEnabled = isVideoSent(remoteParams);
     mState = TalvioEnums::fromTalvio(call->getState());
+    // The SIP core keeps no video source of a call yet: the call starts sharing nothing.
+    mVideoSourceDescriptor = VideoSourceDescriptorCore::create(nullptr);
     auto callLog = call->getCallLog();
     auto remote = callLog ? callLog->getRemoteAddress() : call->getRemoteAddress();
     if (remote) {
@@ -163,7 +168,9 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
 CallCore::~CallCore() {
     qDebug() << "[CallCore] delete" << this;
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
-    if (mCallModelConnection) mCallModelConnection->disconnect();
+    // The functions connected to the models read this object's members on the SIP-core thread: they end first.
+    if (mCallModelConnection) mCallModelConnection->cut();
+    if (mRemoteMagicSearchConnection) mRemoteMagicSearchConnection->cut();
     // Each model holds itself through its registration until it unregisters, on its own thread.
     if (mCallModel) emit mCallModel->removeListener();
     if (mRemoteMagicSearchModel) emit mRemoteMagicSearchModel->removeListener();
@@ -235,8 +242,12 @@ void CallCore::connectRequests() {
                                   [toModel](TalvioEnums::ConferenceLayout layout) {
                                       toModel([layout](CallModel *m) { m->changeConferenceVideoLayout(layout); });
                                   });
-    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor,
-                                  [toModel](QObject *) { toModel([](CallModel *m) { m->setVideoSource(nullptr); }); });
+    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor, [toModel](QObject *gui) {
+        auto descriptor = qobject_cast<VideoSourceDescriptorGui *>(gui);
+        std::shared_ptr<VideoSourceDescriptorModel> model =
+                descriptor && descriptor->mCore ? descriptor->mCore->getModel() : nullptr;
+        toModel([model](CallModel *m) { m->setVideoSource(model ? model->getVideoSourceDescriptor() : nullptr); });
+    });
     connection->makeConnectToCore(&CallCore::lSendDtmf,
                                   [toModel](QString dtmf) { toModel([dtmf](CallModel *m) { m->sendDtmf(dtmf); }); });
 }
@@ -304,6 +315,13 @@ void CallCore::connectEvents() {
                                    [this, toCore](TalvioEnums::ConferenceLayout layout) {
                                        toCore([this, layout]() { setConferenceVideoLayout(layout); });
                                    });
+    connection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [toCore](const QString &reason) {
+        toCore([reason]() {
+            auto context = AppContext::get();
+            Utils::showInformationPopup(translatedOr("CallCore", "information_popup_error_title", "Error"), reason,
+                                        false, context ? context->getCallsWindow() : nullptr);
+        });
+    });
     connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
                                    [this, toCore]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
     connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {
@@ -691,4 +709,8 @@ void CallCore::setVideoStats(const VideoStats &stats) {
 
 void CallCore::setIsStarted(bool started) {
     if (storeChanged(mIsStarted, started)) emit isStartedChanged();
+}
+
+QObject *CallCore::getVideoSourceDescriptorGui() const {
+    return mVideoSourceDescriptor ? new VideoSourceDescriptorGui(mVideoSourceDescriptor) : nullptr;
 }

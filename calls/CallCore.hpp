@@ -11,6 +11,7 @@
 #include <memory>
 
 class CallModel;
+class VideoSourceDescriptorCore;
 class ConferenceCore;
 class ConferenceGui;
 class MagicSearchModel;
@@ -191,8 +192,8 @@ public:
     void setIsConference(bool isConference);
     TalvioEnums::ConferenceLayout getConferenceVideoLayout() const { return mConferenceVideoLayout; }
     void setConferenceVideoLayout(TalvioEnums::ConferenceLayout layout);
-    // No video source can be chosen for a call of this SIP core.
-    QObject *getVideoSourceDescriptorGui() const { return nullptr; }
+    // A new QML-owned handle of the call's screen-sharing source on every read.
+    QObject *getVideoSourceDescriptorGui() const;
     ZrtpStats getZrtpStats() const { return mZrtpStats; }
     void setZrtpStats(const ZrtpStats &stats);
     AudioStats getAudioStats() const { return mAudioStats; }
@@ -302,6 +303,8 @@ private:
     bool mRecordable = false;
     bool mIsConference = false;
     QSharedPointer<ConferenceCore> mConference;
+    // What the call shares of the local screen (made with the call; nothing shared at first).
+    QSharedPointer<VideoSourceDescriptorCore> mVideoSourceDescriptor;
     QString mLocalToken;
     QStringList mRemoteTokens;
     float mMicroVolume = 0;

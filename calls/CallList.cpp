@@ -1,6 +1,7 @@
 #include "calls/CallList.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallModel.hpp"
@@ -22,11 +23,13 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <algorithm>
+#include <list>
 
 DEFINE_ABSTRACT_OBJECT(CallList)
 
 QSharedPointer<CallList> CallList::create() {
-    auto list = QSharedPointer<CallList>(new CallList(), &QObject::deleteLater);
+    auto list = QSharedPointer<CallList>(new CallList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;
@@ -39,6 +42,7 @@ CallList::CallList(QObject *parent) : ListProxy(parent) {
 
 CallList::~CallList() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection = nullptr;
     mCurrentCall = nullptr;
 }
@@ -104,13 +108,8 @@ void CallList::setSelf(QSharedPointer<CallList> me) {
                     if (me && !me->isAdmin()) nonAdmin = true;
                 }
             }
-            mModelConnection->invokeToCore([this, calls, current, nonAdmin]() {
-                Thread::mustBeInMainThread(getClassName());
-                resetData(calls);
-                setHaveCall(!calls.isEmpty());
-                setHaveNonAdminMeeting(nonAdmin);
-                setCurrentCall(current);
-            });
+            mModelConnection->invokeToCore(
+                    [this, calls, current, nonAdmin]() { applyReload(calls, current, nonAdmin); });
         });
     });
     connection->makeConnectToCore(&CallList::lMergeAll, [this, toModel]() { toModel([this]() { mergeAll(); }); });
@@ -146,6 +145,37 @@ bool CallList::isLive(const QSharedPointer<CallCore> &call) const {
            state != TalvioEnums::CallState::Released;
 }
 
+void CallList::applyReload(const QList<QSharedPointer<QObject>> &calls, const QSharedPointer<CallCore> &current,
+                           bool nonAdminMeeting) {
+    Thread::mustBeInMainThread(getClassName());
+    resetData(calls);
+    // A call listed that has already ended is no call going on.
+    setHaveCall(haveLiveCall());
+    setHaveNonAdminMeeting(nonAdminMeeting);
+    setCurrentCall(current);
+}
+
+bool CallList::haveLiveCall() const {
+    const auto calls = itemsAs<CallCore>();
+    return std::any_of(calls.cbegin(), calls.cend(),
+                       [this](const QSharedPointer<CallCore> &call) { return isLive(call); });
+}
+
+void CallList::disconnectRows() {
+    for (const auto &call : itemsAs<CallCore>())
+        if (call) disconnect(call.get(), nullptr, this, nullptr);
+}
+
+void CallList::resetData() {
+    disconnectRows();
+    ListProxy::resetData();
+}
+
+void CallList::resetData(QList<QSharedPointer<QObject>> items) {
+    disconnectRows();
+    ListProxy::resetData(std::move(items));
+}
+
 void CallList::onCallCoreStateChanged() {
     auto sender = qobject_cast<CallCore *>(QObject::sender());
     if (!sender) return;
@@ -179,10 +209,7 @@ void CallList::refreshCurrentCall(bool resumePaused) {
             !transferring)
             emit mCurrentCall->lSetPaused(false);
     }
-    bool live = false;
-    for (const auto &call : itemsAs<CallCore>())
-        live = live || isLive(call);
-    setHaveCall(live);
+    setHaveCall(haveLiveCall());
 }
 
 QSharedPointer<CallCore> CallList::findIncomingCall() const {
@@ -548,12 +575,15 @@ void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core
     mSessionBusy = true;
     auto conference = params ? core->createConferenceWithParams(params) : nullptr;
     if (conference) {
-        if (conference->addParticipants({mOriginalCall, mSecondCall}) > 0) {
+        // The running second call goes first: joining resumes a held call, and the original caller stays on hold
+        // when the second call cannot join. A three-way call needs both.
+        if (conference->addParticipant(mSecondCall) == 0 && conference->addParticipant(mOriginalCall) == 0) {
             mConference = conference;
         } else {
-            // The calls that did join are taken out again; the conference itself is left alone.
-            for (const auto &call : {mOriginalCall, mSecondCall})
+            // The calls that did join are taken out again, and the conference, left empty, is ended.
+            for (const auto &call : {mSecondCall, mOriginalCall})
                 if (call->getConference() == conference) conference->removeParticipant(call);
+            conference->terminate();
         }
     }
     mSessionBusy = false;
@@ -595,6 +625,7 @@ void CallList::mergeAll() {
             break;
         }
     }
+    const bool created = !conference;
     if (!conference) {
         auto account = core->getDefaultAccount();
         auto params = account ? account->getParams() : nullptr;
@@ -604,16 +635,32 @@ void CallList::mergeAll() {
                                                    : translatedOr("CallList", "local_group_call", "Local group call"),
                                             nullptr);
     }
+    const char *messageId = "info_popup_merge_calls_failed_message";
+    const char *message = "Failed to merge calls !";
     if (conference) {
-        conference->addParticipants(core->getCalls());
-        return;
+        // Every live call not yet in the conference is to join; the SIP core refuses a call that is not connected
+        // (still ringing, for instance) or that belongs to another conference.
+        std::list<std::shared_ptr<talvio::Call>> calls;
+        for (const auto &call : core->getCalls())
+            if (isLiveCall(call) && call->getConference() != conference) calls.push_back(call);
+        const int added = conference->addParticipants(calls);
+        if (added == int(calls.size())) return;
+        qWarning().noquote() << log().arg(
+                QStringLiteral("Could not merge %1 of %2 calls").arg(int(calls.size()) - added).arg(int(calls.size())));
+        if (added > 0 || !created) {
+            messageId = "info_popup_merge_calls_partial_message";
+            message = "Some calls could not be added to the group call.";
+        } else {
+            conference->terminate(); // made for this merge, and nobody joined it
+            qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
+        }
+    } else {
+        qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
     }
-    qWarning().noquote() << log().arg(QStringLiteral("Failed to merge calls"));
-    mModelConnection->invokeToCore([]() {
+    mModelConnection->invokeToCore([messageId, message]() {
         auto context = AppContext::get();
-        Utils::showInformationPopup(
-                translatedOr("CallList", "info_popup_error_title", "Error"),
-                translatedOr("CallList", "info_popup_merge_calls_failed_message", "Failed to merge calls !"), false,
-                context ? context->getCallsWindow() : nullptr);
+        Utils::showInformationPopup(translatedOr("CallList", "info_popup_error_title", "Error"),
+                                    translatedOr("CallList", messageId, message), false,
+                                    context ? context->getCallsWindow() : nullptr);
     });
 }

@@ -297,16 +297,38 @@ void CallModel::setLocalVideoEnabled(bool enabled) {
     mMonitor->update(params);
 }
 
+// A local conference is mixed and shown on this machine: its layout is how this program shows its members, so the
+// choice is kept with the call and announced at once; the call's parameters take it too, so the SIP core sends the
+// call's party that layout of the others (audio only: no video). Conferences hosted by a server are not built in the
+// SIP core, so a call outside a local conference has no layout to choose: the request is refused and said so, and
+// the layout in force is announced again.
 void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    auto params = newCallParams();
-    if (!params) return;
-    params->setConferenceVideoLayout(TalvioEnums::toTalvio(layout));
-    const bool video = layout != TalvioEnums::ConferenceLayout::AudioOnly;
-    params->enableVideo(video);
-    params->enableCamera(video);
-    if (!params->videoEnabled() && params->screenSharingEnabled()) params->enableScreenSharing(false);
-    mMonitor->update(params);
+    if (!mMonitor) return;
+    auto conference = mMonitor->getConference();
+    if (!conference) {
+        qWarning().noquote() << log().arg(
+                QStringLiteral("Conference layout %1: the call belongs to no conference of this machine")
+                        .arg(int(layout)));
+        emit conferenceVideoLayoutRefused(
+                translatedOr("CallModel", "call_conference_layout_refused",
+                             "The layout can only be chosen for a conference mixed on this computer."));
+        if (mConferenceVideoLayout) emit conferenceVideoLayoutChanged(*mConferenceVideoLayout);
+        return;
+    }
+    qInfo().noquote() << log().arg(QStringLiteral("Conference layout")) << layout;
+    setConference(conference);
+    mChosenConferenceLayout = layout;
+    // What the conference sends the call's party follows its parameters.
+    if (auto params = newCallParams()) {
+        params->setConferenceVideoLayout(TalvioEnums::toTalvio(layout));
+        const bool video = layout != TalvioEnums::ConferenceLayout::AudioOnly;
+        params->enableVideo(video);
+        params->enableCamera(video);
+        if (!params->videoEnabled() && params->screenSharingEnabled()) params->enableScreenSharing(false);
+        mMonitor->update(params);
+    }
+    updateConferenceVideoLayout();
 }
 
 TalvioEnums::ConferenceLayout CallModel::getConferenceVideoLayout() const {
@@ -322,6 +344,8 @@ void CallModel::updateConferenceVideoLayout() {
     auto params = mMonitor->getParams();
     TalvioEnums::ConferenceLayout layout = getConferenceVideoLayout();
     if (params && !params->videoEnabled()) layout = TalvioEnums::ConferenceLayout::AudioOnly;
+    if (mChosenConferenceLayout && mConference && mConference == mMonitor->getConference())
+        layout = *mChosenConferenceLayout;
     if (!mConference) layout = TalvioEnums::ConferenceLayout::ActiveSpeaker;
     if (mConferenceVideoLayout && *mConferenceVideoLayout == layout) return;
     if (mConferenceVideoLayout) qDebug() << "Updating layout from " << *mConferenceVideoLayout << " into " << layout;
@@ -333,6 +357,7 @@ void CallModel::setConference(const std::shared_ptr<talvio::Conference> &confere
     Thread::mustBeInTalvioThread(sFunctionName);
     if (mConference == conference) return;
     mConference = conference;
+    mChosenConferenceLayout.reset(); // a choice holds for the conference it was made in
     emit conferenceChanged(conference);
 }
 
@@ -413,10 +438,24 @@ void CallModel::terminateAllCalls() {
 }
 
 void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescriptor> &descriptor) {
+    Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
+    const bool screen = descriptor && descriptor->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
+    // A local conference sends each member its layout of the others: it shares no screen or window.
+    if (screen && mMonitor->getConference()) {
+        qWarning().noquote() << log().arg(QStringLiteral("Video source: a local conference shares no screen"));
+        emit errorMessageChanged(translatedOr("CallModel",
+                                              QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_conference"),
+                                              "A conference mixed on this computer shares no screen or window."));
+        return;
+    }
     // A source that cannot be opened (no X11 display, a Wayland session, a window that went) is logged by the SIP
-    // core, and the call keeps the one it had.
-    mMonitor->setVideoSource(descriptor);
+    // core with the reason, and the call keeps the one it had.
+    if (mMonitor->setVideoSource(descriptor) != 0) {
+        emit errorMessageChanged(translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_failed"),
+                                              "The screen or window cannot be shared."));
+        return;
+    }
     emit videoDescriptorChanged();
 }
 

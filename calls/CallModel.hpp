@@ -139,6 +139,8 @@ signals:
     void outputAudioDeviceChanged(const std::string &id);
     void conferenceChanged(const std::shared_ptr<talvio::Conference> &conference);
     void conferenceVideoLayoutChanged(TalvioEnums::ConferenceLayout layout);
+    // A layout was asked for a call whose conference this machine does not show (the text says why).
+    void conferenceVideoLayoutRefused(const QString &reason);
     void videoDescriptorChanged();
     void errorMessageChanged(const QString &error);
     void dtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf);
@@ -173,6 +175,8 @@ private:
     QTimer mMicrophoneLevelTimer;
     std::shared_ptr<talvio::Conference> mConference;
     std::optional<TalvioEnums::ConferenceLayout> mConferenceVideoLayout;
+    // The layout the user chose for the call's local conference; none until a choice.
+    std::optional<TalvioEnums::ConferenceLayout> mChosenConferenceLayout;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -2,6 +2,7 @@
 
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
+#include "conference/ParticipantDeviceCore.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/core.hh"
@@ -14,16 +15,20 @@
 DEFINE_ABSTRACT_OBJECT(CameraGui)
 
 namespace {
-// Runs the work on the SIP-core thread (the CoreModel's) and waits for it; at once when already there.
-void runOnSipThreadAndWait(const std::function<void(const std::shared_ptr<talvio::Core> &)> &work) {
+// Posts the work to the SIP-core thread (the CoreModel's), or runs it at once when already there. Nothing waits:
+// the surface's requests are kept in order by the thread's queue.
+void postToSipThread(const std::function<void(const std::shared_ptr<talvio::Core> &)> &work) {
     auto model = CoreModel::getInstance();
     if (!model) return;
     auto run = [model, work]() { work(model->getCore()); };
     if (QThread::currentThread() == model->thread())
         run();
     else
-        QMetaObject::invokeMethod(model.get(), run, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(model.get(), run, Qt::QueuedConnection);
 }
+
+// Preview surfaces alive (GUI thread only).
+int gPreviewUsers = 0;
 } // namespace
 
 CameraGui::CameraGui(QQuickItem *parent) : QQuickFramebufferObject(parent) {
@@ -37,12 +42,7 @@ CameraGui::CameraGui(QQuickItem *parent) : QQuickFramebufferObject(parent) {
 CameraGui::~CameraGui() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
     mRefreshTimer.stop();
-    if (mIsPreview) {
-        qDebug() << "[CameraGui] Deactivation";
-        runOnSipThreadAndWait([](const std::shared_ptr<talvio::Core> &core) {
-            if (core) core->enableVideoPreview(false);
-        });
-    }
+    if (mIsPreview) releasePreview();
     setWindowIdLocation(Location::None);
 }
 
@@ -55,8 +55,43 @@ QQuickFramebufferObject::Renderer *CameraGui::createRenderer() const {
                     .arg(mQmlName)
                     .arg(int(mLocation)));
     QTimer::singleShot(1, self, [self]() { self->setIsReady(false); });
-    QTimer::singleShot(1000, self, [self]() { emit self->requestNewRenderer(); });
+    const int delay = retryDelayMs();
+    if (delay >= 0)
+        QTimer::singleShot(delay, self, [self]() { emit self->requestNewRenderer(); });
+    else if (mLocation != Location::None)
+        qInfo().noquote() << log().arg(QStringLiteral("(%1) No video stream after %2 surfaces: no new surface asked")
+                                               .arg(mQmlName)
+                                               .arg(mAttempt + 1));
     return new CameraDummy();
+}
+
+int CameraGui::retryDelayMs() const {
+    if (mLocation == Location::None || mAttempt < 0 || mAttempt >= MaxRendererAttempts - 1) return -1;
+    return FirstRetryMs << mAttempt;
+}
+
+void CameraGui::setAttempt(int attempt) {
+    if (mAttempt == attempt) return;
+    mAttempt = attempt;
+    emit attemptChanged();
+}
+
+int CameraGui::previewUsers() { return gPreviewUsers; }
+
+void CameraGui::retainPreview() {
+    if (++gPreviewUsers > 1) return;
+    qDebug() << "[CameraGui] Activation";
+    postToSipThread([](const std::shared_ptr<talvio::Core> &core) {
+        if (core) core->enableVideoPreview(true);
+    });
+}
+
+void CameraGui::releasePreview() {
+    if (gPreviewUsers <= 0 || --gPreviewUsers > 0) return;
+    qDebug() << "[CameraGui] Deactivation";
+    postToSipThread([](const std::shared_ptr<talvio::Core> &core) {
+        if (core) core->enableVideoPreview(false);
+    });
 }
 
 void CameraGui::setCallGui(CallGui *callGui) {
@@ -81,10 +116,10 @@ void CameraGui::setParticipantDeviceGui(QObject *deviceGui) {
 void CameraGui::setIsPreview(bool isPreview) {
     if (mIsPreview == isPreview) return;
     mIsPreview = isPreview;
-    runOnSipThreadAndWait([isPreview](const std::shared_ptr<talvio::Core> &core) {
-        qDebug() << "[CameraGui] " << (isPreview ? "Activation" : "Deactivation");
-        if (core) core->enableVideoPreview(isPreview);
-    });
+    if (isPreview)
+        retainPreview();
+    else
+        releasePreview();
     updateWindowIdLocation();
     update();
     emit isPreviewChanged(isPreview);
@@ -104,18 +139,22 @@ void CameraGui::setQmlName(const QString &name) {
 }
 
 void CameraGui::onCallStateChanged(TalvioEnums::CallState state) {
-    if (mLocation != Location::Preview || state != TalvioEnums::CallState::Connected || mIsReady) return;
+    if (mLocation != Location::Preview || state != TalvioEnums::CallState::Connected || mIsReady ||
+        mAttempt >= MaxRendererAttempts - 1)
+        return;
     qDebug().noquote() << log().arg(
             QStringLiteral("Request new renderer because of not being Ready on CallState as Connected"));
     emit requestNewRenderer();
 }
 
-// A local participant's own device is shown from the core's preview.
+// A device of one of the user's own accounts is shown from the core's preview.
 void CameraGui::updateWindowIdLocation() {
+    auto device = qobject_cast<ParticipantDeviceGui *>(mParticipantDeviceGui);
+    const bool localDevice = device && device->getCore() && device->getCore()->isLocal();
     Location location = Location::Preview;
     if (!mIsPreview && mCallGui)
         location = Location::Call;
-    else if (!mIsPreview && mParticipantDeviceGui && !mParticipantDeviceGui->property("isLocal").toBool())
+    else if (!mIsPreview && device && !localDevice)
         location = Location::Device;
     setWindowIdLocation(location);
 }

@@ -1,5 +1,6 @@
 #include "chat/ChatCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "chat/ChatModel.hpp"
 #include "chat/EventLogCore.hpp"
 #include "utils/Utils.hpp"
@@ -11,7 +12,7 @@ DEFINE_ABSTRACT_OBJECT(ChatCore)
 
 QSharedPointer<ChatCore> ChatCore::create(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
     if (!chatRoom) return nullptr;
-    QSharedPointer<ChatCore> core(new ChatCore(chatRoom), &QObject::deleteLater);
+    QSharedPointer<ChatCore> core(new ChatCore(chatRoom), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }

@@ -1,5 +1,6 @@
 #include "chat/ChatList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "chat/ChatCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -16,7 +17,7 @@
 DEFINE_ABSTRACT_OBJECT(ChatList)
 
 QSharedPointer<ChatList> ChatList::create() {
-    auto list = QSharedPointer<ChatList>(new ChatList(), &QObject::deleteLater);
+    auto list = QSharedPointer<ChatList>(new ChatList(), &deleteLaterWhileRunning);
     if (auto *app = QCoreApplication::instance()) list->moveToThread(app->thread());
     // The list follows the SIP core: filled now, and again when a conversation starts, changes state or receives
     // a message, and when the default account changes.
@@ -53,7 +54,9 @@ void ChatList::reload() {
                 if (!known.contains(identifier)) created << ChatCore::create(room);
             }
         }
-        QMetaObject::invokeMethod(self, [self, identifiers, created]() {
+        // Posted to the application object, on the GUI thread, where the list is destroyed: whether it still exists
+        // can only be asked there (the list may go while this runs).
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, identifiers, created]() {
             if (!self) return;
             QList<QSharedPointer<QObject>> items;
             const auto listed = self->itemsAs<ChatCore>();

@@ -1,5 +1,6 @@
 #include "chat/ChatMessageContentCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "chat/ChatMessageContentModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -13,7 +14,7 @@ DEFINE_ABSTRACT_OBJECT(ChatMessageContentGui)
 
 QSharedPointer<ChatMessageContentCore> ChatMessageContentCore::create(const std::shared_ptr<talvio::Content> &content) {
     if (!content) return nullptr;
-    QSharedPointer<ChatMessageContentCore> core(new ChatMessageContentCore(content), &QObject::deleteLater);
+    QSharedPointer<ChatMessageContentCore> core(new ChatMessageContentCore(content), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }

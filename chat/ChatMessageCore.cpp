@@ -1,5 +1,6 @@
 #include "chat/ChatMessageCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "chat/ChatMessageModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -13,7 +14,7 @@ DEFINE_ABSTRACT_OBJECT(ChatMessageGui)
 
 QSharedPointer<ChatMessageCore> ChatMessageCore::create(const std::shared_ptr<talvio::ChatMessage> &message) {
     if (!message) return nullptr;
-    QSharedPointer<ChatMessageCore> core(new ChatMessageCore(message), &QObject::deleteLater);
+    QSharedPointer<ChatMessageCore> core(new ChatMessageCore(message), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }

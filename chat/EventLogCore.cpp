@@ -1,5 +1,6 @@
 #include "chat/EventLogCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "chat/ChatMessageCore.hpp"
 
 #include "talvio/event_log.hh"
@@ -12,7 +13,7 @@ DEFINE_ABSTRACT_OBJECT(EventLogCore)
 QSharedPointer<EventLogCore> EventLogCore::create(const std::shared_ptr<const talvio::EventLog> &eventLog,
                                                   const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
     if (!eventLog) return nullptr;
-    QSharedPointer<EventLogCore> core(new EventLogCore(eventLog, chatRoom), &QObject::deleteLater);
+    QSharedPointer<EventLogCore> core(new EventLogCore(eventLog, chatRoom), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }

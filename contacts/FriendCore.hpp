@@ -188,6 +188,8 @@ private:
     QString mVCardString;
     bool mIsLdap = false;
     bool mIsCardDAV = false;
+    // In the PBX phonebook: read on the SIP-core thread when the object is made.
+    bool mIsInPhonebook = false;
     bool mIsAppFriend = false;
     std::shared_ptr<FriendModel> mFriendModel;
     QSharedPointer<SafeConnection<FriendCore, FriendModel>> mFriendModelConnection;

@@ -6,11 +6,15 @@
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QSettings>
 
 CrmModel::CrmModel(ZohoCrmModel *zoho, ReapitCrmModel *reapit, SalesforceCrmModel *salesforce, JupixCrmModel *jupix,
                    OpenCrmModel *opencrm, QObject *parent)
-    : QObject(parent), mZoho(zoho), mReapit(reapit), mSalesforce(salesforce), mJupix(jupix), mOpenCrm(opencrm) {}
+    : QObject(parent), mZoho(zoho), mReapit(reapit), mSalesforce(salesforce), mJupix(jupix), mOpenCrm(opencrm) {
+    mProvider = normalizeProvider(QSettings().value(QStringLiteral("CRM/provider"), QStringLiteral("zoho")).toString());
+}
 
 CrmModel::~CrmModel() = default;
 
@@ -34,6 +38,23 @@ QString CrmModel::getMatchedName() const { return mMatchedName; }
 QString CrmModel::getMatchedPhone() const { return mMatchedPhone; }
 
 QString CrmModel::getMatchedAddress() const { return mMatchedAddress; }
+
+QString CrmModel::getMatchedModule() const { return mMatchedModule; }
+
+QString CrmModel::normalizeProvider(const QString &provider) {
+    const QString lower = provider.toLower();
+    for (const char *known : {"reapit", "salesforce", "jupix", "opencrm"})
+        if (lower == QLatin1String(known)) return lower;
+    return QStringLiteral("zoho");
+}
+
+QString CrmModel::getProviderDisplayName() const {
+    if (mProvider == QLatin1String("reapit")) return QStringLiteral("Reapit AgencyCloud");
+    if (mProvider == QLatin1String("salesforce")) return QStringLiteral("Salesforce");
+    if (mProvider == QLatin1String("jupix")) return QStringLiteral("Jupix");
+    if (mProvider == QLatin1String("opencrm")) return QStringLiteral("OpenCRM");
+    return QStringLiteral("Zoho CRM");
+}
 
 QVariantList CrmModel::getDiallerSearchResults() const { return mDiallerSearchResults; }
 
@@ -81,14 +102,16 @@ void CrmModel::clearMatch() {
     mMatchedRecordId.clear();
     mMatchedName.clear();
     mMatchedPhone.clear();
+    mMatchedModule.clear();
     emit matchChanged();
 }
 
 void CrmModel::setMatch(const QString &lookedUpAddress, const QString &recordId, const QString &name,
-                        const QString &phone) {
+                        const QString &phone, const QString &module) {
     mMatchedAddress = lookedUpAddress;
     mMatchedRecordId = recordId;
     mMatchedName = name;
     mMatchedPhone = phone;
+    mMatchedModule = module;
     emit matchChanged();
 }

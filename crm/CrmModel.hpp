@@ -15,7 +15,9 @@ class OpenCrmModel;
 // caller and the activity logged for a finished call. No connector signs in yet,
 // so searches and look-ups find nothing and nothing is logged or opened.
 // The match carries the address or number it was looked up for, so that a page
-// can tell a match of its own call from one asked for elsewhere.
+// can tell a match of its own call from one asked for elsewhere, and the CRM
+// module it was found in. The provider is the one the settings store names
+// ("CRM/provider"), shown by its display name.
 class CrmModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool connected READ isConnected CONSTANT)
@@ -23,6 +25,8 @@ class CrmModel : public QObject {
     Q_PROPERTY(QString matchedName READ getMatchedName NOTIFY matchChanged)
     Q_PROPERTY(QString matchedPhone READ getMatchedPhone NOTIFY matchChanged)
     Q_PROPERTY(QString matchedAddress READ getMatchedAddress NOTIFY matchChanged)
+    Q_PROPERTY(QString matchedModule READ getMatchedModule NOTIFY matchChanged)
+    Q_PROPERTY(QString providerDisplayName READ getProviderDisplayName NOTIFY providerChanged)
     Q_PROPERTY(QVariantList diallerSearchResults READ getDiallerSearchResults NOTIFY diallerSearchResultsChanged)
     Q_PROPERTY(bool diallerSearchBusy READ getDiallerSearchBusy NOTIFY diallerSearchBusyChanged)
 
@@ -42,6 +46,11 @@ public:
     QString getMatchedName() const;
     QString getMatchedPhone() const;
     QString getMatchedAddress() const;
+    QString getMatchedModule() const;
+    QString getProvider() const { return mProvider; }
+    QString getProviderDisplayName() const;
+    // The provider a stored value names: "reapit", "salesforce", "jupix" or "opencrm" in any letter case, else "zoho".
+    static QString normalizeProvider(const QString &provider);
     QVariantList getDiallerSearchResults() const;
     bool getDiallerSearchBusy() const;
 
@@ -52,11 +61,13 @@ public:
     Q_INVOKABLE bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds);
     Q_INVOKABLE void clearMatch();
 
-    // A connector's answer to the look-up of lookedUpAddress (the text given to lookupNumber).
-    void setMatch(const QString &lookedUpAddress, const QString &recordId, const QString &name, const QString &phone);
+    // A connector's answer to the look-up of lookedUpAddress (the text given to lookupNumber), found in the module.
+    void setMatch(const QString &lookedUpAddress, const QString &recordId, const QString &name, const QString &phone,
+                  const QString &module);
 
 signals:
     void matchChanged();
+    void providerChanged();
     void diallerSearchResultsChanged();
     void diallerSearchBusyChanged();
 
@@ -65,6 +76,8 @@ private:
     QString mMatchedRecordId;
     QString mMatchedName;
     QString mMatchedPhone;
+    QString mMatchedModule;
+    QString mProvider;
     QVariantList mDiallerSearchResults;
     bool mDiallerSearchBusy = false;
 

@@ -4,9 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTimer>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include <bzlib.h>
 
 DEFINE_ABSTRACT_OBJECT(FileExtractor)
 
@@ -49,63 +50,99 @@ QString FileExtractor::getExtractPath() const {
     return QDir::cleanPath(mExtractFolder) + QDir::separator() + name;
 }
 
+QString FileExtractor::decompress(const QString &archive, const QString &target) {
+    QFile input(archive);
+    if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read `%1`").arg(archive);
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly)) return QStringLiteral("Could not write into `%1`.").arg(target);
+
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return QStringLiteral("the decompressor cannot start");
+    QByteArray in;
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    bool streamEnded = false; // the last stream read was complete
+    bool anyStream = false;
+    QString error;
+    for (;;) {
+        if (stream.avail_in == 0 && !input.atEnd()) {
+            in = input.read(1 << 16);
+            if (in.isEmpty() && input.error() != QFileDevice::NoError) {
+                error = QStringLiteral("cannot read `%1`").arg(archive);
+                break;
+            }
+            stream.next_in = in.data();
+            stream.avail_in = unsigned(in.size());
+        }
+        if (stream.avail_in == 0 && input.atEnd()) {
+            if (!streamEnded) error = QStringLiteral("the archive is cut short");
+            break;
+        }
+        stream.next_out = out.data();
+        stream.avail_out = unsigned(out.size());
+        const int result = BZ2_bzDecompress(&stream);
+        const qint64 produced = out.size() - qint64(stream.avail_out);
+        if (produced > 0 && output.write(out.constData(), produced) != produced) {
+            error = QStringLiteral("Could not write into `%1`.").arg(target);
+            break;
+        }
+        if (result == BZ_STREAM_END) {
+            // Archives may hold several streams one after the other: go on with the next one, if any.
+            anyStream = true;
+            streamEnded = true;
+            char *rest = stream.next_in;
+            const unsigned restSize = stream.avail_in;
+            BZ2_bzDecompressEnd(&stream);
+            stream = bz_stream{};
+            if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) {
+                error = QStringLiteral("the decompressor cannot start");
+                break;
+            }
+            stream.next_in = rest;
+            stream.avail_in = restSize;
+            continue;
+        }
+        if (result != BZ_OK) {
+            error = QStringLiteral("not bzip2 data (%1)").arg(result);
+            break;
+        }
+        streamEnded = false;
+    }
+    BZ2_bzDecompressEnd(&stream);
+    if (error.isEmpty() && !anyStream) error = QStringLiteral("the archive is empty");
+    if (!error.isEmpty()) {
+        output.cancelWriting();
+        return error;
+    }
+    if (!output.commit()) return QStringLiteral("Could not write into `%1`.").arg(target);
+    return QString();
+}
+
 void FileExtractor::extract() {
     if (mExtracting) {
         qWarning().noquote() << log().arg("Unable to extract file. Already extracting!");
         return;
     }
     mExtracting = true;
-    QTimer::singleShot(0, this, &FileExtractor::run);
-}
-
-void FileExtractor::run() {
+    const QString archive = mFile;
     const QString target = getExtractPath();
-    const QString program =
-            QStandardPaths::findExecutable(mBzip2).isEmpty() && !QFileInfo(mBzip2).isExecutable()
-                    ? QString()
-                    : (QFileInfo(mBzip2).isAbsolute() ? mBzip2 : QStandardPaths::findExecutable(mBzip2));
-    if (program.isEmpty()) {
-        qWarning().noquote()
-                << log().arg("Unable to extract file `%1`. bzip2 is unavailable, please install it.").arg(mFile);
-        mExtracting = false;
-        Q_EMIT extractFailed();
-        return;
-    }
-    if (QFileInfo::exists(target)) QFile::remove(target);
-    QFile output(target);
-    if (!output.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << log().arg("Could not write into `%1`.").arg(target);
-        mExtracting = false;
-        Q_EMIT extractFailed();
-        return;
-    }
-    output.close();
-    mProcess = new QProcess(this);
-    mProcess->setStandardOutputFile(target);
-    connect(mProcess, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        onProcessFinished(exitCode, status == QProcess::NormalExit);
+    QPointer<FileExtractor> self(this);
+    // The decompression runs on a worker thread; its outcome comes back to this object's thread.
+    QThreadPool::globalInstance()->start([self, archive, target]() {
+        const QString error = decompress(archive, target);
+        QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, archive, error]() {
+                    if (!self) return;
+                    self->mExtracting = false;
+                    if (!error.isEmpty()) {
+                        qWarning().noquote() << self->log().arg("Unable to extract file `%1`: %2").arg(archive, error);
+                        Q_EMIT self->extractFailed();
+                        return;
+                    }
+                    Q_EMIT self->extractFinished();
+                },
+                Qt::QueuedConnection);
     });
-    connect(mProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) onProcessFinished(-1, false);
-    });
-    // A decompression that hangs is ended after five minutes; finished then reports it as failed.
-    QTimer::singleShot(5 * 60 * 1000, mProcess, [process = mProcess]() { process->kill(); });
-    mProcess->start(program, {QStringLiteral("-d"), QStringLiteral("-c"), QStringLiteral("-q"), mFile});
-}
-
-void FileExtractor::onProcessFinished(int exitCode, bool normalExit) {
-    if (!mProcess) return;
-    mProcess->deleteLater();
-    mProcess = nullptr;
-    mExtracting = false;
-    if (!normalExit || exitCode != 0) {
-        qWarning().noquote()
-                << log().arg("Unable to extract file with bzip2: `%1` (code: %2).").arg(mFile).arg(exitCode);
-        QFile::remove(getExtractPath());
-        Q_EMIT extractFailed();
-        return;
-    }
-    Q_EMIT extractFinished();
 }
 
 bool FileExtractor::remove() {

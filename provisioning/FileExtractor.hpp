@@ -3,10 +3,12 @@
 #include "bridge/AbstractObject.hpp"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-// Decompresses a bzip2 archive into a folder with the system's bzip2 program. A missing bzip2 is reported: no
-// decompressor is ever downloaded and run.
+// Decompresses a bzip2 archive into a folder, in this process (libbz2) on a worker thread: no program is run or
+// fetched. The target is written under a temporary name and renamed once complete, so a failed or cut-short
+// decompression leaves no partial file behind.
 class FileExtractor : public QObject, public AbstractObject {
     Q_OBJECT
 public:
@@ -21,14 +23,15 @@ public:
     QString getExtractName() const { return mExtractName; }
     // The target: the cleaned extract folder, a separator and the extract name (else the archive's base name).
     QString getExtractPath() const;
-    // Where bzip2 is looked for ("bzip2" in the search path by default).
-    void setBzip2Program(const QString &program) { mBzip2 = program; }
+    bool isExtracting() const { return mExtracting; }
 
-    // Starts the decompression (run from the event loop); ends with extractFinished or extractFailed when the bzip2
-    // process has finished, or failed after five minutes. Nothing waits for the process.
+    // Starts the decompression; ends with extractFinished or extractFailed (on this object's thread).
     void extract();
     // Deletes the target file when it exists; whether it was deleted.
     bool remove();
+
+    // Decompresses the bzip2 file (one or more streams) into the target; the error text on failure, else empty.
+    static QString decompress(const QString &archive, const QString &target);
 
 Q_SIGNALS:
     void fileChanged();
@@ -38,15 +41,10 @@ Q_SIGNALS:
     void extractFailed();
 
 private:
-    void run();
-    void onProcessFinished(int exitCode, bool normalExit);
-
     QString mFile;
     QString mExtractFolder;
     QString mExtractName;
-    QString mBzip2 = QStringLiteral("bzip2");
     bool mExtracting = false;
-    class QProcess *mProcess = nullptr;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>Die Aufnahme wurde in der Datei gespeichert: %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -236,6 +240,10 @@
     <message>
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Zusammenführen der Anrufe fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Einige Anrufe konnten nicht zum Gruppenanruf hinzugefügt werden.</translation>
     </message>
 </context>
 <context>
@@ -861,6 +869,10 @@
     <message>
         <source>sound_player_pause_error</source>
         <translation>Anhalten nicht möglich</translation>
+    </message>
+    <message>
+        <source>sound_player_unavailable_error</source>
+        <translation>Es kann kein Ton abgespielt werden: Das Audiogerät kann nicht verwendet werden.</translation>
     </message>
 </context>
 <context>
@@ -4035,6 +4047,124 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>This page is not available in this version.</source>
         <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <translation>%1, lange drücken für %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Gerät vertrauenswürdig</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Diese Datei entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Sprachnachrichten können in dieser Version nicht aus dieser Unterhaltung gesendet werden.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>AccountCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>account_presence_note_refused_message</source>
+        <translation>Ihre Statusnotiz konnte nicht veröffentlicht werden: Die gespeicherte Notiz wird wieder angezeigt.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Die Bildschirmfreigabe ist noch nicht verfügbar: Anrufe übertragen kein Video.</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>Bildschirm oder Fenster können nicht geteilt werden: Diese Version sendet kein Video.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Akzeptieren</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Ablehnen</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>Die Benachrichtigung konnte nicht angezeigt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>voice_message_stop_recording_accessible_name</source>
+        <translation>Aufnahme beenden</translation>
+    </message>
+    <message>
+        <source>voice_message_play_accessible_name</source>
+        <translation>Sprachnachricht abspielen</translation>
+    </message>
+    <message>
+        <source>voice_message_pause_accessible_name</source>
+        <translation>Sprachnachricht anhalten</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderCore</name>
+    <message>
+        <source>recorder_unavailable_error</source>
+        <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
     </message>
 </context>
 </TS>

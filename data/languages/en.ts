@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>Recording has been saved in file : %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -236,6 +240,10 @@
     <message>
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Failed to merge calls !</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Some calls could not be added to the group call.</translation>
     </message>
 </context>
 <context>
@@ -587,6 +595,10 @@
         <source>stop</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Screen sharing is not available yet: calls carry no video.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -601,6 +613,10 @@
     <message>
         <source>info_popup_error_title</source>
         <translation>Error</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Remove this file</translation>
     </message>
 </context>
 <context>
@@ -1171,6 +1187,10 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>sound_player_pause_error</source>
         <translation>Unable to pause</translation>
+    </message>
+    <message>
+        <source>sound_player_unavailable_error</source>
+        <translation>No sound can be played: the sound device cannot be used.</translation>
     </message>
 </context>
 <context>
@@ -2753,6 +2773,10 @@ Install it now, or defer it for up to one hour?</translation>
         <source>call_stats_title</source>
         <translation>Statistics</translation>
     </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Device trusted</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
@@ -2763,6 +2787,14 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>chat_view_send_area_placeholder_text</source>
         <translation>Say something…</translation>
+    </message>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Voice messages cannot be sent from this conversation in this version.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
@@ -4038,6 +4070,92 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>This page is not available in this version.</source>
         <translation>This page is not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <translation>%1 longpress %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Erase</translation>
+    </message>
+</context>
+<context>
+    <name>AccountCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>account_presence_note_refused_message</source>
+        <translation>Your presence note could not be published: the saved note is shown again.</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>The screen or window cannot be shared: this version sends no video.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>The notification could not be shown.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>voice_message_stop_recording_accessible_name</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>voice_message_play_accessible_name</source>
+        <translation>Play the voice message</translation>
+    </message>
+    <message>
+        <source>voice_message_pause_accessible_name</source>
+        <translation>Pause the voice message</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderCore</name>
+    <message>
+        <source>recorder_unavailable_error</source>
+        <translation>No voice message can be recorded: no sound can be captured.</translation>
     </message>
 </context>
 </TS>

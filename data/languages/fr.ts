@@ -226,6 +226,10 @@
         <source>call_record_saved_in_file_message</source>
         <translation>L'enregistrement a été sauvegardé dans le fichier : %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -236,6 +240,10 @@
     <message>
         <source>info_popup_merge_calls_failed_message</source>
         <translation>Échec de la fusion des appels !</translation>
+    </message>
+    <message>
+        <source>info_popup_merge_calls_partial_message</source>
+        <translation>Certains appels n'ont pas pu être ajoutés à l'appel de groupe.</translation>
     </message>
 </context>
 <context>
@@ -861,6 +869,10 @@
     <message>
         <source>sound_player_pause_error</source>
         <translation>Impossible de mettre en pause</translation>
+    </message>
+    <message>
+        <source>sound_player_unavailable_error</source>
+        <translation>Aucun son ne peut être lu : le périphérique audio ne peut pas être utilisé.</translation>
     </message>
 </context>
 <context>
@@ -4035,6 +4047,124 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>This page is not available in this version.</source>
         <translation>Cette page n'est pas disponible dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>NumericPad</name>
+    <message>
+        <source>numpad_longpress_accessible_name</source>
+        <translation>%1, appui long pour %2</translation>
+    </message>
+    <message>
+        <source>call_accessible_name</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>erase_accessible_name</source>
+        <translation>Effacer</translation>
+    </message>
+</context>
+<context>
+    <name>CallsWindow</name>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Appareil de confiance</translation>
+    </message>
+</context>
+<context>
+    <name>SelectedChatView</name>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Retirer ce fichier</translation>
+    </message>
+</context>
+<context>
+    <name>ChatDroppableTextArea</name>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Les messages vocaux ne peuvent pas être envoyés depuis cette conversation dans cette version.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>AccountCore</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>account_presence_note_refused_message</source>
+        <translation>Votre note de présence n'a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
+    </message>
+</context>
+<context>
+    <name>ScreencastSettings</name>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Le partage d'écran n'est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
+    </message>
+</context>
+<context>
+    <name>CallModel</name>
+    <message>
+        <source>call_conference_layout_refused</source>
+        <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>L'écran ou la fenêtre ne peut pas être partagé : cette version n'envoie pas de vidéo.</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBackend</name>
+    <message>
+        <source>incoming_call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>accept_button</source>
+        <translation>Accepter</translation>
+    </message>
+    <message>
+        <source>decline_button</source>
+        <translation>Décliner</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_error_creating_notification</source>
+        <translation>La notification n'a pas pu être affichée.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAudioContent</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>voice_message_stop_recording_accessible_name</source>
+        <translation>Arrêter l'enregistrement</translation>
+    </message>
+    <message>
+        <source>voice_message_play_accessible_name</source>
+        <translation>Écouter le message vocal</translation>
+    </message>
+    <message>
+        <source>voice_message_pause_accessible_name</source>
+        <translation>Mettre le message vocal en pause</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderCore</name>
+    <message>
+        <source>recorder_unavailable_error</source>
+        <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
     </message>
 </context>
 </TS>

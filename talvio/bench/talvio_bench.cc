@@ -6,8 +6,14 @@
 // H.264 (G.711 sound beside), each beside baresip calling baresip with VP8 (fakevideo, 640x480 at 30); and the
 // glass-to-glass delay of the test pattern between two cores of this process (capture time code read back from
 // each decoded picture).
+// Each agent waits on the core's wake-up handle beside a 20 ms timer, as the program does.
+//
+// With --setup-runs R, only the set-up time is measured instead: R runs of --setup-calls N (20) calls placed one
+// after another between two agents (each call hung up once its streams run, the next placed once it is released),
+// with the median, the quartiles and the extremes of each run and of all runs together.
 //
 //   talvio_bench [--seconds N] [--calls 1,10,50] [--no-baresip] [--video]
+//   talvio_bench --setup-runs R [--setup-calls N]
 #include "media/audio_file.hh"
 #include "media/video_image.hh"
 #include "talvio/talvio.hh"
@@ -52,6 +58,9 @@ struct Agent : talvio::CoreListener {
     std::vector<double> setupMs;
     int running = 0;
     bool video = false;
+    bool sequential = false;
+    std::shared_ptr<talvio::Call> current; // one after another: the call in progress
+    bool hangUp = false;
     void onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
                             talvio::Call::State state, const std::string &) override {
         if (state == talvio::Call::State::IncomingReceived) {
@@ -65,13 +74,16 @@ struct Agent : talvio::CoreListener {
             if (it != started.end()) {
                 setupMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - it->second).count());
                 started.erase(it);
+                if (sequential) hangUp = true;
             }
         }
+        if ((state == talvio::Call::State::Released || state == talvio::Call::State::Error) && call == current)
+            current.reset();
     }
 };
 
 int runAgent(int port, const std::string &codec, const std::string &capture, const std::string &target, int calls,
-             const std::string &dir) {
+             const std::string &dir, bool sequential) {
     mkdir(dir.c_str(), 0700);
     talvio::Factory::get()->setDataDir(dir);
     {
@@ -83,6 +95,7 @@ int runAgent(int port, const std::string &codec, const std::string &capture, con
     auto core = talvio::Factory::get()->createCore(dir + "/rc", "", nullptr);
     auto agent = std::make_shared<Agent>();
     agent->video = isVideo(codec);
+    agent->sequential = sequential;
     core->addListener(agent);
     if (core->start() != 0) return 1;
     for (const auto &d : core->getExtendedAudioDevices()) {
@@ -105,6 +118,27 @@ int runAgent(int port, const std::string &codec, const std::string &capture, con
         ::poll(p, 2, 20);
         if (p[0].revents & (POLLIN | POLLHUP)) break;
         core->iterate();
+        if (sequential) {
+            if (agent->hangUp && agent->current) agent->current->terminate();
+            agent->hangUp = false;
+            if (address && !agent->current && static_cast<int>(placed.size()) < calls) {
+                auto call = core->inviteAddressWithParams(address, core->createCallParams(nullptr));
+                if (call) {
+                    agent->started[call.get()] = Clock::now();
+                    agent->current = call;
+                    placed.push_back(call);
+                }
+            }
+            if (address && !reported && static_cast<int>(agent->setupMs.size()) >= calls) {
+                reported = true;
+                std::printf("SETUP");
+                for (double ms : agent->setupMs)
+                    std::printf(" %.3f", ms);
+                std::printf("\n");
+                std::fflush(stdout);
+            }
+            continue;
+        }
         if (address && static_cast<int>(placed.size()) < calls) {
             auto params = core->createCallParams(nullptr);
             params->enableVideo(agent->video);
@@ -282,14 +316,14 @@ Figures runOurs(const std::string &self, const std::string &codec, int calls, in
     const std::string capture = gWorkDir + "/tone16k.wav";
     const int calleePort = freePort();
     const std::string n = std::to_string(calls);
-    Child callee = spawn(
-            {self, "--agent", std::to_string(calleePort), codec, capture, "", "0", gWorkDir + "/callee-" + codec + n});
+    Child callee = spawn({self, "--agent", std::to_string(calleePort), codec, capture, "", "0",
+                          gWorkDir + "/callee-" + codec + n, "concurrent"});
     if (waitLine(callee, "READY", 10000).empty()) {
         finish(callee, true);
         return out;
     }
     Child caller = spawn({self, "--agent", "-1", codec, capture, "sip:bench@127.0.0.1:" + std::to_string(calleePort), n,
-                          gWorkDir + "/caller-" + codec + n});
+                          gWorkDir + "/caller-" + codec + n, "concurrent"});
     const std::string running = waitLine(caller, "RUNNING", 30000);
     if (!running.empty()) {
         std::istringstream in(running.substr(8));
@@ -301,6 +335,46 @@ Figures runOurs(const std::string &self, const std::string &codec, int calls, in
     finish(caller, false);
     finish(callee, false);
     return out;
+}
+
+// The set-up times of calls placed one after another (opus), or none when the agents failed.
+std::vector<double> runSetups(const std::string &self, int calls, int run) {
+    const std::string capture = gWorkDir + "/tone16k.wav";
+    const int calleePort = freePort();
+    const std::string tag = "setup" + std::to_string(run);
+    Child callee = spawn({self, "--agent", std::to_string(calleePort), "opus", capture, "", "0",
+                          gWorkDir + "/callee-" + tag, "sequential"});
+    std::vector<double> out;
+    if (waitLine(callee, "READY", 10000).empty()) {
+        finish(callee, true);
+        return out;
+    }
+    Child caller = spawn({self, "--agent", "-1", "opus", capture, "sip:bench@127.0.0.1:" + std::to_string(calleePort),
+                          std::to_string(calls), gWorkDir + "/caller-" + tag, "sequential"});
+    const std::string line = waitLine(caller, "SETUP", 60000);
+    std::istringstream in(line.size() > 5 ? line.substr(5) : std::string());
+    for (double ms; in >> ms;)
+        out.push_back(ms);
+    finish(caller, false);
+    finish(callee, false);
+    return out;
+}
+
+// The value below which the given share of the sorted values lies (nearest rank).
+double quantile(const std::vector<double> &sorted, double share) {
+    if (sorted.empty()) return -1;
+    const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+    return sorted[std::min(sorted.size() - 1, rank > 0 ? rank - 1 : 0)];
+}
+
+void printSetups(const std::string &what, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto slow = std::count_if(values.begin(), values.end(), [](double ms) { return ms >= 10.0; });
+    std::printf("%-10s %3zu calls: median %6.1f ms, quartiles %6.1f %6.1f ms, min %6.1f ms, max %6.1f ms, "
+                "%3ld of them 10 ms or more\n",
+                what.c_str(), values.size(), quantile(values, 0.5), quantile(values, 0.25), quantile(values, 0.75),
+                values.empty() ? -1.0 : values.front(), values.empty() ? -1.0 : values.back(), static_cast<long>(slow));
+    std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -483,9 +557,11 @@ void print(const char *what, const std::string &codec, int calls, const Figures 
 
 int main(int argc, char **argv) {
     signal(SIGPIPE, SIG_IGN);
-    if (argc >= 8 && std::string(argv[1]) == "--agent")
-        return runAgent(std::atoi(argv[2]), argv[3], argv[4], argv[5], std::atoi(argv[6]), argv[7]);
+    if (argc >= 9 && std::string(argv[1]) == "--agent")
+        return runAgent(std::atoi(argv[2]), argv[3], argv[4], argv[5], std::atoi(argv[6]), argv[7],
+                        std::string(argv[8]) == "sequential");
     int seconds = 5;
+    int setupRuns = 0, setupCalls = 20;
     std::vector<int> counts = {1, 10, 50};
     bool baresip = true, videoOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -496,6 +572,10 @@ int main(int argc, char **argv) {
             baresip = false;
         else if (a == "--video")
             videoOnly = true;
+        else if (a == "--setup-runs" && i + 1 < argc)
+            setupRuns = std::atoi(argv[++i]);
+        else if (a == "--setup-calls" && i + 1 < argc)
+            setupCalls = std::atoi(argv[++i]);
         else if (a == "--calls" && i + 1 < argc) {
             counts.clear();
             std::istringstream list(argv[++i]);
@@ -503,7 +583,10 @@ int main(int argc, char **argv) {
             while (std::getline(list, item, ','))
                 counts.push_back(std::atoi(item.c_str()));
         } else {
-            std::fprintf(stderr, "usage: %s [--seconds N] [--calls 1,10,50] [--no-baresip] [--video]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--seconds N] [--calls 1,10,50] [--no-baresip] [--video]\n"
+                         "       %s --setup-runs R [--setup-calls N]\n",
+                         argv[0], argv[0]);
             return 2;
         }
     }
@@ -516,6 +599,23 @@ int main(int argc, char **argv) {
         return 1;
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+    if (setupRuns > 0) {
+        std::printf("Set-up time (INVITE to StreamsRunning on the caller) of %d opus calls placed one after another "
+                    "between two processes on 127.0.0.1, in each of %d runs:\n",
+                    setupCalls, setupRuns);
+        std::vector<double> all;
+        int failed = 0;
+        for (int run = 1; run <= setupRuns; ++run) {
+            const auto values = runSetups(self, setupCalls, run);
+            if (static_cast<int>(values.size()) < setupCalls) ++failed;
+            printSetups("run " + std::to_string(run), values);
+            all.insert(all.end(), values.begin(), values.end());
+        }
+        printSetups("all runs", all);
+        std::string cleanup = "rm -rf '" + gWorkDir + "'";
+        (void)std::system(cleanup.c_str());
+        return failed == 0 ? 0 : 1;
+    }
     std::printf("Each line: both ends of the calls on 127.0.0.1, each end a process of its own; CPU in %% of one "
                 "core over %d s, both processes together.\n",
                 seconds);

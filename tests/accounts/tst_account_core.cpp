@@ -11,10 +11,12 @@
 #include "common/SipCoreThread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/Utils.hpp"
 
 #include "talvio/talvio.hh"
 
 #include <QMetaProperty>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,6 +24,18 @@
 #include <memory>
 
 using kamailio::Registrar;
+
+namespace {
+// A window that records the information popups asked of it, as the program's windows show them.
+class PopupWindow : public QQuickWindow {
+    Q_OBJECT
+public:
+    QStringList descriptions;
+    Q_INVOKABLE void showInformationPopup(QVariant, QVariant description, QVariant) {
+        descriptions << description.toString();
+    }
+};
+} // namespace
 
 class TestAccountCore : public QObject {
     Q_OBJECT
@@ -217,6 +231,40 @@ private Q_SLOTS:
         QCOMPARE(presence.count(), 1);
         account->setPresenceNote(QString(150, QLatin1Char('n'))); // the same note once limited
         QCOMPARE(presence.count(), 1);
+    }
+
+    // A note whose publication is refused (publishing is off for the account) is not kept: the saved note comes
+    // back on screen and the window in use says so. A refusal that comes after a newer note changes nothing.
+    void refusedPresenceNoteGoesBack() {
+        AccountProxy proxy;
+        QTRY_VERIFY(proxy.isInitialized());
+        auto account = defaultAccount(proxy);
+        QVERIFY(account);
+        bool publishing = true;
+        std::string saved;
+        runOnSipThread([&]() {
+            publishing = mAlice->getParams()->publishEnabled();
+            saved = mSip.core()->getConfig()->getString(AccountModel::getAccountConfigSection(mAlice), "presence_note",
+                                                        "");
+        });
+        QVERIFY(!publishing);
+        QCOMPARE(account->getPresenceNote(), QString::fromStdString(saved));
+        PopupWindow window;
+        Utils::setLastActiveWindow(&window);
+        QSignalSpy changed(account.get(), &AccountCore::presenceChanged);
+        account->setPresenceNote(QStringLiteral("Out for lunch"));
+        QCOMPARE(account->getPresenceNote(), QStringLiteral("Out for lunch"));
+        QTRY_COMPARE(account->getPresenceNote(), QString::fromStdString(saved));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(window.descriptions,
+                 QStringList{"Your presence note could not be published: the saved note is shown again."});
+
+        // The refusal of an older note leaves a newer one alone (its own refusal follows).
+        account->setPresenceNote(QStringLiteral("newer"));
+        account->onPresenceNoteRefused(QStringLiteral("older"), QString::fromStdString(saved));
+        QCOMPARE(account->getPresenceNote(), QStringLiteral("newer"));
+        QTRY_COMPARE(account->getPresenceNote(), QString::fromStdString(saved));
+        Utils::setLastActiveWindow(nullptr);
     }
 
     // The QML interface of an account, of its handle and of the proxy.

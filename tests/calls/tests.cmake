@@ -13,3 +13,10 @@ brevane_add_test(tst_call_core
 brevane_add_test(tst_call_list
   SOURCES ${TEST_DIR}/tst_call_list.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)
+# Cores, lists and proxies destroyed while their models report on the SIP-core thread. A program of its own, so that
+# scripts/test-sanitize can build it, and only what it needs, with the sanitizers.
+brevane_add_test(tst_thread_lifetime OWN_PROGRAM
+  SOURCES ${TEST_DIR}/tst_thread_lifetime.cpp
+  LIBS brevane_calls brevane_accounts brevane_contacts brevane_conference brevane_sipcore brevane_settings
+       brevane_utils brevane_bridge talvio
+  TIMEOUT 300)

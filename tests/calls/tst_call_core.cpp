@@ -12,13 +12,16 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "conference/ParticipantDeviceCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -372,6 +375,17 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         log = coretest::MessageLog::take();
         QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 1);
+        // A call outside a conference of this machine has no layout to choose: refused, said, and unchanged.
+        const auto layout = core->getConferenceVideoLayout();
+        QSignalSpy layoutChanged(core.get(), &CallCore::conferenceVideoLayoutChanged);
+        emit core->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
+        flushSipThread();
+        QCoreApplication::processEvents();
+        log += coretest::MessageLog::take();
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("belongs to no conference of this machine")));
+        QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("no window to show the popup \"Error\"")));
+        QCOMPARE(int(core->getConferenceVideoLayout()), int(layout));
+        QCOMPARE(layoutChanged.count(), 0);
         QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("Not a DTMF key")));
         QVERIFY(!core->getRecording());
 
@@ -625,8 +639,8 @@ private Q_SLOTS:
         QCOMPARE(security.count(), 3);
     }
 
-    // Camera, video and layout requests reach the call: a new offer with the asked parameters, announced when the
-    // call runs again; nothing is refused.
+    // Camera requests reach the call: a new offer with the asked parameters, announced when the call runs again;
+    // nothing is refused. (A layout is for calls of a local conference: tst_call_list.)
     void videoRequestsReachTheCall() {
         coretest::MessageLog::install();
         const auto [peerCall, call, core] = answered();
@@ -643,9 +657,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(camera.count() >= 1 && core->getCameraEnabled(), 8000);
         QVERIFY(params()->cameraEnabled());
         QCOMPARE(params()->getVideoDirection(), talvio::MediaDirection::SendRecv);
-        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        emit core->lSetConferenceVideoLayout(TalvioEnums::ConferenceLayout::Grid);
-        QTRY_COMPARE_WITH_TIMEOUT(params()->getConferenceVideoLayout(), talvio::Conference::Layout::Grid, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QCOMPARE(count(coretest::MessageLog::take(), QStringLiteral("cannot do this")), 0);
     }
@@ -710,6 +721,96 @@ private Q_SLOTS:
         QVERIFY(!previewEnabled());
         QTest::qWait(1200);
         QCOMPARE(previewAsks.count(), 1);
+    }
+
+    // A surface asks for a new one later each time (1, 2, 4 and 8 seconds after its placeholder) and stops after
+    // the last attempt; a surface that shows no stream at all never asks.
+    void videoSurfaceRetriesAreBounded() {
+        auto peerCall = ring();
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        QVERIFY(core);
+        CallGui callGui(core);
+        auto asksWithin = [&](int attempt, bool withCall, int ms) {
+            CameraGui surface;
+            if (withCall) surface.setCallGui(&callGui);
+            surface.setAttempt(attempt);
+            QSignalSpy asks(&surface, &CameraGui::requestNewRenderer);
+            std::unique_ptr<CameraDummy> placeholder(dynamic_cast<CameraDummy *>(surface.createRenderer()));
+            QTest::qWait(ms);
+            return asks.count();
+        };
+        QCOMPARE(asksWithin(1, true, 1500), 0); // the second surface waits two seconds
+        {
+            CameraGui surface;
+            surface.setCallGui(&callGui);
+            surface.setAttempt(1);
+            QSignalSpy asks(&surface, &CameraGui::requestNewRenderer);
+            std::unique_ptr<CameraDummy> placeholder(dynamic_cast<CameraDummy *>(surface.createRenderer()));
+            QVERIFY(asks.wait(3000));
+        }
+        QCOMPARE(asksWithin(CameraGui::MaxRendererAttempts - 1, true, 1500), 0);
+        QCOMPARE(asksWithin(0, false, 1500), 0); // no call, device or preview: nothing to wait for
+        // The page's surfaces count on: the attempt the page gives is the one the surface uses.
+        CameraGui surface;
+        surface.setCallGui(&callGui);
+        QSignalSpy attemptChanged(&surface, &CameraGui::attemptChanged);
+        surface.setAttempt(3);
+        surface.setAttempt(3);
+        QCOMPARE(attemptChanged.count(), 1);
+        QCOMPARE(surface.getLocation(), CameraGui::Location::Call);
+    }
+
+    // The device of one of the user's own accounts is shown from the local preview, any other device from its own
+    // stream.
+    void videoSurfaceOfAConferenceDevice_data() {
+        QTest::addColumn<bool>("isLocal");
+        QTest::addColumn<int>("location");
+        QTest::newRow("own device") << true << int(CameraGui::Location::Preview);
+        QTest::newRow("other device") << false << int(CameraGui::Location::Device);
+    }
+    void videoSurfaceOfAConferenceDevice() {
+        QFETCH(bool, isLocal);
+        QFETCH(int, location);
+        auto deviceCore = QSharedPointer<ParticipantDeviceCore>(new ParticipantDeviceCore(nullptr));
+        deviceCore->setIsLocal(isLocal);
+        QCOMPARE(deviceCore->property("isLocal").toBool(), isLocal);
+        ParticipantDeviceGui device(deviceCore);
+        CameraGui surface;
+        surface.setParticipantDeviceGui(&device);
+        QCOMPARE(int(surface.getLocation()), location);
+    }
+
+    // The core's preview stays on while any preview surface is left, and switching it never holds up the GUI
+    // thread behind a busy SIP-core thread.
+    void previewSharedBySurfaces() {
+        auto previewEnabled = [this]() {
+            bool enabled = false;
+            runOnSipThread([&]() { enabled = mSip.core()->videoPreviewEnabled(); });
+            return enabled;
+        };
+        QSemaphore busy;
+        QMetaObject::invokeMethod(
+                mSip.model().get(), [&busy]() { busy.tryAcquire(1, 3000); }, Qt::QueuedConnection);
+        QElapsedTimer timer;
+        timer.start();
+        auto *first = new CameraGui();
+        first->setIsPreview(true);
+        auto *second = new CameraGui();
+        second->setIsPreview(true);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        busy.release();
+        QVERIFY(previewEnabled());
+        QCOMPARE(CameraGui::previewUsers(), 2);
+        delete first;
+        QVERIFY(previewEnabled());
+        second->setIsPreview(false);
+        QVERIFY(!previewEnabled());
+        second->setIsPreview(true);
+        QVERIFY(previewEnabled());
+        delete second;
+        QVERIFY(!previewEnabled());
+        QCOMPARE(CameraGui::previewUsers(), 0);
     }
 };
 

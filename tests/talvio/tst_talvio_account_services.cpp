@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 using namespace talvio;
 
@@ -173,6 +175,7 @@ private slots:
     void refusedBeforeSending();
     void unreachableService();
     void accountRequestsAuthenticated();
+    void deviceUpdateTimesRangeChecked();
     void digestOnlyCredentials();
     void abandonedRequests();
 
@@ -423,6 +426,46 @@ void TalvioAccountServicesTest::accountRequestsAuthenticated() {
     std::lock_guard lock(mLog->mutex);
     QVERIFY(mLog->all.find("s3cret") == std::string::npos);
     mCore->clearAllAuthInfo();
+}
+
+// The service's update times are taken only when they are times: out of range (1e300 included), negative or not a
+// number, the device's update time is unknown, never a number converted out of range.
+void TalvioAccountServicesTest::deviceUpdateTimesRangeChecked() {
+    const std::vector<std::tuple<QByteArray, time_t, std::string>> cases = {
+            {"1700000000", 1700000000, "2023-11-14T22:13:20Z"},
+            {"1700000000.75", 1700000000, "2023-11-14T22:13:20Z"},
+            {"253402300799", 253402300799, "9999-12-31T23:59:59Z"},
+            {"253402300800", 0, ""},
+            {"1e300", 0, ""},
+            {"-1e300", 0, ""},
+            {"9223372036854775807", 0, ""},
+            {"18446744073709551616", 0, ""},
+            {"-5", 0, ""},
+            {"0", 0, ""},
+            {"\"1700000000\"", 0, ""},
+            {"null", 0, ""},
+            {"[1700000000]", 0, ""},
+    };
+    QByteArray body = "[";
+    for (size_t i = 0; i < cases.size(); ++i)
+        body += (i ? "," : "") + QByteArray(R"({"uuid":"urn:uuid:)") + QByteArray::number(qulonglong(i)) +
+                R"(","update_time":)" + std::get<0>(cases[i]) + "}";
+    body += "]";
+    mCore->addAuthInfo(Factory::get()->createAuthInfo("alice", "", "s3cret", "", "", "sip.test"));
+    mServer.reset();
+    mServer.answer("/api/accounts/me/devices", 200, body);
+    auto list = run(mServices->createGetDevicesListRequest(Factory::get()->createAddress("sip:alice@sip.test")));
+    mCore->clearAllAuthInfo();
+    QVERIFY(list->ok);
+    QCOMPARE(list->devices.size(), cases.size());
+    auto device = list->devices.begin();
+    for (const auto &[text, timestamp, iso] : cases) {
+        QVERIFY2((*device)->getLastUpdateTimestamp() == timestamp, text.constData());
+        QVERIFY2((*device)->getLastUpdateTime() == iso, text.constData());
+        ++device;
+    }
+    std::lock_guard lock(mLog->mutex);
+    QVERIFY(mLog->all.find("update time of device urn:uuid:4 is not a time") != std::string::npos);
 }
 
 // Credentials kept as a digest only (realm known) answer the service in that realm.

@@ -10,6 +10,9 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <algorithm>
+#include <chrono>
+#include <functional>
 
 using namespace talvio;
 using talvio_test::iterateUntil;
@@ -48,6 +51,7 @@ private slots:
     void mandatoryEncryption();
     void localTones();
     void ringsIncomingCalls();
+    void answerDoesNotWaitForTheTones();
     void recordingMixesBothDirections_data();
     void recordingMixesBothDirections();
     void echoCalibration();
@@ -371,6 +375,56 @@ void TalvioAudioTest::ringsIncomingCalls() {
     const auto heard = talvio_test::analyse(outB);
     QVERIFY2(heard.blocksWithTone(900) >= 9, qPrintable(QString::number(heard.blocksWithTone(900))));
     QVERIFY(heard.level.size() <= 16);
+}
+
+void TalvioAudioTest::answerDoesNotWaitForTheTones() {
+    // The caller plays ringback and the callee its ring on the Null device, each tone's thread in the middle of a
+    // paced 20 ms write when the call is answered: neither the callee's accept nor the caller's iterate that takes
+    // the answer may wait for a tone's thread to end.
+    ++mRun;
+    mA = makeCore(QStringLiteral("a%1").arg(mRun), mDir.filePath("a.wav"), QString());
+    mB = makeCore(QStringLiteral("b%1").arg(mRun), mDir.filePath("b.wav"), QString());
+    QVERIFY(mA && mB);
+    const auto address = Address::parse(
+            QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString());
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](const std::function<void()> &step) {
+        const auto before = Clock::now();
+        step();
+        return std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    };
+    std::vector<double> spent; // in the callee's accept and both cores' iterates until the streams run, per call
+    for (int i = 0; i < 8; ++i) {
+        auto call = mA->inviteAddressWithParams(address, mA->createCallParams(nullptr));
+        QVERIFY(call);
+        QVERIFY(iterateUntil(
+                {mA, mB}, [&] { return call->getState() == Call::State::OutgoingRinging && mB->getCallsNb() == 1; }));
+        run({mA, mB}, 50 + 7 * i); // the tones' threads are writing
+        auto incoming = mB->getCalls().front();
+        double busy = timed([&] { incoming->accept(); });
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (call->getState() != Call::State::StreamsRunning && Clock::now() < deadline) {
+            for (const auto &core : {mA, mB})
+                busy += timed([&] { core->iterate(); });
+            QThread::msleep(1);
+        }
+        QCOMPARE(call->getState(), Call::State::StreamsRunning);
+        spent.push_back(busy);
+        call->terminate();
+        QVERIFY(iterateUntil({mA, mB}, [&] { return call->getState() == Call::State::Released; }));
+    }
+    std::sort(spent.begin(), spent.end());
+    const double median = (spent[3] + spent[4]) / 2;
+    qInfo("time in accept and iterate from the answer of a ringing call to its streams: median %.1f ms, at most "
+          "%.1f ms",
+          median, spent.back());
+    // About 1 ms; 15 to 20 ms when the answer waited for the tones' threads. The sanitizers make each step slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+    const double limit = 100;
+#else
+    const double limit = 10;
+#endif
+    QVERIFY2(median < limit, qPrintable(QString::number(median)));
 }
 
 void TalvioAudioTest::recordingMixesBothDirections_data() {

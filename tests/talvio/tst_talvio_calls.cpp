@@ -139,6 +139,164 @@ QByteArray inviteAnswer(int port, const QByteArray &sdp, const talvio_test::Core
     return answer;
 }
 
+// A SIP peer written by hand over UDP on 127.0.0.1, for what no stack sends: numbers out of range. It calls
+// bob at the target port (its media on three ports of its own: RTP, the RTP port + 1 and the one after).
+class HandWrittenPeer {
+public:
+    explicit HandWrittenPeer(int target)
+        : mTarget(target), mId(QByteArray::number(QRandomGenerator::global()->generate())) {
+        for (int attempt = 0; attempt < 50 && mMedia[2] < 0; ++attempt) {
+            for (int &fd : mMedia)
+                if (fd >= 0) ::close(fd), fd = -1;
+            int rtp = 0;
+            mMedia[0] = talvio_test::loopbackUdpSocket(rtp);
+            mRtpPort = rtp;
+            for (int i = 1; i < 3 && mMedia[i - 1] >= 0; ++i) {
+                mMedia[i] = ::socket(AF_INET, SOCK_DGRAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(static_cast<uint16_t>(rtp + i));
+                if (::bind(mMedia[i], reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
+                    ::close(mMedia[i]), mMedia[i] = -1;
+            }
+        }
+        mSock = talvio_test::loopbackUdpSocket(mPort);
+    }
+    ~HandWrittenPeer() {
+        for (int fd : {mSock, mMedia[0], mMedia[1], mMedia[2]})
+            if (fd >= 0) ::close(fd);
+    }
+    bool ready() const { return mSock >= 0 && mMedia[2] >= 0; }
+    int rtpPort() const { return mRtpPort; }
+    int mediaSocket(int i) const { return mMedia[i]; }
+
+    // A header's value in a message ("" without it).
+    static QByteArray header(const QByteArray &message, const QByteArray &name) {
+        for (const QByteArray &line : message.split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+                return line.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
+    static QByteArray tagOf(const QByteArray &value) {
+        const int at = value.indexOf(";tag=");
+        if (at < 0) return {};
+        QByteArray tag = value.mid(at + 5);
+        const int end = tag.indexOf(';');
+        return end < 0 ? tag : tag.left(end);
+    }
+
+    // The INVITE (its SDP offers PCMU on our RTP port, with the extra attribute lines), the CANCEL of it with the
+    // Reason header, and the ACK of a final answer.
+    void invite(const QByteArray &mediaAttributes) {
+        const QByteArray sdp = "v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                               "m=audio " +
+                               QByteArray::number(mRtpPort) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n" +
+                               mediaAttributes;
+        send(request("INVITE", bobUri(), 1, branch(1), "", "Content-Type: application/sdp\r\n", sdp));
+    }
+    void cancel(const QByteArray &reason) {
+        send(request("CANCEL", bobUri(), 1, branch(1), "", "Reason: " + reason + "\r\n", {}));
+    }
+    void ack(const QByteArray &answer) {
+        mBobTag = tagOf(header(answer, "To"));
+        const bool success = answer.startsWith("SIP/2.0 2");
+        QByteArray uri = bobUri();
+        if (success) {
+            const QByteArray contact = header(answer, "Contact");
+            uri = contact.mid(contact.indexOf('<') + 1, contact.indexOf('>') - contact.indexOf('<') - 1);
+            mBobContact = uri;
+        }
+        send(request("ACK", uri, 1, success ? branch(2) : branch(1), mBobTag, {}, {}));
+    }
+    // A NOTIFY of the transfer asked by bob's REFER, with the sipfrag body.
+    void notifyTransfer(int cseq, const QByteArray &sipfrag) {
+        send(request("NOTIFY", mBobContact, cseq, branch(cseq + 10), mBobTag,
+                     "Event: refer\r\nSubscription-State: active;expires=60\r\nContent-Type: message/sipfrag\r\n",
+                     sipfrag));
+    }
+    // The answer to a request bob sent.
+    void answer(const QByteArray &request, const QByteArray &status) {
+        QByteArray out = "SIP/2.0 " + status + "\r\n";
+        for (const QByteArray &line : request.split('\n')) {
+            const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+            if (name == "via" || name == "from" || name == "to" || name == "call-id" || name == "cseq")
+                out += line.trimmed() + "\r\n";
+        }
+        out += "Contact: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">\r\nContent-Length: 0\r\n\r\n";
+        send(out);
+    }
+    // The next message whose first line starts with the prefix, iterating the cores meanwhile; "" when none came.
+    QByteArray await(const QByteArray &prefix, const talvio_test::Cores &cores, int timeoutMs = 5000) {
+        QByteArray found;
+        iterateUntil(
+                cores,
+                [&] {
+                    pollfd p{mSock, POLLIN, 0};
+                    while (found.isEmpty() && ::poll(&p, 1, 0) == 1) {
+                        char buffer[8192];
+                        const ssize_t n = ::recv(mSock, buffer, sizeof buffer, 0);
+                        if (n <= 0) break;
+                        const QByteArray message(buffer, static_cast<int>(n));
+                        if (message.startsWith(prefix)) found = message;
+                    }
+                    return !found.isEmpty();
+                },
+                timeoutMs);
+        return found;
+    }
+
+private:
+    QByteArray bobUri() const { return "sip:bob@127.0.0.1:" + QByteArray::number(mTarget); }
+    QByteArray branch(int n) const { return "z9hG4bK-hw" + mId + "-" + QByteArray::number(n); }
+    QByteArray request(const QByteArray &method, const QByteArray &uri, int cseq, const QByteArray &branch,
+                       const QByteArray &toTag, const QByteArray &headers, const QByteArray &body) const {
+        return method + " " + uri + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + QByteArray::number(mPort) +
+               ";branch=" + branch +
+               ";rport\r\nMax-Forwards: 70\r\nFrom: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">;tag=m" +
+               mId + "\r\nTo: <" + bobUri() + ">" + (toTag.isEmpty() ? QByteArray() : ";tag=" + toTag) +
+               "\r\nCall-ID: hw-" + mId + "@127.0.0.1\r\nCSeq: " + QByteArray::number(cseq) + " " +
+               (method == "CANCEL" ? "CANCEL" : method) +
+               "\r\nContact: <sip:mallory@127.0.0.1:" + QByteArray::number(mPort) + ">\r\n" + headers +
+               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+    void send(const QByteArray &message) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(mTarget));
+        ::sendto(mSock, message.constData(), message.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    }
+
+    int mTarget;
+    QByteArray mId;
+    int mSock = -1;
+    int mPort = 0;
+    int mMedia[3] = {-1, -1, -1};
+    int mRtpPort = 0;
+    QByteArray mBobTag, mBobContact;
+};
+
+// Whether an RTCP packet (type 200 to 204) reaches the socket within the time, iterating the cores meanwhile.
+bool rtcpArrives(int sock, const talvio_test::Cores &cores, int timeoutMs) {
+    bool seen = false;
+    iterateUntil(
+            cores,
+            [&] {
+                pollfd p{sock, POLLIN, 0};
+                while (!seen && ::poll(&p, 1, 0) == 1) {
+                    unsigned char buffer[2048];
+                    const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+                    if (n >= 8 && (buffer[0] & 0xC0) == 0x80 && buffer[1] >= 200 && buffer[1] <= 204) seen = true;
+                }
+                return seen;
+            },
+            timeoutMs);
+    return seen;
+}
+
 // Whether the core's wake-up handle is readable within the time.
 bool readable(const std::shared_ptr<Core> &core, int timeoutMs) {
     pollfd p{core->getWakeupFd(), POLLIN, 0};
@@ -174,6 +332,9 @@ private slots:
     void descriptionVersionIncrements();
     void malformedOfferRefused_data();
     void malformedOfferRefused();
+    void cancelCauseOutOfRange_data();
+    void cancelCauseOutOfRange();
+    void peerNumbersOutOfRangeInACall();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name);
@@ -636,9 +797,12 @@ void TalvioCallsTest::endedBeforeTheAnswerCompletes() {
     QCOMPARE(incoming->accept(), 0);
     auto ending = calleeEnds ? incoming : call;
     if (!calleeEnds) {
-        // B's 200 is sent; A has not read it yet.
-        for (int i = 0; i < 5; ++i)
+        // B's 200 is sent; A has not read it yet. B's stack takes a few milliseconds to send it: B is iterated for
+        // 20 ms (accept itself used to take up to that long, waiting for the ring tone's thread).
+        for (int i = 0; i < 10; ++i) {
             mB->iterate();
+            QThread::msleep(2);
+        }
     }
     QCOMPARE(ending->getState() == Call::State::StreamsRunning, false);
     auto info = Factory::get()->createErrorInfo();
@@ -768,11 +932,15 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
             },
             10000, &longest));
     qInfo("longest iterate while %d calls end at once: %.1f ms", Calls, longest);
-    // The sanitizers make every step several times slower; the bound is for the build the program ships.
+    // The sanitizers make every step several times slower; the bound is for the build the program ships. GCC names
+    // a sanitized build with its macros, clang answers __has_feature.
+    double limit = 250;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    const double limit = 1500;
-#else
-    const double limit = 250;
+    limit = 1500;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    limit = 1500;
+#endif
 #endif
     QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
 }
@@ -854,6 +1022,77 @@ void TalvioCallsTest::malformedOfferRefused() {
     QVERIFY(call && incoming);
     call->terminate();
     QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+}
+
+void TalvioCallsTest::cancelCauseOutOfRange_data() {
+    // The Reason of a CANCEL tells a call answered or declined elsewhere from a missed one; a cause that is not a
+    // status code (4294967896 is 600 once cut to 32 bits) tells nothing.
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("missed");
+    QTest::newRow("declined elsewhere") << QByteArray("SIP;cause=600;text=\"Busy Everywhere\"")
+                                        << int(Call::Status::DeclinedElsewhere) << 0;
+    QTest::newRow("cause out of range") << QByteArray("SIP;cause=4294967896;text=\"Busy Everywhere\"")
+                                        << int(Call::Status::Missed) << 1;
+    QTest::newRow("cause far out of range")
+            << QByteArray("SIP;cause=99999999999999999999999200") << int(Call::Status::Missed) << 1;
+    QTest::newRow("cause with a sign") << QByteArray("SIP;cause=+200") << int(Call::Status::Missed) << 1;
+}
+
+void TalvioCallsTest::cancelCauseOutOfRange() {
+    QFETCH(QByteArray, reason);
+    QFETCH(int, status);
+    QFETCH(int, missed);
+    HandWrittenPeer peer(mB->getListeningPort(TransportType::Udp));
+    QVERIFY(peer.ready());
+    peer.invite({});
+    QVERIFY(!peer.await("SIP/2.0 180", {mA, mB}).isEmpty());
+    QCOMPARE(mB->getCallsNb(), 1);
+    auto incoming = mB->getCalls().front();
+    peer.cancel(reason);
+    const QByteArray terminated = peer.await("SIP/2.0 487", {mA, mB});
+    QVERIFY(!terminated.isEmpty());
+    peer.ack(terminated);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; }));
+    QCOMPARE(int(incoming->getCallLog()->getStatus()), status);
+    QCOMPARE(mB->getMissedCallsCount(), missed);
+}
+
+// In a call with the hand-written peer: an a=rtcp port out of range is ignored (RTCP goes to the RTP port + 1, not to
+// the port it is once cut to 32 bits), and a transfer NOTIFY whose status is out of range says nothing (it is 200
+// once cut to 32 bits), where a real 200 then ends the transfer.
+void TalvioCallsTest::peerNumbersOutOfRangeInACall() {
+    HandWrittenPeer peer(mB->getListeningPort(TransportType::Udp));
+    QVERIFY(peer.ready());
+    const qint64 wrapped = (qint64(1) << 32) + peer.rtpPort() + 2;
+    peer.invite("a=rtcp:" + QByteArray::number(wrapped) + "\r\n");
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    auto incoming = mB->getCalls().front();
+    QCOMPARE(incoming->accept(), 0);
+    const QByteArray ok = peer.await("SIP/2.0 200", {mA, mB});
+    QVERIFY(!ok.isEmpty());
+    peer.ack(ok);
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::StreamsRunning; }));
+    QVERIFY(rtcpArrives(peer.mediaSocket(1), {mA, mB}, 4000));
+    QVERIFY(!rtcpArrives(peer.mediaSocket(2), {mA, mB}, 200));
+
+    QCOMPARE(incoming->transferTo(Address::parse("sip:carol@127.0.0.1:9")), 0);
+    const QByteArray refer = peer.await("REFER ", {mA, mB});
+    QVERIFY(!refer.isEmpty());
+    peer.answer(refer, "202 Accepted");
+    peer.notifyTransfer(2, "SIP/2.0 4294967496 OK\r\n");
+    QVERIFY(!peer.await("SIP/2.0 200", {mA, mB}).isEmpty()); // the NOTIFY is answered, then reported
+    iterateUntil(
+            {mA, mB}, [] { return false; }, 300);
+    QVERIFY(incoming->getTransferState() != Call::State::Connected);
+    QCOMPARE(incoming->getState(), Call::State::StreamsRunning);
+    peer.notifyTransfer(3, "SIP/2.0 200 OK\r\n");
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getTransferState() == Call::State::Connected; }));
+    // The transfer done, bob hangs up.
+    const QByteArray bye = peer.await("BYE ", {mA, mB});
+    QVERIFY(!bye.isEmpty());
+    peer.answer(bye, "200 OK");
+    QVERIFY(iterateUntil({mA, mB}, [&] { return incoming->getState() == Call::State::Released; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioCallsTest)

@@ -32,6 +32,9 @@ private slots:
     void syncFailureKeepsOldFile();
     void sectionsListingAndCleaning();
     void refusesTextThatWouldBreakTheFile();
+    void numbersOutOfRangeGiveTheDefault();
+    void largeConfigurationsInLinearTime_data();
+    void largeConfigurationsInLinearTime();
 };
 
 void TalvioConfigTest::roundTrip() {
@@ -205,6 +208,92 @@ void TalvioConfigTest::refusesTextThatWouldBreakTheFile() {
     Config reread(path.toStdString(), "");
     QCOMPARE(reread.getSectionsNamesList(), (std::list<std::string>{"ui"}));
     QCOMPARE(reread.getString("ui", "name", ""), std::string("x = y [z]"));
+}
+
+// A number out of the range of the type asked (a provisioning server may send any) gives the default, never a
+// truncated value.
+void TalvioConfigTest::numbersOutOfRangeGiveTheDefault() {
+    auto config = Factory::get()->createConfigFromString("[n]\nbig=4294967297\nlow=-2147483649\nhex=0x100000000\n"
+                                                         "huge=99999999999999999999\nmax=2147483647\n"
+                                                         "min=-2147483648\nmax64=9223372036854775807\n"
+                                                         "over64=9223372036854775808\nexpires=4294967896\n");
+    QVERIFY(config);
+    QCOMPARE(config->getInt("n", "big", 7), 7);
+    QCOMPARE(config->getInt("n", "low", 7), 7);
+    QCOMPARE(config->getInt("n", "hex", 7), 7);
+    QCOMPARE(config->getInt("n", "huge", 7), 7);
+    QCOMPARE(config->getInt("n", "max", 7), 2147483647);
+    QCOMPARE(config->getInt("n", "min", 7), int(-2147483648LL));
+    QCOMPARE(config->getInt64("n", "big", 7), int64_t(4294967297LL));
+    QCOMPARE(config->getInt64("n", "max64", 7), int64_t(9223372036854775807LL));
+    QCOMPARE(config->getInt64("n", "over64", 7), int64_t(7));
+    QCOMPARE(config->getBool("n", "big", false), true);
+    // An account's registration lifetime from such a value is the default, not 600.
+    QCOMPARE(config->getInt("n", "expires", 3600), 3600);
+}
+
+void TalvioConfigTest::largeConfigurationsInLinearTime_data() {
+    QTest::addColumn<int>("sections");
+    QTest::addColumn<int>("keys");
+    QTest::newRow("one section of 40000 entries") << 1 << 40000;
+    QTest::newRow("40000 sections of one entry") << 40000 << 1;
+    QTest::newRow("200 sections of 200 entries") << 200 << 200;
+}
+
+// A provisioning document and a file of 40,000 entries are read in linear time, then listed, read and written
+// back in full.
+void TalvioConfigTest::largeConfigurationsInLinearTime() {
+    QFETCH(int, sections);
+    QFETCH(int, keys);
+    QTemporaryDir dir;
+    std::string xml = "<config xmlns=\"http://www.example.org/config\">\n";
+    std::string ini;
+    for (int s = 0; s < sections; ++s) {
+        xml += "<section name=\"s" + std::to_string(s) + "\">\n";
+        ini += "[f" + std::to_string(s) + "]\n";
+        for (int k = 0; k < keys; ++k) {
+            const std::string value = std::to_string(s) + "." + std::to_string(k);
+            xml += "<entry name=\"k" + std::to_string(k) + "\" overwrite=\"true\">" + value + "</entry>\n";
+            ini += "k" + std::to_string(k) + "=" + value + "\n";
+        }
+        xml += "</section>\n";
+    }
+    xml += "</config>\n";
+    const QString path = dir.filePath("talviorc");
+    writeFile(path, QByteArray::fromStdString(ini));
+    auto config = Factory::get()->createConfig(path.toStdString());
+    QElapsedTimer timer;
+    timer.start();
+    Config fromFile(path.toStdString(), "");
+    const qint64 readMs = timer.restart();
+    QCOMPARE(config->loadFromXmlString(xml), 0);
+    const qint64 xmlMs = timer.restart();
+    const auto names = config->getSectionsNamesList();
+    size_t listed = 0;
+    for (const auto &name : names)
+        listed += config->getKeysNamesList(name).size();
+    const qint64 listMs = timer.restart();
+    QCOMPARE(config->sync(), 0);
+    const std::string dump = config->dump();
+    const qint64 syncMs = timer.elapsed();
+    qInfo("%d entries: file read in %lld ms, document applied in %lld ms, listed in %lld ms, written in %lld ms",
+          sections * keys, readMs, xmlMs, listMs, syncMs);
+    QCOMPARE(names.size(), size_t(2 * sections));
+    QCOMPARE(listed, size_t(2 * sections * keys));
+    const std::string last = std::to_string(sections - 1) + "." + std::to_string(keys - 1);
+    QCOMPARE(fromFile.getString("f" + std::to_string(sections - 1), "k" + std::to_string(keys - 1), ""), last);
+    QCOMPARE(config->getString("s" + std::to_string(sections - 1), "k" + std::to_string(keys - 1), ""), last);
+    QCOMPARE(config->getString("s0", "k0", ""), std::string("0.0"));
+    QVERIFY(dump.find("k" + std::to_string(keys - 1) + "=" + last) != std::string::npos);
+    // Each is one pass, a few tens of milliseconds (it took seconds when each entry was looked for among the others);
+    // the bounds leave room for a loaded machine and for the sanitizers' build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+    const qint64 limit = 10000;
+#else
+    const qint64 limit = 800;
+#endif
+    for (const qint64 ms : {readMs, xmlMs, listMs, syncMs})
+        QVERIFY2(ms < limit, qPrintable(QString::number(ms)));
 }
 
 QTEST_GUILESS_MAIN(TalvioConfigTest)

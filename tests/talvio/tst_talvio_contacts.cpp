@@ -61,6 +61,7 @@ private slots:
     void vcardMalformed_data();
     void vcardMalformed();
     void vcardCutOrDamaged();
+    void vcardWithManyAddresses();
     void friendsPersisted();
     void findFriend_data();
     void findFriend();
@@ -261,6 +262,31 @@ void TalvioContactsTest::vcardCutOrDamaged() {
             damaged[i] = c;
             (void)Vcard::parse(damaged);
         }
+}
+
+// A card of 40,000 addresses (under the reader's 1 MiB) is read in linear time, duplicates dropped, order kept.
+void TalvioContactsTest::vcardWithManyAddresses() {
+    constexpr int Count = 40000;
+    std::string text = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Many\r\n";
+    for (int i = 0; i < Count; ++i)
+        text += "IMPP:sip:" + std::to_string(i) + "@a\r\n";
+    text += "IMPP:sip:7@a\r\nX-SIP:7@a\r\nEND:VCARD\r\n";
+    QElapsedTimer timer;
+    timer.start();
+    auto card = Vcard::parse(text);
+    const qint64 ms = timer.elapsed();
+    QVERIFY(card);
+    qInfo("a card of %d addresses read in %lld ms", Count, ms);
+    QCOMPARE(card->getSipAddresses().size(), size_t(Count));
+    QCOMPARE(card->getSipAddresses().front(), std::string("sip:0@a"));
+    QCOMPARE(card->getSipAddresses().back(), "sip:" + std::to_string(Count - 1) + "@a");
+    // Tens of milliseconds (it took seconds when each address was looked for among the others); the bounds leave
+    // room for a loaded machine and for the sanitizers' build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+#else
+    QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+#endif
 }
 
 void TalvioContactsTest::friendsPersisted() {

@@ -25,6 +25,15 @@ const char *GoodDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 </config>
 )";
 
+// A provisioning document of 40,000 sections of one entry each.
+QByteArray largeDocument() {
+    QByteArray out = "<config xmlns=\"urn:talvio:xml:config\">\n";
+    for (int i = 0; i < 40000; ++i)
+        out += "<section name=\"bulk_" + QByteArray::number(i) + "\"><entry name=\"value\">" + QByteArray::number(i) +
+               "</entry></section>\n";
+    return out + "</config>\n";
+}
+
 // A small HTTP/1.0 server on 127.0.0.1 answering by path; every request's header block is recorded.
 class HttpServer {
 public:
@@ -51,6 +60,8 @@ private:
         QByteArray body;
         if (path == "/good.xml") {
             body = GoodDocument;
+        } else if (path == "/large.xml") {
+            body = largeDocument();
         } else if (path == "/malformed.xml") {
             body = "<config><section name=\"app\"><entry name=\"kept\">x</entry></section>"; // unterminated
         } else if (path == "/doctype.xml") {
@@ -114,6 +125,7 @@ private slots:
     void assistantFiles();
     void remote_data();
     void remote();
+    void largeDocumentApplied();
     void stopDuringFetch();
     void fileUrl();
     void authenticationChallenge();
@@ -291,6 +303,39 @@ void TalvioProvisioningTest::remote() {
         auto reread = Factory::get()->createConfig(config->getPath());
         QCOMPARE(reread->getString("app", "untouched", ""), std::string("from document"));
     }
+}
+
+// A document of 40,000 entries is applied, saved and the stack started on it within one iterate that takes well
+// under a second (it took seconds when each entry was looked for among the others).
+void TalvioProvisioningTest::largeDocumentApplied() {
+    auto core = makeCore("talviorc-large");
+    QCOMPARE(core->setProvisioningUri(mServer.url("/large.xml").toStdString()), 0);
+    auto recorder = std::make_shared<EventRecorder>();
+    core->addListener(recorder);
+    QCOMPARE(core->start(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 longest = 0;
+    while (core->getGlobalState() == GlobalState::Configuring && timer.elapsed() < 20000) {
+        QElapsedTimer step;
+        step.start();
+        core->iterate();
+        longest = std::max(longest, step.elapsed());
+        QThread::msleep(5);
+    }
+    core->iterate();
+    QCOMPARE(recorder->configuring, std::vector<ConfiguringState>{ConfiguringState::Successful});
+    QCOMPARE(core->getGlobalState(), GlobalState::On);
+    QCOMPARE(core->getConfig()->getString("bulk_39999", "value", ""), std::string("39999"));
+    qInfo("longest iterate while a document of 40000 entries is applied: %lld ms", longest);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+    QVERIFY2(longest < 10000, qPrintable(QString::number(longest)));
+#else
+    QVERIFY2(longest < 800, qPrintable(QString::number(longest)));
+#endif
+    core->stop();
+    auto reread = Factory::get()->createConfig(core->getConfig()->getPath());
+    QCOMPARE(reread->getString("bulk_20000", "value", ""), std::string("20000"));
 }
 
 void TalvioProvisioningTest::stopDuringFetch() {

@@ -24,6 +24,7 @@
 #include "media/PayloadTypeProxy.hpp"
 #include "media/RecorderGui.hpp"
 #include "media/ScreenList.hpp"
+#include "media/SoundPlayerGui.hpp"
 #include "notifications/FPSCounter.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
@@ -313,6 +314,7 @@ inline void registerTypes() {
     qmlRegisterType<ScreenProxy>("Talvio", 1, 0, "ScreenProxy");
     qmlRegisterUncreatableType<ScreenList>("Talvio", 1, 0, "ScreenList", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>("Talvio", 1, 0, "RecorderGui");
+    qmlRegisterType<SoundPlayerGui>("Talvio", 1, 0, "SoundPlayerGui");
     qmlRegisterType<FPSCounter>("Talvio", 1, 0, "FPSCounter");
     qmlRegisterType<PayloadTypeProxy>("Talvio", 1, 0, "PayloadTypeProxy");
     qmlRegisterUncreatableType<PayloadTypeGui>("Talvio", 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));

@@ -2,18 +2,14 @@
 # file. The image provider of the program serves the icons; the settings and the
 # application object are small stand-ins declared in the runner.
 brevane_add_test(tst_qml
-  SOURCES ${TEST_DIR}/tst_qml.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
+  SOURCES ${TEST_DIR}/tst_qml.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}")
 
 # The controls test window, loaded like the program loads its documents; a warning fails it.
 brevane_add_test(tst_controls_window
-  SOURCES ${TEST_DIR}/tst_controls_window.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
+  SOURCES ${TEST_DIR}/tst_controls_window.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
 # Once more on a virtual X server with OpenGL, where the effects run their shaders.
 find_program(BREVANE_XVFB_RUN xvfb-run)
 add_test(NAME tst_controls_window_opengl
@@ -24,10 +20,8 @@ set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
 # The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core on its
 # own thread with local contacts.
 brevane_add_test(tst_qml_search
-  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
@@ -38,27 +32,21 @@ target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_
 target_link_libraries(tst_qml_search PRIVATE brevane_accounts)
 # A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
 brevane_add_test(tst_calls_window_call
-  SOURCES ${TEST_DIR}/tst_calls_window_call.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 # Signing in through the SIP login page against kamailio on 127.0.0.1, with the program's SIP core on its own thread.
 brevane_add_test(tst_qml_signin
-  SOURCES ${TEST_DIR}/assistant/tst_qml_signin.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+  SOURCES ${TEST_DIR}/assistant/tst_qml_signin.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 target_compile_definitions(tst_qml_signin PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SIGNIN_FILE="${TEST_DIR}/assistant/SignIn.qml")
 # The calls tab over a SIP core whose default account has call logs: listing and deleting the history.
 brevane_add_test(tst_qml_calls
-  SOURCES ${TEST_DIR}/calls/tst_qml_calls.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+  SOURCES ${TEST_DIR}/calls/tst_qml_calls.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data
        talvio SQLite::SQLite3
   TIMEOUT 120)
@@ -69,5 +57,13 @@ target_compile_definitions(tst_qml_calls PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_D
 # followed in the calls window.
 brevane_add_test(tst_e2e_user_path
   SOURCES ${TEST_DIR}/e2e/tst_e2e_user_path.cpp ${TEST_DIR}/SceneLookup.hpp
-  LIBS brevane_app
+  LIBS brevane_app Qt6::QuickTest
   TIMEOUT 240)
+# Every document of the module compiles with the program's registrations (the build does not compile them ahead of
+# time).
+brevane_add_test(tst_qml_documents
+  SOURCES ${TEST_DIR}/tst_qml_documents.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils
+       brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat brevane_accounts brevane_settings
+       brevane_sipcore brevane_bridge brevane_data talvio
+  TIMEOUT 120)

@@ -155,7 +155,8 @@ TestCase {
         call.core.isMismatch = true
         verify(big.securityBreach)
         compare(layout.participantDevices.count, 0)
-        compare(layout.activeSpeakerAddress, "")
+        // The large tile shows the call's party: its address is the one the strip leaves out.
+        compare(layout.activeSpeakerAddress, "sip:carol@127.0.0.1")
     }
 
     function test_grid_two_party() {
@@ -216,10 +217,12 @@ TestCase {
     Component {
         id: entryComponent
         QtObject {
+            // What the history entry (CallHistoryCore) offers.
             property QtObject core: QtObject {
-                property var conferenceInfo: null
+                property bool isConference: false
                 property bool hasChat: false
                 property string displayName: "Entry Name"
+                property string remoteAddress: "sip:dan@127.0.0.1"
             }
         }
     }
@@ -287,7 +290,7 @@ TestCase {
     }
     function test_call_history_meeting(data) {
         var entry = createTemporaryObject(entryComponent, testCase)
-        entry.core.conferenceInfo = testCase
+        entry.core.isConference = true
         entry.core.hasChat = data.hasChat
         SettingsCpp.disableMeetingsFeature = data.disabled
         var layout = createTemporaryObject(historyComponent, testCase,

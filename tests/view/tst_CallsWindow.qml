@@ -166,9 +166,10 @@ TestCase {
                 return dialog !== null && dialog.visible
             }, 5000, "confirmation " + i)
             compare(dialog.text, "You are going to transfer Alice to 205.")
-            // Yes transfers; a dialog dismissed without an answer transfers nothing.
+            // Yes (the titled question's second button) transfers; a dialog dismissed without an answer
+            // transfers nothing.
             if (answers[i])
-                dialog.firstButton.clicked()
+                dialog.secondButton.clicked()
             else
                 dialog.close()
             tryVerify(function () { return findChild(window, "confirmationPopup") === null })
@@ -198,13 +199,13 @@ TestCase {
     Component {
         id: chatComponent
         QtObject {
-            property var sent: []
             property QtObject core: QtObject {
-                function lSendTextMessage(text) { sent.push(text) }
+                property string peerAddress: "sip:alice@127.0.0.1"
             }
         }
     }
-    // The call's conversation in the side panel sends what is typed into it.
+    // The call's conversation in the side panel: a message that cannot be sent is kept, and the calls window
+    // says why.
     function test_chatPanelSends() {
         var window = createWindow()
         var call = callComponent.createObject(testCase)
@@ -216,9 +217,15 @@ TestCase {
         var composer = item(window, "messageSender")
         verify(composer.visible)
         composer.text = "on my way"
+        var shown = window.popupList.length
         composer.requestSend()
-        compare(chat.sent, ["on my way"])
-        compare(composer.text, "")
+        compare(composer.text, "on my way")
+        compare(window.popupList.length, shown + 1)
+        compare(window.popupList[shown].description, "Messages cannot be sent from this conversation in this version.")
+        // The popup would lie over the bar's buttons for the next tests.
+        window.popupList[shown].close()
+        tryCompare(window.popupList, "length", shown)
+        composer.text = ""
         releaseWindow(window)
     }
 
@@ -251,7 +258,7 @@ TestCase {
             return dialog !== null && dialog.visible
         }, 5000)
         compare(dialog.text, "You are going to transfer Alice to Carla Alvarez.")
-        dialog.firstButton.clicked()
+        dialog.secondButton.clicked()
         tryVerify(function () { return findChild(window, "confirmationPopup") === null })
         compare(shown.requests, ["lTransferCall:sip:carla@127.0.0.1"])
         releaseWindow(window)
@@ -370,6 +377,33 @@ TestCase {
         window.call = callComponent.createObject(testCase)
         verify(!dialog.securityError)
         tryCompare(dialog, "visible", false)
+        releaseWindow(window)
+    }
+
+    // The "Device trusted" toast shows until 4000 ms after its last opening, however often it opens; a
+    // conference shows none.
+    function test_trustedToastRestarts() {
+        var window = createWindow()
+        var call = callComponent.createObject(testCase)
+        call.core.state = TalvioEnums.CallState.StreamsRunning
+        call.core.encryption = TalvioEnums.MediaEncryption.Zrtp
+        call.core.tokenVerified = true
+        window.call = call
+        var toast = findChild(window, "zrtpValidationToast")
+        verify(!toast.visible)
+        call.core.securityUpdated()
+        tryCompare(toast, "visible", true)
+        wait(3000)
+        call.core.securityUpdated()
+        wait(1500)
+        verify(toast.visible)
+        compare(toast.y, 0)
+        tryCompare(toast, "visible", false, 5000)
+
+        call.core.isConference = true
+        call.core.securityUpdated()
+        wait(300)
+        verify(!toast.visible)
         releaseWindow(window)
     }
 

@@ -25,6 +25,88 @@ TestCase {
         }
     }
     Component { id: popupComponent; NumericPadPopup {} }
+    Component { id: padComponent; NumericPad {} }
+
+    function padKeys(pad) {
+        var grid = findChild(pad, "numPadGrid") || pad.children[0]
+        var keys = []
+        for (var i = 0; i < 15; ++i)
+            keys.push(grid.getButtonAt(i))
+        return keys
+    }
+    function keyName(keys, item) {
+        var names = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#", "call", "call", "erase"]
+        var at = keys.indexOf(item)
+        return at < 0 ? String(item) : names[at]
+    }
+
+    // The arrow keys follow the links of the whole pad, also towards keys made after the one that has the focus.
+    function test_arrowLinks_data() {
+        return [
+            { tag: "right from 1", from: 0, key: Qt.Key_Right, to: "2" },
+            { tag: "down from 1", from: 0, key: Qt.Key_Down, to: "4" },
+            { tag: "up from 1", from: 0, key: Qt.Key_Up, to: "call" },
+            { tag: "left from 1", from: 0, key: Qt.Key_Left, to: "erase" },
+            { tag: "right from 9", from: 8, key: Qt.Key_Right, to: "*" },
+            { tag: "down from 8", from: 7, key: Qt.Key_Down, to: "0" },
+            { tag: "down from 9", from: 8, key: Qt.Key_Down, to: "#" },
+            { tag: "right from *", from: 9, key: Qt.Key_Right, to: "0" },
+            { tag: "down from *", from: 9, key: Qt.Key_Down, to: "call" },
+            { tag: "right from #", from: 11, key: Qt.Key_Right, to: "call" },
+            { tag: "down from #", from: 11, key: Qt.Key_Down, to: "erase" },
+            { tag: "up from call", from: 12, key: Qt.Key_Up, to: "0" },
+            { tag: "down from erase", from: 14, key: Qt.Key_Down, to: "2" },
+        ]
+    }
+    function test_arrowLinks(data) {
+        var pad = createTemporaryObject(padComponent, testCase)
+        var keys = padKeys(pad)
+        keys[data.from].forceActiveFocus()
+        keyClick(data.key)
+        var focused = keys.filter(function (key, index) { return key.activeFocus && index !== 13 })
+        compare(focused.length, 1)
+        compare(keyName(keys, focused[0]), data.to)
+    }
+
+    // A long press on "0" gives "+" alone; the "0" pressed next, by click or keypad, is not lost.
+    function test_zeroAfterLongPress() {
+        var call = callComponent.createObject(testCase)
+        var pad = createTemporaryObject(padComponent, testCase, { currentCall: call })
+        var pressed = []
+        pad.buttonPressed.connect(function (text) { pressed.push(text) })
+        var zero = padKeys(pad)[10]
+        mousePress(zero)
+        wait(Qt.styleHints.mousePressAndHoldInterval + 300)
+        mouseRelease(zero)
+        compare(pressed, ["+"])
+        mouseClick(zero)
+        compare(pressed, ["+", "0"])
+        mousePress(zero)
+        wait(Qt.styleHints.mousePressAndHoldInterval + 300)
+        mouseRelease(zero)
+        pad.forceActiveFocus()
+        keyClick(Qt.Key_0, Qt.KeypadModifier)
+        compare(pressed, ["+", "0", "+", "0"])
+        // "*" and "#" have no long-press text: a long press gives nothing.
+        var star = padKeys(pad)[9]
+        mousePress(star)
+        wait(Qt.styleHints.mousePressAndHoldInterval + 300)
+        mouseRelease(star)
+        compare(pressed, ["+", "0", "+", "0"])
+        compare(call.core.sent, pressed)
+        call.destroy()
+    }
+
+    // Every key says what it is: the digits by their text, the others by their own name.
+    function test_accessibleNames() {
+        var pad = createTemporaryObject(padComponent, testCase)
+        var keys = padKeys(pad)
+        var names = []
+        for (var i = 0; i < keys.length; ++i)
+            if (i !== 13)
+                names.push(i < 9 ? keys[i].text : keys[i].Accessible.name)
+        compare(names, ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0 longpress +", "#", "Call", "Erase"])
+    }
     Component { id: digitComponent; DigitInput {} }
 
     function test_popup_relays_keys() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     Config(const std::string &path, const std::string &factoryPath);
 
     std::string getString(const std::string &section, const std::string &key, const std::string &defaultValue) const;
+    /// Numbers are decimal or "0x" hexadecimal; the default stands for a value that is not a number or lies out of
+    /// the type's range (the configuration may come from a provisioning server).
     int getInt(const std::string &section, const std::string &key, int defaultValue) const;
     int64_t getInt64(const std::string &section, const std::string &key, int64_t defaultValue) const;
     bool getBool(const std::string &section, const std::string &key, bool defaultValue) const;
@@ -75,11 +78,27 @@ private:
         std::string key;
         std::string value;
     };
+    // The entries in file order, found by key through an index once there are many.
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        std::unordered_map<std::string, size_t> index; // key -> position in entries (empty for a few entries)
+
+        const std::string *find(const std::string &key) const;
+        /// Replaces the value of the key, or adds the key at the end.
+        void set(const std::string &key, const std::string &value);
+        void erase(const std::string &key);
     };
-    using Layer = std::vector<Section>;
+    // The sections in file order, found by name through an index.
+    struct Layer {
+        std::vector<Section> sections;
+        std::unordered_map<std::string, size_t> index; // name -> position in sections
+
+        const Section *find(const std::string &name) const;
+        /// The section of that name, added at the end when there is none.
+        Section &obtain(const std::string &name);
+        void erase(const std::string &name);
+    };
 
     static void parse(const std::string &text, Layer &layer);
     static const std::string *find(const Layer &layer, const std::string &section, const std::string &key);

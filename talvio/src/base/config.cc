@@ -2,7 +2,9 @@
 #include "base/xml_config.hh"
 #include "talvio/logging.hh"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +55,71 @@ bool validKey(const std::string &k) {
 bool validValue(const std::string &v) { return v.find_first_of("\r\n") == std::string::npos && trim(v) == v; }
 } // namespace
 
+namespace {
+// A section of fewer entries is searched in order, without the cost of an index.
+constexpr size_t IndexedFrom = 16;
+} // namespace
+
+const std::string *Config::Section::find(const std::string &key) const {
+    if (index.empty()) {
+        for (const auto &e : entries)
+            if (e.key == key) return &e.value;
+        return nullptr;
+    }
+    const auto it = index.find(key);
+    return it == index.end() ? nullptr : &entries[it->second].value;
+}
+
+void Config::Section::set(const std::string &key, const std::string &value) {
+    if (index.empty()) {
+        for (auto &e : entries)
+            if (e.key == key) {
+                e.value = value;
+                return;
+            }
+        entries.push_back({key, value});
+        if (entries.size() >= IndexedFrom)
+            for (size_t i = 0; i < entries.size(); ++i)
+                index.emplace(entries[i].key, i);
+        return;
+    }
+    const auto [it, added] = index.emplace(key, entries.size());
+    if (added)
+        entries.push_back({key, value});
+    else
+        entries[it->second].value = value;
+}
+
+void Config::Section::erase(const std::string &key) {
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.key == key; });
+    if (found == entries.end()) return;
+    entries.erase(found);
+    index.clear();
+    if (entries.size() >= IndexedFrom)
+        for (size_t i = 0; i < entries.size(); ++i)
+            index.emplace(entries[i].key, i);
+}
+
+const Config::Section *Config::Layer::find(const std::string &name) const {
+    const auto it = index.find(name);
+    return it == index.end() ? nullptr : &sections[it->second];
+}
+
+Config::Section &Config::Layer::obtain(const std::string &name) {
+    const auto [it, added] = index.emplace(name, sections.size());
+    if (added) sections.push_back({name, {}, {}});
+    return sections[it->second];
+}
+
+void Config::Layer::erase(const std::string &name) {
+    const auto it = index.find(name);
+    if (it == index.end()) return;
+    sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(it->second));
+    index.clear();
+    for (size_t i = 0; i < sections.size(); ++i)
+        index.emplace(sections[i].name, i);
+}
+
 Config::Config(const std::string &path, const std::string &factoryPath) : mPath(path), mFactoryPath(factoryPath) {
     std::string text;
     if (!mPath.empty() && readWholeFile(mPath, text)) {
@@ -70,7 +137,7 @@ Config::Config(const std::string &path, const std::string &factoryPath) : mPath(
 void Config::parse(const std::string &text, Layer &layer) {
     std::istringstream in(text);
     std::string line;
-    Section *current = nullptr;
+    Section *current = nullptr; // valid until the next header adds a section
     while (std::getline(in, line)) {
         const std::string t = trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;
@@ -85,13 +152,7 @@ void Config::parse(const std::string &text, Layer &layer) {
                 current = nullptr;
                 continue;
             }
-            current = nullptr;
-            for (auto &s : layer)
-                if (s.name == name) current = &s;
-            if (!current) {
-                layer.push_back({name, {}});
-                current = &layer.back();
-            }
+            current = &layer.obtain(name);
             continue;
         }
         if (!current) continue;
@@ -100,22 +161,13 @@ void Config::parse(const std::string &text, Layer &layer) {
         const std::string key = trim(t.substr(0, eq));
         const std::string value = trim(t.substr(eq + 1));
         if (key.empty()) continue;
-        bool replaced = false;
-        for (auto &e : current->entries)
-            if (e.key == key) {
-                e.value = value;
-                replaced = true;
-            }
-        if (!replaced) current->entries.push_back({key, value});
+        current->set(key, value);
     }
 }
 
 const std::string *Config::find(const Layer &layer, const std::string &section, const std::string &key) {
-    for (const auto &s : layer)
-        if (s.name == section)
-            for (const auto &e : s.entries)
-                if (e.key == key) return &e.value;
-    return nullptr;
+    const Section *s = layer.find(section);
+    return s ? s->find(key) : nullptr;
 }
 
 bool Config::readOnlyLocked(const std::string &section, const std::string &key) const {
@@ -137,7 +189,13 @@ std::string Config::getString(const std::string &section, const std::string &key
 }
 
 int Config::getInt(const std::string &section, const std::string &key, int defaultValue) const {
-    return static_cast<int>(getInt64(section, key, defaultValue));
+    const int64_t value = getInt64(section, key, defaultValue);
+    if (value < INT_MIN || value > INT_MAX) {
+        log::warning("Config: [" + section + "] " + key + " is out of range, " + std::to_string(defaultValue) +
+                     " is used");
+        return defaultValue;
+    }
+    return static_cast<int>(value);
 }
 
 int64_t Config::getInt64(const std::string &section, const std::string &key, int64_t defaultValue) const {
@@ -192,17 +250,7 @@ bool Config::setString(const std::string &section, const std::string &key, const
         log::warning("Config: [" + section + "] " + key + " is read-only");
         return false;
     }
-    for (auto &s : mUser)
-        if (s.name == section) {
-            for (auto &e : s.entries)
-                if (e.key == key) {
-                    e.value = value;
-                    return true;
-                }
-            s.entries.push_back({key, value});
-            return true;
-        }
-    mUser.push_back({section, {{key, value}}});
+    setLocked(section, key, value);
     return true;
 }
 
@@ -245,10 +293,7 @@ bool Config::isReadOnly(const std::string &section, const std::string &key) cons
 
 bool Config::hasSection(const std::string &section) const {
     std::lock_guard lock(mMutex);
-    for (const Layer *layer : {&mUser, &mFactory})
-        for (const auto &s : *layer)
-            if (s.name == section) return true;
-    return false;
+    return mUser.find(section) || mFactory.find(section);
 }
 
 bool Config::hasEntry(const std::string &section, const std::string &key) const {
@@ -259,54 +304,39 @@ bool Config::hasEntry(const std::string &section, const std::string &key) const 
 std::list<std::string> Config::getSectionsNamesList() const {
     std::lock_guard lock(mMutex);
     std::list<std::string> names;
-    for (const Layer *layer : {&mUser, &mFactory})
-        for (const auto &s : *layer) {
-            bool seen = false;
-            for (const auto &n : names)
-                if (n == s.name) seen = true;
-            if (!seen) names.push_back(s.name);
-        }
+    for (const auto &s : mUser.sections)
+        names.push_back(s.name);
+    for (const auto &s : mFactory.sections)
+        if (!mUser.find(s.name)) names.push_back(s.name);
     return names;
 }
 
 std::list<std::string> Config::getKeysNamesList(const std::string &section) const {
     std::lock_guard lock(mMutex);
     std::list<std::string> keys;
-    for (const Layer *layer : {&mUser, &mFactory})
-        for (const auto &s : *layer)
-            if (s.name == section)
-                for (const auto &e : s.entries) {
-                    bool seen = false;
-                    for (const auto &k : keys)
-                        if (k == e.key) seen = true;
-                    if (!seen) keys.push_back(e.key);
-                }
+    const Section *user = mUser.find(section);
+    if (user)
+        for (const auto &e : user->entries)
+            keys.push_back(e.key);
+    if (const Section *factory = mFactory.find(section))
+        for (const auto &e : factory->entries)
+            if (!user || !user->find(e.key)) keys.push_back(e.key);
     return keys;
 }
 
 void Config::cleanSection(const std::string &section) {
     std::lock_guard lock(mMutex);
-    for (auto it = mUser.begin(); it != mUser.end(); ++it)
-        if (it->name == section) {
-            mUser.erase(it);
-            return;
-        }
+    mUser.erase(section);
 }
 
 void Config::cleanEntry(const std::string &section, const std::string &key) {
     std::lock_guard lock(mMutex);
-    for (auto &s : mUser)
-        if (s.name == section)
-            for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
-                if (it->key == key) {
-                    s.entries.erase(it);
-                    return;
-                }
+    if (const auto it = mUser.index.find(section); it != mUser.index.end()) mUser.sections[it->second].erase(key);
 }
 
 std::string Config::serialize(const Layer &layer) {
     std::string out;
-    for (const auto &s : layer) {
+    for (const auto &s : layer.sections) {
         if (!out.empty()) out += '\n';
         out += '[' + s.name + "]\n";
         for (const auto &e : s.entries)
@@ -363,24 +393,10 @@ int Config::sync() {
 std::string Config::dump() const {
     std::lock_guard lock(mMutex);
     Layer merged = mFactory;
-    for (const auto &us : mUser) {
-        Section *target = nullptr;
-        for (auto &ms : merged)
-            if (ms.name == us.name) target = &ms;
-        if (!target) {
-            merged.push_back({us.name, {}});
-            target = &merged.back();
-        }
-        for (const auto &e : us.entries) {
-            if (readOnlyLocked(us.name, e.key)) continue;
-            bool replaced = false;
-            for (auto &me : target->entries)
-                if (me.key == e.key) {
-                    me.value = e.value;
-                    replaced = true;
-                }
-            if (!replaced) target->entries.push_back(e);
-        }
+    for (const auto &us : mUser.sections) {
+        Section &target = merged.obtain(us.name);
+        for (const auto &e : us.entries)
+            if (!readOnlyLocked(us.name, e.key)) target.set(e.key, e.value);
     }
     return serialize(merged);
 }
@@ -398,23 +414,13 @@ int Config::readFile(const std::string &path) {
 void Config::loadFromString(const std::string &text) {
     Layer incoming;
     parse(text, incoming);
-    for (const auto &s : incoming)
+    for (const auto &s : incoming.sections)
         for (const auto &e : s.entries)
             setString(s.name, e.key, e.value);
 }
 
 void Config::setLocked(const std::string &section, const std::string &key, const std::string &value) {
-    for (auto &s : mUser)
-        if (s.name == section) {
-            for (auto &e : s.entries)
-                if (e.key == key) {
-                    e.value = value;
-                    return;
-                }
-            s.entries.push_back({key, value});
-            return;
-        }
-    mUser.push_back({section, {{key, value}}});
+    mUser.obtain(section).set(key, value);
 }
 
 // Reads and checks the whole document first; only a document that can be stored entirely is applied.

@@ -226,6 +226,18 @@ std::string Json::string(const std::string &key) const {
 
 bool readJson(const std::string &text, Json &out) { return JsonReader(text).read(out); }
 
+bool jsonInteger(const Json &value, int64_t min, int64_t max, int64_t &out) {
+    if (value.kind != Json::Kind::Number) return false;
+    // Compared as doubles before any conversion (NaN and infinities fail here): what lies strictly between min - 1
+    // and max + 1 converts, its fraction dropped; bounds that are not exact as doubles are checked again after.
+    const double low = static_cast<double>(min) - 1.0, high = static_cast<double>(max) + 1.0;
+    if (!(value.number > low && value.number < high)) return false;
+    const auto whole = static_cast<int64_t>(value.number);
+    if (whole < min || whole > max) return false;
+    out = whole;
+    return true;
+}
+
 std::string jsonQuote(const std::string &text) {
     std::string out = "\"";
     for (const char c : text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,9 @@ struct JsonMember {
 /// Reads a whole JSON text (nesting bounded, numbers within the range of a double, strings as UTF-8); false when
 /// it is not one.
 bool readJson(const std::string &text, Json &out);
+/// A number as an integer (its fraction dropped) when it lies within [min, max]; false for another kind of value or a
+/// number out of range, which is never converted.
+bool jsonInteger(const Json &value, int64_t min, int64_t max, int64_t &out);
 /// The text as a JSON string, quoted and escaped.
 std::string jsonQuote(const std::string &text);
 /// A JSON object of string members, in order.

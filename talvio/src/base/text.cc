@@ -65,4 +65,18 @@ std::string hexDigest(const std::string &algorithm, std::string_view text) {
     return hexText(out, len);
 }
 
+bool decimalInRange(std::string_view text, long long min, long long max, long long &out) {
+    if (text.empty()) return false;
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        const int digit = c - '0';
+        if (digit > max || value > (max - digit) / 10) return false; // the next step would pass max
+        value = value * 10 + digit;
+    }
+    if (value < min) return false;
+    out = value;
+    return true;
+}
+
 } // namespace talvio

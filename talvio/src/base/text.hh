@@ -19,5 +19,8 @@ std::string hexDigest(const std::string &algorithm, std::string_view text);
 std::string xmlUnescape(std::string_view text);
 /// Lower-case hex text of bytes.
 std::string hexText(const unsigned char *bytes, size_t length);
+/// The whole text as a decimal number (ASCII digits only: no sign, space or other character) when it lies within
+/// [min, max] (min and max not negative); false otherwise, a number out of range included, which is never converted.
+bool decimalInRange(std::string_view text, long long min, long long max, long long &out);
 
 } // namespace talvio

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 namespace talvio {
 
@@ -212,6 +213,7 @@ std::shared_ptr<Vcard> Vcard::parse(const std::string &text) {
         pos = end + 1;
     }
     auto card = std::make_shared<Vcard>();
+    std::unordered_set<std::string> sipAddresses; // those of the card so far: a repeated one is dropped
     enum { Before, Inside, After } where = Before;
     bool version = false;
     for (const auto &line : lines) {
@@ -258,9 +260,10 @@ std::shared_ptr<Vcard> Vcard::parse(const std::string &text) {
         } else if (cl.name == "IMPP" || cl.name == "X-SIP") {
             v = cl.value;
             if (cl.name == "X-SIP" && !startsWithNoCase(v, "sip:") && !startsWithNoCase(v, "sips:")) v = "sip:" + v;
-            if (startsWithNoCase(v, "sip:") || startsWithNoCase(v, "sips:"))
-                card->addSipAddress(v);
-            else
+            if (startsWithNoCase(v, "sip:") || startsWithNoCase(v, "sips:")) {
+                if (std::string clean = cleanUri(v); !clean.empty() && sipAddresses.insert(clean).second)
+                    card->mSipAddresses.push_back(std::move(clean));
+            } else
                 card->mOther.push_back(line);
         } else {
             card->mOther.push_back(line);

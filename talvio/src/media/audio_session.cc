@@ -499,7 +499,8 @@ void AudioSession::run() {
         if (s.lastSrMiddle != 0) {
             block.lastSenderReport = s.lastSrMiddle;
             const auto delay = std::chrono::duration<double>(Clock::now() - s.lastSrArrival).count();
-            block.delaySinceLastSenderReport = static_cast<uint32_t>(delay * 65536.0);
+            // In units of 1/65536 s, 32 bits wide: a peer silent for over 18 hours gets the largest delay.
+            block.delaySinceLastSenderReport = static_cast<uint32_t>(std::min(delay * 65536.0, 4294967295.0));
         }
     };
 

@@ -1,8 +1,10 @@
 #include "media/conference_mixer.hh"
+#include "base/text.hh"
 #include "media/resampler.hh"
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <deque>
 
 namespace talvio {
@@ -17,6 +19,13 @@ std::map<int, std::weak_ptr<ConferenceMixer>> &registry() {
     return mixers;
 }
 int nextMixerId = 1;
+
+// A number of a conference device's name ("<conference>/<member>": the name may come from the configuration);
+// -1 when it is not a number within the range of an int.
+int namePart(std::string_view text) {
+    long long n = 0;
+    return decimalInRange(text, 0, INT_MAX, n) ? static_cast<int>(n) : -1;
+}
 
 // A member's side of the mixer as a sound device, at the stream's rate and real time.
 class ConferenceStream : public SoundStream {
@@ -118,7 +127,7 @@ std::string ConferenceMixer::addMember() {
 
 void ConferenceMixer::removeMember(const std::string &device) {
     const auto slash = device.rfind('/');
-    if (slash != std::string::npos) removeMemberId(std::atoi(device.c_str() + slash + 1));
+    if (slash != std::string::npos) removeMemberId(namePart(std::string_view(device).substr(slash + 1)));
 }
 
 void ConferenceMixer::push(int member, const int16_t *samples, size_t count) {
@@ -135,7 +144,7 @@ double ConferenceMixer::level(const std::string &device) {
     const auto slash = device.rfind('/');
     if (slash == std::string::npos) return 0;
     std::lock_guard lock(mMutex);
-    auto it = mMembers.find(std::atoi(device.c_str() + slash + 1));
+    auto it = mMembers.find(namePart(std::string_view(device).substr(slash + 1)));
     if (it == mMembers.end()) return 0;
     const Member &m = it->second;
     const size_t heard = static_cast<size_t>(std::min<uint64_t>(m.written, m.ring.size()));
@@ -219,12 +228,13 @@ void ConferenceMixer::runLocal(std::unique_ptr<SoundStream> capture, std::unique
 std::unique_ptr<SoundStream> openConferenceStream(const std::string &name, bool playback, int rate,
                                                   std::string &error) {
     const auto slash = name.find('/');
-    auto mixer = slash == std::string::npos ? nullptr : ConferenceMixer::find(std::atoi(name.c_str()));
-    if (!mixer) {
+    auto mixer = slash == std::string::npos ? nullptr : ConferenceMixer::find(namePart(name.substr(0, slash)));
+    const int member = mixer ? namePart(std::string_view(name).substr(slash + 1)) : -1;
+    if (!mixer || member < 0) {
         error = "no conference " + name;
         return nullptr;
     }
-    return std::make_unique<ConferenceStream>(mixer, std::atoi(name.c_str() + slash + 1), playback, rate);
+    return std::make_unique<ConferenceStream>(mixer, member, playback, rate);
 }
 
 } // namespace talvio

@@ -24,23 +24,63 @@ ToneSpec ringbackTone() { return ToneSpec{425, 0, 1000, 4000, 0, 0.25}; }
 ToneSpec busyTone() { return ToneSpec{425, 0, 500, 500, 3, 0.25}; }
 ToneSpec callWaitingTone() { return ToneSpec{425, 0, 200, 200, 2, 0.25}; }
 
-TonePlayer::~TonePlayer() { stop(); }
+TonePlayer::~TonePlayer() { stopAndWait(); }
+
+void TonePlayer::stopAndWait() {
+    stop();
+    for (auto &run : mEnding)
+        run->thread.join();
+    mEnding.clear();
+}
+
+void TonePlayer::start(std::function<void(const std::atomic<bool> &stop)> body) {
+    stop();
+    reap();
+    mRun = std::make_unique<Run>();
+    Run *run = mRun.get();
+    run->thread = std::thread([run, body = std::move(body)]() mutable {
+        body(run->stop);
+        body = nullptr; // the device is closed here, before the thread counts as ended
+        run->done = true;
+    });
+}
+
+void TonePlayer::stop() {
+    if (!mRun) return;
+    mRun->stop = true;
+    mEnding.push_back(std::move(mRun));
+}
+
+void TonePlayer::reap() {
+    if (mRun && mRun->done) {
+        mRun->thread.join();
+        mRun.reset();
+    }
+    for (auto it = mEnding.begin(); it != mEnding.end();) {
+        if (!(*it)->done) {
+            ++it;
+            continue;
+        }
+        (*it)->thread.join(); // its thread has ended: joined at once
+        it = mEnding.erase(it);
+    }
+}
 
 bool TonePlayer::play(const std::string &card, const ToneSpec &tone) {
-    stop();
     constexpr int Rate = 16000;
     std::string error;
     std::shared_ptr<SoundStream> stream =
             SoundStream::open(card, SoundStream::Direction::Playback, Rate, 1, true, error);
-    if (!stream) return false;
-    mStop = false;
-    mDone = false;
-    mThread = std::thread([this, stream, tone] {
+    if (!stream) {
+        stop();
+        return false;
+    }
+    start([stream, tone](const std::atomic<bool> &stop) {
         const long on = static_cast<long>(Rate) * tone.onMs / 1000;
         const long period = on + static_cast<long>(Rate) * tone.offMs / 1000;
         const long total = tone.repeat > 0 ? period * tone.repeat : -1;
         std::vector<int16_t> block(Rate / 50); // 20 ms
-        for (long at = 0; !mStop && (total < 0 || at < total); at += static_cast<long>(block.size())) {
+        for (long at = 0; !stop && (total < 0 || at < total); at += static_cast<long>(block.size())) {
             for (size_t i = 0; i < block.size(); ++i) {
                 const long n = at + static_cast<long>(i);
                 double value = 0;
@@ -53,36 +93,31 @@ bool TonePlayer::play(const std::string &card, const ToneSpec &tone) {
             }
             if (stream->write(block.data(), static_cast<long>(block.size())) < 0) break;
         }
-        mDone = true;
     });
     return true;
 }
 
 bool TonePlayer::loop(const std::string &card, const PcmData &sound) {
-    stop();
-    if (sound.frames() <= 0) return false;
+    if (sound.frames() <= 0) {
+        stop();
+        return false;
+    }
     std::string error;
     std::shared_ptr<SoundStream> stream =
             SoundStream::open(card, SoundStream::Direction::Playback, sound.rate, sound.channels, true, error);
-    if (!stream) return false;
-    mStop = false;
-    mDone = false;
-    mThread = std::thread([this, stream, sound] {
+    if (!stream) {
+        stop();
+        return false;
+    }
+    start([stream, sound](const std::atomic<bool> &stop) {
         const long block = sound.rate / 50; // 20 ms
-        for (long at = 0; !mStop; at = (at + block) % sound.frames()) {
+        for (long at = 0; !stop; at = (at + block) % sound.frames()) {
             const long n = std::min(block, sound.frames() - at);
             if (stream->write(sound.samples.data() + at * sound.channels, n) < 0) break;
             if (n < block) at = -block; // from the start again
         }
-        mDone = true;
     });
     return true;
-}
-
-void TonePlayer::stop() {
-    mStop = true;
-    if (mThread.joinable()) mThread.join();
-    mDone = true;
 }
 
 } // namespace talvio

@@ -3,8 +3,11 @@
 #include "media/audio_file.hh"
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace talvio {
 
@@ -27,7 +30,9 @@ ToneSpec busyTone();
 ToneSpec callWaitingTone();
 
 /// Plays tones on a playback device, on a thread of its own at the device's pace; a new tone replaces the one
-/// playing. Used from one thread.
+/// playing. Used from one thread. Stopping or replacing a tone never waits for its thread, which may be in the
+/// middle of a paced write: the thread is asked to stop and joined by a later reap() once it has ended (or by the
+/// destructor).
 class TonePlayer {
 public:
     TonePlayer() = default;
@@ -40,14 +45,28 @@ public:
     /// Plays the sound over and over (a ring tone) until stopped or replaced; false when the device cannot be
     /// opened at the sound's format.
     bool loop(const std::string &card, const PcmData &sound);
+    /// Asks the tone playing to stop, without waiting for it.
     void stop();
-    /// Whether a tone is playing (false once a tone with an end has ended).
-    bool playing() const { return mThread.joinable() && !mDone; }
+    /// Joins the threads of the tones that have ended; never waits for one still running.
+    void reap();
+    /// Stops every tone and waits for their threads (when the core stops).
+    void stopAndWait();
+    /// Whether a tone is playing (false once a tone with an end has ended, or once it was asked to stop).
+    bool playing() const { return mRun && !mRun->done; }
+    /// The threads asked to stop or ended that are not joined yet.
+    size_t unjoined() const { return mEnding.size() + (mRun && mRun->done ? 1 : 0); }
 
 private:
-    std::thread mThread;
-    std::atomic<bool> mStop{false};
-    std::atomic<bool> mDone{true};
+    struct Run {
+        std::thread thread;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+    };
+    // Runs a tone's body on a thread of its own, in place of the tone playing.
+    void start(std::function<void(const std::atomic<bool> &stop)> body);
+
+    std::unique_ptr<Run> mRun;                 // the tone started last
+    std::vector<std::unique_ptr<Run>> mEnding; // asked to stop, not joined yet
 };
 
 } // namespace talvio

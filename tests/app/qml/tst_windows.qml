@@ -1,7 +1,10 @@
 import QtQuick
 import QtTest
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 TestCase {
+    id: testCase
     name: "ShellWindows"
     when: windowShown
 
@@ -48,6 +51,54 @@ TestCase {
         window.destroy()
     }
 
+    // A request of another account while a dialog is open waits for it and is shown next; each password goes
+    // back through its own callback. The window frees the callbacks still waiting when it goes.
+    function test_passwordRequestsOfOtherAccountsWait() {
+        var window = createMainWindow()
+        var alice = callbackComponent.createObject(null)
+        var bob = callbackComponent.createObject(null)
+        var passwords = []
+        alice.cb.connect(function (password) { passwords.push("alice:" + password) })
+        bob.cb.connect(function (password) { passwords.push("bob:" + password) })
+        compare(window.reauthenticateAccount("alice", "127.0.0.1", alice), true)
+        tryCompare(window, "passwordDialogOpen", true)
+        compare(window.reauthenticateAccount("bob", "127.0.0.1", bob), true)
+        // Bob asked twice: one dialog for him.
+        var again = callbackComponent.createObject(null)
+        compare(window.reauthenticateAccount("bob", "127.0.0.1", again), false)
+        again.destroy()
+        compare(window.authenticationDialog.identity, "alice")
+
+        var dialog = window.authenticationDialog
+        findChild(dialog.contentItem, "passwordEdit").text = "a-secret"
+        findChild(dialog.contentItem, "connectButton").clicked()
+        tryVerify(function () { return window.authenticationDialog && window.authenticationDialog.identity === "bob" })
+        tryCompare(window, "passwordDialogOpen", true)
+        dialog = window.authenticationDialog
+        findChild(dialog.contentItem, "passwordEdit").text = "b-secret"
+        findChild(dialog.contentItem, "connectButton").clicked()
+        tryCompare(window, "passwordDialogOpen", false)
+        compare(passwords, ["alice:a-secret", "bob:b-secret"])
+
+        // A waiting request goes with the window.
+        var dave = callbackComponent.createObject(null)
+        compare(window.reauthenticateAccount("dave", "127.0.0.1", dave), true)
+        tryCompare(window, "passwordDialogOpen", true)
+        callbacksGone = 0
+        var carol = trackedCallbackComponent.createObject(null)
+        compare(window.reauthenticateAccount("carol", "127.0.0.1", carol), true)
+        window.destroy()
+        tryCompare(testCase, "callbacksGone", 1)
+    }
+    property int callbacksGone: 0
+    Component {
+        id: trackedCallbackComponent
+        QtObject {
+            signal cb(var password)
+            Component.onDestruction: ++testCase.callbacksGone
+        }
+    }
+
     function test_confirmationPopupAnswers() {
         var window = createMainWindow()
         var request = requestComponent.createObject(null)
@@ -68,6 +119,65 @@ TestCase {
         compare(answers[1], 0)
         window.destroy()
         request.destroy()
+    }
+
+    // A question with a title, answered through a callback: the second button confirms, also when the page names
+    // the buttons (the unsaved-changes question: "Do not save", then "Save"); without a title the first confirms.
+    function test_titledConfirmationConfirmsOnItsSecondButton_data() {
+        return [
+            { tag: "titled, first button", title: "Unsaved changes", first: "Do not save", second: "Save",
+              click: "first", answer: false, width: 637, firstText: "Do not save", secondText: "Save" },
+            { tag: "titled, second button", title: "Unsaved changes", first: "Do not save", second: "Save",
+              click: "second", answer: true, width: 637, firstText: "Do not save", secondText: "Save" },
+            { tag: "titled, own labels", title: "Transfer", click: "second", answer: true, width: 637,
+              firstText: "Cancel", secondText: "Confirm" },
+            { tag: "untitled, first button", title: "", click: "first", answer: true, width: 278,
+              firstText: "Confirm", secondText: "Cancel" },
+            { tag: "untitled, second button", title: "", click: "second", answer: false, width: 278,
+              firstText: "Confirm", secondText: "Cancel" },
+        ]
+    }
+    function test_titledConfirmationConfirmsOnItsSecondButton(data) {
+        var window = createMainWindow()
+        window.show()
+        var answers = []
+        var dialog = window.showConfirmationLambdaPopup(data.title, "You have unsaved changes.", "",
+                                                        function (accepted) { answers.push(accepted) },
+                                                        data.first, data.second)
+        tryCompare(dialog, "visible", true)
+        compare(dialog.width, Utils.getSizeWithScreenRatio(data.width))
+        compare(dialog.firstButton.text, data.firstText)
+        compare(dialog.secondButton.text, data.secondText)
+        // The confirming button is the one drawn in the main style.
+        compare(dialog.firstButtonAccept, data.title.length === 0)
+        compare(dialog.secondButtonAccept, data.title.length > 0)
+        // Clicked once the buttons stay in place: a click measured while the dialog is still laid out could
+        // land on the other button.
+        var button = data.click === "first" ? dialog.firstButton : dialog.secondButton
+        tryCompare(dialog, "opened", true)
+        var place = null
+        tryVerify(function () {
+            var now = button.mapToItem(null, 0, 0)
+            var same = place !== null && place.x === now.x && place.y === now.y
+            place = now
+            return same
+        })
+        mouseClick(button)
+        tryCompare(answers, "length", 1)
+        compare(answers[0], data.answer)
+        window.destroy()
+    }
+
+    // Square corners for a question with details; the rounded default without.
+    function test_confirmationCorners() {
+        var window = createMainWindow()
+        var plain = window.showConfirmationLambdaPopup("", "Quit?", "", function () {})
+        compare(plain.radius, Utils.getSizeWithScreenRatio(16))
+        plain.close()
+        var detailed = window.showConfirmationLambdaPopup("", "Quit?", "Calls in progress end.", function () {})
+        compare(detailed.radius, 0)
+        detailed.close()
+        window.destroy()
     }
 
     // The password goes back through the callback, which the dialog frees when it closes.
@@ -114,6 +224,44 @@ TestCase {
         verify(window.loadingPopup.cancelButtonVisible)
         window.closeLoadingPopup()
         tryCompare(window.loadingPopup, "visible", false)
+        window.destroy()
+    }
+
+    // Two operations wait with the loading popup: the end of one leaves the other's popup open with its text; a
+    // Cancel ends the operation shown only; a close without naming an operation ends them all.
+    function test_loadingPopupOperationsEndOnTheirOwn() {
+        var window = createMainWindow()
+        window.show()
+        var popup = window.loadingPopup
+        var cancelled = []
+        var transfer = window.showLoadingPopup("Transfer in progress")
+        var codec = window.showLoadingPopup("Installing the codec", true, function () { cancelled.push("codec") })
+        verify(transfer !== codec)
+        tryCompare(popup, "opened", true)
+        compare(popup.text, "Installing the codec")
+        verify(popup.cancelButtonVisible)
+        window.closeLoadingPopup(transfer)
+        wait(50)
+        verify(popup.visible)
+        compare(popup.text, "Installing the codec")
+        window.closeLoadingPopup(transfer) // an operation already ended changes nothing
+        verify(popup.visible)
+        window.closeLoadingPopup(codec)
+        tryCompare(popup, "visible", false)
+
+        transfer = window.showLoadingPopup("Transfer in progress")
+        codec = window.showLoadingPopup("Installing the codec", true, function () { cancelled.push("codec") })
+        tryCompare(popup, "opened", true)
+        mouseClick(findChild(popup.contentItem, "loadingCancelButton"))
+        compare(cancelled, ["codec"])
+        tryCompare(popup, "opened", true)
+        compare(popup.text, "Transfer in progress")
+        verify(!popup.cancelButtonVisible)
+        window.closeLoadingPopup(codec)
+        verify(popup.visible)
+        window.showLoadingPopup("Provisioning")
+        window.closeLoadingPopup()
+        tryCompare(popup, "visible", false)
         window.destroy()
     }
 

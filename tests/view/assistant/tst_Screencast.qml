@@ -41,6 +41,13 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    // Saves a picture of the panel when the run asks for pictures (BREVANE_QML_SNAPSHOT_DIR).
+    function snap(item, name) {
+        if (snapshotDir.length === 0)
+            return
+        waitForRendering(item)
+        grabImage(item).save(snapshotDir + "/" + name + ".png")
+    }
 
     function test_withoutConference() {
         var panel = createTemporaryObject(panelComponent, testCase)
@@ -52,23 +59,33 @@ TestCase {
         verify(!findChild(panel, "shareButton").visible)
     }
 
+    // Calls carry no video yet: a pick is kept, but Share stays disabled and the panel says why.
     function test_pickShareAndStop() {
         var call = callComponent.createObject(testCase)
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
         var button = findChild(panel, "shareButton")
+        var reason = findChild(panel, "shareUnavailableText")
         var conference = call.core.conference.core
         verify(button.visible)
         verify(!button.enabled)
         compare(button.text, "Share")
+        verify(reason.visible)
+        compare(reason.text, "Screen sharing is not available yet: calls carry no video.")
+        snap(panel, "screencast-unavailable")
         var tile = findChild(panel, "screenTile0")
         mouseClick(tile)
         compare(call.core.videoSourceDescriptor.core.screenSharingIndex, 0)
         verify(tile.selected)
-        verify(button.enabled)
+        verify(!button.enabled)
         compare(call.applied.length, 0) // not sharing: the pick waits for Share
         mouseClick(button)
-        compare(call.toggles, 1)
+        compare(call.toggles, 0)
+        // A share that runs (started elsewhere) can be stopped from here.
         conference.isLocalScreenSharing = true
+        verify(button.enabled)
+        verify(!reason.visible)
+        mouseClick(button)
+        compare(call.toggles, 1)
         compare(call.applied.length, 1)
         compare(button.text, "Stop")
         // While sharing, a new pick switches the share at once.

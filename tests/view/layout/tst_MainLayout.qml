@@ -535,9 +535,10 @@ TestCase {
         verify(findChild(layout, "openCrmRecordButton").visible)
         a.core.state = TalvioEnums.CallState.StreamsRunning
         a.core.duration = 30
-        // Answering opens nothing by itself.
+        // Answered with its match there: the record opens, once.
+        tryCompare(crm, "opened", 1)
         wait(400)
-        compare(crm.opened, 0)
+        compare(crm.opened, 1)
         // A second call while the first is held: the first is not logged yet.
         var b = makeCall("b", "sip:200@pbx.example.org", TalvioEnums.CallState.OutgoingInit)
         panel.currentCall = b
@@ -561,6 +562,9 @@ TestCase {
         tryCompare(crm, "lookups", ["sip:100@pbx.example.org", "sip:200@pbx.example.org", "sip:100@pbx.example.org"])
         crm.answer("sip:100@pbx.example.org", "Alice Customer", "+44 100")
         a.core.duration = 75
+        // Its record was opened already: not again.
+        wait(400)
+        compare(crm.opened, 1)
         a.core.state = TalvioEnums.CallState.End
         a.core.state = TalvioEnums.CallState.Released
         alive = []
@@ -569,6 +573,55 @@ TestCase {
         compare(crm.logs[1].name, "Alice Customer")
         compare(crm.logs[1].seconds, 75)
         compare(crm.logs[1].incoming, true)
+    }
+
+    // The screen-pop: the matched record opens once the call is answered, whichever
+    // comes first, the answer or the match, and once only; a ringing or early call,
+    // a match of another call and a missed call open nothing.
+    function test_crmScreenPop() {
+        var layout = createLayout()
+        var panel = findChild(layout, "embeddedCallPanel")
+        var alive = ["p", "q", "r"]
+        panel.callAlive = id => alive.indexOf(id) >= 0
+        // Matched while it rings, opened when answered.
+        var p = makeCall("p", "sip:400@pbx.example.org", TalvioEnums.CallState.IncomingReceived,
+                         TalvioEnums.CallDir.Incoming)
+        panel.currentCall = p
+        tryCompare(crm, "lookups", ["sip:400@pbx.example.org"])
+        crm.answer("sip:400@pbx.example.org", "Dora Customer", "+44 400")
+        p.core.state = TalvioEnums.CallState.IncomingEarlyMedia
+        wait(400)
+        compare(crm.opened, 0)
+        p.core.state = TalvioEnums.CallState.Connected
+        tryCompare(crm, "opened", 1)
+        p.core.state = TalvioEnums.CallState.StreamsRunning
+        p.core.duration = 5
+        p.core.state = TalvioEnums.CallState.Paused
+        p.core.state = TalvioEnums.CallState.StreamsRunning
+        wait(400)
+        compare(crm.opened, 1)
+        // Answered first, matched later: opened when the match comes, not by another call's match.
+        var q = makeCall("q", "sip:500@pbx.example.org", TalvioEnums.CallState.OutgoingRinging)
+        panel.currentCall = q
+        tryCompare(crm, "lookups", ["sip:400@pbx.example.org", "sip:500@pbx.example.org"])
+        q.core.state = TalvioEnums.CallState.StreamsRunning
+        crm.answer("sip:400@pbx.example.org", "Dora Customer", "+44 400")
+        wait(400)
+        compare(crm.opened, 1)
+        crm.answer("sip:500@pbx.example.org", "Eve Customer", "")
+        compare(crm.opened, 2)
+        // A missed call opens nothing.
+        var r = makeCall("r", "sip:600@pbx.example.org", TalvioEnums.CallState.IncomingReceived,
+                         TalvioEnums.CallDir.Incoming)
+        panel.currentCall = r
+        tryVerify(() => crm.lookups.indexOf("sip:600@pbx.example.org") >= 0)
+        crm.answer("sip:600@pbx.example.org", "Fred Customer", "")
+        r.core.state = TalvioEnums.CallState.End
+        r.core.state = TalvioEnums.CallState.Released
+        alive = []
+        panel.currentCall = null
+        wait(400)
+        compare(crm.opened, 2)
     }
 
     // A call dropped before its match arrived: one last look-up, logged when it answers.

@@ -1,6 +1,8 @@
 // The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core run by
 // CoreModel on its own thread with a few contacts in its local address book, and the documents loaded as in tst_qml.
 #include "../ViewTestSupport.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "utils/ToolModel.hpp"
 
@@ -43,15 +45,34 @@ public Q_SLOTS:
         // friends in: the tests start once that is over, so that every search sees the contacts alike.
         while (announced.wait(1500)) {
         }
+        // A conversation of the SIP core with bob, as the conversation view gets it.
+        QSharedPointer<ChatCore> chatCore;
+        mSip.run([this, &chatCore]() {
+            auto core = mSip.model()->getCore();
+            auto params = core->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->enableGroup(false);
+            auto room = core->createChatRoom(params, {talvio::Address::parse("sip:bob@127.0.0.1")});
+            chatCore = ChatCore::create(room);
+        });
+        if (!chatCore) qFatal("No conversation with bob");
+        mChat = new ChatGui(chatCore);
     }
-    void qmlEngineAvailable(QQmlEngine *engine) { ViewTestSupport::prepareEngine(engine); }
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        ViewTestSupport::prepareEngine(engine);
+        // Made before the engine: the engine does not own it.
+        QQmlEngine::setObjectOwnership(mChat, QQmlEngine::CppOwnership);
+        engine->rootContext()->setContextProperty(QStringLiteral("bobChat"), mChat);
+    }
     void cleanupTestCase() {
+        delete mChat;
         if (!mSip.stop()) qWarning("The SIP core thread did not end");
     }
 
 private:
     QTemporaryDir mDir;
     contactstest::SipCoreThread mSip;
+    ChatGui *mChat = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_search, Setup)

@@ -102,7 +102,13 @@ FocusScope {
         columnSpacing: Utils.getSizeWithScreenRatio(12)
         rowSpacing: Utils.getSizeWithScreenRatio(10)
 
+        // The keys made so far: the navigation links read it through getButtonAt, so that a link to a key made
+        // after the linking one is resolved again once that key exists.
+        property int keyCount: 0
+
         function getButtonAt(index) {
+            if (keyCount < 12)
+                return null
             index = (index + 15) % 15
             if (index < 0)
                 return null
@@ -118,6 +124,7 @@ FocusScope {
         Repeater {
             id: numPadRepeater
             model: 9
+            onItemAdded: ++numPadGrid.keyCount
             PadKey {
                 required property int index
                 text: index + 1
@@ -133,27 +140,24 @@ FocusScope {
         Repeater {
             id: digitRepeater
             model: [{ "pressText": "*" }, { "pressText": "0", "longPressText": "+" }, { "pressText": "#" }]
+            onItemAdded: ++numPadGrid.keyCount
             PadKey {
                 id: digitButton
                 required property int index
                 required property var modelData
-                property bool longPressed: false
                 KeyNavigation.left: numPadGrid.getButtonAt(index + 8)
                 KeyNavigation.right: numPadGrid.getButtonAt(index + 10)
                 KeyNavigation.up: numPadGrid.getButtonAt(index + 6)
                 KeyNavigation.down: numPadGrid.getButtonAt(index + 12)
+                Accessible.name: modelData.longPressText
+                                 ? qsTr("numpad_longpress_accessible_name").arg(modelData.pressText).arg(modelData.longPressText)
+                                 : modelData.pressText
+                // The release that ends a long press is no click: a long press on "0" gives "+" alone.
                 onPressAndHold: {
-                    if (modelData.longPressText) {
-                        longPressed = true
+                    if (modelData.longPressText)
                         mainItem.buttonPressed(modelData.longPressText)
-                    }
                 }
-                onClicked: {
-                    if (longPressed)
-                        longPressed = false
-                    else
-                        mainItem.buttonPressed(modelData.pressText)
-                }
+                onClicked: mainItem.buttonPressed(modelData.pressText)
                 contentItem: Item {
                     anchors.fill: parent
                     Text {
@@ -194,6 +198,7 @@ FocusScope {
             icon.width: Utils.getSizeWithScreenRatio(32)
             icon.height: Utils.getSizeWithScreenRatio(32)
             style: ButtonStyle.phoneGreen
+            Accessible.name: qsTr("call_accessible_name")
             KeyNavigation.left: eraseButton
             KeyNavigation.right: eraseButton
             KeyNavigation.up: numPadGrid.getButtonAt(10)
@@ -217,6 +222,7 @@ FocusScope {
             contentImageColor: "#f4f7fa"
             hoveredImageColor: "#ffffff"
             borderColor: "#566170"
+            Accessible.name: qsTr("erase_accessible_name")
             KeyNavigation.left: launchCallButton
             KeyNavigation.right: launchCallButton
             KeyNavigation.up: numPadGrid.getButtonAt(11)

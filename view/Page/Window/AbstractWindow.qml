@@ -59,14 +59,44 @@ Control.ApplicationWindow {
     }
     onPopupListChanged: placePopups()
 
+    // Every operation that waits with the loading popup has its own entry: the popup shows the latest one still
+    // waiting and closes when none is left, so that the end of one operation does not close another's. The
+    // number returned names the entry for closeLoadingPopup; without one, every entry ends.
+    property var _loadingOperations: []
+    property int _lastLoadingOperation: 0
     function showLoadingPopup(text, cancelButtonVisible, callback) {
-        loadingPopup.text = text
-        loadingPopup.callback = callback
-        loadingPopup.cancelButtonVisible = cancelButtonVisible === undefined ? false : cancelButtonVisible
-        loadingPopup.open()
+        var operation = {
+            id: ++_lastLoadingOperation,
+            text: text,
+            cancelButtonVisible: cancelButtonVisible === undefined ? false : cancelButtonVisible,
+            callback: callback
+        }
+        _loadingOperations = _loadingOperations.concat([operation])
+        _showLatestLoadingOperation()
+        return operation.id
     }
-    function closeLoadingPopup() {
-        loadingPopup.close()
+    function closeLoadingPopup(operationId) {
+        if (operationId === undefined || operationId === null)
+            _loadingOperations = []
+        else
+            _loadingOperations = _loadingOperations.filter(operation => operation.id !== operationId)
+        _showLatestLoadingOperation()
+    }
+    function _showLatestLoadingOperation() {
+        if (_loadingOperations.length === 0) {
+            loadingPopup.close()
+            return
+        }
+        var operation = _loadingOperations[_loadingOperations.length - 1]
+        loadingPopup.text = operation.text
+        loadingPopup.cancelButtonVisible = operation.cancelButtonVisible
+        // Cancel ends this operation only; the popup then shows the one waiting before it, if any.
+        loadingPopup.callback = function () {
+            _loadingOperations = _loadingOperations.filter(other => other.id !== operation.id)
+            if (operation.callback)
+                operation.callback()
+        }
+        loadingPopup.open()
     }
 
     // A question of the application: the answer goes back through the request
@@ -157,6 +187,8 @@ Control.ApplicationWindow {
     LoadingPopup {
         id: loadingPopup
         objectName: "loadingPopup"
+        // Closed by its Cancel button while other operations still wait: it shows the latest of them.
+        onClosed: if (mainWindow._loadingOperations.length > 0) Qt.callLater(mainWindow._showLatestLoadingOperation)
     }
     // Frames drawn per second, for diagnosis; shown when the hide_fps setting is off.
     FPSCounter {
@@ -194,6 +226,10 @@ Control.ApplicationWindow {
             property var requestDialog
             property var callback
             property bool answered: false
+            // Without a title the first button confirms; with one, the second does, whatever the buttons say.
+            firstButtonAccept: title.length === 0
+            secondButtonAccept: title.length > 0
+            width: title.length === 0 ? Utils.getSizeWithScreenRatio(278) : Utils.getSizeWithScreenRatio(637)
             function answer(yes) {
                 if (answered)
                     return
@@ -205,6 +241,8 @@ Control.ApplicationWindow {
             }
             text: requestDialog ? requestDialog.message : ""
             details: requestDialog ? requestDialog.details : ""
+            // A question with details has square corners.
+            Component.onCompleted: if (details.length > 0) radius = 0
             onAccepted: answer(true)
             onRejected: answer(false)
             onClosed: {

@@ -289,10 +289,14 @@ Ending endingOf(const ErrorInfo &info, const std::string &localIp) {
     return out;
 }
 
-// The SIP cause of a request's Reason header (RFC 3326), 0 without one.
+// The SIP cause of a request's Reason header (RFC 3326: a status code), 0 without one or for a cause that is not
+// a status code.
 int sipCause(const sip_s *sip) {
     for (const sip_reason_t *r = sip ? sip->sip_reason : nullptr; r; r = r->re_next)
-        if (r->re_protocol && strcasecmp(r->re_protocol, "SIP") == 0 && r->re_cause) return std::atoi(r->re_cause);
+        if (r->re_protocol && strcasecmp(r->re_protocol, "SIP") == 0 && r->re_cause) {
+            long long cause = 0;
+            return decimalInRange(r->re_cause, 100, 699, cause) ? static_cast<int>(cause) : 0;
+        }
     return 0;
 }
 
@@ -509,8 +513,12 @@ bool Call::Private::startMedia() {
     StreamSettings settings;
     settings.remoteIp = address;
     settings.remotePort = static_cast<int>(audio.port);
-    for (const auto &[name, value] : audio.attributes)
-        if (toLower(name) == "rtcp") settings.remoteRtcpPort = std::atoi(value.c_str()); // "<port> [IN IP4 addr]"
+    for (const auto &[name, value] : audio.attributes) {
+        // "<port> [IN IP4 addr]" (RFC 3605); a port out of range is ignored (RTCP goes to the RTP port + 1).
+        long long port = 0;
+        if (toLower(name) == "rtcp" && decimalInRange(value.substr(0, value.find(' ')), 1, 65535, port))
+            settings.remoteRtcpPort = static_cast<int>(port);
+    }
     settings.payload = sendPayload;
     settings.codec = chosen.audio->encoding;
     settings.clockRate = static_cast<int>(chosen.audio->rate);
@@ -884,6 +892,8 @@ void callsIterate(Core::Private &d) {
         (*it)->stop();
         it = videoStopping.erase(it);
     }
+    // Tones asked to stop (the ringback at the answer) likewise, once their thread has ended.
+    if (d.tones) d.tones->reap();
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
         if (p->video && p->video->takeReportReceived()) p->reportVideoStats();
@@ -1188,7 +1198,7 @@ void callsStopping(Core::Private &d, Core *core) {
     for (const auto &stream : registry(d).videoStopping)
         stream->stop();
     registry(d).videoStopping.clear();
-    if (d.tones) d.tones->stop();
+    if (d.tones) d.tones->stopAndWait();
 }
 
 void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {

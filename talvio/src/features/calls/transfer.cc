@@ -39,9 +39,11 @@ int sipfragStatus(const sip_s *sip) {
         strncasecmp(sip->sip_content_type->c_type, "message/sipfrag", 15) != 0)
         return -1;
     const std::string body(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
+    // "SIP/2.0 <three digits>" then the end, a space or the line end; anything else is not a status line.
     if (body.rfind("SIP/2.0 ", 0) != 0 || body.size() < 11) return -1;
-    const int status = std::atoi(body.c_str() + 8);
-    return status >= 100 && status < 700 ? status : -1;
+    if (body.size() > 11 && body[11] != ' ' && body[11] != '\r' && body[11] != '\n') return -1;
+    long long status = 0;
+    return decimalInRange(std::string_view(body).substr(8, 3), 100, 699, status) ? static_cast<int>(status) : -1;
 }
 
 std::string trimmed(const std::string &text) {

@@ -63,6 +63,28 @@ size_t Dictionary::size() const { return mKeys.size(); }
 
 // --- AccountDevice ----------------------------------------------------------------------------------------------
 
+namespace {
+// 9999-12-31T23:59:59Z: the latest update time a device can have (the text form has four digits for the year).
+constexpr int64_t LatestDeviceUpdateTime = 253402300799;
+} // namespace
+
+std::list<std::shared_ptr<AccountDevice>> devicesFromJson(const Json &json) {
+    std::list<std::shared_ptr<AccountDevice>> devices;
+    for (const auto &item : json.items) {
+        if (item.kind != Json::Kind::Object) continue;
+        int64_t updated = 0;
+        const Json *t = item.find("update_time");
+        if (t && t->kind != Json::Kind::Null && !jsonInteger(*t, 0, LatestDeviceUpdateTime, updated)) {
+            log::warning("Account manager: the update time of device " + item.string("uuid") +
+                         " is not a time, taken as unknown");
+            updated = 0;
+        }
+        devices.push_back(std::make_shared<AccountDevice>(item.string("uuid"), item.string("name"),
+                                                          item.string("user_agent"), static_cast<time_t>(updated)));
+    }
+    return devices;
+}
+
 AccountDevice::AccountDevice(std::string uuid, std::string name, std::string userAgent, time_t lastUpdateTimestamp)
     : mUuid(std::move(uuid)), mName(std::move(name)), mUserAgent(std::move(userAgent)),
       mLastUpdateTimestamp(lastUpdateTimestamp) {}
@@ -73,9 +95,9 @@ const std::string &AccountDevice::getUserAgent() const { return mUserAgent; }
 time_t AccountDevice::getLastUpdateTimestamp() const { return mLastUpdateTimestamp; }
 
 std::string AccountDevice::getLastUpdateTime() const {
-    if (mLastUpdateTimestamp <= 0) return {};
+    if (mLastUpdateTimestamp <= 0 || mLastUpdateTimestamp > LatestDeviceUpdateTime) return {};
     std::tm tm{};
-    gmtime_r(&mLastUpdateTimestamp, &tm);
+    if (!gmtime_r(&mLastUpdateTimestamp, &tm)) return {};
     char text[32];
     if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm) == 0) return {};
     return text;
@@ -505,15 +527,7 @@ void AccountManagerServicesRequest::Private::report(const std::shared_ptr<Accoun
         }
         case Type::GetDevicesList: {
             if (!readable || json.kind != Json::Kind::Array) return fail(status, unreadable, nullptr);
-            std::list<std::shared_ptr<AccountDevice>> devices;
-            for (const auto &item : json.items) {
-                if (item.kind != Json::Kind::Object) continue;
-                time_t updated = 0;
-                if (const Json *t = item.find("update_time"); t && t->kind == Json::Kind::Number && t->number > 0)
-                    updated = time_t(t->number);
-                devices.push_back(std::make_shared<AccountDevice>(item.string("uuid"), item.string("name"),
-                                                                  item.string("user_agent"), updated));
-            }
+            const auto devices = devicesFromJson(json);
             log::message("Account manager: devices list received (" + std::to_string(devices.size()) + " devices)");
             for (const auto &l : current)
                 l->onDevicesListFetched(request, devices);

@@ -7,7 +7,9 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // What to share in a conference call, a whole screen or one window, each with a live
 // picture, and the Share / Stop button. The pick goes into the call's screen-sharing
-// source; starting and stopping is asked of the call's conference.
+// source; starting and stopping is asked of the call's conference. The SIP core carries
+// no video yet, so Share stays disabled and the panel says why; a share that runs can
+// still be stopped.
 ColumnLayout {
     id: mainItem
 
@@ -17,6 +19,8 @@ ColumnLayout {
     readonly property bool isLocalScreenSharing: !!conference && !!conference.core.isLocalScreenSharing
     readonly property bool screenSharingAvailable: !!conference && (!conference.core.isScreenSharingEnabled
                                                                      || isLocalScreenSharing)
+    // Whether a share can be started: not before calls carry video.
+    readonly property bool sharingSupported: false
 
     // A running share switches to the new pick at once.
     function applyIfSharing() {
@@ -189,12 +193,26 @@ ColumnLayout {
         }
     }
     BigButton {
+        id: shareButton
         objectName: "shareButton"
         Layout.preferredHeight: implicitHeight
         style: ButtonStyle.main
         visible: mainItem.screenSharingAvailable
-        enabled: mainItem.isLocalScreenSharing || windowsLayout.currentIndex !== -1 || screensLayout.currentIndex !== -1
+        enabled: mainItem.isLocalScreenSharing
+                 || (mainItem.sharingSupported && (windowsLayout.currentIndex !== -1 || screensLayout.currentIndex !== -1))
         text: mainItem.isLocalScreenSharing ? qsTr("stop") : qsTr("share")
+        Accessible.description: unavailableText.visible ? unavailableText.text : ""
         onClicked: mainItem.conference.core.lToggleScreenSharing()
+    }
+    Text {
+        id: unavailableText
+        objectName: "shareUnavailableText"
+        Layout.fillWidth: true
+        visible: shareButton.visible && !mainItem.sharingSupported && !mainItem.isLocalScreenSharing
+        wrapMode: Text.WordWrap
+        //: "Screen sharing is not available yet: calls carry no video."
+        text: qsTr("screencast_settings_unavailable_text")
+        font.pixelSize: Utils.getSizeWithScreenRatio(12)
+        color: DefaultStyle.main2_500_main
     }
 }

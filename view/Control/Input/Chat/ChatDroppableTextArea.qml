@@ -48,12 +48,29 @@ Control.Control {
     bottomPadding: Utils.getSizeWithScreenRatio(16)
     height: Utils.getSizeWithScreenRatio(79)
 
-    // The page sends what it reads in `text` first; then the composer empties.
+    // The page sends what it reads in `text` first; then the composer empties, unless the page refused the send
+    // (refuseSend, from its sendMessage handler): the text then stays for the user to keep or change.
+    property bool _sendRefused: false
+    function refuseSend() {
+        _sendRefused = true
+    }
     function requestSend() {
+        _sendRefused = false
         sendMessage()
+        if (_sendRefused)
+            return
         textAreaHeightSetByUser = false
         if (textArea)
             textArea.clear()
+    }
+    // Voice messages are recorded here, but the conversation cannot send or delete them yet: a send says so and
+    // keeps the recording; cancel closes the row.
+    function _refuseVoiceMessage() {
+        var window = mainItem.Window.window
+        if (window && typeof window.showInformationPopup === "function")
+            window.showInformationPopup(qsTr("info_popup_error_title"), qsTr("chat_view_voice_message_unavailable"), false)
+        else
+            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("chat_view_voice_message_unavailable"), false)
     }
     onFocusTextArea: if (visible && textArea) textArea.forceActiveFocus()
     // A voice message belongs to the conversation it was recorded in: a change
@@ -224,9 +241,6 @@ Control.Control {
             id: voiceRow
             objectName: "voiceRow"
             spacing: Utils.getSizeWithScreenRatio(16)
-            // The conversation the recording belongs to.
-            readonly property var recordingChat: mainItem.chat
-            property bool cancelled: false
             RoundButton {
                 objectName: "cancelVoiceButton"
                 style: ButtonStyle.player
@@ -238,12 +252,7 @@ Control.Control {
                 width: Utils.getSizeWithScreenRatio(30)
                 Layout.preferredWidth: width
                 Layout.preferredHeight: width
-                onClicked: {
-                    voiceRow.cancelled = true
-                    if (voiceMessage.chatMessage && voiceRow.recordingChat && voiceRow.recordingChat.core)
-                        voiceRow.recordingChat.core.lDeleteMessage(voiceMessage.chatMessage)
-                    sendingAreaStackView.pop()
-                }
+                onClicked: sendingAreaStackView.pop()
             }
             ChatAudioContent {
                 id: voiceMessage
@@ -251,42 +260,19 @@ Control.Control {
                 recording: true
                 Layout.fillWidth: true
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
-                chatMessageContentGui: chatMessage && chatMessage.core && typeof chatMessage.core.getVoiceRecordingContent === "function"
-                                       ? chatMessage.core.getVoiceRecordingContent() : null
                 onHeightChanged: sendingAreaStackView.height = height
-                onVoiceRecordingMessageCreationRequested: recorderGui => {
-                    chatMessageObj = UtilsCpp.createVoiceRecordingMessage(recorderGui, voiceRow.recordingChat)
-                }
-                onChatMessageChanged: {
-                    if (!chatMessage)
-                        return
-                    if (voiceRow.cancelled) {
-                        // Created after the user gave it up: it must not linger.
-                        if (voiceRow.recordingChat && voiceRow.recordingChat.core)
-                            voiceRow.recordingChat.core.lDeleteMessage(chatMessage)
-                    } else if (sendButton.sendVoiceRecordingOnCreated) {
-                        chatMessage.core.lSend()
-                        sendButton.sendVoiceRecordingOnCreated = false
-                        sendingAreaStackView.pop()
-                    }
-                }
             }
             BigButton {
                 id: sendButton
                 objectName: "sendVoiceButton"
-                property bool sendVoiceRecordingOnCreated: false
                 style: ButtonStyle.noBackgroundOrange
                 icon.source: AppIcons.paperPlaneRight
                 icon.width: Utils.getSizeWithScreenRatio(22)
                 icon.height: Utils.getSizeWithScreenRatio(22)
+                // The recording ends and stays in the row; the conversation cannot send it.
                 onClicked: {
-                    if (voiceMessage.chatMessage) {
-                        voiceMessage.chatMessage.core.lSend()
-                        sendingAreaStackView.pop()
-                    } else {
-                        sendVoiceRecordingOnCreated = true
-                        voiceMessage.stopRecording()
-                    }
+                    voiceMessage.stopRecording()
+                    mainItem._refuseVoiceMessage()
                 }
             }
         }

@@ -208,11 +208,12 @@ function openCodecOnlineInstallerDialog(mainWindow, coreObject, cancelCallBack, 
                                                        return
                                                    }
                                                    var handlers = {}
+                                                   var loading = null
                                                    var done = function () {
                                                        coreObject.loaded.disconnect(handlers.loaded)
                                                        coreObject.extractError.disconnect(handlers.extractError)
                                                        coreObject.downloadError.disconnect(handlers.downloadError)
-                                                       mainWindow.closeLoadingPopup()
+                                                       mainWindow.closeLoadingPopup(loading)
                                                    }
                                                    var fail = function (text) {
                                                        done()
@@ -240,7 +241,7 @@ function openCodecOnlineInstallerDialog(mainWindow, coreObject, cancelCallBack, 
                                                    coreObject.loaded.connect(handlers.loaded)
                                                    coreObject.extractError.connect(handlers.extractError)
                                                    coreObject.downloadError.connect(handlers.downloadError)
-                                                   mainWindow.showLoadingPopup(qsTranslate("utils", "loading_popup_codec_install_progress"), false)
+                                                   loading = mainWindow.showLoadingPopup(qsTranslate("utils", "loading_popup_codec_install_progress"), false)
                                                    coreObject.downloadAndExtract()
                                                })
 }

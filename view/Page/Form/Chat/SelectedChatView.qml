@@ -8,10 +8,11 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // One open conversation: a header (avatar, title, call, video, search and side-panel
-// buttons), the search bar of the history, the message area over the composer, and
-// the side panel. The conversation's peer address is all a conversation tells today:
-// the title shows it as plain text, the history shows no messages and a message that
-// cannot be sent says so.
+// buttons), the search bar of the history, the message area over the files chosen for
+// the next message and the composer, and the side panel. The conversation's peer address
+// is all a conversation tells today: the title shows it as plain text, the history shows
+// no messages, and a message cannot be sent: a send says so and keeps the text and the
+// files for later.
 FocusScope {
     id: mainItem
 
@@ -41,6 +42,10 @@ FocusScope {
     // The name the avatar draws its initials from: the peer's user name.
     readonly property string avatarName: title.length > 0 ? UtilsCpp.getUsername(title) : ""
 
+    // The files chosen for the next message, as local paths in the order they came: they stay until the user
+    // removes them (the next message would carry them).
+    property var attachedFiles: []
+
     signal oneOneCall(bool video)
     signal groupCall
     signal backButtonPressed
@@ -60,6 +65,25 @@ FocusScope {
     function searchStep() {
         if (messageArea.filterText !== chatMessagesSearchBar.text)
             messageArea.filterText = chatMessagesSearchBar.text
+    }
+
+    function attachFiles(paths) {
+        var files = attachedFiles.slice()
+        for (var i = 0; i < paths.length; ++i)
+            if (files.indexOf(paths[i]) < 0)
+                files.push(paths[i])
+        attachedFiles = files
+    }
+    function removeAttachedFile(path) {
+        attachedFiles = attachedFiles.filter(file => file !== path)
+    }
+    // An error told in the window that shows the view (the calls window's chat panel, or the main window).
+    function showError(text) {
+        var window = mainItem.Window.window
+        if (window && typeof window.showInformationPopup === "function")
+            window.showInformationPopup(qsTr("info_popup_error_title"), text, false)
+        else
+            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), text, false)
     }
 
     onChatChanged: {
@@ -263,20 +287,133 @@ FocusScope {
                     }
                 }
                 onResizingChanged: if (resizing) messageSender.textAreaHeightSetByUser = true
-                Item {
-                    id: messageArea
-                    objectName: "messageArea"
+                ColumnLayout {
                     Control.SplitView.fillHeight: true
-                    // The text the history is searched for.
-                    property string filterText
-                    Text {
-                        anchors.centerIn: parent
-                        width: parent.width - Utils.getSizeWithScreenRatio(40)
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        color: DefaultStyle.main2_500_main
-                        font.pixelSize: Typography.p1.pixelSize
-                        text: qsTr("chat_view_history_unavailable")
+                    spacing: 0
+                    Item {
+                        id: messageArea
+                        objectName: "messageArea"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        // The text the history is searched for.
+                        property string filterText
+                        Text {
+                            anchors.centerIn: parent
+                            width: parent.width - Utils.getSizeWithScreenRatio(40)
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            color: DefaultStyle.main2_500_main
+                            font.pixelSize: Typography.p1.pixelSize
+                            text: qsTr("chat_view_history_unavailable")
+                        }
+                    }
+                    // The files chosen for the next message, each with its remove button; the close button drops
+                    // them all.
+                    Control.Control {
+                        id: selectedFilesArea
+                        objectName: "selectedFilesArea"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: implicitHeight
+                        visible: mainItem.attachedFiles.length > 0
+                        topPadding: Utils.getSizeWithScreenRatio(12)
+                        bottomPadding: Utils.getSizeWithScreenRatio(12)
+                        leftPadding: Utils.getSizeWithScreenRatio(19)
+                        rightPadding: Utils.getSizeWithScreenRatio(19)
+                        background: Item {
+                            Rectangle {
+                                width: parent.width
+                                height: parent.height / 2
+                                color: DefaultStyle.grey_0
+                                border.color: DefaultStyle.main2_100
+                                border.width: Utils.getSizeWithScreenRatio(2)
+                            }
+                            Rectangle {
+                                y: parent.height / 3
+                                width: parent.width
+                                height: parent.height * 2 / 3
+                                color: DefaultStyle.grey_0
+                            }
+                        }
+                        contentItem: ListView {
+                            id: selectedFiles
+                            objectName: "selectedFiles"
+                            orientation: ListView.Horizontal
+                            spacing: Utils.getSizeWithScreenRatio(16)
+                            implicitHeight: Utils.getSizeWithScreenRatio(104)
+                            clip: true
+                            model: mainItem.attachedFiles
+                            Control.ScrollBar.horizontal: Control.ScrollBar {
+                                policy: Control.ScrollBar.AsNeeded
+                            }
+                            delegate: Item {
+                                id: fileCell
+                                required property string modelData
+                                width: Utils.getSizeWithScreenRatio(80)
+                                height: Utils.getSizeWithScreenRatio(80)
+                                Control.Control {
+                                    anchors.left: parent.left
+                                    anchors.bottom: parent.bottom
+                                    width: Utils.getSizeWithScreenRatio(69)
+                                    height: Utils.getSizeWithScreenRatio(69)
+                                    leftPadding: Utils.getSizeWithScreenRatio(4)
+                                    rightPadding: Utils.getSizeWithScreenRatio(4)
+                                    topPadding: Utils.getSizeWithScreenRatio(23)
+                                    bottomPadding: Utils.getSizeWithScreenRatio(4)
+                                    background: Rectangle {
+                                        color: FileViewStyle.extension.background.color
+                                        radius: FileViewStyle.extension.radius
+                                        Rectangle {
+                                            color: DefaultStyle.main2_200
+                                            width: parent.width
+                                            height: Utils.getSizeWithScreenRatio(23)
+                                            EffectImage {
+                                                anchors.centerIn: parent
+                                                imageSource: AppIcons.file
+                                                width: Utils.getSizeWithScreenRatio(14)
+                                                height: Utils.getSizeWithScreenRatio(14)
+                                                colorizationColor: DefaultStyle.main2_600
+                                            }
+                                        }
+                                    }
+                                    contentItem: Text {
+                                        objectName: "attachedFileName"
+                                        horizontalAlignment: Text.AlignHCenter
+                                        verticalAlignment: Text.AlignVCenter
+                                        textFormat: Text.PlainText
+                                        text: fileCell.modelData.substring(fileCell.modelData.lastIndexOf("/") + 1)
+                                        font.pixelSize: Typography.f1.pixelSize
+                                        font.weight: Typography.f1l.weight
+                                        wrapMode: Text.WrapAnywhere
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                    }
+                                }
+                                RoundButton {
+                                    objectName: "removeAttachedFileButton"
+                                    anchors.top: parent.top
+                                    anchors.right: parent.right
+                                    icon.source: AppIcons.closeX
+                                    icon.width: Utils.getSizeWithScreenRatio(12)
+                                    icon.height: Utils.getSizeWithScreenRatio(12)
+                                    style: ButtonStyle.numericPad
+                                    shadowEnabled: true
+                                    padding: Utils.getSizeWithScreenRatio(3)
+                                    width: Utils.getSizeWithScreenRatio(18)
+                                    Accessible.name: qsTr("chat_view_remove_attached_file_accessible_name")
+                                    onClicked: mainItem.removeAttachedFile(fileCell.modelData)
+                                }
+                            }
+                        }
+                        Button {
+                            objectName: "selectedFilesCloseButton"
+                            anchors.top: parent.top
+                            anchors.right: parent.right
+                            anchors.topMargin: selectedFilesArea.topPadding
+                            anchors.rightMargin: selectedFilesArea.rightPadding
+                            icon.source: AppIcons.closeX
+                            style: ButtonStyle.noBackground
+                            onClicked: mainItem.attachedFiles = []
+                        }
                     }
                 }
                 ChatDroppableTextArea {
@@ -287,16 +424,15 @@ FocusScope {
                     enabled: !!mainItem.core
                     chat: mainItem.chat
                     callOngoing: !!mainItem.call
+                    selectedFilesCount: mainItem.attachedFiles.length
                     onTextChanged: mainItem.lastChar = text.length > 0 ? text[text.length - 1] : ""
-                    // A conversation that cannot send refuses the message with a message
-                    // instead of dropping it silently.
+                    onDropped: files => mainItem.attachFiles(files)
+                    // The conversation cannot send messages yet: a send says so and keeps the text and the files.
                     onSendMessage: {
-                        if (text.trim().length === 0)
+                        if (text.trim().length === 0 && mainItem.attachedFiles.length === 0)
                             return
-                        if (mainItem.core && typeof mainItem.core.lSendTextMessage === "function")
-                            mainItem.core.lSendTextMessage(text)
-                        else
-                            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("chat_view_send_unavailable"), false)
+                        refuseSend()
+                        mainItem.showError(qsTr("chat_view_send_unavailable"))
                     }
                 }
             }

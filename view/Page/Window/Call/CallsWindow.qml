@@ -40,6 +40,8 @@ AbstractWindow {
     readonly property bool audioOnlyCall: !isConference && !cameraEnabled && !remoteVideoEnabled
     property int callState: callCore && callCore.state !== undefined ? callCore.state : TalvioEnums.CallState.Idle
     property var transferState: callCore && callCore.transferState !== undefined ? callCore.transferState : null
+    // The loading popup's entry of the transfer in progress, if any.
+    property var transferLoading: null
     property bool callTerminatedByUser: false
     property bool zohoLookupStartedForCall: false
     readonly property bool incomingPending: callState === TalvioEnums.CallState.IncomingReceived
@@ -311,10 +313,13 @@ AbstractWindow {
             return
         console.debug("Transfer state:", transferState)
         if (transferState === TalvioEnums.CallState.OutgoingInit) {
-            showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
+            if (transferLoading === null)
+                transferLoading = showLoadingPopup(qsTr("call_transfer_in_progress_toast"))
         } else if (transferState === TalvioEnums.CallState.Error || transferState === TalvioEnums.CallState.End
                    || transferState === TalvioEnums.CallState.Released || transferState === TalvioEnums.CallState.Connected) {
-            closeLoadingPopup()
+            if (transferLoading !== null)
+                closeLoadingPopup(transferLoading)
+            transferLoading = null
             if (transferState === TalvioEnums.CallState.Error) {
                 UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("call_transfer_failed_toast"), false, mainWindow)
             } else if (transferState === TalvioEnums.CallState.Connected) {
@@ -633,6 +638,7 @@ AbstractWindow {
                             visible: surface.matchFound
                             spacing: Utils.getSizeWithScreenRatio(12)
                             Text {
+                                objectName: "crmCaption"
                                 text: "%1 \u00B7 %2".arg(surface.providerName.toUpperCase())
                                                      .arg((surface.crm && surface.crm.matchedModule ? surface.crm.matchedModule : "").toUpperCase())
                                 color: "#aeb4bb"
@@ -1342,38 +1348,63 @@ AbstractWindow {
         call: mainWindow.call || null
     }
 
-    Control.Popup {
+    // "Device trusted": slides down from above the window's top edge and back up 4000 ms after the last
+    // opening; an opening while it shows, or while it slides, brings it back and starts the 4000 ms again.
+    Timer {
+        id: autoCloseZrtpToast
+        objectName: "autoCloseZrtpToast"
+        interval: 4000
+        repeat: false
+        onTriggered: zrtpValidationToast.y = -2 * zrtpValidationToast.height
+    }
+    Control.Control {
         id: zrtpValidationToast
         objectName: "zrtpValidationToast"
-        property real shownY: Utils.getSizeWithScreenRatio(20)
-        function hide() {
-            close()
+        function open() {
+            if (mainWindow.isConference)
+                return
+            y = headerItem.height / 2
+            autoCloseZrtpToast.restart()
         }
-        x: (mainWindow.width - width) / 2
-        y: shownY
-        closePolicy: Control.Popup.NoAutoClose
-        onOpened: autoHide.restart()
-        enter: Transition {
+        function hide() {
+            autoCloseZrtpToast.stop()
+            y = -2 * height
+        }
+        y: -2 * height
+        z: 1
+        visible: y + height > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        topPadding: Utils.getSizeWithScreenRatio(8)
+        bottomPadding: Utils.getSizeWithScreenRatio(8)
+        leftPadding: Utils.getSizeWithScreenRatio(50)
+        rightPadding: Utils.getSizeWithScreenRatio(50)
+        clip: true
+        Behavior on y {
             NumberAnimation {
-                property: "y"
-                from: -zrtpValidationToast.height
-                to: zrtpValidationToast.shownY
                 duration: 1000
             }
         }
         background: Rectangle {
-            color: DefaultStyle.success_500_main
-            radius: Utils.getSizeWithScreenRatio(8)
-        }
-        contentItem: Text {
-            text: qsTr("Device trusted")
             color: DefaultStyle.grey_0
-            font.pixelSize: Typography.p1.pixelSize
+            border.color: DefaultStyle.info_500_main
+            border.width: Utils.getSizeWithScreenRatio(1)
+            radius: Utils.getSizeWithScreenRatio(50)
         }
-        Timer {
-            id: autoHide
-            interval: 4000
-            onTriggered: zrtpValidationToast.close()
+        contentItem: RowLayout {
+            EffectImage {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                Layout.fillWidth: true
+                imageSource: AppIcons.trusted
+                fillMode: Image.PreserveAspectFit
+            }
+            Text {
+                objectName: "zrtpValidationToastText"
+                Layout.fillWidth: true
+                text: qsTr("call_can_be_trusted_toast")
+                color: DefaultStyle.info_500_main
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+            }
         }
     }
 
@@ -1753,12 +1784,12 @@ AbstractWindow {
                         Accessible.name: ToolTip.text
                         KeyNavigation.tab: mainWindow.isConference ? participantListButton : moreOptionsButton
                         onToggled: checked ? mainWindow.showPanel(chatPanel) : rightPanel.visible = false
+                        // The conversation does not count its unread messages yet: the badge stays empty.
                         UnreadNotification {
                             objectName: "chatUnreadBadge"
                             anchors.top: parent.top
                             anchors.right: parent.right
-                            unread: mainWindow.chat && mainWindow.chat.core && mainWindow.chat.core.unreadMessagesCount > 0
-                                    ? mainWindow.chat.core.unreadMessagesCount : 0
+                            unread: 0
                         }
                     }
                     CallActionButton {

@@ -98,11 +98,25 @@ AbstractWindow {
             return
         stackView.replace(ConstantsCpp.thirdPartySipAccounts ? stackView.sipLoginPage : stackView.loginPage)
     }
-    // Returns true when a dialog took the callback over (it then destroys it with
-    // itself); false when the request was left to the caller.
+    // Returns true when the window took the callback over: a dialog opened for it (the dialog destroys it with
+    // itself), or it waits for the dialog of another account to close. Returns false when the request was left
+    // to the caller: a login page shows, or this account is already asked for its password.
     function reauthenticateAccount(identity, domain, callback) {
-        if (authenticationPopupOpened || currentPageName === "loginPage" || currentPageName === "sipLoginPage")
+        if (currentPageName === "loginPage" || currentPageName === "sipLoginPage")
             return false
+        if (authenticationPopupOpened) {
+            var asked = [authenticationDialog].concat(_pendingAuthentications)
+            for (var i = 0; i < asked.length; ++i)
+                if (asked[i] && asked[i].identity === identity && asked[i].domain === domain)
+                    return false
+            console.info("Authentication dialog of", identity, "waits for the one shown")
+            _pendingAuthentications = _pendingAuthentications.concat([{
+                                                                          identity: identity,
+                                                                          domain: domain,
+                                                                          callback: callback
+                                                                      }])
+            return true
+        }
         console.info("Showing authentication dialog")
         var dialog = authenticationPopupComp.createObject(mainWindow.contentItem, {
             identity: identity,
@@ -113,6 +127,23 @@ AbstractWindow {
         authenticationPopupOpened = true
         dialog.open()
         return true
+    }
+    // The password requests of other accounts that came while a dialog was open, oldest first; the window owns
+    // their callbacks.
+    property var _pendingAuthentications: []
+    function _showNextAuthentication() {
+        while (!authenticationPopupOpened && _pendingAuthentications.length > 0) {
+            var next = _pendingAuthentications[0]
+            _pendingAuthentications = _pendingAuthentications.slice(1)
+            if (!reauthenticateAccount(next.identity, next.domain, next.callback) && next.callback)
+                next.callback.destroy()
+        }
+    }
+    Component.onDestruction: {
+        for (var i = 0; i < _pendingAuthentications.length; ++i)
+            if (_pendingAuthentications[i].callback)
+                _pendingAuthentications[i].callback.destroy()
+        _pendingAuthentications = []
     }
 
     onCallCreated: if (currentPageName === "mainPage") stackView.currentItem.callCreated()
@@ -311,11 +342,24 @@ AbstractWindow {
             Component {
                 id: registerPage
                 RegisterPage {
+                    id: registerPageItem
+                    // The wait for the captcha validation, as an operation of the window's loading popup.
+                    property var validationLoading: null
+                    function endValidationLoading() {
+                        if (validationLoading !== null)
+                            mainWindow.closeLoadingPopup(validationLoading)
+                        validationLoading = null
+                    }
                     onReturnToLogin: mainWindow.goToLogin()
-                    onBrowserValidationRequested: mainWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
-                                                                                function () {
-                                                                                    RegisterPageCpp.cancelRegistration()
-                                                                                })
+                    onBrowserValidationRequested: {
+                        endValidationLoading()
+                        validationLoading = mainWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
+                                                                        function () {
+                                                                            registerPageItem.validationLoading = null
+                                                                            RegisterPageCpp.cancelRegistration()
+                                                                        })
+                    }
+                    Component.onDestruction: endValidationLoading()
                     Connections {
                         target: typeof RegisterPageCpp !== "undefined" ? RegisterPageCpp : null
                         ignoreUnknownSignals: true
@@ -328,10 +372,10 @@ AbstractWindow {
                         }
                         function onRegisterNewAccountFailed(errorMessage) {
                             mainWindow.showInformationPopup(qsTr("assistant_register_error_title"), errorMessage, false)
-                            mainWindow.closeLoadingPopup()
+                            registerPageItem.endValidationLoading()
                         }
                         function onTokenConversionSucceed() {
-                            mainWindow.closeLoadingPopup()
+                            registerPageItem.endValidationLoading()
                         }
                     }
                 }
@@ -391,6 +435,7 @@ AbstractWindow {
                     mainWindow.authenticationDialog = null
                 mainWindow.authenticationPopupOpened = false
                 dialog.destroy()
+                Qt.callLater(mainWindow._showNextAuthentication)
             }
         }
     }
