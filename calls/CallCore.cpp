@@ -118,8 +118,9 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     qDebug() << "create call with camera enabled" << mLocalVideoEnabled << (params && params->cameraEnabled());
     mRemoteVideoEnabled = isVideoSent(remoteParams);
     mState = TalvioEnums::fromTalvio(call->getState());
-    // The SIP core keeps no video source of a call yet: the call starts sharing nothing.
-    mVideoSourceDescriptor = VideoSourceDescriptorCore::create(nullptr);
+    // What the call already sends in place of the camera (a screen or window it shares), else nothing shared.
+    const auto source = call->getVideoSource();
+    mVideoSourceDescriptor = VideoSourceDescriptorCore::create(source ? source->clone() : nullptr);
     auto callLog = call->getCallLog();
     auto remote = callLog ? callLog->getRemoteAddress() : call->getRemoteAddress();
     if (remote) {

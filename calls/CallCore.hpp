@@ -303,7 +303,7 @@ private:
     bool mRecordable = false;
     bool mIsConference = false;
     QSharedPointer<ConferenceCore> mConference;
-    // What the call shares of the local screen (made with the call; nothing shared at first).
+    // What the call shares of the local screen (made with the call from what it already shares, if anything).
     QSharedPointer<VideoSourceDescriptorCore> mVideoSourceDescriptor;
     QString mLocalToken;
     QStringList mRemoteTokens;

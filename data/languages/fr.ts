@@ -4104,7 +4104,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <name>ScreencastSettings</name>
     <message>
         <source>screencast_settings_unavailable_text</source>
-        <translation>Le partage d'écran n'est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
+        <translation>Le partage d'écran n'est pas disponible dans une conférence mixée sur cet ordinateur.</translation>
     </message>
 </context>
 <context>
@@ -4114,8 +4114,12 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>L'écran ou la fenêtre ne peut pas être partagé : cette version n'envoie pas de vidéo.</translation>
+        <source>call_screen_sharing_conference</source>
+        <translation>Une conférence mixée sur cet ordinateur ne partage ni écran ni fenêtre.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_failed</source>
+        <translation>L'écran ou la fenêtre ne peut pas être partagé.</translation>
     </message>
 </context>
 <context>

@@ -59,7 +59,8 @@ TestCase {
         verify(!findChild(panel, "shareButton").visible)
     }
 
-    // Calls carry no video yet: a pick is kept, but Share stays disabled and the panel says why.
+    // A conference mixed on this computer shares no screen: a pick is kept, but Share stays disabled and the
+    // panel says why.
     function test_pickShareAndStop() {
         var call = callComponent.createObject(testCase)
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
@@ -70,7 +71,7 @@ TestCase {
         verify(!button.enabled)
         compare(button.text, "Share")
         verify(reason.visible)
-        compare(reason.text, "Screen sharing is not available yet: calls carry no video.")
+        compare(reason.text, "Screen sharing is not available in a conference mixed on this computer.")
         snap(panel, "screencast-unavailable")
         var tile = findChild(panel, "screenTile0")
         mouseClick(tile)

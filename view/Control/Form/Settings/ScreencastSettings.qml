@@ -7,9 +7,9 @@ import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // What to share in a conference call, a whole screen or one window, each with a live
 // picture, and the Share / Stop button. The pick goes into the call's screen-sharing
-// source; starting and stopping is asked of the call's conference. The SIP core carries
-// no video yet, so Share stays disabled and the panel says why; a share that runs can
-// still be stopped.
+// source; starting and stopping is asked of the call's conference. Conferences are mixed
+// on this computer, and such a conference shares no screen, so Share stays disabled and
+// the panel says why; a share that runs can still be stopped.
 ColumnLayout {
     id: mainItem
 
@@ -19,7 +19,7 @@ ColumnLayout {
     readonly property bool isLocalScreenSharing: !!conference && !!conference.core.isLocalScreenSharing
     readonly property bool screenSharingAvailable: !!conference && (!conference.core.isScreenSharingEnabled
                                                                      || isLocalScreenSharing)
-    // Whether a share can be started: not before calls carry video.
+    // Whether a share can be started: not in a conference mixed on this computer.
     readonly property bool sharingSupported: false
 
     // A running share switches to the new pick at once.
@@ -210,7 +210,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: shareButton.visible && !mainItem.sharingSupported && !mainItem.isLocalScreenSharing
         wrapMode: Text.WordWrap
-        //: "Screen sharing is not available yet: calls carry no video."
+        //: "Screen sharing is not available in a conference mixed on this computer."
         text: qsTr("screencast_settings_unavailable_text")
         font.pixelSize: Utils.getSizeWithScreenRatio(12)
         color: DefaultStyle.main2_500_main
