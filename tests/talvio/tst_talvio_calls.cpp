@@ -1,3 +1,4 @@
+#include "talvio/SanitizerBuild.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
@@ -932,16 +933,8 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
             },
             10000, &longest));
     qInfo("longest iterate while %d calls end at once: %.1f ms", Calls, longest);
-    // The sanitizers make every step several times slower; the bound is for the build the program ships. GCC names
-    // a sanitized build with its macros, clang answers __has_feature.
-    double limit = 250;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    limit = 1500;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    limit = 1500;
-#endif
-#endif
+    // The sanitizers make every step several times slower; the bound is for the build the program ships.
+    const double limit = talvio_test::sanitizerBuild ? 1500 : 250;
     QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
 }
 

@@ -1,6 +1,7 @@
 // Video calls between two cores on 127.0.0.1, each sending the test pattern: the pictures each side's window gets
 // are the other's, at the size sent, for VP8 and H.264, with SRTP; the camera turned off and on, video added and
 // removed, hold and resume, all by new offers during the call; the preview; the window ids.
+#include "talvio/SanitizerBuild.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/VideoTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -422,11 +423,7 @@ void TalvioVideoTest::videoCallsEndTogether() {
     }));
     calls.clear();
     qInfo("longest iterate while %d video calls end at once: %.1f ms", Calls, longest);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    const double limit = 1500;
-#else
-    const double limit = 250;
-#endif
+    const double limit = talvio_test::sanitizerBuild ? 1500 : 250;
     QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
 }
 
