@@ -225,11 +225,14 @@ InvitationState invitationState(const std::shared_ptr<talvio::Content> &content)
 QString invitationLabel(InvitationState state) {
     switch (state) {
         case InvitationState::New:
-            return translatedOr("ToolModel", "conference_invitation", "Meeting invitation");
+            return translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "conference_invitation"),
+                                "Meeting invitation");
         case InvitationState::Updated:
-            return translatedOr("ToolModel", "conference_invitation_updated", "Meeting modification");
+            return translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "conference_invitation_updated"),
+                                "Meeting modification");
         case InvitationState::Cancelled:
-            return translatedOr("ToolModel", "conference_invitation_cancelled", "Meeting cancellation");
+            return translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "conference_invitation_cancelled"),
+                                "Meeting cancellation");
         case InvitationState::None:
             break;
     }
@@ -237,7 +240,7 @@ QString invitationLabel(InvitationState state) {
 }
 
 QString voiceRecordingLabel(const std::shared_ptr<talvio::Content> &content) {
-    return translatedOr("ToolModel", "voice_recording_duration", "Voice recording (%1)")
+    return translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "voice_recording_duration"), "Voice recording (%1)")
             .arg(Utils::formatDuration(content->getFileDuration()));
 }
 
@@ -283,9 +286,13 @@ QString ToolModel::getMessageFromContent(const std::list<std::shared_ptr<talvio:
 QString ToolModel::getMessageFromMessage(const std::shared_ptr<talvio::ChatMessage> &message) {
     if (!message) return {};
     if (message->isRetracted())
-        return message->isOutgoing() ? translatedOr("ToolModel", "conversation_message_content_deleted_by_us_label",
-                                                    "You have deleted this message")
-                                     : translatedOr("ToolModel", "conversation_message_content_deleted_label",
-                                                    "This message has been deleted");
+        return message->isOutgoing()
+                       ? translatedOr(
+                                 "ToolModel",
+                                 QT_TRANSLATE_NOOP("ToolModel", "conversation_message_content_deleted_by_us_label"),
+                                 "You have deleted this message")
+                       : translatedOr("ToolModel",
+                                      QT_TRANSLATE_NOOP("ToolModel", "conversation_message_content_deleted_label"),
+                                      "This message has been deleted");
     return getMessageFromContent(message->getContents());
 }

@@ -269,8 +269,9 @@ void Utils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
-        showActionError("info_popup_forward_message_error",
-                        chatModel || !messageModel ? "chat_message_forward_error" : "chat_error");
+        showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_forward_message_error"),
+                        chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_forward_error")
+                                                   : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
     postToCoreThread([chatModel, messageModel]() {
@@ -304,8 +305,9 @@ void Utils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString 
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
-        showActionError("info_popup_reply_message_error",
-                        chatModel || !messageModel ? "chat_message_reply_error" : "chat_error");
+        showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_reply_message_error"),
+                        chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_reply_error")
+                                                   : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
     QSharedPointer<ChatCore> chatCore = chatGui->mCore;
@@ -335,8 +337,9 @@ void Utils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QStrin
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
-        showActionError("info_popup_edited_message_error",
-                        chatModel || !messageModel ? "chat_message_edit_error" : "chat_error");
+        showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_edited_message_error"),
+                        chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_edit_error")
+                                                   : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
     const auto contents = contentModelsOf(files);
@@ -383,8 +386,9 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
     std::shared_ptr<RecorderModel> recorderModel =
             recorderGui && recorderGui->mCore ? recorderGui->mCore->getModel() : nullptr;
     if (!chatModel || !recorderModel) {
-        showActionError("info_popup_send_voice_message_error_message",
-                        chatModel || !recorderModel ? "recorder_error" : "chat_error");
+        showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_send_voice_message_error_message"),
+                        chatModel || !recorderModel ? QT_TRANSLATE_NOOP("Utils", "recorder_error")
+                                                    : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
     postToCoreThread([chatModel, recorderModel]() {

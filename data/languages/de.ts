@@ -230,6 +230,50 @@
         <source>information_popup_error_title</source>
         <translation>Fehler</translation>
     </message>
+    <message>
+        <source>call_stats_codec_label</source>
+        <translation>Codec: %1 / %2 kHz</translation>
+    </message>
+    <message>
+        <source>call_stats_bandwidth_label</source>
+        <translation>Bandbreite: %1 %2 kbit/s %3 %4 kbit/s</translation>
+    </message>
+    <message>
+        <source>call_stats_loss_rate_label</source>
+        <translation>Verlustrate: %1% %2%</translation>
+    </message>
+    <message>
+        <source>call_stats_jitter_buffer_label</source>
+        <translation>Jitterpuffer: %1 ms</translation>
+    </message>
+    <message>
+        <source>call_stats_resolution_label</source>
+        <translation>Videoauflösung: %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_stats_fps_label</source>
+        <translation>FPS: %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>Post-Quanten-ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_zrtp</source>
+        <translation>ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -244,6 +288,90 @@
     <message>
         <source>info_popup_merge_calls_partial_message</source>
         <translation>Einige Anrufe konnten nicht zum Gruppenanruf hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>remote_group_call</source>
+        <translation>Entfernter Gruppenanruf</translation>
+    </message>
+    <message>
+        <source>local_group_call</source>
+        <translation>Lokaler Gruppenanruf</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Telefonkonferenz</translation>
+    </message>
+    <message>
+        <source>Completing transfer…</source>
+        <translation>Vermittlung wird abgeschlossen…</translation>
+    </message>
+    <message>
+        <source>Second caller connected. Original caller is on hold.</source>
+        <translation>Zweiter Teilnehmer verbunden. Der ursprüngliche Anrufer wird gehalten.</translation>
+    </message>
+    <message>
+        <source>Calling the second person. Original caller is on hold.</source>
+        <translation>Die zweite Person wird angerufen. Der ursprüngliche Anrufer wird gehalten.</translation>
+    </message>
+    <message>
+        <source>Putting the original caller on hold…</source>
+        <translation>Der ursprüngliche Anrufer wird gehalten…</translation>
+    </message>
+    <message>
+        <source>Call controls</source>
+        <translation>Anrufsteuerung</translation>
+    </message>
+    <message>
+        <source>The original call could not be put on hold. No second call was started.</source>
+        <translation>Der ursprüngliche Anruf ließ sich nicht halten. Es wurde kein zweiter Anruf gestartet.</translation>
+    </message>
+    <message>
+        <source>Start with one connected or locally held call before adding another person.</source>
+        <translation>Beginnen Sie mit einem verbundenen oder lokal gehaltenen Anruf, bevor Sie eine weitere Person hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Enter a valid extension or telephone number.</source>
+        <translation>Geben Sie eine gültige Durchwahl oder Telefonnummer ein.</translation>
+    </message>
+    <message>
+        <source>Could not hold the original call. No second call was started.</source>
+        <translation>Der ursprüngliche Anruf konnte nicht gehalten werden. Es wurde kein zweiter Anruf gestartet.</translation>
+    </message>
+    <message>
+        <source>The second call could not be started.</source>
+        <translation>Der zweite Anruf konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Could not end the second call. The original caller remains on hold.</source>
+        <translation>Der zweite Anruf konnte nicht beendet werden. Der ursprüngliche Anrufer wird weiter gehalten.</translation>
+    </message>
+    <message>
+        <source>Finish any other call before completing this transfer or conference.</source>
+        <translation>Beenden Sie alle anderen Anrufe, bevor Sie diese Vermittlung oder Konferenz abschließen.</translation>
+    </message>
+    <message>
+        <source>Could not start the attended transfer. Both calls are still available.</source>
+        <translation>Die Vermittlung mit Rückfrage konnte nicht gestartet werden. Beide Anrufe sind weiterhin verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the attended transfer. You can retry or return to the original call.</source>
+        <translation>Die Telefonanlage hat die Vermittlung mit Rückfrage abgelehnt. Sie können es erneut versuchen oder zum ursprünglichen Anruf zurückkehren.</translation>
+    </message>
+    <message>
+        <source>Local three-way calling is not available with the current conference configuration.</source>
+        <translation>Lokale Dreierkonferenzen sind mit der aktuellen Konferenzkonfiguration nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The conference was created but local audio could not be joined. Try Resume.</source>
+        <translation>Die Konferenz wurde erstellt, aber der lokale Ton konnte nicht verbunden werden. Versuchen Sie „Fortsetzen“.</translation>
+    </message>
+    <message>
+        <source>Could not join the conference. The two calls have not been transferred.</source>
+        <translation>Der Konferenz konnte nicht beigetreten werden. Die beiden Anrufe wurden nicht vermittelt.</translation>
+    </message>
+    <message>
+        <source>Could not change the conference hold state.</source>
+        <translation>Der Haltestatus der Konferenz konnte nicht geändert werden.</translation>
     </message>
 </context>
 <context>
@@ -919,6 +1047,30 @@
     <message>
         <source>unknown_audio_device_name</source>
         <translation>Unbekannter Gerätename</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Einladung zur Besprechung</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Änderung der Besprechung</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Absage der Besprechung</translation>
+    </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Sprachaufnahme (%1)</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>Sie haben diese Nachricht gelöscht</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>Diese Nachricht wurde gelöscht</translation>
     </message>
 </context>
 <context>
@@ -4099,6 +4251,38 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <source>account_presence_note_refused_message</source>
         <translation>Ihre Statusnotiz konnte nicht veröffentlicht werden: Die gespeicherte Notiz wird wieder angezeigt.</translation>
     </message>
+    <message>
+        <source>drawer_menu_account_connection_status_connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refreshing</source>
+        <translation>Wird aktualisiert…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_progress</source>
+        <translation>Verbindung wird hergestellt…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_failed</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_cleared</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <source>manage_account_status_connected_summary</source>
+        <translation>Sie sind online und erreichbar.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_failed_summary</source>
+        <translation>Verbindungsfehler, prüfen Sie Ihre Einstellungen.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_cleared_summary</source>
+        <translation>Konto deaktiviert, Sie erhalten keine Anrufe oder Nachrichten.</translation>
+    </message>
 </context>
 <context>
     <name>ScreencastSettings</name>
@@ -4120,6 +4304,50 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>call_screen_sharing_failed</source>
         <translation>Bildschirm oder Fenster können nicht geteilt werden.</translation>
+    </message>
+    <message>
+        <source>call_error_no_response_toast</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>call_error_forbidden_resource_toast</source>
+        <translation>403: Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>call_error_user_declined_toast</source>
+        <translation>Der Teilnehmer hat den Anruf abgelehnt</translation>
+    </message>
+    <message>
+        <source>call_error_user_not_found_toast</source>
+        <translation>Teilnehmer nicht gefunden</translation>
+    </message>
+    <message>
+        <source>call_error_not_answered_toast</source>
+        <translation>Zeitüberschreitung der Anfrage</translation>
+    </message>
+    <message>
+        <source>call_error_user_busy_toast</source>
+        <translation>Der Teilnehmer ist besetzt</translation>
+    </message>
+    <message>
+        <source>call_error_io_error_toast</source>
+        <translation>Dienst nicht verfügbar oder Netzwerkfehler</translation>
+    </message>
+    <message>
+        <source>call_error_do_not_disturb_toast</source>
+        <translation>Der Teilnehmer möchte nicht gestört werden</translation>
+    </message>
+    <message>
+        <source>call_error_incompatible_media_params_toast</source>
+        <translation>Der Teilnehmer kann Ihren Anruf nicht annehmen</translation>
+    </message>
+    <message>
+        <source>call_error_temporarily_unavailable_toast</source>
+        <translation>Vorübergehend nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>call_error_server_timeout_toast</source>
+        <translation>Zeitüberschreitung des Servers</translation>
     </message>
 </context>
 <context>

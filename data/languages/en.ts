@@ -230,6 +230,50 @@
         <source>information_popup_error_title</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>call_stats_codec_label</source>
+        <translation>Codec: %1 / %2 kHz</translation>
+    </message>
+    <message>
+        <source>call_stats_bandwidth_label</source>
+        <translation>Bandwidth : %1 %2 kbits/s %3 %4 kbits/s</translation>
+    </message>
+    <message>
+        <source>call_stats_loss_rate_label</source>
+        <translation>Loss rate: %1% %2%</translation>
+    </message>
+    <message>
+        <source>call_stats_jitter_buffer_label</source>
+        <translation>Jitter buffer : %1 ms</translation>
+    </message>
+    <message>
+        <source>call_stats_resolution_label</source>
+        <translation>Video resolution: %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_stats_fps_label</source>
+        <translation>FPS : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>Post quantum ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_zrtp</source>
+        <translation>ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -244,6 +288,90 @@
     <message>
         <source>info_popup_merge_calls_partial_message</source>
         <translation>Some calls could not be added to the group call.</translation>
+    </message>
+    <message>
+        <source>remote_group_call</source>
+        <translation>Remote group call</translation>
+    </message>
+    <message>
+        <source>local_group_call</source>
+        <translation>Local group call</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Conference call</translation>
+    </message>
+    <message>
+        <source>Completing transfer…</source>
+        <translation>Completing transfer…</translation>
+    </message>
+    <message>
+        <source>Second caller connected. Original caller is on hold.</source>
+        <translation>Second caller connected. Original caller is on hold.</translation>
+    </message>
+    <message>
+        <source>Calling the second person. Original caller is on hold.</source>
+        <translation>Calling the second person. Original caller is on hold.</translation>
+    </message>
+    <message>
+        <source>Putting the original caller on hold…</source>
+        <translation>Putting the original caller on hold…</translation>
+    </message>
+    <message>
+        <source>Call controls</source>
+        <translation>Call controls</translation>
+    </message>
+    <message>
+        <source>The original call could not be put on hold. No second call was started.</source>
+        <translation>The original call could not be put on hold. No second call was started.</translation>
+    </message>
+    <message>
+        <source>Start with one connected or locally held call before adding another person.</source>
+        <translation>Start with one connected or locally held call before adding another person.</translation>
+    </message>
+    <message>
+        <source>Enter a valid extension or telephone number.</source>
+        <translation>Enter a valid extension or telephone number.</translation>
+    </message>
+    <message>
+        <source>Could not hold the original call. No second call was started.</source>
+        <translation>Could not hold the original call. No second call was started.</translation>
+    </message>
+    <message>
+        <source>The second call could not be started.</source>
+        <translation>The second call could not be started.</translation>
+    </message>
+    <message>
+        <source>Could not end the second call. The original caller remains on hold.</source>
+        <translation>Could not end the second call. The original caller remains on hold.</translation>
+    </message>
+    <message>
+        <source>Finish any other call before completing this transfer or conference.</source>
+        <translation>Finish any other call before completing this transfer or conference.</translation>
+    </message>
+    <message>
+        <source>Could not start the attended transfer. Both calls are still available.</source>
+        <translation>Could not start the attended transfer. Both calls are still available.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the attended transfer. You can retry or return to the original call.</source>
+        <translation>The PBX rejected the attended transfer. You can retry or return to the original call.</translation>
+    </message>
+    <message>
+        <source>Local three-way calling is not available with the current conference configuration.</source>
+        <translation>Local three-way calling is not available with the current conference configuration.</translation>
+    </message>
+    <message>
+        <source>The conference was created but local audio could not be joined. Try Resume.</source>
+        <translation>The conference was created but local audio could not be joined. Try Resume.</translation>
+    </message>
+    <message>
+        <source>Could not join the conference. The two calls have not been transferred.</source>
+        <translation>Could not join the conference. The two calls have not been transferred.</translation>
+    </message>
+    <message>
+        <source>Could not change the conference hold state.</source>
+        <translation>Could not change the conference hold state.</translation>
     </message>
 </context>
 <context>
@@ -1237,6 +1365,30 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>unknown_audio_device_name</source>
         <translation>Unknown device name</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Meeting invitation</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Meeting modification</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Meeting cancellation</translation>
+    </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Voice recording (%1)</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>You have deleted this message</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>This message has been deleted</translation>
     </message>
 </context>
 <context>
@@ -4097,6 +4249,38 @@ Brevane PBX, including its branding, its user interface and the software develop
         <source>account_presence_note_refused_message</source>
         <translation>Your presence note could not be published: the saved note is shown again.</translation>
     </message>
+    <message>
+        <source>drawer_menu_account_connection_status_connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refreshing</source>
+        <translation>Refreshing…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_progress</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_failed</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_cleared</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>manage_account_status_connected_summary</source>
+        <translation>You are online and reachable.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_failed_summary</source>
+        <translation>Connection error, check your settings.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_cleared_summary</source>
+        <translation>Account disabled, you will not receive calls or messages.</translation>
+    </message>
 </context>
 <context>
     <name>CallModel</name>
@@ -4111,6 +4295,50 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>call_screen_sharing_failed</source>
         <translation>The screen or window cannot be shared.</translation>
+    </message>
+    <message>
+        <source>call_error_no_response_toast</source>
+        <translation>No response</translation>
+    </message>
+    <message>
+        <source>call_error_forbidden_resource_toast</source>
+        <translation>403 : Forbidden resource</translation>
+    </message>
+    <message>
+        <source>call_error_user_declined_toast</source>
+        <translation>User declined the call</translation>
+    </message>
+    <message>
+        <source>call_error_user_not_found_toast</source>
+        <translation>User was not found</translation>
+    </message>
+    <message>
+        <source>call_error_not_answered_toast</source>
+        <translation>Request timeout</translation>
+    </message>
+    <message>
+        <source>call_error_user_busy_toast</source>
+        <translation>User is busy</translation>
+    </message>
+    <message>
+        <source>call_error_io_error_toast</source>
+        <translation>Unavailable service or network error</translation>
+    </message>
+    <message>
+        <source>call_error_do_not_disturb_toast</source>
+        <translation>User cannot be disturbed</translation>
+    </message>
+    <message>
+        <source>call_error_incompatible_media_params_toast</source>
+        <translation>User can't accept your call</translation>
+    </message>
+    <message>
+        <source>call_error_temporarily_unavailable_toast</source>
+        <translation>Temporarily unavailable</translation>
+    </message>
+    <message>
+        <source>call_error_server_timeout_toast</source>
+        <translation>Server timeout</translation>
     </message>
 </context>
 <context>

@@ -230,6 +230,50 @@
         <source>information_popup_error_title</source>
         <translation>Erreur</translation>
     </message>
+    <message>
+        <source>call_stats_codec_label</source>
+        <translation>Codec : %1 / %2 kHz</translation>
+    </message>
+    <message>
+        <source>call_stats_bandwidth_label</source>
+        <translation>Bande passante : %1 %2 kbits/s %3 %4 kbits/s</translation>
+    </message>
+    <message>
+        <source>call_stats_loss_rate_label</source>
+        <translation>Taux de perte : %1% %2%</translation>
+    </message>
+    <message>
+        <source>call_stats_jitter_buffer_label</source>
+        <translation>Tampon de gigue : %1 ms</translation>
+    </message>
+    <message>
+        <source>call_stats_resolution_label</source>
+        <translation>Résolution vidéo : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_stats_fps_label</source>
+        <translation>IPS : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>ZRTP - Post quantique</translation>
+    </message>
+    <message>
+        <source>media_encryption_zrtp</source>
+        <translation>ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -244,6 +288,90 @@
     <message>
         <source>info_popup_merge_calls_partial_message</source>
         <translation>Certains appels n'ont pas pu être ajoutés à l'appel de groupe.</translation>
+    </message>
+    <message>
+        <source>remote_group_call</source>
+        <translation>Appel de groupe distant</translation>
+    </message>
+    <message>
+        <source>local_group_call</source>
+        <translation>Appel de groupe local</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Conférence téléphonique</translation>
+    </message>
+    <message>
+        <source>Completing transfer…</source>
+        <translation>Finalisation du transfert…</translation>
+    </message>
+    <message>
+        <source>Second caller connected. Original caller is on hold.</source>
+        <translation>Deuxième correspondant connecté. L'appelant initial est en attente.</translation>
+    </message>
+    <message>
+        <source>Calling the second person. Original caller is on hold.</source>
+        <translation>Appel de la deuxième personne. L'appelant initial est en attente.</translation>
+    </message>
+    <message>
+        <source>Putting the original caller on hold…</source>
+        <translation>Mise en attente de l'appelant initial…</translation>
+    </message>
+    <message>
+        <source>Call controls</source>
+        <translation>Commandes d'appel</translation>
+    </message>
+    <message>
+        <source>The original call could not be put on hold. No second call was started.</source>
+        <translation>L'appel initial n'a pas pu être mis en attente. Aucun deuxième appel n'a été lancé.</translation>
+    </message>
+    <message>
+        <source>Start with one connected or locally held call before adding another person.</source>
+        <translation>Commencez par un appel connecté ou mis en attente localement avant d'ajouter une autre personne.</translation>
+    </message>
+    <message>
+        <source>Enter a valid extension or telephone number.</source>
+        <translation>Saisissez un poste ou un numéro de téléphone valide.</translation>
+    </message>
+    <message>
+        <source>Could not hold the original call. No second call was started.</source>
+        <translation>Impossible de mettre l'appel initial en attente. Aucun deuxième appel n'a été lancé.</translation>
+    </message>
+    <message>
+        <source>The second call could not be started.</source>
+        <translation>Le deuxième appel n'a pas pu être lancé.</translation>
+    </message>
+    <message>
+        <source>Could not end the second call. The original caller remains on hold.</source>
+        <translation>Impossible de terminer le deuxième appel. L'appelant initial reste en attente.</translation>
+    </message>
+    <message>
+        <source>Finish any other call before completing this transfer or conference.</source>
+        <translation>Terminez tout autre appel avant de finaliser ce transfert ou cette conférence.</translation>
+    </message>
+    <message>
+        <source>Could not start the attended transfer. Both calls are still available.</source>
+        <translation>Impossible de lancer le transfert supervisé. Les deux appels sont toujours disponibles.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the attended transfer. You can retry or return to the original call.</source>
+        <translation>Le PBX a refusé le transfert supervisé. Vous pouvez réessayer ou revenir à l'appel initial.</translation>
+    </message>
+    <message>
+        <source>Local three-way calling is not available with the current conference configuration.</source>
+        <translation>L'appel à trois local n'est pas disponible avec la configuration de conférence actuelle.</translation>
+    </message>
+    <message>
+        <source>The conference was created but local audio could not be joined. Try Resume.</source>
+        <translation>La conférence a été créée mais l'audio local n'a pas pu la rejoindre. Essayez « Reprendre ».</translation>
+    </message>
+    <message>
+        <source>Could not join the conference. The two calls have not been transferred.</source>
+        <translation>Impossible de rejoindre la conférence. Les deux appels n'ont pas été transférés.</translation>
+    </message>
+    <message>
+        <source>Could not change the conference hold state.</source>
+        <translation>Impossible de modifier la mise en attente de la conférence.</translation>
     </message>
 </context>
 <context>
@@ -919,6 +1047,30 @@
     <message>
         <source>unknown_audio_device_name</source>
         <translation>Nom d'appareil inconnu</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Invitation à une réunion</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Modification de la réunion</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Annulation de la réunion</translation>
+    </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Enregistrement vocal (%1)</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>Vous avez supprimé ce message</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>Ce message a été supprimé</translation>
     </message>
 </context>
 <context>
@@ -4099,6 +4251,38 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <source>account_presence_note_refused_message</source>
         <translation>Votre note de présence n'a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
     </message>
+    <message>
+        <source>drawer_menu_account_connection_status_connected</source>
+        <translation>Connecté</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refreshing</source>
+        <translation>Actualisation…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_progress</source>
+        <translation>Connexion…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_failed</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_cleared</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>manage_account_status_connected_summary</source>
+        <translation>Vous êtes en ligne et joignable.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_failed_summary</source>
+        <translation>Erreur de connexion, vérifiez vos paramètres.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_cleared_summary</source>
+        <translation>Compte désactivé, vous ne recevrez ni appels ni messages.</translation>
+    </message>
 </context>
 <context>
     <name>ScreencastSettings</name>
@@ -4120,6 +4304,50 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>call_screen_sharing_failed</source>
         <translation>L'écran ou la fenêtre ne peut pas être partagé.</translation>
+    </message>
+    <message>
+        <source>call_error_no_response_toast</source>
+        <translation>Pas de réponse</translation>
+    </message>
+    <message>
+        <source>call_error_forbidden_resource_toast</source>
+        <translation>403 : Ressource interdite</translation>
+    </message>
+    <message>
+        <source>call_error_user_declined_toast</source>
+        <translation>L'utilisateur a refusé l'appel</translation>
+    </message>
+    <message>
+        <source>call_error_user_not_found_toast</source>
+        <translation>Utilisateur introuvable</translation>
+    </message>
+    <message>
+        <source>call_error_not_answered_toast</source>
+        <translation>Délai de la requête dépassé</translation>
+    </message>
+    <message>
+        <source>call_error_user_busy_toast</source>
+        <translation>L'utilisateur est occupé</translation>
+    </message>
+    <message>
+        <source>call_error_io_error_toast</source>
+        <translation>Service indisponible ou erreur réseau</translation>
+    </message>
+    <message>
+        <source>call_error_do_not_disturb_toast</source>
+        <translation>L'utilisateur ne peut pas être dérangé</translation>
+    </message>
+    <message>
+        <source>call_error_incompatible_media_params_toast</source>
+        <translation>L'utilisateur ne peut pas accepter votre appel</translation>
+    </message>
+    <message>
+        <source>call_error_temporarily_unavailable_toast</source>
+        <translation>Temporairement indisponible</translation>
+    </message>
+    <message>
+        <source>call_error_server_timeout_toast</source>
+        <translation>Délai du serveur dépassé</translation>
     </message>
 </context>
 <context>

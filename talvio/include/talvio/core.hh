@@ -138,7 +138,7 @@ public:
     /// Plays the DTMF tone of the digit (0-9, *, #, A-D) for the duration in ms on the current output device (a
     /// tone playing is replaced). Returns 0, or -1 for another character or a device that cannot be opened.
     int playDtmf(char dtmf, int durationMs);
-    /// Whether end-to-end chat keys (LIME X3DH) are in use: never yet.
+    /// Whether end-to-end chat keys (LIME X3DH) are in use: never (see limeX3DhAvailable).
     bool limeX3DhEnabled() const { return false; }
 
     // --- accessors of later parts (empty until those parts come) ------------------------------------------
@@ -147,7 +147,8 @@ public:
     std::shared_ptr<ConferenceParams> createConferenceParams(const std::shared_ptr<Conference> &conference);
     /// A one-to-one basic chat room (chat enabled, not a group, backend Basic, one participant) between the
     /// identity of the parameters' account (else the default account, else "[sip] primary_contact") and the
-    /// participant; the existing room when there is one. Null for other parameters.
+    /// participant; the existing room when there is one. Null for other parameters, end-to-end encrypted rooms
+    /// included (limeX3DhAvailable).
     std::shared_ptr<ChatRoom> createChatRoom(const std::shared_ptr<const ConferenceParams> &params,
                                              const std::list<std::shared_ptr<Address>> &participants);
     /// The basic room with the peer (remoteAddress, else the only participant) and the local address (any when
@@ -161,6 +162,13 @@ public:
     /// Removes the room with its history (state Deleted).
     void deleteChatRoom(const std::shared_ptr<ChatRoom> &room);
     int getUnreadChatMessageCount() const;
+    /// Unread messages of the rooms whose local address is the identity of one of the core's accounts.
+    int getUnreadChatMessageCountFromActiveLocals() const;
+    /// A new empty content (for a file to send: type, subtype, name, size and file path are set by the caller).
+    std::shared_ptr<Content> createContent() const;
+    /// Where sent files are uploaded ("[misc] file_transfer_server_url", an http or https address).
+    void setFileTransferServer(const std::string &url);
+    std::string getFileTransferServer() const;
     std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
     std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
     /// LDAP directories searched by MagicSearch (source LdapServers), kept in the configuration.
@@ -259,7 +267,8 @@ public:
     /// Calls must be encrypted ("[sip] media_encryption_mandatory", default off).
     void setMediaEncryptionMandatory(bool mandatory);
     bool isMediaEncryptionMandatory() const;
-    /// End-to-end encryption of messages is not built: false.
+    /// End-to-end encrypted messages need a key server (LIME) whose protocol this library does not speak: false.
+    /// Encrypted chat rooms are refused.
     bool limeX3DhAvailable() const;
     /// Media plug-ins: this platform's media library has none to load; the codecs are built in. Logs the request.
     void reloadSxPlugins(const std::string &path);

@@ -394,6 +394,7 @@ void Core::iterate() {
     callsIterate(*d);
     mediaIterate(*d);
     videoIterate(*d);
+    d->iterateChat();
     if (d->accountServices) d->accountServices->deliver();
     d->deliver(*this);
 }

@@ -10,6 +10,15 @@ TestCase {
     name: "ChatComposer"
     when: windowShown
 
+    // The conversations belong to the default account: the core of this runner has none of its own until here.
+    function initTestCase() {
+        realCores.setOwnAccount(true)
+        realCores.settle()
+    }
+    function cleanupTestCase() {
+        realCores.setOwnAccount(false)
+        realCores.settle()
+    }
     function init() {
         failOnWarning(/.*/)
     }
@@ -31,7 +40,8 @@ TestCase {
         var window = createTemporaryObject(windowComponent, null)
         window.show()
         tryCompare(window, "visible", true)
-        window.view.chat = bobChat
+        window.view.chat = realCores.chat("sip:bob@127.0.0.1")
+        verify(window.view.chat !== null)
         return window
     }
     // Clicks an item once it stays in place (the strip and the composer's rows are laid out after they show).
