@@ -130,11 +130,10 @@ QString ToolModel::makeTextPartBold(const QString &text, const QString &part) {
     return Utils::boldTextPart(text, part);
 }
 
-QString ToolModel::encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
-                                             const QVariantMap &options,
-                                             const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
-    if (!chatRoom) return encodeTextToQmlRichFormat(text, textPartToBold, options, nullptr);
+QList<ToolModel::MentionParticipant>
+ToolModel::getMentionParticipants(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
     QList<MentionParticipant> participants;
+    if (!chatRoom) return participants;
     for (const auto &participant : chatRoom->getParticipants()) {
         auto address = participant ? participant->getAddress() : nullptr;
         if (!address) continue;
@@ -148,6 +147,14 @@ QString ToolModel::encodeTextToQmlRichFormat(const QString &text, const QString 
         }
         participants.append(mention);
     }
+    return participants;
+}
+
+QString ToolModel::encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
+                                             const QVariantMap &options,
+                                             const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+    if (!chatRoom) return encodeTextToQmlRichFormat(text, textPartToBold, options, nullptr);
+    const QList<MentionParticipant> participants = getMentionParticipants(chatRoom);
     return encodeTextToQmlRichFormat(text, textPartToBold, options, &participants);
 }
 

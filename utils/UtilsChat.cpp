@@ -104,8 +104,8 @@ QList<std::shared_ptr<ChatMessageContentModel>> contentModelsOf(const QVariantLi
     QList<std::shared_ptr<ChatMessageContentModel>> models;
     for (const QVariant &file : files) {
         auto gui = file.value<ChatMessageContentGui *>();
-        if (!gui || !gui->mCore || !gui->mCore->getModel()) continue;
-        models.append(gui->mCore->getModel());
+        if (!gui || !gui->mCore || !gui->mCore->getContentModel()) continue;
+        models.append(gui->mCore->getContentModel());
     }
     return models;
 }
@@ -391,7 +391,8 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
                                                     : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
-    postToCoreThread([chatModel, recorderModel]() {
+    QSharedPointer<ChatCore> chatCore = chatGui->mCore;
+    postToCoreThread([chatModel, recorderModel, chatCore]() {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
         auto message = chatModel->createVoiceRecordingMessage(recorderModel->getRecorder());
         if (!message) {
@@ -402,5 +403,10 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
             return;
         }
         message->send();
+        // The sent message enters the conversation's history at once.
+        if (auto eventLog = message->getEventLog()) {
+            auto event = EventLogCore::create(eventLog, chatModel->getMonitor());
+            postToApp([chatCore, event]() { Q_EMIT chatCore->eventsInserted({event}); });
+        }
     });
 }

@@ -928,6 +928,8 @@ private slots:
                  "Diese Seite ist in dieser Version nicht verfügbar."},
                 {"de_DE", "ParticipantProxy", "Not a SIP address: %1", "Keine SIP-Adresse: %1"},
                 {"de_DE", "MagicSearchList", "device_id", "Telefon"},
+                {"de_DE", "ReportingPage", "Export CSV", "CSV exportieren"},
+                {"de_DE", "PbxVoicemailModel", "Date unavailable", "Datum unbekannt"},
                 {"de_DE", "country", "Germany", "Deutschland"},
                 // Texts the cores compose, through the helper that falls back to English.
                 {"de_DE", "CallModel", "call_error_user_busy_toast", "Der Teilnehmer ist besetzt"},
@@ -940,6 +942,7 @@ private slots:
                 {"fr_FR", "CallsWindow", "Answer", "Répondre"},
                 {"fr_FR", "SettingsPage", "settings_title", "Paramètres"},
                 {"fr_FR", "HelpPage", "help_title", "Aide"},
+                {"fr_FR", "RecordPage", "Generate AI insights", "Générer une analyse IA"},
                 {"fr_FR", "country", "Germany", "Allemagne"},
                 // English stays English, and an id only the English file has falls back to it.
                 {"en_US", "CallsWindow", "Answer", "Answer"},

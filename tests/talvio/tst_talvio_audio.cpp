@@ -3,7 +3,6 @@
 // encryption; a call between two cores on ::1.
 #include "media/echo_calibrator.hh"
 #include "talvio/AudioTestSupport.hpp"
-#include "talvio/SanitizerBuild.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_params.hh"
 #include "talvio/call_stats.hh"
@@ -420,7 +419,11 @@ void TalvioAudioTest::answerDoesNotWaitForTheTones() {
           "%.1f ms",
           median, spent.back());
     // About 1 ms; 15 to 20 ms when the answer waited for the tones' threads. The sanitizers make each step slower.
-    const double limit = talvio_test::sanitizerBuild ? 100 : 10;
+#ifdef TALVIO_SANITIZED_BUILD
+    const double limit = 100;
+#else
+    const double limit = 10;
+#endif
     QVERIFY2(median < limit, qPrintable(QString::number(median)));
 }
 

@@ -1,4 +1,3 @@
-#include "talvio/SanitizerBuild.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
@@ -934,7 +933,10 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
             10000, &longest));
     qInfo("longest iterate while %d calls end at once: %.1f ms", Calls, longest);
     // The sanitizers make every step several times slower; the bound is for the build the program ships.
-    const double limit = talvio_test::sanitizerBuild ? 1500 : 250;
+    double limit = 250;
+#ifdef TALVIO_SANITIZED_BUILD
+    limit = 1500;
+#endif
     QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
 }
 

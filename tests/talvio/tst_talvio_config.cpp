@@ -1,4 +1,3 @@
-#include "talvio/SanitizerBuild.hpp"
 #include "talvio/config.hh"
 #include "talvio/factory.hh"
 
@@ -288,7 +287,11 @@ void TalvioConfigTest::largeConfigurationsInLinearTime() {
     QVERIFY(dump.find("k" + std::to_string(keys - 1) + "=" + last) != std::string::npos);
     // Each is one pass, a few tens of milliseconds (it took seconds when each entry was looked for among the others);
     // the bounds leave room for a loaded machine and for the sanitizers' build.
-    const qint64 limit = talvio_test::sanitizerBuild ? 10000 : 800;
+#ifdef TALVIO_SANITIZED_BUILD
+    const qint64 limit = 10000;
+#else
+    const qint64 limit = 800;
+#endif
     for (const qint64 ms : {readMs, xmlMs, listMs, syncMs})
         QVERIFY2(ms < limit, qPrintable(QString::number(ms)));
 }

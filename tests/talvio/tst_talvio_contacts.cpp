@@ -1,6 +1,5 @@
 // Contacts of the SIP core: vCard reading and writing, friend lists kept in the database, look-ups and the contact
 // search.
-#include "talvio/SanitizerBuild.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -283,7 +282,11 @@ void TalvioContactsTest::vcardWithManyAddresses() {
     QCOMPARE(card->getSipAddresses().back(), "sip:" + std::to_string(Count - 1) + "@a");
     // Tens of milliseconds (it took seconds when each address was looked for among the others); the bounds leave
     // room for a loaded machine and for the sanitizers' build.
-    QVERIFY2(ms < (talvio_test::sanitizerBuild ? 5000 : 500), qPrintable(QString::number(ms)));
+#ifdef TALVIO_SANITIZED_BUILD
+    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+#else
+    QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+#endif
 }
 
 void TalvioContactsTest::friendsPersisted() {

@@ -1,5 +1,4 @@
 #include "common/LoopbackHttpServer.hpp"
-#include "talvio/SanitizerBuild.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -329,7 +328,11 @@ void TalvioProvisioningTest::largeDocumentApplied() {
     QCOMPARE(core->getGlobalState(), GlobalState::On);
     QCOMPARE(core->getConfig()->getString("bulk_39999", "value", ""), std::string("39999"));
     qInfo("longest iterate while a document of 40000 entries is applied: %lld ms", longest);
-    QVERIFY2(longest < (talvio_test::sanitizerBuild ? 10000 : 800), qPrintable(QString::number(longest)));
+#ifdef TALVIO_SANITIZED_BUILD
+    QVERIFY2(longest < 10000, qPrintable(QString::number(longest)));
+#else
+    QVERIFY2(longest < 800, qPrintable(QString::number(longest)));
+#endif
     core->stop();
     auto reread = Factory::get()->createConfig(core->getConfig()->getPath());
     QCOMPARE(reread->getString("bulk_20000", "value", ""), std::string("20000"));

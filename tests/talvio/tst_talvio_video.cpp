@@ -1,7 +1,6 @@
 // Video calls between two cores on 127.0.0.1, each sending the test pattern: the pictures each side's window gets
 // are the other's, at the size sent, for VP8 and H.264, with SRTP; the camera turned off and on, video added and
 // removed, hold and resume, all by new offers during the call; the preview; the window ids.
-#include "talvio/SanitizerBuild.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/VideoTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -423,7 +422,11 @@ void TalvioVideoTest::videoCallsEndTogether() {
     }));
     calls.clear();
     qInfo("longest iterate while %d video calls end at once: %.1f ms", Calls, longest);
-    const double limit = talvio_test::sanitizerBuild ? 1500 : 250;
+    // The sanitizers make every step several times slower; the bound is for the build the program ships.
+    double limit = 250;
+#ifdef TALVIO_SANITIZED_BUILD
+    limit = 1500;
+#endif
     QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
 }
 

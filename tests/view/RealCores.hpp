@@ -25,6 +25,11 @@
 #include "contacts/FriendGui.hpp"
 #include "contacts/RemotePhonebookSync.hpp"
 #include "crm/CrmModel.hpp"
+#include "crm/JupixCrmModel.hpp"
+#include "crm/OpenCrmModel.hpp"
+#include "crm/ReapitCrmModel.hpp"
+#include "crm/SalesforceCrmModel.hpp"
+#include "crm/ZohoCrmModel.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/ToolModel.hpp"
@@ -38,6 +43,7 @@
 #include <QImage>
 #include <QJSEngine>
 #include <QObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -376,16 +382,26 @@ public:
         return settings.get();
     }
 
-    // The program's CRM front, without connectors (none signs in yet); owned by QML. crmMatch gives it a connector's
-    // answer to a look-up.
+    // The program's CRM front with its five connectors (none signed in); owned by QML. crmMatch gives it the Zoho
+    // connector's answer to a look-up.
     Q_INVOKABLE CrmModel *crm() {
-        auto crm = new CrmModel(nullptr, nullptr, nullptr, nullptr, nullptr);
+        // The OpenCRM connector reads its credential from the desktop's secret store, which this runner has not
+        // started (the CRM tests have one): it says so once.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[SecretStore\\] Reading .* failed")));
+        QList<CrmConnector *> connectors{new ZohoCrmModel(), new ReapitCrmModel(), new SalesforceCrmModel(),
+                                         new JupixCrmModel(), new OpenCrmModel()};
+        auto crm =
+                new CrmModel(static_cast<ZohoCrmModel *>(connectors[0]), static_cast<ReapitCrmModel *>(connectors[1]),
+                             static_cast<SalesforceCrmModel *>(connectors[2]),
+                             static_cast<JupixCrmModel *>(connectors[3]), static_cast<OpenCrmModel *>(connectors[4]));
+        for (auto connector : connectors)
+            connector->setParent(crm);
         QJSEngine::setObjectOwnership(crm, QJSEngine::JavaScriptOwnership);
         return crm;
     }
     Q_INVOKABLE void crmMatch(CrmModel *crm, const QString &address, const QString &recordId, const QString &name,
                               const QString &phone, const QString &module) {
-        if (crm) crm->setMatch(address, recordId, name, phone, module);
+        if (crm) crm->getZoho()->setMatch(module, recordId, name, phone, address);
     }
 
     // The program's PBX team directory holding these members ("name", "extension", "address"), as its download
@@ -443,7 +459,7 @@ public:
         content->setSize(size_t(size));
         content->setFilePath(filePath.toStdString());
         QSharedPointer<ChatMessageContentCore> core;
-        mSip.run([&]() { core = ChatMessageContentCore::create(content); });
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
 

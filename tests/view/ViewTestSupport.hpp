@@ -11,7 +11,7 @@
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
-#include "chat/ChatGui.hpp"
+#include "chat/ChatQmlTypes.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "conference/ParticipantProxy.hpp"
 #include "contacts/FriendCore.hpp"
@@ -254,6 +254,11 @@ class TestApp : public QObject {
     Q_PROPERTY(QObject *crm MEMBER mCrm NOTIFY crmChanged)
     // The PBX team directory that the team search results ask; a test puts its own in place.
     Q_PROPERTY(QObject *blfPresence MEMBER mBlfPresence NOTIFY blfPresenceChanged)
+    // The PBX models the PBX pages read; a test puts the program's own in place.
+    Q_PROPERTY(QObject *pbxCallHistory MEMBER mPbxCallHistory NOTIFY pbxChanged)
+    Q_PROPERTY(QObject *pbxVoicemails MEMBER mPbxVoicemails NOTIFY pbxChanged)
+    Q_PROPERTY(QObject *pbxRecordings MEMBER mPbxRecordings NOTIFY pbxChanged)
+    Q_PROPERTY(QObject *pbxReporting MEMBER mPbxReporting NOTIFY pbxChanged)
     Q_PROPERTY(QString shortApplicationVersion MEMBER mShortApplicationVersion CONSTANT)
 public:
     using QObject::QObject;
@@ -269,6 +274,7 @@ Q_SIGNALS:
     void callsChanged();
     void crmChanged();
     void blfPresenceChanged();
+    void pbxChanged();
 
 private:
     double mScreenRatio = 1.0;
@@ -278,6 +284,10 @@ private:
     QObject *mCalls = nullptr;
     QObject *mCrm = nullptr;
     QObject *mBlfPresence = nullptr;
+    QObject *mPbxCallHistory = nullptr;
+    QObject *mPbxVoicemails = nullptr;
+    QObject *mPbxRecordings = nullptr;
+    QObject *mPbxReporting = nullptr;
     QString mShortApplicationVersion = QStringLiteral("2.0.70");
 };
 
@@ -355,7 +365,7 @@ inline void registerTypes() {
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
     qmlRegisterType<CameraGui>("Talvio", 1, 0, "CameraGui");
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
-    qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
+    registerChatTypes("Talvio");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<ParticipantProxy>("Talvio", 1, 0, "ParticipantProxy");
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");

@@ -77,3 +77,13 @@ brevane_add_test(tst_qml_documents
        brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat brevane_accounts brevane_settings
        brevane_sipcore brevane_bridge brevane_data talvio
   TIMEOUT 120)
+# The PBX pages and the calls tab's PBX history over the program's PBX models, which talk to the PBX of the test
+# over HTTPS (tests/common/FakePbx.hpp), with the program's SIP core on its own thread.
+brevane_add_test(tst_qml_pbx
+  SOURCES ${TEST_DIR}/pbx/tst_qml_pbx.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_calls brevane_accounts brevane_pbx brevane_sipcore brevane_settings brevane_bridge brevane_data
+       talvio OpenSSL::SSL OpenSSL::Crypto
+  TIMEOUT 180)
+target_compile_definitions(tst_qml_pbx PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                               BREVANE_QML_PBX_FILE="${TEST_DIR}/pbx/PbxViews.qml")

@@ -224,31 +224,6 @@ TestCase {
         releaseWindow(window)
     }
 
-    // The call's conversation in the side panel: the conversation core cannot send yet, so a send asks nothing of
-    // it, keeps the message and the calls window says why.
-    function test_chatPanelSends() {
-        var window = createWindow()
-        var call = connectedCall()
-        window.call = call
-        var chat = realCores.chat("sip:alice@127.0.0.1")
-        verify(chat !== null)
-        window.chatObj = { "value": chat }
-        mouseClick(item(window, "chatTile"))
-        var composer = item(window, "messageSender")
-        verify(composer.visible)
-        composer.text = "on my way"
-        var shown = window.popupList.length
-        composer.requestSend()
-        compare(composer.text, "on my way")
-        compare(window.popupList.length, shown + 1)
-        compare(window.popupList[shown].description, "Messages cannot be sent from this conversation in this version.")
-        // The popup would lie over the bar's buttons for the next tests.
-        window.popupList[shown].close()
-        tryCompare(window.popupList, "length", shown)
-        composer.text = ""
-        releaseWindow(window)
-    }
-
     // The transfer panel picks its target with the new-call form: no group call, no other calls listed while there
     // are none; a contact is asked about first, then the call is transferred to its address.
     function test_transferToContact() {

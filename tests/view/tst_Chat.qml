@@ -22,8 +22,7 @@ TestCase {
         verify(content !== null)
         return content
     }
-    // What the file card reads and asks of the file; the content core has none of it yet: file transfer comes with
-    // the chat core, until when the tests that need them fail as expected, naming what is missing.
+    // What the file card reads and asks of the file: the content core must have each.
     function missingFileMembers(core) {
         return ["thumbnail", "wasDownloaded", "fileSize", "fileOffset", "lDownloadFile", "lCancelDownloadFile",
                 "lOpenFile", "msgStateChanged"].filter(name => core[name] === undefined)
@@ -46,10 +45,7 @@ TestCase {
     function test_grid_columns(data) {
         var contents = []
         if (data.cells > 0) {
-            var missing = missingFileMembers(makeContent().core)
-            expectFail("", "ChatMessageContentCore has no file transfer yet (comes with the chat core); the file cards read: "
-                                + missing)
-            compare(missing, [])
+            compare(missingFileMembers(makeContent().core), [])
         }
         for (var i = 0; i < data.cells; ++i)
             contents.push(makeContent())
@@ -67,10 +63,7 @@ TestCase {
 
     function test_file_card_and_press() {
         var content = makeContent()
-        var missing = missingFileMembers(content.core)
-        expectFail("", "ChatMessageContentCore has no file transfer yet (comes with the chat core); the file card reads and "
-                           + "asks: " + missing)
-        compare(missing, [])
+        compare(missingFileMembers(content.core), [])
         var view = createTemporaryObject(fileComponent, testCase, { contentGui: content })
         compare(view.imageSource, AppIcons.file)
         verify(!view.haveThumbnail)
@@ -83,9 +76,15 @@ TestCase {
         content.core.lCancelDownloadFile.connect(function () { asked.push("cancel") })
         content.core.lOpenFile.connect(function () { asked.push("open") })
         var area = findChild(view, "fileArea")
+        // The real content has no server to fetch from nor a file to open: each request is refused with a popup,
+        // which this runner has no window for.
+        ignoreWarning(/no window to show the popup/)
+        ignoreWarning(/no window to show the popup/)
         mouseClick(area)
         content.core.msgStateChanged(TalvioEnums.ChatMessageState.StateFileTransferInProgress)
         verify(view.isTransferring)
+        // A quarter of the file has come.
+        content.core.fileOffset = 512
         compare(view._progress, 25)
         verify(!findChild(view, "fileName").visible)
         mouseClick(area)

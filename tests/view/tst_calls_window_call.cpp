@@ -6,6 +6,8 @@
 #include "ViewTestSupport.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
@@ -138,8 +140,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!answer->isVisible());
 
         // A CRM record matched for the caller: its name and number, and the provider and module it was found in.
-        crm.setMatch(core->getRemoteAddress(), QStringLiteral("rec-1"), QStringLiteral("Alice Customer"),
-                     QStringLiteral("+44 100"), QStringLiteral("Contacts"));
+        crm.getZoho()->setMatch(QStringLiteral("Contacts"), QStringLiteral("rec-1"), QStringLiteral("Alice Customer"),
+                                QStringLiteral("+44 100"), core->getRemoteAddress());
         QTRY_COMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Alice Customer"));
         QCOMPARE(item(window, "partyNumber")->property("text").toString(), QStringLiteral("+44 100"));
         QCOMPARE(item(window, "crmCaption")->property("text").toString(), QStringLiteral("ZOHO CRM \u00B7 CONTACTS"));
@@ -203,6 +205,46 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
         QCOMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
+        item(window, "rightPanel")->setVisible(false);
+
+        // The call's conversation in the side panel: a message typed there reaches the caller and shows in the
+        // panel's history.
+        QSharedPointer<ChatCore> chatCore;
+        const std::string peerAddress = QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString();
+        mSip.run([&]() {
+            auto sipCore = mSip.core();
+            auto params = sipCore->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->enableGroup(false);
+            auto room = sipCore->createChatRoom(params, {talvio::Address::parse(peerAddress)});
+            chatCore = ChatCore::create(room);
+        });
+        QVERIFY(chatCore);
+        auto chatGui = new ChatGui(chatCore);
+        QQmlEngine::setObjectOwnership(chatGui, QQmlEngine::JavaScriptOwnership);
+        window->setProperty("chatObj",
+                            QVariant::fromValue(QVariantMap{{QStringLiteral("value"), QVariant::fromValue(chatGui)}}));
+        click(window, item(window, "chatTile"));
+        auto composer = item(window, "messageSender");
+        QVERIFY(composer);
+        QTRY_VERIFY(composer->isVisible() && composer->isEnabled());
+        composer->setProperty("text", QStringLiteral("on my way"));
+        QVERIFY(QMetaObject::invokeMethod(composer, "requestSend"));
+        QCOMPARE(composer->property("text").toString(), QString());
+        auto peerReceived = [this]() {
+            for (const auto &room : mPeerCore.core()->getChatRooms())
+                if (auto last = room->getLastMessageInHistory(); last && last->getUtf8Text() == "on my way")
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(peerReceived(), 8000);
+        auto shown = [window]() {
+            for (auto text : visibleItems(window->contentItem(), QStringLiteral("messageText")))
+                if (text->property("text").toString().contains(QStringLiteral("on my way"))) return true;
+            return false;
+        };
+        QTRY_VERIFY(shown());
+        snap(window, "call-chat");
         item(window, "rightPanel")->setVisible(false);
 
         // The card's end button hangs up on both sides.
