@@ -124,6 +124,7 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     // What the call already sends in place of the camera (a screen or window it shares), else nothing shared.
     const auto source = call->getVideoSource();
     mVideoSourceDescriptor = VideoSourceDescriptorCore::create(source ? source->clone() : nullptr);
+    mIsScreenSharing = source && source->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
     auto callLog = call->getCallLog();
     auto remote = callLog ? callLog->getRemoteAddress() : call->getRemoteAddress();
     if (remote) {
@@ -329,6 +330,9 @@ void CallCore::connectEvents() {
     });
     connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
                                    [this, toCore]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
+    connection->makeConnectToModel(&CallModel::screenSharingChanged, [this, toCore](bool sharing) {
+        toCore([this, sharing]() { setIsScreenSharing(sharing); });
+    });
     connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {
         toCore([this, error]() { setLastErrorMessage(error); });
     });
@@ -639,6 +643,10 @@ void CallCore::setRemoteTokens(const QStringList &tokens) {
     qInfo() << "set zrtp remote tokens" << tokens;
     mRemoteTokens = tokens;
     emit remoteTokensChanged();
+}
+
+void CallCore::setIsScreenSharing(bool sharing) {
+    if (storeChanged(mIsScreenSharing, sharing)) emit isScreenSharingChanged();
 }
 
 void CallCore::setRemoteVideoEnabled(bool enabled) {

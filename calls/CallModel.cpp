@@ -468,6 +468,7 @@ void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescript
         return;
     }
     emit videoDescriptorChanged();
+    emit screenSharingChanged(screen);
 }
 
 std::shared_ptr<const talvio::Address> CallModel::getRemoteAddress() const {

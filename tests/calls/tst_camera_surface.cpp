@@ -2,13 +2,15 @@
 // sends the test pattern; the program's core, run by CoreModel on its own thread, answers with video. A surface that
 // follows the call, in a window drawn with OpenGL as the program draws (run on a virtual X server), shows the peer's
 // pictures; a surface made for the same call takes the stream over, and the one it replaces, once deleted, leaves
-// it running.
+// it running. The call shares the virtual X server's screen through its screen-sharing source and goes back to the
+// camera.
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CameraGui.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -96,6 +98,9 @@ private Q_SLOTS:
         QVERIFY(mCorePort > 0);
         QVERIFY(mPeerCore.start(mDir));
         QCOMPARE(mPeerCore.core()->setVideoDevice("TestPattern: Colour bars"), 0);
+        int set = -1;
+        runOnSipThread([&]() { set = mSip.core()->setVideoDevice("TestPattern: Colour bars"); });
+        QCOMPARE(set, 0);
     }
 
     void cleanupTestCase() {
@@ -148,6 +153,46 @@ private Q_SLOTS:
         emit core->lTerminate();
         QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
         delete second;
+    }
+
+    // The screen picked in the call's source is sent in place of the camera (the peer sees the screen of the
+    // virtual X server, not the test pattern), and a null source sends the camera again.
+    void callSharesTheScreen() {
+        auto core = answeredVideoCall();
+        QVERIFY(core);
+        auto peerCall = mPeerCore.core()->getCurrentCall();
+        QVERIFY(peerCall);
+        // The peer's window: whether its newest picture shows the pattern.
+        auto window = talvio::VideoSink::create();
+        window->setFormat(talvio::VideoFrame::Format::Rgb32);
+        peerCall->setNativeVideoWindowId(window->windowId());
+        QString seen;
+        auto peerSeesPattern = [&]() {
+            auto frame = window->frame();
+            if (!frame) return false;
+            const QImage picture(frame->plane(0), frame->width(), frame->height(), frame->stride(0),
+                                 QImage::Format_RGB32);
+            return showsPattern(picture, &seen);
+        };
+        QVERIFY2(QTest::qWaitFor(peerSeesPattern, 8000), qPrintable(seen));
+        QVERIFY(!core->isScreenSharing());
+        std::unique_ptr<QObject> gui(core->getVideoSourceDescriptorGui());
+        auto *source = qobject_cast<VideoSourceDescriptorGui *>(gui.get());
+        QVERIFY(source);
+        emit source->getCore()->lSetScreenIndex(0);
+        QTRY_COMPARE_WITH_TIMEOUT(source->getCore()->getScreenSharingIndex(), 0, 5000);
+        QSignalSpy sharing(core.get(), &CallCore::isScreenSharingChanged);
+        emit core->lSetVideoSourceDescriptor(source);
+        QTRY_VERIFY_WITH_TIMEOUT(core->isScreenSharing(), 5000);
+        QCOMPARE(core->getLastErrorMessage(), QString());
+        QVERIFY2(QTest::qWaitFor([&]() { return !peerSeesPattern(); }, 10000), qPrintable(seen));
+        emit core->lSetVideoSourceDescriptor(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!core->isScreenSharing(), 5000);
+        QCOMPARE(sharing.count(), 2);
+        QVERIFY2(QTest::qWaitFor(peerSeesPattern, 10000), qPrintable(seen));
+        peerCall->setNativeVideoWindowId(nullptr);
+        emit core->lTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
     }
 };
 

@@ -589,6 +589,27 @@ TestCase {
         releaseWindow(window)
     }
 
+    // A call outside a conference offers screen sharing too: the bar's Share button opens the panel, whose Share
+    // button is offered (the SIP core sends a picked screen in the call).
+    function test_screenSharingOfACall() {
+        var window = createWindow()
+        var call = connectedVideoCall(window)
+        verify(!window.isConference)
+        var share = item(window, "screencastPanelButton")
+        verify(share.visible)
+        window.requestActivate()
+        share.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        var panel = item(window, "rightPanel")
+        tryCompare(panel, "visible", true)
+        compare(panel.contentLoader.item.objectName, "screencastPanel")
+        compare(panel.headerTitleText, "Share your screen")
+        var button = item(window, "shareButton")
+        verify(button.visible)
+        verify(!item(window, "shareUnavailableText").visible)
+        releaseWindow(window)
+    }
+
     function test_tabOrderOfTheBar() {
         var window = createWindow()
         connectedVideoCall(window)

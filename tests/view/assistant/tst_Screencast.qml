@@ -118,4 +118,37 @@ TestCase {
         mouseClick(button)
         compare(toggles, 0)
     }
+
+    // A call of the SIP core outside a conference: once a screen is picked, Share is offered and makes the pick the
+    // call's video source. The SIP core sends it when it can capture the screen (an X11 session), and Stop sends the
+    // camera again; without one the call says that the screen cannot be shared and Share stays.
+    function test_callOutsideAConference() {
+        var call = realCores.call("carol")
+        verify(call !== null)
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        verify(call.core.conference === null)
+        verify(!call.core.isScreenSharing)
+        var panel = createTemporaryObject(panelComponent, testCase, { call: call })
+        var button = findChild(panel, "shareButton")
+        verify(button.visible)
+        verify(!button.enabled, "nothing picked yet")
+        verify(!findChild(panel, "shareUnavailableText").visible)
+        mouseClick(findChild(panel, "screenTile0"))
+        tryCompare(call.core.videoSourceDescriptor.core, "screenSharingIndex", 0)
+        verify(button.enabled)
+        compare(button.text, "Share")
+        snap(panel, "screencast-call")
+        mouseClick(button)
+        tryVerify(function () {
+            return call.core.isScreenSharing || call.core.lastErrorMessage === "The screen or window cannot be shared."
+        }, 8000)
+        if (call.core.isScreenSharing) {
+            compare(button.text, "Stop")
+            mouseClick(button)
+            tryCompare(call.core, "isScreenSharing", false, 8000)
+        }
+        compare(button.text, "Share")
+        verify(button.enabled)
+    }
 }
