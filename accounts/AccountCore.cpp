@@ -2,6 +2,7 @@
 
 #include "accounts/AccountDeviceList.hpp"
 #include "accounts/AccountModel.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -66,7 +67,7 @@ template <class T> bool storeChanged(T &field, const T &value) {
 QSharedPointer<AccountCore> AccountCore::create(const std::shared_ptr<talvio::Account> &account) {
     Thread::mustBeInTalvioThread(QStringLiteral("[AccountCore]: create"));
     if (!account) return nullptr;
-    QSharedPointer<AccountCore> core(new AccountCore(account), &QObject::deleteLater);
+    QSharedPointer<AccountCore> core(new AccountCore(account), &deleteLaterWhileRunning);
     core->setSelf(core);
     AccountDeviceList::setAccountModel(core, core->mAccountModel);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
@@ -173,6 +174,9 @@ AccountCore::AccountCore(const AccountCore &other) : QObject(nullptr), AbstractO
 }
 
 AccountCore::~AccountCore() {
+    // The functions connected to the models read this object's members on the SIP-core thread: they end first.
+    if (mAccountModelConnection) mAccountModelConnection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
     // The model holds itself through its registration until it unregisters, on its own thread.
     if (mAccountModel && mAccountModelConnection) emit mAccountModel->removeListener();
 }
@@ -338,11 +342,12 @@ void AccountCore::onPresenceNoteRefused(const QString &refusedNote, const QStrin
     if (mPresenceNote != refusedNote) return;
     mPresenceNote = savedNote;
     emit presenceChanged();
-    Utils::showInformationPopup(translatedOr("AccountCore", "info_popup_error_title", "Error"),
-                                translatedOr("AccountCore", "account_presence_note_refused_message",
-                                             "Your presence note could not be published: the saved note is shown "
-                                             "again."),
-                                false, Utils::getLastActiveWindow());
+    Utils::showInformationPopup(
+            translatedOr("AccountCore", QT_TRANSLATE_NOOP("AccountCore", "info_popup_error_title"), "Error"),
+            translatedOr("AccountCore", QT_TRANSLATE_NOOP("AccountCore", "account_presence_note_refused_message"),
+                         "Your presence note could not be published: the saved note is shown "
+                         "again."),
+            false, Utils::getLastActiveWindow());
 }
 
 void AccountCore::connectRequests() {
@@ -415,16 +420,26 @@ void AccountCore::connectRequests() {
 QString AccountCore::getHumaneReadableRegistrationState() const {
     switch (mRegistrationState) {
         case TalvioEnums::RegistrationState::Ok:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_connected", "Connected");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_connected"),
+                                "Connected");
         case TalvioEnums::RegistrationState::Refreshing:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_refreshing", "Refreshing…");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_refreshing"),
+                                "Refreshing…");
         case TalvioEnums::RegistrationState::Progress:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_progress", "Connecting…");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_progress"),
+                                "Connecting…");
         case TalvioEnums::RegistrationState::Failed:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_failed", "Error");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_failed"),
+                                "Error");
         case TalvioEnums::RegistrationState::None:
         case TalvioEnums::RegistrationState::Cleared:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_cleared", "Disabled");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_cleared"),
+                                "Disabled");
     }
     return QString();
 }
@@ -432,14 +447,16 @@ QString AccountCore::getHumaneReadableRegistrationState() const {
 QString AccountCore::getHumaneReadableRegistrationStateExplained() const {
     switch (mRegistrationState) {
         case TalvioEnums::RegistrationState::Ok:
-            return translatedOr("AccountCore", "manage_account_status_connected_summary",
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_connected_summary"),
                                 "You are online and reachable.");
         case TalvioEnums::RegistrationState::Failed:
-            return translatedOr("AccountCore", "manage_account_status_failed_summary",
+            return translatedOr("AccountCore", QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_failed_summary"),
                                 "Connection error, check your settings.");
         case TalvioEnums::RegistrationState::None:
         case TalvioEnums::RegistrationState::Cleared:
-            return translatedOr("AccountCore", "manage_account_status_cleared_summary",
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_cleared_summary"),
                                 "Account disabled, you will not receive calls or messages.");
         case TalvioEnums::RegistrationState::Progress:
         case TalvioEnums::RegistrationState::Refreshing:
@@ -604,7 +621,7 @@ void AccountCore::save() {
         qWarning().noquote() << log().arg(QStringLiteral("This account object has no SIP account to save into."));
         return;
     }
-    auto snapshot = QSharedPointer<AccountCore>(new AccountCore(*this), &QObject::deleteLater);
+    auto snapshot = QSharedPointer<AccountCore>(new AccountCore(*this), &deleteLaterWhileRunning);
     const int edits = mEdits;
     mAccountModelConnection->invokeToModel([this, snapshot, edits]() {
         Thread::mustBeInTalvioThread(sFunctionName);
@@ -632,7 +649,7 @@ void AccountCore::save() {
 
 void AccountCore::undo() {
     if (!mAccountModel || !mAccountModelConnection) return;
-    auto temporary = QSharedPointer<AccountCore>(new AccountCore(*this), &QObject::deleteLater);
+    auto temporary = QSharedPointer<AccountCore>(new AccountCore(*this), &deleteLaterWhileRunning);
     const int edits = mEdits;
     mAccountModelConnection->invokeToModel([this, temporary, edits]() {
         temporary->writeFromModel(mAccountModel);

@@ -1,4 +1,5 @@
 #include "accounts/AccountDeviceList.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "utils/Translation.hpp"
 
 #include "accounts/AccountCore.hpp"
@@ -59,7 +60,7 @@ void AccountDeviceList::setAccountModel(const QSharedPointer<AccountCore> &accou
 }
 
 QSharedPointer<AccountDeviceList> AccountDeviceList::create() {
-    auto list = QSharedPointer<AccountDeviceList>(new AccountDeviceList(), &QObject::deleteLater);
+    auto list = QSharedPointer<AccountDeviceList>(new AccountDeviceList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;
@@ -70,6 +71,8 @@ AccountDeviceList::AccountDeviceList(QObject *parent) : ListProxy(parent) {
 }
 
 AccountDeviceList::~AccountDeviceList() {
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+    if (mAccountManagerServicesModelConnection) mAccountManagerServicesModelConnection->cut();
     mCoreModelConnection = nullptr;
     mAccountManagerServicesModelConnection = nullptr;
     mAccountManagerServicesModel = nullptr;
@@ -137,7 +140,9 @@ void AccountDeviceList::setServicesModel(QSharedPointer<AccountDeviceList> me,
                 qDebug().noquote() << "[AccountDeviceList]: REQUEST ERROR" << message << "/" << type;
                 QString text = message;
                 if (type == GetDevicesList)
-                    text = translated("manage_account_no_device_found_error_message", "Error retrieving devices : %1")
+                    text = translated(QT_TRANSLATE_NOOP("AccountDeviceList",
+                                                        "manage_account_no_device_found_error_message"),
+                                      "Error retrieving devices : %1")
                                    .arg(message);
                 // Emitted here, on the SIP-core thread, while the link holds the list.
                 if (auto connection = weak.toStrongRef())

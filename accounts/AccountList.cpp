@@ -1,6 +1,7 @@
 #include "accounts/AccountList.hpp"
 
 #include "accounts/AccountGui.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
@@ -15,7 +16,7 @@
 DEFINE_ABSTRACT_OBJECT(AccountList)
 
 QSharedPointer<AccountList> AccountList::create() {
-    auto list = QSharedPointer<AccountList>(new AccountList(), &QObject::deleteLater);
+    auto list = QSharedPointer<AccountList>(new AccountList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;
@@ -28,6 +29,7 @@ AccountList::AccountList(QObject *parent) : ListProxy(parent) {
 
 AccountList::~AccountList() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection = nullptr;
     mDefaultAccount = nullptr;
 }

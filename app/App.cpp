@@ -86,6 +86,11 @@ App::App(int &argc, char *argv[])
         return new OIDCModel(authInfo, nullptr);
     });
 
+    // The call entries of a conversation's history are the call history's own cores.
+    EventLogCore::setCallHistoryFactory([](const std::shared_ptr<talvio::CallLog> &callLog) {
+        return CallHistoryCore::create(callLog).objectCast<QObject>();
+    });
+
     mTalvioThread = new Thread(this);
     Thread::setTalvioThread(mTalvioThread);
     mRemotePhonebookSync = new RemotePhonebookSync(this);
@@ -97,10 +102,32 @@ App::App(int &argc, char *argv[])
     mJupixCrmModel = new JupixCrmModel(this);
     mOpenCrmModel = new OpenCrmModel(this);
     mCrmModel = new CrmModel(mZohoCrmModel, mReapitCrmModel, mSalesforceCrmModel, mJupixCrmModel, mOpenCrmModel, this);
+    // What the PBX phonebook service asks of the folders above it: park the current call, look a desk-phone
+    // caller up in the CRM, show the desk-phone ringing notice.
+    connect(mRemotePhonebookSync, &RemotePhonebookSync::transferCurrentCallRequested, this,
+            [this](const QString &address) {
+                auto callList = getCallList();
+                if (auto call = callList ? callList->getCurrentCallCore() : nullptr) emit call->lTransferCall(address);
+            });
+    connect(mRemotePhonebookSync, &RemotePhonebookSync::crmLookupRequested, this, [this](const QString &number) {
+        if (mCrmModel && mCrmModel->isConnected()) mCrmModel->lookupNumber(number, true);
+    });
+    connect(mRemotePhonebookSync, &RemotePhonebookSync::deskPhoneRingingNotice, this,
+            [this](const QString &title, const QString &message) {
+                if (mSystemTrayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+                    mSystemTrayIcon->showMessage(title, message, QSystemTrayIcon::Information, 15000);
+            });
     mPbxRecordingModel = new PbxRecordingModel(this);
+    // The AI insights of each processed recording go to the CRM's activity of that call.
+    connect(mPbxRecordingModel, &PbxRecordingModel::aiInsightsReady, mCrmModel, &CrmModel::updateCallAiInsights);
     mPbxVoicemailModel = new PbxVoicemailModel(this);
     mPbxReportingModel = new PbxReportingModel(this);
     mUpdateManager = new UpdateManager(this);
+    // Calls run while the call list holds one, or while there is no call list to tell.
+    mUpdateManager->setActiveCallsProbe([this]() {
+        const auto calls = getCallList();
+        return !calls || calls->getHaveCall() || calls->rowCount() > 0;
+    });
     mProvisioningManager = new ProvisioningManager(this);
 
     initArgumentsAndThread();
@@ -234,6 +261,9 @@ void App::clean() {
         if (Thread::getTalvioThread() == mTalvioThread) Thread::setTalvioThread(nullptr);
         mTalvioThread = nullptr;
     }
+    // Functions the SIP-core thread posted while it ended run now. Left for the application's destruction, they
+    // would release the cores they hold inside Qt's own clean-up, where a core's deleter posts and locks up.
+    QCoreApplication::sendPostedEvents();
 }
 
 // -----------------------------------------------------------------------------
@@ -387,7 +417,11 @@ void App::initCore() {
             [this, settings]() mutable {
                 auto coreModel = CoreModel::getInstance();
                 qInfo().noquote() << log().arg("Updating downloaded codec files");
+                // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
+                // place and loaded.
+                DownloadablePayloadTypeCore::registerCodecChecksums();
                 ToolModel::updateCodecs();
+                DownloadablePayloadTypeCore::installPendingUpdates();
                 qInfo().noquote() << log().arg("Starting Core");
                 coreModel->start();
                 ToolModel::loadDownloadedCodecs();
@@ -622,10 +656,9 @@ void App::onMainWindowCreated(QObject *object, const QUrl &url) {
         return;
     }
     setMainWindow(window);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        setSysTrayIcon();
-    else
-        qWarning() << "System tray not found on this system.";
+    // Made also without a system tray (it says so): the session lock is followed from here, and the unread badge
+    // is drawn on the icon whether the desktop shows it or not.
+    setSysTrayIcon();
 
     bool stayMinimized = mFirstMainWindowCreation && mParser->isSet(QStringLiteral("minimized"));
     if (!stayMinimized) {
@@ -1304,7 +1337,7 @@ void App::refreshRemotePhonebook() {
 }
 
 void App::refreshRemotePhonebookView() {
-    if (mRemotePhonebookSync) mRemotePhonebookSync->refreshPhonebookView();
+    if (mRemotePhonebookSync) RemotePhonebookSync::postRefreshPhonebookView();
 }
 
 // -----------------------------------------------------------------------------

@@ -19,8 +19,7 @@
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
-#include "chat/ChatGui.hpp"
-#include "chat/ChatMessageCore.hpp"
+#include "chat/ChatQmlTypes.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
 #include "conference/ParticipantCore.hpp"
@@ -31,6 +30,8 @@
 #include "contacts/CarddavProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/LdapGui.hpp"
+#include "contacts/LdapProxy.hpp"
 #include "contacts/MagicSearchList.hpp"
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
@@ -40,7 +41,12 @@
 #include "media/PayloadTypeProxy.hpp"
 #include "media/RecorderGui.hpp"
 #include "media/ScreenList.hpp"
+#include "media/SoundPlayerGui.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "notifications/FPSCounter.hpp"
+#include "provisioning/FileDownloader.hpp"
+#include "provisioning/FileExtractor.hpp"
+#include "provisioning/TemporaryFile.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
@@ -74,21 +80,29 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<CallGui>(uri, 1, 0, "CallGui");
     qmlRegisterType<CallProxy>(uri, 1, 0, "CallProxy");
     qmlRegisterType<CameraGui>(uri, 1, 0, "CameraGui");
-    qmlRegisterType<ChatGui>(uri, 1, 0, "ChatGui");
-    qmlRegisterType<ChatMessageGui>(uri, 1, 0, "ChatMessageGui");
+    registerChatTypes(uri);
     qmlRegisterType<FriendGui>(uri, 1, 0, "FriendGui");
     qmlRegisterUncreatableType<FriendCore>(uri, 1, 0, "FriendCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<PhoneNumberProxy>(uri, 1, 0, "PhoneNumberProxy");
     qmlRegisterType<CarddavGui>(uri, 1, 0, "CarddavGui");
     qmlRegisterType<CarddavProxy>(uri, 1, 0, "CarddavProxy");
+    qmlRegisterType<LdapGui>(uri, 1, 0, "LdapGui");
+    qmlRegisterType<LdapProxy>(uri, 1, 0, "LdapProxy");
     qmlRegisterType<MagicSearchList>(uri, 1, 0, "MagicSearchList");
     qmlRegisterType<MagicSearchProxy>(uri, 1, 0, "MagicSearchProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<RecorderGui>(uri, 1, 0, "RecorderGui");
+    qmlRegisterType<SoundPlayerGui>(uri, 1, 0, "SoundPlayerGui");
+    qmlRegisterType<VideoSourceDescriptorGui>(uri, 1, 0, "VideoSourceDescriptorGui");
+    qmlRegisterUncreatableType<VideoSourceDescriptorCore>(uri, 1, 0, "VideoSourceDescriptorCore",
+                                                          QStringLiteral("Uncreatable"));
     qmlRegisterType<FPSCounter>(uri, 1, 0, "FPSCounter");
     qmlRegisterUncreatableType<RequestDialog>(uri, 1, 0, "RequestDialog", QStringLiteral("Uncreatable"));
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "PayloadTypeCore");
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "DownloadablePayloadTypeCore");
     qmlRegisterType<PayloadTypeProxy>(uri, 1, 0, "PayloadTypeProxy");
     qmlRegisterUncreatableType<PayloadTypeGui>(uri, 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));
+    qmlRegisterType<FileDownloader>(uri, 1, 0, "FileDownloader");
+    qmlRegisterType<FileExtractor>(uri, 1, 0, "FileExtractor");
+    qmlRegisterType<TemporaryFile>(uri, 1, 0, "TemporaryFile");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/DeleteLater.hpp"
+#include "bridge/SafeConnectionGate.hpp"
 #include "bridge/SafeSharedPointer.hpp"
 
 #include <QMetaObject>
@@ -7,16 +9,30 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QSharedPointer>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 // Guarded bridge between a core (GUI thread) and its model (SIP-core thread).
 // It owns neither side: each post locks both ends, which keeps both objects alive until the posted
 // function has run on the target's thread; when either side is gone the post is dropped silently.
 // Posts from one thread to one target run in posting order (Qt's queued delivery); a post made on
 // the target's own thread runs at once.
+//
+// A function connected to a signal of one side runs, in the emitting thread, only while the other side exists, and
+// through the connection's gate. A core's destructor cuts the connection first (cut): it can take no reference to
+// itself any more, so tryLock fails there, but a function connected to the model may still be running on the
+// SIP-core thread and read the core's members; cut waits for it and lets no other start. The destruction of the
+// connection does the same, so that no connected function outlives it.
+// Qt cannot safely remove a direct connection from another thread while its sender emits on its own (it may call a
+// function whose context object has just been destroyed): a connection is therefore only ever removed on its
+// sender's thread. A function connected to the model has for context an anchor object that lives in the model's
+// thread and goes there (deleteLater) when the connection is cut or destroyed; one connected to the core has the
+// core itself, and goes with it.
 template <class Core, class Model> class SafeConnection : public QObject {
 public:
     using Function = std::function<void()>;
@@ -29,6 +45,7 @@ public:
     }
 
     ~SafeConnection() override {
+        shut();
         QMutexLocker locker(&mMutex);
         const QString coreName = QString::fromLatin1(typeid(Core).name());
         const QString modelName = QString::fromLatin1(typeid(Model).name());
@@ -69,23 +86,55 @@ public:
         mModel.unlock();
     }
 
+    // Cuts the connection for good, without taking any reference to either side: from now on no function given to
+    // makeConnectToCore or makeConnectToModel starts and nothing more is posted; one still running on another thread
+    // has ended when this returns (one running further up the calling thread's own stack is not waited for). A core
+    // calls it first thing in its destructor, before the members those functions read are destroyed.
+    void cut() {
+        mCut = true;
+        shut();
+    }
+
     void invokeToModel(Function function) { post(false, std::move(function)); }
     void invokeToCore(Function function) { post(true, std::move(function)); }
 
-    // Runs function at once, in the emitting (core) thread, for each emission of the core's signal.
+    // Runs function at once, in the emitting (core) thread, for each emission of the core's signal, while the model
+    // exists and until the connection is cut.
     template <typename Signal, typename Func> QMetaObject::Connection makeConnectToCore(Signal signal, Func function) {
-        return QObject::connect(mCoreObject, signal, mModelObject, std::move(function), Qt::DirectConnection);
+        std::shared_ptr<SafeConnectionGate> gate;
+        {
+            QMutexLocker locker(&mMutex);
+            gate = mGate;
+        }
+        return QObject::connect(mCoreObject, signal, mCoreObject,
+                                guarded<Signal>(std::move(gate), mModelGone, std::move(function)),
+                                Qt::DirectConnection);
     }
-    // Runs function at once, in the emitting (model) thread, for each emission of the model's signal.
+    // Runs function at once, in the emitting (model) thread, for each emission of the model's signal, while the core
+    // exists and until the connection is cut.
     template <typename Signal, typename Func> QMetaObject::Connection makeConnectToModel(Signal signal, Func function) {
-        return QObject::connect(mModelObject, signal, mCoreObject, std::move(function), Qt::DirectConnection);
+        // The anchor cannot go while the mutex is held.
+        QMutexLocker locker(&mMutex);
+        if (!mModelAnchor) return QMetaObject::Connection(); // cut
+        return QObject::connect(mModelObject, signal, mModelAnchor,
+                                guarded<Signal>(mGate, mCoreGone, std::move(function)), Qt::DirectConnection);
     }
 
-    // Cuts every signal connection between the two objects (while both exist).
+    // Cuts every signal connection between the two objects (while both exist); posts go on, and functions connected
+    // afterwards run.
     void disconnect() {
         if (!tryLock()) return;
         QObject::disconnect(mModelObject, nullptr, mCoreObject, nullptr);
         QObject::disconnect(mCoreObject, nullptr, mModelObject, nullptr);
+        std::shared_ptr<SafeConnectionGate> gate;
+        QObject *anchor = nullptr;
+        {
+            QMutexLocker locker(&mMutex);
+            gate = std::exchange(mGate, std::make_shared<SafeConnectionGate>());
+            anchor = std::exchange(mModelAnchor, makeAnchor(mModelObject));
+        }
+        gate->close();
+        if (anchor) anchor->deleteLater();
         unlock();
     }
 
@@ -102,19 +151,67 @@ public:
 
 protected:
     SafeConnection(QSharedPointer<Core> core, std::shared_ptr<Model> model)
-        : mCore(core), mModel(model), mCoreObject(core.get()), mModelObject(model.get()) {}
+        : mCore(core), mModel(model), mCoreObject(core.get()), mModelObject(model.get()),
+          mCoreGone([weak = core.toWeakRef()]() { return weak.isNull(); }),
+          mModelGone([weak = std::weak_ptr<Model>(model)]() { return weak.expired(); }),
+          mModelAnchor(makeAnchor(model.get())) {}
     SafeConnection(QSharedPointer<Core> core, QSharedPointer<Model> model)
-        : mCore(core), mModel(model), mCoreObject(core.get()), mModelObject(model.get()) {}
+        : mCore(core), mModel(model), mCoreObject(core.get()), mModelObject(model.get()),
+          mCoreGone([weak = core.toWeakRef()]() { return weak.isNull(); }),
+          mModelGone([weak = model.toWeakRef()]() { return weak.isNull(); }), mModelAnchor(makeAnchor(model.get())) {}
 
 private:
+    // The context of the functions connected to the model: an object of the model's thread, so that Qt removes
+    // those connections there when it goes.
+    static QObject *makeAnchor(QObject *model) {
+        if (!model) return nullptr;
+        auto anchor = new QObject();
+        anchor->moveToThread(model->thread());
+        return anchor;
+    }
+
+    // Closes the gate (waiting for the functions running on other threads) and lets the model's connections go, on
+    // the model's thread.
+    void shut() {
+        std::shared_ptr<SafeConnectionGate> gate;
+        QObject *anchor = nullptr;
+        {
+            QMutexLocker locker(&mMutex);
+            gate = mGate;
+            anchor = std::exchange(mModelAnchor, nullptr);
+        }
+        gate->close();
+        if (anchor) anchor->deleteLater();
+    }
+
+    // The function made to run through the gate, and only while the other side exists; it gets the leading
+    // arguments of the signal that it takes, as Qt gives them to any function object.
+    template <typename Signal, typename Func>
+    static auto guarded(std::shared_ptr<SafeConnectionGate> gate, std::function<bool()> otherGone, Func function) {
+        using Arguments = typename QtPrivate::FunctionPointer<Signal>::Arguments;
+        constexpr int taken = QtPrivate::ComputeFunctorArgumentCount<Func, Arguments>::Value;
+        static_assert(taken >= 0, "the function cannot take the signal's arguments");
+        return guardedWith(std::move(gate), std::move(otherGone), std::move(function),
+                           typename QtPrivate::List_Left<Arguments, taken>::Value());
+    }
+    template <typename Func, typename... Args>
+    static auto guardedWith(std::shared_ptr<SafeConnectionGate> gate, std::function<bool()> otherGone, Func function,
+                            QtPrivate::List<Args...>) {
+        return [gate = std::move(gate), otherGone = std::move(otherGone),
+                function = std::move(function)](Args... args) mutable {
+            const SafeConnectionGate::Passage passage(*gate);
+            if (passage && !otherGone()) function(std::forward<Args>(args)...);
+        };
+    }
+
     static QSharedPointer<SafeConnection> wrap(SafeConnection *connection) {
-        QSharedPointer<SafeConnection> shared(connection, &QObject::deleteLater);
+        QSharedPointer<SafeConnection> shared(connection, &deleteLaterWhileRunning);
         connection->mSelf = shared;
         return shared;
     }
 
     void post(bool toCore, Function function) {
-        if (!tryLock()) return;
+        if (mCut || !tryLock()) return;
         QSharedPointer<SafeConnection> self = mSelf.toStrongRef();
         if (!self) { // Only while the connection itself is being torn down.
             unlock();
@@ -141,4 +238,11 @@ private:
     QWeakPointer<SafeConnection> mSelf;
     Core *mCoreObject = nullptr;
     Model *mModelObject = nullptr;
+    // Whether each side is gone; callable from any thread, and kept by the connected functions.
+    std::function<bool()> mCoreGone;
+    std::function<bool()> mModelGone;
+    // Guarded by the mutex: replaced by disconnect.
+    std::shared_ptr<SafeConnectionGate> mGate = std::make_shared<SafeConnectionGate>();
+    QObject *mModelAnchor = nullptr;
+    std::atomic<bool> mCut{false};
 };

@@ -1,5 +1,6 @@
 #include "bridge/VariantObject.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 
 #include <QJSEngine>
@@ -7,8 +8,8 @@
 DEFINE_ABSTRACT_OBJECT(VariantObject)
 
 VariantObject::VariantObject(QString name, QVariant defaultValue) : QObject(nullptr), mName(std::move(name)) {
-    mCoreObject = QSharedPointer<SafeObject>(new SafeObject(std::move(defaultValue)), &QObject::deleteLater);
-    mModelObject = QSharedPointer<SafeObject>(new SafeObject(), &QObject::deleteLater);
+    mCoreObject = QSharedPointer<SafeObject>(new SafeObject(std::move(defaultValue)), &deleteLaterWhileRunning);
+    mModelObject = QSharedPointer<SafeObject>(new SafeObject(), &deleteLaterWhileRunning);
     if (auto thread = Thread::getTalvioThread()) mModelObject->moveToThread(thread);
     QJSEngine::setObjectOwnership(mCoreObject.get(), QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(mModelObject.get(), QJSEngine::CppOwnership);

@@ -48,15 +48,16 @@ public:
     }
 
     // Re-computation trigger: `function` receives the signal's arguments in the sender's thread and returns true
-    // when the value may have changed; a new computation is then asked for. The connection ends with the
-    // GUI-side object.
+    // when the value may have changed; a new computation is then asked for. The sender lives in the SIP-core
+    // thread: the connection ends with the SIP-side object, which goes there, so that Qt never removes it from
+    // another thread while the sender emits; once this object is gone, `function` is no longer called.
     template <typename Sender, typename Signal, typename Func>
     QMetaObject::Connection makeUpdate(Sender *sender, Signal signal, Func function) {
         QWeakPointer<Connection> weakConnection = mConnection;
         return QObject::connect(
-                sender, signal, mCoreObject.get(),
+                sender, signal, mModelObject.get(),
                 [weakConnection, function](auto &&...args) {
-                    if (!function(std::forward<decltype(args)>(args)...)) return;
+                    if (weakConnection.isNull() || !function(std::forward<decltype(args)>(args)...)) return;
                     requestAgain(weakConnection);
                 },
                 Qt::DirectConnection);

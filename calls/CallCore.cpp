@@ -1,11 +1,14 @@
 #include "calls/CallCore.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallList.hpp"
 #include "calls/CallModel.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsModel.hpp"
+#include "settings/VideoSourceDescriptorModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "utils/ToolModel.hpp"
@@ -72,11 +75,14 @@ template <class T> bool storeChanged(T &field, const T &value) {
 QString codecLine(const std::shared_ptr<const talvio::PayloadType> &type) {
     const QString mime = type ? Utils::fromCoreString(type->getMimeType()) : QString();
     const int kHz = type ? type->getClockRate() / 1000 : 0;
-    return translatedOr("CallCore", "call_stats_codec_label", "Codec: %1 / %2 kHz").arg(mime).arg(kHz);
+    return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_codec_label"), "Codec: %1 / %2 kHz")
+            .arg(mime)
+            .arg(kHz);
 }
 
 QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
-    return translatedOr("CallCore", "call_stats_bandwidth_label", "Bandwidth : %1 %2 kbits/s %3 %4 kbits/s")
+    return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_bandwidth_label"),
+                        "Bandwidth : %1 %2 kbits/s %3 %4 kbits/s")
             .arg(QString(QChar(0x2191)))
             .arg(number(std::round(double(stats->getUploadBandwidth()))))
             .arg(QString(QChar(0x2193)))
@@ -84,7 +90,7 @@ QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
 }
 
 QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
-    return translatedOr("CallCore", "call_stats_loss_rate_label", "Loss rate: %1% %2%")
+    return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_loss_rate_label"), "Loss rate: %1% %2%")
             .arg(number(double(stats->getSenderLossRate())))
             .arg(number(double(stats->getReceiverLossRate())));
 }
@@ -92,7 +98,7 @@ QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
 
 QSharedPointer<CallCore> CallCore::create(const std::shared_ptr<talvio::Call> &call) {
     if (!call) return nullptr;
-    QSharedPointer<CallCore> core(new CallCore(call), &QObject::deleteLater);
+    QSharedPointer<CallCore> core(new CallCore(call), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
@@ -115,6 +121,10 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     qDebug() << "create call with camera enabled" << mLocalVideoEnabled << (params && params->cameraEnabled());
     mRemoteVideoEnabled = isVideoSent(remoteParams);
     mState = TalvioEnums::fromTalvio(call->getState());
+    // What the call already sends in place of the camera (a screen or window it shares), else nothing shared.
+    const auto source = call->getVideoSource();
+    mVideoSourceDescriptor = VideoSourceDescriptorCore::create(source ? source->clone() : nullptr);
+    mIsScreenSharing = source && source->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
     auto callLog = call->getCallLog();
     auto remote = callLog ? callLog->getRemoteAddress() : call->getRemoteAddress();
     if (remote) {
@@ -163,7 +173,9 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
 CallCore::~CallCore() {
     qDebug() << "[CallCore] delete" << this;
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
-    if (mCallModelConnection) mCallModelConnection->disconnect();
+    // The functions connected to the models read this object's members on the SIP-core thread: they end first.
+    if (mCallModelConnection) mCallModelConnection->cut();
+    if (mRemoteMagicSearchConnection) mRemoteMagicSearchConnection->cut();
     // Each model holds itself through its registration until it unregisters, on its own thread.
     if (mCallModel) emit mCallModel->removeListener();
     if (mRemoteMagicSearchModel) emit mRemoteMagicSearchModel->removeListener();
@@ -235,8 +247,12 @@ void CallCore::connectRequests() {
                                   [toModel](TalvioEnums::ConferenceLayout layout) {
                                       toModel([layout](CallModel *m) { m->changeConferenceVideoLayout(layout); });
                                   });
-    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor,
-                                  [toModel](QObject *) { toModel([](CallModel *m) { m->setVideoSource(nullptr); }); });
+    connection->makeConnectToCore(&CallCore::lSetVideoSourceDescriptor, [toModel](QObject *gui) {
+        auto descriptor = qobject_cast<VideoSourceDescriptorGui *>(gui);
+        std::shared_ptr<VideoSourceDescriptorModel> model =
+                descriptor && descriptor->mCore ? descriptor->mCore->getModel() : nullptr;
+        toModel([model](CallModel *m) { m->setVideoSource(model ? model->getVideoSourceDescriptor() : nullptr); });
+    });
     connection->makeConnectToCore(&CallCore::lSendDtmf,
                                   [toModel](QString dtmf) { toModel([dtmf](CallModel *m) { m->sendDtmf(dtmf); }); });
 }
@@ -304,8 +320,19 @@ void CallCore::connectEvents() {
                                    [this, toCore](TalvioEnums::ConferenceLayout layout) {
                                        toCore([this, layout]() { setConferenceVideoLayout(layout); });
                                    });
+    connection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [toCore](const QString &reason) {
+        toCore([reason]() {
+            auto context = AppContext::get();
+            Utils::showInformationPopup(
+                    translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "information_popup_error_title"), "Error"),
+                    reason, false, context ? context->getCallsWindow() : nullptr);
+        });
+    });
     connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
                                    [this, toCore]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
+    connection->makeConnectToModel(&CallModel::screenSharingChanged, [this, toCore](bool sharing) {
+        toCore([this, sharing]() { setIsScreenSharing(sharing); });
+    });
     connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {
         toCore([this, error]() { setLastErrorMessage(error); });
     });
@@ -433,8 +460,9 @@ void CallCore::showRecordingEnded(const QString &recordFile) const {
     auto context = AppContext::get();
     QQuickWindow *window = context ? context->getOrCreateCallsWindow() : nullptr;
     Utils::showInformationPopup(
-            translatedOr("CallCore", "call_record_end_message", "Recording ended"),
-            translatedOr("CallCore", "call_record_saved_in_file_message", "Recording has been saved in file : %1")
+            translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_record_end_message"), "Recording ended"),
+            translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_record_saved_in_file_message"),
+                         "Recording has been saved in file : %1")
                     .arg(recordFile),
             true, window);
 }
@@ -446,8 +474,10 @@ AudioStats CallCore::makeAudioStats(const std::shared_ptr<talvio::Call> &call) {
     if (auto stats = call ? call->getAudioStats() : nullptr) {
         lines.bandwidth = bandwidthLine(stats);
         lines.lossRate = lossRateLine(stats);
-        lines.jitterBufferSize = translatedOr("CallCore", "call_stats_jitter_buffer_label", "Jitter buffer : %1 ms")
-                                         .arg(number(double(stats->getJitterBufferSizeMs())));
+        lines.jitterBufferSize =
+                translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_jitter_buffer_label"),
+                             "Jitter buffer : %1 ms")
+                        .arg(number(double(stats->getJitterBufferSizeMs())));
     }
     return lines;
 }
@@ -462,11 +492,14 @@ VideoStats CallCore::makeVideoStats(const std::shared_ptr<talvio::Call> &call) {
     }
     const QString up(QChar(0x2191));
     const QString down(QChar(0x2193));
-    const QString sent = params ? Utils::fromCoreString(params->getSentVideoDefinition()) : QString();
-    const QString received = params ? Utils::fromCoreString(params->getReceivedVideoDefinition()) : QString();
-    lines.resolution = translatedOr("CallCore", "call_stats_resolution_label", "Video resolution: %1 %2 %3 %4")
+    const auto sentDefinition = params ? params->getSentVideoDefinition() : nullptr;
+    const auto receivedDefinition = params ? params->getReceivedVideoDefinition() : nullptr;
+    const QString sent = sentDefinition ? Utils::fromCoreString(sentDefinition->getName()) : QString();
+    const QString received = receivedDefinition ? Utils::fromCoreString(receivedDefinition->getName()) : QString();
+    lines.resolution = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_resolution_label"),
+                                    "Video resolution: %1 %2 %3 %4")
                                .arg(up, sent, down, received);
-    lines.fps = translatedOr("CallCore", "call_stats_fps_label", "FPS : %1 %2 %3 %4")
+    lines.fps = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_fps_label"), "FPS : %1 %2 %3 %4")
                         .arg(up)
                         .arg(number(params ? params->getSentFramerate() : 0))
                         .arg(down)
@@ -582,16 +615,17 @@ void CallCore::setEncryption(TalvioEnums::MediaEncryption encryption) {
 QString CallCore::getEncryptionString() const {
     switch (mEncryption) {
         case TalvioEnums::MediaEncryption::None:
-            return translatedOr("CallCore", "media_encryption_none", "None");
+            return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_none"), "None");
         case TalvioEnums::MediaEncryption::Srtp:
-            return translatedOr("CallCore", "media_encryption_srtp", "SRTP");
+            return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_srtp"), "SRTP");
         case TalvioEnums::MediaEncryption::Zrtp:
             // Post-quantum only when the negotiated key agreement is.
             return mZrtpStats.isPostQuantum
-                           ? translatedOr("CallCore", "media_encryption_post_quantum", "Post quantum ZRTP")
-                           : translatedOr("CallCore", "media_encryption_zrtp", "ZRTP");
+                           ? translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_post_quantum"),
+                                          "Post quantum ZRTP")
+                           : translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_zrtp"), "ZRTP");
         case TalvioEnums::MediaEncryption::Dtls:
-            return translatedOr("CallCore", "media_encryption_dtls", "DTLS");
+            return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_dtls"), "DTLS");
     }
     return QString();
 }
@@ -610,6 +644,10 @@ void CallCore::setRemoteTokens(const QStringList &tokens) {
     qInfo() << "set zrtp remote tokens:" << tokens.size() << "choices";
     mRemoteTokens = tokens;
     emit remoteTokensChanged();
+}
+
+void CallCore::setIsScreenSharing(bool sharing) {
+    if (storeChanged(mIsScreenSharing, sharing)) emit isScreenSharingChanged();
 }
 
 void CallCore::setRemoteVideoEnabled(bool enabled) {
@@ -690,4 +728,8 @@ void CallCore::setVideoStats(const VideoStats &stats) {
 
 void CallCore::setIsStarted(bool started) {
     if (storeChanged(mIsStarted, started)) emit isStartedChanged();
+}
+
+QObject *CallCore::getVideoSourceDescriptorGui() const {
+    return mVideoSourceDescriptor ? new VideoSourceDescriptorGui(mVideoSourceDescriptor) : nullptr;
 }

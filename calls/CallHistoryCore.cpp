@@ -1,5 +1,6 @@
 #include "calls/CallHistoryCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallHistoryModel.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -35,7 +36,7 @@ bool contactHasAddress(const std::shared_ptr<talvio::Friend> &contact,
 } // namespace
 
 QSharedPointer<CallHistoryCore> CallHistoryCore::create(const std::shared_ptr<talvio::CallLog> &callLog) {
-    QSharedPointer<CallHistoryCore> core(new CallHistoryCore(callLog), &QObject::deleteLater);
+    QSharedPointer<CallHistoryCore> core(new CallHistoryCore(callLog), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
@@ -68,7 +69,12 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<talvio::CallLog> &callLog
     if (mDisplayName.isEmpty()) mDisplayName = ToolModel::getDisplayName(remote);
 }
 
-CallHistoryCore::~CallHistoryCore() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }
+CallHistoryCore::~CallHistoryCore() {
+    Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    // The contact reports are handled on the SIP-core thread with this object's members: they end first.
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+    if (mModelConnection) mModelConnection->cut();
+}
 
 void CallHistoryCore::setSelf(QSharedPointer<CallHistoryCore> me) {
     mModelConnection = SafeConnection<CallHistoryCore, CallHistoryModel>::create(me, mCallHistoryModel);

@@ -1,5 +1,6 @@
 #include "calls/CallHistoryList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "calls/CallHistoryCore.hpp"
 #include "calls/CallHistoryGui.hpp"
@@ -31,7 +32,7 @@ std::shared_ptr<const talvio::Address> defaultIdentity(const std::shared_ptr<tal
 } // namespace
 
 QSharedPointer<CallHistoryList> CallHistoryList::create() {
-    auto list = QSharedPointer<CallHistoryList>(new CallHistoryList(), &QObject::deleteLater);
+    auto list = QSharedPointer<CallHistoryList>(new CallHistoryList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;
@@ -44,6 +45,7 @@ CallHistoryList::CallHistoryList(QObject *parent) : ListProxy(parent) {
 
 CallHistoryList::~CallHistoryList() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection = nullptr;
 }
 

@@ -51,8 +51,15 @@ public:
     void updateHaveNonAdminMeeting();
     // SIP-core thread: the core of a call, followed by the list.
     QSharedPointer<CallCore> createCallCore(const std::shared_ptr<talvio::Call> &call);
+    // GUI thread: the result of a reload: the rows, the current call and whether a meeting is run by somebody else.
+    void applyReload(const QList<QSharedPointer<QObject>> &calls, const QSharedPointer<CallCore> &current,
+                     bool nonAdminMeeting);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The rows replaced or dropped here no longer reach the list (a core a page still holds keeps its state changes
+    // to itself).
+    void resetData() override;
+    void resetData(QList<QSharedPointer<QObject>> items) override;
 
     // Session texts shown in the session panel and in its error popups.
     static QString sessionText(const char *text);
@@ -75,6 +82,8 @@ signals:
 private:
     void onCallCoreStateChanged();
     bool isLive(const QSharedPointer<CallCore> &call) const;
+    bool haveLiveCall() const;
+    void disconnectRows();
 
     // Call session (SIP-core thread).
     static bool isLiveCall(const std::shared_ptr<talvio::Call> &call);

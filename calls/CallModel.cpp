@@ -95,8 +95,9 @@ void CallModel::applyLocalVideo(const std::shared_ptr<talvio::CallParams> &param
                                  .arg(int(params->getVideoDirection()));
     auto settings = SettingsModel::getInstance();
     params->enableVideo(settings && settings->getVideoEnabled());
-    // Screen sharing is not part of call parameters in this SIP core: only the user's choice sends video.
-    params->setVideoDirection(enabled ? talvio::MediaDirection::SendRecv : talvio::MediaDirection::RecvOnly);
+    // A shared screen is sent whatever the camera does.
+    params->setVideoDirection(enabled || params->screenSharingEnabled() ? talvio::MediaDirection::SendRecv
+                                                                        : talvio::MediaDirection::RecvOnly);
     qInfo().noquote() << QStringLiteral("[CallModel]: Call updated with video enabled = %1 media direction set to %2")
                                  .arg(int(params->videoEnabled()))
                                  .arg(int(params->getVideoDirection()));
@@ -105,28 +106,39 @@ void CallModel::applyLocalVideo(const std::shared_ptr<talvio::CallParams> &param
 QString CallModel::errorText(talvio::Reason reason) {
     switch (reason) {
         case talvio::Reason::NoResponse:
-            return translatedOr("CallModel", "call_error_no_response_toast", "No response");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_no_response_toast"),
+                                "No response");
         case talvio::Reason::Forbidden:
-            return translatedOr("CallModel", "call_error_forbidden_resource_toast", "403 : Forbidden resource");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_forbidden_resource_toast"),
+                                "403 : Forbidden resource");
         case talvio::Reason::Declined:
-            return translatedOr("CallModel", "call_error_user_declined_toast", "User declined the call");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_user_declined_toast"),
+                                "User declined the call");
         case talvio::Reason::NotFound:
-            return translatedOr("CallModel", "call_error_user_not_found_toast", "User was not found");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_user_not_found_toast"),
+                                "User was not found");
         case talvio::Reason::NotAnswered:
-            return translatedOr("CallModel", "call_error_not_answered_toast", "Request timeout");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_not_answered_toast"),
+                                "Request timeout");
         case talvio::Reason::Busy:
-            return translatedOr("CallModel", "call_error_user_busy_toast", "User is busy");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_user_busy_toast"),
+                                "User is busy");
         case talvio::Reason::IOError:
-            return translatedOr("CallModel", "call_error_io_error_toast", "Unavailable service or network error");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_io_error_toast"),
+                                "Unavailable service or network error");
         case talvio::Reason::DoNotDisturb:
-            return translatedOr("CallModel", "call_error_do_not_disturb_toast", "User cannot be disturbed");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_do_not_disturb_toast"),
+                                "User cannot be disturbed");
         case talvio::Reason::NotAcceptable:
-            return translatedOr("CallModel", "call_error_incompatible_media_params_toast",
+            return translatedOr("CallModel",
+                                QT_TRANSLATE_NOOP("CallModel", "call_error_incompatible_media_params_toast"),
                                 "User can't accept your call");
         case talvio::Reason::TemporarilyUnavailable:
-            return translatedOr("CallModel", "call_error_temporarily_unavailable_toast", "Temporarily unavailable");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_temporarily_unavailable_toast"),
+                                "Temporarily unavailable");
         case talvio::Reason::ServerTimeout:
-            return translatedOr("CallModel", "call_error_server_timeout_toast", "Server timeout");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_server_timeout_toast"),
+                                "Server timeout");
         default:
             return QString();
     }
@@ -137,10 +149,6 @@ std::shared_ptr<talvio::CallParams> CallModel::newCallParams() const {
     auto core = coreModel ? coreModel->getCore() : nullptr;
     if (!core || !mMonitor) return nullptr;
     return core->createCallParams(mMonitor);
-}
-
-void CallModel::refuse(const QString &what) const {
-    qWarning().noquote() << log().arg(QStringLiteral("%1: the SIP core cannot do this in calls yet.").arg(what));
 }
 
 bool CallModel::isRinging() const {
@@ -272,32 +280,69 @@ void CallModel::sendDtmf(const QString &key) {
 
 void CallModel::enableVideo(bool enable) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Video %1").arg(enable ? QStringLiteral("on") : QStringLiteral("off")));
+    auto params = newCallParams();
+    if (!params) return;
+    params->enableVideo(enable);
+    mMonitor->update(params);
 }
 
 void CallModel::setCameraEnabled(bool enabled) {
     Thread::mustBeInTalvioThread(sFunctionName);
+    auto params = newCallParams();
+    if (!params) return;
+    applyLocalVideo(params, enabled);
     qInfo().noquote() << log().arg(QStringLiteral("Enable camera :")) << enabled;
-    refuse(QStringLiteral("Camera %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
+    params->enableCamera(enabled);
+    mMonitor->update(params);
 }
 
 void CallModel::setLocalVideoEnabled(bool enabled) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Local video %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
+    auto params = newCallParams();
+    if (!params) return;
+    applyLocalVideo(params, enabled);
+    mMonitor->update(params);
 }
 
+// A local conference is mixed and shown on this machine: its layout is how this program shows its members, so the
+// choice is kept with the call and announced at once; the call's parameters take it too, so the SIP core sends the
+// call's party that layout of the others (audio only: no video). Conferences hosted by a server are not built in the
+// SIP core, so a call outside a local conference has no layout to choose: the request is refused and said so, and
+// the layout in force is announced again.
 void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Conference layout %1").arg(int(layout)));
+    if (!mMonitor) return;
+    auto conference = mMonitor->getConference();
+    if (!conference) {
+        qWarning().noquote() << log().arg(
+                QStringLiteral("Conference layout %1: the call belongs to no conference of this machine")
+                        .arg(int(layout)));
+        emit conferenceVideoLayoutRefused(
+                translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_conference_layout_refused"),
+                             "The layout can only be chosen for a conference mixed on this computer."));
+        if (mConferenceVideoLayout) emit conferenceVideoLayoutChanged(*mConferenceVideoLayout);
+        return;
+    }
+    qInfo().noquote() << log().arg(QStringLiteral("Conference layout")) << layout;
+    setConference(conference);
+    mChosenConferenceLayout = layout;
+    // What the conference sends the call's party follows its parameters.
+    if (auto params = newCallParams()) {
+        params->setConferenceVideoLayout(TalvioEnums::toTalvio(layout));
+        const bool video = layout != TalvioEnums::ConferenceLayout::AudioOnly;
+        params->enableVideo(video);
+        params->enableCamera(video);
+        if (!params->videoEnabled() && params->screenSharingEnabled()) params->enableScreenSharing(false);
+        mMonitor->update(params);
+    }
+    updateConferenceVideoLayout();
 }
 
 TalvioEnums::ConferenceLayout CallModel::getConferenceVideoLayout() const {
     Thread::mustBeInTalvioThread(sFunctionName);
-    // Call parameters of this SIP core carry no conference layout: the core's default for new conferences holds.
-    auto coreModel = CoreModel::getInstance();
-    auto core = coreModel ? coreModel->getCore() : nullptr;
-    return core ? TalvioEnums::fromTalvio(core->getDefaultConferenceLayout())
-                : TalvioEnums::ConferenceLayout::ActiveSpeaker;
+    auto params = mMonitor ? mMonitor->getParams() : nullptr;
+    return params ? TalvioEnums::fromTalvio(params->getConferenceVideoLayout())
+                  : TalvioEnums::ConferenceLayout::ActiveSpeaker;
 }
 
 void CallModel::updateConferenceVideoLayout() {
@@ -306,6 +351,8 @@ void CallModel::updateConferenceVideoLayout() {
     auto params = mMonitor->getParams();
     TalvioEnums::ConferenceLayout layout = getConferenceVideoLayout();
     if (params && !params->videoEnabled()) layout = TalvioEnums::ConferenceLayout::AudioOnly;
+    if (mChosenConferenceLayout && mConference && mConference == mMonitor->getConference())
+        layout = *mChosenConferenceLayout;
     if (!mConference) layout = TalvioEnums::ConferenceLayout::ActiveSpeaker;
     if (mConferenceVideoLayout && *mConferenceVideoLayout == layout) return;
     if (mConferenceVideoLayout) qDebug() << "Updating layout from " << *mConferenceVideoLayout << " into " << layout;
@@ -317,6 +364,7 @@ void CallModel::setConference(const std::shared_ptr<talvio::Conference> &confere
     Thread::mustBeInTalvioThread(sFunctionName);
     if (mConference == conference) return;
     mConference = conference;
+    mChosenConferenceLayout.reset(); // a choice holds for the conference it was made in
     emit conferenceChanged(conference);
 }
 
@@ -399,8 +447,26 @@ void CallModel::terminateAllCalls() {
 }
 
 void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescriptor> &descriptor) {
-    Q_UNUSED(descriptor)
-    refuse(QStringLiteral("Video source"));
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor) return;
+    const bool screen = descriptor && descriptor->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
+    // A local conference sends each member its layout of the others: it shares no screen or window.
+    if (screen && mMonitor->getConference()) {
+        qWarning().noquote() << log().arg(QStringLiteral("Video source: a local conference shares no screen"));
+        emit errorMessageChanged(translatedOr("CallModel",
+                                              QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_conference"),
+                                              "A conference mixed on this computer shares no screen or window."));
+        return;
+    }
+    // A source that cannot be opened (no X11 display, a Wayland session, a window that went) is logged by the SIP
+    // core with the reason, and the call keeps the one it had.
+    if (mMonitor->setVideoSource(descriptor) != 0) {
+        emit errorMessageChanged(translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_failed"),
+                                              "The screen or window cannot be shared."));
+        return;
+    }
+    emit videoDescriptorChanged();
+    emit screenSharingChanged(screen);
 }
 
 std::shared_ptr<const talvio::Address> CallModel::getRemoteAddress() const {

@@ -140,7 +140,11 @@ signals:
     void outputAudioDeviceChanged(const std::string &id);
     void conferenceChanged(const std::shared_ptr<talvio::Conference> &conference);
     void conferenceVideoLayoutChanged(TalvioEnums::ConferenceLayout layout);
+    // A layout was asked for a call whose conference this machine does not show (the text says why).
+    void conferenceVideoLayoutRefused(const QString &reason);
     void videoDescriptorChanged();
+    // The call's video source became a shared screen or window (true), or the camera again (false).
+    void screenSharingChanged(bool sharing);
     void errorMessageChanged(const QString &error);
     void dtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf);
     void encryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on, const std::string &authenticationToken);
@@ -163,8 +167,6 @@ signals:
 private:
     // Parameters prepared from the call's current ones; null without a core or a call.
     std::shared_ptr<talvio::CallParams> newCallParams() const;
-    // Logs, once per request, that the SIP core cannot carry it out.
-    void refuse(const QString &what) const;
     bool isRinging() const;
     // Whether the call's sound is being recorded now.
     bool isRecording() const;
@@ -174,6 +176,8 @@ private:
     QTimer mMicrophoneLevelTimer;
     std::shared_ptr<talvio::Conference> mConference;
     std::optional<TalvioEnums::ConferenceLayout> mConferenceVideoLayout;
+    // The layout the user chose for the call's local conference; none until a choice.
+    std::optional<TalvioEnums::ConferenceLayout> mChosenConferenceLayout;
 
     DECLARE_ABSTRACT_OBJECT
 };

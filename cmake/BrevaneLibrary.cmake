@@ -23,7 +23,38 @@ function(brevane_library folder)
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2
     Qt6::Network Qt6::Concurrent ${ARG_DEPS})
   # Unity batches: the Qt and SIP-core headers are parsed once per batch instead of once per source.
-  set_target_properties(${target} PROPERTIES AUTOMOC ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
+  brevane_unity_moc(${target} "${sources}")
   # The common Qt headers are precompiled once, by the first library, and reused by the others.
   brevane_shared_precompiled_header(${target} ${PROJECT_SOURCE_DIR}/cmake/BrevanePch.hpp libraries)
+endfunction()
+
+# brevane_unity_moc(<target> <sources>)
+# Runs moc only on a target whose sources declare a meta-object, and compiles the generated code inside the target's
+# last unity batch (with its precompiled header) instead of in a unit of its own, which would parse every header of
+# the library a second time. Call it after UNITY_BUILD is set on the target.
+function(brevane_unity_moc target sources)
+  set(meta OFF)
+  foreach(source ${sources})
+    file(STRINGS "${source}" found REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_NAMESPACE_EXPORT|Q_PLUGIN_METADATA)"
+         LIMIT_COUNT 1)
+    if(found)
+      set(meta ON)
+      break()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${meta})
+  if(NOT meta)
+    # A meta-object declared later in one of these files configures the build again, which turns moc on.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
+    return()
+  endif()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(moc_unit "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
+  # The unit automoc writes is not compiled alone; the target's own source below includes it.
+  set_source_files_properties("${moc_unit}" PROPERTIES HEADER_FILE_ONLY ON)
+  set(moc_include "${binary_dir}/${target}_moc.cpp")
+  file(CONFIGURE OUTPUT "${moc_include}" CONTENT "// The meta-object code of ${target}, compiled in its last unity \
+batch.\n#include \"${target}_autogen/mocs_compilation.cpp\"\n")
+  target_sources(${target} PRIVATE "${moc_include}")
 endfunction()

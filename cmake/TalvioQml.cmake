@@ -1,6 +1,13 @@
-# The QML module Talvio 1.0: every document under view/, compiled ahead of time.
+# The QML module Talvio 1.0: every document under view/, embedded as source.
 # Paths stay relative to the source root so that documents are found at
 # qrc:/qt/qml/Talvio/view/...
+# The documents are not compiled ahead of time (NO_CACHEGEN): the program sets
+# QML_DISABLE_DISK_CACHE at start, and with it set Qt 6.4's type loader never
+# looks for compiled units (QQmlTypeLoader::getType and getScript ask
+# diskCacheEnabled() before findCachedCompilationUnit), so the engine compiles
+# every document from its source whatever the build holds. The view test
+# tst_qml_documents compiles every document instead, so that a broken one
+# still fails.
 file(GLOB_RECURSE talvio_qml_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
      "${PROJECT_SOURCE_DIR}/view/*.qml" "${PROJECT_SOURCE_DIR}/view/*.js")
 file(GLOB_RECURSE talvio_qml_singletons CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
@@ -15,6 +22,7 @@ qt_add_qml_module(brevane_view
   RESOURCE_PREFIX /qt/qml
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/Talvio
   QML_FILES ${talvio_qml_files}
+  NO_CACHEGEN
   NO_PLUGIN_OPTIONAL)
 target_link_libraries(brevane_view PRIVATE Qt6::Quick Qt6::QuickControls2)
 

@@ -1,5 +1,6 @@
 #include "conference/ConferenceCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "conference/ConferenceModel.hpp"
 #include "conference/GuiThread.hpp"
@@ -41,7 +42,7 @@ QSharedPointer<ParticipantDeviceCore> firstRemoteDevice(const std::shared_ptr<ta
 
 QSharedPointer<ConferenceCore> ConferenceCore::create(const std::shared_ptr<talvio::Conference> &conference) {
     if (!conference) return nullptr;
-    QSharedPointer<ConferenceCore> core(new ConferenceCore(conference), &QObject::deleteLater);
+    QSharedPointer<ConferenceCore> core(new ConferenceCore(conference), &deleteLaterWhileRunning);
     core->setSelf(core);
     moveToGuiThread(core.get());
     return core;
@@ -54,7 +55,7 @@ ConferenceCore::ConferenceCore(const std::shared_ptr<talvio::Conference> &confer
     Thread::mustBeInTalvioThread(getClassName());
     mConferenceModel = ConferenceModel::create(conference);
     mSubject = Utils::fromCoreString(conference->getSubject());
-    mParticipantDeviceCount = static_cast<int>(conference->getParticipantDeviceList().size());
+    mParticipantDeviceCount = ConferenceModel::countDevices(conference);
     if (auto speaker = conference->getActiveSpeakerParticipantDevice())
         mActiveSpeakerDevice = ParticipantDeviceCore::create(speaker);
     mIsLocalScreenSharing = mConferenceModel->isLocalScreenSharing();
@@ -68,6 +69,7 @@ ConferenceCore::ConferenceCore(const std::shared_ptr<talvio::Conference> &confer
 
 ConferenceCore::~ConferenceCore() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mConferenceModelConnection) mConferenceModelConnection->cut();
     if (mConferenceModel) emit mConferenceModel->removeListener();
 }
 
@@ -103,17 +105,28 @@ void ConferenceCore::setSelf(QSharedPointer<ConferenceCore> me) {
                 }
                 emit conferenceStateChanged(state);
             });
-    connection->makeConnectToModel(&ConferenceModel::participantDeviceCountChanged,
-                                   [this, toCore](const std::shared_ptr<talvio::Conference> &conference, int count) {
-                                       if (auto speaker = conference ? conference->getActiveSpeakerParticipantDevice()
-                                                                     : nullptr) {
-                                           auto core = ParticipantDeviceCore::create(speaker);
-                                           toCore([this, core]() { setActiveSpeakerDevice(core); });
-                                       } else if (auto core = conference ? firstRemoteDevice(conference) : nullptr) {
-                                           toCore([this, core]() { setActiveSpeakerDevice(core); });
-                                       }
-                                       toCore([this, count]() { setParticipantDeviceCount(count); });
-                                   });
+    connection->makeConnectToModel(
+            &ConferenceModel::participantDeviceCountChanged,
+            [this, toCore](const std::shared_ptr<talvio::Conference> &conference, int count) {
+                if (auto speaker = conference ? conference->getActiveSpeakerParticipantDevice() : nullptr) {
+                    auto core = ParticipantDeviceCore::create(speaker);
+                    toCore([this, core]() { setActiveSpeakerDevice(core); });
+                } else if (auto core = conference ? firstRemoteDevice(conference) : nullptr) {
+                    toCore([this, core]() { setActiveSpeakerDevice(core); });
+                } else {
+                    // A speaker shown whose device has left is shown no more.
+                    QStringList present;
+                    if (conference)
+                        for (const auto &device : conference->getParticipantDeviceList())
+                            if (auto address = device->getAddress())
+                                present << Utils::fromCoreString(address->asStringUriOnly());
+                    toCore([this, present]() {
+                        if (mActiveSpeakerDevice && !present.contains(mActiveSpeakerDevice->getAddress()))
+                            setActiveSpeakerDevice(nullptr);
+                    });
+                }
+                toCore([this, count]() { setParticipantDeviceCount(count); });
+            });
     connection->makeConnectToModel(&ConferenceModel::isLocalScreenSharingChanged, [this, toCore](bool) {
         const bool sharing = mConferenceModel->isLocalScreenSharing();
         toCore([this, sharing]() { setIsLocalScreenSharing(sharing); });

@@ -1,4 +1,5 @@
 #include "conference/ConferenceInfoList.hpp"
+#include "bridge/DeleteLater.hpp"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -6,7 +7,7 @@
 DEFINE_ABSTRACT_OBJECT(ConferenceInfoList)
 
 QSharedPointer<ConferenceInfoList> ConferenceInfoList::create() {
-    auto list = QSharedPointer<ConferenceInfoList>(new ConferenceInfoList(), &QObject::deleteLater);
+    auto list = QSharedPointer<ConferenceInfoList>(new ConferenceInfoList(), &deleteLaterWhileRunning);
     if (auto *app = QCoreApplication::instance()) list->moveToThread(app->thread());
     return list;
 }

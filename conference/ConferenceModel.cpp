@@ -35,13 +35,17 @@ ConferenceModel::ConferenceModel(const std::shared_ptr<talvio::Conference> &conf
 
 ConferenceModel::~ConferenceModel() { Thread::mustBeInTalvioThread(QStringLiteral("~") + getClassName()); }
 
-int ConferenceModel::getParticipantDeviceCount() const {
-    return mMonitor ? static_cast<int>(mMonitor->getParticipantDeviceList().size()) : 0;
+int ConferenceModel::getParticipantDeviceCount() const { return countDevices(mMonitor); }
+
+int ConferenceModel::countDevices(const std::shared_ptr<talvio::Conference> &conference) {
+    if (!conference) return 0;
+    return static_cast<int>(conference->getParticipantDeviceList().size()) + (conference->getMe() ? 1 : 0);
 }
 
 void ConferenceModel::toggleScreenSharing() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    qWarning().noquote() << log().arg(QStringLiteral("Cannot toggle screen sharing: the SIP core shares no screen"));
+    qWarning().noquote() << log().arg(
+            QStringLiteral("Cannot toggle screen sharing: a local conference shares no screen"));
 }
 
 void ConferenceModel::setMicrophoneMuted(bool muted) {

@@ -19,9 +19,12 @@ public:
     explicit ConferenceModel(const std::shared_ptr<talvio::Conference> &conference);
     ~ConferenceModel() override;
 
-    // The conference's participant devices (a local conference: one per participant call).
+    // The conference's participant devices as the call views count them: the devices the SIP core lists (a local
+    // conference: one per member call) and the user's own device while the conference has a local participant.
     int getParticipantDeviceCount() const;
-    // The SIP core shares no screen yet: nobody shares, and toggling fails with a log line.
+    static int countDevices(const std::shared_ptr<talvio::Conference> &conference);
+    // A local conference of the SIP core (the only kind) shares no screen: nobody shares, and toggling fails with
+    // a log line.
     bool isLocalScreenSharing() const { return false; }
     bool isScreenSharingEnabled() const { return false; }
     void toggleScreenSharing();

@@ -1,5 +1,6 @@
 #include "conference/ParticipantCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "conference/GuiThread.hpp"
 #include "utils/Utils.hpp"
@@ -15,7 +16,7 @@ DEFINE_ABSTRACT_OBJECT(ParticipantCore)
 DEFINE_ABSTRACT_OBJECT(ParticipantGui)
 
 QSharedPointer<ParticipantCore> ParticipantCore::create(const std::shared_ptr<talvio::Participant> &participant) {
-    QSharedPointer<ParticipantCore> core(new ParticipantCore(participant), &QObject::deleteLater);
+    QSharedPointer<ParticipantCore> core(new ParticipantCore(participant), &deleteLaterWhileRunning);
     moveToGuiThread(core.get());
     return core;
 }

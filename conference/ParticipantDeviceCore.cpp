@@ -1,5 +1,6 @@
 #include "conference/ParticipantDeviceCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "conference/GuiThread.hpp"
 #include "utils/ToolModel.hpp"
@@ -14,8 +15,9 @@ DEFINE_ABSTRACT_OBJECT(ParticipantDeviceCore)
 DEFINE_ABSTRACT_OBJECT(ParticipantDeviceGui)
 
 QSharedPointer<ParticipantDeviceCore>
-ParticipantDeviceCore::create(const std::shared_ptr<talvio::ParticipantDevice> &device) {
-    QSharedPointer<ParticipantDeviceCore> core(new ParticipantDeviceCore(device), &QObject::deleteLater);
+ParticipantDeviceCore::create(const std::shared_ptr<talvio::ParticipantDevice> &device, bool usersOwn) {
+    QSharedPointer<ParticipantDeviceCore> core(new ParticipantDeviceCore(device), &deleteLaterWhileRunning);
+    if (usersOwn) core->mIsMe = core->mIsLocal = true;
     moveToGuiThread(core.get());
     return core;
 }
@@ -26,6 +28,8 @@ ParticipantDeviceCore::ParticipantDeviceCore(const std::shared_ptr<talvio::Parti
     if (auto address = device->getAddress()) {
         mAddress = Utils::fromCoreString(address->asStringUriOnly());
         mDisplayName = ToolModel::getDisplayName(address);
+        mIsLocal = ToolModel::findAccount(address) != nullptr;
+        mIsMe = ToolModel::isMe(address);
     }
     mState = TalvioEnums::fromTalvio(device->getState());
     mIsPaused = device->getState() == talvio::ParticipantDevice::State::Left ||
@@ -33,6 +37,12 @@ ParticipantDeviceCore::ParticipantDeviceCore(const std::shared_ptr<talvio::Parti
 }
 
 ParticipantDeviceCore::~ParticipantDeviceCore() = default;
+
+void ParticipantDeviceCore::setIsLocal(bool isLocal) {
+    if (mIsLocal == isLocal) return;
+    mIsLocal = isLocal;
+    emit isLocalChanged();
+}
 
 ParticipantDeviceGui::ParticipantDeviceGui(QSharedPointer<ParticipantDeviceCore> core) : mCore(std::move(core)) {
     QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);

@@ -1,18 +1,29 @@
 #include "conference/ParticipantDeviceList.hpp"
 
+#include "bridge/DeleteLater.hpp"
+#include "bridge/Thread.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceModel.hpp"
+#include "conference/ParticipantDeviceCore.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/participant.hh"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QJSEngine>
 
 DEFINE_ABSTRACT_OBJECT(ParticipantDeviceList)
 
 QSharedPointer<ParticipantDeviceList> ParticipantDeviceList::create() {
-    QSharedPointer<ParticipantDeviceList> list(new ParticipantDeviceList(), &QObject::deleteLater);
+    QSharedPointer<ParticipantDeviceList> list(new ParticipantDeviceList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     return list;
 }
 
-ParticipantDeviceList::ParticipantDeviceList(QObject *parent) : ListProxy(parent) {}
+ParticipantDeviceList::ParticipantDeviceList(QObject *parent) : ListProxy(parent) {
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+}
 
 ParticipantDeviceList::~ParticipantDeviceList() = default;
 
@@ -21,10 +32,78 @@ QObject *ParticipantDeviceList::getCurrentCall() const { return mCurrentCall; }
 void ParticipantDeviceList::setCurrentCall(QObject *call) {
     if (!dynamic_cast<ConferenceHolder *>(call)) call = nullptr;
     if (mCurrentCall == call) return;
+    if (mCallCore) disconnect(mCallCore, nullptr, this, nullptr);
     mCurrentCall = call;
-    // The SIP core has no participant devices to list, in a conference or not.
-    resetData();
+    // The call's own core tells when the call joins or leaves a conference.
+    mCallCore = call ? call->property("core").value<QObject *>() : nullptr;
+    if (mCallCore && mCallCore->metaObject()->indexOfSignal("conferenceChanged()") >= 0)
+        connect(mCallCore, SIGNAL(conferenceChanged()), this, SLOT(followConference()));
+    followConference();
     emit currentCallChanged();
 }
 
-QObject *ParticipantDeviceList::getMe() const { return mList.isEmpty() ? nullptr : mList.first().get(); }
+void ParticipantDeviceList::followConference() {
+    auto holder = dynamic_cast<ConferenceHolder *>(mCurrentCall.data());
+    setConferenceCore(holder ? holder->getConferenceCore() : nullptr);
+}
+
+void ParticipantDeviceList::setConferenceCore(const QSharedPointer<ConferenceCore> &conference) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (mConference == conference) return;
+    for (const auto &connection : mConferenceConnections)
+        disconnect(connection);
+    mConferenceConnections.clear();
+    mConference = conference;
+    if (auto core = mConference.get()) {
+        mConferenceConnections
+                << connect(core, &ConferenceCore::participantDeviceAdded, this, &ParticipantDeviceList::reload)
+                << connect(core, &ConferenceCore::participantDeviceRemoved, this, &ParticipantDeviceList::reload)
+                << connect(core, &ConferenceCore::participantDeviceCountChanged, this, &ParticipantDeviceList::reload)
+                << connect(core, &ConferenceCore::conferenceStateChanged, this, &ParticipantDeviceList::reload);
+    }
+    reload();
+}
+
+void ParticipantDeviceList::reload() {
+    const int generation = ++mGeneration;
+    auto model = mConference ? mConference->getModel() : nullptr;
+    auto coreModel = CoreModel::getInstance();
+    if (!model || !coreModel) {
+        if (!mList.isEmpty()) resetData();
+        return;
+    }
+    QPointer<ParticipantDeviceList> self(this);
+    QMetaObject::invokeMethod(coreModel.get(), [self, model, generation]() {
+        QList<QSharedPointer<QObject>> rows;
+        if (auto conference = model->getMonitor()) {
+            // The user's own device first (the views show it as the local preview), on hold while the user is out
+            // of the conference.
+            if (auto me = conference->getMe(); me && me->getAddress()) {
+                auto own = std::make_shared<talvio::ParticipantDevice>(
+                        me->getAddress(), conference->isIn() ? talvio::ParticipantDevice::State::Present
+                                                             : talvio::ParticipantDevice::State::OnHold);
+                rows << ParticipantDeviceCore::create(own, true).objectCast<QObject>();
+            }
+            for (const auto &device : conference->getParticipantDeviceList())
+                rows << ParticipantDeviceCore::create(device).objectCast<QObject>();
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, rows, generation]() {
+            if (!self || generation != self->mGeneration) return; // gone, or a later build is on its way
+            self->resetData(rows);
+            qDebug().noquote() << self->log().arg(QStringLiteral("Add %1 devices").arg(rows.size()));
+        });
+    });
+}
+
+QObject *ParticipantDeviceList::getMe() const {
+    for (const auto &device : itemsAs<ParticipantDeviceCore>())
+        if (device && device->isMe()) return new ParticipantDeviceGui(device);
+    return nullptr;
+}
+
+QVariant ParticipantDeviceList::data(const QModelIndex &index, int role) const {
+    const int row = index.row();
+    if (role != 0 || row < 0 || index.column() < 0 || !index.model() || row >= mList.size()) return {};
+    auto device = mList[row].objectCast<ParticipantDeviceCore>();
+    return QVariant::fromValue<QObject *>(device ? new ParticipantDeviceGui(device) : nullptr);
+}

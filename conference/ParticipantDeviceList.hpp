@@ -3,11 +3,18 @@
 #include "bridge/AbstractObject.hpp"
 #include "bridge/proxy/ListProxy.hpp"
 
+#include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QSharedPointer>
 
-// The devices of the current call's conference, one row per participant device, the local device first.
-// The SIP core reports no participant devices yet, so a call lists none, in a conference or not.
+class ConferenceCore;
+
+// The devices of the current call's conference as the call views show them: the user's own device first (the SIP
+// core's local conference lists only the devices of its member calls, so the list makes it), then one row per
+// participant device of the conference, in its order. The list follows the call's conference and is built anew
+// whenever a device comes or goes or the conference changes state; a build that a later one overtakes is dropped.
+// Rows are shown to QML as ParticipantDeviceGui handles.
 class ParticipantDeviceList : public ListProxy, public AbstractObject {
     Q_OBJECT
 
@@ -20,14 +27,28 @@ public:
     // Records another call (an object that holds a conference, or none) and lists its conference's devices; the
     // call already held changes nothing.
     void setCurrentCall(QObject *call);
-    // The local device (first row), or null when the list is empty.
+    // A new handle of the user's own device, or null when the conference lists none.
     QObject *getMe() const;
+    QSharedPointer<ConferenceCore> getConferenceCore() const { return mConference; }
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
     void currentCallChanged();
 
+private Q_SLOTS:
+    // The call's conference, read again (it may have joined one or left it).
+    void followConference();
+
 private:
+    void setConferenceCore(const QSharedPointer<ConferenceCore> &conference);
+    void reload();
+
     QPointer<QObject> mCurrentCall;
+    QPointer<QObject> mCallCore;
+    QSharedPointer<ConferenceCore> mConference;
+    QList<QMetaObject::Connection> mConferenceConnections;
+    int mGeneration = 0;
 
     DECLARE_ABSTRACT_OBJECT
 };

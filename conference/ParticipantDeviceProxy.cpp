@@ -47,7 +47,7 @@ ParticipantDeviceProxy::SortFilterList::~SortFilterList() = default;
 
 bool ParticipantDeviceProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const { return true; }
 
-// The list keeps the local device first: rows stay in their list order.
+// Rows stay in the list's order.
 bool ParticipantDeviceProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
     return left.row() < right.row();
 }

@@ -8,7 +8,7 @@
 
 class ParticipantDeviceList;
 
-// The devices of the current call's conference as the call views show them, the local device first.
+// The devices of the current call's conference as the call views show them, in the conference's order.
 class ParticipantDeviceProxy : public LimitProxy, public AbstractObject {
     Q_OBJECT
     // Any object that holds no conference (anything but a call handle) is taken as no call.

@@ -1,6 +1,7 @@
 #include "contacts/CarddavCore.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/CarddavModel.hpp"
 #include "settings/SettingsCore.hpp"
@@ -14,7 +15,7 @@
 DEFINE_ABSTRACT_OBJECT(CarddavCore)
 
 QSharedPointer<CarddavCore> CarddavCore::create(const std::shared_ptr<talvio::FriendList> &list) {
-    QSharedPointer<CarddavCore> core(new CarddavCore(list), &QObject::deleteLater);
+    QSharedPointer<CarddavCore> core(new CarddavCore(list), &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
@@ -33,6 +34,7 @@ CarddavCore::CarddavCore(const std::shared_ptr<talvio::FriendList> &list) : QObj
 
 CarddavCore::~CarddavCore() {
     Thread::mustBeInMainThread(sFunctionName);
+    if (mCarddavModelConnection) mCarddavModelConnection->cut();
     // A synchronisation still running no longer writes for a page that is gone.
     if (mCarddavModel) Q_EMIT mCarddavModel->removeListener();
 }

@@ -1,5 +1,6 @@
 #include "contacts/CarddavList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/CarddavCore.hpp"
 #include "contacts/CarddavGui.hpp"
@@ -14,7 +15,7 @@
 DEFINE_ABSTRACT_OBJECT(CarddavList)
 
 QSharedPointer<CarddavList> CarddavList::create() {
-    QSharedPointer<CarddavList> list(new CarddavList(), &QObject::deleteLater);
+    QSharedPointer<CarddavList> list(new CarddavList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;
@@ -27,6 +28,7 @@ CarddavList::CarddavList(QObject *parent) : ListProxy(parent) {
 
 CarddavList::~CarddavList() {
     Thread::mustBeInMainThread("~" + getClassName());
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection.reset();
 }
 
@@ -34,33 +36,28 @@ void CarddavList::setSelf(QSharedPointer<CarddavList> me) {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) return;
     mModelConnection = SafeConnection<CarddavList, CoreModel>::create(me, coreModel);
-    connect(
-            this, &CarddavList::lUpdate, coreModel.get(),
-            [this]() {
-                mModelConnection->invokeToModel([this]() {
-                    Thread::mustBeInTalvioThread(getClassName());
-                    auto books = new QList<QSharedPointer<CarddavCore>>();
-                    for (const auto &list : CoreModel::getInstance()->getCore()->getFriendsLists())
-                        if (list->getType() == talvio::FriendList::Type::CardDAV)
-                            books->append(CarddavCore::create(list));
-                    mModelConnection->invokeToCore([this, books]() {
-                        Thread::mustBeInMainThread(getClassName());
-                        QList<QSharedPointer<QObject>> rows;
-                        for (const auto &book : *books)
-                            rows.append(book);
-                        resetData(rows);
-                        delete books;
-                    });
-                });
-            },
-            Qt::DirectConnection);
-    connect(
-            coreModel.get(), &CoreModel::friendListRemoved, this,
-            [this]() {
-                Thread::mustBeInTalvioThread(sFunctionName);
-                Q_EMIT lUpdate();
-            },
-            Qt::DirectConnection);
+    // Both run where the signal is emitted, the second on the SIP-core thread; the connection lets neither start
+    // once the list is being destroyed.
+    mModelConnection->makeConnectToCore(&CarddavList::lUpdate, [this]() {
+        mModelConnection->invokeToModel([this]() {
+            Thread::mustBeInTalvioThread(getClassName());
+            auto books = new QList<QSharedPointer<CarddavCore>>();
+            for (const auto &list : CoreModel::getInstance()->getCore()->getFriendsLists())
+                if (list->getType() == talvio::FriendList::Type::CardDAV) books->append(CarddavCore::create(list));
+            mModelConnection->invokeToCore([this, books]() {
+                Thread::mustBeInMainThread(getClassName());
+                QList<QSharedPointer<QObject>> rows;
+                for (const auto &book : *books)
+                    rows.append(book);
+                resetData(rows);
+                delete books;
+            });
+        });
+    });
+    mModelConnection->makeConnectToModel(&CoreModel::friendListRemoved, [this]() {
+        Thread::mustBeInTalvioThread(sFunctionName);
+        Q_EMIT lUpdate();
+    });
     Q_EMIT lUpdate();
 }
 

@@ -31,7 +31,7 @@ bool credentialsWouldTravelInClear(const std::string &uri) {
 
 std::shared_ptr<CarddavModel> CarddavModel::create(const std::shared_ptr<talvio::FriendList> &list, QObject *parent) {
     // Released on the SIP-core thread whichever thread lets it go last.
-    std::shared_ptr<CarddavModel> model(new CarddavModel(list, parent), [](CarddavModel *m) { m->deleteLater(); });
+    std::shared_ptr<CarddavModel> model(new CarddavModel(list, parent), &deleteLaterWhileRunning);
     model->setListener(std::shared_ptr<talvio::FriendListListener>(model, model.get()));
     return model;
 }

@@ -1,6 +1,7 @@
 #include "contacts/FriendCore.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/FriendModel.hpp"
 #include "settings/SettingsModel.hpp"
@@ -24,7 +25,7 @@ DEFINE_ABSTRACT_OBJECT(FriendCore)
 
 QSharedPointer<FriendCore> FriendCore::create(const std::shared_ptr<talvio::Friend> &contact, bool isStored,
                                               int sourceFlags) {
-    auto core = QSharedPointer<FriendCore>(new FriendCore(contact, isStored, sourceFlags), &QObject::deleteLater);
+    auto core = QSharedPointer<FriendCore>(new FriendCore(contact, isStored, sourceFlags), &deleteLaterWhileRunning);
     core->setSelf(core);
     QObject *app = QCoreApplication::instance();
     if (!app) app = QCoreApplication::instance();
@@ -97,6 +98,8 @@ FriendCore::FriendCore(const std::shared_ptr<talvio::Friend> &contact, bool isSt
                   (sourceFlags & int(TalvioEnums::MagicSearchSource::LdapServers));
         mIsCardDAV = sourceFlags & int(TalvioEnums::MagicSearchSource::RemoteCardDAV);
         mIsAppFriend = ToolModel::friendIsInFriendList(ToolModel::getAppFriendList(), contact);
+        auto list = contact->getFriendList();
+        mIsInPhonebook = list && list->getDisplayName() == "remote_phonebook";
     } else {
         mIsSaved = false;
         mIsStored = false;
@@ -121,13 +124,14 @@ FriendCore::FriendCore(const FriendCore &other) : QObject(nullptr) {
     mIsLdap = other.mIsLdap;
     mIsAppFriend = other.mIsAppFriend;
     mIsCardDAV = other.mIsCardDAV;
+    mIsInPhonebook = other.mIsInPhonebook;
 }
 
 FriendCore::~FriendCore() {
     Thread::mustBeInMainThread("~" + getClassName());
-    // The relays end before the members they read go.
-    if (mFriendModelConnection) mFriendModelConnection->disconnect();
-    if (mCoreModelConnection) mCoreModelConnection->disconnect();
+    // The relays end before the members they read go; one running on the SIP-core thread is waited for.
+    if (mFriendModelConnection) mFriendModelConnection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
     if (mFriendModel) Q_EMIT mFriendModel->removeListener();
     mFriendModelConnection.reset();
     mCoreModelConnection.reset();
@@ -161,12 +165,7 @@ void FriendCore::setPresence(TalvioEnums::Presence presence, const QString &pres
     Q_EMIT presenceChanged();
 }
 
-bool FriendCore::getReadOnly() const {
-    if (mIsLdap || mIsCardDAV) return true;
-    auto contact = mFriendModel ? mFriendModel->getFriend() : nullptr;
-    auto list = contact ? contact->getFriendList() : nullptr;
-    return list && list->getDisplayName() == "remote_phonebook";
-}
+bool FriendCore::getReadOnly() const { return mIsLdap || mIsCardDAV || mIsInPhonebook; }
 
 TalvioEnums::SecurityLevel FriendCore::getSecurityLevelForAddress(const QString &address) const {
     for (const QVariant &entry : mDeviceList) {
@@ -260,6 +259,8 @@ void FriendCore::setDevices(const QVariantList &devices) {
 
 void FriendCore::setIsSaved(bool isSaved) {
     if (isSaved == mIsSaved) return;
+    // What the stored friend reports is what is stored: it leaves nothing unsaved.
+    if (!isSaved && mTakingStoredValue) return;
     if (isSaved) setIsStored(true);
     mIsSaved = isSaved;
     Q_EMIT isSavedChanged(mIsSaved);
@@ -566,9 +567,9 @@ void FriendCore::remove() {
 // --- link to the model -----------------------------------------------------------------------------------------
 
 namespace {
-QVariantList devicesOf(const std::shared_ptr<FriendModel> &model) {
+QVariantList devicesOf(FriendModel &model) {
     QVariantList devices;
-    for (const auto &device : model->getDevices()) {
+    for (const auto &device : model.getDevices()) {
         if (!device) continue;
         auto address = device->getAddress();
         devices.append(Utils::makeDeviceEntry(Utils::fromCoreString(device->getDisplayName()),
@@ -579,6 +580,12 @@ QVariantList devicesOf(const std::shared_ptr<FriendModel> &model) {
 }
 } // namespace
 
+void FriendCore::takeStoredValue(const std::function<void()> &apply) {
+    mTakingStoredValue = true;
+    apply();
+    mTakingStoredValue = false;
+}
+
 void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
     if (!me) return;
     mSelf = me;
@@ -588,83 +595,95 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
         return;
     }
     mFriendModelConnection = SafeConnection<FriendCore, FriendModel>::create(me, mFriendModel);
-    auto &c = mFriendModelConnection;
-    c->makeConnectToModel(&FriendModel::updated,
-                          [this]() { mFriendModelConnection->invokeToCore([this]() { Q_EMIT friendUpdated(); }); });
-    c->makeConnectToModel(&FriendModel::removed,
-                          [this]() { mFriendModelConnection->invokeToCore([this]() { Q_EMIT removed(this); }); });
-    c->makeConnectToModel(&FriendModel::presenceReceived, [this](TalvioEnums::Presence presence, QString note) {
-        const QVariantList devices = devicesOf(mFriendModel);
-        mFriendModelConnection->invokeToCore([this, presence, note, devices]() {
-            setPresence(presence, note);
-            setDevices(devices);
-            updateVerifiedDeviceCount();
-        });
+    // The functions below run on the SIP-core thread: they reach this object only through the connection and its
+    // posts, never through a member that the GUI thread may be changing. The connection's gate keeps the
+    // connection, and this object, in place while one of them runs.
+    auto *connection = mFriendModelConnection.get();
+    FriendModel *model = mFriendModel.get();
+    connection->makeConnectToModel(&FriendModel::updated, [this, connection]() {
+        connection->invokeToCore([this]() { Q_EMIT friendUpdated(); });
     });
-    c->makeConnectToModel(&FriendModel::pictureUriChanged, [this](QString uri) {
-        mFriendModelConnection->invokeToCore([this, uri]() {
+    connection->makeConnectToModel(&FriendModel::removed, [this, connection]() {
+        connection->invokeToCore([this]() { Q_EMIT removed(this); });
+    });
+    connection->makeConnectToModel(&FriendModel::presenceReceived,
+                                   [this, connection, model](TalvioEnums::Presence presence, QString note) {
+                                       const QVariantList devices = devicesOf(*model);
+                                       connection->invokeToCore([this, presence, note, devices]() {
+                                           setPresence(presence, note);
+                                           setDevices(devices);
+                                           updateVerifiedDeviceCount();
+                                       });
+                                   });
+    connection->makeConnectToModel(&FriendModel::pictureUriChanged, [this, connection](QString uri) {
+        connection->invokeToCore([this, uri]() {
             mPictureUri = uri;
             Q_EMIT pictureUriChanged();
         });
     });
-    c->makeConnectToModel(&FriendModel::starredChanged, [this](bool starred) {
+    connection->makeConnectToModel(&FriendModel::starredChanged, [this, connection](bool starred) {
         // The SIP core keeps the star at once; other unsaved edits stay unsaved.
-        mFriendModelConnection->invokeToCore([this, starred]() {
+        connection->invokeToCore([this, starred]() {
             mStarred = starred;
             Q_EMIT starredChanged();
         });
     });
-    c->makeConnectToModel(&FriendModel::givenNameChanged, [this](QString name) {
-        mFriendModelConnection->invokeToCore([this, name]() { setGivenName(name); });
+    connection->makeConnectToModel(&FriendModel::givenNameChanged, [this, connection](QString name) {
+        connection->invokeToCore([this, name]() { takeStoredValue([&]() { setGivenName(name); }); });
     });
-    c->makeConnectToModel(&FriendModel::familyNameChanged, [this](QString name) {
-        mFriendModelConnection->invokeToCore([this, name]() { setFamilyName(name); });
+    connection->makeConnectToModel(&FriendModel::familyNameChanged, [this, connection](QString name) {
+        connection->invokeToCore([this, name]() { takeStoredValue([&]() { setFamilyName(name); }); });
     });
-    c->makeConnectToModel(&FriendModel::organizationChanged, [this](QString organization) {
-        mFriendModelConnection->invokeToCore([this, organization]() { setOrganization(organization); });
+    connection->makeConnectToModel(&FriendModel::organizationChanged, [this, connection](QString organization) {
+        connection->invokeToCore([this, organization]() { takeStoredValue([&]() { setOrganization(organization); }); });
     });
-    c->makeConnectToModel(&FriendModel::fullNameChanged, [this](QString name) {
-        mFriendModelConnection->invokeToCore([this, name]() { setFullName(name); });
+    connection->makeConnectToModel(&FriendModel::fullNameChanged, [this, connection](QString name) {
+        connection->invokeToCore([this, name]() { takeStoredValue([&]() { setFullName(name); }); });
     });
-    c->makeConnectToModel(&FriendModel::jobChanged, [this](QString job) {
-        mFriendModelConnection->invokeToCore([this, job]() { setJob(job); });
+    connection->makeConnectToModel(&FriendModel::jobChanged, [this, connection](QString job) {
+        connection->invokeToCore([this, job]() { takeStoredValue([&]() { setJob(job); }); });
     });
-    c->makeConnectToModel(&FriendModel::addressesChanged, [this]() {
+    connection->makeConnectToModel(&FriendModel::addressesChanged, [this, connection, model]() {
         QVariantList addresses;
-        for (const auto &address : mFriendModel->getAddresses())
+        for (const auto &address : model->getAddresses())
             addresses.append(
                     Utils::makeLabeledAddress(tr("sip_address"), Utils::fromCoreString(address->asStringUriOnly())));
-        mFriendModelConnection->invokeToCore([this, addresses]() { resetAddresses(addresses); });
+        connection->invokeToCore([this, addresses]() { takeStoredValue([&]() { resetAddresses(addresses); }); });
     });
-    c->makeConnectToModel(&FriendModel::phoneNumbersChanged, [this]() {
+    connection->makeConnectToModel(&FriendModel::phoneNumbersChanged, [this, connection, model]() {
         // Each number keeps the label stored with it; "Phone" stands only for a missing one.
         QVariantList numbers;
-        for (const auto &number : mFriendModel->getPhoneNumbers()) {
+        for (const auto &number : model->getPhoneNumbers()) {
             QString label = Utils::fromCoreString(number->getLabel());
             if (label.isEmpty()) label = tr("device_id");
             numbers.append(Utils::makeLabeledAddress(label, Utils::fromCoreString(number->getPhoneNumber())));
         }
-        mFriendModelConnection->invokeToCore([this, numbers]() { resetPhoneNumbers(numbers); });
+        connection->invokeToCore([this, numbers]() { takeStoredValue([&]() { resetPhoneNumbers(numbers); }); });
     });
-    c->makeConnectToCore(&FriendCore::lSetStarred, [this](bool starred) {
-        mFriendModelConnection->invokeToModel([this, starred]() { mFriendModel->setStarred(starred); });
+    connection->makeConnectToCore(&FriendCore::lSetStarred, [connection, model](bool starred) {
+        connection->invokeToModel([model, starred]() { model->setStarred(starred); });
     });
     if (!coreModel) return;
     if (!mCoreModelConnection) mCoreModelConnection = SafeConnection<FriendCore, CoreModel>::create(me, coreModel);
-    mCoreModelConnection->makeConnectToModel(&CoreModel::callStateChanged, [this](const std::shared_ptr<talvio::Core> &,
-                                                                                  const std::shared_ptr<talvio::Call> &,
-                                                                                  talvio::Call::State state,
-                                                                                  const std::string &) {
-        if (state != talvio::Call::State::End && state != talvio::Call::State::Released) return;
-        const QVariantList devices = devicesOf(mFriendModel);
-        mCoreModelConnection->invokeToCore([this, devices]() {
-            setDevices(devices);
-            updateVerifiedDeviceCount();
-        });
-    });
-    mCoreModelConnection->makeConnectToCore(&FriendCore::saved, [this]() {
+    auto *coreConnection = mCoreModelConnection.get();
+    std::weak_ptr<FriendModel> weakModel = mFriendModel;
+    coreConnection->makeConnectToModel(
+            &CoreModel::callStateChanged,
+            [this, coreConnection, weakModel](const std::shared_ptr<talvio::Core> &,
+                                              const std::shared_ptr<talvio::Call> &, talvio::Call::State state,
+                                              const std::string &) {
+                if (state != talvio::Call::State::End && state != talvio::Call::State::Released) return;
+                auto friendModel = weakModel.lock();
+                if (!friendModel) return;
+                const QVariantList devices = devicesOf(*friendModel);
+                coreConnection->invokeToCore([this, devices]() {
+                    setDevices(devices);
+                    updateVerifiedDeviceCount();
+                });
+            });
+    coreConnection->makeConnectToCore(&FriendCore::saved, [this, coreConnection]() {
         auto contact = mFriendModel ? mFriendModel->getFriend() : nullptr;
-        mCoreModelConnection->invokeToModel([contact]() {
+        coreConnection->invokeToModel([contact]() {
             if (contact) Q_EMIT CoreModel::getInstance()->friendUpdated(contact);
         });
     });

@@ -1,6 +1,7 @@
 #include "contacts/MagicSearchList.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -24,7 +25,7 @@
 DEFINE_ABSTRACT_OBJECT(MagicSearchList)
 
 QSharedPointer<MagicSearchList> MagicSearchList::create() {
-    QSharedPointer<MagicSearchList> list(new MagicSearchList(), &QObject::deleteLater);
+    QSharedPointer<MagicSearchList> list(new MagicSearchList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;
@@ -43,6 +44,10 @@ MagicSearchList::MagicSearchList(QObject *parent) : ListProxy(parent) {
 
 MagicSearchList::~MagicSearchList() {
     Thread::mustBeInMainThread("~" + getClassName());
+    // The search results and contact reports are handled on the SIP-core thread with this list's members: the
+    // handling under way ends first, and no other starts.
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+    if (mModelConnection) mModelConnection->cut();
     mCoreModelConnection.reset();
     mModelConnection.reset();
     // The search model holds itself as its search's listener until asked to let go.
@@ -81,10 +86,9 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
             mMagicSearch = model;
             mMagicSearch->setListener(std::shared_ptr<talvio::MagicSearchListener>(model, model.get()));
             mModelConnection = SafeConnection<MagicSearchList, MagicSearchModel>::create(self, mMagicSearch);
-            connect(
-                    this, &MagicSearchList::lSearch, mMagicSearch.get(),
-                    [this](QString filter, int sourceFlags, TalvioEnums::MagicSearchAggregation aggregation,
-                           int maxResults) {
+            mModelConnection->makeConnectToCore(
+                    &MagicSearchList::lSearch, [this](QString filter, int sourceFlags,
+                                                      TalvioEnums::MagicSearchAggregation aggregation, int maxResults) {
                         resetData();
                         const qint64 request = ++mRequestId;
                         const bool showMe = mShowMe;
@@ -96,12 +100,10 @@ void MagicSearchList::setSelf(QSharedPointer<MagicSearchList> me) {
                                     mModelMaxResults = maxResults;
                                     mMagicSearch->search(filter, sourceFlags, aggregation, maxResults);
                                 });
-                    },
-                    Qt::DirectConnection);
-            connect(
-                    mMagicSearch.get(), &MagicSearchModel::searchResultsReceived, this,
-                    [this](const std::list<std::shared_ptr<talvio::SearchResult>> &results) { onResults(results); },
-                    Qt::DirectConnection);
+                    });
+            mModelConnection->makeConnectToModel(
+                    &MagicSearchModel::searchResultsReceived,
+                    [this](const std::list<std::shared_ptr<talvio::SearchResult>> &results) { onResults(results); });
             qDebug().noquote() << log().arg("Initialized");
             Q_EMIT initialized();
         });

@@ -26,6 +26,8 @@ MagicSearchProxy::MagicSearchProxy(QObject *parent) : LimitProxy(parent) {
 }
 
 MagicSearchProxy::~MagicSearchProxy() {
+    // The stage belongs to the list, which a parent proxy may keep: it goes with this proxy.
+    if (auto s = stage()) s->deleteLater();
     setSourceModel(nullptr);
     mList.reset();
 }
@@ -60,10 +62,12 @@ void MagicSearchProxy::setList(QSharedPointer<MagicSearchList> list) {
     connect(
             mList.get(), &MagicSearchList::initialized, this, [this]() { Q_EMIT initialized(); }, Qt::QueuedConnection);
     auto next = new SortFilterList(mList.get(), Qt::AscendingOrder);
+    // The handler reads this proxy: it ends with it. The stage may go first (replaced by another list's).
+    QPointer<SortFilterList> nextStage(next);
     connect(
-            mList.get(), &MagicSearchList::friendStarredChanged, next,
-            [this, next]() {
-                if (has(getFilterType(), FilteringTypes::Favorites)) next->invalidate();
+            mList.get(), &MagicSearchList::friendStarredChanged, this,
+            [this, nextStage]() {
+                if (nextStage && has(getFilterType(), FilteringTypes::Favorites)) nextStage->invalidate();
             },
             Qt::QueuedConnection);
     if (previous) {
@@ -75,6 +79,7 @@ void MagicSearchProxy::setList(QSharedPointer<MagicSearchList> list) {
         }
     }
     setSourceModels(next);
+    if (previous) previous->deleteLater();
 }
 
 void MagicSearchProxy::setSearchText(const QString &search) {

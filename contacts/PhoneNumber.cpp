@@ -1,5 +1,6 @@
 #include "contacts/PhoneNumber.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "utils/Utils.hpp"
 
@@ -11,7 +12,7 @@
 DEFINE_ABSTRACT_OBJECT(PhoneNumber)
 
 QSharedPointer<PhoneNumber> PhoneNumber::create(const std::shared_ptr<talvio::DialPlan> &dialPlan) {
-    QSharedPointer<PhoneNumber> number(new PhoneNumber(dialPlan), &QObject::deleteLater);
+    QSharedPointer<PhoneNumber> number(new PhoneNumber(dialPlan), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) number->moveToThread(app->thread());
     return number;
 }

@@ -1,5 +1,6 @@
 #include "contacts/PhoneNumberList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "contacts/PhoneNumber.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -13,7 +14,7 @@
 DEFINE_ABSTRACT_OBJECT(PhoneNumberList)
 
 QSharedPointer<PhoneNumberList> PhoneNumberList::create() {
-    QSharedPointer<PhoneNumberList> list(new PhoneNumberList(), &QObject::deleteLater);
+    QSharedPointer<PhoneNumberList> list(new PhoneNumberList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     return list;
 }
@@ -28,11 +29,9 @@ PhoneNumberList::PhoneNumberList(QObject *parent) : ListProxy(parent) {
         auto numbers = new QList<QSharedPointer<QObject>>();
         for (const auto &plan : talvio::Factory::get()->getDialPlans())
             numbers->append(PhoneNumber::create(plan));
-        if (!guarded) {
-            delete numbers;
-            return;
-        }
-        QMetaObject::invokeMethod(guarded.data(), [guarded, numbers]() {
+        // Posted to the application object, on the GUI thread, where the list is destroyed: whether it still exists
+        // can only be asked there (the list may go while this runs).
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [guarded, numbers]() {
             Thread::mustBeInMainThread(QStringLiteral("PhoneNumberList"));
             if (guarded) guarded->resetData(*numbers);
             delete numbers;

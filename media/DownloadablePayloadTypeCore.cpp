@@ -1,10 +1,16 @@
 #include "media/DownloadablePayloadTypeCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "provisioning/FileDownloader.hpp"
 #include "provisioning/FileExtractor.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
+
+#include "talvio/config.hh"
+#include "talvio/core.hh"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -12,34 +18,49 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
-#include <QMutex>
+#include <QSaveFile>
 
 DEFINE_ABSTRACT_OBJECT(DownloadablePayloadTypeCore)
 
 namespace {
-QMutex gFolderMutex;
-QString gCodecsFolder; // empty: Paths::getCodecsDirPath
+// The H.264 library for this platform, as its provider publishes it.
+const QString H264DefaultUrl = QStringLiteral("http://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2");
+const QString H264InstallName = QStringLiteral("libopenh264") + ToolModel::getLibraryExtension();
+const QString DigestSuffix = QStringLiteral(".sha256");
+const QString PendingSuffix = QStringLiteral(".in");
+
+QString readText(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Writes the whole text, or nothing: a file is never left half written.
+bool writeText(const QString &path, const QString &text) {
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool replaceFile(const QString &from, const QString &to) {
+    if (QFile::exists(to) && !QFile::remove(to)) return false;
+    return QFile::rename(from, to);
+}
 } // namespace
 
 QString DownloadablePayloadTypeCore::getCodecsFolder() {
-    {
-        QMutexLocker locker(&gFolderMutex);
-        if (!gCodecsFolder.isEmpty()) return gCodecsFolder;
-    }
-    return Paths::getCodecsDirPath();
+    QString folder = ToolModel::getCodecsDirPath();
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator())) folder += QDir::separator();
+    return folder;
 }
 
-void DownloadablePayloadTypeCore::setCodecsFolder(const QString &folder) {
-    QMutexLocker locker(&gFolderMutex);
-    gCodecsFolder = folder;
-}
+void DownloadablePayloadTypeCore::setCodecsFolder(const QString &folder) { ToolModel::setCodecsDirPath(folder); }
 
 QSharedPointer<DownloadablePayloadTypeCore>
 DownloadablePayloadTypeCore::create(Family family, const QString &mimeType, const QString &encoderDescription,
                                     const QString &downloadUrl, const QString &installName, const QString &checksum) {
     QSharedPointer<DownloadablePayloadTypeCore> core(
             new DownloadablePayloadTypeCore(family, mimeType, encoderDescription, downloadUrl, installName, checksum),
-            &QObject::deleteLater);
+            &deleteLaterWhileRunning);
     core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
@@ -62,11 +83,13 @@ DownloadablePayloadTypeCore::DownloadablePayloadTypeCore(Family family, const QS
 
 DownloadablePayloadTypeCore::~DownloadablePayloadTypeCore() {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (mDownloadablePayloadTypeModelConnection) mDownloadablePayloadTypeModelConnection->cut();
     mDownloadablePayloadTypeModelConnection = nullptr;
     mDownloadablePayloadTypeModel = nullptr;
 }
 
 void DownloadablePayloadTypeCore::setSelf(QSharedPointer<DownloadablePayloadTypeCore> me) {
+    mSelf = me;
     mDownloadablePayloadTypeModelConnection =
             SafeConnection<DownloadablePayloadTypeCore, DownloadablePayloadTypeModel>::create(
                     me, mDownloadablePayloadTypeModel);
@@ -78,30 +101,58 @@ void DownloadablePayloadTypeCore::setSelf(QSharedPointer<DownloadablePayloadType
                 auto model = mDownloadablePayloadTypeModel;
                 strong->invokeToModel([model, filePath]() { model->loadLibrary(filePath); });
             });
-    mDownloadablePayloadTypeModelConnection->makeConnectToModel(
-            &DownloadablePayloadTypeModel::loaded, [this, connection](bool success) {
-                auto strong = connection.toStrongRef();
-                if (!strong) return;
-                strong->invokeToCore([this, success]() { Q_EMIT loaded(success); });
-            });
+    mDownloadablePayloadTypeModelConnection->makeConnectToModel(&DownloadablePayloadTypeModel::loaded,
+                                                                [this, connection](bool success) {
+                                                                    auto strong = connection.toStrongRef();
+                                                                    if (!strong) return;
+                                                                    strong->invokeToCore([this, success]() {
+                                                                        Q_EMIT loaded(success);
+                                                                        endFlow();
+                                                                    });
+                                                                });
+}
+
+void DownloadablePayloadTypeCore::endFlow() {
+    mFlowRunning = false;
+    // The last holder may be this one: the core then goes with the event loop.
+    auto holder = std::move(mFlowHolder);
+    holder.reset();
 }
 
 void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (mFlowRunning) {
+        // Two flows would write the same files: the running one answers for both.
+        qWarning().noquote() << log().arg(QStringLiteral("`%1` is already being downloaded.")).arg(mMimeType);
+        return;
+    }
+    if (mChecksum.isEmpty()) {
+        qWarning().noquote() << log().arg(QStringLiteral("No SHA-256 is set for the `%1` codec (settings \"%2\"): "
+                                                         "nothing is downloaded."))
+                                        .arg(mMimeType, QString::fromLatin1(SettingsSection));
+        Q_EMIT downloadError();
+        return;
+    }
     qInfo().noquote() << log().arg(QStringLiteral("Downloading `%1` codec…")).arg(mMimeType);
+    mFlowRunning = true;
+    mFlowHolder = mSelf.toStrongRef();
     const QString folder = getCodecsFolder();
-    const QString versionFilePath = folder + mMimeType + ".txt";
+    // An update goes beside the library in use; its release is recorded once it is in place (next start).
+    const QString extractName = isUpdate ? mInstallName + PendingSuffix : mInstallName;
+    const QString versionFilePath = folder + mMimeType + ".txt" + (isUpdate ? PendingSuffix : QString());
     auto downloader = new FileDownloader(this);
     downloader->setUrl(QUrl(mDownloadUrl, QUrl::TolerantMode));
     downloader->setDownloadFolder(folder);
     auto extractor = new FileExtractor(downloader);
     extractor->setExtractFolder(folder);
-    extractor->setExtractName(isUpdate ? mInstallName + ".in" : mInstallName);
+    extractor->setExtractName(extractName);
     const QString checksum = mChecksum;
     const QString downloadUrl = mDownloadUrl;
+    const QString installName = mInstallName;
     connect(downloader, &FileDownloader::downloadFinished, downloader,
             [this, downloader, extractor, checksum](const QString &filePath) {
                 extractor->setFile(filePath);
+                // Nothing is decompressed, let alone loaded, before the archive is the one expected.
                 const QString digest = Utils::getFileChecksum(filePath);
                 if (!checksum.isEmpty() && digest == checksum) {
                     extractor->extract();
@@ -111,33 +162,45 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
                 downloader->remove();
                 downloader->deleteLater();
                 Q_EMIT downloadError();
+                endFlow();
             });
     connect(downloader, &FileDownloader::downloadFailed, downloader, [this, downloader]() {
         downloader->deleteLater();
         Q_EMIT downloadError();
+        endFlow();
     });
     connect(extractor, &FileExtractor::extractFinished, extractor,
-            [this, downloader, extractor, versionFilePath, downloadUrl]() {
-                QFile versionFile(versionFilePath);
-                if (!versionFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                    qWarning().noquote() << log().arg("Unable to write codec version in: `%1`.").arg(versionFilePath);
-                    Q_EMIT extractError();
-                } else if (versionFile.write(downloadUrl.toUtf8()) != downloadUrl.toUtf8().size()) {
+            [this, downloader, extractor, versionFilePath, downloadUrl, isUpdate, installName]() {
+                const QString library = extractor->getExtractPath();
+                const QString digest = ToolModel::computeFileChecksum(library);
+                bool success = false;
+                if (digest.isEmpty() || !writeText(library + DigestSuffix, digest)) {
+                    qWarning().noquote()
+                            << log().arg("Unable to record the codec's checksum in: `%1`.").arg(library + DigestSuffix);
                     extractor->remove();
-                    versionFile.close();
-                    versionFile.remove();
-                    Q_EMIT extractError();
+                } else if (!writeText(versionFilePath, downloadUrl)) {
+                    qWarning().noquote() << log().arg("Unable to write codec version in: `%1`.").arg(versionFilePath);
+                    extractor->remove();
+                    QFile::remove(library + DigestSuffix);
                 } else {
-                    versionFile.close();
-                    Q_EMIT extractSuccess(extractor->getExtractFolder() + "/" + extractor->getExtractName());
+                    success = true;
                 }
                 downloader->remove();
                 downloader->deleteLater();
+                if (!success) {
+                    Q_EMIT extractError();
+                    endFlow();
+                    return;
+                }
+                // The installed library is now the one to load (an update, once it is in place).
+                if (!isUpdate) ToolModel::setExpectedCodecChecksum(installName, digest);
+                Q_EMIT extractSuccess(extractor->getExtractFolder() + "/" + extractor->getExtractName());
             });
     connect(extractor, &FileExtractor::extractFailed, extractor, [this, downloader]() {
         downloader->remove();
         downloader->deleteLater();
         Q_EMIT extractError();
+        endFlow();
     });
     downloader->download();
 }
@@ -164,34 +227,65 @@ bool DownloadablePayloadTypeCore::shouldDownloadUpdate() const {
 }
 
 QList<QSharedPointer<DownloadablePayloadTypeCore>> DownloadablePayloadTypeCore::listDownloadableCodecs() {
-    // The provider's H.264 library for this platform, fetched compressed and checked against its SHA-256 before
-    // it is installed. No checksum is pinned in this build: every download then fails verification and
-    // nothing unverified is ever installed or loaded.
-    return {DownloadablePayloadTypeCore::create(
-            PayloadTypeCore::Family::Video, QStringLiteral("H264"), QStringLiteral("Provided by CISCO SYSTEM,INC"),
-            QStringLiteral("http://ciscobinary.openh264.org/libopenh264-2.2.0-linux64.6.so.bz2"),
-            QStringLiteral("libopenh264.so"), QString())};
+    // The address and the archive's digest are settings; without a digest the codec cannot be downloaded.
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    auto config = core ? core->getConfig() : nullptr;
+    const QString url = config ? Utils::fromCoreString(config->getString(SettingsSection, "h264_download_url",
+                                                                         Utils::toCoreString(H264DefaultUrl)))
+                               : H264DefaultUrl;
+    const QString checksum =
+            config ? Utils::fromCoreString(config->getString(SettingsSection, "h264_download_sha256", "")).toLower()
+                   : QString();
+    return {DownloadablePayloadTypeCore::create(PayloadTypeCore::Family::Video, QStringLiteral("H264"),
+                                                QStringLiteral("Provided by CISCO SYSTEM,INC"), url, H264InstallName,
+                                                checksum)};
+}
+
+void DownloadablePayloadTypeCore::registerCodecChecksums(
+        const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs) {
+    const QString folder = getCodecsFolder();
+    for (const auto &codec : codecs) {
+        const QString library = folder + codec->mInstallName;
+        // A pending update is put in place only if it is the library that was checked when it was downloaded.
+        const bool pending = QFileInfo::exists(library + PendingSuffix);
+        const QString digest = readText(pending ? library + PendingSuffix + DigestSuffix : library + DigestSuffix);
+        ToolModel::setExpectedCodecChecksum(codec->mInstallName, digest.trimmed());
+    }
+}
+
+void DownloadablePayloadTypeCore::installPendingUpdates(
+        const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs) {
+    const QString folder = getCodecsFolder();
+    for (const auto &codec : codecs) {
+        const QString library = folder + codec->mInstallName;
+        const QString pendingDigestFile = library + PendingSuffix + DigestSuffix;
+        const QString pendingVersionFile = folder + codec->mMimeType + ".txt" + PendingSuffix;
+        if (QFileInfo::exists(pendingDigestFile) && !QFileInfo::exists(library + PendingSuffix)) {
+            // The update is in place when the library is now the update: its release becomes the installed one.
+            const QString digest = readText(pendingDigestFile).trimmed();
+            if (!digest.isEmpty() && ToolModel::computeFileChecksum(library) == digest) {
+                replaceFile(pendingDigestFile, library + DigestSuffix);
+                replaceFile(pendingVersionFile, folder + codec->mMimeType + ".txt");
+                qInfo().noquote() << codec->log().arg("Codec `%1` updated.").arg(codec->mMimeType);
+            } else {
+                QFile::remove(pendingDigestFile);
+                QFile::remove(pendingVersionFile);
+            }
+        }
+        // What is loaded is the installed library, as recorded.
+        ToolModel::setExpectedCodecChecksum(codec->mInstallName, readText(library + DigestSuffix).trimmed());
+    }
 }
 
 void DownloadablePayloadTypeCore::updateDownloadableCodecs() {
     // SIP-core thread: each installed codec whose release is not the catalogue's is downloaded again on the GUI
-    // thread, decompressed beside the library in use and put in place at the next start. The core is held until
-    // its flow ends.
+    // thread, decompressed beside the library in use and put in place at the next start. The flow holds its core.
     for (const auto &codec : listDownloadableCodecs()) {
         if (!codec || !codec->shouldDownloadUpdate()) continue;
         auto app = QCoreApplication::instance();
         if (!app) return;
         QMetaObject::invokeMethod(
-                app,
-                [codec]() {
-                    auto holder = new QObject(codec.get());
-                    // The copy of the codec in each handler keeps it alive; all go with the holder.
-                    auto keep = [codec, holder]() { holder->deleteLater(); };
-                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::loaded, holder, keep);
-                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::downloadError, holder, keep);
-                    QObject::connect(codec.get(), &DownloadablePayloadTypeCore::extractError, holder, keep);
-                    codec->downloadAndExtract(true);
-                },
-                Qt::QueuedConnection);
+                app, [codec]() { codec->downloadAndExtract(true); }, Qt::QueuedConnection);
     }
 }

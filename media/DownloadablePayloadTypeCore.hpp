@@ -8,12 +8,22 @@
 #include <QString>
 #include <memory>
 
-// A codec fetched from its vendor on demand: its compressed library is downloaded into the codecs folder, checked
-// against its SHA-256, decompressed (as "<library>.in" for an update, put in place at the next start), its release
-// recorded in "<MIME type>.txt", then loaded on the SIP-core thread.
+// A codec fetched on demand: its compressed library is downloaded into the codecs folder, its SHA-256 checked
+// before anything is decompressed, decompressed in the process, and then loaded on the SIP-core thread. Files of a
+// codec in the codecs folder:
+//   <library>            the library               <library>.sha256      the library's own SHA-256
+//   <MIME type>.txt      the download address of the installed release
+//   <library>.in, <library>.in.sha256, <MIME type>.txt.in
+//                        an update downloaded while the library was in use, put in place at the next start; its
+//                        release is recorded only once it is in place
+// The download address and the archive's SHA-256 are settings (section "codecs", "<mime>_download_url" and
+// "<mime>_download_sha256"): without a digest nothing is downloaded.
 class DownloadablePayloadTypeCore : public PayloadTypeCore {
     Q_OBJECT
 public:
+    // The settings section of the downloadable codecs.
+    static constexpr const char *SettingsSection = "codecs";
+
     // SIP-core thread: a new core, handed to the GUI thread.
     static QSharedPointer<DownloadablePayloadTypeCore> create(Family family, const QString &mimeType,
                                                               const QString &encoderDescription,
@@ -24,22 +34,31 @@ public:
     ~DownloadablePayloadTypeCore() override;
     void setSelf(QSharedPointer<DownloadablePayloadTypeCore> me);
 
-    // GUI thread: one download and installation; the outcome comes through the signals.
+    // GUI thread: one download and installation; the outcome comes through the signals. A second one while a flow
+    // runs is refused: the running flow's outcome answers both.
     Q_INVOKABLE void downloadAndExtract(bool isUpdate = false);
     // Whether an installed codec needs its release downloaded again (any thread; reads files only).
     bool shouldDownloadUpdate() const;
+    bool isDownloading() const { return mFlowRunning; }
 
     QString getDownloadUrl() const { return mDownloadUrl; }
     QString getInstallName() const { return mInstallName; }
     QString getChecksum() const { return mChecksum; }
-    // The folder of the codec files (Paths::getCodecsDirPath unless a test sets another, ending with a separator).
+    // The folder of the codec files (the codecs folder unless a test sets another), ending with a separator.
     static QString getCodecsFolder();
     static void setCodecsFolder(const QString &folder);
 
-    // The codecs that can be downloaded: new records at every call.
+    // SIP-core thread: the codecs that can be downloaded, from the settings; new records at every call.
     static QList<QSharedPointer<DownloadablePayloadTypeCore>> listDownloadableCodecs();
     // SIP-core thread: downloads again each installed codec whose release is not the catalogue's.
     static void updateDownloadableCodecs();
+    // SIP-core thread, at start-up before the pending updates are put in place: the digests that the codec files
+    // must have (only the catalogued libraries are ever installed or loaded). installPendingUpdates puts the
+    // verified updates in place and records their release.
+    static void
+    registerCodecChecksums(const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs = listDownloadableCodecs());
+    static void
+    installPendingUpdates(const QList<QSharedPointer<DownloadablePayloadTypeCore>> &codecs = listDownloadableCodecs());
 
 Q_SIGNALS:
     void extractSuccess(QString filePath);
@@ -50,9 +69,15 @@ Q_SIGNALS:
     void loaded(bool success);
 
 private:
+    void endFlow();
+
     QString mDownloadUrl;
     QString mInstallName;
     QString mChecksum;
+    bool mFlowRunning = false;
+    QWeakPointer<DownloadablePayloadTypeCore> mSelf;
+    // Held while a flow runs: a codec list rebuilt meanwhile does not end the download.
+    QSharedPointer<DownloadablePayloadTypeCore> mFlowHolder;
     std::shared_ptr<DownloadablePayloadTypeModel> mDownloadablePayloadTypeModel;
     QSharedPointer<SafeConnection<DownloadablePayloadTypeCore, DownloadablePayloadTypeModel>>
             mDownloadablePayloadTypeModelConnection;

@@ -1,6 +1,9 @@
 #include "media/DownloadablePayloadTypeModel.hpp"
 
 #include "bridge/Thread.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/core.hh"
 
 #include <QDebug>
 #include <QLibrary>
@@ -15,19 +18,25 @@ DownloadablePayloadTypeModel::~DownloadablePayloadTypeModel() = default;
 
 void DownloadablePayloadTypeModel::loadLibrary(const QString &filePath) {
     Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    qInfo().noquote() << log().arg(QStringLiteral("Loading library: %1").arg(filePath));
+    bool success = false;
     if (!QLibrary::isLibrary(filePath)) {
-        qWarning().noquote() << log().arg("`%1` is not a library file.").arg(filePath);
-        Q_EMIT loaded(false);
-        return;
-    }
-    // Loaded for the life of the process.
-    auto library = new QLibrary(filePath);
-    const bool success = library->load();
-    if (!success) {
-        qWarning().noquote() << log().arg("Unable to load `%1`: %2").arg(filePath, library->errorString());
-        delete library;
+        qWarning().noquote() << log().arg(
+                QStringLiteral("Failed loading library (not a library file): %1").arg(filePath));
     } else {
-        qInfo().noquote() << log().arg("Loaded `%1`.").arg(filePath);
+        // Loaded for the life of the process.
+        auto library = new QLibrary(filePath);
+        success = library->load();
+        if (success) {
+            qInfo().noquote() << log().arg(QStringLiteral("Successfully loaded library: %1").arg(filePath));
+            auto coreModel = CoreModel::getInstance();
+            if (auto core = coreModel ? coreModel->getCore() : nullptr) core->reloadMsPlugins("");
+        } else {
+            qWarning().noquote() << log().arg(
+                    QStringLiteral("Failed loading library: %1 error: %2").arg(filePath, library->errorString()));
+            delete library;
+        }
     }
+    qInfo().noquote() << log().arg(QStringLiteral("Finished Loading library: %1").arg(filePath));
     Q_EMIT loaded(success);
 }

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
 
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <memory>
 
-// One codec as the user interface sees it. This base carries the values the codec pages show; the codec list gives
-// the SIP core's own codecs their model, downloadable codecs (DownloadablePayloadTypeCore) have none.
+namespace talvio {
+class PayloadType;
+} // namespace talvio
+
+class PayloadTypeModel;
+
+// One codec as the user interface sees it: its family, MIME type, clock rate, receive parameters, encoder and
+// whether calls use it. A switch of `enabled` is kept here (and marks the codec changed) until `save` hands it to
+// the SIP core through the codec's model. Downloadable codecs (DownloadablePayloadTypeCore) have no model.
 class PayloadTypeCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(Family family READ getFamily CONSTANT)
@@ -22,8 +31,15 @@ public:
     enum class Family { Audio = 0, Video = 1, Text = 2 };
     Q_ENUM(Family)
 
+    // SIP-core thread: the codec of a payload type of the SIP core, handed to the GUI thread.
+    static QSharedPointer<PayloadTypeCore> create(Family family,
+                                                  const std::shared_ptr<talvio::PayloadType> &payloadType);
+    // A codec without model (first family, nothing enabled).
     PayloadTypeCore(QObject *parent = nullptr);
+    // SIP-core thread: reads the payload type through a model of its own.
+    PayloadTypeCore(Family family, const std::shared_ptr<talvio::PayloadType> &payloadType);
     ~PayloadTypeCore() override;
+    void setSelf(QSharedPointer<PayloadTypeCore> me);
 
     Family getFamily() const { return mFamily; }
     int getClockRate() const { return mClockRate; }
@@ -37,14 +53,16 @@ public:
     QString getEncoderDescription() const { return mEncoderDescription; }
     void setEncoderDescription(const QString &description);
     bool isDownloadable() const { return mDownloadable; }
+    bool isChanged() const { return mChanged; }
 
-    // Without a model (a downloadable codec) there is nothing to save.
-    Q_INVOKABLE void save() {}
+    // Hands the switched state to the SIP core, once the user has changed it (nothing without a model).
+    Q_INVOKABLE void save();
 
 Q_SIGNALS:
     void clockRateChanged();
     void recvFmtpChanged();
     void changed();
+    // The request of a write of `enabled`.
     void setEnabled(bool data);
     void enabledChanged();
     void mimeTypeChanged();
@@ -59,6 +77,8 @@ protected:
     bool mEnabled = false;
     QString mMimeType;
     QString mEncoderDescription;
+    std::shared_ptr<PayloadTypeModel> mPayloadTypeModel;
+    QSharedPointer<SafeConnection<PayloadTypeCore, PayloadTypeModel>> mPayloadTypeModelConnection;
 
     DECLARE_ABSTRACT_OBJECT
 };

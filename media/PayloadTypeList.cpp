@@ -1,10 +1,12 @@
 #include "media/PayloadTypeList.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "media/DownloadablePayloadTypeCore.hpp"
 #include "media/PayloadTypeGui.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
 
 #include "talvio/core.hh"
 #include "talvio/payload_type.hh"
@@ -15,7 +17,7 @@
 DEFINE_ABSTRACT_OBJECT(PayloadTypeList)
 
 QSharedPointer<PayloadTypeList> PayloadTypeList::create() {
-    QSharedPointer<PayloadTypeList> list(new PayloadTypeList(), &QObject::deleteLater);
+    QSharedPointer<PayloadTypeList> list(new PayloadTypeList(), &deleteLaterWhileRunning);
     if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
     list->setSelf(list);
     return list;
@@ -28,6 +30,8 @@ PayloadTypeList::PayloadTypeList(QObject *parent) : ListProxy(parent) {
 
 PayloadTypeList::~PayloadTypeList() {
     Thread::mustBeInMainThread("~" + getClassName());
+    // A build running on the SIP-core thread reads this object: it ends first.
+    if (mModelConnection) mModelConnection->cut();
     mModelConnection.reset();
 }
 
@@ -35,42 +39,50 @@ void PayloadTypeList::setSelf(QSharedPointer<PayloadTypeList> me) {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel) return;
     mModelConnection = SafeConnection<PayloadTypeList, CoreModel>::create(me, coreModel);
-    connect(
-            this, &PayloadTypeList::lUpdate, coreModel.get(),
-            [this]() {
-                mModelConnection->invokeToModel([this]() {
-                    Thread::mustBeInTalvioThread(getClassName());
-                    ToolModel::loadDownloadedCodecs();
-                    auto core = CoreModel::getInstance()->getCore();
-                    auto codecs = new QList<QSharedPointer<PayloadTypeCore>>();
-                    const auto video =
-                            core ? core->getVideoPayloadTypes() : std::list<std::shared_ptr<talvio::PayloadType>>();
-                    for (const auto &codec : DownloadablePayloadTypeCore::listDownloadableCodecs()) {
-                        bool offered = false;
-                        for (const auto &payload : video)
-                            if (payload && QString::fromStdString(payload->getMimeType()) == codec->getMimeType())
-                                offered = true;
-                        if (!offered) codecs->append(codec);
-                    }
-                    mModelConnection->invokeToCore([this, codecs]() {
-                        Thread::mustBeInMainThread(getClassName());
-                        QList<QSharedPointer<QObject>> rows;
-                        for (const auto &codec : *codecs)
-                            rows.append(codec);
-                        resetData(rows);
-                        delete codecs;
-                    });
-                });
-            },
-            Qt::DirectConnection);
-    connect(
-            coreModel.get(), &CoreModel::configuringStatus, this,
+    auto weak = mModelConnection.toWeakRef();
+    mModelConnection->makeConnectToCore(&PayloadTypeList::lUpdate, [this, weak]() {
+        auto connection = weak.toStrongRef();
+        if (connection) connection->invokeToModel([this, weak]() { build(weak); });
+    });
+    mModelConnection->makeConnectToModel(
+            &CoreModel::configuringStatus,
             [this](const std::shared_ptr<talvio::Core> &, talvio::ConfiguringState status, const std::string &) {
-                Thread::mustBeInTalvioThread(getClassName());
+                Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
                 if (status == talvio::ConfiguringState::Successful) Q_EMIT lUpdate();
-            },
-            Qt::DirectConnection);
+            });
     Q_EMIT lUpdate();
+}
+
+void PayloadTypeList::build(QWeakPointer<SafeConnection<PayloadTypeList, CoreModel>> weak) {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    // A codec downloaded since the last build is among the SIP core's payload types once loaded.
+    ToolModel::loadDownloadedCodecs();
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    QList<QSharedPointer<QObject>> rows;
+    std::list<std::shared_ptr<talvio::PayloadType>> video;
+    if (core) {
+        for (const auto &payload : core->getAudioPayloadTypes())
+            rows.append(PayloadTypeCore::create(PayloadTypeCore::Family::Audio, payload));
+        video = core->getVideoPayloadTypes();
+        for (const auto &payload : video)
+            rows.append(PayloadTypeCore::create(PayloadTypeCore::Family::Video, payload));
+    }
+    // A downloadable codec is offered only while the SIP core has no video codec of its MIME type.
+    for (const auto &codec : DownloadablePayloadTypeCore::listDownloadableCodecs()) {
+        bool offered = false;
+        for (const auto &payload : video)
+            if (payload && Utils::fromCoreString(payload->getMimeType()) == codec->getMimeType()) offered = true;
+        if (!offered) rows.append(codec);
+    }
+    if (core)
+        for (const auto &payload : core->getTextPayloadTypes())
+            rows.append(PayloadTypeCore::create(PayloadTypeCore::Family::Text, payload));
+    if (auto connection = weak.toStrongRef())
+        connection->invokeToCore([this, rows]() {
+            Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+            resetData(rows);
+        });
 }
 
 QVariant PayloadTypeList::data(const QModelIndex &index, int role) const {

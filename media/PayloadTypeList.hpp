@@ -8,9 +8,9 @@
 
 class CoreModel;
 
-// The codecs QML can list. The SIP core's own payload types have no codec core yet, so the rows are the codecs
-// that can be downloaded, each as long as the SIP core offers no video codec of its MIME type. Rebuilt on the
-// SIP-core thread at creation, on request and after every successful configuration.
+// The codecs QML can list, in this order: the SIP core's audio codecs, its video codecs, the codecs that can be
+// downloaded as long as the SIP core offers no video codec of their MIME type, and its text codecs. Built on the
+// SIP-core thread at creation, on request (lUpdate) and after every successful configuration.
 class PayloadTypeList : public ListProxy, public AbstractObject {
     Q_OBJECT
 public:
@@ -25,6 +25,8 @@ Q_SIGNALS:
     void lUpdate();
 
 private:
+    void build(QWeakPointer<SafeConnection<PayloadTypeList, CoreModel>> connection); // SIP-core thread
+
     QSharedPointer<SafeConnection<PayloadTypeList, CoreModel>> mModelConnection;
 
     DECLARE_ABSTRACT_OBJECT

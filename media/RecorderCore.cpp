@@ -1,42 +1,42 @@
 #include "media/RecorderCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Thread.hpp"
 #include "settings/RecorderModel.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/Translation.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/core.hh"
 #include "talvio/recorder.hh"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJSEngine>
 #include <QMutexLocker>
 
 DEFINE_ABSTRACT_OBJECT(RecorderCore)
 
-namespace {
-constexpr int PollIntervalMs = 100;
-}
-
 QSharedPointer<RecorderCore> RecorderCore::create() {
-    QSharedPointer<RecorderCore> core(new RecorderCore(), &QObject::deleteLater);
+    QSharedPointer<RecorderCore> core(new RecorderCore(), &deleteLaterWhileRunning);
     core->setSelf(core);
+    if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }
 
-RecorderCore::RecorderCore() : mPollTimer(this) {
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    mPollTimer.setInterval(PollIntervalMs);
-    connect(&mPollTimer, &QTimer::timeout, this, &RecorderCore::poll);
-    connect(this, &RecorderCore::stateChanged, this, [this]() {
-        if (mState == TalvioEnums::RecorderState::Running)
-            mPollTimer.start();
-        else
-            mPollTimer.stop();
-    });
-}
+RecorderCore::RecorderCore() { QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership); }
 
-RecorderCore::~RecorderCore() = default;
+// The model goes with the core (on its own thread); it finishes a recording still open.
+RecorderCore::~RecorderCore() {
+    // The recorder's reports read this object on the SIP-core thread: they end first.
+    QSharedPointer<RecorderConnection> connection;
+    {
+        QMutexLocker locker(&mModelMutex);
+        connection = mModelConnection;
+    }
+    if (connection) connection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+}
 
 void RecorderCore::setSelf(QSharedPointer<RecorderCore> me) {
     auto coreModel = CoreModel::getInstance();
@@ -44,77 +44,110 @@ void RecorderCore::setSelf(QSharedPointer<RecorderCore> me) {
         qWarning().noquote() << log().arg(QStringLiteral("No SIP core to make a recorder with."));
         return;
     }
-    mSelf = me;
     mCoreModelConnection = SafeConnection<RecorderCore, CoreModel>::create(me, coreModel);
-    // The recorder is the SIP core's: it is made, with its model, on the SIP-core thread.
-    mCoreModelConnection->invokeToModel([this, coreModel]() {
-        auto core = coreModel->getCore();
-        auto params = core ? core->createRecorderParams() : nullptr;
-        std::shared_ptr<talvio::Recorder> recorder;
-        if (params) {
-            params->setFileFormat(talvio::MediaFileFormat::Mkv);
-            params->setVideoCodec("");
-            recorder = core->createRecorder(params);
-        }
-        if (!recorder) {
-            qWarning().noquote() << log().arg(QStringLiteral("The SIP core made no recorder."));
-            mCoreModelConnection->invokeToCore([this]() {
-                mError = QStringLiteral("Unable to create a recorder.");
-                Q_EMIT errorChanged();
-            });
-            return;
-        }
-        setModel(Utils::makeQObject_ptr<RecorderModel>(recorder));
-    });
+    // The posted build holds the core until it has run.
+    mCoreModelConnection->invokeToModel([me]() { me->buildRecorder(me); });
 }
 
-void RecorderCore::setModel(std::shared_ptr<RecorderModel> model) {
-    Thread::mustBeInTalvioThread(sFunctionName);
+void RecorderCore::buildRecorder(QSharedPointer<RecorderCore> me) {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    auto params = core ? core->createRecorderParams() : nullptr;
+    std::shared_ptr<talvio::Recorder> recorder;
+    if (params) {
+        params->setFileFormat(talvio::MediaFileFormat::Mkv);
+        params->setVideoCodec("");
+        recorder = core->createRecorder(params);
+    }
+    if (!recorder) {
+        // Nothing could record: the user interface is told, instead of waiting for a `ready` that cannot come.
+        qWarning().noquote() << log().arg(QStringLiteral("The SIP core made no recorder."));
+        if (mCoreModelConnection)
+            mCoreModelConnection->invokeToCore([me]() {
+                Q_EMIT me->errorChanged(translatedOr("RecorderCore",
+                                                     QT_TRANSLATE_NOOP("RecorderCore", "recorder_unavailable_error"),
+                                                     "No voice message can be recorded: no sound can be captured."));
+            });
+        return;
+    }
+    const int duration = recorder->getDuration();
+    const float volume = recorder->getCaptureVolume();
+
+    QSharedPointer<RecorderConnection> previous;
+    {
+        QMutexLocker locker(&mModelMutex);
+        previous = mModelConnection;
+    }
+    if (previous) previous->disconnect();
+    auto model = Utils::makeQObject_ptr<RecorderModel>(recorder);
+    auto connection = RecorderConnection::create(me, model);
     {
         QMutexLocker locker(&mModelMutex);
         mRecorderModel = model;
+        mModelConnection = connection;
     }
-    // The core is held by the core-model post that runs this step.
-    QSharedPointer<RecorderCore> me = mSelf.toStrongRef();
-    if (!me) return;
-    auto connection = SafeConnection<RecorderCore, RecorderModel>::create(me, model);
-    QWeakPointer<SafeConnection<RecorderCore, RecorderModel>> weak = connection;
-    // The model signals after its own calls: read the recorder again and mirror it on the GUI thread.
-    auto refresh = [this, weak]() {
-        auto strong = weak.toStrongRef();
-        auto current = getModel();
-        if (!strong || !current) return;
-        const auto state = TalvioEnums::RecorderState(int(current->getState()));
-        const QString file = current->getFile();
-        const int duration = current->getDuration();
-        strong->invokeToCore([this, state, file, duration]() {
-            if (mState != state) {
-                mState = state;
-                Q_EMIT stateChanged();
-            }
-            if (mFile != file) {
-                mFile = file;
-                Q_EMIT fileChanged();
-            }
-            if (mDuration != duration) {
-                mDuration = duration;
-                Q_EMIT durationChanged();
+    QWeakPointer<RecorderCore> weak = me;
+    QWeakPointer<RecorderConnection> weakConnection = connection;
+    auto toModel = [weakConnection](void (RecorderModel::*request)()) {
+        if (auto connection = weakConnection.toStrongRef())
+            connection->invokeToModel([weakConnection, request]() {
+                auto connection = weakConnection.toStrongRef();
+                if (auto model = connection ? connection->getModelObject() : nullptr) (model->*request)();
+            });
+    };
+    auto toCore = [weakConnection](std::function<void()> update) {
+        if (auto connection = weakConnection.toStrongRef()) connection->invokeToCore(std::move(update));
+    };
+    connection->makeConnectToCore(&RecorderCore::lStart, [toModel]() { toModel(&RecorderModel::start); });
+    connection->makeConnectToCore(&RecorderCore::lPause, [toModel]() { toModel(&RecorderModel::pause); });
+    connection->makeConnectToCore(&RecorderCore::lStop, [toModel]() { toModel(&RecorderModel::stop); });
+    connection->makeConnectToCore(&RecorderCore::lRefresh, [weakConnection, weak, toCore]() {
+        auto connection = weakConnection.toStrongRef();
+        if (!connection) return;
+        connection->invokeToModel([weakConnection, weak, toCore]() {
+            auto connection = weakConnection.toStrongRef();
+            auto model = connection ? connection->getModelObject() : nullptr;
+            if (!model) return;
+            const int duration = model->getDuration();
+            const float volume = model->getCaptureVolume();
+            toCore([weak, duration, volume]() {
+                if (auto core = weak.toStrongRef()) {
+                    core->setDuration(duration);
+                    core->setCaptureVolume(volume);
+                }
+            });
+        });
+    });
+    RecorderModel *modelObject = model.get();
+    // A start, pause or stop also settles the length recorded so far (the final one after a stop).
+    connection->makeConnectToModel(&RecorderModel::stateChanged, [modelObject, weak, toCore]() {
+        const auto state = TalvioEnums::fromTalvio(modelObject->getState());
+        const int duration = modelObject->getDuration();
+        toCore([weak, state, duration]() {
+            if (auto core = weak.toStrongRef()) {
+                core->setDuration(duration);
+                core->setState(state);
             }
         });
-    };
-    connection->makeConnectToModel(&RecorderModel::stateChanged, refresh);
-    connection->makeConnectToModel(&RecorderModel::fileChanged, refresh);
-    connection->makeConnectToModel(&RecorderModel::errorChanged, [this, weak](QString error) {
-        if (auto strong = weak.toStrongRef())
-            strong->invokeToCore([this, error]() {
-                mError = error;
-                Q_EMIT errorChanged();
-            });
     });
-    connection->invokeToCore([this, connection]() {
-        mModelConnection = connection;
-        mReady = true;
-        Q_EMIT readyChanged();
+    connection->makeConnectToModel(&RecorderModel::fileChanged, [modelObject, weak, toCore]() {
+        const QString file = modelObject->getFile();
+        toCore([weak, file]() {
+            if (auto core = weak.toStrongRef()) core->setFile(file);
+        });
+    });
+    connection->makeConnectToModel(&RecorderModel::errorChanged, [weak, toCore](QString error) {
+        toCore([weak, error]() {
+            if (auto core = weak.toStrongRef()) Q_EMIT core->errorChanged(error);
+        });
+    });
+    // The new recorder's values are in place when `ready` comes.
+    connection->invokeToCore([me, duration, volume]() {
+        me->mDuration = duration;
+        me->mCaptureVolume = volume;
+        me->mReady = true;
+        Q_EMIT me->ready();
     });
 }
 
@@ -123,39 +156,27 @@ std::shared_ptr<RecorderModel> RecorderCore::getModel() const {
     return mRecorderModel;
 }
 
-void RecorderCore::post(void (RecorderModel::*request)()) {
-    if (!mModelConnection) {
-        qWarning().noquote() << log().arg(QStringLiteral("The recorder is not ready."));
-        return;
-    }
-    mModelConnection->invokeToModel([this, request]() {
-        if (auto model = getModel()) (model.get()->*request)();
-    });
+void RecorderCore::setState(TalvioEnums::RecorderState state) {
+    if (mState == state) return;
+    mState = state;
+    Q_EMIT stateChanged(state);
 }
 
-void RecorderCore::start() { post(&RecorderModel::start); }
+void RecorderCore::setFile(const QString &file) {
+    if (mFile == file) return;
+    mFile = file;
+    Q_EMIT fileChanged();
+}
 
-void RecorderCore::pause() { post(&RecorderModel::pause); }
+void RecorderCore::setDuration(int duration) {
+    if (mDuration == duration) return;
+    mDuration = duration;
+    Q_EMIT durationChanged();
+}
 
-void RecorderCore::stop() { post(&RecorderModel::stop); }
-
-void RecorderCore::poll() {
-    if (!mModelConnection) return;
-    auto connection = mModelConnection;
-    connection->invokeToModel([this, connection]() {
-        auto model = getModel();
-        if (!model) return;
-        const int duration = model->getDuration();
-        const float volume = model->getCaptureVolume();
-        connection->invokeToCore([this, duration, volume]() {
-            if (mDuration != duration) {
-                mDuration = duration;
-                Q_EMIT durationChanged();
-            }
-            if (mCaptureVolume != volume) {
-                mCaptureVolume = volume;
-                Q_EMIT captureVolumeChanged();
-            }
-        });
-    });
+void RecorderCore::setCaptureVolume(float volume) {
+    // Kept as the SIP core gives it: a level below one is not lost, and an unchanged level is not announced again.
+    if (mCaptureVolume == volume) return;
+    mCaptureVolume = volume;
+    Q_EMIT captureVolumeChanged();
 }

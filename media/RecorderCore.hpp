@@ -8,72 +8,73 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
-#include <QTimer>
 #include <memory>
 
 class CoreModel;
 class RecorderModel;
 
 // GUI-thread side of the voice recorder of the chat. It asks the SIP core for a sound-only recorder (Matroska file,
-// no video codec), wraps it in a RecorderModel on the SIP-core thread and mirrors the recorder's state and file.
-// start/pause/stop are posted to the model; while it records, the duration and capture volume are polled for the
-// progress display; the chat code takes the model to make a voice message of the recording.
+// no video codec) and wraps it in a RecorderModel on the SIP-core thread; `ready` says that the requests now reach
+// it. The user interface asks through the request signals (l...) and reads the recorder's state, file, duration and
+// capture volume, which come back from the model; the duration and the volume move when asked for (lRefresh). The
+// chat code takes the model to make a voice message of the recording. A recording still running when the core goes
+// is finished, so that its file is complete.
 class RecorderCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(TalvioEnums::RecorderState state READ getState NOTIFY stateChanged)
     Q_PROPERTY(QString file READ getFile NOTIFY fileChanged)
     Q_PROPERTY(int duration READ getDuration NOTIFY durationChanged)
+    // Level of the captured sound in dBFS, as the SIP core reports it.
     Q_PROPERTY(float captureVolume READ getCaptureVolume NOTIFY captureVolumeChanged)
-    Q_PROPERTY(QString error READ getError NOTIFY errorChanged)
-    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
 
 public:
-    // Any thread (normally the GUI thread): the core lives on the calling thread; its recorder and model are made
-    // on the SIP-core thread, and `ready` turns true once they exist.
+    // GUI thread: a new core, moved to the application's thread; its recorder is made on the SIP-core thread.
     static QSharedPointer<RecorderCore> create();
     RecorderCore();
     ~RecorderCore() override;
     void setSelf(QSharedPointer<RecorderCore> me);
+    // SIP-core thread: makes the recorder and its model, and wires them.
+    void buildRecorder(QSharedPointer<RecorderCore> me);
 
-    // The recorder's model, null until it is made or when the SIP core refused a recorder. Any thread.
+    // The recorder's model (any thread), null until it is made or when the SIP core refused a recorder.
     std::shared_ptr<RecorderModel> getModel() const;
-
-    TalvioEnums::RecorderState getState() const { return mState; }
-    QString getFile() const { return mFile; }
-    int getDuration() const { return mDuration; }
-    float getCaptureVolume() const { return mCaptureVolume; }
-    QString getError() const { return mError; }
+    // Whether `ready` has come.
     bool isReady() const { return mReady; }
 
-    Q_INVOKABLE void start();
-    Q_INVOKABLE void pause();
-    Q_INVOKABLE void stop();
+    TalvioEnums::RecorderState getState() const { return mState; }
+    void setState(TalvioEnums::RecorderState state);
+    QString getFile() const { return mFile; }
+    void setFile(const QString &file);
+    int getDuration() const { return mDuration; }
+    void setDuration(int duration);
+    float getCaptureVolume() const { return mCaptureVolume; }
+    void setCaptureVolume(float volume);
 
 Q_SIGNALS:
-    void stateChanged();
+    // Requests of the user interface.
+    void lStart();
+    void lPause();
+    void lStop();
+    void lRefresh();
+
+    void stateChanged(TalvioEnums::RecorderState state);
     void fileChanged();
     void durationChanged();
     void captureVolumeChanged();
-    void errorChanged();
-    void readyChanged();
+    void errorChanged(QString error);
+    void ready();
 
 private:
-    void setModel(std::shared_ptr<RecorderModel> model); // SIP-core thread
-    void updateFromModel();                              // SIP-core thread: posts state, file and duration
-    void post(void (RecorderModel::*request)());
-    void poll(); // GUI thread: asks the model for the duration and capture volume while recording
+    using RecorderConnection = SafeConnection<RecorderCore, RecorderModel>;
 
-    QWeakPointer<RecorderCore> mSelf;
     mutable QMutex mModelMutex;
     std::shared_ptr<RecorderModel> mRecorderModel;
-    QSharedPointer<SafeConnection<RecorderCore, RecorderModel>> mModelConnection;
+    QSharedPointer<RecorderConnection> mModelConnection;
     QSharedPointer<SafeConnection<RecorderCore, CoreModel>> mCoreModelConnection;
     TalvioEnums::RecorderState mState = TalvioEnums::RecorderState::Closed;
     QString mFile;
     int mDuration = 0;
     float mCaptureVolume = 0;
-    QTimer mPollTimer;
-    QString mError;
     bool mReady = false;
 
     DECLARE_ABSTRACT_OBJECT

@@ -4,64 +4,74 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QScreen>
 
-ScreenList::ScreenList(QObject *parent) : QAbstractListModel(parent) {
-    connect(qApp, &QGuiApplication::screenAdded, this, [this]() {
-        if (mMode == SCREENS) update();
-    });
-    connect(qApp, &QGuiApplication::screenRemoved, this, [this]() {
-        if (mMode == SCREENS) update();
-    });
+ScreenList::ScreenList(QObject *parent) : AbstractListProxy<QVariantMap>(parent) {
+    connect(this, &ScreenList::modeChanged, this, &ScreenList::update);
+    if (auto app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::screenAdded, this, &ScreenList::update);
+        connect(app, &QGuiApplication::screenRemoved, this, &ScreenList::update);
+    }
 }
 
-void ScreenList::setMode(Mode mode) {
+ScreenList::~ScreenList() = default;
+
+void ScreenList::setMode(int mode) {
     if (mMode == mode) return;
     mMode = mode;
-    update();
+    Q_EMIT modeChanged();
 }
 
 void ScreenList::update() {
     beginResetModel();
-    mRows.clear();
-    if (mMode == SCREENS) {
-        for (const QVariant &screen : DesktopTools::getScreens()) {
-            const QVariantMap entry = screen.toMap();
-            mRows.append({{QStringLiteral("name"), entry.value(QStringLiteral("name"))},
-                          {QStringLiteral("screenIndex"), entry.value(QStringLiteral("screenIndex"))}});
+    mList.clear();
+    if (mMode == WINDOWS) {
+        const QList<QVariantMap> windows = DesktopTools::getWindows();
+        // Window titles may hold mail subjects or document names: only their number goes to the log.
+        qDebug().noquote() << QStringLiteral("[ScreenList] %1 windows").arg(windows.size());
+        for (QVariantMap window : windows) {
+            const QString title = window.value(QStringLiteral("name")).toString();
+            if (title.size() > MaxTitleLength) window.insert(QStringLiteral("name"), title.left(MaxTitleLength));
+            mList.append(window);
         }
     } else {
-        mRows = DesktopTools::getWindows();
-        qDebug() << "[ScreenList] windows:" << mRows.size();
+        const auto screens = QGuiApplication::screens();
+        for (QScreen *screen : screens)
+            mList.append({{QStringLiteral("name"), screen->name()},
+                          {QStringLiteral("screenIndex"), qlonglong(mList.size())}});
     }
     endResetModel();
 }
 
-int ScreenList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
-
 QVariant ScreenList::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= mRows.size() || role != Qt::DisplayRole) return QVariant();
-    return mRows.at(index.row());
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || index.column() < 0 || row >= mList.size() || role != Qt::DisplayRole)
+        return QVariant();
+    return mList.at(row);
 }
 
-QHash<int, QByteArray> ScreenList::roleNames() const { return {{Qt::DisplayRole, "$modelData"}}; }
+ScreenProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
+    : SortFilterProxy(list, order) {}
 
-ScreenProxy::ScreenProxy(QObject *parent) : QSortFilterProxyModel(parent), mList(new ScreenList(this)) {
-    setSourceModel(mList);
-    sort(0);
+bool ScreenProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const { return true; }
+
+bool ScreenProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+    auto list = qobject_cast<ScreenList *>(sourceModel());
+    if (!list) return false;
+    return list->getAt(left.row()).value(QStringLiteral("screenIndex")).toLongLong() <
+           list->getAt(right.row()).value(QStringLiteral("screenIndex")).toLongLong();
 }
 
-ScreenList::Mode ScreenProxy::getMode() const { return mList->getMode(); }
-
-void ScreenProxy::setMode(ScreenList::Mode mode) {
-    if (mList->getMode() == mode) return;
-    mList->setMode(mode);
-    Q_EMIT modeChanged();
+ScreenProxy::ScreenProxy(QObject *parent) : LimitProxy(parent) {
+    mList = new ScreenList(this);
+    setSourceModels(new SortFilterList(mList, Qt::AscendingOrder));
+    connect(mList, &ScreenList::modeChanged, this, &ScreenProxy::modeChanged);
 }
+
+ScreenProxy::~ScreenProxy() = default;
+
+ScreenList::Mode ScreenProxy::getMode() const { return ScreenList::Mode(mList->getMode()); }
+
+void ScreenProxy::setMode(ScreenList::Mode mode) { mList->setMode(mode); }
 
 void ScreenProxy::update() { mList->update(); }
-
-bool ScreenProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-    const QVariantMap a = left.data().toMap(), b = right.data().toMap();
-    const bool screens = a.contains(QStringLiteral("screenIndex")) && b.contains(QStringLiteral("screenIndex"));
-    return screens && a.value(QStringLiteral("screenIndex")).toInt() < b.value(QStringLiteral("screenIndex")).toInt();
-}

@@ -1,51 +1,63 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QSortFilterProxyModel>
+#include "bridge/proxy/AbstractListProxy.hpp"
+#include "bridge/proxy/LimitProxy.hpp"
+#include "bridge/proxy/SortFilterProxy.hpp"
+
 #include <QVariantMap>
 
 // The screens or the windows that can be shared, one map per row under the role "$modelData": a screen row holds
-// "name" and "screenIndex" (its position in the application's screen list), a window row "name" (the title) and
-// "windowId" (the native handle) for every visible top-level window with a title. A new list is in the windows mode
-// and empty until its first update; it is rebuilt when its mode changes and when a screen comes or goes.
-class ScreenList : public QAbstractListModel {
+// "name" and "screenIndex" (its position in the application's screen list), a window row "name" (the title, at most
+// 1023 characters) and "windowId" (the native handle) for every visible top-level window with a title. A new list is
+// in the windows mode and empty; it is rebuilt, in its current mode, when its mode changes, when asked (update) and
+// when a screen comes or goes. Any mode other than WINDOWS lists screens.
+class ScreenList : public AbstractListProxy<QVariantMap> {
     Q_OBJECT
 public:
     enum Mode { SCREENS = 0, WINDOWS = 1 };
     Q_ENUM(Mode)
 
-    explicit ScreenList(QObject *parent = nullptr);
+    // The longest window title kept.
+    static constexpr int MaxTitleLength = 1023;
 
-    Mode getMode() const { return mMode; }
-    void setMode(Mode mode);
+    explicit ScreenList(QObject *parent = nullptr);
+    ~ScreenList() override;
+
+    int getMode() const { return mMode; }
+    void setMode(int mode);
     // Rebuilds every row in one reset.
     void update();
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void modeChanged();
 
 private:
-    Mode mMode = WINDOWS;
-    QList<QVariantMap> mRows;
+    int mMode = WINDOWS;
 };
 
-// The rows of a list of its own, screens sorted by their index (windows keep their order).
-class ScreenProxy : public QSortFilterProxyModel {
+// The rows of a list of its own, sorted by "screenIndex" (window rows, which have none, keep their order).
+class ScreenProxy : public LimitProxy {
     Q_OBJECT
     Q_PROPERTY(ScreenList::Mode mode READ getMode WRITE setMode NOTIFY modeChanged)
 public:
+    class SortFilterList : public SortFilterProxy {
+    public:
+        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+        bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    };
+
     explicit ScreenProxy(QObject *parent = nullptr);
+    ~ScreenProxy() override;
 
     ScreenList::Mode getMode() const;
     void setMode(ScreenList::Mode mode);
     Q_INVOKABLE void update();
 
-signals:
+Q_SIGNALS:
     void modeChanged();
-
-protected:
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     ScreenList *mList = nullptr;

@@ -4,6 +4,7 @@
 #include "bridge/AbstractObject.hpp"
 
 #include <QObject>
+#include <atomic>
 
 // Counts what the unread badge shows (SIP-core thread) and leaves the showing to a subclass (GUI thread).
 class AbstractEventCountNotifier : public QObject, public AbstractObject {
@@ -12,14 +13,22 @@ public:
     explicit AbstractEventCountNotifier(QObject *parent = nullptr);
     ~AbstractEventCountNotifier() override = default;
 
-    // SIP-core thread (checked; the check only logs). Missed calls, plus unread chat messages when chat is enabled.
+    // SIP-core thread (checked; the check only logs). Missed calls, plus unread chat messages while standard or
+    // secure chat is enabled.
     int getEventCount() const;
+    // The count, as the recount path asks for it; also takes whether the badge is to blink (the core not started
+    // yet, or the "systray_notification_blink" setting on), which the drawing reads on the GUI thread.
     int getCurrentEventCount() const;
+    // Any thread: whether the badge blinks, as the last count found it (true before any count).
+    bool getBlink() const;
 
     DECLARE_ABSTRACT_OBJECT
 
 public Q_SLOTS:
     virtual void notifyEventCount(int n) = 0;
+
+private:
+    mutable std::atomic<bool> mBlink{true};
 };
 
 #endif

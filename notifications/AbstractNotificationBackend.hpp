@@ -10,7 +10,8 @@
 // as a type and a data map (keys below); the back end owns its copy of the map and the wrapper object in it.
 //   ReceivedCall:    "displayName" (QString), "remoteAddress" (QString), "call" (CallGui*)
 //   ReceivedMessage: "message", "remoteAddress" (the sender's display name), "chatRoomName", "chatRoomAddress",
-//                    "avatarUri" (QString), "isGroupChat" (bool), "chat" (ChatGui*)
+//                    "avatarUri" (QString), "isGroupChat" (bool), "chat" (ChatGui*); and, from the notifier, the
+//                    conversation's "chatRoomIdentifier" (QString) and the "messageIds" (QStringList) it is about
 class AbstractNotificationBackend : public QObject, public AbstractObject {
     Q_OBJECT
 public:

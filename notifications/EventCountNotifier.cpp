@@ -2,15 +2,18 @@
 
 #include "bridge/AppContext.hpp"
 #include "bridge/Thread.hpp"
+#include "utils/Utils.hpp"
 
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QSystemTrayIcon>
 
 namespace {
-// Badge colours of the default theme ("main1_100" disc, "main1_500_main" number).
-const QColor DiscColor(QStringLiteral("#F2F2F2"));
-const QColor NumberColor(QStringLiteral("#000000"));
+// A colour of the style's theme; the default theme's when the style cannot be read.
+QColor badgeColor(const char *name, const char *fallback) {
+    const QColor color = Utils::getDefaultStyleColor(QString::fromLatin1(name));
+    return color.isValid() ? color : QColor(QString::fromLatin1(fallback));
+}
 } // namespace
 
 QString EventCountNotifier::getClassName() const { return QStringLiteral("EventCountNotifier"); }
@@ -49,29 +52,42 @@ QPixmap EventCountNotifier::drawBadge(const QPixmap &plain, int n, const QColor 
     return overlay;
 }
 
+void EventCountNotifier::setTrayIconProvider(std::function<QSystemTrayIcon *()> provider) {
+    mTrayIconProvider = std::move(provider);
+}
+
+QSystemTrayIcon *EventCountNotifier::trayIcon() const {
+    if (mTrayIconProvider) return mTrayIconProvider();
+    AppContext *app = AppContext::get();
+    return app ? app->getSystemTrayIcon() : nullptr;
+}
+
+bool EventCountNotifier::isBlinking() const { return mBlinkTimer->isActive(); }
+
+QPixmap EventCountNotifier::getPlainIcon() const { return *mPlainIcon; }
+
+QPixmap EventCountNotifier::getOverlayIcon() const { return *mOverlayIcon; }
+
 void EventCountNotifier::notifyEventCount(int n) {
     Thread::mustBeInMainThread(sFunctionName);
     n = qMin(n, 99);
-    AppContext *app = AppContext::get();
-    QSystemTrayIcon *trayIcon = app ? app->getSystemTrayIcon() : nullptr;
-    if (!trayIcon) return;
+    QSystemTrayIcon *tray = trayIcon();
+    if (!tray) return;
     if (n <= 0) {
         mBlinkTimer->stop();
-        trayIcon->setIcon(QIcon(*mPlainIcon));
+        tray->setIcon(QIcon(*mPlainIcon));
         return;
     }
-    *mOverlayIcon = drawBadge(*mPlainIcon, n, DiscColor, NumberColor);
+    *mOverlayIcon =
+            drawBadge(*mPlainIcon, n, badgeColor("main1_100", "#F2F2F2"), badgeColor("main1_500_main", "#000000"));
     mBlinkTimer->stop();
-    // The blink setting is not read yet: the badge blinks, as it does by default.
-    mBlinkTimer->start();
+    if (getBlink()) mBlinkTimer->start();
     mDisplayCounter = true;
     update();
 }
 
 void EventCountNotifier::update() {
     Thread::mustBeInMainThread(sFunctionName);
-    AppContext *app = AppContext::get();
-    if (QSystemTrayIcon *trayIcon = app ? app->getSystemTrayIcon() : nullptr)
-        trayIcon->setIcon(QIcon(mDisplayCounter ? *mOverlayIcon : *mPlainIcon));
+    if (QSystemTrayIcon *tray = trayIcon()) tray->setIcon(QIcon(mDisplayCounter ? *mOverlayIcon : *mPlainIcon));
     mDisplayCounter = !mDisplayCounter;
 }

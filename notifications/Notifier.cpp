@@ -163,11 +163,13 @@ Notifier::MessageDecision Notifier::decideMessages(bool muted, bool senderIsCurr
         }
         decision.text = message.text;
         decision.sender = message.sender;
+        decision.messageIds << message.id;
     } else {
         int unread = 0;
         for (const MessageFacts &message : messages) {
             if (message.read) continue;
             if (unread++ == 0) decision.sender = message.sender;
+            decision.messageIds << message.id;
         }
         if (unread == 0) return decision;
         decision.text = unread == 1 ? catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_chat_room_message"),
@@ -196,11 +198,19 @@ void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
             qInfo().noquote() << log().arg("Transferring call to voicemail");
             auto address = voicemail.isEmpty() ? nullptr
                                                : talvio::Factory::get()->createAddress(Utils::toCoreString(voicemail));
-            if (!address) return;
-            if (call->transferTo(address) != -1) return;
-            // A call the SIP core cannot hand over must not ring unseen: it is announced after all.
-            qWarning().noquote()
-                    << log().arg("The call cannot be transferred to the voicemail `%1`. Announcing it.").arg(voicemail);
+            // A call that cannot be handed over (no usable voicemail address, or a transfer the SIP core refuses)
+            // must not ring unseen: it is announced after all.
+            if (!address) {
+                qWarning().noquote()
+                        << log().arg("The account has no usable voicemail address `%1`. Announcing the call.")
+                                   .arg(voicemail);
+            } else if (call->transferTo(address) != -1) {
+                return;
+            } else {
+                qWarning().noquote()
+                        << log().arg("The call cannot be transferred to the voicemail `%1`. Announcing it.")
+                                   .arg(voicemail);
+            }
         }
     }
     auto callCore = CallCore::create(call);
@@ -254,6 +264,7 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
         if (!each) continue;
         MessageFacts fact;
         fact.read = each->isRead();
+        fact.id = Utils::fromCoreString(each->getMessageId());
         // Read messages contribute nothing: their text is not even looked at.
         if (!fact.read) {
             fact.sender = ToolModel::getDisplayName(each->getFromAddress());
@@ -282,8 +293,9 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
     roomData["isGroupChat"] = !chatRoom->hasCapability(int(talvio::ChatRoom::Capabilities::OneToOne)) &&
                               chatRoom->hasCapability(int(talvio::ChatRoom::Capabilities::Conference));
     const QString text = decision.text, sender = decision.sender;
+    const QStringList messageIds = decision.messageIds;
 
-    QMetaObject::invokeMethod(this, [this, fallback, identifier, text, sender, roomData]() {
+    QMetaObject::invokeMethod(this, [this, fallback, identifier, text, sender, roomData, messageIds]() {
         Thread::mustBeInMainThread(getClassName());
         AppContext *app = AppContext::get();
         ChatGui *current = app ? app->getCurrentChat() : nullptr;
@@ -311,6 +323,9 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
         map["chatRoomAddress"] = property("chatRoomAddress", "chatRoomAddress");
         map["avatarUri"] = property("avatarUri", "avatarUri");
         map["isGroupChat"] = property("isGroupChat", "isGroupChat").toBool();
+        // What a held notification is checked against at unlock: it is shown then only if still unread.
+        map["chatRoomIdentifier"] = identifier;
+        map["messageIds"] = messageIds;
         AccessibilityHelper::announceMessage(
                 catalogueText(QT_TRANSLATE_NOOP("Notifier", "new_message_alert_accessible_name"),
                               "New message on chatroom %1")

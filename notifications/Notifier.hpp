@@ -52,12 +52,14 @@ public:
         bool read = false;
         QString text;   // the message's own text ("File received!", ... for files)
         QString sender; // display name of its From address
+        QString id;     // its message id
     };
     // What the message rules decided.
     struct MessageDecision {
         bool notify = false; // show a notification (and play the chat sound)
         QString text;
         QString sender;
+        QStringList messageIds; // the unread messages the notification is about
     };
     // The message rules, from what the SIP core says of the conversation, its account and its messages.
     static MessageDecision decideMessages(bool muted, bool senderIsCurrentAccount, bool notificationsAllowed,

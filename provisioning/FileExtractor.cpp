@@ -1,12 +1,14 @@
 #include "provisioning/FileExtractor.hpp"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTimer>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include <bzlib.h>
 
 DEFINE_ABSTRACT_OBJECT(FileExtractor)
 
@@ -21,7 +23,7 @@ void FileExtractor::setFile(const QString &file) {
     }
     if (mFile == file) return;
     mFile = file;
-    Q_EMIT fileChanged();
+    Q_EMIT fileChanged(mFile);
 }
 
 void FileExtractor::setExtractFolder(const QString &folder) {
@@ -31,17 +33,17 @@ void FileExtractor::setExtractFolder(const QString &folder) {
     }
     if (mExtractFolder == folder) return;
     mExtractFolder = folder;
-    Q_EMIT extractFolderChanged();
+    Q_EMIT extractFolderChanged(mExtractFolder);
 }
 
 void FileExtractor::setExtractName(const QString &name) {
     if (mExtracting) {
-        qWarning().noquote() << log().arg("Unable to set extract name, a file is extracting.");
+        qWarning().noquote() << "Unable to set extract name, a file is extracting.";
         return;
     }
     if (mExtractName == name) return;
     mExtractName = name;
-    Q_EMIT extractNameChanged();
+    Q_EMIT extractNameChanged(mExtractName);
 }
 
 QString FileExtractor::getExtractPath() const {
@@ -49,63 +51,136 @@ QString FileExtractor::getExtractPath() const {
     return QDir::cleanPath(mExtractFolder) + QDir::separator() + name;
 }
 
+void FileExtractor::setExtracting(bool extracting) {
+    if (mExtracting == extracting) return;
+    mExtracting = extracting;
+    Q_EMIT extractingChanged(extracting);
+}
+
+void FileExtractor::setReadBytes(qint64 bytes) {
+    mReadBytes = bytes;
+    Q_EMIT readBytesChanged(bytes);
+}
+
+void FileExtractor::setTotalBytes(qint64 bytes) {
+    mTotalBytes = bytes;
+    Q_EMIT totalBytesChanged(bytes);
+}
+
+QString FileExtractor::decompress(const QString &archive, const QString &target,
+                                  const std::function<void(qint64)> &progress) {
+    QFile input(archive);
+    if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read `%1`").arg(archive);
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly)) return QStringLiteral("Could not write into `%1`.").arg(target);
+
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return QStringLiteral("the decompressor cannot start");
+    QByteArray in;
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    bool streamEnded = false; // the last stream read was complete
+    bool anyStream = false;
+    QString error;
+    for (;;) {
+        if (stream.avail_in == 0 && !input.atEnd()) {
+            in = input.read(1 << 16);
+            if (in.isEmpty() && input.error() != QFileDevice::NoError) {
+                error = QStringLiteral("cannot read `%1`").arg(archive);
+                break;
+            }
+            stream.next_in = in.data();
+            stream.avail_in = unsigned(in.size());
+            if (progress) progress(input.pos());
+        }
+        if (stream.avail_in == 0 && input.atEnd()) {
+            if (!streamEnded) error = QStringLiteral("the archive is cut short");
+            break;
+        }
+        stream.next_out = out.data();
+        stream.avail_out = unsigned(out.size());
+        const int result = BZ2_bzDecompress(&stream);
+        const qint64 produced = out.size() - qint64(stream.avail_out);
+        if (produced > 0 && output.write(out.constData(), produced) != produced) {
+            error = QStringLiteral("Could not write into `%1`.").arg(target);
+            break;
+        }
+        if (result == BZ_STREAM_END) {
+            // Archives may hold several streams one after the other: go on with the next one, if any.
+            anyStream = true;
+            streamEnded = true;
+            char *rest = stream.next_in;
+            const unsigned restSize = stream.avail_in;
+            BZ2_bzDecompressEnd(&stream);
+            stream = bz_stream{};
+            if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) {
+                error = QStringLiteral("the decompressor cannot start");
+                break;
+            }
+            stream.next_in = rest;
+            stream.avail_in = restSize;
+            continue;
+        }
+        if (result != BZ_OK) {
+            error = QStringLiteral("not bzip2 data (%1)").arg(result);
+            break;
+        }
+        streamEnded = false;
+    }
+    BZ2_bzDecompressEnd(&stream);
+    if (error.isEmpty() && !anyStream) error = QStringLiteral("the archive is empty");
+    if (!error.isEmpty()) {
+        output.cancelWriting();
+        return error;
+    }
+    if (!output.commit()) return QStringLiteral("Could not write into `%1`.").arg(target);
+    return QString();
+}
+
+void FileExtractor::fail(const QString &line) {
+    qWarning().noquote() << line;
+    setExtracting(false);
+    Q_EMIT extractFailed();
+}
+
 void FileExtractor::extract() {
     if (mExtracting) {
         qWarning().noquote() << log().arg("Unable to extract file. Already extracting!");
         return;
     }
-    mExtracting = true;
-    QTimer::singleShot(0, this, &FileExtractor::run);
-}
-
-void FileExtractor::run() {
+    setExtracting(true);
+    const QString archive = mFile;
     const QString target = getExtractPath();
-    const QString program =
-            QStandardPaths::findExecutable(mBzip2).isEmpty() && !QFileInfo(mBzip2).isExecutable()
-                    ? QString()
-                    : (QFileInfo(mBzip2).isAbsolute() ? mBzip2 : QStandardPaths::findExecutable(mBzip2));
-    if (program.isEmpty()) {
-        qWarning().noquote()
-                << log().arg("Unable to extract file `%1`. bzip2 is unavailable, please install it.").arg(mFile);
-        mExtracting = false;
-        Q_EMIT extractFailed();
+    const QFileInfo input(archive);
+    if (!input.isFile() || !input.isReadable()) {
+        fail(QStringLiteral("Unable to extract file with bzip2: `%1` (code: %2).").arg(archive).arg(-1));
         return;
     }
-    if (QFileInfo::exists(target)) QFile::remove(target);
-    QFile output(target);
-    if (!output.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << log().arg("Could not write into `%1`.").arg(target);
-        mExtracting = false;
-        Q_EMIT extractFailed();
-        return;
-    }
-    output.close();
-    mProcess = new QProcess(this);
-    mProcess->setStandardOutputFile(target);
-    connect(mProcess, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        onProcessFinished(exitCode, status == QProcess::NormalExit);
+    setTotalBytes(input.size());
+    QPointer<FileExtractor> self(this);
+    // The decompression runs on a worker thread; its progress and outcome come back to this object's thread.
+    QThreadPool::globalInstance()->start([self, archive, target]() {
+        const QString error = decompress(archive, target, [self](qint64 read) {
+            QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, read]() {
+                        if (self && self->mExtracting) self->setReadBytes(read);
+                    },
+                    Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, archive, error]() {
+                    if (!self) return;
+                    if (!error.isEmpty()) {
+                        self->fail(self->log().arg("Unable to extract file `%1`: %2").arg(archive, error));
+                        return;
+                    }
+                    self->setReadBytes(self->mTotalBytes);
+                    self->setExtracting(false);
+                    Q_EMIT self->extractFinished();
+                },
+                Qt::QueuedConnection);
     });
-    connect(mProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) onProcessFinished(-1, false);
-    });
-    // A decompression that hangs is ended after five minutes; finished then reports it as failed.
-    QTimer::singleShot(5 * 60 * 1000, mProcess, [process = mProcess]() { process->kill(); });
-    mProcess->start(program, {QStringLiteral("-d"), QStringLiteral("-c"), QStringLiteral("-q"), mFile});
-}
-
-void FileExtractor::onProcessFinished(int exitCode, bool normalExit) {
-    if (!mProcess) return;
-    mProcess->deleteLater();
-    mProcess = nullptr;
-    mExtracting = false;
-    if (!normalExit || exitCode != 0) {
-        qWarning().noquote()
-                << log().arg("Unable to extract file with bzip2: `%1` (code: %2).").arg(mFile).arg(exitCode);
-        QFile::remove(getExtractPath());
-        Q_EMIT extractFailed();
-        return;
-    }
-    Q_EMIT extractFinished();
 }
 
 bool FileExtractor::remove() {

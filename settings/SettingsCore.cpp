@@ -1,5 +1,6 @@
 #include "settings/SettingsCore.hpp"
 
+#include "bridge/DeleteLater.hpp"
 #include "bridge/Paths.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/Thread.hpp"
@@ -108,7 +109,7 @@ constexpr bool modelHasRow(std::string_view row) {
 } // namespace
 
 QSharedPointer<SettingsCore> SettingsCore::create() {
-    auto sharedPointer = QSharedPointer<SettingsCore>(new SettingsCore(), &QObject::deleteLater);
+    auto sharedPointer = QSharedPointer<SettingsCore>(new SettingsCore(), &deleteLaterWhileRunning);
     sharedPointer->setSelf(sharedPointer);
     if (auto app = QCoreApplication::instance()) sharedPointer->moveToThread(app->thread());
     return sharedPointer;
@@ -305,12 +306,26 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
         if (!c) return;
         const QVariantMap value = TalvioEnums::toVariant(
                 static_cast<TalvioEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
-        c->invokeToCore([c, value]() { c->getCoreObject()->setConferenceLayout(value); });
+        c->invokeToCore([c, value]() {
+            auto core = c->getCoreObject();
+            // "Audio only" shown and saved comes back as the grid it is stored as: the value shown takes the stored
+            // form, which is no edit of the user's.
+            const int shown = core->mConferenceLayout.value(QStringLiteral("id"), 0).toInt();
+            const int stored = value.value(QStringLiteral("id")).toInt();
+            if (shown != stored && int(TalvioEnums::toTalvio(TalvioEnums::ConferenceLayout(shown))) == stored) {
+                core->mConferenceLayout = value;
+                Q_EMIT core->conferenceLayoutChanged();
+                return;
+            }
+            core->setConferenceLayout(value);
+        });
     });
     connection->makeConnectToCore(&SettingsCore::lSetConferenceLayout, [weak](QVariantMap value) {
         auto c = weak.toStrongRef();
         if (!c) return;
-        const int layout = value.value(QStringLiteral("id"), 0).toInt();
+        // "Audio only" is a way of showing a conference, not a layout of the SIP core: it is stored as the grid.
+        const int layout = int(TalvioEnums::toTalvio(
+                static_cast<TalvioEnums::ConferenceLayout>(value.value(QStringLiteral("id"), 0).toInt())));
         c->invokeToModel([c, layout]() {
             c->getCoreObject()->mModelEchoPending = true;
             static_cast<M *>(c->getModelObject())->setDefaultConferenceLayout(layout);
@@ -346,8 +361,8 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
             c->invokeToCore([c, path]() { c->getCoreObject()->setRingtone(path); });
         });
     }
-    // A capture device the model cannot select: the device really in use comes back (without marking the settings
-    // unsaved) and the user is told why.
+    // A capture or playback device the model cannot select: the device really in use comes back (without marking
+    // the settings unsaved) and the user is told why.
     {
         connection->makeConnectToModel(&M::setCaptureDeviceFailed, [weak, model](QString error) {
             auto c = weak.toStrongRef();
@@ -357,6 +372,17 @@ template <class M> void SettingsCore::linkRows(const QSharedPointer<ModelConnect
                 auto core = c->getCoreObject();
                 core->mModelEchoPending = true;
                 core->setCaptureDevice(current, true);
+                Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
+            });
+        });
+        connection->makeConnectToModel(&M::setPlaybackDeviceFailed, [weak, model](QString error) {
+            auto c = weak.toStrongRef();
+            if (!c) return;
+            const QVariantMap current = model->getPlaybackDevice();
+            c->invokeToCore([c, current, error]() {
+                auto core = c->getCoreObject();
+                core->mModelEchoPending = true;
+                core->setPlaybackDevice(current, true);
                 Utils::showInformationPopup(QCoreApplication::translate("SettingsCore", "Error"), error, false);
             });
         });
@@ -598,7 +624,8 @@ template <class M> QStringList SettingsCore::writeRows(M *m) const {
     }
     {
         using L = decltype(m->getDefaultConferenceLayout());
-        const L layout = static_cast<L>(mConferenceLayout.value("id", 0).toInt());
+        const L layout = static_cast<L>(TalvioEnums::toTalvio(
+                static_cast<TalvioEnums::ConferenceLayout>(mConferenceLayout.value("id", 0).toInt())));
         m->setDefaultConferenceLayout(layout);
         if (m->getDefaultConferenceLayout() != layout) refused << QStringLiteral("conferenceLayout");
     }
@@ -658,7 +685,7 @@ void SettingsCore::reloadFromModel() {
     auto connection = mSettingsModelConnection;
     if (!model || !connection) return;
     // A fresh reading of the model (the live instance's members belong to the GUI thread).
-    auto values = QSharedPointer<SettingsCore>(new SettingsCore(), &QObject::deleteLater);
+    auto values = QSharedPointer<SettingsCore>(new SettingsCore(), &deleteLaterWhileRunning);
     values->moveToThread(connection->getCoreObject()->thread());
     connection->invokeToCore([connection, values]() { connection->getCoreObject()->applyValues(*values, true); });
 }
@@ -667,7 +694,7 @@ void SettingsCore::reloadFromModel() {
 
 void SettingsCore::save() {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
-    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &QObject::deleteLater);
+    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &deleteLaterWhileRunning);
     Q_EMIT autoStartChanged();
     auto connection = mSettingsModelConnection;
     if (!SettingsModel::getInstance() || !connection) return;
@@ -691,7 +718,7 @@ void SettingsCore::undo() {
     Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
     auto connection = mSettingsModelConnection;
     if (!SettingsModel::getInstance() || !connection) return;
-    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &QObject::deleteLater);
+    auto snapshot = QSharedPointer<SettingsCore>(new SettingsCore(*this), &deleteLaterWhileRunning);
     connection->invokeToModel([connection, snapshot]() {
         snapshot->writeFromModel(SettingsModel::getInstance());
         connection->invokeToCore([connection, snapshot]() {

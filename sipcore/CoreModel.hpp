@@ -88,6 +88,9 @@ public:
     ConfiguringReport getConfiguringReport() const;
     std::optional<talvio::ConfiguringState> getConfiguringStatus() const;
     QString getConfiguringMessage() const;
+    // Records a configuring status without announcing it: the remote-provisioning manager records Successful once it
+    // has loaded a configuration document into the running core, before it starts the core again.
+    void recordConfiguringStatus(talvio::ConfiguringState status);
 
     bool isMessageWaiting() const { return mMessageWaiting.load(); }
     int getNewMessageCount() const { return mNewMessageCount.load(); }
@@ -122,6 +125,8 @@ public:
         QSet<QByteArray> appDataDigests;
         QHash<QByteArray, std::set<qint64>> textDigestTimes;
     };
+    // Forgets the retransmission index of the room (SIP-core thread): its history is about to change.
+    void removeAliasRecord(const std::shared_ptr<talvio::ChatRoom> &room);
     // Refreshes the index of the target room and tells whether the message is already in its history.
     bool isDomainAliasRetransmission(QHash<const talvio::ChatRoom *, DomainAliasHistoryIndex> &index,
                                      const std::shared_ptr<talvio::ChatRoom> &room, const std::string &appData,

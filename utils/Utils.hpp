@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/DeleteLater.hpp"
 
 #include <QList>
 #include <QObject>
@@ -72,7 +73,7 @@ public:
     template <class T, class... Args> static std::shared_ptr<T> makeQObject_ptr(Args &&...args) {
         T *obj = new T(std::forward<Args>(args)...);
         try {
-            return std::shared_ptr<T>(obj, [](T *o) { o->deleteLater(); });
+            return std::shared_ptr<T>(obj, [](T *o) { deleteLaterWhileRunning(o); });
         } catch (...) {
             obj->deleteLater();
             throw;

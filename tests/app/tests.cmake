@@ -25,10 +25,8 @@ brevane_add_test(tst_app_single_instance
 
 # The window documents' members that the application calls by name.
 brevane_add_test(tst_app_windows
-  SOURCES ${TEST_DIR}/tst_app_windows.cpp ${PROJECT_SOURCE_DIR}/tests/view/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin
+  SOURCES ${TEST_DIR}/tst_app_windows.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin
        brevane_utils brevane_conference brevane_contacts brevane_calls brevane_accounts brevane_bridge brevane_data
   OWN_PROGRAM)
 target_compile_definitions(tst_app_windows PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}/qml")

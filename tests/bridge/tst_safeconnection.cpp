@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,9 +22,14 @@ class CoreObject : public QObject {
     Q_OBJECT
 public:
     explicit CoreObject(std::shared_ptr<Tracker> tracker) : mTracker(tracker) {}
-    ~CoreObject() override { mTracker->coreDestroyed = true; }
+    ~CoreObject() override {
+        // As a core does first in its destructor.
+        if (cutOnDestruction) cutOnDestruction();
+        mTracker->coreDestroyed = true;
+    }
     std::vector<int> received;
     std::shared_ptr<Tracker> mTracker;
+    std::function<void()> cutOnDestruction;
 Q_SIGNALS:
     void coreSignal(int value);
 };
@@ -243,6 +249,117 @@ private Q_SLOTS:
                              QRegularExpression("^\\[SafeConnection\\] too much unlocking on .*pointer$"));
         connection->unlock();
         QCOMPARE(connection->getCoreLockCount(), 0);
+    }
+
+    // The core goes while a function connected to its model runs on the model's thread: the core's destructor cuts
+    // the connection first, which waits for that function; no function starts afterwards and nothing is posted.
+    void cutFromTheCoreDestructorWaitsForTheRunningFunction() {
+        QSemaphore started;
+        std::atomic<int> runs{0};
+        auto t = tracker;
+        connection->makeConnectToModel(&ModelObject::modelSignal, [t, &started, &runs](int) {
+            ++runs;
+            started.release();
+            QThread::msleep(150);
+            // What a core's function reads of the core after some work on the model's thread.
+            if (t->coreDestroyed) t->usedAfterFree = true;
+        });
+        Connection *raw = connection.data();
+        core->cutOnDestruction = [raw]() { raw->cut(); };
+        ModelObject *modelObject = model.get();
+        QMetaObject::invokeMethod(modelObject, [modelObject]() { Q_EMIT modelObject->modelSignal(1); });
+        QVERIFY(started.tryAcquire(1, 5000));
+        core.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(tracker->coreDestroyed);
+        QVERIFY(!tracker->usedAfterFree);
+
+        bool ran = false;
+        connection->invokeToCore([&ran]() { ran = true; });
+        connection->invokeToModel([&ran]() { ran = true; });
+        QSemaphore emitted;
+        QMetaObject::invokeMethod(modelObject, [modelObject, &emitted]() {
+            Q_EMIT modelObject->modelSignal(2);
+            emitted.release();
+        });
+        QVERIFY(emitted.tryAcquire(1, 5000));
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+        QCOMPARE(runs.load(), 1);
+    }
+
+    // A cut stops both sides' functions while both objects live on; a cut from inside one of them (the function
+    // leads to its own core's end) does not wait for itself.
+    void cutStopsFunctionsAndMayComeFromOneOfThem() {
+        std::atomic<int> fromModel{0};
+        int fromCore = 0;
+        connection->makeConnectToCore(&CoreObject::coreSignal, [&fromCore](int) { ++fromCore; });
+        connection->makeConnectToModel(&ModelObject::modelSignal, [&fromModel, c = connection.data()](int value) {
+            ++fromModel;
+            if (value == 1) c->cut();
+        });
+        ModelObject *modelObject = model.get();
+        QSemaphore emitted;
+        QMetaObject::invokeMethod(modelObject, [modelObject, &emitted]() {
+            Q_EMIT modelObject->modelSignal(1);
+            Q_EMIT modelObject->modelSignal(2);
+            emitted.release();
+        });
+        QVERIFY(emitted.tryAcquire(1, 5000));
+        QCOMPARE(fromModel.load(), 1);
+        Q_EMIT core->coreSignal(3);
+        QCOMPARE(fromCore, 0);
+        QCOMPARE(connection->getCoreLockCount(), 0);
+        QCOMPARE(connection->getModelLockCount(), 0);
+    }
+
+    // A function connected to the model stops as soon as the core is let go, even when the core does not cut the
+    // connection and the model keeps emitting.
+    void modelFunctionsStopOnceTheCoreIsReleased() {
+        std::atomic<int> fromModel{0};
+        connection->makeConnectToModel(&ModelObject::modelSignal, [&fromModel](int) { ++fromModel; });
+        ModelObject *modelObject = model.get();
+        const auto emitOnModelThread = [modelObject]() {
+            QSemaphore emitted;
+            QMetaObject::invokeMethod(modelObject, [modelObject, &emitted]() {
+                Q_EMIT modelObject->modelSignal(1);
+                emitted.release();
+            });
+            return emitted.tryAcquire(1, 5000);
+        };
+        QVERIFY(emitOnModelThread());
+        QCOMPARE(fromModel.load(), 1);
+        core.reset(); // its deletion is still pending
+        QVERIFY(!tracker->coreDestroyed);
+        QVERIFY(emitOnModelThread());
+        QCOMPARE(fromModel.load(), 1);
+    }
+
+    // The functions end with the connection that made them, even while both objects live on.
+    void functionsEndWithTheirConnection() {
+        int fromCore = 0;
+        connection->makeConnectToCore(&CoreObject::coreSignal, [&fromCore]() { ++fromCore; });
+        Q_EMIT core->coreSignal(1);
+        QCOMPARE(fromCore, 1);
+        connection.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Q_EMIT core->coreSignal(2);
+        QCOMPARE(fromCore, 1);
+    }
+
+    // A function takes the leading arguments of the signal that it wants, as with QObject::connect.
+    void functionsTakeTheLeadingArguments() {
+        int none = 0;
+        int value = 0;
+        int generic = 0;
+        connection->makeConnectToCore(&CoreObject::coreSignal, [&none]() { ++none; });
+        connection->makeConnectToCore(&CoreObject::coreSignal, [&value](int v) { value = v; });
+        connection->makeConnectToCore(&CoreObject::coreSignal,
+                                      [&generic](auto &&...args) { generic = sizeof...(args); });
+        Q_EMIT core->coreSignal(5);
+        QCOMPARE(none, 1);
+        QCOMPARE(value, 5);
+        QCOMPARE(generic, 1);
     }
 
     void signalConnectionsRunInEmitterThreadAndStopWithContext() {

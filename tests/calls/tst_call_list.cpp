@@ -14,9 +14,11 @@
 #include "conference/ConferenceCore.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantProxy.hpp"
+#include "sipcore/CoreModel.hpp"
 
 #include "talvio/talvio.hh"
 
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -277,6 +279,56 @@ private Q_SLOTS:
         QCOMPARE(peerCall->getState(), talvio::Call::State::StreamsRunning);
     }
 
+    // A reload whose calls have all ended lists them, but no call is going on.
+    void reloadCountsOnlyLiveCalls() {
+        QVERIFY(connectedCall());
+        std::shared_ptr<talvio::Call> call;
+        mSip.run([&]() {
+            call = mSip.core()->getCalls().front();
+            call->terminate();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QVERIFY(!mList->getHaveCall());
+        QSharedPointer<CallCore> ended;
+        mSip.run([&]() { ended = mList->createCallCore(call); });
+        QVERIFY(ended->getState() == TalvioEnums::CallState::End ||
+                ended->getState() == TalvioEnums::CallState::Released);
+        mList->applyReload({ended.objectCast<QObject>()}, nullptr, false);
+        QCOMPARE(mList->getCount(), 1);
+        QVERIFY(!mList->getHaveCall());
+        mList->applyReload({}, nullptr, false);
+    }
+
+    // The cores a reload replaces no longer reach the list: the call's old core, still held elsewhere (by a page),
+    // resuming does not take the current call away from the new one.
+    void reloadForgetsReplacedCores() {
+        QVERIFY(connectedCall());
+        auto before = mList->getCurrentCallCore();
+        QSignalSpy reset(mList.get(), &QAbstractItemModel::modelReset);
+        emit mList->lUpdate();
+        QTRY_COMPARE(reset.count(), 1);
+        auto current = mList->getCurrentCallCore();
+        QVERIFY(current && current != before);
+        QSignalSpy currentChanged(mList.get(), &CallList::currentCallChanged);
+        emit current->lSetPaused(true);
+        QTRY_COMPARE_WITH_TIMEOUT(before->getState(), TalvioEnums::CallState::Paused, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::Paused, 8000);
+        emit current->lSetPaused(false);
+        QTRY_COMPARE_WITH_TIMEOUT(before->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QCOMPARE(currentChanged.count(), 0);
+        QCOMPARE(mList->getCurrentCallCore(), current);
+        // Emptied (the SIP core stopped), the list forgets its rows' cores alike.
+        mList->resetData();
+        emit current->lSetPaused(true);
+        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::Paused, 8000);
+        emit current->lSetPaused(false);
+        QTRY_COMPARE_WITH_TIMEOUT(current->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QCOMPARE(currentChanged.count(), 0);
+        emit mList->lUpdate();
+        QTRY_COMPARE(mList->getCount(), 1);
+    }
+
     // Without an account, merging calls and completing with a three-way conference fail clearly, and leave every
     // call as it was.
     void conferencesFailClearly() {
@@ -375,6 +427,17 @@ private Q_SLOTS:
                 if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
         });
         QTRY_COMPARE_WITH_TIMEOUT(secondPeer->getState(), talvio::Call::State::StreamsRunning, 8000);
+        // Our side of the answered call too: a call still between Connected and StreamsRunning is left out.
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    int running = 0;
+                    mSip.run([&]() {
+                        for (const auto &call : mSip.core()->getCalls())
+                            if (call->getState() == talvio::Call::State::StreamsRunning) ++running;
+                    });
+                    return running == 2;
+                }(),
+                8000);
         emit mList->lMergeAll();
         std::shared_ptr<talvio::Conference> first, second;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -391,6 +454,74 @@ private Q_SLOTS:
         mSip.run([&]() { first->terminate(); });
         first.reset();
         second.reset();
+    }
+
+    // Merging while a call still rings: the connected call joins the group call, the ringing one cannot, and the
+    // user is told.
+    void mergeAllReportsCallsLeftOut() {
+        QVERIFY(connectedCall());
+        auto ringing = ring();
+        QVERIFY(ringing);
+        QTRY_COMPARE(mList->getCount(), 2);
+        coretest::MessageLog::install();
+        emit mList->lMergeAll();
+        QVERIFY(logged("Could not merge 1 of 2 calls"));
+        int inConference = 0;
+        mSip.run([&]() {
+            for (const auto &call : mSip.core()->getCalls())
+                if (call->getConference()) ++inConference;
+        });
+        QCOMPARE(inConference, 1);
+        QCOMPARE(ringing->getState(), talvio::Call::State::OutgoingRinging);
+    }
+
+    // A three-way completion in which one call cannot join (here the second call already belongs to another
+    // conference) fails clearly: the conference made for it is ended and the first caller stays on hold.
+    void failedThreeWayEndsItsConference() {
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        auto firstPeer = connectedCall();
+        QVERIFY(firstPeer);
+        QVERIFY(consult(carol, true));
+        std::shared_ptr<talvio::Conference> other;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto params = core->createConferenceParams(nullptr);
+            params->setSubject("Elsewhere");
+            other = core->createConferenceWithParams(params);
+            for (const auto &call : core->getCalls())
+                if (call->getState() == talvio::Call::State::StreamsRunning) QCOMPARE(other->addParticipant(call), 0);
+        });
+        QVERIFY(other);
+        QMutex mutex;
+        QList<std::pair<std::string, talvio::Conference::State>> states;
+        QObject listening;
+        connect(
+                mSip.model().get(), &CoreModel::conferenceStateChanged, &listening,
+                [&](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Conference> &conference,
+                    talvio::Conference::State state) {
+                    QMutexLocker locker(&mutex);
+                    states.append({conference->getSubject(), state});
+                },
+                Qt::DirectConnection);
+        coretest::MessageLog::install();
+        emit mList->lFinishSecondCall();
+        QVERIFY(logged("Could not join the conference. The two calls have not been transferred."));
+        auto threeWayEnded = [&]() {
+            QMutexLocker locker(&mutex);
+            return states.contains({std::string("Three-way call"), talvio::Conference::State::Terminated});
+        };
+        QTRY_VERIFY(threeWayEnded());
+        QVERIFY(!mList->getCallSession().value("conference").toBool());
+        QVERIFY(mList->getCallSession().value("active").toBool());
+        QTest::qWait(300);
+        QCOMPARE(firstPeer->getState(), talvio::Call::State::PausedByRemote);
+        QObject::disconnect(mSip.model().get(), nullptr, &listening, nullptr);
+        mSip.run([&]() { other->terminate(); });
+        other.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        carol.stop();
     }
 
     // A consultation completed as a three-way call: one local conference of both calls, whose controls mute, hold
@@ -427,6 +558,33 @@ private Q_SLOTS:
             conferenceMuted = conference && conference->getMicrophoneMuted();
         });
         QVERIFY(conferenceMuted);
+        // The conference is shown on this machine: it starts in the default layout, and each layout asked for
+        // applies at once. The member's call takes it too, so the SIP core sends that party the layout (audio only:
+        // as the grid, without video).
+        QCOMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        auto memberParams = [&]() {
+            std::shared_ptr<const talvio::CallParams> params;
+            mSip.run([&]() {
+                for (const auto &call : mSip.core()->getCalls())
+                    if (call->getCallLog() &&
+                        QString::fromStdString(call->getCallLog()->getCallId()) == member->getCallId())
+                        params = call->getParams()->clone();
+            });
+            return params;
+        };
+        const std::initializer_list<std::tuple<TalvioEnums::ConferenceLayout, talvio::Conference::Layout, bool>>
+                layouts = {
+                        {TalvioEnums::ConferenceLayout::Grid, talvio::Conference::Layout::Grid, true},
+                        {TalvioEnums::ConferenceLayout::ActiveSpeaker, talvio::Conference::Layout::ActiveSpeaker, true},
+                        {TalvioEnums::ConferenceLayout::AudioOnly, talvio::Conference::Layout::Grid, false}};
+        for (const auto &[layout, sent, video] : layouts) {
+            member->setProperty("conferenceVideoLayout", QVariant::fromValue(layout));
+            QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(layout));
+            QTRY_VERIFY(memberParams() && memberParams()->getConferenceVideoLayout() == sent &&
+                        memberParams()->videoEnabled() == video);
+            QCOMPARE(int(member->getConferenceVideoLayout()), int(layout));
+            QTRY_COMPARE_WITH_TIMEOUT(member->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        }
         emit mList->lEndConference();
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());
         QVERIFY(!mList->getCallSession().value("conference").toBool());
@@ -434,9 +592,9 @@ private Q_SLOTS:
         carol.stop();
     }
 
-    // A call of a three-way call shows its conference: both other parties counted, the local user as its
-    // administrator, the call's own encryption (not a made-up one). When the conference ends from the SIP core's
-    // side, the session returns to idle and the calls leave it.
+    // A call of a three-way call shows its conference: both other parties and the local user counted, the local
+    // user as its administrator, the call's own encryption (not a made-up one). When the conference ends from the SIP
+    // core's side, the session returns to idle and the calls leave it.
     void threeWayConferenceShownUntilItEnds() {
         QTemporaryDir carolDir;
         coretest::PeerCore carol;
@@ -450,7 +608,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(member->getConferenceCore(), 8000);
         QVERIFY(member->isConference());
         auto conference = member->getConferenceCore();
-        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 2, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getParticipantDeviceCount(), 3, 4000); // both parties and the user
         QCOMPARE(int(member->getEncryption()), int(TalvioEnums::MediaEncryption::None));
         QCOMPARE(int(member->getConferenceSecurityLevel()), int(TalvioEnums::ConferenceSecurityLevel::PointToPoint));
         // What QML reads: a handle per read over the same core, and the local participant.
@@ -458,7 +616,7 @@ private Q_SLOTS:
         QScopedPointer<QObject> second(member->property("conference").value<QObject *>());
         QVERIFY(first && second && first != second);
         QCOMPARE(first->property("core").value<ConferenceCore *>(), conference.get());
-        QCOMPARE(conference->property("participantDeviceCount").toInt(), 2);
+        QCOMPARE(conference->property("participantDeviceCount").toInt(), 3);
         QScopedPointer<QObject> me(conference->property("me").value<QObject *>());
         auto meCore = me ? me->property("core").value<ParticipantCore *>() : nullptr;
         QVERIFY(meCore && meCore->isAdmin());

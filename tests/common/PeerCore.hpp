@@ -19,20 +19,26 @@ class PeerCore {
 public:
     // Writes its configuration in the folder, starts the core and its iteration.
     bool start(const QTemporaryDir &dir) {
-        mPort = loopback::unusedPort(SOCK_DGRAM);
-        QFile config(dir.filePath("peer.rc"));
-        if (!config.open(QIODevice::WriteOnly)) return false;
-        config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
-                                    "contact=\"Bob Peer\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n")
-                             .arg(mPort)
-                             .arg(dir.filePath("peer.db"))
-                             .toUtf8());
-        config.close();
-        mCore = talvio::Factory::get()->createCore(dir.filePath("peer.rc").toStdString(), "", nullptr);
-        if (!mCore || mCore->start() != 0) return false;
-        QObject::connect(&mTimer, &QTimer::timeout, [this]() { mCore->iterate(); });
-        mTimer.start(10);
-        return true;
+        // The port was free a moment ago; another test's socket may take it meanwhile: then another one.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            mPort = loopback::unusedPort(SOCK_DGRAM);
+            QFile config(dir.filePath("peer.rc"));
+            if (!config.open(QIODevice::WriteOnly)) return false;
+            config.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=-1\n"
+                                        "contact=\"Bob Peer\" <sip:bob@127.0.0.1:%1>\n[storage]\nuri=%2\n")
+                                 .arg(mPort)
+                                 .arg(dir.filePath("peer.db"))
+                                 .toUtf8());
+            config.close();
+            mCore = talvio::Factory::get()->createCore(dir.filePath("peer.rc").toStdString(), "", nullptr);
+            if (mCore && mCore->start() == 0) {
+                QObject::connect(&mTimer, &QTimer::timeout, [this]() { mCore->iterate(); });
+                mTimer.start(10);
+                return true;
+            }
+            mCore.reset();
+        }
+        return false;
     }
 
     void stop() {

@@ -42,8 +42,15 @@ void expectThreadCheckFailures(int count);
     static int brevaneTestMain(int argc, char *argv[]) {                                                               \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                             \
         __VA_ARGS__                                                                                                    \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+        int result = 0;                                                                                                \
+        {                                                                                                              \
+            TestObject tc;                                                                                             \
+            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+            result = QTest::qExec(&tc, argc, argv);                                                                    \
+        }                                                                                                              \
+        /* Functions posted to the application still run: dropped at its destruction, they would release the */        \
+        /* cores they hold inside Qt's clean-up, where a core's deleter posts and locks up. */                         \
+        QCoreApplication::sendPostedEvents();                                                                          \
+        return result;                                                                                                 \
     }                                                                                                                  \
     BREVANE_TEST_ENTRY(brevaneTestMain)

@@ -2,6 +2,7 @@
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceModel.hpp"
 #include "conference/ParticipantCore.hpp"
+#include "conference/ParticipantDeviceCore.hpp"
 
 #include "talvio/address.hh"
 #include "talvio/participant.hh"
@@ -36,6 +37,24 @@ private:
             std::make_shared<talvio::Participant>(talvio::Address::parse("sip:me@127.0.0.1"), true);
     std::shared_ptr<talvio::Participant> mOther =
             std::make_shared<talvio::Participant>(talvio::Address::parse("sip:bob@127.0.0.1"));
+};
+// A conference in which nobody speaks, whose devices the test changes and announces itself.
+class SilentConference : public ListenedConference {
+public:
+    void addListener(const std::shared_ptr<talvio::ConferenceListener> &l) override {
+        ListenedConference::addListener(l);
+        listener = l;
+    }
+    std::shared_ptr<talvio::Participant> getMe() const override { return mMe; }
+    std::list<std::shared_ptr<talvio::ParticipantDevice>> getParticipantDeviceList() const override { return devices; }
+    std::list<std::shared_ptr<talvio::ParticipantDevice>> devices{
+            std::make_shared<talvio::ParticipantDevice>(talvio::Address::parse("sip:bob@127.0.0.1")),
+            std::make_shared<talvio::ParticipantDevice>(talvio::Address::parse("sip:carol@127.0.0.1"))};
+    std::shared_ptr<talvio::ConferenceListener> listener;
+
+private:
+    std::shared_ptr<talvio::Participant> mMe =
+            std::make_shared<talvio::Participant>(talvio::Address::parse("sip:me@127.0.0.1"), true);
 };
 } // namespace
 
@@ -96,8 +115,30 @@ private Q_SLOTS:
         auto core = ConferenceCore::create(std::make_shared<HostedConference>());
         page->setProperty("conference", QVariant::fromValue<QObject *>(new ConferenceGui(core)));
         QCOMPARE(page->property("localAddress").toString(), QStringLiteral("sip:me@127.0.0.1"));
-        QCOMPARE(page->property("count").toInt(), 1);
+        QCOMPARE(page->property("count").toInt(), 2); // the other participant's device and the user's own
         QVERIFY(page->property("admin").toBool());
+    }
+
+    // With nobody speaking the first other device is shown as the speaker; once it has left, nobody is: a device
+    // that has gone is not shown as speaking.
+    void departedDeviceIsNoLongerTheSpeaker() {
+        auto conference = std::make_shared<SilentConference>();
+        auto core = ConferenceCore::create(conference);
+        QVERIFY(conference->listener);
+        QCOMPARE(core->getParticipantDeviceCount(), 3); // both devices and the user's own
+        conference->listener->onParticipantDeviceAdded(conference, conference->devices.back());
+        QCoreApplication::processEvents();
+        QVERIFY(core->getActiveSpeakerDevice());
+        QCOMPARE(core->getActiveSpeakerDevice()->getAddress(), QStringLiteral("sip:bob@127.0.0.1"));
+        auto bob = conference->devices.front();
+        conference->devices.pop_front();
+        conference->listener->onParticipantDeviceRemoved(conference, bob);
+        QCoreApplication::processEvents();
+        QVERIFY(!core->getActiveSpeakerDevice());
+        QCOMPARE(core->getParticipantDeviceCount(), 2);
+        conference->listener.reset();
+        core.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // QML's handles share the core; the last holder's release unregisters the model from the conference.

@@ -113,14 +113,15 @@ private Q_SLOTS:
         QVERIFY(!core->isRecording());
         QCOMPARE(core->getUri(), QString::fromStdString(conference->getConferenceAddress()->asStringUriOnly()));
         QVERIFY(!core->getUri().isEmpty());
-        QCOMPARE(core->getParticipantDeviceCount(), 0);
+        // The user's own device counts from the start.
+        QCOMPARE(core->getParticipantDeviceCount(), 1);
         QVERIFY(!core->getActiveSpeakerDevice());
 
         QSignalSpy added(core.get(), &ConferenceCore::participantDeviceAdded);
         QSignalSpy removed(core.get(), &ConferenceCore::participantDeviceRemoved);
         QSignalSpy admin(core.get(), &ConferenceCore::participantAdminStatusChanged);
         QCOMPARE(conference->addParticipants({toB, toC}), 2);
-        QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 2 && added.count() == 2; }));
+        QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 3 && added.count() == 2; }));
         QCOMPARE(added.first().first().value<std::shared_ptr<ParticipantDevice>>(),
                  conference->getParticipantDeviceList().front());
 
@@ -141,10 +142,10 @@ private Q_SLOTS:
         QVERIFY(runUntil([&] { return admin.count() == 1; }));
 
         QCOMPARE(conference->removeParticipant(toB), 0);
-        QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 1 && removed.count() == 1; }));
+        QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 2 && removed.count() == 1; }));
         QVERIFY(!removed.first().first().value<std::shared_ptr<const ParticipantDevice>>()->isInConference());
         QCOMPARE(conference->terminate(), 0);
-        QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 0 && removed.count() == 2; }));
+        QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 1 && removed.count() == 2; }));
         core.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

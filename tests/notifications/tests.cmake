@@ -24,3 +24,16 @@ brevane_add_test(tst_notifier_rules
 brevane_add_test(tst_FPSCounter
   SOURCES ${TEST_DIR}/tst_FPSCounter.cpp
   LIBS brevane_notifications)
+
+# Desktop notifications end to end: a session bus of the test's own with a recording notification service, real
+# calls and messages from a second SIP core on 127.0.0.1; the notification documents and their icons.
+brevane_add_test(tst_desktop_notifications
+  SOURCES ${TEST_DIR}/tst_desktop_notifications.cpp ${TEST_DIR}/NotificationServer.hpp
+  LIBS brevane_notifications brevane_sipcore brevane_settings brevane_calls brevane_chat brevane_data talvio Qt6::DBus
+  TIMEOUT 180)
+
+# The unread badge: counting over a real SIP core written to by a second core on 127.0.0.1, drawing and blinking.
+brevane_add_test(tst_event_count_notifier
+  SOURCES ${TEST_DIR}/tst_event_count_notifier.cpp
+  LIBS brevane_notifications brevane_sipcore brevane_settings brevane_data talvio
+  TIMEOUT 120)

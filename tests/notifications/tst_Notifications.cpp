@@ -91,39 +91,37 @@ private Q_SLOTS:
                                       QDBusConnection::ExportScriptableSlots));
 
         NotificationBackend backend(QDBusConnection::connectToBus(m_address, "notification-client"));
+        // A call notification whose wrapper holds no call shows nothing; the wrapper goes all the same.
         auto *wrapper = new QObject();
         QPointer<QObject> guard(wrapper);
         backend.send(AbstractNotificationBackend::ReceivedCall, {{"displayName", "Alice"},
                                                                  {"remoteAddress", "sip:alice@example.org"},
                                                                  {"call", QVariant::fromValue(wrapper)}});
-        QTRY_COMPARE(notifications.shown.size(), 1);
-        QCOMPARE(notifications.shown[0].appName, QString("Brevane PBX"));
-        QCOMPARE(notifications.shown[0].summary, QString("Alice"));
-        QCOMPARE(notifications.shown[0].body, QString("sip:alice@example.org"));
         QTRY_VERIFY(guard.isNull());
 
-        // Message text from the other party is never read as markup.
+        // Message text from the other party is never read as markup; a group conversation names the sender.
         backend.send(AbstractNotificationBackend::ReceivedMessage,
                      {{"message", "<a href=\"http://x\">click</a> & <b>win</b>"},
                       {"remoteAddress", "Bob"},
                       {"chatRoomName", "Team"},
                       {"isGroupChat", true}});
-        QTRY_COMPARE(notifications.shown.size(), 2);
-        QCOMPARE(notifications.shown[1].summary, QString("Team"));
-        QCOMPARE(notifications.shown[1].body,
-                 QString("&lt;a href=&quot;http://x&quot;&gt;click&lt;/a&gt; &amp; &lt;b&gt;win&lt;/b&gt;"));
+        QTRY_COMPARE(notifications.shown.size(), 1);
+        QCOMPARE(notifications.shown[0].appName, QString("Brevane PBX"));
+        QCOMPARE(notifications.shown[0].summary, QString("Team"));
+        QCOMPARE(notifications.shown[0].body,
+                 QString("Bob\n&lt;a href=&quot;http://x&quot;&gt;click&lt;/a&gt; &amp; &lt;b&gt;win&lt;/b&gt;"));
 
         // Held while the session is locked, shown in order at unlock.
         backend.setSessionLocked(true);
         backend.send(AbstractNotificationBackend::ReceivedMessage, {{"message", "one"}, {"remoteAddress", "Bob"}});
         backend.send(AbstractNotificationBackend::ReceivedMessage, {{"message", "two"}, {"remoteAddress", "Bob"}});
         QTest::qWait(100);
-        QCOMPARE(notifications.shown.size(), 2);
+        QCOMPARE(notifications.shown.size(), 1);
         QCOMPARE(backend.heldCount(), 2);
         backend.setSessionLocked(false);
-        QTRY_COMPARE(notifications.shown.size(), 4);
-        QCOMPARE(notifications.shown[2].body, QString("one"));
-        QCOMPARE(notifications.shown[3].body, QString("two"));
+        QTRY_COMPARE(notifications.shown.size(), 3);
+        QCOMPARE(notifications.shown[1].body, QString("one"));
+        QCOMPARE(notifications.shown[2].body, QString("two"));
         QCOMPARE(backend.heldCount(), 0);
         server.unregisterService("org.freedesktop.Notifications");
     }

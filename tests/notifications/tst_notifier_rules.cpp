@@ -327,12 +327,15 @@ private Q_SLOTS:
     // for the voicemail and cannot reach it.
     void disabledAccount_data() {
         QTest::addColumn<bool>("forwardToVoicemail");
+        QTest::addColumn<bool>("voicemail");
         QTest::addColumn<int>("notifications");
-        QTest::newRow("no forwarding: rings unannounced") << false << 0;
-        QTest::newRow("forwarding: sent on to the voicemail unannounced") << true << 0;
+        QTest::newRow("no forwarding: rings unannounced") << false << true << 0;
+        QTest::newRow("forwarding: sent on to the voicemail unannounced") << true << true << 0;
+        QTest::newRow("forwarding without a voicemail address: announced after all") << true << false << 1;
     }
     void disabledAccount() {
         QFETCH(bool, forwardToVoicemail);
+        QFETCH(bool, voicemail);
         QFETCH(int, notifications);
         std::shared_ptr<talvio::Account> account;
         runOnSipThread([&]() {
@@ -341,7 +344,7 @@ private Q_SLOTS:
             params->setIdentityAddress(
                     core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString()));
             params->enableRegister(false);
-            params->setVoicemailAddress(core->createAddress("sip:voicemail@127.0.0.1:9"));
+            if (voicemail) params->setVoicemailAddress(core->createAddress("sip:voicemail@127.0.0.1:9"));
             account = core->createAccount(params);
             core->addAccount(account);
             const std::string identity = params->getIdentityAddress()->asStringUriOnly();
@@ -356,9 +359,13 @@ private Q_SLOTS:
         });
         QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Notifications have been disabled for this account - not creating "
                                         "a notification for incoming call");
-        if (forwardToVoicemail) {
+        if (forwardToVoicemail) QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Transferring call to voicemail");
+        if (forwardToVoicemail && !voicemail) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "[Notifier]: The account has no usable voicemail address ``. Announcing the call.");
+            QVERIFY(ring());
+        } else if (forwardToVoicemail) {
             // The ringing call is redirected to the voicemail: it leaves this core unanswered.
-            QTest::ignoreMessage(QtInfoMsg, "[Notifier]: Transferring call to voicemail");
             auto address =
                     talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCalleePort).toStdString());
             const int logs = calleeLogs();

@@ -395,6 +395,28 @@ private Q_SLOTS:
                  talvio::VideoSourceScreenSharingType::Display);
     }
 
+    // A speaker the model cannot select (unplugged since the list was read): the speaker list returns to the device
+    // in use, the settings stay saved and the user is told, as for a microphone.
+    void settingsCorePlaybackDeviceFailure() {
+        QSharedPointer<SettingsCore> settingsCore;
+        onSip([&]() { settingsCore = SettingsCore::create(); });
+        QVERIFY(settingsCore);
+        QVERIFY(settingsCore->getIsSaved());
+        const QVariantMap inUse = settingsCore->getPlaybackDevice();
+        QCOMPARE(inUse["id"].toString(), QStringLiteral("Null: Null"));
+        // The list shows the pick at once, before the model has answered.
+        const QVariantMap refused{{"id", "ALSA: unplugged"}, {"display_name", "ALSA: unplugged"}};
+        settingsCore->setPlaybackDevice(refused, false);
+        settingsCore->setIsSaved(true);
+        QSignalSpy changed(settingsCore.get(), &SettingsCore::playbackDeviceChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no window to show the popup \"Error\""));
+        Q_EMIT settingsCore->lSetPlaybackDevice(refused);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 10000);
+        QCOMPARE(changed.at(0).at(0).toMap()["id"], inUse["id"]);
+        QCOMPARE(settingsCore->getPlaybackDevice()["id"], inUse["id"]);
+        QVERIFY(settingsCore->getIsSaved());
+    }
+
     // A live capture-device request the model cannot match: the device in use comes back once, the settings stay
     // saved, the user is told (no window here: the popup is logged), and the next real edit marks them unsaved.
     void settingsCoreCaptureDeviceFailure() {

@@ -6,6 +6,7 @@
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/account.hh"
+#include "talvio/conference.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 #include "talvio/enums.hh"
@@ -39,6 +40,13 @@ class TestSettingsCore : public QObject {
     std::shared_ptr<talvio::Config> writtenConfig() {
         runOnSipThread([&]() { QCOMPARE(mModel->getConfig()->sync(), 0); });
         return std::make_shared<talvio::Config>(configPath().toStdString(), "");
+    }
+    // Lets every step posted between the threads so far run, in both directions.
+    void settle() {
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
+        runOnSipThread([]() {});
+        QCoreApplication::processEvents();
     }
     // Runs save() and returns the outcome it reported.
     QList<QVariant> saveAndWait() {
@@ -386,23 +394,50 @@ private Q_SLOTS:
         runOnSipThread([&]() { mCoreModel->getCore()->removeAccount(account); });
     }
 
-    // The layout chosen in a call is applied at once and stored as itself, "audio only" included.
+    // The layout chosen in a call is applied at once and stored as a layout the SIP core knows: "audio only" as the
+    // grid (the SIP core would read a stored 2 as the active speaker), which the settings then show.
     void conferenceLayoutRequestReachesTheModel_data() {
         QTest::addColumn<int>("layout");
-        QTest::newRow("audio only") << int(TalvioEnums::ConferenceLayout::AudioOnly);
-        QTest::newRow("grid") << int(TalvioEnums::ConferenceLayout::Grid);
-        QTest::newRow("active speaker") << int(TalvioEnums::ConferenceLayout::ActiveSpeaker);
+        QTest::addColumn<int>("stored");
+        QTest::newRow("active speaker") << int(TalvioEnums::ConferenceLayout::ActiveSpeaker)
+                                        << int(TalvioEnums::ConferenceLayout::ActiveSpeaker);
+        QTest::newRow("audio only") << int(TalvioEnums::ConferenceLayout::AudioOnly)
+                                    << int(TalvioEnums::ConferenceLayout::Grid);
+        QTest::newRow("grid") << int(TalvioEnums::ConferenceLayout::Grid) << int(TalvioEnums::ConferenceLayout::Grid);
     }
     void conferenceLayoutRequestReachesTheModel() {
         QFETCH(int, layout);
+        QFETCH(int, stored);
+        settle();
         mCore->setIsSaved(true);
         Q_EMIT mCore->lSetConferenceLayout(TalvioEnums::toVariant(static_cast<TalvioEnums::ConferenceLayout>(layout)));
-        QTRY_COMPARE(mCore->getConferenceLayout().value("id").toInt(), layout);
-        int stored = -1;
-        runOnSipThread([&]() { stored = mModel->getDefaultConferenceLayout(); });
-        QCOMPARE(stored, layout);
-        QCOMPARE(writtenConfig()->getInt("video", "conference_layout", -1), layout);
+        settle();
+        QTRY_COMPARE(mCore->getConferenceLayout().value("id").toInt(), stored);
+        int inModel = -1;
+        talvio::Conference::Layout inCore = talvio::Conference::Layout::ActiveSpeaker;
+        runOnSipThread([&]() {
+            inModel = mModel->getDefaultConferenceLayout();
+            inCore = CoreModel::getInstance()->getCore()->getDefaultConferenceLayout();
+        });
+        QCOMPARE(inModel, stored);
+        QCOMPARE(int(inCore), stored);
+        QCOMPARE(writtenConfig()->getInt("video", "conference_layout", -1), stored);
         QVERIFY(mCore->getIsSaved());
+    }
+
+    // Saving keeps the same rule: a snapshot holding "audio only" gives the SIP core the grid.
+    void savedAudioOnlyLayoutIsTheGrid() {
+        Q_EMIT mCore->lSetConferenceLayout(TalvioEnums::toVariant(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        settle();
+        QTRY_COMPARE(mCore->getConferenceLayout().value("id").toInt(),
+                     int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        mCore->setIsSaved(true);
+        mCore->setConferenceLayout(TalvioEnums::toVariant(TalvioEnums::ConferenceLayout::AudioOnly));
+        QVERIFY(!mCore->getIsSaved());
+        QVERIFY(!saveAndWait().isEmpty());
+        QTRY_COMPARE(mCore->getConferenceLayout().value("id").toInt(), int(TalvioEnums::ConferenceLayout::Grid));
+        QTRY_VERIFY(mCore->getIsSaved());
+        QCOMPARE(writtenConfig()->getInt("video", "conference_layout", -1), int(TalvioEnums::ConferenceLayout::Grid));
     }
 };
 

@@ -8,6 +8,9 @@ brevane_add_test(talvio_registration SOURCES ${TEST_DIR}/tst_talvio_registration
 brevane_add_test(talvio_documents SOURCES ${TEST_DIR}/tst_talvio_documents.cpp LIBS talvio TIMEOUT 30)
 brevane_add_test(talvio_events SOURCES ${TEST_DIR}/tst_talvio_events.cpp LIBS talvio PkgConfig::SOFIA TIMEOUT 60)
 brevane_add_test(talvio_chat SOURCES ${TEST_DIR}/tst_talvio_chat.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 60)
+brevane_add_test(talvio_chat_rich SOURCES ${TEST_DIR}/tst_talvio_chat_rich.cpp LIBS talvio TIMEOUT 120)
+# Files and voice messages through a file server of the test (file_server.py, HTTP and HTTPS).
+brevane_add_test(talvio_file_transfer SOURCES ${TEST_DIR}/tst_talvio_file_transfer.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_contacts SOURCES ${TEST_DIR}/tst_talvio_contacts.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_calls SOURCES ${TEST_DIR}/tst_talvio_calls.cpp LIBS talvio SQLite::SQLite3 TIMEOUT 60)
 brevane_add_test(talvio_tls SOURCES ${TEST_DIR}/tst_talvio_tls.cpp LIBS talvio TIMEOUT 30)
@@ -27,8 +30,22 @@ brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp L
 brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio TIMEOUT 150)
 brevane_add_test(talvio_encryption SOURCES ${TEST_DIR}/tst_talvio_encryption.cpp LIBS talvio PkgConfig::SOFIA OpenSSL::Crypto
                  TIMEOUT 240)
+brevane_add_test(talvio_video SOURCES ${TEST_DIR}/tst_talvio_video.cpp LIBS talvio TIMEOUT 180)
+brevane_add_test(talvio_video_conference SOURCES ${TEST_DIR}/tst_talvio_video_conference.cpp LIBS talvio TIMEOUT 120)
+brevane_add_test(talvio_video_loss SOURCES ${TEST_DIR}/tst_talvio_video_loss.cpp LIBS talvio TIMEOUT 120)
+# Screen sharing of an Xvfb server the test starts and paints (Xlib for its window).
+pkg_check_modules(TALVIO_TEST_X11 REQUIRED IMPORTED_TARGET x11)
+# Video with baresip (vp8, fakevideo and snapshot modules); its PNG snapshots are read with QImage.
+brevane_add_test(talvio_baresip_video SOURCES ${TEST_DIR}/tst_talvio_baresip_video.cpp LIBS talvio Qt6::Gui
+                 Qt6::Network TIMEOUT 120)
+# The library's H.264 received by a GStreamer pipeline (gst-launch-1.0); its PNG pictures are read with QImage.
+brevane_add_test(talvio_gst_h264 SOURCES ${TEST_DIR}/tst_talvio_gst_h264.cpp LIBS talvio Qt6::Gui TIMEOUT 120)
+brevane_add_test(talvio_screen SOURCES ${TEST_DIR}/tst_talvio_screen.cpp LIBS talvio PkgConfig::TALVIO_TEST_X11
+                 TIMEOUT 120)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_encryption)
+foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_video talvio_video_loss talvio_screen
+                   talvio_baresip_video talvio_gst_h264 talvio_video_conference
+                   talvio_encryption)
   if(TARGET ${media_test})
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()
@@ -36,7 +53,7 @@ endforeach()
 if(DEFINED TEST_TARGET)
   target_include_directories(${TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
 endif()
-add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${PROJECT_SOURCE_DIR}/talvio/src)
+add_test(NAME talvio_layers COMMAND ${TEST_DIR}/check-layers.sh ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
 brevane_add_test(talvio_directories SOURCES ${TEST_DIR}/tst_talvio_directories.cpp LIBS talvio TIMEOUT 120)
 # CardDAV against radicale (Debian's package), started by the test.
 brevane_add_test(talvio_radicale SOURCES ${TEST_DIR}/tst_talvio_radicale.cpp LIBS talvio Qt6::Network TIMEOUT 120)

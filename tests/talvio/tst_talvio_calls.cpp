@@ -933,10 +933,9 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
             10000, &longest));
     qInfo("longest iterate while %d calls end at once: %.1f ms", Calls, longest);
     // The sanitizers make every step several times slower; the bound is for the build the program ships.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-    const double limit = 1500;
-#else
-    const double limit = 250;
+    double limit = 250;
+#ifdef TALVIO_SANITIZED_BUILD
+    limit = 1500;
 #endif
     QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
 }

@@ -93,11 +93,13 @@ private slots:
     void historySurvivesRestart();
     void cLayerStoresAMessage();
     void historyIsReadInPages();
+    void historyPositionsAndSearch();
     void onlyBasicOneToOneRooms();
     void deliveryAndDisplayNotifications();
     void answerToARawMessage_data();
     void answerToARawMessage();
     void messageThatCannotBeStoredIsRefused();
+    void contentFromFile();
 
 private:
     std::shared_ptr<Core> makeCore(const QString &name, const QString &user);
@@ -453,6 +455,107 @@ void TalvioChatTest::historyIsReadInPages() {
     QCOMPARE(room->getUnreadMessagesCount(), 0);
 }
 
+// Around an entry, between two, and by text, in a room of thousands of messages read after a restart (nothing in
+// memory yet), with notices and a message that is not stored merged in.
+void TalvioChatTest::historyPositionsAndSearch() {
+    constexpr int Count = 4000;
+    mA = makeCore("positions", "alice");
+    QVERIFY(mA);
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    auto room = mA->createChatRoom(params, {Address::parse("sip:dave@example.org")});
+    QVERIFY(room);
+    for (int i = 0; i < Count; ++i) {
+        const std::string text = (i % 1000 == 7 ? "Needle " : "hay ") + std::to_string(i);
+        talvio_chat_message_t *m =
+                talvio_chat_room_create_message_2(toC(room), text.c_str(), nullptr, 2, 1700000000 + i, 1, i % 2);
+        QVERIFY(m);
+        QVERIFY(talvio_chat_message_store(m) != 0);
+        talvio_chat_message_unref(m);
+    }
+    room.reset();
+    mA->stop();
+    mA.reset();
+    mA = makeCore("positions", "alice");
+    QVERIFY(mA);
+    room = mA->getChatRooms().front();
+    auto textsOf = [](const std::list<std::shared_ptr<EventLog>> &events) {
+        std::vector<std::string> texts;
+        for (const auto &event : events)
+            texts.push_back(event->getChatMessage() ? event->getChatMessage()->getUtf8Text() : "notice");
+        return texts;
+    };
+    constexpr auto Up = ChatRoom::SearchDirection::Up;
+    constexpr auto Down = ChatRoom::SearchDirection::Down;
+
+    // Text search, in the database: the newest match going up, the oldest going down, any case.
+    QElapsedTimer timer;
+    timer.start();
+    auto found = room->searchChatMessageByText("needle", nullptr, Up);
+    const qint64 searchNs = timer.nsecsElapsed();
+    QVERIFY(found);
+    QCOMPARE(found->getChatMessage()->getUtf8Text(), std::string("Needle 3007"));
+    QCOMPARE(room->searchChatMessageByText("NEEDLE", nullptr, Down)->getChatMessage()->getUtf8Text(),
+             std::string("Needle 7"));
+    // from an entry, the next one in that direction; the entry itself is never the answer
+    auto next = room->searchChatMessageByText("needle", found, Up);
+    QCOMPARE(next->getChatMessage()->getUtf8Text(), std::string("Needle 2007"));
+    QCOMPARE(room->searchChatMessageByText("needle", next, Down), found);
+    QVERIFY(!room->searchChatMessageByText("needle", found, Down));
+    timer.restart();
+    QVERIFY(!room->searchChatMessageByText("nowhere", nullptr, Up));
+    qInfo("search over %d messages: %.2f ms (a match), %.2f ms (none)", Count, searchNs / 1e6,
+          timer.nsecsElapsed() / 1e6);
+    // a text with SQL's wildcards matches only itself
+    QVERIFY(!room->searchChatMessageByText("%", nullptr, Up));
+    QVERIFY(!room->searchChatMessageByText("_", nullptr, Up));
+
+    // Near an entry and between two.
+    QCOMPARE(textsOf(room->getHistoryRangeNear(3, 2, next, 0)),
+             (std::vector<std::string>{"hay 2004", "hay 2005", "hay 2006", "Needle 2007", "hay 2008", "hay 2009"}));
+    QCOMPARE(textsOf(room->getHistoryRangeNear(3, 0, next, 18)),
+             (std::vector<std::string>{"hay 2004", "hay 2005", "hay 2006", "Needle 2007"}));
+    QCOMPARE(textsOf(room->getHistoryRangeBetween(next, room->getHistoryRangeNear(0, 3, next, 0).back(), 0)),
+             (std::vector<std::string>{"hay 2008", "hay 2009"}));
+    // in either order, and up to the newest without a last entry
+    QCOMPARE(room->getHistoryRangeBetween(found, next, 0).size(), size_t(999));
+    QCOMPARE(textsOf(room->getHistoryRangeBetween(room->getHistoryRange(2, 3).front(), nullptr, 0)),
+             (std::vector<std::string>{"hay 3998", "hay 3999"}));
+    QCOMPARE(room->getHistoryRangeBetween(nullptr, room->getHistoryRange(Count - 3, Count - 2).front(), 0).size(),
+             size_t(2));
+    // an entry of another room has no neighbours here
+    auto other = mA->createChatRoom(params, {Address::parse("sip:erin@example.org")});
+    auto stranger = other->createMessageFromUtf8("elsewhere");
+    stranger->store();
+    QVERIFY(room->getHistoryRangeNear(2, 2, stranger->getEventLog(), 0).empty());
+    // The objects are the ones the pages give.
+    QCOMPARE(room->getHistoryRangeNear(0, 0, next, 0).front(), next);
+    QCOMPARE(room->getHistory(Count).size(), size_t(Count));
+
+    // Notices and a message that is not stored take their places among the stored messages.
+    room->activateEphemeral(60, 0);
+    room->deactivateEphemeral();
+    auto loose = room->createMessageFromUtf8("needle, not stored");
+    loose->setToBeStored(false);
+    loose->send(); // to a peer that cannot be reached: in the history all the same
+    QCOMPARE(room->getHistorySize(), Count + 3);
+    QCOMPARE(room->getHistorySize(int(ChatRoom::HistoryFilter::ChatMessage)), Count + 1);
+    QCOMPARE(textsOf(room->getHistoryRange(0, 4)),
+             (std::vector<std::string>{"hay 3999", "notice", "notice", "needle, not stored"}));
+    QCOMPARE(textsOf(room->getHistoryRange(0, 2, int(ChatRoom::HistoryFilter::ChatMessage))),
+             (std::vector<std::string>{"hay 3999", "needle, not stored"}));
+    QCOMPARE(room->searchChatMessageByText("needle", nullptr, Up)->getChatMessage(), loose);
+    QCOMPARE(room->searchChatMessageByText("needle", loose->getEventLog(), Up), found);
+    QCOMPARE(textsOf(room->getHistoryRangeNear(1, 1, found, 2)),
+             (std::vector<std::string>{"hay 3006", "Needle 3007", "hay 3008"}));
+    QCOMPARE(textsOf(room->getHistoryRangeNear(2, 0, loose->getEventLog(), 2)),
+             (std::vector<std::string>{"hay 3998", "hay 3999", "needle, not stored"}));
+    QCOMPARE(textsOf(room->getHistoryRangeNear(2, 0, loose->getEventLog(), 18)),
+             (std::vector<std::string>{"notice", "notice", "needle, not stored"}));
+    QCOMPARE(textsOf(room->getHistoryRangeBetween(room->getHistoryRange(2, 3).front(), nullptr, 0)),
+             (std::vector<std::string>{"notice", "needle, not stored"}));
+}
+
 void TalvioChatTest::onlyBasicOneToOneRooms() {
     mA = makeCore("alice", "alice");
     QVERIFY(mA);
@@ -536,6 +639,32 @@ void TalvioChatTest::answerToARawMessage_data() {
     QTest::newRow("cpim without type") << QByteArray("message/cpim")
                                        << QByteArray("From: <sip:raw@127.0.0.1>\r\n\r\nContent-Type: plain\r\n\r\nx")
                                        << QByteArray("415") << 0;
+    const QByteArray file = "<file xmlns=\"urn:gsma:params:xml:ns:rcs:rcs:fthttp\"><file-info type=\"file\">"
+                            "<file-size>3</file-size><file-name>a.txt</file-name><content-type>text/plain"
+                            "</content-type><data url=\"https://127.0.0.1:9/f\"/></file-info></file>";
+    QTest::newRow("file transfer") << QByteArray("application/vnd.gsma.rcs-ft-http+xml") << file << QByteArray("200")
+                                   << 1;
+    QTest::newRow("file transfer of another scheme")
+            << QByteArray("application/vnd.gsma.rcs-ft-http+xml")
+            << QByteArray(file).replace("https://127.0.0.1:9/f", "file:///etc/passwd") << QByteArray("400") << 0;
+    QTest::newRow("text and file") << QByteArray("multipart/mixed;boundary=b1")
+                                   << "--b1\r\nContent-Type: text/plain\r\n\r\nhi\r\n--b1\r\nContent-Type: "
+                                      "application/vnd.gsma.rcs-ft-http+xml\r\n\r\n" +
+                                              file + "\r\n--b1--\r\n"
+                                   << QByteArray("200") << 1;
+    QTest::newRow("multipart without its boundary")
+            << QByteArray("multipart/mixed;boundary=b2") << QByteArray("--b1\r\n\r\nhi\r\n--b1--\r\n")
+            << QByteArray("400") << 0;
+    QTest::newRow("notification without message id")
+            << QByteArray("message/imdn+xml")
+            << QByteArray("<imdn xmlns=\"urn:ietf:params:xml:ns:imdn\"><message-id> </message-id>"
+                          "<delivery-notification><status><delivered/></status></delivery-notification></imdn>")
+            << QByteArray("400") << 0;
+    QTest::newRow("typing of an unknown state")
+            << QByteArray("application/im-iscomposing+xml")
+            << QByteArray("<isComposing xmlns=\"urn:ietf:params:xml:ns:im-iscomposing\"><state>busy</state>"
+                          "</isComposing>")
+            << QByteArray("400") << 0;
 }
 
 void TalvioChatTest::answerToARawMessage() {
@@ -588,6 +717,28 @@ void TalvioChatTest::messageThatCannotBeStoredIsRefused() {
     iterateUntil([&] { return message->getState() == ChatMessage::State::NotDelivered; });
     QCOMPARE(message->getState(), ChatMessage::State::NotDelivered);
     QVERIFY(mB->getChatRooms().empty() || mB->getChatRooms().front()->getHistorySize() == 0);
+}
+
+void TalvioChatTest::contentFromFile() {
+    QFile photo(mDir.filePath("holiday.JPG"));
+    QVERIFY(photo.open(QIODevice::WriteOnly));
+    photo.write("not really a picture");
+    photo.close();
+    auto content = Factory::get()->createContentFromFile(photo.fileName().toStdString());
+    QVERIFY(content);
+    QCOMPARE(content->getContentType(), std::string("image/jpeg"));
+    QCOMPARE(content->getName(), std::string("holiday.JPG"));
+    QCOMPARE(content->getFileSize(), uint64_t(20));
+    QCOMPARE(content->getFilePath(), photo.fileName().toStdString());
+    QVERIFY(content->isFile());
+    QVERIFY(content->exportPlainFile().empty()); // kept in the clear: no copy to make (and to delete)
+    QFile other(mDir.filePath("notes.unknown"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QCOMPARE(Factory::get()->createContentFromFile(other.fileName().toStdString())->getContentType(),
+             std::string("application/octet-stream"));
+    QVERIFY(!Factory::get()->createContentFromFile(mDir.filePath("missing.txt").toStdString()));
+    QVERIFY(!Factory::get()->createContentFromFile(mDir.path().toStdString()));
 }
 
 QTEST_GUILESS_MAIN(TalvioChatTest)

@@ -97,12 +97,17 @@ class TestChatActions : public QObject {
         RecorderCore *core = gui->getCore();
         QVERIFY(core);
         QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 5000);
-        core->start();
+        Q_EMIT core->lStart();
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Running, 5000);
-        // The progress display follows the recording while it runs.
-        QTRY_VERIFY_WITH_TIMEOUT(core->getDuration() > 0, 3000);
+        // The progress display follows the recording while it runs, asking for it.
+        QVERIFY(QTest::qWaitFor(
+                [core]() {
+                    Q_EMIT core->lRefresh();
+                    return core->getDuration() > 0;
+                },
+                3000));
         QTest::qWait(200);
-        core->stop();
+        Q_EMIT core->lStop();
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::RecorderState::Closed, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!core->getFile().isEmpty(), 5000);
     }

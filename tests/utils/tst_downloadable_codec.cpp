@@ -1,9 +1,15 @@
-// Downloadable codec: download from a local HTTP server, SHA-256 check, bzip2 decompression, release file, update
-// beside the library in use, and the start-up update check.
+// Downloadable codec: download from a local HTTP server, SHA-256 check, bzip2 decompression in the process, release
+// and digest files, an update beside the library in use put in place at the next start, and the start-up update
+// check.
 #include "media/DownloadablePayloadTypeCore.hpp"
+#include "provisioning/FileExtractor.hpp"
+#include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
+#include <bzlib.h>
+
 #include <QCryptographicHash>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -46,13 +52,13 @@ private:
 };
 
 QByteArray bzip2(const QByteArray &data) {
-    QProcess process;
-    process.start("bzip2", {"-c", "-z"});
-    process.waitForStarted();
-    process.write(data);
-    process.closeWriteChannel();
-    process.waitForFinished();
-    return process.readAllStandardOutput();
+    QByteArray out(data.size() + data.size() / 100 + 600, Qt::Uninitialized);
+    unsigned size = unsigned(out.size());
+    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char *>(data.constData()), unsigned(data.size()), 9, 0,
+                                 0) != BZ_OK)
+        return QByteArray();
+    out.resize(int(size));
+    return out;
 }
 
 QString sha256(const QByteArray &data) {
@@ -89,7 +95,6 @@ class TestDownloadableCodec : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        QVERIFY2(!QStandardPaths::findExecutable("bzip2").isEmpty(), "bzip2 is not installed (scripts/setup)");
         mFolder = mDir.path() + "/codecs/";
         QVERIFY(QDir().mkpath(mFolder));
         DownloadablePayloadTypeCore::setCodecsFolder(mFolder);
@@ -103,6 +108,7 @@ private Q_SLOTS:
             QFile::remove(mFolder + name);
         mServer.status = 200;
         mServer.body = mArchive;
+        mServer.requests = 0;
     }
 
     // A verified archive is decompressed under the library's name, the release is recorded and the archive goes;
@@ -121,8 +127,39 @@ private Q_SLOTS:
         QCOMPARE(success.first().first().toString(), mFolder + "/libtest.so");
         QCOMPARE(readFile(mFolder + "libtest.so"), mLibrary);
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt")), codec->getDownloadUrl());
+        QCOMPARE(QString::fromUtf8(readFile(mFolder + "libtest.so.sha256")), sha256(mLibrary));
         QVERIFY(!QFileInfo::exists(mFolder + "lib.so.bz2"));
         QVERIFY(!codec->shouldDownloadUpdate());
+        // The installed library is the one that may be loaded.
+        QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256(mLibrary));
+    }
+
+    // A second download while one runs is refused; the running one answers.
+    void oneFlowAtATime() {
+        auto codec = makeCodec(sha256(mArchive));
+        QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
+        codec->downloadAndExtract();
+        QVERIFY(codec->isDownloading());
+        QTest::ignoreMessage(QtWarningMsg, "[DownloadablePayloadTypeCore]: `H264` is already being downloaded.");
+        codec->downloadAndExtract();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QTest::qWait(200);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(mServer.requests, 1);
+        QVERIFY(!codec->isDownloading());
+    }
+
+    // A codec dropped by its list while it downloads finishes its flow, then goes.
+    void flowHoldsItsCodec() {
+        auto codec = makeCodec(sha256(mArchive));
+        QPointer<DownloadablePayloadTypeCore> guard(codec.get());
+        int loaded = 0;
+        connect(codec.get(), &DownloadablePayloadTypeCore::loaded, this, [&loaded]() { ++loaded; });
+        codec->downloadAndExtract();
+        codec.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded, 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+        QCOMPARE(readFile(mFolder + "libtest.so"), mLibrary);
     }
 
     // An update goes beside the library in use as "<library>.in".
@@ -139,21 +176,63 @@ private Q_SLOTS:
         QVERIFY(success.first().first().toString().endsWith("libtest.so.in"));
         QCOMPARE(readFile(mFolder + "libtest.so"), QByteArray("old library"));
         QCOMPARE(readFile(mFolder + "libtest.so.in"), mLibrary);
+        // The release in use is still the old one until the update is in place.
+        QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("http://old.example/lib.so.bz2"));
+        QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt.in")), codec->getDownloadUrl());
+
+        // The next start puts it in place and records its release.
+        DownloadablePayloadTypeCore::registerCodecChecksums({codec});
+        ToolModel::updateCodecs();
+        DownloadablePayloadTypeCore::installPendingUpdates({codec});
+        QCOMPARE(readFile(mFolder + "libtest.so"), mLibrary);
+        QVERIFY(!QFileInfo::exists(mFolder + "libtest.so.in"));
         QCOMPARE(QString::fromUtf8(readFile(mFolder + "H264.txt")), codec->getDownloadUrl());
+        QVERIFY(!QFileInfo::exists(mFolder + "H264.txt.in"));
+        QCOMPARE(QString::fromUtf8(readFile(mFolder + "libtest.so.sha256")), sha256(mLibrary));
+        QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256(mLibrary));
+        QVERIFY(!codec->shouldDownloadUpdate());
+    }
+
+    // An update changed after its download is not put in place: the library in use stays, and so does its release,
+    // so the update is downloaded again.
+    void alteredUpdateIsNotInstalled() {
+        writeFile(mFolder + "libtest.so", "old library");
+        writeFile(mFolder + "libtest.so.sha256", sha256("old library").toUtf8());
+        writeFile(mFolder + "H264.txt", "http://old.example/lib.so.bz2");
+        auto codec = makeCodec(sha256(mArchive));
+        QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
+        codec->downloadAndExtract(true);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        writeFile(mFolder + "libtest.so.in", "something else");
+
+        DownloadablePayloadTypeCore::registerCodecChecksums({codec});
+        ToolModel::updateCodecs();
+        DownloadablePayloadTypeCore::installPendingUpdates({codec});
+        QCOMPARE(readFile(mFolder + "libtest.so"), QByteArray("old library"));
+        QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("http://old.example/lib.so.bz2"));
+        QCOMPARE(ToolModel::getExpectedCodecChecksum("libtest.so"), sha256("old library"));
+        QVERIFY(codec->shouldDownloadUpdate());
     }
 
     // Nothing unverified is decompressed: a wrong digest, no pinned digest, a server error.
     void refusedDownloads_data() {
         QTest::addColumn<QString>("checksum");
         QTest::addColumn<int>("status");
-        QTest::newRow("wrong digest") << QString(64, QLatin1Char('0')) << 200;
-        QTest::newRow("no digest pinned") << QString() << 200;
-        QTest::newRow("not found") << "" << 404;
+        QTest::addColumn<bool>("tampered");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("wrong digest") << QString(64, QLatin1Char('0')) << 200 << false << 1;
+        QTest::newRow("tampered archive") << "" << 200 << true << 1;
+        QTest::newRow("no digest set: nothing is fetched") << QString() << 200 << false << 0;
+        QTest::newRow("not found") << "" << 404 << false << 1;
     }
     void refusedDownloads() {
         QFETCH(QString, checksum);
         QFETCH(int, status);
-        if (status == 404) checksum = sha256(mArchive);
+        QFETCH(bool, tampered);
+        QFETCH(int, requests);
+        if (status == 404 || tampered) checksum = sha256(mArchive);
+        if (tampered) mServer.body[mServer.body.size() / 2] = char(mServer.body[mServer.body.size() / 2] ^ 0x20);
+        mServer.requests = 0;
         mServer.status = status;
         writeFile(mFolder + "H264.txt", "previous release");
         auto codec = makeCodec(checksum);
@@ -167,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(mFolder + "libtest.so"));
         QCOMPARE(readFile(mFolder + "H264.txt"), QByteArray("previous release"));
         QCOMPARE(QDir(mFolder).entryList(QDir::Files), QStringList{"H264.txt"}); // no archive left behind
+        QCOMPARE(mServer.requests, requests);
     }
 
     // An archive that bzip2 cannot read is an extraction error.
@@ -179,6 +259,20 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(mFolder + "libtest.so"));
         QVERIFY(!QFileInfo::exists(mFolder + "H264.txt"));
         QVERIFY(!QFileInfo::exists(mFolder + "lib.so.bz2"));
+    }
+
+    // Decompression in the process: several streams one after the other; a cut-short archive leaves nothing.
+    void decompression() {
+        const QString archive = mDir.filePath("two.bz2");
+        writeFile(archive, bzip2("first ") + bzip2("second"));
+        const QString target = mDir.filePath("two");
+        QCOMPARE(FileExtractor::decompress(archive, target), QString());
+        QCOMPARE(readFile(target), QByteArray("first second"));
+        const QByteArray whole = bzip2(mLibrary);
+        writeFile(archive, whole.left(whole.size() / 2));
+        QFile::remove(target);
+        QVERIFY(!FileExtractor::decompress(archive, target).isEmpty());
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     void updateCheck_data() {

@@ -18,7 +18,20 @@
 class TestPayloadTypeProxy : public QObject {
     Q_OBJECT
 
+    // One SIP core for the whole test (a process runs one), whose settings name the downloadable codec.
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+
 private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, QByteArray(coretest::LoopbackSip) +
+                                                      "[codecs]\nh264_download_url=http://127.0.0.1:9/h264.bz2\n"
+                                                      "h264_download_sha256=ABCDEF\n"));
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+    }
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
+
     // Only a filter value naming exactly one family and one download state shows rows.
     void filterByFamilyAndDownloadState_data() {
         QTest::addColumn<int>("filter");
@@ -38,8 +51,12 @@ private Q_SLOTS:
         PayloadTypeList list;
         auto audio = QSharedPointer<PayloadTypeCore>(new PayloadTypeCore(), &QObject::deleteLater);
         audio->setMimeType(QStringLiteral("opus"));
-        auto h264 = DownloadablePayloadTypeCore::create(PayloadTypeCore::Family::Video, QStringLiteral("H264"),
-                                                        QString(), QString(), QString(), QString());
+        // Codec cores are made on the SIP-core thread.
+        QSharedPointer<DownloadablePayloadTypeCore> h264;
+        mSip.run([&]() {
+            h264 = DownloadablePayloadTypeCore::create(PayloadTypeCore::Family::Video, QStringLiteral("H264"),
+                                                       QString(), QString(), QString(), QString());
+        });
         list.resetData({audio, h264});
         PayloadTypeProxy::SortFilterList filtered(&list);
         filtered.setFilterType(filter);
@@ -70,27 +87,101 @@ private Q_SLOTS:
         delete second;
     }
 
+    // Against the SIP core: every audio, video and text codec of the SIP core in its order, each with its values;
+    // a switch is kept by the codec until saved, then reaches the SIP core.
+    void codecsOfTheSipCore() {
+        coretest::SipCoreThread &sip = mSip;
+        QStringList audio, text;
+        sip.run([&]() {
+            for (const auto &payload : sip.core()->getAudioPayloadTypes())
+                audio << QString::fromStdString(payload->getMimeType());
+            for (const auto &payload : sip.core()->getTextPayloadTypes())
+                text << QString::fromStdString(payload->getMimeType());
+        });
+        QVERIFY(!audio.isEmpty());
+        {
+            PayloadTypeProxy proxy;
+            proxy.setFilterType(PayloadTypeProxy::Audio | PayloadTypeProxy::NotDownloadable);
+            QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), int(audio.size()), 5000);
+            QStringList shown;
+            QSharedPointer<PayloadTypeCore> first;
+            for (int row = 0; row < proxy.rowCount(); ++row) {
+                std::unique_ptr<QObject> gui(proxy.data(proxy.index(row, 0)).value<QObject *>());
+                auto core = qobject_cast<PayloadTypeGui *>(gui.get())->getCore();
+                shown << core->getMimeType();
+                QCOMPARE(core->getFamily(), PayloadTypeCore::Family::Audio);
+                QVERIFY(!core->isDownloadable());
+                QVERIFY(core->getClockRate() > 0);
+            }
+            QCOMPARE(shown, audio);
+
+            // The first codec switched off, on and off again: one change each time the value moves, nothing sent
+            // before the save.
+            std::unique_ptr<QObject> gui(proxy.data(proxy.index(0, 0)).value<QObject *>());
+            PayloadTypeCore *codec = qobject_cast<PayloadTypeGui *>(gui.get())->getCore();
+            const QString mime = codec->getMimeType();
+            auto sipEnabled = [&]() {
+                bool enabled = false;
+                sip.run([&]() {
+                    for (const auto &payload : sip.core()->getAudioPayloadTypes())
+                        if (QString::fromStdString(payload->getMimeType()) == mime) enabled = payload->enabled();
+                });
+                return enabled;
+            };
+            const bool initially = codec->isEnabled();
+            QCOMPARE(sipEnabled(), initially);
+            QSignalSpy changed(codec, &PayloadTypeCore::changed);
+            QSignalSpy enabledChanged(codec, &PayloadTypeCore::enabledChanged);
+            codec->save(); // nothing changed yet
+            codec->setProperty("enabled", initially);
+            QCOMPARE(changed.count(), 0);
+            QVERIFY(!codec->isChanged());
+            codec->setProperty("enabled", !initially);
+            QCOMPARE(codec->isEnabled(), !initially);
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(enabledChanged.count(), 0);
+            QTest::qWait(100);
+            QCOMPARE(sipEnabled(), initially);
+            codec->save();
+            QTRY_COMPARE_WITH_TIMEOUT(sipEnabled(), !initially, 5000);
+            // Back again and saved: the SIP core follows.
+            codec->setProperty("enabled", initially);
+            codec->save();
+            QTRY_COMPARE_WITH_TIMEOUT(sipEnabled(), initially, 5000);
+
+            proxy.setFilterType(PayloadTypeProxy::Text | PayloadTypeProxy::NotDownloadable);
+            QTRY_COMPARE_WITH_TIMEOUT(proxy.getCount(), int(text.size()), 5000);
+        }
+    }
+
+    // The downloadable codec's address and archive digest are settings.
+    void downloadableCodecFromTheSettings() {
+        QList<QSharedPointer<DownloadablePayloadTypeCore>> codecs;
+        mSip.run([&]() { codecs = DownloadablePayloadTypeCore::listDownloadableCodecs(); });
+        QCOMPARE(codecs.size(), 1);
+        QCOMPARE(codecs[0]->getMimeType(), QString("H264"));
+        QCOMPARE(codecs[0]->getDownloadUrl(), QString("http://127.0.0.1:9/h264.bz2"));
+        QCOMPARE(codecs[0]->getChecksum(), QString("abcdef"));
+        QVERIFY(codecs[0]->getInstallName().endsWith(".so"));
+        QVERIFY(codecs[0]->isDownloadable());
+        QVERIFY(!codecs[0]->isEnabled());
+    }
+
     // Against the SIP core: the list is built on its thread and installed on this one; the SIP core offers H264
     // itself, so no H264 download is listed.
     void builtAgainstTheSipCore() {
-        QTemporaryDir dir;
-        QVERIFY(coretest::prepareFolder(dir, coretest::LoopbackSip));
-        coretest::SipCoreThread sip;
-        QVERIFY(sip.start(dir.filePath("talviorc")));
+        coretest::SipCoreThread &sip = mSip;
         bool offersH264 = false;
         sip.run([&]() {
             for (const auto &payload : sip.core()->getVideoPayloadTypes())
                 if (payload->getMimeType() == "H264") offersH264 = true;
         });
-        {
-            PayloadTypeProxy proxy;
-            proxy.setFilterType(PayloadTypeProxy::Video | PayloadTypeProxy::Downloadable);
-            QSignalSpy built(proxy.sourceModel(), &QAbstractItemModel::modelReset);
-            proxy.reload();
-            QTRY_VERIFY_WITH_TIMEOUT(built.size() >= 1, 5000);
-            QCOMPARE(proxy.getCount(), offersH264 ? 0 : 1);
-        }
-        QVERIFY(sip.stop());
+        PayloadTypeProxy proxy;
+        proxy.setFilterType(PayloadTypeProxy::Video | PayloadTypeProxy::Downloadable);
+        QSignalSpy built(proxy.sourceModel(), &QAbstractItemModel::modelReset);
+        proxy.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(built.size() >= 1, 5000);
+        QCOMPARE(proxy.getCount(), offersH264 ? 0 : 1);
     }
 };
 

@@ -341,17 +341,19 @@ private Q_SLOTS:
         QTest::qWait(100);
     }
 
-    // Message actions through the utilities: a forward carries a copy of the message to bob; missing inputs and
-    // messages the SIP core cannot build (replies, edits) end with an error popup and nothing is sent.
+    // Message actions through the utilities: a forward carries a copy of the message to bob, a reply reaches him as
+    // a reply, an edit changes the message on both sides; missing inputs and messages the SIP core cannot build (a
+    // reply to or an edit of a message that was never sent) end with an error popup and nothing is sent.
     void messageActions() {
         std::shared_ptr<ChatRoom> room;
         QSharedPointer<ChatCore> chatCore;
-        QSharedPointer<ChatMessageCore> messageCore;
+        QSharedPointer<ChatMessageCore> messageCore, unsentCore;
         onSip([&]() {
             room = ToolModel::lookupChatForAddress(ToolModel::interpretUrl(aor("bob")));
             if (!room) return;
             chatCore = ChatCore::create(room);
             messageCore = ChatMessageCore::create(room->getLastMessageInHistory());
+            unsentCore = ChatMessageCore::create(room->createMessageFromUtf8("never sent"));
         });
         QVERIFY(room);
         QVERIFY(chatCore);
@@ -359,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(chatCore->getIdentifier(), QString::fromStdString(room->getIdentifier()));
         QCOMPARE(messageCore->getText(), QString("hello from alice"));
         ChatGui chatGui(chatCore);
-        ChatMessageGui messageGui(messageCore);
+        ChatMessageGui messageGui(messageCore), unsentGui(unsentCore);
         mCallee->texts.clear();
 
         Utils::forwardMessageTo(&messageGui, &chatGui);
@@ -372,21 +374,38 @@ private Q_SLOTS:
         Utils::forwardMessageTo(&messageGui, &emptyChat);
         QTest::ignoreMessage(QtWarningMsg, popup);
         Utils::forwardMessageTo(nullptr, &chatGui);
-        QTest::ignoreMessage(QtWarningMsg, popup);
         Utils::sendReplyMessage(&messageGui, &chatGui, "a reply", {});
-        QTest::ignoreMessage(QtWarningMsg, popup);
+        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->texts.size()), 2, 10000);
+        QCOMPARE(QString::fromStdString(mCallee->texts.back()), QString("a reply"));
         Utils::sendReplaceMessage(&messageGui, &chatGui, "an edit", {QVariant(42)});
+        QTest::ignoreMessage(QtWarningMsg, popup);
+        Utils::sendReplyMessage(&unsentGui, &chatGui, "to nothing", {});
+        QTest::ignoreMessage(QtWarningMsg, popup);
+        Utils::sendReplaceMessage(&unsentGui, &chatGui, "of nothing", {});
         // The two refusals from the SIP-core thread come back as queued popups.
         onSip([]() {});
         QTest::qWait(500);
-        QCOMPARE(int(mCallee->texts.size()), 1);
+        // the edit is no message of its own: bob's copy of the first message changed
+        QCOMPARE(int(mCallee->texts.size()), 2);
+        // (bob's core is iterated by a timer of this thread)
+        auto bobEdited = [this] {
+            for (const auto &bobRoom : mBob->getChatRooms())
+                for (const auto &event : bobRoom->getHistory())
+                    if (auto m = event->getChatMessage(); m && m->isEdited()) return m->getUtf8Text() == "an edit";
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bobEdited(), 10000);
         int history = 0;
+        std::string first;
         onSip([&]() {
             history = room->getHistorySize();
+            first = room->getHistory().front()->getChatMessage()->getUtf8Text();
             messageCore.reset();
+            unsentCore.reset();
             chatCore.reset();
         });
-        QCOMPARE(history, 2); // the first message and its forward
+        QCOMPARE(history, 3); // the first message (edited), its forward and the reply
+        QCOMPARE(first, std::string("an edit"));
     }
 
     // A finished recording becomes a voice message of the conversation; a recorder still running gives none.

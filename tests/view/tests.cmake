@@ -1,19 +1,20 @@
 # QML documents, run with Qt Quick Test: each control family in a tst_<Family>.qml
 # file. The image provider of the program serves the icons; the settings and the
-# application object are small stand-ins declared in the runner.
+# application object are small stand-ins declared in the runner. Calls, contacts,
+# accounts and conversations are the program's own cores over a SIP core that the
+# runner starts (RealCores.hpp).
 brevane_add_test(tst_qml
-  SOURCES ${TEST_DIR}/tst_qml.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
+  SOURCES ${TEST_DIR}/tst_qml.cpp
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+       brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  TIMEOUT 300)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}")
 
 # The controls test window, loaded like the program loads its documents; a warning fails it.
 brevane_add_test(tst_controls_window
-  SOURCES ${TEST_DIR}/tst_controls_window.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
+  SOURCES ${TEST_DIR}/tst_controls_window.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
 # Once more on a virtual X server with OpenGL, where the effects run their shaders.
 find_program(BREVANE_XVFB_RUN xvfb-run)
 add_test(NAME tst_controls_window_opengl
@@ -21,44 +22,37 @@ add_test(NAME tst_controls_window_opengl
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
-# The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core on its
-# own thread with local contacts.
+# The documents that read the SIP core (the creation forms' contact search, the accounts and call snippets, the
+# conversation view's composer): a SIP core on its own thread with local contacts.
 brevane_add_test(tst_qml_search
-  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+  SOURCES ${TEST_DIR}/search/tst_qml_search.cpp
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+       brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
 # (tst_qml runs every tst_*.qml below its folder).
 target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
-# The accounts snippet lists the account list of the SIP core.
-target_link_libraries(tst_qml_search PRIVATE brevane_accounts)
+# The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
+target_link_libraries(tst_qml_search PRIVATE brevane_accounts brevane_calls brevane_chat brevane_crm brevane_media)
 # A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
 brevane_add_test(tst_calls_window_call
-  SOURCES ${TEST_DIR}/tst_calls_window_call.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 # Signing in through the SIP login page against kamailio on 127.0.0.1, with the program's SIP core on its own thread.
 brevane_add_test(tst_qml_signin
-  SOURCES ${TEST_DIR}/assistant/tst_qml_signin.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+  SOURCES ${TEST_DIR}/assistant/tst_qml_signin.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 target_compile_definitions(tst_qml_signin PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SIGNIN_FILE="${TEST_DIR}/assistant/SignIn.qml")
 # The calls tab over a SIP core whose default account has call logs: listing and deleting the history.
 brevane_add_test(tst_qml_calls
-  SOURCES ${TEST_DIR}/calls/tst_qml_calls.cpp ${TEST_DIR}/ViewTestSupport.hpp
-          ${PROJECT_SOURCE_DIR}/app/Constants.cpp ${PROJECT_SOURCE_DIR}/app/Constants.hpp
-          ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.cpp ${PROJECT_SOURCE_DIR}/notifications/FPSCounter.hpp
-  LIBS Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+  SOURCES ${TEST_DIR}/calls/tst_qml_calls.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data
        talvio SQLite::SQLite3
   TIMEOUT 120)
@@ -69,5 +63,27 @@ target_compile_definitions(tst_qml_calls PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_D
 # followed in the calls window.
 brevane_add_test(tst_e2e_user_path
   SOURCES ${TEST_DIR}/e2e/tst_e2e_user_path.cpp ${TEST_DIR}/SceneLookup.hpp
-  LIBS brevane_app
+  LIBS brevane_app Qt6::QuickTest
   TIMEOUT 240)
+# The stand-ins that the view tests keep offer nothing the classes they stand in for lack.
+brevane_add_test(tst_standins
+  SOURCES ${TEST_DIR}/tst_standins.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_app)
+# Every document of the module compiles with the program's registrations (the build does not compile them ahead of
+# time).
+brevane_add_test(tst_qml_documents
+  SOURCES ${TEST_DIR}/tst_qml_documents.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils
+       brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat brevane_accounts brevane_settings
+       brevane_sipcore brevane_bridge brevane_data talvio
+  TIMEOUT 120)
+# The PBX pages and the calls tab's PBX history over the program's PBX models, which talk to the PBX of the test
+# over HTTPS (tests/common/FakePbx.hpp), with the program's SIP core on its own thread.
+brevane_add_test(tst_qml_pbx
+  SOURCES ${TEST_DIR}/pbx/tst_qml_pbx.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_calls brevane_accounts brevane_pbx brevane_sipcore brevane_settings brevane_bridge brevane_data
+       talvio OpenSSL::SSL OpenSSL::Crypto
+  TIMEOUT 180)
+target_compile_definitions(tst_qml_pbx PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                               BREVANE_QML_PBX_FILE="${TEST_DIR}/pbx/PbxViews.qml")

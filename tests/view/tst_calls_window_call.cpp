@@ -6,17 +6,28 @@
 #include "ViewTestSupport.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
+#include "crm/CrmModel.hpp"
+#include "crm/JupixCrmModel.hpp"
+#include "crm/OpenCrmModel.hpp"
+#include "crm/ReapitCrmModel.hpp"
+#include "crm/SalesforceCrmModel.hpp"
+#include "crm/ZohoCrmModel.hpp"
 
 #include "talvio/talvio.hh"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -25,6 +36,25 @@ Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 using namespace scene;
 
 namespace {
+// The visible items under the root with that name, in the order of the scene.
+QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible()) return found;
+    if (root->objectName() == name) found << root;
+    for (auto child : root->childItems())
+        found << visibleItems(child, name);
+    return found;
+}
+
+// Saves a picture of the window under the name when the run asks for pictures (BREVANE_CALLS_WINDOW_SNAPSHOT_DIR),
+// once what it shows has settled.
+void snap(QQuickWindow *window, const char *name) {
+    const QString folder = qEnvironmentVariable("BREVANE_CALLS_WINDOW_SNAPSHOT_DIR");
+    if (folder.isEmpty() || !window) return;
+    QTest::qWait(700);
+    QVERIFY(window->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + QLatin1String(".png"))));
+}
+
 // Records the digits that reach a call of the peer.
 class DtmfRecorder : public talvio::CallListener {
 public:
@@ -70,6 +100,12 @@ private Q_SLOTS:
         auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
         QVERIFY(app);
         app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+        // The application's CRM front, whose match the window shows.
+        QObject connectors;
+        CrmModel crm(new ZohoCrmModel(&connectors), new ReapitCrmModel(&connectors),
+                     new SalesforceCrmModel(&connectors), new JupixCrmModel(&connectors),
+                     new OpenCrmModel(&connectors));
+        app->setProperty("crm", QVariant::fromValue<QObject *>(&crm));
 
         // The peer calls; the list makes the ringing call current and the window shows it.
         auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
@@ -102,6 +138,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::StreamsRunning, 8000);
         QTRY_VERIFY(!answer->isVisible());
+
+        // A CRM record matched for the caller: its name and number, and the provider and module it was found in.
+        crm.getZoho()->setMatch(QStringLiteral("Contacts"), QStringLiteral("rec-1"), QStringLiteral("Alice Customer"),
+                                QStringLiteral("+44 100"), core->getRemoteAddress());
+        QTRY_COMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Alice Customer"));
+        QCOMPARE(item(window, "partyNumber")->property("text").toString(), QStringLiteral("+44 100"));
+        QCOMPARE(item(window, "crmCaption")->property("text").toString(), QStringLiteral("ZOHO CRM \u00B7 CONTACTS"));
+        snap(window, "crm-match");
+        crm.clearMatch();
+        QTRY_COMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Bob Peer"));
 
         // The call list panel shows the list's one call by its name and state; nothing to merge.
         click(window, item(window, "callsTile"));
@@ -161,6 +207,46 @@ private Q_SLOTS:
         QCOMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
         item(window, "rightPanel")->setVisible(false);
 
+        // The call's conversation in the side panel: a message typed there reaches the caller and shows in the
+        // panel's history.
+        QSharedPointer<ChatCore> chatCore;
+        const std::string peerAddress = QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString();
+        mSip.run([&]() {
+            auto sipCore = mSip.core();
+            auto params = sipCore->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->enableGroup(false);
+            auto room = sipCore->createChatRoom(params, {talvio::Address::parse(peerAddress)});
+            chatCore = ChatCore::create(room);
+        });
+        QVERIFY(chatCore);
+        auto chatGui = new ChatGui(chatCore);
+        QQmlEngine::setObjectOwnership(chatGui, QQmlEngine::JavaScriptOwnership);
+        window->setProperty("chatObj",
+                            QVariant::fromValue(QVariantMap{{QStringLiteral("value"), QVariant::fromValue(chatGui)}}));
+        click(window, item(window, "chatTile"));
+        auto composer = item(window, "messageSender");
+        QVERIFY(composer);
+        QTRY_VERIFY(composer->isVisible() && composer->isEnabled());
+        composer->setProperty("text", QStringLiteral("on my way"));
+        QVERIFY(QMetaObject::invokeMethod(composer, "requestSend"));
+        QCOMPARE(composer->property("text").toString(), QString());
+        auto peerReceived = [this]() {
+            for (const auto &room : mPeerCore.core()->getChatRooms())
+                if (auto last = room->getLastMessageInHistory(); last && last->getUtf8Text() == "on my way")
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(peerReceived(), 8000);
+        auto shown = [window]() {
+            for (auto text : visibleItems(window->contentItem(), QStringLiteral("messageText")))
+                if (text->property("text").toString().contains(QStringLiteral("on my way"))) return true;
+            return false;
+        };
+        QTRY_VERIFY(shown());
+        snap(window, "call-chat");
+        item(window, "rightPanel")->setVisible(false);
+
         // The card's end button hangs up on both sides.
         auto end = item(window, "cardEndCallButton");
         QVERIFY(end);
@@ -168,6 +254,212 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
         QTRY_VERIFY(!mList->getHaveCall());
+        QTest::qWait(200);
+
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        app->setProperty("crm", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // A three-way call mixed on this machine, shown by the calls window as the running program shows it: the active
+    // speaker view with the devices beside it, the grid and "audio only" chosen from the layout panel, the wait for
+    // others once a party has left, and the end of the meeting.
+    void conferenceLayouts() {
+        QQmlEngine engine;
+        ViewTestSupport::prepareEngine(&engine);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        QVERIFY(app);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+        // The calls come to an account of this core: the local conference is made with it.
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->enableRegister(false);
+            auto account = core->createAccount(params);
+            QCOMPARE(core->addAccount(account), 0);
+            core->setDefaultAccount(account);
+        });
+
+        // Bob calls and is answered; carol is called as the second person and both join one conference.
+        auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        QVERIFY(bob);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        emit mList->getCurrentCallCore()->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        emit mList->lStartSecondCall(QStringLiteral("sip:carol@127.0.0.1:%1").arg(carol.port()), true);
+        auto carolCall = carol.incoming();
+        QVERIFY(carolCall);
+        QCOMPARE(carolCall->accept(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("ready").toBool(), 8000);
+        emit mList->lFinishSecondCall();
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCallSession().value("conference").toBool(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(), 8000);
+        auto member = mList->getCurrentCallCore();
+        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 3, 8000);
+
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->property("isConference").toBool());
+
+        // The default layout: the speaking party's tile, and beside it the user's own tile and the other party's
+        // (both parties are silent, so the first is taken as the speaker); the corner preview is not needed.
+        auto speakerView = item(window, "activeSpeakerLayout");
+        QVERIFY(speakerView);
+        auto speaker = visibleItem(speakerView, QStringLiteral("activeSpeakerSticker"));
+        QVERIFY(speaker);
+        QTRY_VERIFY(!speaker->property("address").toString().isEmpty());
+        QQuickItem *strip = nullptr;
+        QTRY_VERIFY((strip = visibleItem(speakerView, QStringLiteral("sideStickers"))));
+        QTRY_COMPARE(strip->property("count").toInt(), 3);
+        QTRY_COMPARE(visibleItems(strip, QStringLiteral("stickerGround")).size(), 2);
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("callPreview")));
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("callGridLayout")));
+        snap(window, "conference-active-speaker");
+
+        // The layout panel, from the more-options menu: its mark follows the call's layout.
+        auto chooseLayout = [&](int entry, const char *view) {
+            if (!visibleItem(window->contentItem(), QStringLiteral("changeLayoutPanel"))) {
+                click(window, item(window, "moreOptionsButton"));
+                auto menuEntry = item(window, "changeLayoutEntry");
+                if (!menuEntry || !settled(menuEntry)) return false;
+                click(window, menuEntry);
+            }
+            auto panel = item(window, "changeLayoutPanel");
+            auto radio = panel ? visibleItem(panel, QStringLiteral("layoutEntry%1").arg(entry)) : nullptr;
+            if (!radio || !settled(radio)) return false;
+            click(window, radio);
+            return QTest::qWaitFor([&]() { return radio->property("checked").toBool(); }, 5000) &&
+                   item(window, view) != nullptr;
+        };
+        // The grid: one tile per device, the user's own first.
+        QVERIFY(chooseLayout(0, "callGridLayout"));
+        QCOMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("activeSpeakerLayout")));
+        QTRY_COMPARE(visibleItems(item(window, "callGridLayout"), QStringLiteral("stickerGround")).size(), 3);
+        snap(window, "conference-grid");
+        QVERIFY(chooseLayout(2, "callGridLayout"));
+        QCOMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::AudioOnly));
+        QVERIFY(chooseLayout(1, "activeSpeakerLayout"));
+        QCOMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
+        item(window, "rightPanel")->setVisible(false);
+
+        // Carol leaves: the remaining party's tile, the user in the corner, no strip.
+        carolCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 2, 8000);
+        speakerView = item(window, "activeSpeakerLayout");
+        QVERIFY(speakerView);
+        QTRY_VERIFY(!visibleItem(speakerView, QStringLiteral("sideStickers")));
+        // The party who left is no longer shown as speaking: the tile shows the remaining one.
+        QTRY_VERIFY((speaker = visibleItem(speakerView, QStringLiteral("activeSpeakerSticker"))) != nullptr);
+        QTRY_COMPARE(visibleItem(speaker, QStringLiteral("stickerCaption"))->property("text").toString(),
+                     QStringLiteral("Bob Peer"));
+        QVERIFY(item(window, "callPreview"));
+        QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("waitingView")));
+        snap(window, "conference-one-party-left");
+
+        // The meeting ends: the window leaves the screen.
+        mSip.run([&]() {
+            if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_VERIFY(!window->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTest::qWait(200);
+
+        root.reset();
+        carol.stop();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // On a German desktop the texts the cores compose are German too: the statistics of a running call, then the
+    // reason a called party gives for declining.
+    void coreTextsInGerman() {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/data/languages/de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&german); });
+        QQmlEngine engine;
+        ViewTestSupport::prepareEngine(&engine);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        QVERIFY(app);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+
+        auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        QVERIFY(bob);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        auto core = mList->getCurrentCallCore();
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // The statistics panel, from the More tile's menu.
+        auto more = item(window, "moreTile");
+        QVERIFY(more && settled(more));
+        click(window, more);
+        auto entry = item(window, "statisticsMenuEntry");
+        QVERIFY(entry && settled(entry));
+        click(window, entry);
+        auto audio = item(window, "audioStats");
+        QVERIFY(audio);
+        const auto lineStarting = [&](const QString &start) {
+            const QStringList shown = texts(audio);
+            return std::any_of(shown.cbegin(), shown.cend(),
+                               [&](const QString &text) { return text.startsWith(start); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lineStarting(QStringLiteral("Bandbreite: \u2191 ")), 8000);
+        QVERIFY(lineStarting(QStringLiteral("Verlustrate: ")));
+        QVERIFY(lineStarting(QStringLiteral("Jitterpuffer: ")));
+        QVERIFY(texts(audio).contains(QStringLiteral("Codec: opus / 48 kHz")));
+        snap(window, "german-statistics");
+        item(window, "rightPanel")->setVisible(false);
+        bob->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+
+        // A call the peer declines as busy ends with the reason, in German (shown by the call layout of a video call
+        // or meeting).
+        mSip.run([&]() {
+            mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString());
+        });
+        auto declined = mPeerCore.incoming();
+        QVERIFY(declined);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore() != core, 8000);
+        const auto outgoing = mList->getCurrentCallCore();
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
+        QCOMPARE(declined->decline(talvio::Reason::Busy), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing->getLastErrorMessage(), QStringLiteral("Der Teilnehmer ist besetzt"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
         QTest::qWait(200);
 
         root.reset();

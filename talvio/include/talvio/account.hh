@@ -176,6 +176,10 @@ public:
     int getUnreadChatMessageCount() const;
     /// Chat rooms whose local address is the account's identity.
     std::list<std::shared_ptr<ChatRoom>> getChatRooms() const;
+    /// The account's chat rooms whose subject, peer address or peer name (its display name, or the name of the
+    /// contact with that address) contains the text, ASCII letters in any case; all of them for an empty text.
+    /// Most recently updated first.
+    std::list<std::shared_ptr<ChatRoom>> filterChatRooms(const std::string &filter) const;
     /// The core's call logs whose local address is the account's identity, newest first.
     std::list<std::shared_ptr<CallLog>> getCallLogs() const;
     /// Removes the account's call logs (getCallLogs) from the core and its database; other accounts' stay.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace talvio {
 
@@ -45,12 +46,12 @@ public:
     void removeContent(const std::shared_ptr<Content> &content);
     /// Adds a text/plain content with the UTF-8 text.
     void addUtf8TextContent(const std::string &text);
-    /// Adds a file content (a file path and name). Sending files needs a file server, which is not built yet:
-    /// the content is kept as a file-transfer descriptor.
+    /// Adds a copy of a file content (a file path, its name, type and size): send() uploads the file to the file
+    /// transfer server ("[misc] file_transfer_server_url") and sends its description.
     void addFileContent(const std::shared_ptr<Content> &content);
     /// Text of the first text content, empty when there is none.
     std::string getUtf8Text() const;
-    /// The first file-transfer content, null when there is none.
+    /// The first file content: a file to fetch (file transfer) or a file on disk; null when there is none.
     std::shared_ptr<Content> getFileTransferInformation() const;
     bool hasTextContent() const;
 
@@ -58,7 +59,8 @@ public:
     time_t getTime() const { return mTime; }
     bool isOutgoing() const { return mDirection == Direction::Outgoing; }
     bool isRead() const { return mRead; }
-    /// Marks this message read (and stored so).
+    /// Marks this message read (and stored so); a display notification goes to the sender when it asked for one,
+    /// and the timer of an ephemeral message starts.
     void markAsRead();
     State getState() const { return mState; }
 
@@ -67,10 +69,13 @@ public:
     std::shared_ptr<const Address> getLocalAddress() const { return mLocal; }
     std::shared_ptr<const Address> getPeerAddress() const { return mPeer; }
     std::shared_ptr<ChatRoom> getChatRoom() const { return mRoom.lock(); }
-    /// The history entry of the message (null until it is stored).
+    /// The history entry of the message: null until it is sent, received or stored, and for an edit (which changes
+    /// the message it replaces instead of entering the history).
     std::shared_ptr<EventLog> getEventLog() const { return mEventLog; }
 
-    /// Sends the message (SIP MESSAGE to the room's peer). States: InProgress, then Delivered or NotDelivered.
+    /// Sends the message (SIP MESSAGE to the room's peer): files are uploaded first (FileTransferInProgress, then
+    /// FileTransferDone, or FileTransferError), then InProgress, then Delivered or NotDelivered, then the peer's
+    /// notifications (DeliveredToUser, Displayed). A message that was not delivered may be sent again.
     void send();
 
     std::string getAppdata() const { return mAppdata; }
@@ -83,24 +88,67 @@ public:
     int64_t store();
     int64_t getStorageId() const { return mStorageId; }
 
-    bool isRetracted() const { return false; }
-    bool isRetractable() const { return false; }
-    bool isEdited() const { return false; }
-    bool isEditable() const { return false; }
-    bool isForward() const { return false; }
-    bool isReply() const { return false; }
-    bool isEphemeral() const { return false; }
-    long getEphemeralLifetime() const { return 0; }
-    time_t getEphemeralExpireTime() const { return 0; }
-    std::string getReplyMessageId() const { return {}; }
-    std::shared_ptr<ChatMessage> getReplyMessage() const { return nullptr; }
+    // --- retraction and edits --------------------------------------------------------------------------------
+    /// The message was withdrawn by its sender: its contents are gone.
+    bool isRetracted() const { return mRetracted; }
+    /// An outgoing message that reached the peer and is not retracted yet (ChatRoom::retractMessage).
+    bool isRetractable() const;
+    /// Its contents were replaced by an edit of its sender.
+    bool isEdited() const { return mEdited; }
+    /// An outgoing text message that reached the peer and is not retracted (ChatRoom::createReplacesMessage).
+    bool isEditable() const;
+
+    // --- forwards, replies -----------------------------------------------------------------------------------
+    bool isForward() const { return !mForwardInfo.empty(); }
+    /// The address of whom the forwarded message first came from (empty when it is no forward).
+    std::string getForwardInfo() const { return mForwardInfo; }
+    bool isReply() const { return !mReplyToId.empty(); }
+    /// The identifier of the message this one answers (empty when it is no reply).
+    std::string getReplyMessageId() const { return mReplyToId; }
+    /// The message this one answers, when the room still has it.
+    std::shared_ptr<ChatMessage> getReplyMessage() const;
+
+    // --- ephemeral messages ----------------------------------------------------------------------------------
+    /// The message is deleted from both sides' histories its lifetime after it was read.
+    bool isEphemeral() const { return mEphemeralLifetime > 0; }
+    /// Seconds (0: not ephemeral).
+    long getEphemeralLifetime() const { return mEphemeralLifetime; }
+    /// Seconds since the epoch when the message goes away; 0 while its timer has not started.
+    time_t getEphemeralExpireTime() const { return mEphemeralExpireTime; }
+
+    // --- reactions -------------------------------------------------------------------------------------------
+    /// A reaction of the local user to this message, to send (ChatMessageReaction::send); an empty body removes the
+    /// local user's reaction. Null for a message that has no identifier yet.
+    std::shared_ptr<ChatMessageReaction> createReaction(const std::string &utf8Reaction);
+    /// One reaction per participant who reacted (the local user's included), in the order they came.
+    std::list<std::shared_ptr<const ChatMessageReaction>> getReactions() const;
+    /// The local user's reaction, null when there is none.
+    std::shared_ptr<const ChatMessageReaction> getOwnReaction() const;
+
+    // --- delivery per participant ----------------------------------------------------------------------------
+    /// The participants of an outgoing message that reached the state (Delivered, DeliveredToUser, Displayed,
+    /// NotDelivered, InProgress), with the time they reached it. Empty for incoming messages.
+    std::list<std::shared_ptr<ParticipantImdnState>> getParticipantsByImdnState(State state) const;
+
+    // --- file transfer ---------------------------------------------------------------------------------------
+    /// Fetches the file of a received file-transfer content of this message into the download folder
+    /// (Factory::getDownloadDir): the name of the content's file path, or else of the content, without folders,
+    /// made unique there. States FileTransferInProgress, then FileTransferDone (the content becomes a file on
+    /// disk) or FileTransferError; progress through ChatMessageListener::onFileTransferProgressIndication. False when
+    /// it cannot start (not a file transfer of this message, no address, a transfer already running).
+    bool downloadContent(const std::shared_ptr<Content> &content);
+    /// Stops the uploads or downloads of this message (FileTransferCancelling, then NotDelivered for an upload, the
+    /// state before the download for a download).
+    void cancelFileTransfer();
 
     void addListener(const std::shared_ptr<ChatMessageListener> &listener);
     void removeListener(const std::shared_ptr<ChatMessageListener> &listener);
+    std::list<std::shared_ptr<ChatMessageListener>> listeners() const;
 
 private:
     friend struct ChatEngine;
     friend class ChatRoom;
+    friend class ChatMessageReaction;
     std::weak_ptr<ChatRoom> mRoom;
     Direction mDirection;
     State mState = State::Idle;
@@ -109,18 +157,36 @@ private:
     time_t mTime = 0;
     bool mRead = false;
     bool mToBeStored = true;
-    bool mDisplayRequested = false; // the sender asked for a display notification (not kept across restarts)
+    bool mDisplayRequested = false; // incoming: the sender asked for a display notification, not sent yet
     int64_t mStorageId = 0;
     std::string mAppdata;
     std::shared_ptr<const Address> mLocal;
     std::shared_ptr<const Address> mPeer;
     std::shared_ptr<EventLog> mEventLog;
-    std::mutex mListenersMutex;
+    std::string mReplyToId;
+    std::string mForwardInfo;
+    std::string mReplacesId; // an edit: the message it replaces (never stored: the edit changes that message)
+    bool mEdited = false;
+    bool mRetracted = false;
+    long mEphemeralLifetime = 0;
+    time_t mEphemeralExpireTime = 0;
+    // Read from the database at the first use (a message made here has none yet).
+    mutable bool mDetailsLoaded = false;
+    mutable std::list<std::shared_ptr<ChatMessageReaction>> mReactions;
+    struct ImdnEntry {
+        std::shared_ptr<const Address> participant;
+        State state;
+        time_t time;
+    };
+    mutable std::vector<ImdnEntry> mImdn;
+    State mStateBeforeTransfer = State::Idle; // a download that is cancelled gives this state back
+    mutable std::mutex mListenersMutex;
     std::list<std::shared_ptr<ChatMessageListener>> mListeners;
 };
 
-/// Listener of a chat message. Called on the thread that iterates the core. Every callback has an empty default body
-/// (file transfers, reactions, edits and ephemeral messages are not built yet: those callbacks are not called).
+/// Listener of a chat message. Called on the thread that iterates the core. Every callback has an empty default body.
+/// The file-transfer data callbacks (onFileTransferRecv, onFileTransferSend, onFileTransferSendChunk) are not
+/// called: files are read from and written to disk by the core.
 class ChatMessageListener {
 public:
     virtual ~ChatMessageListener() = default;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,9 +20,10 @@ class Participant;
 class ParticipantImdnState;
 class Recorder;
 
-/// A conversation. One-to-one "basic" rooms carry plain SIP MESSAGE requests between the local address and one peer
-/// address; they are made by Core::createChatRoom, or by the core when a message arrives from a new peer, and kept
-/// in the core's database with their history.
+/// A conversation. One-to-one "basic" rooms carry SIP MESSAGE requests between the local address and one peer
+/// address (the Basic backend); they are made by Core::createChatRoom, or by the core when a message arrives from a
+/// new peer, and kept in the core's database with their history. Rooms hosted by a conference server (the Server
+/// backend, with a list of participants) are not available.
 class ChatRoom : public std::enable_shared_from_this<ChatRoom> {
 public:
     enum class State {
@@ -49,8 +51,16 @@ public:
         Encrypted = 64,
         Ephemeral = 128
     };
-    /// Bits of the history filters (0: everything).
-    enum class HistoryFilter { None = 0, Call = 1, ChatMessage = 2, ChatMessageSecurity = 4, Info = 8 };
+    /// Bits of the history filters (0: everything). Info: the notices of the room; InfoNoDevice: the same without
+    /// the participants' device notices.
+    enum class HistoryFilter {
+        None = 0,
+        Call = 1,
+        ChatMessage = 2,
+        ChatMessageSecurity = 4,
+        Info = 8,
+        InfoNoDevice = 16
+    };
     enum class SearchDirection { Up = 0, Down = 1 };
 
     ChatRoom(std::shared_ptr<ChatEngine> engine, std::shared_ptr<const Address> local,
@@ -65,20 +75,44 @@ public:
     /// The account whose identity is the local address, null when none.
     std::shared_ptr<Account> getAccount() const;
     State getState() const { return mState; }
+    Backend getBackend() const { return Backend::Basic; }
+    /// Capabilities bits: Basic, OneToOne and Ephemeral.
+    unsigned int getCapabilities() const;
     bool hasCapability(int mask) const;
     std::string getSubject() const { return mSubject; }
     void setSubject(const std::string &subject);
-    bool isReadOnly() const { return mState != State::Created; }
+    /// Nothing can be sent: the room is not Created, or its account demands end-to-end encrypted messages, which
+    /// need a key server that is not available.
+    bool isReadOnly() const;
     bool isEmpty() const { return getHistorySize() == 0; }
     /// The peer (a one-to-one room has one participant besides the local user).
     std::list<std::shared_ptr<Participant>> getParticipants() const;
     std::shared_ptr<Participant> getMe() const;
     int getNbParticipants() const { return 1; }
+    /// Participants are those of a conference: a one-to-one room cannot change them, nor be left. These log it
+    /// and change nothing (addParticipants gives false).
+    bool addParticipants(const std::list<std::shared_ptr<Address>> &addresses);
+    void removeParticipant(const std::shared_ptr<Participant> &participant);
+    void removeParticipants(const std::list<std::shared_ptr<Participant>> &participants);
+    void setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool isAdmin);
+    void leave();
+    /// The meeting of a conference room; null for one-to-one rooms.
+    std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return nullptr; }
     /// Seconds since the epoch of the last message (or of the room's creation).
     time_t getLastUpdateTime() const { return mLastUpdateTime; }
     time_t getCreationTime() const { return mCreationTime; }
+    /// A muted room's messages are not announced by the application; kept in the database.
     bool getMuted() const { return mMuted; }
-    void setMuted(bool muted) { mMuted = muted; }
+    void setMuted(bool muted);
+
+    // --- ephemeral messages (kept in the database) ------------------------------------------------------------
+    /// The messages sent from now on go away their lifetime (seconds) after the peer read them; unread messages of
+    /// the room go away notReadLifetime seconds after they arrived (0: never). A notice enters the history.
+    void activateEphemeral(unsigned int lifetime, unsigned int notReadLifetime);
+    void deactivateEphemeral();
+    bool ephemeralEnabled() const { return mEphemeral; }
+    long getEphemeralLifetime() const { return mEphemeralLifetime; }
+    long getEphemeralNotReadLifetime() const { return mEphemeralNotReadLifetime; }
 
     // --- history (oldest first; index 0 of the ranges is the newest entry) ---------------------------------
     /// The nLast newest events that pass the filters (0: all), oldest first.
@@ -89,12 +123,23 @@ public:
     std::list<std::shared_ptr<EventLog>> getHistoryRangeEvents(int begin, int end) const {
         return getHistoryRange(begin, end, 0);
     }
+    /// Up to before events older than the event, the event itself, and up to after events newer than it (those
+    /// that pass the filters), oldest first. Empty when the event is not in this room.
+    std::list<std::shared_ptr<EventLog>> getHistoryRangeNear(unsigned int before, unsigned int after,
+                                                             const std::shared_ptr<EventLog> &event,
+                                                             unsigned int filters = 0) const;
+    /// The events strictly between the two (in either order), oldest first; a null first starts at the oldest
+    /// event, a null last ends with the newest one.
+    std::list<std::shared_ptr<EventLog>> getHistoryRangeBetween(const std::shared_ptr<EventLog> &first,
+                                                                const std::shared_ptr<EventLog> &last,
+                                                                unsigned int filters = 0) const;
     int getHistorySize(int filters = 0) const;
     int getHistoryEventsSize() const { return getHistorySize(0); }
     std::shared_ptr<ChatMessage> getLastMessageInHistory() const;
     std::shared_ptr<ChatMessage> findMessage(const std::string &messageId) const;
-    /// The first message after (Down) or before (Up) the event whose text contains the text (case-insensitive for
-    /// ASCII letters), null when none.
+    /// The nearest message after (Down: newer) or before (Up: older) the event whose text contains the text
+    /// (case-insensitive for ASCII letters), searched in the database; without an event, the oldest match going
+    /// Down and the newest going Up. Null when none.
     std::shared_ptr<EventLog> searchChatMessageByText(const std::string &text,
                                                       const std::shared_ptr<const EventLog> &from,
                                                       SearchDirection direction) const;
@@ -104,25 +149,32 @@ public:
     int getUnreadMessagesCount() const;
     /// Marks every incoming message read (display notifications go to the peer when asked for).
     void markAsRead();
-    /// Removes the message from the history and the database.
+    /// Removes the message from the history and the database (here only: the peer keeps its copy).
     void deleteMessage(const std::shared_ptr<ChatMessage> &message);
-    /// Removes every message.
+    /// Removes every message and notice.
     void deleteHistory();
+    /// Withdraws an outgoing message on both sides (ChatMessage::isRetractable): its contents go, it stays in the
+    /// history as retracted (ChatMessageListener::onRetracted).
+    void retractMessage(const std::shared_ptr<ChatMessage> &message);
 
     // --- messages -------------------------------------------------------------------------------------------
     std::shared_ptr<ChatMessage> createEmptyMessage();
     std::shared_ptr<ChatMessage> createMessageFromUtf8(const std::string &text);
-    /// A new outgoing message carrying copies of the message's contents (chat_actions.cc). Null for null.
+    /// A new outgoing message carrying copies of the message's contents, marked as forwarded from its first sender
+    /// (chat_actions.cc). Null for null or a retracted message.
     std::shared_ptr<ChatMessage> createForwardMessage(const std::shared_ptr<ChatMessage> &message);
-    /// Replies and edits need a reference to the earlier message on the wire, which basic rooms do not carry yet:
-    /// both log it and return null.
+    /// A new, empty outgoing message answering the message (of this room, with an identifier); null otherwise.
     std::shared_ptr<ChatMessage> createReplyMessage(const std::shared_ptr<ChatMessage> &message);
+    /// A new, empty outgoing message that replaces the contents of the message once sent (an edit): it does not
+    /// enter the history itself. Null unless the message is editable (ChatMessage::isEditable).
     std::shared_ptr<ChatMessage> createReplacesMessage(const std::shared_ptr<ChatMessage> &message);
     /// A message holding the recorder's file as a voice recording (audio content with "voice-recording=yes", its
     /// duration). Null without a recorder, with nothing recorded or while it still records.
     std::shared_ptr<ChatMessage> createVoiceRecordingMessage(const std::shared_ptr<Recorder> &recorder);
-    /// Tells the peer that the local user is typing (an is-composing indication).
+    /// Tells the peer that the local user is typing (RFC 3994: "active", refreshed while typing goes on, "idle"
+    /// once the user stopped for "[chat] composing_idle_timeout" seconds, 15 by default).
     void composeTextMessage();
+    /// The peer is typing: it said so, and neither sent a message nor went idle, nor let its refresh time pass.
     bool isRemoteComposing() const { return mRemoteComposing; }
 
     void addListener(const std::shared_ptr<ChatRoomListener> &listener);
@@ -132,6 +184,7 @@ public:
 private:
     friend struct ChatEngine;
     friend class ChatMessage;
+    friend class ChatMessageReaction;
     friend class Core;
     std::shared_ptr<ChatEngine> mEngine;
     std::shared_ptr<const Address> mLocal;
@@ -142,17 +195,27 @@ private:
     time_t mCreationTime = 0;
     time_t mLastUpdateTime = 0;
     bool mMuted = false;
+    bool mEphemeral = false;
+    long mEphemeralLifetime = 86400;
+    long mEphemeralNotReadLifetime = 0;
     bool mRemoteComposing = false;
+    time_t mRemoteComposingUntil = 0; // the peer's "active" expires then
+    bool mComposing = false;          // we told the peer we are typing
+    time_t mComposingSince = 0;       // when we last told it
+    time_t mLastCompose = 0;          // when the local user last typed
     // The messages in memory, oldest first: those read from the database so far (in pages, or all once
     // mHistoryLoaded), and those that are not stored.
     mutable std::vector<std::shared_ptr<EventLog>> mHistory;
     mutable bool mHistoryLoaded = false;
+    // Stored messages and notices read so far, by row.
+    mutable std::map<int64_t, std::shared_ptr<EventLog>> mByRow;
     mutable std::mutex mListenersMutex;
     std::list<std::shared_ptr<ChatRoomListener>> mListeners;
 };
 
 /// Listener of a chat room. Called on the thread that iterates the core. Every callback has an empty default body
-/// (basic rooms have no participants to add or remove, no security or ephemeral events: those are not called).
+/// (one-to-one rooms have no participants to add or remove, no subject, device, conference or security events:
+/// those are not called).
 class ChatRoomListener {
 public:
     using EventLogPtr = std::shared_ptr<const EventLog>;
@@ -200,6 +263,8 @@ public:
     virtual void onChatRoomRead(const RoomPtr &chatRoom) {}
     virtual void onNewMessageReaction(const RoomPtr &chatRoom, const std::shared_ptr<ChatMessage> &message,
                                       const std::shared_ptr<const ChatMessageReaction> &reaction) {}
+    virtual void onMessageContentEdited(const RoomPtr &chatRoom, const std::shared_ptr<ChatMessage> &message) {}
+    virtual void onMessageRetracted(const RoomPtr &chatRoom, const std::shared_ptr<ChatMessage> &message) {}
 };
 
 } // namespace talvio

@@ -3,14 +3,17 @@
 #include "talvio/types.hh"
 
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
 #include <list>
 #include <memory>
 #include <string>
 
 namespace talvio {
 
-/// One part of a chat message: a text, a file (kept on disk), a file-transfer descriptor (a file to fetch from a
-/// server), a calendar invitation, or a multipart body holding other contents.
+/// One part of a chat message: a text, a file (kept on disk), a file transfer (a file announced by its sender, to
+/// fetch from a file server: ChatMessage::downloadContent), a calendar invitation, or a multipart body holding
+/// other contents. A file transfer's type, name and size are the file's; once fetched it is a file on disk.
 class Content {
 public:
     Content() = default;
@@ -36,6 +39,8 @@ public:
     /// Size in bytes: of the file for file contents, else of the body.
     size_t getSize() const { return mSize ? mSize : mBody.size(); }
     void setSize(size_t size) { mSize = size; }
+    /// Size of the file in bytes (0 for contents that are no file).
+    uint64_t getFileSize() const { return mSize; }
     std::string getFilePath() const { return mFilePath; }
     void setFilePath(const std::string &path) { mFilePath = path; }
     /// Duration in milliseconds of an audio file (voice recordings), 0 when unknown.
@@ -43,12 +48,14 @@ public:
     void setFileDuration(int ms) { mFileDuration = ms; }
     /// Files are stored in the clear.
     bool isFileEncrypted() const { return false; }
+    /// The path of a plain copy of an encrypted file; files are stored in the clear, so there is never one: "".
+    std::string exportPlainFile() const { return {}; }
 
     /// text/plain (any parameters).
     bool isText() const;
     /// A file on disk (a file path, not a file-transfer descriptor).
     bool isFile() const;
-    /// A file to be transferred (or being transferred) through a file server.
+    /// A file announced by its sender, still to fetch from the file server (not yet on disk).
     bool isFileTransfer() const { return mFileTransfer; }
     void setFileTransfer(bool fileTransfer) { mFileTransfer = fileTransfer; }
     /// text/calendar.
@@ -65,6 +72,12 @@ public:
     void setParameters(const std::string &parameters) { mParameters = parameters; }
 
 private:
+    friend struct ChatEngine;
+    friend class ChatMessage;
+    friend class ChatRoom;
+    int64_t mStorageId = 0; // row of the stored content
+    std::string mFileUrl;   // where the file server keeps the file (after the upload, or as announced)
+    time_t mFileValidUntil = 0;
     std::string mType;
     std::string mSubtype;
     std::string mParameters;

@@ -138,7 +138,7 @@ public:
     /// Plays the DTMF tone of the digit (0-9, *, #, A-D) for the duration in ms on the current output device (a
     /// tone playing is replaced). Returns 0, or -1 for another character or a device that cannot be opened.
     int playDtmf(char dtmf, int durationMs);
-    /// Whether end-to-end chat keys (LIME X3DH) are in use: never yet.
+    /// Whether end-to-end chat keys (LIME X3DH) are in use: never (see limeX3DhAvailable).
     bool limeX3DhEnabled() const { return false; }
 
     // --- accessors of later parts (empty until those parts come) ------------------------------------------
@@ -147,7 +147,8 @@ public:
     std::shared_ptr<ConferenceParams> createConferenceParams(const std::shared_ptr<Conference> &conference);
     /// A one-to-one basic chat room (chat enabled, not a group, backend Basic, one participant) between the
     /// identity of the parameters' account (else the default account, else "[sip] primary_contact") and the
-    /// participant; the existing room when there is one. Null for other parameters.
+    /// participant; the existing room when there is one. Null for other parameters, end-to-end encrypted rooms
+    /// included (limeX3DhAvailable).
     std::shared_ptr<ChatRoom> createChatRoom(const std::shared_ptr<const ConferenceParams> &params,
                                              const std::list<std::shared_ptr<Address>> &participants);
     /// The basic room with the peer (remoteAddress, else the only participant) and the local address (any when
@@ -161,6 +162,13 @@ public:
     /// Removes the room with its history (state Deleted).
     void deleteChatRoom(const std::shared_ptr<ChatRoom> &room);
     int getUnreadChatMessageCount() const;
+    /// Unread messages of the rooms whose local address is the identity of one of the core's accounts.
+    int getUnreadChatMessageCountFromActiveLocals() const;
+    /// A new empty content (for a file to send: type, subtype, name, size and file path are set by the caller).
+    std::shared_ptr<Content> createContent() const;
+    /// Where sent files are uploaded ("[misc] file_transfer_server_url", an http or https address).
+    void setFileTransferServer(const std::string &url);
+    std::string getFileTransferServer() const;
     std::list<std::shared_ptr<FriendList>> getFriendsLists() const;
     std::shared_ptr<FriendList> getFriendListByName(const std::string &name) const;
     /// LDAP directories searched by MagicSearch (source LdapServers), kept in the configuration.
@@ -209,8 +217,23 @@ public:
     void startHidDevicesDetection();
     void stopHidDevicesDetection();
     void usePreviewWindow(bool yes);
+    /// The preview: while on and a window is set (setNativePreviewWindowId), the core's video device
+    /// (getVideoDevice) is captured and shown in that window (the same capture as the calls' when they send it).
     void enableVideoPreview(bool enable);
     bool videoPreviewEnabled() const;
+    /// A new window id for the preview: the id of a new VideoSink (video.hh), which carries one reference for the
+    /// caller (VideoSink::adopt or VideoSink::release). The context is not used (null).
+    void *createNativePreviewWindowId(void *context = nullptr);
+    /// Shows the preview in the sink with that id (null: in none). An id that names no living sink detaches.
+    void setNativePreviewWindowId(void *windowId);
+    void *getNativePreviewWindowId() const;
+    /// Calls send video ("[video] capture", default on) and show the video they receive ("[video] display",
+    /// default on); video is offered and taken while either is on (videoEnabled).
+    void enableVideoCapture(bool enable);
+    bool videoCaptureEnabled() const;
+    void enableVideoDisplay(bool enable);
+    bool videoDisplayEnabled() const;
+    bool videoEnabled() const;
     void setZrtpSecretsFile(const std::string &path);
     std::string getZrtpSecretsFile() const;
     void setUserCertificatesPath(const std::string &path);
@@ -244,7 +267,8 @@ public:
     /// Calls must be encrypted ("[sip] media_encryption_mandatory", default off).
     void setMediaEncryptionMandatory(bool mandatory);
     bool isMediaEncryptionMandatory() const;
-    /// End-to-end encryption of messages is not built: false.
+    /// End-to-end encrypted messages need a key server (LIME) whose protocol this library does not speak: false.
+    /// Encrypted chat rooms are refused.
     bool limeX3DhAvailable() const;
     /// Media plug-ins: this platform's media library has none to load; the codecs are built in. Logs the request.
     void reloadSxPlugins(const std::string &path);
@@ -292,13 +316,16 @@ public:
     /// A recorder of the parameters' capture device (else the current input device, else the default one); null
     /// when the parameters name a device the core does not list.
     std::shared_ptr<Recorder> createRecorder(const std::shared_ptr<const RecorderParams> &params);
-    /// Cameras (V4L2 capture devices, "V4L2: /dev/videoN (<name>)") then "StaticImage: Static picture", which is
-    /// always there. Listed once; reloadVideoDevices lists them again at the next call.
+    /// Cameras (V4L2 capture devices, "V4L2: /dev/videoN (<name>)"), then "StaticImage: Static picture" (a still
+    /// picture of colour bars) and "TestPattern: Colour bars" (moving: a frame counter and time code), which are
+    /// always there. Listed once, and again when a camera comes or goes (watched while the core runs) or after
+    /// reloadVideoDevices.
     std::list<std::string> getVideoDevicesList() const;
     void reloadVideoDevices();
-    /// Selects a listed video device ("[video] device"). 0, or -1 for a device that is not listed (nothing kept).
+    /// Selects a listed video device ("[video] device"): the preview and the calls that send the core's device
+    /// move to it at once. 0, or -1 for a device that is not listed (nothing kept).
     int setVideoDevice(const std::string &id);
-    /// The selected device when it is still listed, else the first listed one.
+    /// The selected device when it is still listed, else the first camera, else the static picture.
     std::string getVideoDevice() const;
     /// The media library's factory of this core (talvio/media_graph.h), made at the first call.
     SxFactory *getSxFactory();
@@ -308,6 +335,12 @@ public:
     std::list<std::shared_ptr<PayloadType>> getAudioPayloadTypes() const;
     std::list<std::shared_ptr<PayloadType>> getVideoPayloadTypes() const;
     std::list<std::shared_ptr<PayloadType>> getTextPayloadTypes() const;
+
+    // --- event subscriptions (features/events/event.cc) -----------------------------------------------------
+    /// A subscription to the event package of the resource (Event::sendSubscribe sends it). Null for a null
+    /// resource, an event name that is no token or an expiry below 0.
+    std::shared_ptr<Event> createSubscribe(const std::shared_ptr<const Address> &resource, const std::string &event,
+                                           int expires);
 
     // --- presence -------------------------------------------------------------------------------------------
     /// A model with one open service and no activity.
@@ -343,6 +376,7 @@ public:
 
 private:
     friend class Account;
+    friend class Event;
     std::unique_ptr<Private> d;
 };
 

@@ -46,6 +46,9 @@ public:
     /// An empty error record (protocol "SIP", no reason, code 0) for ErrorInfo::set.
     std::shared_ptr<ErrorInfo> createErrorInfo();
 
+    /// A content for the file at the path (a regular file): its name, size, and a type from its suffix
+    /// (application/octet-stream when unknown); null when there is no such file (chat.cc).
+    std::shared_ptr<Content> createContentFromFile(const std::string &path);
     /// Conference information read from an iCalendar content. Conferences come later: null, logged.
     std::shared_ptr<ConferenceInfo> createConferenceInfoFromIcalendarContent(const std::shared_ptr<Content> &content);
     /// Every country's numbering plan, in order of country name (dial_plan.cc).

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace talvio::http {
@@ -16,6 +17,7 @@ struct State {
 size_t writeBody(char *data, size_t size, size_t count, void *user) {
     auto *s = static_cast<State *>(user);
     const size_t n = size * count;
+    if (s->options->onBody) return s->options->onBody(data, n) ? n : 0;
     if (s->result->body.size() + n > s->options->maxBodyBytes) {
         s->result->tooLarge = true;
         return 0; // aborts the transfer
@@ -31,8 +33,14 @@ size_t readHeader(char *data, size_t size, size_t count, void *user) {
     return n;
 }
 
-int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto *cancelled = static_cast<State *>(user)->options->cancelled;
+int progress(void *user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
+    const auto &options = *static_cast<State *>(user)->options;
+    if (options.onProgress)
+        options.onProgress(static_cast<uint64_t>(std::max<curl_off_t>(0, downTotal)),
+                           static_cast<uint64_t>(std::max<curl_off_t>(0, downNow)),
+                           static_cast<uint64_t>(std::max<curl_off_t>(0, upTotal)),
+                           static_cast<uint64_t>(std::max<curl_off_t>(0, upNow)));
+    const auto *cancelled = options.cancelled;
     return cancelled && cancelled->load() ? 1 : 0;
 }
 
@@ -49,13 +57,17 @@ Result transfer(const Options &options) {
     for (const auto &h : options.headers)
         list = curl_slist_append(list, h.c_str());
     curl_mime *form = nullptr;
-    if (options.filePart.data) {
+    if (options.filePart.data || !options.filePart.path.empty()) {
         form = curl_mime_init(curl);
         curl_mimepart *part = curl_mime_addpart(form);
         curl_mime_name(part, options.filePart.name.c_str());
+        if (options.filePart.data)
+            curl_mime_data(part, options.filePart.data->data(), options.filePart.data->size());
+        else
+            curl_mime_filedata(part, options.filePart.path.c_str());
+        // After the data: curl_mime_filedata names the part after the file, the name given wins.
         curl_mime_filename(part, options.filePart.fileName.c_str());
         curl_mime_type(part, options.filePart.type.c_str());
-        curl_mime_data(part, options.filePart.data->data(), options.filePart.data->size());
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct Options {
     struct FilePart {                  // sent as a one-part multipart/form-data POST
         std::string name, fileName, type;
         const std::string *data = nullptr; // kept alive by the caller
+        std::string path;                  // or read from this file while it is sent
     };
     FilePart filePart;
     std::vector<std::string> headers; // "Name: value"
@@ -39,6 +41,10 @@ struct Options {
     size_t maxBodyBytes = 0;                            // a longer answer aborts the transfer (tooLarge)
     const std::atomic<bool> *cancelled = nullptr;       // checked while the transfer runs
     std::function<void(const char *, size_t)> onHeader; // each header line of the answer, as received
+    // The answer's body, as received, instead of Result::body (maxBodyBytes does not apply); false aborts.
+    std::function<bool(const char *, size_t)> onBody;
+    // Bytes received of those expected, sent of those to send (totals 0 when unknown); called often.
+    std::function<void(uint64_t downTotal, uint64_t downNow, uint64_t upTotal, uint64_t upNow)> onProgress;
 };
 
 struct Result {

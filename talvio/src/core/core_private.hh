@@ -156,6 +156,8 @@ public:
     void detachChat();
     /// A MESSAGE request received (answers to ours go to their ChatEngine::Outgoing).
     void onIncomingMessage(nua_handle_s *nh, const sip_s *sip);
+    /// The chat's timers (ephemeral messages, is-composing) and file transfers: every iterate.
+    void iterateChat();
     std::shared_ptr<ChatEngine> chat;
 
     Core *owner = nullptr;

@@ -57,6 +57,25 @@ CREATE TABLE IF NOT EXISTS chat_content(
     file_transfer INTEGER NOT NULL DEFAULT 0,
     file_duration INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS chat_content_message ON chat_content(message_row, position);
+CREATE INDEX IF NOT EXISTS chat_message_unread ON chat_message(room_id) WHERE outgoing = 0 AND is_read = 0;
+CREATE INDEX IF NOT EXISTS chat_message_id ON chat_message(message_id);
+CREATE TABLE IF NOT EXISTS chat_imdn(
+    message_row INTEGER NOT NULL REFERENCES chat_message(id) ON DELETE CASCADE,
+    participant TEXT NOT NULL,
+    state INTEGER NOT NULL,
+    time INTEGER NOT NULL,
+    PRIMARY KEY(message_row, participant));
+CREATE TABLE IF NOT EXISTS chat_reaction(
+    message_row INTEGER NOT NULL REFERENCES chat_message(id) ON DELETE CASCADE,
+    sender TEXT NOT NULL,
+    body TEXT NOT NULL,
+    time INTEGER NOT NULL,
+    PRIMARY KEY(message_row, sender));
+)";
+
+// Indexes on columns that an earlier layout lacked: made once the columns are there.
+const char *LaterIndexes = R"(
+CREATE INDEX IF NOT EXISTS chat_message_expiry ON chat_message(ephemeral_expire) WHERE ephemeral_expire > 0;
 )";
 
 struct AddedColumn {
@@ -66,6 +85,21 @@ struct AddedColumn {
 };
 const AddedColumn AddedColumns[] = {
         {"call_logs", "was_conference", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_room", "muted", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_room", "ephemeral", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_room", "ephemeral_lifetime", "INTEGER NOT NULL DEFAULT 86400"},
+        {"chat_room", "ephemeral_not_read", "INTEGER NOT NULL DEFAULT 0"},
+        // A history row is a message (event type 5) or a notice of the room (its event type, no contents).
+        {"chat_message", "event_type", "INTEGER NOT NULL DEFAULT 5"},
+        {"chat_message", "reply_to", "TEXT NOT NULL DEFAULT ''"},
+        {"chat_message", "forward_info", "TEXT NOT NULL DEFAULT ''"},
+        {"chat_message", "edited", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_message", "retracted", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_message", "ephemeral_lifetime", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_message", "ephemeral_expire", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_message", "display_pending", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_content", "file_url", "TEXT NOT NULL DEFAULT ''"},
+        {"chat_content", "file_until", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 } // namespace
@@ -110,6 +144,11 @@ bool Database::migrate() {
             mError = std::string("cannot add the column ") + column + " to " + table;
             return false;
         }
+    }
+    if (sqlite3_exec(mDb, LaterIndexes, nullptr, nullptr, &err) != SQLITE_OK) {
+        mError = std::string("cannot create the indexes: ") + (err ? err : sqlite3_errmsg(mDb));
+        sqlite3_free(err);
+        return false;
     }
     return true;
 }

@@ -1,9 +1,10 @@
-// The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core run by
-// CoreModel on its own thread with a few contacts in its local address book, and the documents loaded as in tst_qml.
+// The documents that read the SIP core (the creation forms' contact search, the accounts and call snippets, the
+// conversation view's composer): a SIP core run by CoreModel on its own thread, without account, with a few contacts
+// in its local address book, and the documents loaded as in tst_qml; its calls go to a peer core, its conversations
+// are made by RealCores.hpp.
+#include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
-#include "chat/ChatCore.hpp"
-#include "chat/ChatGui.hpp"
-#include "contacts/ContactsTestSupport.hpp"
+#include "bridge/proxy/VariantList.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -26,10 +27,12 @@ public Q_SLOTS:
         ViewTestSupport::registerTypes();
         ViewTestSupport::registerAccountTypes();
         ViewTestSupport::registerLoginStandIn();
-        if (!mDir.isValid() || !mSip.start(mDir)) qFatal("The SIP core did not start");
-        QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
-        mSip.run([this]() {
-            auto core = mSip.model()->getCore();
+        // The contact editor's rows.
+        qmlRegisterType<VariantList>("Talvio", 1, 0, "VariantList");
+        if (!mCores.start(false)) qFatal("The SIP core did not start");
+        QSignalSpy announced(mCores.model().get(), &CoreModel::friendListCreated);
+        mCores.run([this]() {
+            auto core = mCores.core();
             auto list = ToolModel::getAppFriendList();
             const char *contacts[][2] = {{"Alice Martin", "sip:alice@127.0.0.1"},
                                          {"Bob Stone", "sip:bob@127.0.0.1"},
@@ -45,34 +48,50 @@ public Q_SLOTS:
         // friends in: the tests start once that is over, so that every search sees the contacts alike.
         while (announced.wait(1500)) {
         }
-        // A conversation of the SIP core with bob, as the conversation view gets it.
-        QSharedPointer<ChatCore> chatCore;
-        mSip.run([this, &chatCore]() {
-            auto core = mSip.model()->getCore();
-            auto params = core->createConferenceParams(nullptr);
-            params->enableChat(true);
-            params->enableGroup(false);
-            auto room = core->createChatRoom(params, {talvio::Address::parse("sip:bob@127.0.0.1")});
-            chatCore = ChatCore::create(room);
+        // An account of the SIP core that publishes its presence without registering (nobody answers its
+        // publications), as the account card shows it.
+        QSharedPointer<AccountCore> accountCore;
+        mCores.run([this, &accountCore]() {
+            auto core = mCores.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(talvio::Address::parse("\"Me Myself\" <sip:me@127.0.0.1:9>"));
+            params->enableRegister(false);
+            params->enablePublish(true);
+            auto account = core->createAccount(params);
+            core->addAccount(account);
+            // Not the default account: the contact searches of the other tests stay without a domain of their own.
+            core->setDefaultAccount(nullptr);
+            accountCore = AccountCore::create(account);
         });
-        if (!chatCore) qFatal("No conversation with bob");
-        mChat = new ChatGui(chatCore);
+        if (!accountCore) qFatal("No account");
+        mAccount = new AccountGui(accountCore);
+        // The PBX team directory, as a directory download leaves it.
+        mTeam = new RemotePhonebookSync();
+        mTeam->applyBlfDirectory({{"Zoe Park", {"201"}, {}}, {"Zack Moore", {"202"}, {}}, {"Anna Bell", {"203"}, {}}},
+                                 "acme", "pbx.test");
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
-        // Made before the engine: the engine does not own it.
-        QQmlEngine::setObjectOwnership(mChat, QQmlEngine::CppOwnership);
-        engine->rootContext()->setContextProperty(QStringLiteral("bobChat"), mChat);
+        engine->rootContext()->setContextProperty(QStringLiteral("realCores"), &mCores);
+        // Made before the engine: the engine does not own them.
+        QQmlEngine::setObjectOwnership(mAccount, QQmlEngine::CppOwnership);
+        engine->rootContext()->setContextProperty(QStringLiteral("meAccount"), mAccount);
+        QQmlEngine::setObjectOwnership(mTeam, QQmlEngine::CppOwnership);
+        engine->rootContext()->setContextProperty(QStringLiteral("teamDirectory"), mTeam);
+        // Where the tests save pictures of what they show, when asked (BREVANE_QML_SNAPSHOT_DIR).
+        engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
+                                                  QString::fromLocal8Bit(qgetenv("BREVANE_QML_SNAPSHOT_DIR")));
     }
     void cleanupTestCase() {
-        delete mChat;
-        if (!mSip.stop()) qWarning("The SIP core thread did not end");
+        delete mAccount;
+        delete mTeam;
+        mCores.stop();
     }
 
 private:
-    QTemporaryDir mDir;
-    contactstest::SipCoreThread mSip;
-    ChatGui *mChat = nullptr;
+    RealCores mCores;
+    AccountGui *mAccount = nullptr;
+    RemotePhonebookSync *mTeam = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_search, Setup)

@@ -55,6 +55,11 @@ Item {
     height: 300
     clip: false
 
+    // Another stream starts its surfaces afresh.
+    onCallChanged: cameraLoader.attempt = 0
+    onParticipantDeviceChanged: cameraLoader.attempt = 0
+    onPreviewEnabledChanged: cameraLoader.attempt = 0
+
     Rectangle {
         id: background
         objectName: "stickerGround"
@@ -196,6 +201,8 @@ Item {
             id: cameraLoader
             objectName: "cameraLoader"
             property bool reset: false
+            // Surfaces made for the stream so far: the surface waits longer before each new one, and stops asking.
+            property int attempt: 0
             anchors.fill: parent
             active: mainItem.visible && !mainItem.remoteIsPaused && mainItem.videoEnabled
                     && mainItem.callState !== TalvioEnums.CallState.End
@@ -230,8 +237,10 @@ Item {
                     // Only a call of the SIP core has a stream to show.
                     call: mainItem.call instanceof CallGui ? mainItem.call : null
                     participantDevice: mainItem.participantDevice
+                    attempt: cameraLoader.attempt
                     onRequestNewRenderer: {
                         console.debug("Request new renderer for " + mainItem.qmlName)
+                        cameraLoader.attempt += 1
                         resetTimer.restart()
                     }
                 }

@@ -24,7 +24,7 @@ Text {
     }
 
     onTextChanged: {
-        if (text.length > 0)
+        if (mainItem.text.length > 0)
             autoHideErrorMessage.restart()
     }
 

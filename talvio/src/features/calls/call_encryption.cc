@@ -37,7 +37,7 @@ bool hasAttribute(const SdpMedia &media, const std::string &name) {
 bool ended(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
 
 bool dtlsProfile(const std::string &proto) { return proto.find("TLS") != std::string::npos; }
-bool secureProfile(const std::string &proto) { return proto.find("SAVP") != std::string::npos; }
+bool secureProfile(const std::string &proto) { return callsSecureProfile(proto); }
 
 // a=zrtp-hash of a version we speak (1.1x), on a line whose profile leaves the keys to the media path.
 bool zrtpOffered(const SdpMedia &media) {
@@ -123,6 +123,10 @@ void callsSaveZrtpCache(Core::Private &d) {
 
 // ------------------------------------------------------------------------------------------------------------
 // What the descriptions say
+
+bool callsSecureProfile(const std::string &proto) { return proto.find("SAVP") != std::string::npos; }
+
+bool callsKeysInMediaPath(const SdpMedia &media) { return dtlsProfile(media.proto) || zrtpOffered(media); }
 
 bool callsUsableCrypto(const SdpMedia &media, CryptoLine &out) {
     for (const auto &[name, value] : media.attributes) {

@@ -1,45 +1,26 @@
-// Chat: one-to-one rooms carried by SIP MESSAGE requests, their messages and contents, and the C layer over them.
+// Chat: one-to-one rooms, their messages and contents, the core's and accounts' chat entry points and the C layer.
+// The SIP traffic is in chat_sip.cc, the history queries in chat_history.cc, the storage in chat_storage.cc.
 #include "talvio/chat.h"
 #include "base/text.hh"
-#include "base/xml_config.hh"
 #include "features/chat/chat_private.hh"
-#include "features/chat/cpim.hh"
-#include "sip/routes.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/conference_params.hh"
+#include "talvio/factory.hh"
+#include "talvio/friend.hh"
 #include "talvio/logging.hh"
 #include "talvio/participant.hh"
+#include "talvio/participant_imdn_state.hh"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstring>
 #include <ctime>
-#include <random>
-
-#include <sofia-sip/msg_header.h>
-#include <sofia-sip/nua.h>
-#include <sofia-sip/nua_tag.h>
-#include <sofia-sip/sip_header.h>
-#include <sofia-sip/sip_status.h>
-#include <sofia-sip/sip_tag.h>
+#include <filesystem>
 
 namespace talvio {
 
 namespace {
-
-constexpr size_t MaxIncomingBody = 1024 * 1024;
-
-std::string randomId() {
-    static std::random_device device;
-    static const char *alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::uniform_int_distribution<int> pick(0, 61);
-    std::string id;
-    for (int i = 0; i < 20; ++i)
-        id += alphabet[pick(device)];
-    return id;
-}
 
 std::shared_ptr<Address> cleaned(const std::shared_ptr<const Address> &address) {
     if (!address) return nullptr;
@@ -48,34 +29,22 @@ std::shared_ptr<Address> cleaned(const std::shared_ptr<const Address> &address) 
     return copy;
 }
 
-// The history holds chat messages only: whether the filters let them through.
-bool wantsMessages(int filters) {
-    return filters == 0 || (filters & static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)) != 0;
-}
-
-bool isStored(const EventLog &event) {
-    const auto message = event.getChatMessage();
-    return message && message->getStorageId() != 0;
-}
-
-std::string isoTime(time_t t) {
-    char buffer[32];
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
-}
-
-// A CPIM message (RFC 3862) with the notification headers of RFC 5438.
-std::string cpimWrap(const std::string &from, const std::string &to, const std::string &messageId,
-                     const std::string &notifications, const std::string &contentType, const std::string &body,
-                     time_t time) {
-    std::string out = "From: <" + from + ">\r\nTo: <" + to + ">\r\nDateTime: " + isoTime(time) +
-                      "\r\nNS: imdn <urn:ietf:params:imdn>\r\nimdn.Message-ID: " + messageId + "\r\n";
-    if (!notifications.empty()) out += "imdn.Disposition-Notification: " + notifications + "\r\n";
-    out += "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-           body;
-    return out;
+// How far along a participant (or a message) is; NotDelivered stands beside InProgress and Delivered.
+int progress(ChatMessage::State state) {
+    using S = ChatMessage::State;
+    switch (state) {
+        case S::Displayed:
+            return 4;
+        case S::DeliveredToUser:
+            return 3;
+        case S::Delivered:
+            return 2;
+        case S::InProgress:
+        case S::NotDelivered:
+            return 1;
+        default:
+            return 0;
+    }
 }
 
 } // namespace
@@ -85,6 +54,7 @@ std::string cpimWrap(const std::string &from, const std::string &to, const std::
 
 std::shared_ptr<Content> Content::clone() const {
     auto copy = std::make_shared<Content>(*this);
+    copy->mStorageId = 0;
     copy->mParts.clear();
     for (const auto &part : mParts)
         copy->mParts.push_back(part->clone());
@@ -108,6 +78,7 @@ ChatMessage::ChatMessage(std::shared_ptr<ChatRoom> room, Direction direction) : 
     }
     mTime = ::time(nullptr);
     mRead = direction == Direction::Outgoing;
+    mDetailsLoaded = true; // a new message has no stored reactions or states; read ones are set back by the store
 }
 
 ChatMessage::~ChatMessage() = default;
@@ -130,7 +101,14 @@ void ChatMessage::addUtf8TextContent(const std::string &text) {
 void ChatMessage::addFileContent(const std::shared_ptr<Content> &content) {
     if (!content) return;
     auto copy = content->clone();
-    copy->setFileTransfer(true);
+    // A file of the local user, to upload when the message is sent.
+    copy->setFileTransfer(false);
+    copy->mFileUrl.clear();
+    if (copy->getName().empty()) {
+        const std::string path = copy->getFilePath();
+        const auto slash = path.find_last_of('/');
+        copy->setName(slash == std::string::npos ? path : path.substr(slash + 1));
+    }
     mContents.push_back(copy);
 }
 
@@ -146,7 +124,7 @@ bool ChatMessage::hasTextContent() const {
 
 std::shared_ptr<Content> ChatMessage::getFileTransferInformation() const {
     for (const auto &content : mContents)
-        if (content->isFileTransfer()) return content;
+        if (content->isFileTransfer() || content->isFile()) return content;
     return nullptr;
 }
 
@@ -154,7 +132,14 @@ void ChatMessage::markAsRead() {
     if (mRead) return;
     mRead = true;
     auto room = mRoom.lock();
-    if (room && room->mEngine && mStorageId) room->mEngine->updateMessage(*this);
+    if (!room || !room->mEngine) return;
+    auto engine = room->mEngine;
+    auto self = shared_from_this();
+    const bool display = mDisplayRequested && !isOutgoing();
+    mDisplayRequested = false;
+    if (mStorageId) engine->updateMessage(*this);
+    if (isEphemeral() && !isOutgoing()) engine->startEphemeralTimer(self, ::time(nullptr) + mEphemeralLifetime);
+    if (display) engine->sendImdn(room, self, "displayed");
 }
 
 void ChatMessage::send() {
@@ -183,6 +168,71 @@ int64_t ChatMessage::store() {
     return mStorageId;
 }
 
+bool ChatMessage::isRetractable() const {
+    using S = State;
+    return isOutgoing() && !mRetracted && !mMessageId.empty() && mReplacesId.empty() &&
+           (mState == S::Delivered || mState == S::DeliveredToUser || mState == S::Displayed);
+}
+
+bool ChatMessage::isEditable() const { return isRetractable() && hasTextContent(); }
+
+std::shared_ptr<ChatMessage> ChatMessage::getReplyMessage() const {
+    auto room = mRoom.lock();
+    return room && !mReplyToId.empty() ? room->findMessage(mReplyToId) : nullptr;
+}
+
+std::shared_ptr<ChatMessageReaction> ChatMessage::createReaction(const std::string &utf8Reaction) {
+    if (mMessageId.empty() || mRetracted) {
+        log::warning("Chat: only a sent or received message that is not retracted takes reactions");
+        return nullptr;
+    }
+    return std::make_shared<ChatMessageReaction>(weak_from_this(), utf8Reaction, mLocal, ::time(nullptr));
+}
+
+std::list<std::shared_ptr<const ChatMessageReaction>> ChatMessage::getReactions() const {
+    if (auto room = mRoom.lock(); room && room->mEngine) room->mEngine->loadDetails(*this);
+    return {mReactions.begin(), mReactions.end()};
+}
+
+std::shared_ptr<const ChatMessageReaction> ChatMessage::getOwnReaction() const {
+    for (const auto &reaction : getReactions())
+        if (reaction->getFromAddress() && mLocal && reaction->getFromAddress()->weakEqual(mLocal)) return reaction;
+    return nullptr;
+}
+
+std::list<std::shared_ptr<ParticipantImdnState>> ChatMessage::getParticipantsByImdnState(State state) const {
+    std::list<std::shared_ptr<ParticipantImdnState>> out;
+    if (!isOutgoing()) return out;
+    if (auto room = mRoom.lock(); room && room->mEngine) room->mEngine->loadDetails(*this);
+    if (mImdn.empty()) {
+        // A message stored before the participants' states were kept: its peer is where the message is.
+        if (mState == state && mPeer &&
+            (state == State::Delivered || state == State::DeliveredToUser || state == State::Displayed ||
+             state == State::NotDelivered))
+            out.push_back(std::make_shared<ParticipantImdnState>(std::make_shared<Participant>(mPeer), state, mTime));
+        return out;
+    }
+    for (const auto &entry : mImdn)
+        if (entry.state == state)
+            out.push_back(std::make_shared<ParticipantImdnState>(std::make_shared<Participant>(entry.participant),
+                                                                 entry.state, entry.time));
+    return out;
+}
+
+bool ChatMessage::downloadContent(const std::shared_ptr<Content> &content) {
+    auto room = mRoom.lock();
+    if (!room || !room->mEngine || !room->mEngine->d) {
+        log::error("Chat: a message without a running core cannot download a file");
+        return false;
+    }
+    return room->mEngine->download(shared_from_this(), content);
+}
+
+void ChatMessage::cancelFileTransfer() {
+    auto room = mRoom.lock();
+    if (room && room->mEngine) room->mEngine->cancelTransfers(shared_from_this());
+}
+
 void ChatMessage::addListener(const std::shared_ptr<ChatMessageListener> &listener) {
     if (!listener) return;
     std::lock_guard lock(mListenersMutex);
@@ -192,6 +242,38 @@ void ChatMessage::addListener(const std::shared_ptr<ChatMessageListener> &listen
 void ChatMessage::removeListener(const std::shared_ptr<ChatMessageListener> &listener) {
     std::lock_guard lock(mListenersMutex);
     mListeners.remove(listener);
+}
+
+std::list<std::shared_ptr<ChatMessageListener>> ChatMessage::listeners() const {
+    std::lock_guard lock(mListenersMutex);
+    return mListeners;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// ChatMessageReaction
+
+std::string ChatMessageReaction::getMessageId() const {
+    auto message = mMessage.lock();
+    return message ? message->getMessageId() : std::string();
+}
+
+void ChatMessageReaction::send() {
+    auto message = mMessage.lock();
+    auto room = message ? message->getChatRoom() : nullptr;
+    if (!room || !room->mEngine) {
+        log::error("Chat: a reaction without its message's room cannot be sent");
+        return;
+    }
+    if (room->isReadOnly()) {
+        log::error("Chat: the room " + room->getIdentifier() + " takes no message; reaction not sent");
+        return;
+    }
+    auto engine = room->mEngine;
+    const time_t now = ::time(nullptr);
+    engine->applyReaction(room, message, room->getLocalAddress(), mBody, now);
+    Cpim cpim;
+    cpim.reactionTo = message->getMessageId();
+    engine->sendControl(room, cpim, "text/plain;charset=UTF-8", mBody, true);
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -213,13 +295,26 @@ std::shared_ptr<Core> ChatRoom::getCore() const { return mEngine ? mEngine->core
 
 std::shared_ptr<Account> ChatRoom::getAccount() const { return mEngine ? mEngine->accountOf(mLocal) : nullptr; }
 
-bool ChatRoom::hasCapability(int mask) const {
-    const int caps = static_cast<int>(Capabilities::Basic) | static_cast<int>(Capabilities::OneToOne);
-    return (caps & mask) != 0;
+unsigned int ChatRoom::getCapabilities() const {
+    return static_cast<unsigned int>(Capabilities::Basic) | static_cast<unsigned int>(Capabilities::OneToOne) |
+           static_cast<unsigned int>(Capabilities::Ephemeral);
+}
+
+bool ChatRoom::hasCapability(int mask) const { return (getCapabilities() & static_cast<unsigned int>(mask)) != 0; }
+
+bool ChatRoom::isReadOnly() const {
+    if (mState != State::Created) return true;
+    auto account = getAccount();
+    return account && account->getParams() && account->getParams()->getInstantMessagingEncryptionMandatory();
 }
 
 void ChatRoom::setSubject(const std::string &subject) {
     mSubject = subject;
+    if (mEngine && mStorageId) mEngine->updateRoom(*this);
+}
+
+void ChatRoom::setMuted(bool muted) {
+    mMuted = muted;
     if (mEngine && mStorageId) mEngine->updateRoom(*this);
 }
 
@@ -231,161 +326,112 @@ std::shared_ptr<Participant> ChatRoom::getMe() const {
     return std::make_shared<Participant>(mLocal, false, mCreationTime);
 }
 
-std::list<std::shared_ptr<EventLog>> ChatRoom::getHistory(int nLast, int filters) const {
-    if (nLast > 0) return getHistoryRange(0, nLast, filters);
-    if (!wantsMessages(filters)) return {};
-    if (mEngine) mEngine->loadHistory(*this);
-    return {mHistory.begin(), mHistory.end()};
+bool ChatRoom::addParticipants(const std::list<std::shared_ptr<Address>> &addresses) {
+    (void)addresses;
+    log::error("Chat: the one-to-one room " + getIdentifier() + " cannot take other participants");
+    return false;
 }
 
-std::list<std::shared_ptr<EventLog>> ChatRoom::getHistoryRange(int begin, int end, int filters) const {
-    // The history holds chat messages only. Counted from the newest.
-    if (!wantsMessages(filters)) return {};
-    begin = std::max(begin, 0);
-    if (end <= begin) return {};
-    if (!mEngine || !mEngine->historyStored(*this) || mHistoryLoaded) {
-        const int n = static_cast<int>(mHistory.size());
-        if (begin >= n) return {};
-        return {mHistory.begin() + (n - std::min(end, n)), mHistory.begin() + (n - begin)};
+void ChatRoom::removeParticipant(const std::shared_ptr<Participant> &participant) {
+    (void)participant;
+    log::error("Chat: the one-to-one room " + getIdentifier() + " keeps its participant");
+}
+
+void ChatRoom::removeParticipants(const std::list<std::shared_ptr<Participant>> &participants) {
+    (void)participants;
+    log::error("Chat: the one-to-one room " + getIdentifier() + " keeps its participant");
+}
+
+void ChatRoom::setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool isAdmin) {
+    (void)participant;
+    (void)isAdmin;
+    log::error("Chat: a one-to-one room has no administrators");
+}
+
+void ChatRoom::leave() {
+    log::error("Chat: a one-to-one room cannot be left; delete it instead (" + getIdentifier() + ")");
+}
+
+void ChatRoom::activateEphemeral(unsigned int lifetime, unsigned int notReadLifetime) {
+    if (lifetime == 0) {
+        deactivateEphemeral();
+        return;
     }
-    // The stored page, with the messages that are not stored merged in: each of them moves the page by one.
-    std::vector<std::shared_ptr<EventLog>> unstored;
-    for (const auto &event : mHistory)
-        if (!isStored(*event)) unstored.push_back(event);
-    const int offset = std::max(0, begin - static_cast<int>(unstored.size()));
-    auto page = mEngine->readHistory(*this, offset, end - offset);
-    const bool toTheOldest = static_cast<int>(page.size()) < end - offset;
-    for (const auto &event : unstored)
-        if (toTheOldest || page.empty() || !ChatEngine::before(*event, *page.front())) page.push_back(event);
-    std::stable_sort(page.begin(), page.end(), [](const auto &a, const auto &b) { return ChatEngine::before(*a, *b); });
-    // page[i] is at (size - 1 - i) + offset from the newest.
-    const int n = static_cast<int>(page.size());
-    const int from = std::max(0, n - (end - offset));
-    const int to = std::max(from, n - (begin - offset));
-    return {page.begin() + from, page.begin() + to};
+    const bool wasOn = mEphemeral;
+    const long previous = mEphemeralLifetime;
+    mEphemeral = true;
+    mEphemeralLifetime = static_cast<long>(std::min<unsigned int>(lifetime, 315360000)); // ten years at most
+    mEphemeralNotReadLifetime = static_cast<long>(std::min<unsigned int>(notReadLifetime, 315360000));
+    if (!mEngine) return;
+    mEngine->updateRoom(*this);
+    if (!wasOn)
+        mEngine->addNotice(shared_from_this(), EventLog::Type::ConferenceEphemeralMessageEnabled, mEphemeralLifetime);
+    else if (previous != mEphemeralLifetime)
+        mEngine->addNotice(shared_from_this(), EventLog::Type::ConferenceEphemeralMessageLifetimeChanged,
+                           mEphemeralLifetime);
 }
 
-int ChatRoom::getHistorySize(int filters) const {
-    if (!wantsMessages(filters)) return 0;
-    if (!mEngine || !mEngine->historyStored(*this) || mHistoryLoaded) return static_cast<int>(mHistory.size());
-    const auto unstored =
-            std::count_if(mHistory.begin(), mHistory.end(), [](const auto &event) { return !isStored(*event); });
-    return mEngine->storedHistorySize(*this) + static_cast<int>(unstored);
-}
-
-std::shared_ptr<ChatMessage> ChatRoom::getLastMessageInHistory() const {
-    const auto last = getHistoryRange(0, 1);
-    return last.empty() ? nullptr : last.front()->getChatMessage();
-}
-
-std::shared_ptr<ChatMessage> ChatRoom::findMessage(const std::string &messageId) const {
-    if (messageId.empty()) return nullptr;
-    if (mEngine) mEngine->loadHistory(*this);
-    for (const auto &event : mHistory)
-        if (auto message = event->getChatMessage(); message && message->getMessageId() == messageId) return message;
-    return nullptr;
-}
-
-std::shared_ptr<EventLog> ChatRoom::searchChatMessageByText(const std::string &text,
-                                                            const std::shared_ptr<const EventLog> &from,
-                                                            SearchDirection direction) const {
-    const std::string needle = toLower(text);
-    if (needle.empty()) return nullptr;
-    if (mEngine) mEngine->loadHistory(*this);
-    const int n = static_cast<int>(mHistory.size());
-    int start = direction == SearchDirection::Up ? n - 1 : 0;
-    if (from) {
-        for (int i = 0; i < n; ++i)
-            if (mHistory[i] == from) start = direction == SearchDirection::Up ? i - 1 : i + 1;
-    }
-    const int step = direction == SearchDirection::Up ? -1 : 1;
-    for (int i = start; i >= 0 && i < n; i += step) {
-        auto message = mHistory[i]->getChatMessage();
-        if (message && toLower(message->getUtf8Text()).find(needle) != std::string::npos) return mHistory[i];
-    }
-    return nullptr;
-}
-
-std::list<std::shared_ptr<Content>> ChatRoom::getDocumentContents() const {
-    if (mEngine) mEngine->loadHistory(*this);
-    std::list<std::shared_ptr<Content>> out;
-    for (const auto &event : mHistory)
-        if (auto message = event->getChatMessage())
-            for (const auto &content : message->getContents()) {
-                const std::string type = toLower(content->getType());
-                if ((content->isFile() || content->isFileTransfer()) && type != "image" && type != "video" &&
-                    type != "audio")
-                    out.push_back(content);
-            }
-    return out;
-}
-
-std::list<std::shared_ptr<Content>> ChatRoom::getMediaContents() const {
-    if (mEngine) mEngine->loadHistory(*this);
-    std::list<std::shared_ptr<Content>> out;
-    for (const auto &event : mHistory)
-        if (auto message = event->getChatMessage())
-            for (const auto &content : message->getContents()) {
-                const std::string type = toLower(content->getType());
-                if ((content->isFile() || content->isFileTransfer()) && (type == "image" || type == "video"))
-                    out.push_back(content);
-            }
-    return out;
-}
-
-int ChatRoom::getUnreadMessagesCount() const {
-    // Stored messages are counted in the database (where their read marks are kept), the others here.
-    const bool stored = mEngine && mEngine->historyStored(*this) && !mHistoryLoaded;
-    int count = stored ? mEngine->storedHistorySize(*this, true) : 0;
-    for (const auto &event : mHistory)
-        if (auto message = event->getChatMessage();
-            message && !message->isOutgoing() && !message->isRead() && !(stored && isStored(*event)))
-            ++count;
-    return count;
+void ChatRoom::deactivateEphemeral() {
+    if (!mEphemeral) return;
+    mEphemeral = false;
+    if (!mEngine) return;
+    mEngine->updateRoom(*this);
+    mEngine->addNotice(shared_from_this(), EventLog::Type::ConferenceEphemeralMessageDisabled, 0);
 }
 
 void ChatRoom::markAsRead() {
-    bool changed = false;
-    std::list<std::shared_ptr<ChatMessage>> displayed;
+    if (!mEngine) return;
+    auto engine = mEngine;
+    const time_t now = ::time(nullptr);
+    // The stored messages that asked for a display notification are read into memory first (their identifiers are
+    // needed); the others are marked in the database.
+    auto displayed = engine->unreadWithDisplayRequest(*this);
+    bool changed = !displayed.empty();
+    std::vector<std::shared_ptr<ChatMessage>> timers;
     for (const auto &event : mHistory)
         if (auto message = event->getChatMessage(); message && !message->isOutgoing() && !message->isRead()) {
             message->mRead = true;
+            message->mDisplayRequested = false;
             changed = true;
-            if (message->mDisplayRequested) displayed.push_back(message);
+            if (message->isEphemeral()) timers.push_back(message);
         }
-    // Stored messages not read into memory are marked in the database.
-    if (!changed && mEngine && !mHistoryLoaded) changed = mEngine->storedHistorySize(*this, true) > 0;
-    if (!changed || !mEngine) return;
-    mEngine->markRoomRead(*this);
+    if (!changed && !mHistoryLoaded) changed = engine->storedHistorySize(*this, 0, true) > 0;
+    if (!changed) return;
+    // Stored messages that are not in memory have their timers started by the database.
+    engine->markRoomRead(*this);
+    for (const auto &message : timers)
+        engine->startEphemeralTimer(message, now + message->getEphemeralLifetime());
     for (const auto &message : displayed)
-        mEngine->sendImdn(shared_from_this(), message, "displayed");
-    if (!mEngine->d) return;
+        engine->sendImdn(shared_from_this(), message, "displayed");
+    if (!engine->d) return;
     auto self = shared_from_this();
-    mEngine->d->post([self](const std::shared_ptr<Core> &) {
+    engine->d->post([self](const std::shared_ptr<Core> &) {
         for (const auto &l : self->listeners())
             l->onChatRoomRead(self);
     });
-    mEngine->d->notify([self](CoreListener &l, const std::shared_ptr<Core> &core) { l.onChatRoomRead(core, self); });
+    engine->d->notify([self](CoreListener &l, const std::shared_ptr<Core> &core) { l.onChatRoomRead(core, self); });
 }
 
 void ChatRoom::deleteMessage(const std::shared_ptr<ChatMessage> &message) {
-    if (!message) return;
-    auto it = std::find_if(mHistory.begin(), mHistory.end(),
-                           [&](const auto &event) { return event->getChatMessage() == message; });
-    if (it == mHistory.end()) return;
-    mHistory.erase(it);
-    if (mEngine) mEngine->deleteMessage(*message);
-    message->mStorageId = 0;
-    message->mEventLog.reset(); // its history entry holds it: neither outlives the other
+    if (!message || message->getChatRoom().get() != this) return;
+    if (mEngine) {
+        mEngine->removeMessage(*this, message);
+    } else {
+        if (message->getEventLog()) ChatEngine::forget(*this, message->getEventLog());
+        message->mEventLog.reset();
+    }
 }
 
 void ChatRoom::deleteHistory() {
     for (const auto &event : mHistory)
         if (auto message = event->getChatMessage()) {
+            if (mEngine) mEngine->cancelTransfers(message);
             message->mStorageId = 0;
             message->mEventLog.reset();
         }
     mHistory.clear();
+    mByRow.clear();
+    mHistoryLoaded = false;
     if (mEngine) mEngine->deleteHistory(*this);
 }
 
@@ -400,7 +446,16 @@ std::shared_ptr<ChatMessage> ChatRoom::createMessageFromUtf8(const std::string &
 }
 
 void ChatRoom::composeTextMessage() {
-    if (mEngine) mEngine->sendComposing(shared_from_this());
+    if (!mEngine || isReadOnly()) return;
+    const time_t now = ::time(nullptr);
+    mLastCompose = now;
+    const int refresh = mEngine->d ? mEngine->d->config->getInt("chat", "composing_refresh_timeout", 60) : 60;
+    // "active" once, then again only when the peer's refresh time is about to run out.
+    if (!mComposing || now - mComposingSince >= std::max(1, refresh - 5)) {
+        mComposing = true;
+        mComposingSince = now;
+        mEngine->sendComposing(shared_from_this(), true);
+    }
 }
 
 void ChatRoom::addListener(const std::shared_ptr<ChatRoomListener> &listener) {
@@ -420,7 +475,7 @@ std::list<std::shared_ptr<ChatRoomListener>> ChatRoom::listeners() const {
 }
 
 // ------------------------------------------------------------------------------------------------------------
-// ChatEngine: rooms
+// ChatEngine: rooms and messages
 
 std::shared_ptr<Core> ChatEngine::core() const {
     if (!d || !d->owner) return nullptr;
@@ -481,320 +536,128 @@ void ChatEngine::addToHistory(ChatRoom &room, const std::shared_ptr<ChatMessage>
     if (!message->mEventLog)
         message->mEventLog =
                 std::make_shared<EventLog>(EventLog::Type::ConferenceChatMessage, message->getTime(), message);
-    if (std::find(room.mHistory.begin(), room.mHistory.end(), message->mEventLog) == room.mHistory.end()) {
-        // Kept in time order (a message added afterwards may be older than the newest one).
-        auto at = std::upper_bound(room.mHistory.begin(), room.mHistory.end(), message->mEventLog,
-                                   [](const auto &a, const auto &b) { return before(*a, *b); });
-        room.mHistory.insert(at, message->mEventLog);
+    const auto &event = message->mEventLog;
+    bool present = std::find(room.mHistory.begin(), room.mHistory.end(), event) != room.mHistory.end();
+    if (present && event->mCreationTime != message->getTime()) {
+        // Sent again: the message moves to its new time.
+        forget(room, event);
+        present = false;
     }
+    event->mCreationTime = message->getTime();
     room.mLastUpdateTime = std::max(room.mLastUpdateTime, message->getTime());
     if (message->mToBeStored) {
         storeMessage(room, *message);
         updateRoom(room);
     }
+    if (present) {
+        if (const int64_t row = rowOf(*event)) room.mByRow[row] = event; // stored now
+    } else {
+        remember(room, event);
+    }
 }
 
 void ChatEngine::setMessageState(const std::shared_ptr<ChatMessage> &message, ChatMessage::State state) {
     if (message->mState == state) return;
+    // Sent: the first state that says the peer got it (a notification may come before the answer).
+    const bool sent = message->isOutgoing() && progress(state) >= progress(ChatMessage::State::Delivered) &&
+                      progress(message->mState) < progress(ChatMessage::State::Delivered);
     message->mState = state;
     if (message->mStorageId) updateMessage(*message);
     if (!d) return;
-    d->post([message, state](const std::shared_ptr<Core> &) {
-        std::list<std::shared_ptr<ChatMessageListener>> current;
-        {
-            std::lock_guard lock(message->mListenersMutex);
-            current = message->mListeners;
-        }
-        for (const auto &l : current)
+    d->post([message, state, sent](const std::shared_ptr<Core> &) {
+        for (const auto &l : message->listeners())
             l->onMsgStateChanged(message, state);
         auto room = message->getChatRoom();
-        if (room && state == ChatMessage::State::Delivered && message->getEventLog())
+        if (room && sent && message->getEventLog())
             for (const auto &l : room->listeners())
                 l->onChatMessageSent(room, message->getEventLog());
     });
 }
 
-// ------------------------------------------------------------------------------------------------------------
-// ChatEngine: SIP
-
-void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
-    auto room = message->getChatRoom();
-    if (!room) return;
-    if (!message->isOutgoing() ||
-        (message->mState != ChatMessage::State::Idle && message->mState != ChatMessage::State::NotDelivered)) {
-        log::warning("Chat: message " + message->mMessageId + " is not an outgoing message waiting to be sent");
-        return;
+void ChatEngine::setParticipantState(const std::shared_ptr<ChatMessage> &message,
+                                     const std::shared_ptr<const Address> &participant, ChatMessage::State state) {
+    if (!participant || !message->isOutgoing()) return;
+    using S = ChatMessage::State;
+    loadDetails(*message);
+    auto entry = std::find_if(message->mImdn.begin(), message->mImdn.end(),
+                              [&](const auto &e) { return e.participant && e.participant->weakEqual(participant); });
+    if (entry == message->mImdn.end()) {
+        message->mImdn.push_back({cleaned(participant), S::Idle, 0});
+        entry = std::prev(message->mImdn.end());
     }
-    if (message->mMessageId.empty()) message->mMessageId = randomId();
-    message->mTime = ::time(nullptr);
-    addToHistory(*room, message);
-    setMessageState(message, ChatMessage::State::InProgress);
-    if (d)
-        d->post([room, message](const std::shared_ptr<Core> &) {
-            for (const auto &l : room->listeners())
-                l->onChatMessageSending(room, message->getEventLog());
+    // Never backwards: a late answer does not undo a notification; a failure does not undo what reached the user.
+    if (entry->state == state || (state != S::NotDelivered && progress(state) < progress(entry->state)) ||
+        (state == S::NotDelivered && progress(entry->state) >= progress(S::DeliveredToUser)))
+        return;
+    entry->state = state;
+    entry->time = ::time(nullptr);
+    storeImdn(*message, *entry);
+    const auto imdnState = std::make_shared<const ParticipantImdnState>(
+            std::make_shared<Participant>(entry->participant), entry->state, entry->time);
+    if (d) {
+        auto room = message->getChatRoom();
+        d->post([message, room, imdnState](const std::shared_ptr<Core> &) {
+            for (const auto &l : message->listeners())
+                l->onParticipantImdnStateChanged(message, imdnState);
+            if (room)
+                for (const auto &l : room->listeners())
+                    l->onChatMessageParticipantImdnStateChanged(room, message, imdnState);
         });
-
-    std::string contentType = "text/plain; charset=UTF-8";
-    std::string body;
-    if (message->hasTextContent()) {
-        body = message->getUtf8Text();
-    } else if (!message->getContents().empty()) {
-        // Files need a file server to be uploaded to; there is none yet.
-        log::error("Chat: sending files is not available yet");
-        setMessageState(message, ChatMessage::State::NotDelivered);
+    }
+    // The message's own state: as far as every participant got.
+    S aggregate = S::Displayed;
+    bool failed = false;
+    for (const auto &e : message->mImdn) {
+        if (e.state == S::NotDelivered) failed = true;
+        if (progress(e.state) < progress(aggregate)) aggregate = e.state;
+    }
+    if (failed) {
+        if (progress(message->mState) < progress(S::DeliveredToUser)) setMessageState(message, S::NotDelivered);
         return;
     }
-    if (usesCpim(*room)) {
-        body = cpimWrap(room->getLocalAddress()->asStringUriOnly(), room->getPeerAddress()->asStringUriOnly(),
-                        message->mMessageId, "positive-delivery, display", contentType, body, message->mTime);
-        contentType = "message/cpim";
-    }
-    auto outgoing = std::make_shared<Outgoing>(weak_from_this());
-    outgoing->message = message;
-    outgoing->account = room->getAccount();
-    sendRequest(room, outgoing, contentType, body, message->mMessageId);
+    if (progress(aggregate) > progress(message->mState) || message->mState == S::NotDelivered)
+        setMessageState(message, aggregate);
+    if (aggregate == S::Displayed && message->isEphemeral())
+        startEphemeralTimer(message, ::time(nullptr) + message->getEphemeralLifetime());
 }
 
-void ChatEngine::sendComposing(const std::shared_ptr<ChatRoom> &room) {
-    auto outgoing = std::make_shared<Outgoing>(weak_from_this());
-    outgoing->account = room->getAccount();
-    const std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<isComposing xmlns=\"urn:ietf:params:xml:ns:im-iscomposing\">"
-                             "<state>active</state><contenttype>text/plain</contenttype><refresh>60</refresh>"
-                             "</isComposing>";
-    sendRequest(room, outgoing, "application/im-iscomposing+xml", body, randomId());
-}
-
-void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<Outgoing> &outgoing,
-                             const std::string &contentType, const std::string &body, const std::string &messageId) {
-    if (!d || !d->nua) {
-        log::warning("Chat: the core is not running; message not sent");
-        if (outgoing->message) setMessageState(outgoing->message, ChatMessage::State::NotDelivered);
-        return;
-    }
-    auto account = outgoing->account.lock();
-    outgoing->route = account && account->getParams() ? routeSetOf(*account->getParams()) : std::string();
-    outgoing->to = room->getPeerAddress()->asString();
-    outgoing->from = room->getLocalAddress()->asString();
-    outgoing->target = room->getPeerAddress()->asStringUriOnly();
-    outgoing->callId = messageId;
-    outgoing->contentType = contentType;
-    outgoing->body = body;
-    if (!sendOn(*outgoing)) {
-        if (outgoing->message) setMessageState(outgoing->message, ChatMessage::State::NotDelivered);
-        return;
-    }
-    sending.push_back(outgoing);
-}
-
-bool ChatEngine::sendOn(Outgoing &outgoing, const std::string &authorization, bool proxy) {
-    nua_handle_t *nh =
-            nua_handle(d->nua, static_cast<HandleOwner *>(&outgoing), SIPTAG_TO_STR(outgoing.to.c_str()),
-                       SIPTAG_FROM_STR(outgoing.from.c_str()), SIPTAG_CALL_ID_STR(outgoing.callId.c_str()), TAG_END());
-    if (!nh) return false;
-    if (outgoing.nh) {
-        nua_handle_bind(outgoing.nh, nullptr);
-        nua_handle_destroy(outgoing.nh);
-    }
-    outgoing.nh = nh;
-    const bool withAuth = !authorization.empty();
-    nua_message(nh, NUTAG_URL(URL_STRING_MAKE(outgoing.target.c_str())),
-                SIPTAG_CONTENT_TYPE_STR(outgoing.contentType.c_str()), SIPTAG_PAYLOAD_STR(outgoing.body.c_str()),
-                TAG_IF(!outgoing.route.empty(), NUTAG_INITIAL_ROUTE_STR(outgoing.route.c_str())),
-                TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
-                TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
-    return true;
-}
-
-void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, const sip_s *sip) {
-    auto it = std::find_if(sending.begin(), sending.end(), [outgoing](const auto &o) { return o.get() == outgoing; });
-    if (it == sending.end() || status < 200) return;
-    auto keep = *it;
-    if (status == 401 || status == 407) {
-        auto account = keep->account.lock();
-        if (account && d) {
-            const auto answer = d->authenticate(keep->auth, keep->nh, status, sip,
-                                                account->getParams()->getIdentityAddress(), "MESSAGE", keep->target);
-            if (answer.kind == Authenticator::Answer::Kind::Stack) return;
-            if (answer.kind == Authenticator::Answer::Kind::Header && d->nua &&
-                sendOn(*keep, answer.header, answer.proxy))
-                return;
-        }
-    }
-    sending.erase(it);
-    if (keep->nh) nua_handle_destroy(keep->nh);
-    keep->nh = nullptr;
-    if (!keep->message) return;
-    if (status < 300) {
-        // A delivery or display notification may have come before the answer: never go back.
-        const auto current = keep->message->getState();
-        if (current != ChatMessage::State::DeliveredToUser && current != ChatMessage::State::Displayed)
-            setMessageState(keep->message, ChatMessage::State::Delivered);
-    } else {
-        log::warning("Chat: message " + keep->message->getMessageId() + " not delivered: " + std::to_string(status) +
-                     " " + (phrase ? phrase : ""));
-        setMessageState(keep->message, ChatMessage::State::NotDelivered);
-    }
-}
-
-int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
-    if (!d) return 480;
-    if (!sip || !sip->sip_from || !sip->sip_to) return 400;
-    char buffer[1024];
-    url_e(buffer, sizeof buffer, sip->sip_from->a_url);
-    auto peer = Address::parse(buffer);
-    url_e(buffer, sizeof buffer, sip->sip_to->a_url);
-    auto local = Address::parse(buffer);
-    if (!peer || !local) {
-        log::warning("Chat: a MESSAGE with unreadable addresses was refused");
-        return 400;
-    }
-    if (sip->sip_from->a_display) peer->setDisplayName(unquote(sip->sip_from->a_display));
-    std::string type = "text", subtype = "plain", parameters;
-    if (sip->sip_content_type && sip->sip_content_type->c_type && sip->sip_content_type->c_subtype) {
-        type = toLower(sip->sip_content_type->c_type);
-        const auto slash = type.find('/');
-        if (slash != std::string::npos) type = type.substr(0, slash);
-        subtype = toLower(sip->sip_content_type->c_subtype);
-        if (sip->sip_content_type->c_params)
-            for (int i = 0; sip->sip_content_type->c_params[i]; ++i)
-                parameters += std::string(parameters.empty() ? "" : ";") + sip->sip_content_type->c_params[i];
-    }
-    std::string body;
-    if (sip->sip_payload && sip->sip_payload->pl_data) {
-        if (sip->sip_payload->pl_len > MaxIncomingBody) {
-            log::warning("Chat: an over-long MESSAGE body was refused");
-            return 413;
-        }
-        body.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
-    }
-    Cpim cpim;
-    const bool wrapped = type == "message" && subtype == "cpim";
-    if (wrapped) {
-        if (!cpimRead(body, cpim)) {
-            log::warning("Chat: a malformed CPIM message was refused");
-            return 400;
-        }
-        const std::string full = cpim.contentType;
-        const size_t semicolon = full.find(';');
-        std::string mime = toLower(full.substr(0, semicolon));
-        mime.erase(mime.find_last_not_of(" \t") + 1);
-        const size_t slash = mime.find('/');
-        if (slash == std::string::npos) return 415;
-        type = mime.substr(0, slash);
-        subtype = mime.substr(slash + 1);
-        parameters = semicolon == std::string::npos ? std::string() : full.substr(semicolon + 1);
-        parameters.erase(0, parameters.find_first_not_of(" \t"));
-        body = cpim.body;
-    }
-    auto room = findRoom(local, peer);
-    if (type == "application" && subtype == "im-iscomposing+xml") {
-        if (!room) return 200;
-        const bool composing = body.find("<state>active</state>") != std::string::npos;
-        room->mRemoteComposing = composing;
-        auto remote = room->getPeerAddress();
-        d->post([room, remote, composing](const std::shared_ptr<Core> &) {
-            for (const auto &l : room->listeners())
-                l->onIsComposingReceived(room, remote, composing);
-        });
-        d->notify([room](CoreListener &l, const std::shared_ptr<Core> &core) { l.onIsComposingReceived(core, room); });
-        return 200;
-    }
-    if (type == "message" && subtype == "imdn+xml") {
-        // Only messages of the room with this peer can be acknowledged by it.
-        if (!room) return 200;
-        const ImdnNotice notice = readImdn(body);
-        auto acknowledged = room->findMessage(notice.messageId);
-        if (!acknowledged || !acknowledged->isOutgoing()) return 200;
-        const auto state = notice.displayed   ? ChatMessage::State::Displayed
-                           : notice.delivered ? ChatMessage::State::DeliveredToUser
-                                              : ChatMessage::State::Idle;
-        const auto current = acknowledged->getState();
-        if (state == ChatMessage::State::Idle || current == ChatMessage::State::Displayed ||
-            (state == ChatMessage::State::DeliveredToUser && current == ChatMessage::State::DeliveredToUser))
-            return 200;
-        setMessageState(acknowledged, state);
-        return 200;
-    }
-    if (!room) room = addRoom(local, peer, {});
-    auto message = std::make_shared<ChatMessage>(room, ChatMessage::Direction::Incoming);
-    message->mMessageId = wrapped && !cpim.messageId.empty()           ? cpim.messageId
-                          : sip->sip_call_id && sip->sip_call_id->i_id ? std::string(sip->sip_call_id->i_id)
-                                                                       : randomId();
-    if (auto existing = room->findMessage(message->mMessageId)) {
-        log::debug("Chat: message " + message->mMessageId + " received again; ignored");
-        return 200;
-    }
-    auto content = std::make_shared<Content>();
-    content->setType(type);
-    content->setSubtype(subtype);
-    content->setParameters(parameters);
-    content->setBody(body);
-    if (subtype == "vnd.gsma.rcs-ft-http+xml") content->setFileTransfer(true);
-    message->mContents.push_back(content);
-    message->mState = ChatMessage::State::Delivered;
-    room->mRemoteComposing = false;
-    message->mDisplayRequested = wrapped && cpim.notifications.find("display") != std::string::npos;
-    // Accepted (200) only once it is kept: a message that cannot be stored is refused, so that the sender knows.
-    if (!storeMessage(*room, *message)) {
-        log::error("Chat: a message from " + peer->asStringUriOnly() + " could not be stored; refused (500)");
-        return 500;
-    }
-    addToHistory(*room, message);
-    if (wrapped && cpim.notifications.find("positive-delivery") != std::string::npos)
-        sendImdn(room, message, "delivered");
-    (void)nh;
-    d->post([room, message](const std::shared_ptr<Core> &) {
-        const std::list<std::shared_ptr<ChatMessage>> messages{message};
-        const std::list<std::shared_ptr<EventLog>> events{message->getEventLog()};
+void ChatEngine::addNotice(const std::shared_ptr<ChatRoom> &room, EventLog::Type type, long lifetime) {
+    auto event = std::make_shared<EventLog>(type, ::time(nullptr), lifetime);
+    storeNotice(*room, *event);
+    remember(*room, event);
+    if (!d) return;
+    d->post([room, event](const std::shared_ptr<Core> &) {
         for (const auto &l : room->listeners()) {
-            l->onMessageReceived(room, message);
-            l->onMessagesReceived(room, messages);
-            l->onChatMessageReceived(room, message->getEventLog());
-            l->onChatMessagesReceived(room, events);
-            l->onNewEvent(room, message->getEventLog());
+            l->onEphemeralEvent(room, event);
+            l->onNewEvent(room, event);
         }
     });
-    d->notify([room, message](CoreListener &l, const std::shared_ptr<Core> &core) {
-        l.onMessageReceived(core, room, message);
-        l.onMessagesReceived(core, room, {message});
-    });
-    return 200;
 }
 
-bool ChatEngine::usesCpim(const ChatRoom &room) const {
-    auto account = room.getAccount();
-    return account && account->getParams() && account->getParams()->cpimInBasicChatRoomEnabled();
+void ChatEngine::removeMessage(ChatRoom &room, const std::shared_ptr<ChatMessage> &message) {
+    cancelTransfers(message);
+    if (message->mEventLog) forget(room, message->mEventLog);
+    std::vector<std::string> files;
+    if (!message->isOutgoing())
+        for (const auto &content : message->mContents)
+            if (content->isFile()) files.push_back(content->getFilePath());
+    deleteRow(message->mStorageId);
+    deleteFilesOf(files);
+    message->mStorageId = 0;
+    message->mEventLog.reset(); // its history entry holds it: neither outlives the other
 }
 
-void ChatEngine::sendImdn(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<ChatMessage> &message,
-                          const std::string &status) {
-    if (!d || !d->nua) return;
+void ChatEngine::eachListener(const std::shared_ptr<ChatMessage> &message,
+                              const std::function<void(ChatMessageListener &)> &call) {
+    for (const auto &l : message->listeners())
+        call(*l);
+}
+
+void ChatEngine::iterate() {
     const time_t now = ::time(nullptr);
-    const std::string xml =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<imdn xmlns=\"urn:ietf:params:xml:ns:imdn\"><message-id>" +
-            xml::escape(message->getMessageId()) + "</message-id><datetime>" + isoTime(now) + "</datetime>" +
-            (status == "displayed" ? "<display-notification><status><displayed/></status></display-notification>"
-                                   : "<delivery-notification><status><delivered/></status></delivery-notification>") +
-            "</imdn>";
-    const std::string id = randomId();
-    const std::string body = cpimWrap(room->getLocalAddress()->asStringUriOnly(),
-                                      room->getPeerAddress()->asStringUriOnly(), id, "", "message/imdn+xml", xml, now);
-    auto outgoing = std::make_shared<Outgoing>(weak_from_this());
-    outgoing->account = room->getAccount();
-    sendRequest(room, outgoing, "message/cpim", body, id);
-}
-
-void ChatEngine::close() {
-    for (const auto &outgoing : sending) {
-        // A stack still running keeps the handle until it goes down: its events no longer reach the request.
-        if (outgoing->nh && d && d->nua) nua_handle_bind(outgoing->nh, nullptr);
-        outgoing->nh = nullptr; // destroyed with the stack
-        if (outgoing->message) setMessageState(outgoing->message, ChatMessage::State::NotDelivered);
-    }
-    sending.clear();
+    transfersIterate();
+    if (nextExpiry != 0 && now >= nextExpiry) expireEphemeral(now);
+    composingTimers(now);
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -806,6 +669,10 @@ void Core::Private::openChat() {
         chat->d = this;
     }
     if (!chat->loaded && db) chat->load();
+}
+
+void Core::Private::iterateChat() {
+    if (chat) chat->iterate();
 }
 
 void Core::Private::closeChat() {
@@ -827,26 +694,10 @@ void ChatEngine::release() {
         for (const auto &event : room->mHistory)
             if (auto message = event->getChatMessage()) message->mEventLog.reset();
         room->mHistory.clear();
+        room->mByRow.clear();
         room->mEngine.reset();
     }
     rooms.clear();
-}
-
-void ChatEngine::Outgoing::onSipEvent(const SipEvent &e) {
-    if (e.event != nua_r_message) return;
-    if (auto chat = engine.lock()) chat->onResponse(this, e.status, e.phrase, e.sip);
-}
-
-void Core::Private::onIncomingMessage(nua_handle_s *nh, const sip_s *sip) {
-    if (!chat) openChat();
-    // The request is answered here (the stack leaves MESSAGE to us): 200 only once it is taken care of.
-    const int answer = chat->onIncoming(nh, sip);
-    nua_respond(nh, answer, sip_status_phrase(answer), NUTAG_WITH_THIS(nua), TAG_END());
-    // The handle the stack made for the request is ours to release (after this callback).
-    auto *stack = nua;
-    post([stack, nh, this](const std::shared_ptr<Core> &) {
-        if (nua == stack) nua_handle_destroy(nh);
-    });
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -865,8 +716,13 @@ std::shared_ptr<ChatRoom> Core::createChatRoom(const std::shared_ptr<const Confe
         log::error("Chat: a chat room needs parameters with chat enabled");
         return nullptr;
     }
+    if (params->getSecurityLevel() == Conference::SecurityLevel::EndToEnd) {
+        log::error("Chat: end-to-end encrypted chat rooms need an encryption key server (LIME), which is not "
+                   "available; no chat room created");
+        return nullptr;
+    }
     if (params->isGroup() || params->getChatParams()->getBackend() != ChatRoom::Backend::Basic) {
-        log::error("Chat: only one-to-one basic chat rooms are available");
+        log::error("Chat: only one-to-one basic chat rooms are available (group rooms need a conference server)");
         return nullptr;
     }
     if (participants.size() != 1 || !participants.front() || !participants.front()->isValid()) {
@@ -876,8 +732,12 @@ std::shared_ptr<ChatRoom> Core::createChatRoom(const std::shared_ptr<const Confe
     d->openChat();
     auto local = d->chat->localAddressOf(params->getAccount() ? params->getAccount() : getDefaultAccount());
     if (!local) return nullptr;
-    if (auto existing = d->chat->findRoom(local, participants.front())) return existing;
-    return d->chat->addRoom(local, participants.front(), params->getSubject());
+    auto room = d->chat->findRoom(local, participants.front());
+    if (!room) room = d->chat->addRoom(local, participants.front(), params->getSubject());
+    const auto chatParams = params->getChatParams();
+    if (chatParams->ephemeralEnabled() && !room->ephemeralEnabled())
+        room->activateEphemeral(static_cast<unsigned int>(std::max(1L, chatParams->getEphemeralLifetime())), 0);
+    return room;
 }
 
 std::shared_ptr<ChatRoom> Core::searchChatRoom(const std::shared_ptr<const ConferenceParams> &params,
@@ -924,6 +784,49 @@ int Core::getUnreadChatMessageCount() const {
     return count;
 }
 
+int Core::getUnreadChatMessageCountFromActiveLocals() const {
+    int count = 0;
+    for (const auto &account : getAccountList())
+        count += account->getUnreadChatMessageCount();
+    return count;
+}
+
+std::shared_ptr<Content> Core::createContent() const { return std::make_shared<Content>(); }
+
+std::shared_ptr<Content> Factory::createContentFromFile(const std::string &path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) {
+        log::warning("Chat: no file at " + path + " to make a content of");
+        return nullptr;
+    }
+    static const std::pair<const char *, const char *> types[] = {
+            {".jpg", "image/jpeg"},       {".jpeg", "image/jpeg"},     {".png", "image/png"},
+            {".gif", "image/gif"},        {".webp", "image/webp"},     {".svg", "image/svg+xml"},
+            {".mp4", "video/mp4"},        {".webm", "video/webm"},     {".mkv", "video/x-matroska"},
+            {".mka", "audio/x-matroska"}, {".wav", "audio/wav"},       {".ogg", "audio/ogg"},
+            {".mp3", "audio/mpeg"},       {".pdf", "application/pdf"}, {".txt", "text/plain"},
+            {".ics", "text/calendar"},    {".zip", "application/zip"}};
+    const fs::path file(path);
+    const std::string suffix = toLower(file.extension().string());
+    std::string type = "application/octet-stream";
+    for (const auto &[ext, mime] : types)
+        if (suffix == ext) type = mime;
+    auto content = std::make_shared<Content>();
+    content->setType(type.substr(0, type.find('/')));
+    content->setSubtype(type.substr(type.find('/') + 1));
+    content->setName(file.filename().string());
+    content->setSize(static_cast<size_t>(fs::file_size(path, ec)));
+    content->setFilePath(path);
+    return content;
+}
+
+void Core::setFileTransferServer(const std::string &url) {
+    d->config->setString("misc", "file_transfer_server_url", url);
+}
+
+std::string Core::getFileTransferServer() const { return d->config->getString("misc", "file_transfer_server_url", ""); }
+
 // ------------------------------------------------------------------------------------------------------------
 // Account
 
@@ -941,6 +844,23 @@ int Account::getUnreadChatMessageCount() const {
     for (const auto &room : getChatRooms())
         count += room->getUnreadMessagesCount();
     return count;
+}
+
+std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string &filter) const {
+    auto rooms = getChatRooms();
+    const std::string needle = toLower(filter);
+    if (!needle.empty()) {
+        auto core = getCore();
+        rooms.remove_if([&](const std::shared_ptr<ChatRoom> &room) {
+            const auto peer = room->getPeerAddress();
+            std::string names = room->getSubject() + "\n" + peer->asStringUriOnly() + "\n" + peer->getDisplayName();
+            if (core)
+                if (auto contact = core->findFriend(peer)) names += "\n" + contact->getName();
+            return toLower(names).find(needle) == std::string::npos;
+        });
+    }
+    rooms.sort([](const auto &a, const auto &b) { return a->getLastUpdateTime() > b->getLastUpdateTime(); });
+    return rooms;
 }
 
 // ------------------------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// Chat rooms, messages and contents in the core's SQLite database. Every value goes through bound parameters.
+// Chat rooms, messages, notices, contents, reactions and delivery states in the core's SQLite database. Every value
+// goes through bound parameters; the SQL texts are built from constants only.
 #include "features/chat/chat_private.hh"
 #include "store/database.hh"
 #include "talvio/address.hh"
@@ -6,20 +7,54 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <map>
 
 namespace talvio {
 
-// The tables are made when the database opens.
-bool ChatEngine::ensureSchema() { return d && d->db; }
+namespace {
+
+constexpr const char *MessageColumns =
+        "id, message_id, outgoing, state, time, is_read, appdata, event_type, reply_to, forward_info, edited, "
+        "retracted, ephemeral_lifetime, ephemeral_expire, display_pending";
+constexpr const char *ContentColumns = "message_row, type, subtype, parameters, body, name, size, file_path, "
+                                       "file_transfer, file_duration, file_url, file_until, id";
+
+// A list of n placeholders numbered from first ("?4,?5,...").
+std::string placeholders(size_t n, int first) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += (i ? ",?" : "?") + std::to_string(first + static_cast<int>(i));
+    return out;
+}
+
+void bindContent(Statement &c, int64_t row, int position, const Content &content) {
+    c.bind(1, row)
+            .bind(2, int64_t(position))
+            .bind(3, content.getType())
+            .bind(4, content.getSubtype())
+            .bind(5, content.getParameters())
+            .bindBlob(6, content.getBody())
+            .bind(7, content.getName())
+            .bind(8, static_cast<int64_t>(content.getFileSize()))
+            .bind(9, content.getFilePath())
+            .bind(10, int64_t(content.isFileTransfer() ? 1 : 0))
+            .bind(11, int64_t(content.getFileDuration()));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+// Rooms
 
 void ChatEngine::load() {
-    if (!ensureSchema()) return;
+    if (!d || !d->db) return;
     loaded = true;
     // Only the rooms: their messages are read when asked for, a page at a time.
     {
-        Statement q(d->db, "SELECT id, local_address, peer_address, subject, creation_time, last_update_time "
-                           "FROM chat_room ORDER BY id");
+        Statement q(d->db, "SELECT id, local_address, peer_address, subject, creation_time, last_update_time, muted, "
+                           "ephemeral, ephemeral_lifetime, ephemeral_not_read FROM chat_room ORDER BY id");
         while (q.row()) {
             auto local = Address::parse(q.text(1));
             auto peer = Address::parse(q.text(2));
@@ -30,22 +65,35 @@ void ChatEngine::load() {
             room->mSubject = q.text(3);
             room->mCreationTime = static_cast<time_t>(q.integer(4));
             room->mLastUpdateTime = static_cast<time_t>(q.integer(5));
+            room->mMuted = q.integer(6) != 0;
+            room->mEphemeral = q.integer(7) != 0;
+            room->mEphemeralLifetime = static_cast<long>(q.integer(8));
+            room->mEphemeralNotReadLifetime = static_cast<long>(q.integer(9));
             room->mState = ChatRoom::State::Created;
             rooms.push_back(room);
         }
     }
+    // Ephemeral messages whose time came while the core was stopped go at the next iterate.
+    Statement next(d->db, "SELECT MIN(ephemeral_expire) FROM chat_message WHERE ephemeral_expire > 0");
+    if (next.row() && next.integer(0) > 0 && (nextExpiry == 0 || next.integer(0) < nextExpiry))
+        nextExpiry = static_cast<time_t>(next.integer(0));
     log::message("Chat: " + std::to_string(rooms.size()) + " chat rooms loaded");
 }
 
 bool ChatEngine::storeRoom(ChatRoom &room) {
-    if (!d || !d->db || !ensureSchema()) return false;
+    if (!d || !d->db) return false;
     Statement q(d->db, "INSERT OR IGNORE INTO chat_room(local_address, peer_address, subject, creation_time, "
-                       "last_update_time) VALUES (?1, ?2, ?3, ?4, ?5)");
+                       "last_update_time, muted, ephemeral, ephemeral_lifetime, ephemeral_not_read) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     q.bind(1, room.mLocal->asStringUriOnly())
             .bind(2, room.mPeer->asStringUriOnly())
             .bind(3, room.mSubject)
             .bind(4, static_cast<int64_t>(room.mCreationTime))
-            .bind(5, static_cast<int64_t>(room.mLastUpdateTime));
+            .bind(5, static_cast<int64_t>(room.mLastUpdateTime))
+            .bind(6, int64_t(room.mMuted ? 1 : 0))
+            .bind(7, int64_t(room.mEphemeral ? 1 : 0))
+            .bind(8, int64_t(room.mEphemeralLifetime))
+            .bind(9, int64_t(room.mEphemeralNotReadLifetime));
     if (!q.exec()) return false;
     Statement id(d->db, "SELECT id FROM chat_room WHERE local_address = ?1 AND peer_address = ?2");
     id.bind(1, room.mLocal->asStringUriOnly()).bind(2, room.mPeer->asStringUriOnly());
@@ -56,8 +104,16 @@ bool ChatEngine::storeRoom(ChatRoom &room) {
 
 void ChatEngine::updateRoom(const ChatRoom &room) {
     if (!d || !d->db || !room.mStorageId) return;
-    Statement q(d->db, "UPDATE chat_room SET subject = ?1, last_update_time = ?2 WHERE id = ?3");
-    q.bind(1, room.mSubject).bind(2, static_cast<int64_t>(room.mLastUpdateTime)).bind(3, room.mStorageId).exec();
+    Statement q(d->db, "UPDATE chat_room SET subject = ?1, last_update_time = ?2, muted = ?3, ephemeral = ?4, "
+                       "ephemeral_lifetime = ?5, ephemeral_not_read = ?6 WHERE id = ?7");
+    q.bind(1, room.mSubject)
+            .bind(2, static_cast<int64_t>(room.mLastUpdateTime))
+            .bind(3, int64_t(room.mMuted ? 1 : 0))
+            .bind(4, int64_t(room.mEphemeral ? 1 : 0))
+            .bind(5, int64_t(room.mEphemeralLifetime))
+            .bind(6, int64_t(room.mEphemeralNotReadLifetime))
+            .bind(7, room.mStorageId)
+            .exec();
 }
 
 void ChatEngine::deleteRoom(const ChatRoom &room) {
@@ -65,6 +121,9 @@ void ChatEngine::deleteRoom(const ChatRoom &room) {
     Statement q(d->db, "DELETE FROM chat_room WHERE id = ?1");
     q.bind(1, room.mStorageId).exec();
 }
+
+// ------------------------------------------------------------------------------------------------------------
+// Messages and notices
 
 bool ChatEngine::storeMessage(ChatRoom &room, ChatMessage &message) {
     if (message.mStorageId) {
@@ -74,168 +133,405 @@ bool ChatEngine::storeMessage(ChatRoom &room, ChatMessage &message) {
     if (!d || !d->db) return false;
     if (!room.mStorageId && !storeRoom(room)) return false;
     d->db.exec("BEGIN", "Chat storage");
-    Statement q(d->db, "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read, appdata) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    Statement q(d->db,
+                "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read, appdata, event_type, "
+                "reply_to, forward_info, edited, retracted, ephemeral_lifetime, ephemeral_expire, display_pending) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 5, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
     q.bind(1, room.mStorageId)
             .bind(2, message.mMessageId)
             .bind(3, int64_t(message.isOutgoing() ? 1 : 0))
             .bind(4, static_cast<int64_t>(message.mState))
             .bind(5, static_cast<int64_t>(message.mTime))
             .bind(6, int64_t(message.mRead ? 1 : 0))
-            .bind(7, message.mAppdata);
+            .bind(7, message.mAppdata)
+            .bind(8, message.mReplyToId)
+            .bind(9, message.mForwardInfo)
+            .bind(10, int64_t(message.mEdited ? 1 : 0))
+            .bind(11, int64_t(message.mRetracted ? 1 : 0))
+            .bind(12, int64_t(message.mEphemeralLifetime))
+            .bind(13, static_cast<int64_t>(message.mEphemeralExpireTime))
+            .bind(14, int64_t(message.mDisplayRequested ? 1 : 0));
     bool ok = q.exec();
     const int64_t row = ok ? d->db.lastInsertId() : 0;
     int position = 0;
+    std::vector<std::pair<Content *, int64_t>> rows;
     for (const auto &content : message.mContents) {
         if (!ok) break;
         Statement c(d->db, "INSERT INTO chat_content(message_row, position, type, subtype, parameters, body, name, "
-                           "size, file_path, file_transfer, file_duration) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-        c.bind(1, row)
-                .bind(2, int64_t(position++))
-                .bind(3, content->getType())
-                .bind(4, content->getSubtype())
-                .bind(5, content->getParameters())
-                .bindBlob(6, content->getBody())
-                .bind(7, content->getName())
-                .bind(8, static_cast<int64_t>(content->getSize()))
-                .bind(9, content->getFilePath())
-                .bind(10, int64_t(content->isFileTransfer() ? 1 : 0))
-                .bind(11, int64_t(content->getFileDuration()));
+                           "size, file_path, file_transfer, file_duration, file_url, file_until) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+        bindContent(c, row, position++, *content);
+        c.bind(12, content->mFileUrl).bind(13, static_cast<int64_t>(content->mFileValidUntil));
         ok = c.exec();
+        if (ok) rows.emplace_back(content.get(), d->db.lastInsertId());
+    }
+    // Delivery states recorded before the message was stored.
+    for (const auto &entry : message.mImdn) {
+        if (!ok) break;
+        Statement i(d->db, "INSERT OR REPLACE INTO chat_imdn(message_row, participant, state, time) "
+                           "VALUES (?1, ?2, ?3, ?4)");
+        ok = i.bind(1, row)
+                     .bind(2, entry.participant ? entry.participant->asStringUriOnly() : std::string())
+                     .bind(3, static_cast<int64_t>(entry.state))
+                     .bind(4, static_cast<int64_t>(entry.time))
+                     .exec();
     }
     d->db.exec(ok ? "COMMIT" : "ROLLBACK", "Chat storage");
-    if (ok) message.mStorageId = row;
-    return ok;
+    if (!ok) return false;
+    message.mStorageId = row;
+    for (const auto &[content, id] : rows)
+        content->mStorageId = id;
+    return true;
 }
 
 void ChatEngine::updateMessage(const ChatMessage &message) {
     if (!d || !d->db || !message.mStorageId) return;
-    Statement q(d->db, "UPDATE chat_message SET message_id = ?1, state = ?2, time = ?3, is_read = ?4, appdata = ?5 "
-                       "WHERE id = ?6");
+    Statement q(d->db, "UPDATE chat_message SET message_id = ?1, state = ?2, time = ?3, is_read = ?4, appdata = ?5, "
+                       "edited = ?6, retracted = ?7, ephemeral_lifetime = ?8, ephemeral_expire = ?9, "
+                       "display_pending = ?10 WHERE id = ?11");
     q.bind(1, message.mMessageId)
             .bind(2, static_cast<int64_t>(message.mState))
             .bind(3, static_cast<int64_t>(message.mTime))
             .bind(4, int64_t(message.mRead ? 1 : 0))
             .bind(5, message.mAppdata)
-            .bind(6, message.mStorageId)
+            .bind(6, int64_t(message.mEdited ? 1 : 0))
+            .bind(7, int64_t(message.mRetracted ? 1 : 0))
+            .bind(8, int64_t(message.mEphemeralLifetime))
+            .bind(9, static_cast<int64_t>(message.mEphemeralExpireTime))
+            .bind(10, int64_t(message.mDisplayRequested ? 1 : 0))
+            .bind(11, message.mStorageId)
             .exec();
 }
 
-void ChatEngine::deleteMessage(const ChatMessage &message) {
-    if (!d || !d->db || !message.mStorageId) return;
+bool ChatEngine::replaceContents(ChatMessage &message) {
+    if (!d || !d->db || !message.mStorageId) return true; // nothing stored: nothing to write
+    d->db.exec("BEGIN", "Chat storage");
+    Statement del(d->db, "DELETE FROM chat_content WHERE message_row = ?1");
+    bool ok = del.bind(1, message.mStorageId).exec();
+    int position = 0;
+    for (const auto &content : message.mContents) {
+        if (!ok) break;
+        Statement c(d->db, "INSERT INTO chat_content(message_row, position, type, subtype, parameters, body, name, "
+                           "size, file_path, file_transfer, file_duration, file_url, file_until) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+        bindContent(c, message.mStorageId, position++, *content);
+        c.bind(12, content->mFileUrl).bind(13, static_cast<int64_t>(content->mFileValidUntil));
+        ok = c.exec();
+        if (ok) content->mStorageId = d->db.lastInsertId();
+    }
+    if (ok) {
+        updateMessage(message);
+    }
+    d->db.exec(ok ? "COMMIT" : "ROLLBACK", "Chat storage");
+    return ok;
+}
+
+void ChatEngine::updateContent(const Content &content) {
+    if (!d || !d->db || !content.mStorageId) return;
+    Statement q(d->db, "UPDATE chat_content SET type = ?1, subtype = ?2, parameters = ?3, name = ?4, size = ?5, "
+                       "file_path = ?6, file_transfer = ?7, file_duration = ?8, file_url = ?9, file_until = ?10 "
+                       "WHERE id = ?11");
+    q.bind(1, content.getType())
+            .bind(2, content.getSubtype())
+            .bind(3, content.getParameters())
+            .bind(4, content.getName())
+            .bind(5, static_cast<int64_t>(content.getFileSize()))
+            .bind(6, content.getFilePath())
+            .bind(7, int64_t(content.isFileTransfer() ? 1 : 0))
+            .bind(8, int64_t(content.getFileDuration()))
+            .bind(9, content.mFileUrl)
+            .bind(10, static_cast<int64_t>(content.mFileValidUntil))
+            .bind(11, content.mStorageId)
+            .exec();
+}
+
+bool ChatEngine::storeNotice(ChatRoom &room, EventLog &event) {
+    if (!d || !d->db) return false;
+    if (!room.mStorageId && !storeRoom(room)) return false;
+    Statement q(d->db, "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read, event_type, "
+                       "ephemeral_lifetime) VALUES (?1, '', 0, 0, ?2, 1, ?3, ?4)");
+    q.bind(1, room.mStorageId)
+            .bind(2, static_cast<int64_t>(event.mCreationTime))
+            .bind(3, static_cast<int64_t>(event.mType))
+            .bind(4, int64_t(event.mEphemeralLifetime));
+    if (!q.exec()) return false;
+    event.mStorageId = d->db.lastInsertId();
+    return true;
+}
+
+void ChatEngine::deleteRow(int64_t row) {
+    if (!d || !d->db || !row) return;
     Statement q(d->db, "DELETE FROM chat_message WHERE id = ?1");
-    q.bind(1, message.mStorageId).exec();
+    q.bind(1, row).exec();
 }
 
 void ChatEngine::deleteHistory(const ChatRoom &room) {
     if (!d || !d->db || !room.mStorageId) return;
+    if (d->chatMessageFilesDeletion) {
+        std::vector<std::string> paths;
+        Statement files(d->db, "SELECT c.file_path FROM chat_content c JOIN chat_message m ON c.message_row = m.id "
+                               "WHERE m.room_id = ?1 AND m.outgoing = 0 AND c.file_path != ''");
+        files.bind(1, room.mStorageId);
+        while (files.row())
+            paths.push_back(files.text(0));
+        deleteFilesOf(paths);
+    }
     Statement q(d->db, "DELETE FROM chat_message WHERE room_id = ?1");
     q.bind(1, room.mStorageId).exec();
 }
 
-bool ChatEngine::before(const EventLog &a, const EventLog &b) {
-    if (a.getCreationTime() != b.getCreationTime()) return a.getCreationTime() < b.getCreationTime();
-    auto rank = [](const EventLog &e) {
-        const auto message = e.getChatMessage();
-        return message && message->getStorageId() ? message->getStorageId() : INT64_MAX;
-    };
-    return rank(a) < rank(b);
+void ChatEngine::deleteFilesOf(const std::vector<std::string> &paths) const {
+    if (!d || !d->chatMessageFilesDeletion || paths.empty()) return;
+    namespace fs = std::filesystem;
+    std::vector<fs::path> folders;
+    for (const auto &folder : d->chatMessageFilesDirectories) {
+        std::error_code ec;
+        if (folder.empty()) continue;
+        const auto canonical = fs::weakly_canonical(folder, ec);
+        if (!ec) folders.push_back(canonical);
+    }
+    for (const auto &path : paths) {
+        std::error_code ec;
+        const auto file = fs::weakly_canonical(path, ec);
+        if (ec || !fs::is_regular_file(fs::symlink_status(file, ec))) continue;
+        // Only files the chat wrote into its folders: never a file the user sent from elsewhere.
+        const bool inside = std::any_of(folders.begin(), folders.end(), [&](const fs::path &folder) {
+            const auto relative = file.lexically_relative(folder);
+            return !relative.empty() && *relative.begin() != ".." && relative.is_relative();
+        });
+        if (inside && fs::remove(file, ec)) log::message("Chat: removed the file " + file.string());
+    }
 }
+
+// ------------------------------------------------------------------------------------------------------------
+// Reactions and delivery states
+
+void ChatEngine::loadDetails(const ChatMessage &message) const {
+    if (message.mDetailsLoaded) return;
+    message.mDetailsLoaded = true;
+    if (!d || !d->db || !message.mStorageId) return;
+    auto self = std::const_pointer_cast<ChatMessage>(message.shared_from_this());
+    {
+        Statement q(d->db, "SELECT sender, body, time FROM chat_reaction WHERE message_row = ?1 ORDER BY time, rowid");
+        q.bind(1, message.mStorageId);
+        while (q.row())
+            if (auto sender = Address::parse(q.text(0)))
+                message.mReactions.push_back(std::make_shared<ChatMessageReaction>(self, q.text(1), sender,
+                                                                                   static_cast<time_t>(q.integer(2))));
+    }
+    Statement q(d->db, "SELECT participant, state, time FROM chat_imdn WHERE message_row = ?1 ORDER BY rowid");
+    q.bind(1, message.mStorageId);
+    while (q.row()) {
+        const int64_t state = q.integer(1);
+        if (state < 0 || state > 10) continue;
+        if (auto participant = Address::parse(q.text(0)))
+            message.mImdn.push_back(
+                    {participant, static_cast<ChatMessage::State>(state), static_cast<time_t>(q.integer(2))});
+    }
+}
+
+void ChatEngine::storeImdn(const ChatMessage &message, const ChatMessage::ImdnEntry &entry) {
+    if (!d || !d->db || !message.mStorageId || !entry.participant) return;
+    Statement q(d->db,
+                "INSERT OR REPLACE INTO chat_imdn(message_row, participant, state, time) VALUES (?1, ?2, ?3, ?4)");
+    q.bind(1, message.mStorageId)
+            .bind(2, entry.participant->asStringUriOnly())
+            .bind(3, static_cast<int64_t>(entry.state))
+            .bind(4, static_cast<int64_t>(entry.time))
+            .exec();
+}
+
+void ChatEngine::storeReaction(const ChatMessage &message, const ChatMessageReaction &reaction) {
+    if (!d || !d->db || !message.mStorageId || !reaction.getFromAddress()) return;
+    Statement q(d->db, "INSERT OR REPLACE INTO chat_reaction(message_row, sender, body, time) VALUES (?1, ?2, ?3, ?4)");
+    q.bind(1, message.mStorageId)
+            .bind(2, reaction.getFromAddress()->asStringUriOnly())
+            .bind(3, reaction.getBody())
+            .bind(4, static_cast<int64_t>(reaction.getTime()))
+            .exec();
+}
+
+void ChatEngine::deleteReaction(const ChatMessage &message, const std::string &sender) {
+    if (!d || !d->db || !message.mStorageId) return;
+    Statement q(d->db, "DELETE FROM chat_reaction WHERE message_row = ?1 AND sender = ?2");
+    q.bind(1, message.mStorageId).bind(2, sender).exec();
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Reading the history
 
 bool ChatEngine::historyStored(const ChatRoom &room) const { return d && d->db && room.mStorageId; }
 
-int ChatEngine::storedHistorySize(const ChatRoom &room, bool unreadOnly) {
-    if (!historyStored(room)) return 0;
-    Statement q(d->db, unreadOnly
-                               ? "SELECT COUNT(*) FROM chat_message WHERE room_id = ?1 AND outgoing = 0 AND is_read = 0"
-                               : "SELECT COUNT(*) FROM chat_message WHERE room_id = ?1");
-    q.bind(1, room.mStorageId);
-    return q.row() ? static_cast<int>(q.integer(0)) : 0;
-}
-
-std::vector<std::shared_ptr<EventLog>> ChatEngine::readHistory(const ChatRoom &room, int offset, int limit) {
+std::vector<std::shared_ptr<EventLog>> ChatEngine::readRows(const ChatRoom &room, const std::string &condition,
+                                                            const std::function<void(Statement &)> &bind,
+                                                            bool newestFirst, int limit, int offset) {
     std::vector<std::shared_ptr<EventLog>> page;
     if (!historyStored(room)) return page;
-    // The page is the newest rows after the offset; read newest first, returned oldest first.
-    static const char *const Page = "SELECT id FROM chat_message WHERE room_id = ?1 ORDER BY time DESC, id DESC "
-                                    "LIMIT ?2 OFFSET ?3";
-    std::map<int64_t, std::shared_ptr<EventLog>> inMemory;
-    for (const auto &event : room.mHistory)
-        if (auto message = event->getChatMessage(); message && message->mStorageId)
-            inMemory[message->mStorageId] = event;
-    std::map<int64_t, std::shared_ptr<ChatMessage>> read;
+    const std::string order = newestFirst ? " ORDER BY time DESC, id DESC" : " ORDER BY time, id";
+    const std::string sql = std::string("SELECT ") + MessageColumns + " FROM chat_message WHERE room_id = ?1 AND (" +
+                            (condition.empty() ? "1" : condition) + ")" + order + " LIMIT ?2 OFFSET ?3";
     auto self = std::const_pointer_cast<ChatRoom>(room.shared_from_this());
+    std::map<int64_t, std::shared_ptr<ChatMessage>> read;
     {
-        Statement q(d->db,
-                    (std::string("SELECT id, message_id, outgoing, state, time, is_read, appdata FROM chat_message "
-                                 "WHERE id IN (") +
-                     Page + ") ORDER BY time, id")
-                            .c_str());
+        Statement q(d->db, sql.c_str(), "Chat storage");
         q.bind(1, room.mStorageId).bind(2, int64_t(limit)).bind(3, int64_t(std::max(offset, 0)));
+        if (bind) bind(q);
         while (q.row()) {
             const int64_t id = q.integer(0);
-            if (auto known = inMemory.find(id); known != inMemory.end()) {
+            if (auto known = room.mByRow.find(id); known != room.mByRow.end()) {
                 page.push_back(known->second);
                 continue;
             }
-            auto message = std::make_shared<ChatMessage>(self, q.integer(2) ? ChatMessage::Direction::Outgoing
-                                                                            : ChatMessage::Direction::Incoming);
+            const auto type = static_cast<EventLog::Type>(q.integer(7));
+            if (type != EventLog::Type::ConferenceChatMessage) {
+                auto notice = std::make_shared<EventLog>(type, static_cast<time_t>(q.integer(4)),
+                                                         static_cast<long>(q.integer(12)));
+                notice->mStorageId = id;
+                page.push_back(notice);
+                continue;
+            }
+            const bool outgoing = q.integer(2) != 0;
+            auto message = std::make_shared<ChatMessage>(self, outgoing ? ChatMessage::Direction::Outgoing
+                                                                        : ChatMessage::Direction::Incoming);
             message->mStorageId = id;
             message->mMessageId = q.text(1);
-            auto state = static_cast<ChatMessage::State>(q.integer(3));
-            // A message that was on its way when the core stopped did not get an answer.
-            if (state == ChatMessage::State::InProgress) state = ChatMessage::State::NotDelivered;
+            int64_t stateValue = q.integer(3);
+            auto state = stateValue < 0 || stateValue > 10 ? ChatMessage::State::NotDelivered
+                                                           : static_cast<ChatMessage::State>(stateValue);
+            // What was on its way when the core stopped did not get there.
+            using S = ChatMessage::State;
+            if (outgoing && (state == S::InProgress || state == S::FileTransferInProgress ||
+                             state == S::FileTransferCancelling || state == S::Idle))
+                state = S::NotDelivered;
+            if (!outgoing && (state == S::FileTransferInProgress || state == S::FileTransferCancelling))
+                state = S::FileTransferError;
             message->mState = state;
             message->mTime = static_cast<time_t>(q.integer(4));
             message->mRead = q.integer(5) != 0;
             message->mAppdata = q.text(6);
+            message->mReplyToId = q.text(8);
+            message->mForwardInfo = q.text(9);
+            message->mEdited = q.integer(10) != 0;
+            message->mRetracted = q.integer(11) != 0;
+            message->mEphemeralLifetime = static_cast<long>(q.integer(12));
+            message->mEphemeralExpireTime = static_cast<time_t>(q.integer(13));
+            message->mDisplayRequested = q.integer(14) != 0;
+            message->mDetailsLoaded = false; // its reactions and delivery states are read when asked for
             message->mEventLog =
                     std::make_shared<EventLog>(EventLog::Type::ConferenceChatMessage, message->mTime, message);
             page.push_back(message->mEventLog);
             read[id] = message;
         }
     }
-    if (read.empty()) return page;
-    Statement q(d->db, (std::string("SELECT message_row, type, subtype, parameters, body, name, size, file_path, "
-                                    "file_transfer, file_duration FROM chat_content WHERE message_row IN (") +
-                        Page + ") ORDER BY message_row, position")
-                               .c_str());
-    q.bind(1, room.mStorageId).bind(2, int64_t(limit)).bind(3, int64_t(std::max(offset, 0)));
-    while (q.row()) {
-        auto it = read.find(q.integer(0));
-        if (it == read.end()) continue;
-        auto content = std::make_shared<Content>();
-        content->setType(q.text(1));
-        content->setSubtype(q.text(2));
-        content->setParameters(q.text(3));
-        content->setBody(q.text(4));
-        content->setName(q.text(5));
-        content->setSize(static_cast<size_t>(q.integer(6)));
-        content->setFilePath(q.text(7));
-        content->setFileTransfer(q.integer(8) != 0);
-        content->setFileDuration(static_cast<int>(q.integer(9)));
-        it->second->mContents.push_back(content);
+    // Contents of the messages read now, a chunk of rows at a time.
+    std::vector<int64_t> ids;
+    for (const auto &[id, message] : read)
+        ids.push_back(id);
+    for (size_t at = 0; at < ids.size(); at += 500) {
+        const size_t n = std::min<size_t>(500, ids.size() - at);
+        const std::string contents = std::string("SELECT ") + ContentColumns +
+                                     " FROM chat_content WHERE message_row IN (" + placeholders(n, 1) +
+                                     ") ORDER BY message_row, position";
+        Statement q(d->db, contents.c_str(), "Chat storage");
+        for (size_t i = 0; i < n; ++i)
+            q.bind(static_cast<int>(i + 1), ids[at + i]);
+        while (q.row()) {
+            auto it = read.find(q.integer(0));
+            if (it == read.end()) continue;
+            auto content = std::make_shared<Content>();
+            content->setType(q.text(1));
+            content->setSubtype(q.text(2));
+            content->setParameters(q.text(3));
+            content->setBody(q.text(4));
+            content->setName(q.text(5));
+            content->setSize(static_cast<size_t>(std::max<int64_t>(0, q.integer(6))));
+            content->setFilePath(q.text(7));
+            content->setFileTransfer(q.integer(8) != 0);
+            content->setFileDuration(static_cast<int>(q.integer(9)));
+            content->mFileUrl = q.text(10);
+            content->mFileValidUntil = static_cast<time_t>(q.integer(11));
+            content->mStorageId = q.integer(12);
+            it->second->mContents.push_back(content);
+        }
     }
-    // Kept in memory in time order, so that the application keeps getting the same objects.
-    for (const auto &[id, message] : read) {
-        auto at = std::upper_bound(room.mHistory.begin(), room.mHistory.end(), message->mEventLog,
-                                   [](const auto &a, const auto &b) { return before(*a, *b); });
-        room.mHistory.insert(at, message->mEventLog);
+    // Kept in memory, so that the application keeps getting the same objects: the new entries are merged into the
+    // room's memory in one pass.
+    std::vector<std::shared_ptr<EventLog>> fresh;
+    for (const auto &event : page)
+        if (!room.mByRow.count(rowOf(*event))) {
+            fresh.push_back(event);
+            room.mByRow[rowOf(*event)] = event;
+        }
+    if (!fresh.empty()) {
+        std::sort(fresh.begin(), fresh.end(), [](const auto &a, const auto &b) { return before(*a, *b); });
+        std::vector<std::shared_ptr<EventLog>> merged;
+        merged.reserve(room.mHistory.size() + fresh.size());
+        std::merge(room.mHistory.begin(), room.mHistory.end(), fresh.begin(), fresh.end(), std::back_inserter(merged),
+                   [](const auto &a, const auto &b) { return before(*a, *b); });
+        room.mHistory.swap(merged);
     }
+    if (newestFirst) std::reverse(page.begin(), page.end());
     return page;
+}
+
+int ChatEngine::storedHistorySize(const ChatRoom &room, unsigned int filters, bool unreadOnly) {
+    if (!historyStored(room)) return 0;
+    std::string sql = "SELECT COUNT(*) FROM chat_message WHERE room_id = ?1";
+    if (unreadOnly) {
+        sql += " AND outgoing = 0 AND is_read = 0 AND event_type = 5";
+    } else if (const std::string filter = filterSql(filters); !filter.empty()) {
+        if (filter == "0") return 0;
+        sql += " AND " + filter;
+    }
+    Statement q(d->db, sql.c_str(), "Chat storage");
+    q.bind(1, room.mStorageId);
+    return q.row() ? static_cast<int>(q.integer(0)) : 0;
 }
 
 void ChatEngine::loadHistory(const ChatRoom &room) {
     if (room.mHistoryLoaded) return;
-    if (historyStored(room)) readHistory(room, 0, -1);
+    if (historyStored(room)) readRows(room, {}, {}, false, -1);
     room.mHistoryLoaded = true;
+}
+
+std::shared_ptr<ChatMessage> ChatEngine::findMessage(const ChatRoom &room, const std::string &messageId) {
+    if (messageId.empty()) return nullptr;
+    for (const auto &event : room.mHistory)
+        if (auto message = event->getChatMessage(); message && message->getMessageId() == messageId) return message;
+    if (!historyStored(room) || room.mHistoryLoaded) return nullptr;
+    const auto found = readRows(
+            room, "message_id = ?4 AND event_type = 5", [&](Statement &q) { q.bind(4, messageId); }, true, 1);
+    return found.empty() ? nullptr : found.front()->getChatMessage();
 }
 
 void ChatEngine::markRoomRead(const ChatRoom &room) {
     if (!d || !d->db || !room.mStorageId) return;
-    Statement q(d->db, "UPDATE chat_message SET is_read = 1 WHERE room_id = ?1 AND outgoing = 0");
+    const time_t now = ::time(nullptr);
+    d->db.exec("BEGIN", "Chat storage");
+    // Reading starts the timers of the ephemeral messages.
+    Statement timers(d->db, "UPDATE chat_message SET ephemeral_expire = ?2 + ephemeral_lifetime WHERE room_id = ?1 "
+                            "AND outgoing = 0 AND is_read = 0 AND ephemeral_lifetime > 0 AND "
+                            "(ephemeral_expire = 0 OR ephemeral_expire > ?2 + ephemeral_lifetime)");
+    timers.bind(1, room.mStorageId).bind(2, static_cast<int64_t>(now)).exec();
+    Statement q(d->db, "UPDATE chat_message SET is_read = 1, display_pending = 0 WHERE room_id = ?1 AND outgoing = 0 "
+                       "AND is_read = 0");
     q.bind(1, room.mStorageId).exec();
+    d->db.exec("COMMIT", "Chat storage");
+    Statement next(d->db, "SELECT MIN(ephemeral_expire) FROM chat_message WHERE room_id = ?1 AND ephemeral_expire > 0");
+    next.bind(1, room.mStorageId);
+    if (next.row() && next.integer(0) > 0 && (nextExpiry == 0 || next.integer(0) < nextExpiry))
+        nextExpiry = static_cast<time_t>(next.integer(0));
+}
+
+std::vector<std::shared_ptr<ChatMessage>> ChatEngine::unreadWithDisplayRequest(const ChatRoom &room) {
+    std::vector<std::shared_ptr<ChatMessage>> out;
+    if (historyStored(room) && !room.mHistoryLoaded)
+        readRows(room, "outgoing = 0 AND is_read = 0 AND display_pending = 1 AND event_type = 5", {}, false, -1);
+    for (const auto &event : room.mHistory)
+        if (auto message = event->getChatMessage();
+            message && !message->isOutgoing() && !message->isRead() && message->mDisplayRequested)
+            out.push_back(message);
+    return out;
 }
 
 } // namespace talvio

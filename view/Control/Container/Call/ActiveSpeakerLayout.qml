@@ -36,7 +36,9 @@ Item {
         Sticker {
             id: activeSpeakerSticker
             objectName: "activeSpeakerSticker"
-            property var address: participantDevice && participantDevice.core ? participantDevice.core.address : null
+            // While nobody is named as speaking the tile shows the call's own party, which the strip then leaves out.
+            property var address: participantDevice && participantDevice.core ? participantDevice.core.address
+                                  : mainItem.call && mainItem.call.core ? mainItem.call.core.remoteAddress : null
             Layout.fillWidth: true
             Layout.fillHeight: true
             previewEnabled: false

@@ -15,8 +15,7 @@ ColumnLayout {
     property var callHistoryGui
     property var contact: null
     property string specificAddress
-    property var conferenceInfo: callHistoryGui && callHistoryGui.core ? callHistoryGui.core.conferenceInfo : undefined
-    property bool isConference: conferenceInfo !== undefined && conferenceInfo !== null
+    property bool isConference: !!(callHistoryGui && callHistoryGui.core && callHistoryGui.core.isConference)
     property string contactAddress: specificAddress !== "" ? specificAddress
                                     : contact && contact.core && contact.core.defaultAddress ? contact.core.defaultAddress
                                     : ""
@@ -47,13 +46,16 @@ ColumnLayout {
             UtilsCpp.createCall(mainItem.specificAddress)
         }
     }
+    // A meeting's entry is named after the meeting's subject and holds its address: the waiting room shows the one
+    // and joins the other.
     function _join() {
-        if (!mainItem.conferenceInfo)
+        var entry = mainItem.callHistoryGui && mainItem.callHistoryGui.core ? mainItem.callHistoryGui.core : null
+        if (!mainItem.isConference || !entry)
             return
         var callsWindow = UtilsCpp.getOrCreateCallsWindow()
         if (!callsWindow)
             return
-        callsWindow.setupConference(mainItem.conferenceInfo)
+        callsWindow.setupConference({ "core": { "subject": entry.displayName, "uri": entry.remoteAddress } })
         UtilsCpp.smartShowWindow(callsWindow)
     }
 
@@ -71,7 +73,7 @@ ColumnLayout {
                 width: Utils.getSizeWithScreenRatio(100)
                 height: Utils.getSizeWithScreenRatio(100)
                 contact: mainItem.contact || null
-                isConference: !!mainItem.conferenceInfo
+                isConference: mainItem.isConference
                 displayNameVal: mainItem.contactName
                 secured: securityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
             }

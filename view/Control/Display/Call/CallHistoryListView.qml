@@ -63,7 +63,8 @@ ListView {
             var callsWindow = UtilsCpp.getOrCreateCallsWindow()
             if (!callsWindow)
                 return
-            callsWindow.setupConference(entry.conferenceInfo)
+            // The entry of a meeting carries its subject as name and its address.
+            callsWindow.setupConference({ "core": { "subject": entry.displayName, "uri": entry.remoteAddress } })
             UtilsCpp.smartShowWindow(callsWindow)
         } else {
             UtilsCpp.createCall(entry.remoteAddress)

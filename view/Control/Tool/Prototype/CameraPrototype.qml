@@ -28,6 +28,7 @@ Window {
             anchors.fill: parent
             active: true
             sourceComponent: cameraComponent
+            property int attempt: 0
 
             Timer {
                 id: resetTimer
@@ -49,9 +50,11 @@ Window {
                     objectName: "cameraItem"
                     anchors.fill: parent
                     visible: isReady
+                    attempt: cameraLoader.attempt
                     onVisibleChanged: console.debug("Ready?" + visible)
                     onRequestNewRenderer: {
                         console.debug("Request new renderer")
+                        cameraLoader.attempt += 1
                         resetTimer.restart()
                     }
                 }

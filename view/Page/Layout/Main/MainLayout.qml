@@ -1225,8 +1225,9 @@ Item {
             onToolsModeChanged: callPanelScroll.contentY = 0
 
             // CRM tracking, one record per call (by call id): the snapshot that the
-            // activity is built from, whether the call was looked up and logged, and
-            // the wait for a final match after its end.
+            // activity is built from, whether the call was looked up, its matched
+            // record opened and the call logged, and the wait for a final match
+            // after its end.
             property var crmRecords: ({})
             property string crmCurrentCallId: ""
 
@@ -1254,6 +1255,7 @@ Item {
                         "agent": agentName(),
                         "address": call.core.remoteAddress || "",
                         "lookupStarted": false,
+                        "recordOpened": false,
                         "logged": false,
                         "awaitingMatch": false,
                         "deadline": 0,
@@ -1346,6 +1348,29 @@ Item {
                 record.lookupStarted = true
                 mainItem.crm.lookupNumber(currentCall.core.remoteAddress, false)
             }
+            // Whether the call has been answered and still goes on: ringing, calling out
+            // and early media do not count.
+            function callIsAnswered(call) {
+                var state = stateOf(call)
+                if (!call || stateIsTerminal(state) || stateIsRinging(state))
+                    return false
+                return [TalvioEnums.CallState.OutgoingInit, TalvioEnums.CallState.OutgoingProgress,
+                        TalvioEnums.CallState.OutgoingRinging, TalvioEnums.CallState.OutgoingEarlyMedia,
+                        TalvioEnums.CallState.IncomingEarlyMedia].indexOf(state) < 0
+            }
+            // The screen-pop: once the current call is answered and its own match is
+            // there, its record opens, once per call (even when the opening fails: the
+            // "Open record" button stays for the user).
+            function openCrmRecordAfterAnswer() {
+                if (!currentCall || !currentCall.core || !mainItem.crm)
+                    return
+                var record = crmRecordOf(currentCall)
+                if (!record || record.done || record.recordOpened || !callIsAnswered(currentCall)
+                        || !isCrmMatchFor(record.address))
+                    return
+                record.recordOpened = true
+                mainItem.crm.openMatchedRecord()
+            }
             // The match now shown belongs to another call: look the current one up again.
             function restartCurrentLookup() {
                 var record = currentCall ? crmRecordOf(currentCall) : null
@@ -1387,6 +1412,7 @@ Item {
                         finishCrmCall(record)
                 } else {
                     startCrmLookup()
+                    Qt.callLater(openCrmRecordAfterAnswer)
                 }
             }
             function hasAwaitingCrmRecord() {
@@ -1418,6 +1444,7 @@ Item {
                             embeddedCallPanel.finishCrmCall(record)
                     }
                     embeddedCallPanel.scheduleCrmFinalise()
+                    embeddedCallPanel.openCrmRecordAfterAnswer()
                 }
             }
             Timer {
@@ -1446,6 +1473,7 @@ Item {
                 onTriggered: {
                     embeddedCallPanel.rememberCrmCall()
                     embeddedCallPanel.startCrmLookup()
+                    embeddedCallPanel.openCrmRecordAfterAnswer()
                 }
             }
             // Each call of the list: its end is seen even while another call is current.

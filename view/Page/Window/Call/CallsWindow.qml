@@ -638,6 +638,7 @@ AbstractWindow {
                             visible: surface.matchFound
                             spacing: Utils.getSizeWithScreenRatio(12)
                             Text {
+                                objectName: "crmCaption"
                                 text: "%1 \u00B7 %2".arg(surface.providerName.toUpperCase())
                                                      .arg((surface.crm && surface.crm.matchedModule ? surface.crm.matchedModule : "").toUpperCase())
                                 color: "#aeb4bb"
@@ -1763,7 +1764,8 @@ AbstractWindow {
                     CallActionButton {
                         id: screencastPanelButton
                         objectName: "screencastPanelButton"
-                        visible: mainWindow.isConference
+                        // A conference, or a call that the SIP core can send a screen in.
+                        visible: mainWindow.isConference || !!mainWindow.callCore
                         iconUrl: AppIcons.screencast
                         actionText: qsTr("Share")
                         ToolTip.text: qsTr("call_share_screen_hint")

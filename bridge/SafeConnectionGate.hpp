@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QWaitCondition>
+#include <QtGlobal>
+
+// The gate that the signal functions of one SafeConnection run through. Each run is a passage; closing the gate lets
+// no new passage start and waits until the passages under way on other threads have ended, so that what they read
+// stays in place until then. Passages of the closing thread itself (a function that leads to the destruction of its
+// own core) are not waited for: they are further up the same stack.
+// Thread-safe; shared by the connection and the functions it connected, which may outlive it.
+class SafeConnectionGate {
+public:
+    // One run of a function, from its start to its end. False when the gate was already closed: the function is
+    // then not to run.
+    class Passage {
+    public:
+        explicit Passage(SafeConnectionGate &gate) : mGate(gate), mOpen(gate.enter()) {}
+        ~Passage() {
+            if (mOpen) mGate.leave();
+        }
+        Passage(const Passage &) = delete;
+        Passage &operator=(const Passage &) = delete;
+        explicit operator bool() const { return mOpen; }
+
+    private:
+        SafeConnectionGate &mGate;
+        bool mOpen = false;
+    };
+
+    // Lets no passage start from now on, then waits for the passages of the other threads to end.
+    void close();
+    bool isClosed() const;
+
+private:
+    bool enter();
+    void leave();
+
+    mutable QMutex mMutex;
+    QWaitCondition mLeft;
+    QList<Qt::HANDLE> mPassages; // the thread of each passage under way
+    bool mClosed = false;
+};

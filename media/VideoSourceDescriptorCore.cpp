@@ -1,0 +1,99 @@
+#include "media/VideoSourceDescriptorCore.hpp"
+
+#include "bridge/Thread.hpp"
+#include "settings/VideoSourceDescriptorModel.hpp"
+#include "utils/Utils.hpp"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <QThread>
+
+DEFINE_ABSTRACT_OBJECT(VideoSourceDescriptorCore)
+DEFINE_ABSTRACT_OBJECT(VideoSourceDescriptorGui)
+
+namespace {
+// The model names the shared target whatever it is (a display's number too): a window only when no screen is.
+qulonglong windowOf(const VideoSourceDescriptorModel &model) {
+    return model.getScreenSharingIndex() >= 0 ? 0 : model.getWindowId();
+}
+} // namespace
+
+QSharedPointer<VideoSourceDescriptorCore>
+VideoSourceDescriptorCore::create(const std::shared_ptr<talvio::VideoSourceDescriptor> &desc) {
+    QSharedPointer<VideoSourceDescriptorCore> core(new VideoSourceDescriptorCore(desc), &QObject::deleteLater);
+    // A call makes its source on the SIP-core thread; one that QML makes is born on the GUI thread, and its model
+    // goes to the SIP-core thread, where it is used.
+    if (!Thread::isInTalvioThread())
+        if (QThread *talvio = Thread::getTalvioThread()) core->mModel->moveToThread(talvio);
+    core->setSelf(core);
+    if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
+    return core;
+}
+
+VideoSourceDescriptorCore::VideoSourceDescriptorCore(const std::shared_ptr<talvio::VideoSourceDescriptor> &desc) {
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    mModel = Utils::makeQObject_ptr<VideoSourceDescriptorModel>(desc);
+    // A shared screen is not also a window: at most one of the two is set from the start.
+    mScreenIndex = mModel->getScreenSharingIndex();
+    mWindowId = windowOf(*mModel);
+}
+
+VideoSourceDescriptorCore::~VideoSourceDescriptorCore() {
+    // The model's reports read this object on the SIP-core thread: they end first.
+    if (mConnection) mConnection->cut();
+    mConnection.reset();
+    mModel.reset();
+}
+
+void VideoSourceDescriptorCore::setSelf(QSharedPointer<VideoSourceDescriptorCore> me) {
+    mConnection = SafeConnection<VideoSourceDescriptorCore, VideoSourceDescriptorModel>::create(me, mModel);
+    auto weak = mConnection.toWeakRef();
+    auto model = mModel.get();
+    mConnection->makeConnectToCore(&VideoSourceDescriptorCore::lSetWindowId, [weak, model](qulonglong id) {
+        if (auto connection = weak.toStrongRef()) connection->invokeToModel([model, id]() { model->setWindowId(id); });
+    });
+    mConnection->makeConnectToCore(&VideoSourceDescriptorCore::lSetScreenIndex, [weak, model](int index) {
+        if (auto connection = weak.toStrongRef())
+            connection->invokeToModel([model, index]() { model->setScreenIndex(index); });
+    });
+    mConnection->makeConnectToModel(&VideoSourceDescriptorModel::videoDescriptorChanged, [this, weak, model]() {
+        const qulonglong windowId = windowOf(*model);
+        const int screenIndex = model->getScreenSharingIndex();
+        if (auto connection = weak.toStrongRef())
+            connection->invokeToCore([this, windowId, screenIndex]() {
+                setWindowId(windowId);
+                setScreenSharingDisplay(screenIndex);
+            });
+    });
+}
+
+void VideoSourceDescriptorCore::setScreenSharingDisplay(int index) {
+    Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (index == mScreenIndex) return;
+    mScreenIndex = index;
+    if (index >= 0 && mWindowId != 0) setWindowId(0);
+    Q_EMIT screenIndexChanged();
+}
+
+void VideoSourceDescriptorCore::setWindowId(qulonglong id) {
+    Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    if (id == mWindowId) return;
+    mWindowId = id;
+    if (id != 0 && mScreenIndex >= 0) setScreenSharingDisplay(-1);
+    Q_EMIT windowIdChanged();
+}
+
+VideoSourceDescriptorGui::VideoSourceDescriptorGui(QObject *parent)
+    : QObject(parent), mCore(VideoSourceDescriptorCore::create(nullptr)) {}
+
+VideoSourceDescriptorGui::VideoSourceDescriptorGui(QSharedPointer<VideoSourceDescriptorCore> core)
+    : mCore(std::move(core)) {
+    QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);
+    if (Thread::isInTalvioThread())
+        if (auto app = QCoreApplication::instance()) moveToThread(app->thread());
+}
+
+VideoSourceDescriptorGui::~VideoSourceDescriptorGui() {
+    Thread::mustBeInMainThread("~" + getClassName());
+    mCore.reset();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <memory>
+
+namespace talvio {
+class VideoSourceDescriptor;
+} // namespace talvio
+
+class VideoSourceDescriptorModel;
+
+// GUI-thread mirror of a call's screen-sharing source: the shared screen's index (-1 when none) or the shared
+// window's native handle (0 when none), never both. Writing either property from QML is a request: the value
+// changes once the model on the SIP-core thread has applied it.
+class VideoSourceDescriptorCore : public QObject, public AbstractObject {
+    Q_OBJECT
+    Q_PROPERTY(int screenSharingIndex READ getScreenSharingIndex WRITE lSetScreenIndex NOTIFY screenIndexChanged)
+    Q_PROPERTY(qulonglong windowId READ getWindowId WRITE lSetWindowId NOTIFY windowIdChanged)
+
+public:
+    // SIP-core thread: a core around the descriptor (null: nothing shared yet), handed to the GUI thread.
+    static QSharedPointer<VideoSourceDescriptorCore> create(const std::shared_ptr<talvio::VideoSourceDescriptor> &desc);
+    explicit VideoSourceDescriptorCore(const std::shared_ptr<talvio::VideoSourceDescriptor> &desc);
+    ~VideoSourceDescriptorCore() override;
+    void setSelf(QSharedPointer<VideoSourceDescriptorCore> me);
+
+    int getScreenSharingIndex() const { return mScreenIndex; }
+    qulonglong getWindowId() const { return mWindowId; }
+    std::shared_ptr<VideoSourceDescriptorModel> getModel() const { return mModel; }
+
+    // GUI thread: the model's values, each clearing the other.
+    void setScreenSharingDisplay(int index);
+    void setWindowId(qulonglong id);
+
+Q_SIGNALS:
+    void videoDescriptorChanged();
+    void windowIdChanged();
+    void screenIndexChanged();
+    void lSetWindowId(qulonglong windowId);
+    void lSetScreenIndex(int index);
+
+private:
+    int mScreenIndex = -1;
+    qulonglong mWindowId = 0;
+    std::shared_ptr<VideoSourceDescriptorModel> mModel;
+    QSharedPointer<SafeConnection<VideoSourceDescriptorCore, VideoSourceDescriptorModel>> mConnection;
+
+    DECLARE_ABSTRACT_OBJECT
+};
+
+// The QML handle of a screen-sharing source.
+class VideoSourceDescriptorGui : public QObject, public AbstractObject {
+    Q_OBJECT
+    Q_PROPERTY(VideoSourceDescriptorCore *core READ getCore CONSTANT)
+
+public:
+    // A handle of a new source that shares nothing yet (made by QML).
+    explicit VideoSourceDescriptorGui(QObject *parent = nullptr);
+    explicit VideoSourceDescriptorGui(QSharedPointer<VideoSourceDescriptorCore> core);
+    ~VideoSourceDescriptorGui() override;
+
+    VideoSourceDescriptorCore *getCore() const { return mCore.get(); }
+    QSharedPointer<VideoSourceDescriptorCore> mCore;
+
+    DECLARE_ABSTRACT_OBJECT
+};

@@ -1,0 +1,79 @@
+#pragma once
+// What the chat tests share: cores on 127.0.0.1 that keep their port and database across a restart, each with an
+// account of its own address (no registration, messages in CPIM), and the rooms between them.
+
+#include "talvio/TalvioTestSupport.hpp"
+#include "talvio/conference_params.hh"
+#include "talvio/talvio.hh"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace chat_test {
+
+class Cores {
+public:
+    explicit Cores(QString folder) : mFolder(std::move(folder)) {}
+
+    /// Starts (or starts again) the core called name, whose user is user; extra lines are added to its
+    /// configuration the first time. With account, an account of its own address with CPIM on (kept in its
+    /// configuration, so a restart has it again).
+    std::shared_ptr<talvio::Core> start(const QString &name, const QString &user, const QString &extra = {},
+                                        bool account = true) {
+        auto &port = mPorts[name];
+        const QString rc = QDir(mFolder).filePath(name + "rc");
+        const bool first = !QFile::exists(rc);
+        if (first) {
+            port = std::make_unique<talvio_test::PortReservation>();
+            QFile file(rc);
+            if (!file.open(QIODevice::WriteOnly)) return nullptr;
+            file.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=%1\nsip_tcp_port=%1\n"
+                                      "primary_contact=sip:%2@127.0.0.1:%1\n[storage]\nuri=%3\n%4\n")
+                               .arg(port->port())
+                               .arg(user, QDir(mFolder).filePath(name + ".db"), extra)
+                               .toUtf8());
+        }
+        port->release();
+        auto core = talvio::Factory::get()->createCore(rc.toStdString(), "", nullptr);
+        if (!core || core->start() != 0) return nullptr;
+        mAddresses[core.get()] = QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(port->port());
+        if (first && account) {
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(addressOf(core));
+            params->enableRegister(false);
+            params->enableCpimInBasicChatRoom(true);
+            core->addAccount(core->createAccount(params));
+        }
+        return core;
+    }
+
+    std::shared_ptr<talvio::Address> addressOf(const std::shared_ptr<talvio::Core> &core) {
+        return talvio::Address::parse(mAddresses[core.get()].toStdString());
+    }
+
+    /// The one-to-one room of core with peer (made when there is none).
+    std::shared_ptr<talvio::ChatRoom> roomTo(const std::shared_ptr<talvio::Core> &core,
+                                             const std::shared_ptr<talvio::Core> &peer) {
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        return core->createChatRoom(params, {addressOf(peer)});
+    }
+
+    /// The only room of the core, null when it has none or several.
+    static std::shared_ptr<talvio::ChatRoom> onlyRoom(const std::shared_ptr<talvio::Core> &core) {
+        const auto rooms = core->getChatRooms();
+        return rooms.size() == 1 ? rooms.front() : nullptr;
+    }
+
+private:
+    QString mFolder;
+    std::map<QString, std::unique_ptr<talvio_test::PortReservation>> mPorts;
+    std::map<talvio::Core *, QString> mAddresses;
+};
+
+} // namespace chat_test
