@@ -230,6 +230,8 @@ private slots:
     void relayRewritingDhPart();
     void peersWithoutZrtp_data();
     void peersWithoutZrtp();
+    void videoOfZrtpCallNeedsKeys_data();
+    void videoOfZrtpCallNeedsKeys();
     void conferenceSecurityFollowsTheCalls();
     void exchangesInMemory_data();
     void exchangesInMemory();
@@ -666,6 +668,61 @@ void TalvioEncryptionTest::peersWithoutZrtp() {
     peer.answerWhile([&] { peer.step(); }, [&] { mA->stop(); });
     peer.stop();
     ::close(media);
+}
+
+// The video of a call whose sound uses ZRTP has SRTP keys from SDES only: a peer that answers ZRTP for the sound
+// and plain RTP for the video gets no video (never in the clear); with SDES keys on its video line, video runs.
+void TalvioEncryptionTest::videoOfZrtpCallNeedsKeys_data() {
+    QTest::addColumn<bool>("videoKeys");
+    QTest::newRow("plain video line") << false;
+    QTest::newRow("video line with SDES keys") << true;
+}
+
+void TalvioEncryptionTest::videoOfZrtpCallNeedsKeys() {
+    QFETCH(bool, videoKeys);
+    int audioPort = 0, videoPort = 0;
+    const int audio = talvio_test::loopbackUdpSocket(audioPort);
+    const int video = talvio_test::loopbackUdpSocket(videoPort);
+    const std::string answer =
+            "v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio " +
+            std::to_string(audioPort) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=zrtp-hash:1.10 " +
+            std::string(64, 'a') + "\r\na=sendrecv\r\nm=video " + std::to_string(videoPort) +
+            " RTP/AVP 97\r\na=rtpmap:97 VP8/90000\r\n" +
+            (videoKeys ? "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwd\r\n"
+                       : "") +
+            "a=recvonly\r\n";
+    PlainPeer peer(answer);
+    QVERIFY(peer.start());
+    mA = makeCore(QStringLiteral("video%1").arg(++mRun), mDir.filePath("a.wav"), {});
+    QVERIFY(mA);
+    auto params = mA->createCallParams(nullptr);
+    params->setMediaEncryption(MediaEncryption::Zrtp);
+    params->enableVideo(true);
+    params->setVideoDirection(MediaDirection::SendRecv);
+    auto call = mA->inviteAddressWithParams(
+            Address::parse(QStringLiteral("sip:peer@127.0.0.1:%1").arg(peer.port).toStdString()), params);
+    QVERIFY(call);
+    auto states = std::make_shared<StateRecorder>();
+    call->addListener(states);
+    auto until = [&](const std::function<bool()> &done, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            mA->iterate();
+            peer.step();
+        }
+        return done();
+    };
+    QVERIFY(until([&] { return states->reached(Call::State::StreamsRunning) || states->reached(Call::State::Error); },
+                  5000));
+    QCOMPARE(call->getState(), Call::State::StreamsRunning);
+    QCOMPARE(call->getCurrentParams()->videoEnabled(), videoKeys);
+    call->terminate();
+    until([&] { return mA->getCallsNb() == 0; }, 3000);
+    peer.answerWhile([&] { peer.step(); }, [&] { mA->stop(); });
+    peer.stop();
+    ::close(audio);
+    ::close(video);
 }
 
 // A local conference is never end-to-end encrypted, whatever was asked: point to point while each of its calls is
