@@ -155,9 +155,7 @@ TestCase {
         tryCompare(dialog, "opened", true)
         var grid = findChild(dialog.contentItem, "securityGridView")
         compare(grid.children.length, 5)
-        // The call's model refuses each check: the SIP core has no ZRTP.
-        ignoreWarning(/Short authentication string check: the SIP core cannot do this in calls yet/)
-        ignoreWarning(/Short authentication string check: the SIP core cannot do this in calls yet/)
+        // Each pick goes to the call's model, which hands it to the SIP core.
         mouseClick(grid.children[1])
         compare(checked, ["EF56"])
         var noMatch = findChild(dialog.contentItem, "noMatchButton")
