@@ -2,4 +2,10 @@ import QtQuick
 import Talvio
 
 // The page of this settings family; its settings are not offered yet.
-AbstractSettingsLayout {}
+AbstractSettingsLayout {
+    saveButtonVisible: false
+    contentModel: [{
+            "title": "",
+            "subTitle": qsTr("settings_family_unavailable")
+        }]
+}

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtTest
+import Talvio
+import SettingsCpp
+
+// The meetings and conversations pages over the program's settings object: their edits wait for Save, which writes
+// them into the SIP core; undo shows the stored values again.
+TestCase {
+    id: testCase
+    name: "ApplicationSettings"
+    visible: true
+    width: 1300
+    height: 900
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+        SettingsCpp.isSaved = true
+    }
+
+    Component {
+        id: stackComponent
+        Control.StackView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    SignalSpy {
+        id: finished
+        target: SettingsCpp
+        signalName: "saveFinished"
+    }
+
+    function page(layout, title) {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var item = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/" + layout + ".qml",
+                              {"titleText": title, "container": stack}, Control.StackView.Immediate)
+        waitForRendering(item)
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(item).save(snapshotDir + "/" + layout + ".png")
+        }
+        return item
+    }
+
+    function test_meetings() {
+        var item = page("MeetingsSettingsLayout", "Meetings")
+        var combo = findChild(item, "conferenceLayoutCombo")
+        compare(combo.count, 2)
+        compare(combo.model[0].display_name, "Grid")
+        compare(combo.model[1].display_name, "Active speaker")
+        var start = combo.currentIndex
+        verify(start >= 0)
+        // The entry shown already writes nothing.
+        combo.activated(start)
+        compare(SettingsCpp.isSaved, true)
+        var other = 1 - start
+        combo.currentIndex = other
+        combo.activated(other)
+        compare(SettingsCpp.isSaved, false)
+        compare(SettingsCpp.conferenceLayout.id, combo.model[other].id)
+        finished.clear()
+        // Saved, also once the model has reported the layout back.
+        mouseClick(findChild(item, "settingsSaveButton"))
+        tryCompare(finished, "count", 1, 5000)
+        compare(finished.signalArguments[0][1], [])
+        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryVerify(function () { return settingsTest.coreConferenceLayout() === combo.model[other].id }, 5000)
+
+        var past = findChild(item, "showPastMeetingsSwitch")
+        var wasPast = SettingsCpp.showPastMeetings
+        mouseClick(past.children[1])
+        tryCompare(SettingsCpp, "showPastMeetings", !wasPast)
+        SettingsCpp.undo()
+        tryCompare(SettingsCpp, "showPastMeetings", wasPast)
+        tryCompare(past, "checked", wasPast)
+    }
+
+    function test_conversations() {
+        var item = page("ChatSettingsLayout", "Conversations")
+        var field = findChild(item, "downloadFolderField")
+        var input = findChild(field, "decoratedTextField")
+        verify(SettingsCpp.downloadFolder.length > 0)
+        compare(input.text, SettingsCpp.downloadFolder)
+        compare(findChild(item, "displayNotificationContentSwitch").checked, SettingsCpp.displayNotificationContent)
+
+        // A typed folder is written after a pause and comes back cleaned, ending with a separator.
+        var folder = settingsTest.folder("downloads")
+        input.text = folder + "/./"
+        tryCompare(SettingsCpp, "downloadFolder", folder + "/", 3000)
+        tryCompare(input, "text", folder + "/")
+        compare(SettingsCpp.isSaved, false)
+
+        // The folder chooser writes its folder too.
+        var other = settingsTest.folder("received")
+        item.chooseDownloadFolder("file://" + other)
+        tryCompare(input, "text", other + "/")
+
+        // Automatic download: on is every file (0), off is none (-1), once saved.
+        var auto = findChild(item, "autoDownloadSwitch")
+        var wasAuto = SettingsCpp.autoDownloadReceivedFiles
+        mouseClick(auto.children[1])
+        tryCompare(SettingsCpp, "autoDownloadReceivedFiles", !wasAuto)
+        mouseClick(findChild(item, "settingsSaveButton"))
+        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryVerify(function () { return settingsTest.coreAutoDownloadMax() === (wasAuto ? -1 : 0) }, 5000)
+        tryVerify(function () { return settingsTest.coreDownloadDir().indexOf(other) === 0 }, 5000)
+        mouseClick(auto.children[1])
+        tryCompare(SettingsCpp, "autoDownloadReceivedFiles", wasAuto)
+        SettingsCpp.save()
+        tryCompare(SettingsCpp, "isSaved", true, 5000)
+    }
+}

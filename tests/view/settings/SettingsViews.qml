@@ -1,0 +1,13 @@
+import QtQuick
+import Talvio
+
+// The settings pages over the program's settings object and account cores.
+Item {
+    width: 1512
+    height: 900
+    SettingsFrameTest {}
+    SettingsMenuTest {}
+    AccountSettingsTest {}
+    CallSettingsTest {}
+    ApplicationSettingsTest {}
+}

@@ -1,0 +1,158 @@
+// The settings pages over the program's own settings object, account cores and SIP core (on its own thread), with
+// kamailio on 127.0.0.1 as the registrar of a registered account. With BREVANE_SETTINGS_SNAPSHOT_DIR set, the tests
+// save pictures of the pages there.
+#include "../RealCores.hpp"
+#include "../ViewTestSupport.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "utils/AppAccess.hpp"
+
+#include <QDir>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+#undef QUICK_TEST_SOURCE_DIR
+#define QUICK_TEST_SOURCE_DIR BREVANE_QML_SETTINGS_FILE
+
+class Setup : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable() {
+        // The English catalogue first: the settings object translates its lists when it is made.
+        ViewTestSupport::registerTypes(false);
+        if (!mCores.start(false)) qFatal("The SIP cores did not start");
+        // No crash reporter in the tests: saving the settings would start one.
+        mCores.run([this]() {
+            mCores.core()->getConfig()->setInt("app", "send_logs_to_crashlytics", 0);
+            mSettingsCore = SettingsCore::create();
+        });
+        mCores.settle();
+        mSettings = mSettingsCore.get();
+        if (!mSettings) qFatal("No settings object");
+        QJSEngine::setObjectOwnership(mSettings, QJSEngine::CppOwnership);
+        // A first save before the tests: the settings model then looks for the package's folders once, which a
+        // test build does not have (it says so in a warning).
+        mSettings->save();
+        mCores.settle();
+        // The pages show their popups on the main window: a window of the test that records them.
+        AppAccess access;
+        access.mainWindow = [this]() -> QQuickWindow * { return mMainWindow; };
+        AppAccess::install(access);
+        qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
+                                               [this](QQmlEngine *, QJSEngine *) -> QObject * { return mSettings; });
+        ViewTestSupport::registerAccountTypes();
+        mRegistrar.logRegisters = true;
+        QString error;
+        if (!mRegistrar.start(error)) qFatal("kamailio: %s", qPrintable(error));
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        ViewTestSupport::prepareEngine(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("realCores"), &mCores);
+        engine->rootContext()->setContextProperty(QStringLiteral("settingsTest"), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
+                                                  QString::fromLocal8Bit(qgetenv("BREVANE_SETTINGS_SNAPSHOT_DIR")));
+    }
+    void cleanupTestCase() {
+        AppAccess::reset();
+        mSettingsCore.reset();
+        mCores.stop();
+        mRegistrar.stop();
+    }
+
+public:
+    // The window that stands for the main window: the pages show their popups there.
+    Q_INVOKABLE void setMainWindow(QQuickWindow *window) { mMainWindow = window; }
+    // An account of the user at kamailio, with its password, registering; its core for the pages.
+    Q_INVOKABLE AccountGui *registeredAccount(const QString &user) {
+        QSharedPointer<AccountCore> core;
+        mCores.run([&]() {
+            auto account = mRegistrar.addAccount(mCores.core(), user);
+            if (account) core = AccountCore::create(account);
+        });
+        if (!core) return nullptr;
+        mCores.settle();
+        return new AccountGui(core);
+    }
+    // The Expires header of the last REGISTER that kamailio received from the user's contact; -1 without one.
+    Q_INVOKABLE int lastRegisterExpires(const QString &user) const {
+        static const QRegularExpression line(
+                QStringLiteral("REGISTER over \\w+ from \\S+ contact (.*) expires (\\S*)"));
+        int expires = -1;
+        for (const QString &text : mRegistrar.log().split(QLatin1Char('\n'))) {
+            const auto match = line.match(text);
+            if (match.hasMatch() && match.captured(1).contains(QStringLiteral("sip:%1@").arg(user))) {
+                bool ok = false;
+                const int value = match.captured(2).toInt(&ok);
+                expires = ok ? value : expires;
+            }
+        }
+        return expires;
+    }
+    Q_INVOKABLE int registerCount(const QString &user) const {
+        int count = 0;
+        for (const QString &text : mRegistrar.log().split(QLatin1Char('\n')))
+            if (text.contains(QStringLiteral("REGISTER over")) && text.contains(QStringLiteral("sip:%1@").arg(user)))
+                ++count;
+        return count;
+    }
+    // Whether the SIP account behind the core asks to register.
+    Q_INVOKABLE bool accountRegisters(QObject *gui) {
+        auto accountGui = qobject_cast<AccountGui *>(gui);
+        auto account = accountGui && accountGui->getCore() ? accountGui->getCore()->getAccount() : nullptr;
+        bool enabled = false;
+        if (account) mCores.run([&]() { enabled = account->getParams()->registerEnabled(); });
+        return enabled;
+    }
+
+    // Whether the SIP core cancels echo.
+    Q_INVOKABLE bool coreEchoCancellation() {
+        bool enabled = false;
+        mCores.run([&]() { enabled = mCores.core()->echoCancellationEnabled(); });
+        return enabled;
+    }
+    // The SIP core's default conference layout (as the enum's number), the largest file it downloads by itself
+    // (-1 none, 0 all) and its download folder.
+    Q_INVOKABLE int coreConferenceLayout() {
+        int layout = -1;
+        mCores.run([&]() { layout = int(mCores.core()->getDefaultConferenceLayout()); });
+        return layout;
+    }
+    Q_INVOKABLE int coreAutoDownloadMax() {
+        int size = 0;
+        mCores.run([&]() { size = mCores.core()->getMaxSizeForAutoDownloadIncomingFiles(); });
+        return size;
+    }
+    Q_INVOKABLE QString coreDownloadDir() {
+        QString dir;
+        mCores.run([&]() { dir = QString::fromStdString(talvio::Factory::get()->getDownloadDir()); });
+        return dir;
+    }
+    // A folder of the test.
+    Q_INVOKABLE QString folder(const QString &name) {
+        QDir(mDir.path()).mkpath(name);
+        return mDir.filePath(name);
+    }
+    // A short WAV file in a folder of the test.
+    Q_INVOKABLE QUrl soundFile(const QString &name) {
+        QFile file(mDir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write(QByteArray("RIFF") + QByteArray(40, '\0'));
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+private:
+    QTemporaryDir mDir;
+    QSharedPointer<SettingsCore> mSettingsCore;
+    QPointer<QQuickWindow> mMainWindow;
+    RealCores mCores;
+    SettingsCore *mSettings = nullptr;
+    kamailio::Registrar mRegistrar;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml_settings, Setup)
+
+#include "tst_qml_settings.moc"
