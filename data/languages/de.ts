@@ -5750,20 +5750,6 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
-    <name>CallControlSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>Diese Einstellungen sind in dieser Version nicht verfügbar.</translation>
-    </message>
-</context>
-<context>
-    <name>CallForwardSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>Diese Einstellungen sind in dieser Version nicht verfügbar.</translation>
-    </message>
-</context>
-<context>
     <name>CrmSettingsLayout</name>
     <message>
         <source>settings_family_unavailable</source>
@@ -5923,6 +5909,100 @@ Ablauf: %1</translation>
     <message>
         <source>settings_ai_disclaimer</source>
         <translation>KI-Funktionen können Anrufaudio und Transkriptinhalte an das von Ihrem Dienstanbieter eingerichtete OpenAI-Konto senden. Nutzen Sie diese Funktionen gemäß den Richtlinien Ihrer Organisation zu Aufzeichnung, Datenschutz und Einwilligung.</translation>
+    </message>
+</context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>Eine Nummer oder SIP-Adresse ist erforderlich</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Anrufe weiterleiten</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Anrufe an die Voicemail oder eine Nummer / SIP-Adresse weiterleiten</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Anrufe weiterleiten an:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Nummer / SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Nummer / SIP-Adresse:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>Max.Mustermann</translation>
+    </message>
+</context>
+<context>
+    <name>CallControlSettingsLayout</name>
+    <message>
+        <source>Call Control</source>
+        <translation>Anrufsteuerung</translation>
+    </message>
+    <message>
+        <source>Open a customer or CRM webpage automatically at selected call events.</source>
+        <translation>Bei ausgewählten Anrufereignissen automatisch eine Kunden- oder CRM-Webseite öffnen.</translation>
+    </message>
+    <message>
+        <source>Enable Call Control</source>
+        <translation>Anrufsteuerung aktivieren</translation>
+    </message>
+    <message>
+        <source>Master switch for all automatic webpage actions</source>
+        <translation>Hauptschalter für alle automatischen Webseitenaktionen</translation>
+    </message>
+    <message>
+        <source>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</source>
+        <translation>Verfügbare Variablen: {number} oder $1 = Nummer der Gegenstelle; {displayName} oder $2 = Anzeigename der Gegenstelle. Die Werte werden vor dem Öffnen der Seite sicher URL-kodiert.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call starts ringing</source>
+        <translation>Öffnen, wenn ein eingehender Anruf zu klingeln beginnt</translation>
+    </message>
+    <message>
+        <source>Incoming call URL</source>
+        <translation>URL bei eingehendem Anruf</translation>
+    </message>
+    <message>
+        <source>Incoming answered</source>
+        <translation>Eingehender Anruf angenommen</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call is answered</source>
+        <translation>Öffnen, wenn ein eingehender Anruf angenommen wird</translation>
+    </message>
+    <message>
+        <source>Incoming answered URL</source>
+        <translation>URL bei angenommenem eingehendem Anruf</translation>
+    </message>
+    <message>
+        <source>Outgoing answered</source>
+        <translation>Ausgehender Anruf angenommen</translation>
+    </message>
+    <message>
+        <source>Open when the person you called answers</source>
+        <translation>Öffnen, wenn die angerufene Person antwortet</translation>
+    </message>
+    <message>
+        <source>Outgoing answered URL</source>
+        <translation>URL bei angenommenem ausgehendem Anruf</translation>
     </message>
 </context>
 </TS>

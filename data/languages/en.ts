@@ -5750,20 +5750,6 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
-    <name>CallControlSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>These settings are not available in this version.</translation>
-    </message>
-</context>
-<context>
-    <name>CallForwardSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>These settings are not available in this version.</translation>
-    </message>
-</context>
-<context>
     <name>CrmSettingsLayout</name>
     <message>
         <source>settings_family_unavailable</source>
@@ -5923,6 +5909,100 @@ Expiration : %1</translation>
     <message>
         <source>settings_ai_disclaimer</source>
         <translation>AI features may send call audio and transcript content to the OpenAI account configured by your service provider. Use these features in accordance with your organisation&apos;s recording, privacy and consent policies.</translation>
+    </message>
+</context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>A number or SIP address is mandatory</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Forward calls</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Forward calls to voicemail or a Number / SIP Address / number</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Forward calls to:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Number / SIP Address</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Number / SIP Address:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>John.doe</translation>
+    </message>
+</context>
+<context>
+    <name>CallControlSettingsLayout</name>
+    <message>
+        <source>Call Control</source>
+        <translation>Call Control</translation>
+    </message>
+    <message>
+        <source>Open a customer or CRM webpage automatically at selected call events.</source>
+        <translation>Open a customer or CRM webpage automatically at selected call events.</translation>
+    </message>
+    <message>
+        <source>Enable Call Control</source>
+        <translation>Enable Call Control</translation>
+    </message>
+    <message>
+        <source>Master switch for all automatic webpage actions</source>
+        <translation>Master switch for all automatic webpage actions</translation>
+    </message>
+    <message>
+        <source>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</source>
+        <translation>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call starts ringing</source>
+        <translation>Open when an incoming call starts ringing</translation>
+    </message>
+    <message>
+        <source>Incoming call URL</source>
+        <translation>Incoming call URL</translation>
+    </message>
+    <message>
+        <source>Incoming answered</source>
+        <translation>Incoming answered</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call is answered</source>
+        <translation>Open when an incoming call is answered</translation>
+    </message>
+    <message>
+        <source>Incoming answered URL</source>
+        <translation>Incoming answered URL</translation>
+    </message>
+    <message>
+        <source>Outgoing answered</source>
+        <translation>Outgoing answered</translation>
+    </message>
+    <message>
+        <source>Open when the person you called answers</source>
+        <translation>Open when the person you called answers</translation>
+    </message>
+    <message>
+        <source>Outgoing answered URL</source>
+        <translation>Outgoing answered URL</translation>
     </message>
 </context>
 </TS>

@@ -5762,20 +5762,6 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
-    <name>CallControlSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>Ces paramètres ne sont pas disponibles dans cette version.</translation>
-    </message>
-</context>
-<context>
-    <name>CallForwardSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>Ces paramètres ne sont pas disponibles dans cette version.</translation>
-    </message>
-</context>
-<context>
     <name>CrmSettingsLayout</name>
     <message>
         <source>settings_family_unavailable</source>
@@ -5935,6 +5921,100 @@ Expiration : %1</translation>
     <message>
         <source>settings_ai_disclaimer</source>
         <translation>Les fonctions d&apos;IA peuvent envoyer l&apos;audio des appels et le contenu des transcriptions au compte OpenAI configuré par votre fournisseur de services. Utilisez-les conformément aux règles de votre organisation en matière d&apos;enregistrement, de confidentialité et de consentement.</translation>
+    </message>
+</context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>Un numéro ou une adresse SIP est obligatoire</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Transférer les appels</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Transférer les appels vers la messagerie vocale ou un numéro / une adresse SIP</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Transférer les appels vers :</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Messagerie vocale</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Numéro / adresse SIP</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Numéro / adresse SIP :</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>Jean.dupont</translation>
+    </message>
+</context>
+<context>
+    <name>CallControlSettingsLayout</name>
+    <message>
+        <source>Call Control</source>
+        <translation>Contrôle d&apos;appel</translation>
+    </message>
+    <message>
+        <source>Open a customer or CRM webpage automatically at selected call events.</source>
+        <translation>Ouvrir automatiquement une page web client ou CRM lors des événements d&apos;appel choisis.</translation>
+    </message>
+    <message>
+        <source>Enable Call Control</source>
+        <translation>Activer le contrôle d&apos;appel</translation>
+    </message>
+    <message>
+        <source>Master switch for all automatic webpage actions</source>
+        <translation>Interrupteur général de toutes les ouvertures automatiques de pages web</translation>
+    </message>
+    <message>
+        <source>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</source>
+        <translation>Variables disponibles : {number} ou $1 = numéro distant ; {displayName} ou $2 = nom affiché distant. Les valeurs sont encodées de façon sûre dans l&apos;URL avant l&apos;ouverture de la page.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call starts ringing</source>
+        <translation>Ouvrir quand un appel entrant commence à sonner</translation>
+    </message>
+    <message>
+        <source>Incoming call URL</source>
+        <translation>URL d&apos;appel entrant</translation>
+    </message>
+    <message>
+        <source>Incoming answered</source>
+        <translation>Appel entrant décroché</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call is answered</source>
+        <translation>Ouvrir quand un appel entrant est décroché</translation>
+    </message>
+    <message>
+        <source>Incoming answered URL</source>
+        <translation>URL d&apos;appel entrant décroché</translation>
+    </message>
+    <message>
+        <source>Outgoing answered</source>
+        <translation>Appel sortant décroché</translation>
+    </message>
+    <message>
+        <source>Open when the person you called answers</source>
+        <translation>Ouvrir quand la personne appelée répond</translation>
+    </message>
+    <message>
+        <source>Outgoing answered URL</source>
+        <translation>URL d&apos;appel sortant décroché</translation>
     </message>
 </context>
 </TS>

@@ -112,4 +112,57 @@ TestCase {
         SettingsCpp.save()
         tryCompare(SettingsCpp, "isSaved", true, 5000)
     }
+
+    // Call control: the master switch governs the events; addresses are https (http only to this machine), stored at
+    // once.
+    function test_callControl() {
+        var item = page("CallControlSettingsLayout", "Call Control")
+        if (SettingsCpp.callControlEnabled)
+            mouseClick(findChild(item, "callControlSwitch").children[1])
+        tryCompare(SettingsCpp, "callControlEnabled", false)
+        var incoming = findChild(item, "incomingCallSwitch")
+        var field = findChild(item, "incomingCallUrlField")
+        compare(incoming.enabled, false)
+        compare(field.enabled, false)
+        compare(field.opacity, 0.55)
+        compare(findChild(item, "callControlHelp").opacity, 0.55)
+
+        mouseClick(findChild(item, "callControlSwitch").children[1])
+        tryCompare(SettingsCpp, "callControlEnabled", true)
+        compare(findChild(item, "callControlHelp").opacity, 1.0)
+        compare(incoming.enabled, true)
+        if (!SettingsCpp.incomingCallUrlEnabled)
+            mouseClick(incoming.children[1])
+        tryCompare(SettingsCpp, "incomingCallUrlEnabled", true)
+        tryCompare(field, "enabled", true)
+        compare(findChild(item, "incomingAnsweredUrlField").enabled, SettingsCpp.incomingAnsweredUrlEnabled)
+
+        var rows = [["https://crm.example.com/search?phone={number}", true],
+                    ["HTTPS://crm.example.com/{number}", true],
+                    ["http://127.0.0.1:8080/{number}", true],
+                    ["http://crm.example.com/{number}", false],
+                    ["ftp://crm.example.com/{number}", false],
+                    ["https://crm.example.com/a b", false],
+                    ["", true]]
+        var input = findChild(field, "decoratedTextField")
+        for (var i = 0; i < rows.length; ++i) {
+            var before = SettingsCpp.incomingCallUrl
+            input.text = rows[i][0]
+            if (rows[i][1]) {
+                tryCompare(SettingsCpp, "incomingCallUrl", rows[i][0], 2000, rows[i][0])
+                compare(field.errorMessage, "")
+            } else {
+                tryCompare(field, "errorMessage", "Unknown format", 2000, rows[i][0])
+                compare(SettingsCpp.incomingCallUrl, before)
+            }
+        }
+        if (snapshotDir.length > 0) {
+            input.text = "https://crm.example.com/search?phone={number}"
+            wait(300)
+            grabImage(item).save(snapshotDir + "/call-control.png")
+        }
+        mouseClick(incoming.children[1])
+        mouseClick(findChild(item, "callControlSwitch").children[1])
+        tryCompare(SettingsCpp, "callControlEnabled", false)
+    }
 }

@@ -10,4 +10,5 @@ Item {
     AccountSettingsTest {}
     CallSettingsTest {}
     ApplicationSettingsTest {}
+    CallForwardTest {}
 }

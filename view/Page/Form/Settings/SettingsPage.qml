@@ -22,7 +22,8 @@ AbstractSettingsMenu {
             "layout": "AiSettingsLayout"
         }, {
             "title": "Call forwarding",
-            "layout": "CallForwardSettingsLayout"
+            "layout": "CallForwardSettingsLayout",
+            "visible": !SettingsCpp.disableCallForward
         }, {
             "title": qsTr("settings_conversations_title"),
             "layout": "ChatSettingsLayout",
