@@ -5757,13 +5757,6 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
-    <name>AdvancedSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>These settings are not available in this version.</translation>
-    </message>
-</context>
-<context>
     <name>CallSettingsLayout</name>
     <message>
         <source>settings_call_devices_title</source>
@@ -6003,6 +5996,73 @@ Expiration : %1</translation>
     <message>
         <source>Outgoing answered URL</source>
         <translation>Outgoing answered URL</translation>
+    </message>
+</context>
+<context>
+    <name>AdvancedSettingsLayout</name>
+    <message>
+        <source>settings_system_title</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>settings_remote_provisioning_title</source>
+        <translation>Remote provisioning</translation>
+    </message>
+    <message>
+        <source>settings_security_title</source>
+        <translation>Security / Encryption</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codecs_title</source>
+        <translation>Audio codecs</translation>
+    </message>
+    <message>
+        <source>settings_advanced_video_codecs_title</source>
+        <translation>Video codecs</translation>
+    </message>
+    <message>
+        <source>settings_advanced_auto_start_title</source>
+        <translation>Auto start %1</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Remote provisioning URL</translation>
+    </message>
+    <message>
+        <source>download_apply_remote_provisioning_accessible_name</source>
+        <translation>Download and apply remote provisioning</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_title</source>
+        <translation>Media encryption</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_mandatory_title</source>
+        <translation>Mandatory media encryption</translation>
+    </message>
+    <message>
+        <source>settings_advanced_hide_fps_title</source>
+        <translation>Hide FPS</translation>
+    </message>
+    <message>
+        <source>settings_advanced_invalid_url_message</source>
+        <translation>Invalid url format</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Refresh and apply</source>
+        <translation>Refresh and apply</translation>
+    </message>
+    <message>
+        <source>Refreshing…</source>
+        <translation>Refreshing…</translation>
+    </message>
+    <message>
+        <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
+        <translation>Configuration refreshes hourly. Changes wait until active calls finish.</translation>
     </message>
 </context>
 </TS>

@@ -5769,13 +5769,6 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
-    <name>AdvancedSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>Ces paramètres ne sont pas disponibles dans cette version.</translation>
-    </message>
-</context>
-<context>
     <name>CallSettingsLayout</name>
     <message>
         <source>settings_call_devices_title</source>
@@ -6015,6 +6008,73 @@ Expiration : %1</translation>
     <message>
         <source>Outgoing answered URL</source>
         <translation>URL d&apos;appel sortant décroché</translation>
+    </message>
+</context>
+<context>
+    <name>AdvancedSettingsLayout</name>
+    <message>
+        <source>settings_system_title</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>settings_remote_provisioning_title</source>
+        <translation>Configuration à distance</translation>
+    </message>
+    <message>
+        <source>settings_security_title</source>
+        <translation>Sécurité / chiffrement</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codecs_title</source>
+        <translation>Codecs audio</translation>
+    </message>
+    <message>
+        <source>settings_advanced_video_codecs_title</source>
+        <translation>Codecs vidéo</translation>
+    </message>
+    <message>
+        <source>settings_advanced_auto_start_title</source>
+        <translation>Démarrage automatique de %1</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>URL de configuration à distance</translation>
+    </message>
+    <message>
+        <source>download_apply_remote_provisioning_accessible_name</source>
+        <translation>Télécharger et appliquer la configuration à distance</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_title</source>
+        <translation>Chiffrement des médias</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_mandatory_title</source>
+        <translation>Chiffrement des médias obligatoire</translation>
+    </message>
+    <message>
+        <source>settings_advanced_hide_fps_title</source>
+        <translation>Masquer les FPS</translation>
+    </message>
+    <message>
+        <source>settings_advanced_invalid_url_message</source>
+        <translation>Format d&apos;URL invalide</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Refresh and apply</source>
+        <translation>Actualiser et appliquer</translation>
+    </message>
+    <message>
+        <source>Refreshing…</source>
+        <translation>Actualisation…</translation>
+    </message>
+    <message>
+        <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
+        <translation>La configuration est actualisée toutes les heures. Les changements attendent la fin des appels en cours.</translation>
     </message>
 </context>
 </TS>

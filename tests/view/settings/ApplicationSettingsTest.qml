@@ -14,9 +14,25 @@ TestCase {
     height: 900
     when: windowShown
 
+    property var mainWindow: null
+
+    function initTestCase() {
+        mainWindow = mainWindowComponent.createObject(null)
+        settingsTest.setMainWindow(mainWindow)
+    }
+    function cleanupTestCase() {
+        settingsTest.setMainWindow(null)
+        mainWindow.destroy()
+    }
     function init() {
         failOnWarning(/.*/)
         SettingsCpp.isSaved = true
+        mainWindow.clear()
+    }
+
+    Component {
+        id: mainWindowComponent
+        TestMainWindow {}
     }
 
     Component {
@@ -33,8 +49,10 @@ TestCase {
         signalName: "saveFinished"
     }
 
-    function page(layout, title) {
-        var stack = createTemporaryObject(stackComponent, testCase)
+    function page(layout, title, stack) {
+        if (!stack)
+            stack = createTemporaryObject(stackComponent, testCase)
+        stack.clear()
         var item = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/" + layout + ".qml",
                               {"titleText": title, "container": stack}, Control.StackView.Immediate)
         waitForRendering(item)
@@ -164,5 +182,61 @@ TestCase {
         mouseClick(incoming.children[1])
         mouseClick(findChild(item, "callControlSwitch").children[1])
         tryCompare(SettingsCpp, "callControlEnabled", false)
+    }
+
+    // Advanced: the four media encryptions in order, an address that does not parse refused before the provisioning,
+    // and codec switches applied by the next Save from any page, dropped by an undo.
+    function test_advanced() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var item = page("AdvancedSettingsLayout", "Advanced parameters", stack)
+        var combo = findChild(item, "mediaEncryptionCombo")
+        compare(combo.count, 4)
+        compare([combo.model[0].display_name, combo.model[1].display_name, combo.model[2].display_name,
+                 combo.model[3].display_name], ["None", "SRTP", "Post quantum ZRTP", "DTLS"])
+        verify(combo.currentIndex >= 0)
+        compare(findChild(item, "provisioningStatus").text,
+                "Configuration refreshes hourly. Changes wait until active calls finish.")
+        item.refreshProvisioning("")
+        compare(mainWindow.informationCount("Error", "Invalid url format"), 1)
+
+        var list = findChild(item, "audioCodecList")
+        tryVerify(function () { return list.count > 0 && list.itemAtIndex(0) !== null }, 5000)
+        var row = list.itemAtIndex(0)
+        var mime = row.titleText
+        var was = settingsTest.coreAudioCodecEnabled(mime)
+        compare(row.checked, was)
+
+        // Toggled here, then undone: nothing reaches the SIP core.
+        mouseClick(row.children[1])
+        compare(SettingsCpp.isSaved, false)
+        SettingsCpp.undo()
+        tryCompare(SettingsCpp, "isSaved", true)
+        wait(100)
+        SettingsCpp.save()
+        wait(500)
+        compare(settingsTest.coreAudioCodecEnabled(mime), was)
+
+        // Toggled here (back to the new state), saved from another page: applied.
+        item = page("AdvancedSettingsLayout", "Advanced parameters", stack)
+        list = findChild(item, "audioCodecList")
+        tryVerify(function () { return list.itemAtIndex(0) !== null }, 5000)
+        mouseClick(list.itemAtIndex(0).children[1])
+        compare(SettingsCpp.isSaved, false)
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(item).save(snapshotDir + "/advanced.png")
+        }
+        var other = page("MeetingsSettingsLayout", "Meetings", stack)
+        mouseClick(findChild(other, "settingsSaveButton"))
+        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryVerify(function () { return settingsTest.coreAudioCodecEnabled(mime) === !was }, 5000)
+
+        // Back as found.
+        item = page("AdvancedSettingsLayout", "Advanced parameters", stack)
+        list = findChild(item, "audioCodecList")
+        tryVerify(function () { return list.itemAtIndex(0) !== null && list.itemAtIndex(0).checked === !was }, 5000)
+        mouseClick(list.itemAtIndex(0).children[1])
+        mouseClick(findChild(item, "settingsSaveButton"))
+        tryVerify(function () { return settingsTest.coreAudioCodecEnabled(mime) === was }, 5000)
     }
 }

@@ -6,6 +6,8 @@
 #include "common/KamailioRegistrar.hpp"
 #include "utils/AppAccess.hpp"
 
+#include "talvio/payload_type.hh"
+
 #include <QDir>
 #include <QPointer>
 #include <QQuickWindow>
@@ -130,6 +132,16 @@ public:
         QString dir;
         mCores.run([&]() { dir = QString::fromStdString(talvio::Factory::get()->getDownloadDir()); });
         return dir;
+    }
+    // Whether the SIP core's audio codec of that MIME type is enabled (false when there is none).
+    Q_INVOKABLE bool coreAudioCodecEnabled(const QString &mimeType) {
+        bool enabled = false;
+        mCores.run([&]() {
+            for (const auto &codec : mCores.core()->getAudioPayloadTypes())
+                if (QString::fromStdString(codec->getMimeType()).compare(mimeType, Qt::CaseInsensitive) == 0)
+                    enabled = codec->enabled();
+        });
+        return enabled;
     }
     // A folder of the test.
     Q_INVOKABLE QString folder(const QString &name) {
