@@ -3291,6 +3291,10 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
         <source>settings_title</source>
         <translation>Einstellungen</translation>
     </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Netzwerk</translation>
+    </message>
 </context>
 <context>
     <name>AbstractSettingsMenu</name>
@@ -4252,25 +4256,6 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>meeting_add_participants_title</source>
         <translation>Teilnehmer hinzufügen</translation>
-    </message>
-</context>
-<context>
-    <name>DebugSettingsLayout</name>
-    <message>
-        <source>Application</source>
-        <translation>Anwendung</translation>
-    </message>
-    <message>
-        <source>SIP core</source>
-        <translation>SIP-Kern</translation>
-    </message>
-    <message>
-        <source>Qt</source>
-        <translation>Qt</translation>
-    </message>
-    <message>
-        <source>Log settings cannot be changed in this version.</source>
-        <translation>Die Protokolleinstellungen können in dieser Version nicht geändert werden.</translation>
     </message>
 </context>
 <context>
@@ -6063,6 +6048,84 @@ Ablauf: %1</translation>
     <message>
         <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
         <translation>Die Konfiguration wird stündlich aktualisiert. Änderungen warten, bis laufende Anrufe beendet sind.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>IPv6 aktivieren</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>App-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>SDK-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Qt-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Debug-Protokolle aktivieren</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Vollständige Protokolle aktivieren</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Debug-Protokolle löschen</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_title</source>
+        <translation>Debug-Protokolle teilen</translation>
+    </message>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Die Debug-Protokolle werden gelöscht. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_message</source>
+        <translation>Die Debug-Protokolle wurden hochgeladen. Wie möchten Sie den Link teilen?</translation>
+    </message>
+    <message>
+        <source>settings_debug_clipboard</source>
+        <translation>Zwischenablage</translation>
+    </message>
+    <message>
+        <source>settings_debug_email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_loading_message</source>
+        <translation>Protokolle werden hochgeladen…</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_error</source>
+        <translation>Das Hochladen der Protokolle ist fehlgeschlagen. Sie können die Protokolldateien direkt aus diesem Ordner teilen: %1</translation>
+    </message>
+    <message>
+        <source>debug_settings_trace</source>
+        <translation>%1-Protokolle</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Ein Fehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>information_popup_email_sharing_failed</source>
+        <translation>Das Teilen per E-Mail ist fehlgeschlagen. Bitte senden Sie den Link %1 direkt an %2.</translation>
     </message>
 </context>
 </TS>

@@ -855,6 +855,10 @@
         <source>settings_title</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Network</translation>
+    </message>
 </context>
 <context>
     <name>AbstractSettingsMenu</name>
@@ -4255,25 +4259,6 @@ Brevane PBX, including its branding, its user interface and the software develop
     </message>
 </context>
 <context>
-    <name>DebugSettingsLayout</name>
-    <message>
-        <source>Application</source>
-        <translation>Application</translation>
-    </message>
-    <message>
-        <source>SIP core</source>
-        <translation>SIP core</translation>
-    </message>
-    <message>
-        <source>Qt</source>
-        <translation>Qt</translation>
-    </message>
-    <message>
-        <source>Log settings cannot be changed in this version.</source>
-        <translation>Log settings cannot be changed in this version.</translation>
-    </message>
-</context>
-<context>
     <name>EmojiPicker</name>
     <message>
         <source>Search</source>
@@ -6063,6 +6048,84 @@ Expiration : %1</translation>
     <message>
         <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
         <translation>Configuration refreshes hourly. Changes wait until active calls finish.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>Enable IPv6</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>App version</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>SDK version</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Qt Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Enable debug traces</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Enable full logs</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Delete debug traces</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_title</source>
+        <translation>Share debug traces</translation>
+    </message>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Debug traces will be deleted. Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_message</source>
+        <translation>Debug traces have been uploaded. How would you like to share the link?</translation>
+    </message>
+    <message>
+        <source>settings_debug_clipboard</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>settings_debug_email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_loading_message</source>
+        <translation>Uploading traces…</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_error</source>
+        <translation>Uploading traces failed. You can share trace files directly from the following directory: %1</translation>
+    </message>
+    <message>
+        <source>debug_settings_trace</source>
+        <translation>%1 traces</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>An error has occurred.</translation>
+    </message>
+    <message>
+        <source>information_popup_email_sharing_failed</source>
+        <translation>Email sharing failed. Please send the %1 link directly to %2.</translation>
     </message>
 </context>
 </TS>

@@ -3129,6 +3129,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <source>settings_title</source>
         <translation>Paramètres</translation>
     </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Réseau</translation>
+    </message>
 </context>
 <context>
     <name>AbstractSettingsMenu</name>
@@ -4090,25 +4094,6 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>meeting_add_participants_title</source>
         <translation>Ajouter des participants</translation>
-    </message>
-</context>
-<context>
-    <name>DebugSettingsLayout</name>
-    <message>
-        <source>Application</source>
-        <translation>Application</translation>
-    </message>
-    <message>
-        <source>SIP core</source>
-        <translation>Cœur SIP</translation>
-    </message>
-    <message>
-        <source>Qt</source>
-        <translation>Qt</translation>
-    </message>
-    <message>
-        <source>Log settings cannot be changed in this version.</source>
-        <translation>Les paramètres de journalisation ne peuvent pas être modifiés dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -6075,6 +6060,84 @@ Expiration : %1</translation>
     <message>
         <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
         <translation>La configuration est actualisée toutes les heures. Les changements attendent la fin des appels en cours.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>Activer IPv6</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>Version de l&apos;application</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>Version du SDK</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Version de Qt</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Activer les traces de débogage</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Activer les journaux complets</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Supprimer les traces de débogage</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_title</source>
+        <translation>Partager les traces de débogage</translation>
+    </message>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Les traces de débogage vont être supprimées. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_message</source>
+        <translation>Les traces de débogage ont été envoyées. Comment voulez-vous partager le lien ?</translation>
+    </message>
+    <message>
+        <source>settings_debug_clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>settings_debug_email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_loading_message</source>
+        <translation>Envoi des traces…</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_error</source>
+        <translation>L&apos;envoi des traces a échoué. Vous pouvez partager les fichiers de traces directement depuis ce dossier : %1</translation>
+    </message>
+    <message>
+        <source>debug_settings_trace</source>
+        <translation>Traces %1</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Une erreur s&apos;est produite.</translation>
+    </message>
+    <message>
+        <source>information_popup_email_sharing_failed</source>
+        <translation>Le partage par e-mail a échoué. Envoyez directement le lien %1 à %2.</translation>
     </message>
 </context>
 </TS>

@@ -239,4 +239,58 @@ TestCase {
         mouseClick(findChild(item, "settingsSaveButton"))
         tryVerify(function () { return settingsTest.coreAudioCodecEnabled(mime) === was }, 5000)
     }
+
+    // Network: IPv6 reaches the SIP core at Save; undo shows the stored value again.
+    function test_network() {
+        var item = page("NetworkSettingsLayout", "Network")
+        var ipv6 = findChild(item, "ipv6Switch")
+        var was = settingsTest.coreIpv6()
+        compare(ipv6.checked, was)
+        mouseClick(ipv6.children[1])
+        tryCompare(SettingsCpp, "ipv6Enabled", !was)
+        compare(settingsTest.coreIpv6(), was)
+        SettingsCpp.undo()
+        tryCompare(ipv6, "checked", was)
+        mouseClick(ipv6.children[1])
+        mouseClick(findChild(item, "settingsSaveButton"))
+        tryCompare(SettingsCpp, "isSaved", true, 5000)
+        tryVerify(function () { return settingsTest.coreIpv6() === !was }, 5000)
+        mouseClick(ipv6.children[1])
+        SettingsCpp.save()
+        tryVerify(function () { return settingsTest.coreIpv6() === was }, 5000)
+    }
+
+    // Debug: sharing needs a log switch (before Save); deleting asks first; an upload that the SIP core refuses (its
+    // upload address is not https) ends the loading popup and names the log folder.
+    function test_debug() {
+        var item = page("DebugSettingsLayout", "Troubleshooting")
+        var logs = findChild(item, "logsSwitch")
+        var full = findChild(item, "fullLogsSwitch")
+        var share = findChild(item, "shareLogsButton")
+        var wasLogs = SettingsCpp.logsEnabled, wasFull = SettingsCpp.fullLogsEnabled
+        if (wasLogs)
+            mouseClick(logs.children[1])
+        if (wasFull)
+            mouseClick(full.children[1])
+        tryCompare(share, "enabled", false)
+        mouseClick(logs.children[1])
+        tryCompare(share, "enabled", true)
+        compare(SettingsCpp.isSaved, false)
+        compare(findChild(item, "appVersionRow").enabled, false)
+
+        mouseClick(findChild(item, "deleteLogsButton"))
+        tryCompare(findChild(item, "deleteLogsDialog"), "opened", true)
+        findChild(item, "deleteLogsDialog").close()
+
+        ignoreWarning(/Logs not sent: the upload address is not https/)
+        mouseClick(share)
+        compare(mainWindow.loadings, ["Uploading traces…"])
+        tryVerify(function () { return mainWindow.informations.length === 1 }, 5000)
+        compare(mainWindow.openLoadings, 0)
+        compare(mainWindow.informations[0].title, "An error has occurred.")
+        verify(mainWindow.informations[0].description.indexOf(SettingsCpp.logsFolder) > 0)
+        compare(findChild(item, "shareLogsDialog").opened, false)
+        SettingsCpp.undo()
+        tryCompare(SettingsCpp, "logsEnabled", wasLogs)
+    }
 }

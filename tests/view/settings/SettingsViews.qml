@@ -7,6 +7,7 @@ Item {
     height: 900
     SettingsFrameTest {}
     SettingsMenuTest {}
+    HelpPageTest {}
     AccountSettingsTest {}
     CallSettingsTest {}
     ApplicationSettingsTest {}

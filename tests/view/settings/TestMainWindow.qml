@@ -14,10 +14,22 @@ Window {
     function showConfirmationLambdaPopup(title, text, details, callback) {
         confirmations = confirmations.concat([{"title": title, "text": text, "details": details, "callback": callback}])
     }
+    property var loadings: []
+    property int openLoadings: 0
+    function showLoadingPopup(text, cancelButtonVisible, callback) {
+        loadings = loadings.concat([text])
+        openLoadings++
+        return loadings.length
+    }
+    function closeLoadingPopup(operationId) {
+        openLoadings = Math.max(0, openLoadings - 1)
+    }
     function answerLast(accepted) {
         confirmations[confirmations.length - 1].callback(accepted)
     }
     function clear() {
+        loadings = []
+        openLoadings = 0
         informations = []
         confirmations = []
     }

@@ -143,6 +143,11 @@ public:
         });
         return enabled;
     }
+    Q_INVOKABLE bool coreIpv6() {
+        bool enabled = false;
+        mCores.run([&]() { enabled = mCores.core()->ipv6Enabled(); });
+        return enabled;
+    }
     // A folder of the test.
     Q_INVOKABLE QString folder(const QString &name) {
         QDir(mDir.path()).mkpath(name);

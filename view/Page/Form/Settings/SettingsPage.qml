@@ -33,6 +33,9 @@ AbstractSettingsMenu {
             "layout": "MeetingsSettingsLayout",
             "visible": !SettingsCpp.disableMeetingsFeature
         }, {
+            "title": qsTr("settings_network_title"),
+            "layout": "NetworkSettingsLayout"
+        }, {
             "title": qsTr("settings_advanced_title"),
             "layout": "AdvancedSettingsLayout"
         }]
