@@ -5735,13 +5735,6 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
-    <name>CrmSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>Diese Einstellungen sind in dieser Version nicht verfügbar.</translation>
-    </message>
-</context>
-<context>
     <name>CallSettingsLayout</name>
     <message>
         <source>settings_call_devices_title</source>
@@ -6126,6 +6119,109 @@ Ablauf: %1</translation>
     <message>
         <source>information_popup_email_sharing_failed</source>
         <translation>Das Teilen per E-Mail ist fehlgeschlagen. Bitte senden Sie den Link %1 direkt an %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmSettingsLayout</name>
+    <message>
+        <source>Switch to %1?</source>
+        <translation>Zu %1 wechseln?</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and its stored sign-in deleted.</source>
+        <translation>%1 wird abgemeldet und die gespeicherte Anmeldung gelöscht.</translation>
+    </message>
+    <message>
+        <source>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</source>
+        <translation>Der Reapit-Zugang wird im Geheimnisspeicher des Desktops abgelegt. Eine Reapit-Client-ID und ein Journaleintragstyp müssen von Ihrem Dienstanbieter bereitgestellt werden; Brevane speichert kein Client-Geheimnis.</translation>
+    </message>
+    <message>
+        <source>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</source>
+        <translation>Der Salesforce-Zugang wird im Geheimnisspeicher des Desktops abgelegt. Ihr Dienstanbieter stellt die Client-ID der OAuth-App bereit; Brevane speichert weder ein Salesforce-Passwort noch ein Client-Geheimnis.</translation>
+    </message>
+    <message>
+        <source>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</source>
+        <translation>Der Jupix-Zugang wird im Geheimnisspeicher des Desktops abgelegt. Ihr Dienstanbieter stellt die Client-ID und den sicheren OAuth-Broker bereit; Brevane speichert kein Jupix-Client-Geheimnis.</translation>
+    </message>
+    <message>
+        <source>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</source>
+        <translation>Die OpenCRM-API-Zugangsdaten werden im Geheimnisspeicher des Desktops abgelegt. System-URL und zugewiesene Benutzer-ID sind keine geheimen Einstellungen. Eingehende Anrufe öffnen die unterstützte Unified-Search-Seite von OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Zoho access is stored in the desktop&apos;s secret store. No Zoho password or client secret is stored by Brevane.</source>
+        <translation>Der Zoho-Zugang wird im Geheimnisspeicher des Desktops abgelegt. Brevane speichert weder ein Zoho-Passwort noch ein Client-Geheimnis.</translation>
+    </message>
+    <message>
+        <source>CRM connector</source>
+        <translation>CRM-Connector</translation>
+    </message>
+    <message>
+        <source>Connect one CRM account for contact lookup, screen pop, call activities and AI call insights.</source>
+        <translation>Verbinden Sie ein CRM-Konto für Kontaktsuche, Anzeige bei Anrufen, Anrufaktivitäten und KI-Anrufanalysen.</translation>
+    </message>
+    <message>
+        <source>Active connector</source>
+        <translation>Aktiver Connector</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection</source>
+        <translation>OpenCRM-Verbindung</translation>
+    </message>
+    <message>
+        <source>OpenCRM system URL</source>
+        <translation>URL des OpenCRM-Systems</translation>
+    </message>
+    <message>
+        <source>API key</source>
+        <translation>API-Schlüssel</translation>
+    </message>
+    <message>
+        <source>Stored securely — leave blank to keep</source>
+        <translation>Sicher gespeichert – leer lassen, um beizubehalten</translation>
+    </message>
+    <message>
+        <source>OpenCRM API key</source>
+        <translation>OpenCRM-API-Schlüssel</translation>
+    </message>
+    <message>
+        <source>API passkey</source>
+        <translation>API-Passkey</translation>
+    </message>
+    <message>
+        <source>OpenCRM API passkey</source>
+        <translation>OpenCRM-API-Passkey</translation>
+    </message>
+    <message>
+        <source>Activity assigned user ID</source>
+        <translation>Benutzer-ID für Aktivitäten</translation>
+    </message>
+    <message>
+        <source>Numeric OpenCRM user ID required for call logging</source>
+        <translation>Numerische OpenCRM-Benutzer-ID, für die Anrufprotokollierung erforderlich</translation>
+    </message>
+    <message>
+        <source>Save and connect</source>
+        <translation>Speichern und verbinden</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Verbindungsstatus</translation>
+    </message>
+    <message>
+        <source>No %1 account is connected</source>
+        <translation>Kein %1-Konto verbunden</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Connect to %1</source>
+        <translation>Mit %1 verbinden</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
     </message>
 </context>
 </TS>

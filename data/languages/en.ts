@@ -5735,13 +5735,6 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
-    <name>CrmSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>These settings are not available in this version.</translation>
-    </message>
-</context>
-<context>
     <name>CallSettingsLayout</name>
     <message>
         <source>settings_call_devices_title</source>
@@ -6126,6 +6119,109 @@ Expiration : %1</translation>
     <message>
         <source>information_popup_email_sharing_failed</source>
         <translation>Email sharing failed. Please send the %1 link directly to %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmSettingsLayout</name>
+    <message>
+        <source>Switch to %1?</source>
+        <translation>Switch to %1?</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and its stored sign-in deleted.</source>
+        <translation>%1 will be signed out and its stored sign-in deleted.</translation>
+    </message>
+    <message>
+        <source>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</source>
+        <translation>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</translation>
+    </message>
+    <message>
+        <source>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</source>
+        <translation>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</translation>
+    </message>
+    <message>
+        <source>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</source>
+        <translation>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</translation>
+    </message>
+    <message>
+        <source>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</source>
+        <translation>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</translation>
+    </message>
+    <message>
+        <source>Zoho access is stored in the desktop&apos;s secret store. No Zoho password or client secret is stored by Brevane.</source>
+        <translation>Zoho access is stored in the desktop&apos;s secret store. No Zoho password or client secret is stored by Brevane.</translation>
+    </message>
+    <message>
+        <source>CRM connector</source>
+        <translation>CRM connector</translation>
+    </message>
+    <message>
+        <source>Connect one CRM account for contact lookup, screen pop, call activities and AI call insights.</source>
+        <translation>Connect one CRM account for contact lookup, screen pop, call activities and AI call insights.</translation>
+    </message>
+    <message>
+        <source>Active connector</source>
+        <translation>Active connector</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection</source>
+        <translation>OpenCRM connection</translation>
+    </message>
+    <message>
+        <source>OpenCRM system URL</source>
+        <translation>OpenCRM system URL</translation>
+    </message>
+    <message>
+        <source>API key</source>
+        <translation>API key</translation>
+    </message>
+    <message>
+        <source>Stored securely — leave blank to keep</source>
+        <translation>Stored securely — leave blank to keep</translation>
+    </message>
+    <message>
+        <source>OpenCRM API key</source>
+        <translation>OpenCRM API key</translation>
+    </message>
+    <message>
+        <source>API passkey</source>
+        <translation>API passkey</translation>
+    </message>
+    <message>
+        <source>OpenCRM API passkey</source>
+        <translation>OpenCRM API passkey</translation>
+    </message>
+    <message>
+        <source>Activity assigned user ID</source>
+        <translation>Activity assigned user ID</translation>
+    </message>
+    <message>
+        <source>Numeric OpenCRM user ID required for call logging</source>
+        <translation>Numeric OpenCRM user ID required for call logging</translation>
+    </message>
+    <message>
+        <source>Save and connect</source>
+        <translation>Save and connect</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Connection status</translation>
+    </message>
+    <message>
+        <source>No %1 account is connected</source>
+        <translation>No %1 account is connected</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Connect to %1</source>
+        <translation>Connect to %1</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
     </message>
 </context>
 </TS>

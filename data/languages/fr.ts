@@ -5747,13 +5747,6 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
-    <name>CrmSettingsLayout</name>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>Ces paramètres ne sont pas disponibles dans cette version.</translation>
-    </message>
-</context>
-<context>
     <name>CallSettingsLayout</name>
     <message>
         <source>settings_call_devices_title</source>
@@ -6138,6 +6131,109 @@ Expiration : %1</translation>
     <message>
         <source>information_popup_email_sharing_failed</source>
         <translation>Le partage par e-mail a échoué. Envoyez directement le lien %1 à %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmSettingsLayout</name>
+    <message>
+        <source>Switch to %1?</source>
+        <translation>Passer à %1 ?</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and its stored sign-in deleted.</source>
+        <translation>%1 sera déconnecté et sa connexion enregistrée supprimée.</translation>
+    </message>
+    <message>
+        <source>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</source>
+        <translation>L&apos;accès Reapit est conservé dans le coffre de secrets du bureau. Un identifiant client Reapit et un type d&apos;entrée de journal doivent être fournis par votre fournisseur de services ; Brevane ne conserve aucun secret client.</translation>
+    </message>
+    <message>
+        <source>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</source>
+        <translation>L&apos;accès Salesforce est conservé dans le coffre de secrets du bureau. Votre fournisseur de services fournit l&apos;identifiant client de l&apos;application OAuth ; Brevane ne conserve ni mot de passe Salesforce ni secret client.</translation>
+    </message>
+    <message>
+        <source>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</source>
+        <translation>L&apos;accès Jupix est conservé dans le coffre de secrets du bureau. Votre fournisseur de services fournit l&apos;identifiant client et le courtier OAuth sécurisé ; Brevane ne conserve aucun secret client Jupix.</translation>
+    </message>
+    <message>
+        <source>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</source>
+        <translation>Les identifiants API OpenCRM sont conservés dans le coffre de secrets du bureau. L&apos;URL du système et l&apos;identifiant de l&apos;utilisateur assigné ne sont pas secrets. Les appels entrants ouvrent la page Unified Search prise en charge par OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Zoho access is stored in the desktop&apos;s secret store. No Zoho password or client secret is stored by Brevane.</source>
+        <translation>L&apos;accès Zoho est conservé dans le coffre de secrets du bureau. Brevane ne conserve ni mot de passe Zoho ni secret client.</translation>
+    </message>
+    <message>
+        <source>CRM connector</source>
+        <translation>Connecteur CRM</translation>
+    </message>
+    <message>
+        <source>Connect one CRM account for contact lookup, screen pop, call activities and AI call insights.</source>
+        <translation>Connectez un compte CRM pour la recherche de contacts, l&apos;affichage à l&apos;appel, les activités d&apos;appel et les analyses d&apos;appels par IA.</translation>
+    </message>
+    <message>
+        <source>Active connector</source>
+        <translation>Connecteur actif</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection</source>
+        <translation>Connexion OpenCRM</translation>
+    </message>
+    <message>
+        <source>OpenCRM system URL</source>
+        <translation>URL du système OpenCRM</translation>
+    </message>
+    <message>
+        <source>API key</source>
+        <translation>Clé API</translation>
+    </message>
+    <message>
+        <source>Stored securely — leave blank to keep</source>
+        <translation>Conservé en sécurité — laisser vide pour garder</translation>
+    </message>
+    <message>
+        <source>OpenCRM API key</source>
+        <translation>Clé API OpenCRM</translation>
+    </message>
+    <message>
+        <source>API passkey</source>
+        <translation>Code d&apos;accès API</translation>
+    </message>
+    <message>
+        <source>OpenCRM API passkey</source>
+        <translation>Code d&apos;accès API OpenCRM</translation>
+    </message>
+    <message>
+        <source>Activity assigned user ID</source>
+        <translation>Identifiant de l&apos;utilisateur des activités</translation>
+    </message>
+    <message>
+        <source>Numeric OpenCRM user ID required for call logging</source>
+        <translation>Identifiant numérique de l&apos;utilisateur OpenCRM, requis pour journaliser les appels</translation>
+    </message>
+    <message>
+        <source>Save and connect</source>
+        <translation>Enregistrer et connecter</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>État de la connexion</translation>
+    </message>
+    <message>
+        <source>No %1 account is connected</source>
+        <translation>Aucun compte %1 n&apos;est connecté</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connexion...</translation>
+    </message>
+    <message>
+        <source>Connect to %1</source>
+        <translation>Se connecter à %1</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Se déconnecter</translation>
     </message>
 </context>
 </TS>

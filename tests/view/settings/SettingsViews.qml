@@ -12,4 +12,5 @@ Item {
     CallSettingsTest {}
     ApplicationSettingsTest {}
     CallForwardTest {}
+    CrmSettingsTest {}
 }
