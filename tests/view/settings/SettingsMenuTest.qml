@@ -52,10 +52,10 @@ TestCase {
         var stack = findChild(menu, "rightPanelStackView")
         stack.push(subPage)
         compare(stack.depth, 2)
-        mouseClick(entry(menu, 8))
+        mouseClick(entry(menu, 9))
         compare(stack.depth, 1)
         compare(shownTitle(menu), "Advanced parameters")
-        verify(entry(menu, 8).isSelected && !entry(menu, 0).isSelected)
+        verify(entry(menu, 9).isSelected && !entry(menu, 0).isSelected)
         // Return on a focused entry selects it; the arrows do not move between entries.
         entry(menu, 2).forceActiveFocus()
         keyClick(Qt.Key_Down)

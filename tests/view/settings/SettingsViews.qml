@@ -13,4 +13,5 @@ Item {
     ApplicationSettingsTest {}
     CallForwardTest {}
     CrmSettingsTest {}
+    ContactsSettingsTest {}
 }

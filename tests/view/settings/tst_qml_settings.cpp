@@ -4,9 +4,16 @@
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "contacts/CarddavGui.hpp"
+#include "contacts/CarddavProxy.hpp"
 #include "utils/AppAccess.hpp"
 
+#include "talvio/friend_list.hh"
 #include "talvio/payload_type.hh"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <QDir>
 #include <QPointer>
@@ -47,6 +54,8 @@ public Q_SLOTS:
         qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
                                                [this](QQmlEngine *, QJSEngine *) -> QObject * { return mSettings; });
         ViewTestSupport::registerAccountTypes();
+        qmlRegisterType<CarddavGui>("Talvio", 1, 0, "CarddavGui");
+        qmlRegisterType<CarddavProxy>("Talvio", 1, 0, "CarddavProxy");
         mRegistrar.logRegisters = true;
         QString error;
         if (!mRegistrar.start(error)) qFatal("kamailio: %s", qPrintable(error));
@@ -59,6 +68,10 @@ public Q_SLOTS:
                                                   QString::fromLocal8Bit(qgetenv("BREVANE_SETTINGS_SNAPSHOT_DIR")));
     }
     void cleanupTestCase() {
+        if (mRadicale.state() != QProcess::NotRunning) {
+            mRadicale.terminate();
+            if (!mRadicale.waitForFinished(10000)) mRadicale.kill();
+        }
         AppAccess::reset();
         mSettingsCore.reset();
         mCores.stop();
@@ -148,6 +161,59 @@ public:
         mCores.run([&]() { enabled = mCores.core()->ipv6Enabled(); });
         return enabled;
     }
+    // Starts radicale on 127.0.0.1 with the address book /user/contacts/ of the user "user" (password "secret",
+    // realm "contacts"); its address (http://127.0.0.1:<port>), or empty when it did not start.
+    Q_INVOKABLE QString startCarddavServer() {
+        const QString radicale = QStandardPaths::findExecutable(QStringLiteral("radicale"));
+        if (radicale.isEmpty()) return {};
+        const QString storage = mDir.filePath("radicale");
+        QDir().mkpath(storage + "/collection-root/user/contacts");
+        QFile props(storage + "/collection-root/user/contacts/.Radicale.props");
+        if (!props.open(QIODevice::WriteOnly)) return {};
+        props.write("{\"tag\": \"VADDRESSBOOK\"}");
+        props.close();
+        QFile users(mDir.filePath("users"));
+        if (!users.open(QIODevice::WriteOnly)) return {};
+        users.write("user:secret\n");
+        users.close();
+        QFile config(mDir.filePath("radicale.conf"));
+        if (!config.open(QIODevice::WriteOnly)) return {};
+        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:0\n"
+                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = plain\n"
+                                    "realm = contacts\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %2\n"
+                                    "[web]\ntype = none\n[logging]\nlevel = info\n")
+                             .arg(users.fileName(), storage)
+                             .toUtf8());
+        config.close();
+        const QString log = mDir.filePath("radicale.log");
+        mRadicale.setProgram(radicale);
+        mRadicale.setArguments({"--config", config.fileName()});
+        mRadicale.setProcessChannelMode(QProcess::MergedChannels);
+        mRadicale.setStandardOutputFile(log);
+        mRadicale.start();
+        if (!mRadicale.waitForStarted()) return {};
+        static const QRegularExpression listening(QStringLiteral("Listening on '\\[?127\\.0\\.0\\.1\\]?:(\\d+)'"));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && mRadicale.state() == QProcess::Running) {
+            QTest::qWait(100);
+            QFile file(log);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const auto match = listening.match(QString::fromUtf8(file.readAll()));
+            if (match.hasMatch()) return QStringLiteral("http://127.0.0.1:%1").arg(match.captured(1));
+        }
+        return {};
+    }
+    // The SIP core's CardDAV friend lists, as "name url" texts.
+    Q_INVOKABLE QStringList carddavLists() {
+        QStringList lists;
+        mCores.run([&]() {
+            for (const auto &list : mCores.core()->getFriendsLists())
+                if (list->getType() == talvio::FriendList::Type::CardDAV)
+                    lists << QString::fromStdString(list->getDisplayName() + " " + list->getUri());
+        });
+        return lists;
+    }
     // A folder of the test.
     Q_INVOKABLE QString folder(const QString &name) {
         QDir(mDir.path()).mkpath(name);
@@ -163,6 +229,7 @@ public:
 
 private:
     QTemporaryDir mDir;
+    QProcess mRadicale;
     QSharedPointer<SettingsCore> mSettingsCore;
     QPointer<QQuickWindow> mMainWindow;
     RealCores mCores;

@@ -29,6 +29,9 @@ AbstractSettingsMenu {
             "layout": "ChatSettingsLayout",
             "visible": !SettingsCpp.disableChatFeature
         }, {
+            "title": qsTr("settings_contacts_title"),
+            "layout": "ContactsSettingsLayout"
+        }, {
             "title": qsTr("settings_meetings_title"),
             "layout": "MeetingsSettingsLayout",
             "visible": !SettingsCpp.disableMeetingsFeature
