@@ -3265,10 +3265,6 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>save_settings_accessible_name</source>
         <translation>Einstellungen „%1“ speichern</translation>
     </message>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>Diese Einstellungen sind in dieser Version nicht verfügbar.</translation>
-    </message>
 </context>
 <context>
     <name>AccountSettingsPage</name>
@@ -6155,22 +6151,6 @@ Ablauf: %1</translation>
     <message>
         <source>information_popup_email_sharing_failed</source>
         <translation>Das Teilen per E-Mail ist fehlgeschlagen. Bitte senden Sie den Link %1 direkt an %2.</translation>
-    </message>
-    <message>
-        <source>Application</source>
-        <translation>Anwendung</translation>
-    </message>
-    <message>
-        <source>SIP core</source>
-        <translation>SIP-Kern</translation>
-    </message>
-    <message>
-        <source>Qt</source>
-        <translation>Qt</translation>
-    </message>
-    <message>
-        <source>Log settings cannot be changed in this version.</source>
-        <translation>Die Protokolleinstellungen können in dieser Version nicht geändert werden.</translation>
     </message>
 </context>
 <context>

@@ -639,10 +639,6 @@
         <source>save_settings_accessible_name</source>
         <translation>Save %1 settings</translation>
     </message>
-    <message>
-        <source>settings_family_unavailable</source>
-        <translation>These settings are not available in this version.</translation>
-    </message>
 </context>
 <context>
     <name>AccountSettingsPage</name>
@@ -6155,22 +6151,6 @@ Expiration : %1</translation>
     <message>
         <source>information_popup_email_sharing_failed</source>
         <translation>Email sharing failed. Please send the %1 link directly to %2.</translation>
-    </message>
-    <message>
-        <source>Application</source>
-        <translation>Application</translation>
-    </message>
-    <message>
-        <source>SIP core</source>
-        <translation>SIP core</translation>
-    </message>
-    <message>
-        <source>Qt</source>
-        <translation>Qt</translation>
-    </message>
-    <message>
-        <source>Log settings cannot be changed in this version.</source>
-        <translation>Log settings cannot be changed in this version.</translation>
     </message>
 </context>
 <context>

@@ -876,7 +876,7 @@
     </message>
     <message>
         <source>conference_layout_grid</source>
-        <translation>Grille</translation>
+        <translation>Mosaïque</translation>
     </message>
     <message>
         <source>conference_layout_active_speaker</source>
