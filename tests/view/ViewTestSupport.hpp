@@ -1,6 +1,8 @@
 #pragma once
 
 #include "accounts/AccountCore.hpp"
+#include "accounts/AccountDeviceGui.hpp"
+#include "accounts/AccountDeviceProxy.hpp"
 #include "accounts/AccountGui.hpp"
 #include "accounts/AccountProxy.hpp"
 #include "app/Constants.hpp"
@@ -349,8 +351,9 @@ private:
 
 namespace ViewTestSupport {
 
-// Before any engine exists.
-inline void registerTypes() {
+// Before any engine exists. A runner that gives the documents the program's own settings object as SettingsCpp
+// registers it itself and passes false.
+inline void registerTypes(bool settingsStandIn = true) {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
@@ -379,9 +382,10 @@ inline void registerTypes() {
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
-    qmlRegisterSingletonType<TestSettings>(
-            "SettingsCpp", 1, 0, "SettingsCpp",
-            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestSettings(engine); });
+    if (settingsStandIn)
+        qmlRegisterSingletonType<TestSettings>(
+                "SettingsCpp", 1, 0, "SettingsCpp",
+                [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestSettings(engine); });
     qmlRegisterSingletonType<TestApp>("Talvio", 1, 0, "AppCpp",
                                       [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestApp(engine); });
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
@@ -412,6 +416,8 @@ inline void registerLoginStandIn() {
 inline void registerAccountTypes() {
     qmlRegisterType<AccountGui>("Talvio", 1, 0, "AccountGui");
     qmlRegisterUncreatableType<AccountCore>("Talvio", 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<AccountDeviceProxy>("Talvio", 1, 0, "AccountDeviceProxy");
+    qmlRegisterType<AccountDeviceGui>("Talvio", 1, 0, "AccountDeviceGui");
 }
 
 inline void prepareEngine(QQmlEngine *engine) {
