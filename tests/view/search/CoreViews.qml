@@ -7,4 +7,5 @@ Item {
     AccountsSnippet {}
     CallSnippet {}
     ChatComposer {}
+    ChatPageTest {}
 }

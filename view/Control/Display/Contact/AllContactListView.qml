@@ -327,7 +327,7 @@ Flickable {
             readonly property bool firstOfInitial: {
                 if (index === 0)
                     return true
-                var previous = row.section.itemAtIndex(index - 1)
+                var previous = row.section ? row.section.itemAtIndex(index - 1) : null
                 return !previous || previous.initial !== initial
             }
             readonly property int rowIndex: index
