@@ -30,6 +30,68 @@ TestCase {
 
     Component { id: fileComponent; FileView { width: 95; height: 95 } }
     Component { id: gridComponent; ChatFilesGridLayout {} }
+    Component { id: textComponent; ChatTextContent { width: 400 } }
+
+    // A message's text: what someone wrote stays text, links are anchors, emojis alone are drawn large.
+    function test_text_content_data() {
+        return [
+            { tag: "plain", text: "hello there", emojis: false },
+            { tag: "markup", text: "<img src=\"http://127.0.0.1:1/x.png\"><b>bold</b>", emojis: false },
+            { tag: "two emojis", text: "\uD83D\uDC4B\uD83D\uDE00", emojis: true },
+            { tag: "emojis and blanks", text: "\uD83D\uDC4B \n\uD83D\uDE00", emojis: true },
+            { tag: "emojis and a word", text: "\uD83D\uDC4B hi", emojis: false },
+            { tag: "key cap", text: "1\uFE0F\u20E3", emojis: false }
+        ]
+    }
+    function test_text_content(data) {
+        var content = realCores.textContent(data.text)
+        verify(content !== null)
+        var view = createTemporaryObject(textComponent, testCase, { contentGui: content })
+        verify(view.visible)
+        verify(view.readOnly)
+        verify(view.selectByMouse)
+        compare(view.isOnlyEmojis, data.emojis)
+        compare(view.font.pixelSize, data.emojis ? Typography.emoji.pixelSize : Typography.p1.pixelSize)
+        // The shown text is the written one, markup included, as characters.
+        compare(view.getText(0, view.length).replace(/[\s\u2063\u2028\u2029]/g, ""), data.text.replace(/\s/g, ""))
+        view.contentGui = null
+        verify(!view.visible)
+        compare(view.height, 0)
+    }
+
+    // Which links are followed: SIP addresses call, mentions open the contact, web addresses open in the browser;
+    // any other scheme is left alone.
+    function test_text_links_data() {
+        return [
+            { tag: "sip", link: "sip:alice@127.0.0.1", kind: "call" },
+            { tag: "sips", link: "SIPS:alice@127.0.0.1", kind: "call" },
+            { tag: "mention", link: "mention:sip:bob@127.0.0.1", kind: "contact" },
+            { tag: "https", link: "https://example.org/a", kind: "web" },
+            { tag: "http", link: "http://example.org", kind: "web" },
+            { tag: "file", link: "file:///etc/passwd", kind: "" },
+            { tag: "javascript", link: "javascript:alert(1)", kind: "" },
+            { tag: "custom", link: "ms-settings:privacy", kind: "" },
+            { tag: "sip-like", link: "sipx:alice", kind: "" },
+            { tag: "empty mention", link: "mention:", kind: "" }
+        ]
+    }
+    function test_text_links(data) {
+        var view = createTemporaryObject(textComponent, testCase, { contentGui: realCores.textContent("a") })
+        compare(view.linkKind(data.link), data.kind)
+        if (data.kind === "")
+            compare(view.activateLink(data.link), "")
+    }
+
+    function test_text_search_bold() {
+        var content = realCores.textContent("say hello to <b>me</b>")
+        var view = createTemporaryObject(textComponent, testCase, { contentGui: content })
+        view.searchedTextPart = "HELLO"
+        tryVerify(function () { return content.core.richFormatText.indexOf("HELLO") >= 0 })
+        verify(content.core.richFormatText.indexOf("<b>me") < 0)
+        verify(content.core.richFormatText.indexOf("&lt;") >= 0)
+        view.searchedTextPart = ""
+        tryVerify(function () { return content.core.richFormatText.indexOf("HELLO") < 0 })
+    }
 
     function test_grid_columns_data() {
         return [

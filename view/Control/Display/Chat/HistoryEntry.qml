@@ -93,27 +93,13 @@ Item {
                     implicitWidth: contentCore && contentCore.isText ? textItem.implicitWidth : fileItem.implicitWidth
                     implicitHeight: contentCore && contentCore.isText ? textItem.implicitHeight : fileItem.implicitHeight
                     // What someone wrote: rich text built escaped by the SIP-core side, links as anchors.
-                    Text {
+                    ChatTextContent {
                         id: textItem
                         objectName: "messageText"
-                        visible: !!contentItem.contentCore && contentItem.contentCore.isText
                         width: parent.width
-                        textFormat: Text.RichText
-                        wrapMode: Text.Wrap
-                        text: visible ? contentItem.contentCore.richFormatText : ""
-                        font.pixelSize: Typography.p1.pixelSize
-                        onLinkActivated: link => {
-                            if (UtilsCpp.isWebLink(link))
-                                Qt.openUrlExternally(link)
-                        }
-                        Component.onCompleted: if (contentItem.contentCore) contentItem.contentCore.setSearchedTextPart(mainItem.searchText)
-                        Connections {
-                            target: mainItem
-                            function onSearchTextChanged() {
-                                if (contentItem.contentCore)
-                                    contentItem.contentCore.setSearchedTextPart(mainItem.searchText)
-                            }
-                        }
+                        contentGui: contentItem.contentCore && contentItem.contentCore.isText ? contentItem.modelData
+                                                                                              : null
+                        searchedTextPart: mainItem.searchText
                     }
                     // A file: its name and size; a press fetches it, then opens it (its folder for programs).
                     Text {
