@@ -3356,6 +3356,30 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
         <source>chat_view_search_no_more_result</source>
         <translation>Keine weitere Nachricht entspricht der Suche.</translation>
     </message>
+    <message>
+        <source>chat_view_replying_to</source>
+        <translation>Antwort an %1</translation>
+    </message>
+    <message>
+        <source>chat_view_editing_message</source>
+        <translation>Nachricht bearbeiten</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Diese Nachricht löschen?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>Für mich</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>Für alle</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -5617,6 +5641,34 @@ Ablauf: %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Bearbeitet</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Löschen</translation>
     </message>
 </context>
 <context>

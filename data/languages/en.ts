@@ -920,6 +920,30 @@
         <source>chat_view_search_no_more_result</source>
         <translation>No other message matches the search.</translation>
     </message>
+    <message>
+        <source>chat_view_replying_to</source>
+        <translation>Reply to %1</translation>
+    </message>
+    <message>
+        <source>chat_view_editing_message</source>
+        <translation>Edit message</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Delete this message?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>For me</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>For everyone</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -5617,6 +5641,34 @@ Expiration : %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Edited</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in clipboard</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Re-send</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>

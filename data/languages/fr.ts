@@ -3194,6 +3194,30 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <source>chat_view_search_no_more_result</source>
         <translation>Aucun autre message ne correspond à la recherche.</translation>
     </message>
+    <message>
+        <source>chat_view_replying_to</source>
+        <translation>Réponse à %1</translation>
+    </message>
+    <message>
+        <source>chat_view_editing_message</source>
+        <translation>Modifier le message</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Supprimer ce message ?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>Pour moi</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>Pour tout le monde</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Annuler</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -5467,6 +5491,34 @@ Expiration : %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Modifié</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Renvoyer</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Répondre</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Supprimer</translation>
     </message>
 </context>
 <context>

@@ -150,4 +150,80 @@ TestCase {
         tryCompare(composer.contentItem, "busy", false)
         verify(findChild(composer, "sendingTextArea").visible)
     }
+
+    // The row of the history that shows the text, or null.
+    function historyRow(view, text) {
+        var history = findChild(view, "historyView")
+        for (var i = 0; i < history.count; ++i) {
+            var row = history.itemAtIndex(i)
+            var item = row ? findChild(row, "messageText") : null
+            if (item && item.visible && item.getText(0, item.length).indexOf(text) >= 0)
+                return row
+        }
+        return null
+    }
+    function sendText(view, text) {
+        var composer = findChild(view, "messageSender")
+        composer.text = text
+        composer.requestSend()
+        var row = null
+        tryVerify(function () { row = historyRow(view, text); return row !== null }, 10000)
+        return row
+    }
+
+    // A message's actions: a quick reaction shows under it and is taken back by a second click; a reply and an edit
+    // go through the composer with the message shown above it; a deletion asks first and removes the message.
+    function test_messageActions() {
+        var window = createView()
+        var view = window.view
+        var row = sendText(view, "first words")
+        mouseMove(findChild(row, "messageBubble"))
+        tryVerify(function () { return findChild(row, "messageActions").visible })
+        findChild(row, "messageOptionsMenu").open()
+        if (realCores.snapshotFolder().length > 0) {
+            wait(300)
+            view.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/chat-view-actions.png"))
+            wait(100)
+        }
+        findChild(row, "messageOptionsMenu").close()
+        // A reaction, then the same one again: gone.
+        findChild(row, "messageReactionsMenu").open()
+        var quick = findChild(findChild(row, "messageReactionsMenu").popup.contentItem, "quickReaction")
+        clickWhenSettled(quick)
+        tryVerify(function () { return findChild(row, "messageReactions").text.indexOf(quick.text) >= 0 }, 10000)
+        row.react(quick.text)
+        tryVerify(function () { return !findChild(row, "messageReactions").visible }, 10000)
+        // Reply.
+        var options = findChild(row, "messageOptionsMenu")
+        options.open()
+        clickWhenSettled(findChild(row, "replyButton"))
+        verify(view.replyingToMessage)
+        var banner = findChild(view, "composeModeBanner")
+        verify(banner.visible)
+        compare(findChild(banner, "composeModeText").text, "first words")
+        var reply = sendText(view, "an answer")
+        verify(!banner.visible)
+        tryVerify(function () { return reply.message && reply.message.isReply })
+        compare(findChild(reply, "messageReply").text, "\u201Cfirst words\u201D")
+        // Giving up an edit empties the composer.
+        view.startEdit(reply.messageGui)
+        verify(view.editingMessage)
+        compare(findChild(view, "messageSender").text, "an answer")
+        mouseClick(findChild(banner, "composeModeCancelButton"))
+        verify(!view.editingMessage)
+        compare(findChild(view, "messageSender").text, "")
+        // Delete, for this device: the dialog offers "For me", and "For everyone" while the message can be retracted.
+        row = historyRow(view, "first words")
+        options = findChild(row, "messageOptionsMenu")
+        options.open()
+        clickWhenSettled(findChild(row, "deleteButton"))
+        var dialog = findChild(view, "messageDeletionDialog")
+        tryVerify(function () { return dialog.opened })
+        compare(dialog.title, "Delete this message?")
+        compare(findChild(dialog, "deleteForEveryoneButton").visible, row.message.isRetractable && !row.message.isRetracted)
+        clickWhenSettled(findChild(dialog, "deleteForMeButton"))
+        tryVerify(function () { return !dialog.opened })
+        tryVerify(function () { return historyRow(view, "first words") === null }, 10000)
+        verify(historyRow(view, "an answer") !== null)
+    }
 }
