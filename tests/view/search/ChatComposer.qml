@@ -226,4 +226,63 @@ TestCase {
         tryVerify(function () { return historyRow(view, "first words") === null }, 10000)
         verify(historyRow(view, "an answer") !== null)
     }
+
+    // The information panel of the conversation: the peer's contact, mute, the ephemeral messages panel (applied on
+    // back), the shared documents and the deletion of the history after a confirmation.
+    function test_detailsPanel() {
+        var window = createView()
+        var view = window.view
+        sendText(view, "kept until deleted")
+        mouseClick(findChild(view, "detailsPanelButton"))
+        var infos = null
+        tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
+        compare(findChild(infos, "conversationAddress").text, "sip:bob@127.0.0.1")
+        // The third action opens the peer's contact of the address book, or creates one.
+        var contactButton = findChild(infos, "infoContactButton")
+        compare(contactButton.label, infos.isAppFriend ? "Show contact" : "Create contact")
+        compare(findChild(infos, "conversationPresence").visible, infos.contact !== null)
+        var mute = findChild(infos, "infoMuteButton")
+        compare(mute.label, "Mute")
+        mouseClick(mute.button)
+        tryCompare(mute, "label", "Unmute")
+        mouseClick(mute.button)
+        tryCompare(mute, "label", "Mute")
+        if (realCores.snapshotFolder().length > 0) {
+            wait(300)
+            view.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/chat-view-infos.png"))
+            wait(100)
+        }
+        // The ephemeral messages panel: the choice is applied when going back.
+        var panel = findChild(view, "detailsPanel")
+        panel.panelType = SelectedChatView.PanelType.EphemeralSettings
+        var ephemeral = null
+        tryVerify(function () { ephemeral = findChild(view, "ephemeralSettings"); return ephemeral !== null })
+        compare(ephemeral.selectedLifetime, view.chat.core.ephemeralLifetime)
+        var lifetimes = []
+        ephemeral.chatGui.core.lSetEphemeralLifetime.connect(time => lifetimes.push(time))
+        ephemeral.choose(3600)
+        compare(ephemeral.selectedLifetime, 3600)
+        compare(lifetimes, [])
+        mouseClick(findChild(ephemeral, "ephemeralBackButton"))
+        compare(lifetimes, [3600])
+        tryVerify(function () { return findChild(view, "conversationInfos") !== null })
+        // Shared documents: the list loads.
+        panel.panelType = SelectedChatView.PanelType.SharedFiles
+        var shared = null
+        tryVerify(function () { shared = findChild(view, "sharedFilesInfos"); return shared !== null })
+        compare(shared.title, "Shared documents")
+        tryCompare(shared.gridView, "loading", false, 10000)
+        mouseClick(findChild(shared, "sharedFilesBackButton"))
+        tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
+        // Delete history, confirmed.
+        var actions = findChild(infos, "otherActions")
+        compare(actions.entries[actions.entries.length - 1].text, "Delete history")
+        actions.entries[actions.entries.length - 1].action()
+        var dialog = null
+        tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
+        compare(dialog.title, "Delete history ?")
+        dialog.accepted()
+        dialog.close()
+        tryVerify(function () { return historyRow(view, "kept until deleted") === null }, 10000)
+    }
 }

@@ -127,29 +127,33 @@ TestCase {
         var window = createPage()
         var list = findChild(window.page, "chatListView")
         verify(realCores.peerWrites("to be deleted"))
-        var row = null
-        tryVerify(function () { row = rowWithText(list, "to be deleted"); return row !== null }, 10000)
-        var identifier = row.chatCore.identifier
-        var menu = findChild(row, "chatroomPopup")
-        // Mute, then unmute.
-        verify(!findChild(row, "mutedMark").visible)
-        menu.open()
-        clickWhenSettled(findChild(row, "muteButton"))
-        tryVerify(function () { return findChild(row, "mutedMark").visible })
-        compare(findChild(row, "muteButton").text, "Unmute")
-        menu.open()
-        clickWhenSettled(findChild(row, "muteButton"))
-        tryVerify(function () { return !findChild(row, "mutedMark").visible })
+        // The row is looked up again at each step: a reload of the list makes its rows anew.
+        var theRow = () => rowWithText(list, "to be deleted")
+        tryVerify(function () { return theRow() !== null }, 10000)
+        var identifier = theRow().chatCore.identifier
+        // Mute, then unmute, through the row's menu (its entries are triggered where they show: the popup of a row
+        // that only shows under the pointer moves when it opens).
+        function menuEntry(name) {
+            var row = theRow()
+            findChild(row, "chatroomPopup").open()
+            var entry = findChild(row, name)
+            tryVerify(function () { return entry.visible && findChild(theRow(), "chatroomPopup").popup.opened })
+            return entry
+        }
+        verify(!findChild(theRow(), "mutedMark").visible)
+        menuEntry("muteButton").clicked()
+        tryVerify(function () { return findChild(theRow(), "mutedMark").visible }, 10000)
+        compare(findChild(theRow(), "muteButton").text, "Unmute")
+        menuEntry("muteButton").clicked()
+        tryVerify(function () { return !findChild(theRow(), "mutedMark").visible }, 10000)
         // A one-to-one conversation cannot be left.
-        menu.open()
-        verify(!findChild(row, "leaveButton").visible)
-        verify(findChild(row, "markAsReadButton").visible)
-        clickWhenSettled(findChild(row, "markAsReadButton"))
-        tryCompare(findChild(row, "unreadCount"), "unread", 0)
-        compare(findChild(row, "chatTitle").font.weight, Typography.p1.weight)
+        var markAsRead = menuEntry("markAsReadButton")
+        verify(!findChild(theRow(), "leaveButton").visible)
+        markAsRead.clicked()
+        tryCompare(findChild(theRow(), "unreadCount"), "unread", 0)
+        compare(findChild(theRow(), "chatTitle").font.weight, Typography.p1.weight)
         // Delete asks first; cancelled, the conversation stays.
-        menu.open()
-        clickWhenSettled(findChild(row, "deleteButton"))
+        menuEntry("deleteButton").clicked()
         var dialog = null
         tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
         compare(dialog.title, "Delete the conversation ?")
@@ -157,9 +161,8 @@ TestCase {
         dialog.rejected()
         dialog.close()
         wait(200)
-        verify(rowWithText(list, "to be deleted") !== null)
-        menu.open()
-        clickWhenSettled(findChild(row, "deleteButton"))
+        verify(theRow() !== null)
+        menuEntry("deleteButton").clicked()
         tryVerify(function () {
             var dialogs = findChild(window, "confirmationPopup")
             dialog = dialogs && dialogs.opened ? dialogs : null
@@ -167,7 +170,7 @@ TestCase {
         })
         dialog.accepted()
         dialog.close()
-        tryVerify(function () { return rowWithText(list, "to be deleted") === null }, 10000)
+        tryVerify(function () { return theRow() === null }, 10000)
         for (var i = 0; i < list.count; ++i) {
             var other = list.itemAtIndex(i)
             verify(!other || !other.chatCore || other.chatCore.identifier !== identifier)

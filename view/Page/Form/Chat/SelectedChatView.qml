@@ -150,6 +150,7 @@ FocusScope {
         editingMessage = false
         showSearchBar(false)
         detailsPanel.visible = false
+        detailsPanel.panelType = SelectedChatView.PanelType.None
     }
     onOneOneCall: video => {
         if (!core)
@@ -629,33 +630,53 @@ FocusScope {
             Layout.fillHeight: true
             Layout.preferredWidth: visible ? Math.min(Utils.getSizeWithScreenRatio(387), mainItem.width) : 0
             property int panelType: SelectedChatView.PanelType.None
+            onVisibleChanged: if (!visible) panelType = SelectedChatView.PanelType.None
             background: Rectangle {
                 color: DefaultStyle.grey_0
             }
-            contentItem: ColumnLayout {
-                spacing: Utils.getSizeWithScreenRatio(12)
-                Avatar {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: Utils.getSizeWithScreenRatio(40)
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(100)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)
-                    contact: mainItem.contact
-                    displayNameVal: mainItem.avatarName
+            // The information panel, or the panel it opened (ephemeral messages, shared media or documents).
+            contentItem: Loader {
+                id: detailsLoader
+                objectName: "detailsLoader"
+                active: detailsPanel.visible && !!mainItem.chat
+                sourceComponent: detailsPanel.panelType === SelectedChatView.PanelType.EphemeralSettings
+                                 ? ephemeralComponent
+                                 : detailsPanel.panelType === SelectedChatView.PanelType.Medias
+                                   || detailsPanel.panelType === SelectedChatView.PanelType.SharedFiles
+                                   ? sharedFilesComponent : infosComponent
+            }
+            Component {
+                id: infosComponent
+                ConversationInfos {
+                    objectName: "conversationInfos"
+                    chatGui: mainItem.chat
+                    onOneOneCall: video => mainItem.oneOneCall(video)
+                    onGroupCall: mainItem.groupCall()
+                    onEphemeralSettingsRequested: detailsPanel.panelType = SelectedChatView.PanelType.EphemeralSettings
+                    onShowSharedFilesRequested: showMedias => detailsPanel.panelType = showMedias
+                                                ? SelectedChatView.PanelType.Medias
+                                                : SelectedChatView.PanelType.SharedFiles
                 }
-                Text {
-                    objectName: "detailsTitle"
-                    Layout.fillWidth: true
-                    Layout.leftMargin: Utils.getSizeWithScreenRatio(16)
-                    Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
-                    horizontalAlignment: Text.AlignHCenter
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
-                    text: mainItem.title
-                    font.pixelSize: Typography.p1.pixelSize
-                    font.weight: Typography.p1.weight
+            }
+            Component {
+                id: ephemeralComponent
+                EphemeralSettings {
+                    objectName: "ephemeralSettings"
+                    chatGui: mainItem.chat
+                    onDone: detailsPanel.panelType = SelectedChatView.PanelType.None
                 }
-                Item {
-                    Layout.fillHeight: true
+            }
+            Component {
+                id: sharedFilesComponent
+                MessageSharedFilesInfos {
+                    objectName: "sharedFilesInfos"
+                    readonly property bool medias: detailsPanel.panelType === SelectedChatView.PanelType.Medias
+                    chatGui: mainItem.chat
+                    filter: medias ? ChatMessageFileProxy.FilterContentType.Medias
+                                   : ChatMessageFileProxy.FilterContentType.Documents
+                    //: "Shared medias" / "Shared documents"
+                    title: medias ? qsTr("shared_medias_title") : qsTr("shared_documents_title")
+                    onGoBackRequested: detailsPanel.panelType = SelectedChatView.PanelType.None
                 }
             }
         }
