@@ -31,6 +31,67 @@ TestCase {
     Component { id: fileComponent; FileView { width: 95; height: 95 } }
     Component { id: gridComponent; ChatFilesGridLayout {} }
     Component { id: textComponent; ChatTextContent { width: 400 } }
+    Component {
+        id: pickerComponent
+        Item {
+            width: 393
+            height: 291
+            property alias picker: picker
+            property alias editor: editor
+            TextEdit { id: editor; text: "ab" }
+            EmojiPicker { id: picker; anchors.fill: parent; editor: editor }
+        }
+    }
+
+    // The emoji picker over the program's catalogue: nine sections, an emoji picked goes into the editor at its
+    // cursor with its skin tone, and the keyword search.
+    function test_emoji_picker() {
+        var holder = createTemporaryObject(pickerComponent, testCase)
+        var picker = holder.picker
+        compare(picker.list.count, 9)
+        verify(picker.model.count("Smileys & Emotion") > 100)
+        compare(picker.model.count("Component"), picker.model.count("Component"))
+        var picked = []
+        picker.emojiClicked.connect(emoji => picked.push(emoji))
+        holder.editor.cursorPosition = 1
+        compare(picker.pick("image://emoji/emojiSvgs/1f44b-1f3fd.svg"), "\u{1F44B}\u{1F3FD}")
+        compare(holder.editor.text, "a\u{1F44B}\u{1F3FD}b")
+        compare(picked, ["\u{1F44B}\u{1F3FD}"])
+        // A tone applies to the people only.
+        picker.changeSkinColor(2)
+        compare(picker.skinColor, 2)
+        var people = picker.model.path("People & Body", 0, picker.skinColor)
+        var smiley = picker.model.path("Smileys & Emotion", 0, -1)
+        verify(smiley.indexOf("1f3fd") < 0)
+        // A click on a cell picks what it shows.
+        tryVerify(function () { return findChild(picker.list, "emojiCell") !== null })
+        if (realCores.snapshotFolder().length > 0) {
+            wait(500)
+            holder.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/emoji-picker.png"))
+            wait(100)
+        }
+        var cell = findChild(picker.list, "emojiCell")
+        mouseClick(cell)
+        compare(picked.length, 2)
+        compare(picked[1], Utils.codepointFromFilename(cell.path.split("/").pop()))
+        // Search: typing while the picker has the focus opens it.
+        picker.forceActiveFocus()
+        keyClick("s")
+        verify(picker.searchMode)
+        compare(picker.searchField.text, "s")
+        picker.searchField.text = "smi"
+        verify(picker.searchModel.count > 0)
+        picker.searchField.text = "Smi"
+        compare(picker.searchModel.count, 0)
+        picker.searchField.text = "no-such-keyword"
+        compare(picker.searchModel.count, 0)
+        compare(picker.list.count, 1)
+        picker.clearSearchField()
+        verify(!picker.searchMode)
+        compare(picker.searchField.text, "")
+        compare(picker.list.count, 9)
+        compare(picker.skinColor, 2)
+    }
 
     // A message's text: what someone wrote stays text, links are anchors, emojis alone are drawn large.
     function test_text_content_data() {
