@@ -5678,6 +5678,10 @@ Ablauf: %1</translation>
         <source>chat_message_delete</source>
         <translation>Löschen</translation>
     </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Empfangsinfo</translation>
+    </message>
 </context>
 <context>
     <name>ChatListView</name>
@@ -5877,6 +5881,24 @@ Ablauf: %1</translation>
     <message>
         <source>no_shared_documents</source>
         <translation>Kein Dokument</translation>
+    </message>
+</context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>Nachrichtenstatus</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Reaktionen</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Zum Löschen klicken</translation>
     </message>
 </context>
 </TS>

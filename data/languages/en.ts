@@ -5678,6 +5678,10 @@ Expiration : %1</translation>
         <source>chat_message_delete</source>
         <translation>Delete</translation>
     </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Reception info</translation>
+    </message>
 </context>
 <context>
     <name>ChatListView</name>
@@ -5877,6 +5881,24 @@ Expiration : %1</translation>
     <message>
         <source>no_shared_documents</source>
         <translation>No document</translation>
+    </message>
+</context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>Message status</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Reactions</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Click to delete</translation>
     </message>
 </context>
 </TS>

@@ -5528,6 +5528,10 @@ Expiration : %1</translation>
         <source>chat_message_delete</source>
         <translation>Supprimer</translation>
     </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Informations de réception</translation>
+    </message>
 </context>
 <context>
     <name>PbxCallHistoryModel</name>
@@ -5889,6 +5893,24 @@ Expiration : %1</translation>
     <message>
         <source>no_shared_documents</source>
         <translation>Aucun document</translation>
+    </message>
+</context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>État du message</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Réactions</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Cliquer pour supprimer</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,9 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    function cleanup() {
+        realCores.actAsApplication(null)
+    }
 
     Component {
         id: windowComponent
@@ -176,6 +179,8 @@ TestCase {
     function test_messageActions() {
         var window = createView()
         var view = window.view
+        // The lookups of the reactions panel (who reacted, is it the user) need the application.
+        realCores.actAsApplication(window)
         var row = sendText(view, "first words")
         mouseMove(findChild(row, "messageBubble"))
         tryVerify(function () { return findChild(row, "messageActions").visible })
@@ -191,6 +196,26 @@ TestCase {
         var quick = findChild(findChild(row, "messageReactionsMenu").popup.contentItem, "quickReaction")
         clickWhenSettled(quick)
         tryVerify(function () { return findChild(row, "messageReactions").text.indexOf(quick.text) >= 0 }, 10000)
+        // The reactions panel: all reactions, then one tab per reaction, and who reacted with what.
+        mouseClick(findChild(row, "messageReactionsArea"))
+        var reactions = null
+        tryVerify(function () { reactions = findChild(view, "reactionsInfos"); return reactions !== null })
+        compare(reactions.tabbarModel.length, 2)
+        tryVerify(function () { return findChild(reactions, "reactionRow") !== null })
+        var reactionRow = findChild(reactions, "reactionRow")
+        compare(findChild(reactionRow, "reactionBody").text, quick.text)
+        compare(findChild(reactionRow, "reactionRowArea").enabled, reactionRow.isMe)
+        mouseClick(findChild(reactions, "messageInfosBackButton"))
+        verify(!findChild(view, "detailsPanel").visible)
+        // The reception info: the four states of the message.
+        findChild(row, "messageOptionsMenu").open()
+        clickWhenSettled(findChild(row, "receptionInfoButton"))
+        var imdn = null
+        tryVerify(function () { imdn = findChild(view, "imdnStatusInfos"); return imdn !== null })
+        compare(imdn.tabbarModel.length, 4)
+        mouseClick(findChild(imdn, "messageInfosBackButton"))
+        verify(!findChild(view, "detailsPanel").visible)
+        // The same reaction again takes it back.
         row.react(quick.text)
         tryVerify(function () { return !findChild(row, "messageReactions").visible }, 10000)
         // Reply.

@@ -30,6 +30,8 @@ Item {
     signal messageEditionRequested(var message)
     signal replyToMessageRequested(var message)
     signal messageDeletionRequested(var message)
+    signal showImdnStatusForMessageRequested(var message)
+    signal showReactionsForMessageRequested(var message)
 
     // A quick reaction: the user's own one again takes it back, another replaces it.
     function react(emoji) {
@@ -176,6 +178,12 @@ Item {
                     return parts.join("  ")
                 }
                 font.pixelSize: Typography.p1.pixelSize
+                MouseArea {
+                    objectName: "messageReactionsArea"
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: mainItem.showReactionsForMessageRequested(mainItem.messageGui)
+                }
             }
             Text {
                 id: footer
@@ -241,6 +249,20 @@ Item {
                     icon.source: AppIcons.chatTeardropText
                     style: ButtonStyle.hoveredBackground
                     onClicked: mainItem.message.lSend(false)
+                }
+                IconLabelButton {
+                    objectName: "receptionInfoButton"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                    inverseLayout: true
+                    //: "Reception info"
+                    text: qsTr("chat_message_reception_info")
+                    icon.source: AppIcons.chatTeardropText
+                    style: ButtonStyle.hoveredBackground
+                    onClicked: {
+                        mainItem.showImdnStatusForMessageRequested(mainItem.messageGui)
+                        optionsMenu.close()
+                    }
                 }
                 IconLabelButton {
                     objectName: "editButton"

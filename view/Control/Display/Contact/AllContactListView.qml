@@ -327,7 +327,8 @@ Flickable {
             readonly property bool firstOfInitial: {
                 if (index === 0)
                     return true
-                var previous = row.section ? row.section.itemAtIndex(index - 1) : null
+                var previous = row.section && typeof row.section.itemAtIndex === "function"
+                        ? row.section.itemAtIndex(index - 1) : null
                 return !previous || previous.initial !== initial
             }
             readonly property int rowIndex: index

@@ -128,6 +128,18 @@ FocusScope {
         messageDeletionDialog.open()
     }
 
+    // The side panel about one message: its delivery states or its reactions.
+    property var detailsMessage: null
+    function showMessagePanel(message, panelType) {
+        detailsMessage = message
+        detailsPanel.panelType = panelType
+        detailsPanel.visible = true
+    }
+    function closeMessagePanel() {
+        detailsPanel.visible = false
+        detailsMessage = null
+    }
+
     // The history is read while the conversation is in view and its window active.
     function markAsRead() {
         var window = mainItem.Window.window
@@ -146,6 +158,7 @@ FocusScope {
     onChatChanged: {
         attachmentsProxy.clear()
         chatMessage = null
+        detailsMessage = null
         replyingToMessage = false
         editingMessage = false
         showSearchBar(false)
@@ -420,6 +433,10 @@ FocusScope {
                                 onReplyToMessageRequested: message => mainItem.startReply(message)
                                 onMessageEditionRequested: message => mainItem.startEdit(message)
                                 onMessageDeletionRequested: message => mainItem.askDeletion(message)
+                                onShowImdnStatusForMessageRequested: message => mainItem.showMessagePanel(
+                                                                         message, SelectedChatView.PanelType.ImdnStatus)
+                                onShowReactionsForMessageRequested: message => mainItem.showMessagePanel(
+                                                                        message, SelectedChatView.PanelType.MessageReactions)
                             }
                         }
                         Text {
@@ -641,6 +658,9 @@ FocusScope {
                 active: detailsPanel.visible && !!mainItem.chat
                 sourceComponent: detailsPanel.panelType === SelectedChatView.PanelType.EphemeralSettings
                                  ? ephemeralComponent
+                                 : detailsPanel.panelType === SelectedChatView.PanelType.ImdnStatus ? imdnComponent
+                                 : detailsPanel.panelType === SelectedChatView.PanelType.MessageReactions
+                                   ? reactionsComponent
                                  : detailsPanel.panelType === SelectedChatView.PanelType.Medias
                                    || detailsPanel.panelType === SelectedChatView.PanelType.SharedFiles
                                    ? sharedFilesComponent : infosComponent
@@ -656,6 +676,22 @@ FocusScope {
                     onShowSharedFilesRequested: showMedias => detailsPanel.panelType = showMedias
                                                 ? SelectedChatView.PanelType.Medias
                                                 : SelectedChatView.PanelType.SharedFiles
+                }
+            }
+            Component {
+                id: imdnComponent
+                MessageImdnStatusInfos {
+                    objectName: "imdnStatusInfos"
+                    chatMessageGui: mainItem.detailsMessage
+                    onGoBackRequested: mainItem.closeMessagePanel()
+                }
+            }
+            Component {
+                id: reactionsComponent
+                MessageReactionsInfos {
+                    objectName: "reactionsInfos"
+                    chatMessageGui: mainItem.detailsMessage
+                    onGoBackRequested: mainItem.closeMessagePanel()
                 }
             }
             Component {
