@@ -552,6 +552,42 @@ public:
         mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
+    // A voice message's content, its recording kept in a WAV file of a second of silence made here.
+    Q_INVOKABLE ChatMessageContentGui *voiceContent() {
+        const QString path = mDir.filePath(QStringLiteral("voice.wav"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return nullptr;
+        const quint32 rate = 8000, bytes = rate * 2;
+        QByteArray header;
+        auto put = [&header](quint32 value, int size) {
+            for (int i = 0; i < size; ++i)
+                header.append(char((value >> (8 * i)) & 0xff));
+        };
+        header.append("RIFF");
+        put(36 + bytes, 4);
+        header.append("WAVEfmt ");
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(rate, 4);
+        put(rate * 2, 4);
+        put(2, 2);
+        put(16, 2);
+        header.append("data");
+        put(bytes, 4);
+        file.write(header);
+        file.write(QByteArray(int(bytes), '\0'));
+        file.close();
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("audio");
+        content->setSubtype("wav");
+        content->setParameters("voice-recording=yes");
+        content->setName("voice.wav");
+        content->setFilePath(path.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
     // A file content of a chat message: its name and size, kept in the file path given (may be empty).
     Q_INVOKABLE ChatMessageContentGui *fileContent(const QString &name, int size, const QString &filePath = {}) {
         auto content = std::make_shared<talvio::Content>();

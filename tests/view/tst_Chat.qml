@@ -31,6 +31,20 @@ TestCase {
     Component { id: fileComponent; FileView { width: 95; height: 95 } }
     Component { id: gridComponent; ChatFilesGridLayout {} }
     Component { id: textComponent; ChatTextContent { width: 400 } }
+    Component { id: audioComponent; ChatAudioContent { width: 240 } }
+
+    // A voice message of the history plays its recording from the file it came in.
+    function test_voice_message_plays() {
+        var content = realCores.voiceContent()
+        verify(content !== null)
+        verify(content.core.isVoiceRecording)
+        verify(content.core.wasDownloaded)
+        var view = createTemporaryObject(audioComponent, testCase, { chatMessageContentGui: content })
+        compare(view.playbackSource, content.core.filePath)
+        verify(!view.recording)
+        tryVerify(function () { return view.playerCore !== null })
+        verify(findChild(view, "playbackTrack") !== null)
+    }
     Component {
         id: pickerComponent
         Item {

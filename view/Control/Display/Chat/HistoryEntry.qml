@@ -121,9 +121,25 @@ Item {
                     id: contentItem
                     required property var modelData
                     readonly property var contentCore: modelData ? modelData.core : null
+                    // A voice message plays here once its file is on this device.
+                    readonly property bool playable: !!contentCore && contentCore.isVoiceRecording
+                                                     && (contentCore.wasDownloaded || mainItem.outgoing)
                     Layout.fillWidth: true
-                    implicitWidth: contentCore && contentCore.isText ? textItem.implicitWidth : fileItem.implicitWidth
-                    implicitHeight: contentCore && contentCore.isText ? textItem.implicitHeight : fileItem.implicitHeight
+                    implicitWidth: contentCore && contentCore.isText ? textItem.implicitWidth
+                                 : playable ? Utils.getSizeWithScreenRatio(240) : fileItem.implicitWidth
+                    implicitHeight: contentCore && contentCore.isText ? textItem.implicitHeight
+                                  : playable ? voiceLoader.height : fileItem.implicitHeight
+                    Loader {
+                        id: voiceLoader
+                        objectName: "messageVoice"
+                        width: parent.width
+                        active: contentItem.playable
+                        visible: active
+                        height: active && item ? item.implicitHeight : 0
+                        sourceComponent: ChatAudioContent {
+                            chatMessageContentGui: contentItem.modelData
+                        }
+                    }
                     // What someone wrote: rich text built escaped by the SIP-core side, links as anchors.
                     ChatTextContent {
                         id: textItem
@@ -137,7 +153,7 @@ Item {
                     Text {
                         id: fileItem
                         objectName: "messageFile"
-                        visible: !!contentItem.contentCore && !contentItem.contentCore.isText
+                        visible: !!contentItem.contentCore && !contentItem.contentCore.isText && !contentItem.playable
                         width: parent.width
                         textFormat: Text.PlainText
                         wrapMode: Text.WrapAnywhere
