@@ -588,6 +588,27 @@ public:
         mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
+    // An animated picture received in a message: a GIF of two frames in a file made here.
+    Q_INVOKABLE ChatMessageContentGui *animatedContent() {
+        const QString path = mDir.filePath(QStringLiteral("anim #1.gif"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return nullptr;
+        const QByteArray frame = QByteArray::fromHex("21f904000a00000"
+                                                     "02c000000000100010000"
+                                                     "0202440100");
+        file.write(QByteArray::fromHex("474946383961010001008000000000"
+                                       "00ffffff") +
+                   frame + frame + QByteArray::fromHex("3b"));
+        file.close();
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("image");
+        content->setSubtype("gif");
+        content->setName("anim #1.gif");
+        content->setFilePath(path.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
     // A file content of a chat message: its name and size, kept in the file path given (may be empty).
     Q_INVOKABLE ChatMessageContentGui *fileContent(const QString &name, int size, const QString &filePath = {}) {
         auto content = std::make_shared<talvio::Content>();

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // File tiles of a message and their grid.
@@ -32,6 +33,20 @@ TestCase {
     Component { id: gridComponent; ChatFilesGridLayout {} }
     Component { id: textComponent; ChatTextContent { width: 400 } }
     Component { id: audioComponent; ChatAudioContent { width: 240 } }
+
+    // An animated picture plays from its own file, whatever characters its path holds.
+    function test_animated_picture() {
+        var content = realCores.animatedContent()
+        verify(content !== null)
+        var view = createTemporaryObject(fileComponent, testCase, { contentGui: content })
+        verify(view.isAnimatedImage)
+        var animated = null
+        tryVerify(function () { animated = findChild(view, "animatedImage"); return animated !== null })
+        compare(String(animated.source), String(UtilsCpp.localFileUrl(content.core.filePath)))
+        verify(String(animated.source).startsWith("file:///"))
+        tryCompare(animated, "status", Image.Ready)
+        compare(animated.frameCount, 2)
+    }
 
     // A voice message of the history plays its recording from the file it came in.
     function test_voice_message_plays() {
