@@ -30,6 +30,8 @@
 #include "contacts/CarddavProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/LdapGui.hpp"
+#include "contacts/LdapProxy.hpp"
 #include "contacts/MagicSearchList.hpp"
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
@@ -42,6 +44,9 @@
 #include "media/SoundPlayerGui.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
 #include "notifications/FPSCounter.hpp"
+#include "provisioning/FileDownloader.hpp"
+#include "provisioning/FileExtractor.hpp"
+#include "provisioning/TemporaryFile.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
@@ -81,6 +86,8 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<PhoneNumberProxy>(uri, 1, 0, "PhoneNumberProxy");
     qmlRegisterType<CarddavGui>(uri, 1, 0, "CarddavGui");
     qmlRegisterType<CarddavProxy>(uri, 1, 0, "CarddavProxy");
+    qmlRegisterType<LdapGui>(uri, 1, 0, "LdapGui");
+    qmlRegisterType<LdapProxy>(uri, 1, 0, "LdapProxy");
     qmlRegisterType<MagicSearchList>(uri, 1, 0, "MagicSearchList");
     qmlRegisterType<MagicSearchProxy>(uri, 1, 0, "MagicSearchProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
@@ -95,4 +102,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "DownloadablePayloadTypeCore");
     qmlRegisterType<PayloadTypeProxy>(uri, 1, 0, "PayloadTypeProxy");
     qmlRegisterUncreatableType<PayloadTypeGui>(uri, 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));
+    qmlRegisterType<FileDownloader>(uri, 1, 0, "FileDownloader");
+    qmlRegisterType<FileExtractor>(uri, 1, 0, "FileExtractor");
+    qmlRegisterType<TemporaryFile>(uri, 1, 0, "TemporaryFile");
 }
