@@ -3238,6 +3238,38 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>chat_view_search_no_more_result</source>
         <translation>Keine weitere Nachricht entspricht der Suche.</translation>
     </message>
+    <message>
+        <source>chat_view_replying_to</source>
+        <translation>Antwort an %1</translation>
+    </message>
+    <message>
+        <source>chat_view_editing_message</source>
+        <translation>Nachricht bearbeiten</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Diese Nachricht löschen?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>Für mich</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>Für alle</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>shared_medias_title</source>
+        <translation>Geteilte Medien</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Geteilte Dokumente</translation>
+    </message>
 </context>
 <context>
     <name>SecurityModePage</name>
@@ -4075,28 +4107,88 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
 <context>
     <name>ChatPage</name>
     <message>
+        <source>chat_start_title</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_empty_title</source>
+        <translation>Keine Unterhaltung</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_chatroom_creation_failed</source>
+        <translation>Die Unterhaltung konnte nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>group_chat_error_must_have_name</source>
+        <translation>Die Gruppe braucht einen Namen</translation>
+    </message>
+    <message>
         <source>information_popup_error_title</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 kann in dieser Version nicht angezeigt werden.</translation>
+        <source>group_chat_error_no_participant</source>
+        <translation>Bitte wählen Sie mindestens einen Teilnehmer aus</translation>
     </message>
     <message>
-        <source>The conversation with %1</source>
-        <translation>Die Unterhaltung mit %1</translation>
+        <source>group_call_error_not_connected</source>
+        <translation>Sie sind nicht verbunden</translation>
     </message>
     <message>
-        <source>The conversation</source>
-        <translation>Die Unterhaltung</translation>
+        <source>chat_creation_in_progress</source>
+        <translation>Unterhaltung wird erstellt…</translation>
     </message>
     <message>
-        <source>Chat</source>
-        <translation>Chat</translation>
+        <source>loading_popup_chatroom_creation_pending_message</source>
+        <translation>Die Unterhaltung wird erstellt...</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+        <source>information_popup_chat_creation_failed_message</source>
+        <translation>Erstellung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>chat_list_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>chat_option_acccessibility_label</source>
+        <translation>Unterhaltungsoptionen</translation>
+    </message>
+    <message>
+        <source>menu_mark_all_as_read</source>
+        <translation>Alle als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>new_chat_acccessibility_label</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_search_in_history</source>
+        <translation>Unterhaltung suchen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis…</translation>
+    </message>
+    <message>
+        <source>chat_list_empty_history</source>
+        <translation>Keine Unterhaltung im Verlauf</translation>
+    </message>
+    <message>
+        <source>chat_action_start_new_chat</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+    <message>
+        <source>chat_action_start_group_chat</source>
+        <translation>Erstellen</translation>
     </message>
 </context>
 <context>
@@ -5852,6 +5944,256 @@ Ablauf: %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Bearbeitet</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Empfangsinfo</translation>
+    </message>
+</context>
+<context>
+    <name>ChatListView</name>
+    <message>
+        <source>chat_message_is_writing_info</source>
+        <translation>%1 schreibt…</translation>
+    </message>
+    <message>
+        <source>chat_message_draft_sending_text</source>
+        <translation>Entwurf: %1</translation>
+    </message>
+    <message>
+        <source>chat_unread_badge_type</source>
+        <translation>Unterhaltung %1</translation>
+    </message>
+    <message>
+        <source>chat_room_unmute</source>
+        <translation>Stummschaltung aufheben</translation>
+    </message>
+    <message>
+        <source>chat_room_mute</source>
+        <translation>Stummschalten</translation>
+    </message>
+    <message>
+        <source>chat_room_mark_as_read</source>
+        <translation>Als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>chat_room_leave</source>
+        <translation>Verlassen</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_title</source>
+        <translation>Unterhaltung verlassen?</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_message</source>
+        <translation>Sie können in dieser Unterhaltung keine Nachrichten mehr senden oder empfangen. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>chat_room_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_title</source>
+        <translation>Unterhaltung löschen?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_message</source>
+        <translation>Diese Unterhaltung und alle ihre Nachrichten werden gelöscht. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>focused_chat_accessible_label</source>
+        <translation>Unterhaltung %1 %2</translation>
+    </message>
+    <message>
+        <source>unread_messages_accessible_label</source>
+        <translation>: %1 ungelesene Nachrichten</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationInfos</name>
+    <message>
+        <source>one_one_infos_call</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>one_one_infos_mute</source>
+        <translation>Stummschalten</translation>
+    </message>
+    <message>
+        <source>one_one_infos_unmute</source>
+        <translation>Stummschaltung aufheben</translation>
+    </message>
+    <message>
+        <source>group_infos_meeting</source>
+        <translation>Besprechung planen</translation>
+    </message>
+    <message>
+        <source>one_one_infos_open_contact</source>
+        <translation>Kontakt anzeigen</translation>
+    </message>
+    <message>
+        <source>one_one_infos_create_contact</source>
+        <translation>Kontakt erstellen</translation>
+    </message>
+    <message>
+        <source>group_infos_media_docs</source>
+        <translation>Medien &amp; Dokumente</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_medias</source>
+        <translation>Geteilte Medien</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_docs</source>
+        <translation>Geteilte Dokumente</translation>
+    </message>
+    <message>
+        <source>group_infos_other_actions</source>
+        <translation>Weitere Aktionen</translation>
+    </message>
+    <message>
+        <source>group_infos_ephemerals</source>
+        <translation>Kurzlebige Nachrichten: </translation>
+    </message>
+    <message>
+        <source>group_infos_enable_ephemerals</source>
+        <translation>Kurzlebige Nachrichten aktivieren</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room</source>
+        <translation>Unterhaltung verlassen</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_title</source>
+        <translation>Unterhaltung verlassen?</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_message</source>
+        <translation>Alle Nachrichten werden aus der Unterhaltung entfernt. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history</source>
+        <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_title</source>
+        <translation>Verlauf löschen?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_message</source>
+        <translation>Alle Nachrichten werden aus der Unterhaltung entfernt. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_ephemerals</source>
+        <translation>Kurzlebige Nachrichten: </translation>
+    </message>
+    <message>
+        <source>one_one_infos_enable_ephemerals</source>
+        <translation>Kurzlebige Nachrichten aktivieren</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history</source>
+        <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_title</source>
+        <translation>Verlauf löschen?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_message</source>
+        <translation>Alle Nachrichten werden aus der Unterhaltung entfernt. Möchten Sie fortfahren?</translation>
+    </message>
+</context>
+<context>
+    <name>EphemeralSettings</name>
+    <message>
+        <source>one_minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>one_hour</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>one_day</source>
+        <translation>1 Tag</translation>
+    </message>
+    <message>
+        <source>one_week</source>
+        <translation>1 Woche</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>Benutzerdefiniert: </translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Kurzlebige Nachrichten</translation>
+    </message>
+    <message>
+        <source>explanations</source>
+        <translation>Wenn Sie kurzlebige Nachrichten in dieser Unterhaltung aktivieren, werden gesendete Nachrichten nach der festgelegten Zeit automatisch gelöscht.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>no_shared_medias</source>
+        <translation>Keine Medien</translation>
+    </message>
+    <message>
+        <source>no_shared_documents</source>
+        <translation>Kein Dokument</translation>
+    </message>
+</context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>Nachrichtenstatus</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Reaktionen</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Zum Löschen klicken</translation>
     </message>
 </context>
 <context>

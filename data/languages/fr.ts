@@ -3103,6 +3103,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
         <source>save_settings_accessible_name</source>
         <translation>Enregistrer les paramètres « %1 »</translation>
     </message>
+    <message>
+        <source>settings_family_unavailable</source>
+        <translation>Ces paramètres ne sont pas disponibles dans cette version.</translation>
+    </message>
 </context>
 <context>
     <name>AccountSettingsPage</name>
@@ -3205,7 +3209,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>screencast_settings_unavailable_text</source>
-        <translation>Le partage d&apos;écran n&apos;est pas disponible dans une conférence mixée sur cet ordinateur.</translation>
+        <translation>Le partage d&apos;écran n&apos;est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
     </message>
 </context>
 <context>
@@ -3237,6 +3241,38 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     <message>
         <source>chat_view_search_no_more_result</source>
         <translation>Aucun autre message ne correspond à la recherche.</translation>
+    </message>
+    <message>
+        <source>chat_view_replying_to</source>
+        <translation>Réponse à %1</translation>
+    </message>
+    <message>
+        <source>chat_view_editing_message</source>
+        <translation>Modifier le message</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Supprimer ce message ?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>Pour moi</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>Pour tout le monde</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>shared_medias_title</source>
+        <translation>Médias partagés</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Documents partagés</translation>
     </message>
 </context>
 <context>
@@ -4098,6 +4134,86 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <source>This page is not available in this version.</source>
         <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
+    <message>
+        <source>chat_start_title</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_empty_title</source>
+        <translation>Aucune conversation</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_chatroom_creation_failed</source>
+        <translation>La création de la conversation a échoué !</translation>
+    </message>
+    <message>
+        <source>group_chat_error_must_have_name</source>
+        <translation>Le groupe doit avoir un nom</translation>
+    </message>
+    <message>
+        <source>group_chat_error_no_participant</source>
+        <translation>Veuillez choisir au moins un participant</translation>
+    </message>
+    <message>
+        <source>group_call_error_not_connected</source>
+        <translation>Vous n&apos;êtes pas connecté</translation>
+    </message>
+    <message>
+        <source>chat_creation_in_progress</source>
+        <translation>Création de la conversation…</translation>
+    </message>
+    <message>
+        <source>loading_popup_chatroom_creation_pending_message</source>
+        <translation>La conversation est en cours de création...</translation>
+    </message>
+    <message>
+        <source>information_popup_chat_creation_failed_message</source>
+        <translation>La création a échoué</translation>
+    </message>
+    <message>
+        <source>chat_list_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>chat_option_acccessibility_label</source>
+        <translation>Options des conversations</translation>
+    </message>
+    <message>
+        <source>menu_mark_all_as_read</source>
+        <translation>Tout marquer comme lu</translation>
+    </message>
+    <message>
+        <source>new_chat_acccessibility_label</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_search_in_history</source>
+        <translation>Rechercher une conversation</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat…</translation>
+    </message>
+    <message>
+        <source>chat_list_empty_history</source>
+        <translation>Aucune conversation dans l&apos;historique</translation>
+    </message>
+    <message>
+        <source>chat_action_start_new_chat</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Nouveau groupe</translation>
+    </message>
+    <message>
+        <source>chat_action_start_group_chat</source>
+        <translation>Créer</translation>
+    </message>
 </context>
 <context>
     <name>MeetingPage</name>
@@ -4717,6 +4833,10 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>call_error_server_timeout_toast</source>
         <translation>Délai du serveur dépassé</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
     </message>
 </context>
 <context>
@@ -5691,6 +5811,38 @@ Expiration : %1</translation>
         <source>chat_message_edited_label</source>
         <translation>Modifié</translation>
     </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Renvoyer</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Répondre</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Informations de réception</translation>
+    </message>
 </context>
 <context>
     <name>ProvisioningManager</name>
@@ -6465,6 +6617,22 @@ Expiration : %1</translation>
         <source>information_popup_email_sharing_failed</source>
         <translation>Le partage par e-mail a échoué. Envoyez directement le lien %1 à %2.</translation>
     </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>SIP core</source>
+        <translation>Cœur SIP</translation>
+    </message>
+    <message>
+        <source>Qt</source>
+        <translation>Qt</translation>
+    </message>
+    <message>
+        <source>Log settings cannot be changed in this version.</source>
+        <translation>Les paramètres de journalisation ne peuvent pas être modifiés dans cette version.</translation>
+    </message>
 </context>
 <context>
     <name>CrmSettingsLayout</name>
@@ -6665,6 +6833,224 @@ Expiration : %1</translation>
     <message>
         <source>settings_contacts_carddav_use_as_default_title</source>
         <translation>Enregistrer ici les nouveaux contacts</translation>
+    </message>
+</context>
+<context>
+    <name>ChatListView</name>
+    <message>
+        <source>chat_message_is_writing_info</source>
+        <translation>%1 est en train d&apos;écrire…</translation>
+    </message>
+    <message>
+        <source>chat_message_draft_sending_text</source>
+        <translation>Brouillon : %1</translation>
+    </message>
+    <message>
+        <source>chat_unread_badge_type</source>
+        <translation>conversation %1</translation>
+    </message>
+    <message>
+        <source>chat_room_unmute</source>
+        <translation>Réactiver les notifications</translation>
+    </message>
+    <message>
+        <source>chat_room_mute</source>
+        <translation>Mettre en sourdine</translation>
+    </message>
+    <message>
+        <source>chat_room_mark_as_read</source>
+        <translation>Marquer comme lu</translation>
+    </message>
+    <message>
+        <source>chat_room_leave</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_title</source>
+        <translation>Quitter la conversation ?</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_message</source>
+        <translation>Vous ne pourrez plus envoyer ni recevoir de messages dans cette conversation. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>chat_room_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_title</source>
+        <translation>Supprimer la conversation ?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_message</source>
+        <translation>Cette conversation et tous ses messages seront supprimés. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>focused_chat_accessible_label</source>
+        <translation>Conversation %1 %2</translation>
+    </message>
+    <message>
+        <source>unread_messages_accessible_label</source>
+        <translation> : %1 messages non lus</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationInfos</name>
+    <message>
+        <source>one_one_infos_call</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>one_one_infos_mute</source>
+        <translation>Mettre en sourdine</translation>
+    </message>
+    <message>
+        <source>one_one_infos_unmute</source>
+        <translation>Réactiver les notifications</translation>
+    </message>
+    <message>
+        <source>group_infos_meeting</source>
+        <translation>Planifier une réunion</translation>
+    </message>
+    <message>
+        <source>one_one_infos_open_contact</source>
+        <translation>Voir le contact</translation>
+    </message>
+    <message>
+        <source>one_one_infos_create_contact</source>
+        <translation>Créer un contact</translation>
+    </message>
+    <message>
+        <source>group_infos_media_docs</source>
+        <translation>Médias &amp; documents</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_medias</source>
+        <translation>Médias partagés</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_docs</source>
+        <translation>Documents partagés</translation>
+    </message>
+    <message>
+        <source>group_infos_other_actions</source>
+        <translation>Autres actions</translation>
+    </message>
+    <message>
+        <source>group_infos_ephemerals</source>
+        <translation>Messages éphémères : </translation>
+    </message>
+    <message>
+        <source>group_infos_enable_ephemerals</source>
+        <translation>Activer les messages éphémères</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room</source>
+        <translation>Quitter la conversation</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_title</source>
+        <translation>Quitter la conversation ?</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_message</source>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history</source>
+        <translation>Supprimer l&apos;historique</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_title</source>
+        <translation>Supprimer l&apos;historique ?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_message</source>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_ephemerals</source>
+        <translation>Messages éphémères : </translation>
+    </message>
+    <message>
+        <source>one_one_infos_enable_ephemerals</source>
+        <translation>Activer les messages éphémères</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history</source>
+        <translation>Supprimer l&apos;historique</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_title</source>
+        <translation>Supprimer l&apos;historique ?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_message</source>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+    </message>
+</context>
+<context>
+    <name>EphemeralSettings</name>
+    <message>
+        <source>one_minute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>one_hour</source>
+        <translation>1 heure</translation>
+    </message>
+    <message>
+        <source>one_day</source>
+        <translation>1 jour</translation>
+    </message>
+    <message>
+        <source>one_week</source>
+        <translation>1 semaine</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>Personnalisé : </translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Messages éphémères</translation>
+    </message>
+    <message>
+        <source>explanations</source>
+        <translation>En activant les messages éphémères dans cette conversation, les messages envoyés seront automatiquement supprimés après la durée définie.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>no_shared_medias</source>
+        <translation>Aucun média</translation>
+    </message>
+    <message>
+        <source>no_shared_documents</source>
+        <translation>Aucun document</translation>
+    </message>
+</context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>État du message</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Réactions</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Cliquer pour supprimer</translation>
     </message>
 </context>
 </TS>

@@ -262,6 +262,12 @@ class TestApp : public QObject {
     Q_PROPERTY(QObject *pbxRecordings MEMBER mPbxRecordings NOTIFY pbxChanged)
     Q_PROPERTY(QObject *pbxReporting MEMBER mPbxReporting NOTIFY pbxChanged)
     Q_PROPERTY(QString shortApplicationVersion MEMBER mShortApplicationVersion CONSTANT)
+    // The conversations as the conversations tab reads them: a test puts the program's list in place; the
+    // conversation on screen; the default account; the PBX chat synchronisation (none here).
+    Q_PROPERTY(QObject *chats MEMBER mChats NOTIFY chatsChanged)
+    Q_PROPERTY(QObject *currentChat MEMBER mCurrentChat NOTIFY currentChatChanged)
+    Q_PROPERTY(QObject *currentAccount MEMBER mCurrentAccount NOTIFY currentAccountChanged)
+    Q_PROPERTY(QObject *pbxChatSync MEMBER mPbxChatSync NOTIFY pbxChanged)
 public:
     using QObject::QObject;
     Q_INVOKABLE void setScreenRatio(float ratio) {
@@ -277,6 +283,10 @@ Q_SIGNALS:
     void crmChanged();
     void blfPresenceChanged();
     void pbxChanged();
+    void chatsChanged();
+    void currentChatChanged();
+    void currentAccountChanged();
+    void defaultAccountChanged();
 
 private:
     double mScreenRatio = 1.0;
@@ -290,6 +300,10 @@ private:
     QObject *mPbxVoicemails = nullptr;
     QObject *mPbxRecordings = nullptr;
     QObject *mPbxReporting = nullptr;
+    QObject *mChats = nullptr;
+    QObject *mCurrentChat = nullptr;
+    QObject *mCurrentAccount = nullptr;
+    QObject *mPbxChatSync = nullptr;
     QString mShortApplicationVersion = QStringLiteral("2.0.70");
 };
 
