@@ -260,8 +260,18 @@ class TestApp : public QObject {
     Q_PROPERTY(QObject *pbxRecordings MEMBER mPbxRecordings NOTIFY pbxChanged)
     Q_PROPERTY(QObject *pbxReporting MEMBER mPbxReporting NOTIFY pbxChanged)
     Q_PROPERTY(QString shortApplicationVersion MEMBER mShortApplicationVersion CONSTANT)
+    // The conversation a view reports on screen, with its window: what the view hands to the application.
+    Q_PROPERTY(QObject *testShownChat MEMBER mShownChat NOTIFY shownChatChanged)
+    Q_PROPERTY(QObject *testShownChatWindow MEMBER mShownChatWindow NOTIFY shownChatChanged)
 public:
     using QObject::QObject;
+    Q_INVOKABLE void reportShownChat(QObject *view, QObject *chat, QObject *window) {
+        if (!chat && mShownChatView != view) return;
+        mShownChatView = chat ? view : nullptr;
+        mShownChat = chat;
+        mShownChatWindow = chat ? window : nullptr;
+        Q_EMIT shownChatChanged();
+    }
     Q_INVOKABLE void setScreenRatio(float ratio) {
         mScreenRatio = ratio;
         ++mScreenRatioCalls;
@@ -275,8 +285,12 @@ Q_SIGNALS:
     void crmChanged();
     void blfPresenceChanged();
     void pbxChanged();
+    void shownChatChanged();
 
 private:
+    QPointer<QObject> mShownChatView;
+    QObject *mShownChat = nullptr;
+    QObject *mShownChatWindow = nullptr;
     double mScreenRatio = 1.0;
     int mScreenRatioCalls = 0;
     bool mCoreStarted = false;
