@@ -215,6 +215,10 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
             showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message_history"), true);
         });
     });
+    connection->makeConnectToModel(&ChatModel::historyDeletionFailed, [this]() {
+        mChatModelConnection->invokeToCore(
+                []() { showChatPopup(tr("info_popup_error_title"), tr("chat_history_deletion_failed"), false); });
+    });
     // 5-7: refreshes and deletion of the conversation.
     connection->makeConnectToCore(&ChatCore::lUpdateUnreadCount, [this]() {
         mChatModelConnection->invokeToModel([this]() {

@@ -5492,6 +5492,10 @@ Transkript
         <source>chat_group_operation_unavailable</source>
         <translation>Nur eine Gruppenunterhaltung hat verwaltbare Teilnehmer, einen Betreff und kann verlassen werden.</translation>
     </message>
+    <message>
+        <source>chat_history_deletion_failed</source>
+        <translation>Der Verlauf dieser Unterhaltung konnte nicht gelöscht werden: Er bleibt unverändert erhalten.</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessageCore</name>

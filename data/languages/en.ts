@@ -5492,6 +5492,10 @@ Transcript
         <source>chat_group_operation_unavailable</source>
         <translation>Only a group conversation has participants to manage, a subject or a way to leave it.</translation>
     </message>
+    <message>
+        <source>chat_history_deletion_failed</source>
+        <translation>The history of this conversation could not be deleted: it is kept as it was.</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessageCore</name>

@@ -5354,6 +5354,10 @@ Transcription
         <source>chat_group_operation_unavailable</source>
         <translation>Seule une conversation de groupe a des participants à gérer, un sujet, et peut être quittée.</translation>
     </message>
+    <message>
+        <source>chat_history_deletion_failed</source>
+        <translation>L&apos;historique de cette conversation n&apos;a pas pu être supprimé : il est conservé tel quel.</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessageCore</name>

@@ -13,10 +13,22 @@
 #include "chat/EventLogCore.hpp"
 #include "utils/Utils.hpp"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTranslator>
+#include <sqlite3.h>
 
 using namespace chattest;
+
+// A window that records the information popups it is asked to show.
+class PopupWindow : public QQuickWindow {
+    Q_OBJECT
+public:
+    QList<QVariantList> popups;
+    Q_INVOKABLE void showInformationPopup(QVariant title, QVariant description, QVariant isSuccess) {
+        popups.append({title, description, isSuccess});
+    }
+};
 
 namespace {
 std::shared_ptr<talvio::ChatMessage> lastOf(const std::shared_ptr<talvio::ChatRoom> &room) {
@@ -203,6 +215,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!chat->getLastMessageCore());
     }
 
+    // A deletion that the SIP core's storage refuses keeps the conversation and tells the user with an error.
+    void deleteHistoryRefused() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto chat = chatFor(room);
+        QVERIFY(receive(chat.get(), QStringLiteral("kept")));
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(mFixture.mDir.filePath("alice.db").toUtf8().constData(), &db), SQLITE_OK);
+            const int rc = sqlite3_exec(db,
+                                        "CREATE TRIGGER keep_messages BEFORE DELETE ON chat_message "
+                                        "BEGIN SELECT RAISE(ABORT, 'kept'); END;",
+                                        nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+        }
+        PopupWindow window;
+        Utils::setLastActiveWindow(&window);
+        QSignalSpy cleared(chat.get(), &ChatCore::eventListCleared);
+        Q_EMIT chat->lDeleteHistory();
+        QTRY_COMPARE(window.popups.size(), 1);
+        QCOMPARE(window.popups[0],
+                 (QVariantList{QStringLiteral("Error"),
+                               QStringLiteral("The history of this conversation could not be deleted: it is kept as "
+                                              "it was."),
+                               false}));
+        QCOMPARE(cleared.count(), 0);
+        int size = -1;
+        mFixture.onSip([&]() { size = room->getHistoryEventsSize(); });
+        QVERIFY(size > 0);
+        Utils::setLastActiveWindow(nullptr);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(mFixture.mDir.filePath("alice.db").toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DROP TRIGGER keep_messages;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
     // The list of the default account's conversations: a room of one of the PBX's alias domains whose user has a
     // room on the account's own domain is not listed; other domains are. A message sent in a new room adds it and
     // announces it.
@@ -233,5 +281,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChatCores)
+QTEST_MAIN(TestChatCores)
 #include "tst_chat_cores.moc"
