@@ -215,6 +215,68 @@ private Q_SLOTS:
         QTRY_VERIFY(!chat->getLastMessageCore());
     }
 
+    // A one-to-one room is titled with its peer's name (the display name of its address, else its user) and is not
+    // secured; it is read-only while the account requires encrypted messages, whether it required them when the
+    // conversation was opened or only later, and then nothing is sent from it and the user is told.
+    void titleReadOnlyAndSecuredRules_data() {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("requiredFirst");
+        QTest::addColumn<bool>("requiredLater");
+        QTest::newRow("display name") << "\"Erin Example\" <sip:erin@127.0.0.1>"
+                                      << "Erin Example" << false << false;
+        QTest::newRow("user part") << "sip:frank@127.0.0.1"
+                                   << "frank" << false << false;
+        QTest::newRow("encryption required") << "sip:gina@127.0.0.1"
+                                             << "gina" << true << false;
+        QTest::newRow("encryption required later") << "sip:hugo@127.0.0.1"
+                                                   << "hugo" << false << true;
+    }
+    void titleReadOnlyAndSecuredRules() {
+        QFETCH(QString, peer);
+        QFETCH(QString, title);
+        QFETCH(bool, requiredFirst);
+        QFETCH(bool, requiredLater);
+        auto require = [this](bool required) {
+            mFixture.onSip([&]() {
+                auto account = mFixture.mSip.core()->getDefaultAccount();
+                auto params = account->getParams()->clone();
+                params->setInstantMessagingEncryptionMandatory(required);
+                account->setParams(params);
+            });
+        };
+        require(requiredFirst);
+        auto room = mFixture.aliceRoomTo(peer);
+        QVERIFY(room);
+        auto chat = chatFor(room);
+        QCOMPARE(chat->getTitle(), title);
+        QCOMPARE(chat->isReadOnly(), requiredFirst);
+        QVERIFY(!chat->isSecured());
+        QVERIFY(!chat->property("isGroupChat").toBool());
+        require(requiredLater);
+
+        PopupWindow window;
+        Utils::setLastActiveWindow(&window);
+        QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
+        Q_EMIT chat->lSendTextMessage(QStringLiteral("plain words"));
+        const bool refused = requiredFirst || requiredLater;
+        if (refused) {
+            QTRY_COMPARE(window.popups.size(), 1);
+            QCOMPARE(window.popups[0][1].toString(), QStringLiteral("Messages cannot be sent in this conversation."));
+            QTRY_VERIFY(chat->isReadOnly());
+            QTest::qWait(200);
+            QCOMPARE(inserted.count(), 0);
+        } else {
+            QTRY_COMPARE(inserted.count(), 1);
+            QCOMPARE(window.popups.size(), 0);
+        }
+        int size = -1;
+        mFixture.onSip([&]() { size = room->getHistorySize(); });
+        QCOMPARE(size, refused ? 0 : 1);
+        Utils::setLastActiveWindow(nullptr);
+        require(false);
+    }
+
     // A deletion that the SIP core's storage refuses keeps the conversation and tells the user with an error.
     void deleteHistoryRefused() {
         auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
