@@ -4073,6 +4073,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 <context>
     <name>HelpPage</name>
     <message>
+        <source>help_legal_notice_emoji_attribution</source>
+        <translation>Emoji-Grafiken: Twemoji, Copyright 2019 Twitter, Inc und weitere Mitwirkende, lizenziert unter CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). Es folgen die Lizenzen des Emoji-Satzes.</translation>
+    </message>
+    <message>
         <source>help_title</source>
         <translation>Hilfe</translation>
     </message>

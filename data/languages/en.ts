@@ -3770,6 +3770,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>HelpPage</name>
     <message>
+        <source>help_legal_notice_emoji_attribution</source>
+        <translation>Emoji graphics: Twemoji, Copyright 2019 Twitter, Inc and other contributors, licensed under CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). The licences of the emoji set follow.</translation>
+    </message>
+    <message>
         <source>help_title</source>
         <translation>Help</translation>
     </message>

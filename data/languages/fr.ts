@@ -3923,6 +3923,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>HelpPage</name>
     <message>
+        <source>help_legal_notice_emoji_attribution</source>
+        <translation>Graphismes des émojis : Twemoji, Copyright 2019 Twitter, Inc et autres contributeurs, sous licence CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). Les licences du jeu d&apos;émojis suivent.</translation>
+    </message>
+    <message>
         <source>help_title</source>
         <translation>Aide</translation>
     </message>
