@@ -54,7 +54,14 @@ string(CONCAT emoji_notice
        "${BREVANE_EMOJI_SVG_PACKAGE}, whose own licence is \"emoji-drawings-LICENSE\" beside this file, and are used "
        "as it carries them, stored under their code points. The emoji data (names, keywords, groups) come from "
        "${BREVANE_EMOJI_DATA_PACKAGE}, under the licence \"emoji-data-LICENSE\" beside this file.\n")
-file(CONFIGURE OUTPUT "${emoji_out}/licenses/emoji-drawings-NOTICE.txt" CONTENT "${emoji_notice}")
+set(emoji_notice_file "${emoji_out}/licenses/emoji-drawings-NOTICE.txt")
+set(emoji_notice_old "")
+if(EXISTS "${emoji_notice_file}")
+  file(READ "${emoji_notice_file}" emoji_notice_old)
+endif()
+if(NOT emoji_notice_old STREQUAL emoji_notice)
+  file(WRITE "${emoji_notice_file}" "${emoji_notice}")
+endif()
 
 file(GLOB emoji_svgs "${emoji_out}/emojiSvgs/*.svg")
 set(emoji_entries "    <file alias=\"data/emoji/emoji.json\">${emoji_out}/emoji.json</file>\n")

@@ -13,7 +13,8 @@ foreach(name emoji-data-LICENSE.txt emoji-drawings-LICENSE.txt emoji-drawings-NO
   endif()
 endforeach()
 file(READ "${folder}/emoji-drawings-NOTICE.txt" notice)
-if(NOT notice MATCHES "Twitter, Inc and other contributors, licensed under CC-BY 4.0")
+if(NOT notice MATCHES "Twitter, Inc and other contributors, licensed under CC-BY 4.0" OR
+   NOT notice MATCHES "package @twemoji/svg@")
   message(FATAL_ERROR "The installed notice lacks the drawings' attribution: ${notice}")
 endif()
 message(STATUS "Emoji licences installed in ${folder}")
