@@ -25,6 +25,7 @@
 #include "talvio/dictionary.hh"
 #include "talvio/enums.hh"
 #include "talvio/error_info.hh"
+#include "talvio/event.hh"
 #include "talvio/event_log.hh"
 #include "talvio/factory.hh"
 #include "talvio/friend.hh"
@@ -46,4 +47,5 @@
 #include "talvio/types.hh"
 #include "talvio/vcard.hh"
 #include "talvio/version.hh"
+#include "talvio/video.hh"
 #include "talvio/video_source_descriptor.hh"
