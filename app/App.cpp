@@ -1419,6 +1419,28 @@ void App::setScreenRatio(float ratio) { mScreenRatio = ratio; }
 ChatGui *App::getCurrentChat() const { return mCurrentChat; }
 
 void App::setCurrentChat(ChatGui *chat) {
+    mCurrentChatView = nullptr;
+    mCurrentChatWindow = nullptr;
+    if (mCurrentChat == chat) return;
+    mCurrentChat = chat;
+    Q_EMIT currentChatChanged();
+}
+
+QQuickWindow *App::getCurrentChatWindow() const { return mCurrentChat ? mCurrentChatWindow.data() : nullptr; }
+
+void App::reportShownChat(QObject *view, ChatGui *chat, QQuickWindow *window) {
+    if (!view) return;
+    if (!chat) {
+        if (mCurrentChatView != view) return;
+        mCurrentChatView = nullptr;
+        mCurrentChatWindow = nullptr;
+        if (!mCurrentChat) return;
+        mCurrentChat = nullptr;
+        Q_EMIT currentChatChanged();
+        return;
+    }
+    mCurrentChatView = view;
+    mCurrentChatWindow = window;
     if (mCurrentChat == chat) return;
     mCurrentChat = chat;
     Q_EMIT currentChatChanged();

@@ -35,7 +35,8 @@ QVariant ImdnStatusList::data(const QModelIndex &index, int role) const {
 ImdnStatusProxy::ImdnStatusProxy(QObject *parent) : LimitProxy(parent), mList(ImdnStatusList::create()) {
     setSourceModel(mList.get());
     connect(mList.get(), &QAbstractItemModel::modelReset, this, &ImdnStatusProxy::imdnStatusListChanged);
-    connect(this, &ImdnStatusProxy::filterChanged, this, &QSortFilterProxyModel::invalidate);
+    // Rows come and go with the filter: the count (and a view bound to it) follows.
+    connect(this, &ImdnStatusProxy::filterChanged, this, [this]() { invalidateFilter(); });
 }
 
 ImdnStatusProxy::~ImdnStatusProxy() = default;
@@ -72,7 +73,7 @@ EmojiList::~EmojiList() { Thread::mustBeInMainThread(QStringLiteral("~") + getCl
 EmojiProxy::EmojiProxy(QObject *parent) : LimitProxy(parent), mList(EmojiList::create()) {
     setSourceModel(mList.get());
     connect(mList.get(), &QAbstractItemModel::modelReset, this, &EmojiProxy::reactionsChanged);
-    connect(this, &EmojiProxy::filterChanged, this, &QSortFilterProxyModel::invalidate);
+    connect(this, &EmojiProxy::filterChanged, this, [this]() { invalidateFilter(); });
 }
 
 EmojiProxy::~EmojiProxy() = default;

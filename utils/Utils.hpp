@@ -258,6 +258,9 @@ public:
     Q_INVOKABLE static bool canHaveThumbnail(const QString &path);
     Q_INVOKABLE static bool fileExists(const QString &path);
     Q_INVOKABLE static QString getFilename(const QUrl &url);
+    // The notice and licence texts of the emoji catalogue and drawings shipped with the program (notice first);
+    // empty when the program carries none.
+    Q_INVOKABLE static QString getEmojiLicenceText();
     Q_INVOKABLE static QImage getImage(const QString &pUri);
     Q_INVOKABLE static bool copyToClipboard(const QString &text);
     Q_INVOKABLE static QString getClipboardText();

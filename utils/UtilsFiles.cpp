@@ -19,6 +19,7 @@
 #include <QStringConverter>
 #include <QTextStream>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 QString stripFileNameChars(const QString &text) {
@@ -190,4 +191,18 @@ void Utils::useFetchConfig(const QString &configUrl) {
         return;
     }
     context->runCommand(QStringLiteral("fetch-config=") + configUrl);
+}
+
+QString Utils::getEmojiLicenceText() {
+    QDir folder(QStringLiteral(":/data/emoji/licenses"));
+    QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    // The notice says which licence covers what: it comes first.
+    std::stable_partition(names.begin(), names.end(),
+                          [](const QString &name) { return name.contains(QLatin1String("NOTICE")); });
+    QStringList texts;
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) texts << QString::fromUtf8(file.readAll()).trimmed();
+    }
+    return texts.join(QStringLiteral("\n\n"));
 }

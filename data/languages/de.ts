@@ -3971,6 +3971,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
 <context>
     <name>HelpPage</name>
     <message>
+        <source>help_legal_notice_emoji_attribution</source>
+        <translation>Emoji-Grafiken: Twemoji, Copyright 2019 Twitter, Inc und weitere Mitwirkende, lizenziert unter CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). Es folgen die Lizenzen des Emoji-Satzes.</translation>
+    </message>
+    <message>
         <source>help_title</source>
         <translation>Hilfe</translation>
     </message>
@@ -5862,6 +5866,10 @@ Transkript
     <message>
         <source>chat_group_operation_unavailable</source>
         <translation>Nur eine Gruppenunterhaltung hat verwaltbare Teilnehmer, einen Betreff und kann verlassen werden.</translation>
+    </message>
+    <message>
+        <source>chat_history_deletion_failed</source>
+        <translation>Der Verlauf dieser Unterhaltung konnte nicht gelöscht werden: Er bleibt unverändert erhalten.</translation>
     </message>
 </context>
 <context>

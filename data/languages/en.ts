@@ -3668,6 +3668,10 @@ Install it now, or defer it until %3?</translation>
 <context>
     <name>HelpPage</name>
     <message>
+        <source>help_legal_notice_emoji_attribution</source>
+        <translation>Emoji graphics: Twemoji, Copyright 2019 Twitter, Inc and other contributors, licensed under CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). The licences of the emoji set follow.</translation>
+    </message>
+    <message>
         <source>help_title</source>
         <translation>Help</translation>
     </message>
@@ -5862,6 +5866,10 @@ Transcript
     <message>
         <source>chat_group_operation_unavailable</source>
         <translation>Only a group conversation has participants to manage, a subject or a way to leave it.</translation>
+    </message>
+    <message>
+        <source>chat_history_deletion_failed</source>
+        <translation>The history of this conversation could not be deleted: it is kept as it was.</translation>
     </message>
 </context>
 <context>

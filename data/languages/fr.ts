@@ -3975,6 +3975,10 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
 <context>
     <name>HelpPage</name>
     <message>
+        <source>help_legal_notice_emoji_attribution</source>
+        <translation>Graphismes des émojis : Twemoji, Copyright 2019 Twitter, Inc et autres contributeurs, sous licence CC-BY 4.0 (https://creativecommons.org/licenses/by/4.0/). Les licences du jeu d&apos;émojis suivent.</translation>
+    </message>
+    <message>
         <source>help_title</source>
         <translation>Aide</translation>
     </message>
@@ -5728,6 +5732,10 @@ Transcription
     <message>
         <source>chat_group_operation_unavailable</source>
         <translation>Seule une conversation de groupe a des participants à gérer, un sujet, et peut être quittée.</translation>
+    </message>
+    <message>
+        <source>chat_history_deletion_failed</source>
+        <translation>L&apos;historique de cette conversation n&apos;a pas pu être supprimé : il est conservé tel quel.</translation>
     </message>
 </context>
 <context>

@@ -268,8 +268,23 @@ class TestApp : public QObject {
     Q_PROPERTY(QObject *currentChat MEMBER mCurrentChat NOTIFY currentChatChanged)
     Q_PROPERTY(QObject *currentAccount MEMBER mCurrentAccount NOTIFY currentAccountChanged)
     Q_PROPERTY(QObject *pbxChatSync MEMBER mPbxChatSync NOTIFY pbxChanged)
+    // The conversation a view reports on screen, with its window: what the view hands to the application.
+    Q_PROPERTY(QObject *testShownChat MEMBER mShownChat NOTIFY shownChatChanged)
+    Q_PROPERTY(QObject *testShownChatWindow MEMBER mShownChatWindow NOTIFY shownChatChanged)
 public:
     using QObject::QObject;
+    // As the application: the conversation a view reports becomes the current one; only that view clears it.
+    Q_INVOKABLE void reportShownChat(QObject *view, QObject *chat, QObject *window) {
+        if (!chat && mShownChatView != view) return;
+        mShownChatView = chat ? view : nullptr;
+        mShownChat = chat;
+        mShownChatWindow = chat ? window : nullptr;
+        Q_EMIT shownChatChanged();
+        if (mCurrentChat != chat) {
+            mCurrentChat = chat;
+            Q_EMIT currentChatChanged();
+        }
+    }
     Q_INVOKABLE void setScreenRatio(float ratio) {
         mScreenRatio = ratio;
         ++mScreenRatioCalls;
@@ -287,8 +302,12 @@ Q_SIGNALS:
     void currentChatChanged();
     void currentAccountChanged();
     void defaultAccountChanged();
+    void shownChatChanged();
 
 private:
+    QPointer<QObject> mShownChatView;
+    QObject *mShownChat = nullptr;
+    QObject *mShownChatWindow = nullptr;
     double mScreenRatio = 1.0;
     int mScreenRatioCalls = 0;
     bool mCoreStarted = false;

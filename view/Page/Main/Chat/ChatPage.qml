@@ -67,8 +67,10 @@ AbstractMainPage {
         UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("info_popup_chatroom_creation_failed"),
                                       false)
     }
+    // The conversation on screen, told to the application with the window that shows it (no notification for
+    // its messages while that window is active); cleared only by this page.
     function _updateCurrentChat() {
-        AppCpp.currentChat = mainItem.visible ? mainItem.selectedChatGui : null
+        AppCpp.reportShownChat(mainItem, mainItem.visible ? mainItem.selectedChatGui : null, _window())
     }
     // The group checks, all run before deciding: a name, a participant and a registered account.
     function createGroup(form) {
@@ -108,6 +110,7 @@ AbstractMainPage {
         if (visible && AppCpp.pbxChatSync)
             AppCpp.pbxChatSync.refresh()
     }
+    Component.onDestruction: AppCpp.reportShownChat(mainItem, null, null)
     onVisibleChanged: {
         _updateCurrentChat()
         if (visible && AppCpp.pbxChatSync)
