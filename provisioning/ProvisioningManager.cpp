@@ -19,6 +19,11 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <string_view>
+
+// One password for the timed refresh and the SIP core's start-up provisioning.
+static_assert(std::string_view(ProvisioningManager::PasswordKey) ==
+              std::string_view(CoreModel::ProvisioningPasswordKey));
 
 namespace {
 constexpr int MinRefreshSeconds = 300;

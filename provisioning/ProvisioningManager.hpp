@@ -33,7 +33,8 @@ public:
     static constexpr qint64 MaxDocumentBytes = 4194304;
     static constexpr int TransferTimeoutMs = 30000;
     static constexpr int ApplyRetryMs = 2000;
-    // The entry of the secret store that holds the provisioning password.
+    // The entry of the secret store that holds the provisioning password; the SIP core's start-up provisioning
+    // reads the same one.
     static constexpr char PasswordKey[] = "provisioning/password";
 
     explicit ProvisioningManager(QObject *parent = nullptr);
