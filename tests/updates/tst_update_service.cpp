@@ -352,6 +352,33 @@ private Q_SLOTS:
         QCOMPARE(next.reply(5000), qint64(13));
     }
 
+    // A client that trickles its header and signature, each byte well within the read time-out, is cut off once the
+    // read time-out has passed for them as a whole; the service serves the next client.
+    void tricklingClient() {
+        const QString digest = updatetest::sha256(mNewPackage);
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        const QByteArray request =
+                header(quint64(QFileInfo(mNewPackage).size()), digest, int(signature.size())) + signature;
+        QElapsedTimer timer;
+        timer.start();
+        qint64 answer = -1;
+        {
+            RawClient client(mSocket);
+            QVERIFY(client.connected());
+            for (int i = 0; i < request.size() && answer < 0 && timer.elapsed() < 15000; ++i) {
+                if (!client.send(request.mid(i, 1))) break; // the service has hung up
+                answer = client.reply(150);
+            }
+            if (answer < 0) answer = client.reply(1000);
+        }
+        QCOMPARE(answer, qint64(13));
+        QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(staged(), QStringList());
+        RawClient next(mSocket);
+        QVERIFY(next.send(header(0, digest, 64)));
+        QCOMPARE(next.reply(5000), qint64(13));
+    }
+
     // The updater's own refusals, with their exit codes and log lines; nothing reaches the service.
     void updaterRefusals_data() {
         QTest::addColumn<QString>("option");
