@@ -3177,7 +3177,7 @@ Jetzt installieren oder bis %3 verschieben?</translation>
     </message>
     <message>
         <source>screencast_settings_unavailable_text</source>
-        <translation>Die Bildschirmfreigabe ist noch nicht verfügbar: Anrufe übertragen kein Video.</translation>
+        <translation>Die Bildschirmfreigabe ist in einer auf diesem Computer gemischten Konferenz nicht verfügbar.</translation>
     </message>
 </context>
 <context>
@@ -4658,8 +4658,12 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>Bildschirm oder Fenster können nicht geteilt werden: Diese Version sendet kein Video.</translation>
+        <source>call_screen_sharing_conference</source>
+        <translation>Eine auf diesem Computer gemischte Konferenz teilt weder Bildschirm noch Fenster.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_failed</source>
+        <translation>Bildschirm oder Fenster können nicht geteilt werden.</translation>
     </message>
     <message>
         <source>call_error_no_response_toast</source>

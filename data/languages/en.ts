@@ -725,7 +725,7 @@
     </message>
     <message>
         <source>screencast_settings_unavailable_text</source>
-        <translation>Screen sharing is not available yet: calls carry no video.</translation>
+        <translation>Screen sharing is not available in a conference mixed on this computer.</translation>
     </message>
 </context>
 <context>
@@ -4658,8 +4658,12 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>The screen or window cannot be shared: this version sends no video.</translation>
+        <source>call_screen_sharing_conference</source>
+        <translation>A conference mixed on this computer shares no screen or window.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_failed</source>
+        <translation>The screen or window cannot be shared.</translation>
     </message>
     <message>
         <source>call_error_no_response_toast</source>

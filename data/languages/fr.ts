@@ -3189,7 +3189,7 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     </message>
     <message>
         <source>screencast_settings_unavailable_text</source>
-        <translation>Le partage d&apos;écran n&apos;est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
+        <translation>Le partage d&apos;écran n&apos;est pas disponible dans une conférence mixée sur cet ordinateur.</translation>
     </message>
 </context>
 <context>
@@ -4670,8 +4670,12 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
+        <source>call_screen_sharing_conference</source>
+        <translation>Une conférence mixée sur cet ordinateur ne partage ni écran ni fenêtre.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_failed</source>
+        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé.</translation>
     </message>
     <message>
         <source>call_error_no_response_toast</source>

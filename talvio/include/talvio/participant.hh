@@ -1,6 +1,7 @@
 #pragma once
 
 #include "talvio/types.hh"
+#include "talvio/video.hh"
 
 #include <ctime>
 #include <memory>
@@ -52,10 +53,20 @@ public:
     bool isInConference() const { return mState == State::Present; }
     /// Whether the device shares its screen (local conferences share none).
     bool screenSharingEnabled() const { return false; }
+    /// A new window id for the device's video (a local conference: what its call receives): the id of a new
+    /// VideoSink (video.hh), which carries one reference for the caller (VideoSink::adopt or VideoSink::release).
+    void *createNativeVideoWindowId() const;
+    /// Sends the device's video to the sink with that id (null: to none); the sink gets the newest picture at once.
+    void setNativeVideoWindowId(void *windowId);
+    void *getNativeVideoWindowId() const;
+    /// The call whose received video is the device's (set by the local conference).
+    void setCall(const std::weak_ptr<Call> &call) { mCall = call; }
 
 private:
     std::shared_ptr<const Address> mAddress;
     State mState;
+    std::weak_ptr<Call> mCall;
+    std::shared_ptr<VideoSink> mSink;
 };
 
 /// Listener of a ParticipantDevice (no callback is called yet).
