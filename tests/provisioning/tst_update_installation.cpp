@@ -170,7 +170,7 @@ private Q_SLOTS:
         // The updater itself takes these arguments and the staged package: the program's process (here one that
         // ends), its restart and the publisher key replaced by the test's, and a service socket where no service
         // listens. It finds the size, SHA-256 and signature right, waits for the service in vain and installs
-        // nothing; as the service might still be installing, it does not start the program again.
+        // nothing; as no service runs, nothing can be installing, and it starts the program again.
         QStringList real = arguments;
         QProcess softphone;
         softphone.start(QStringLiteral("/bin/sleep"), {"0.3"});
@@ -201,10 +201,8 @@ private Q_SLOTS:
         QVERIFY(updaterLog.contains(
                 QStringLiteral(" [helper] expected size=%1 actual size=%1").arg(mPackageBytes.size())));
         QVERIFY(updaterLog.contains(" [helper] signature result=valid publisher=\""));
-        QVERIFY(updaterLog.contains(
-                " [helper] installer launch/wait failed: The update service did not respond in time."));
-        QTest::qWait(300);
-        QVERIFY(!QFileInfo::exists(restarted));
+        QVERIFY(updaterLog.contains(" [helper] installer launch/wait failed: The update service is not running."));
+        QTRY_VERIFY(QFileInfo::exists(restarted));
     }
 
     // Every failed check abandons the update with its reason: nothing stays staged, nothing is handed over.
