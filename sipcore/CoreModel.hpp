@@ -332,6 +332,11 @@ Q_SIGNALS:
     void audioDeviceChanged(const std::shared_ptr<talvio::Core> &core,
                             const std::shared_ptr<talvio::AudioDevice> &device);
 
+public:
+    // The provisioning password (secret store, or the configuration file's until it moves there), which the PBX
+    // directories send with the provisioning user too. Any thread.
+    QString getProvisioningPassword() const;
+
 private:
     void setFactoryPaths();
     void setPathsAfterStart();
@@ -341,7 +346,6 @@ private:
     // store's entry ProvisioningPasswordKey, empty by default (nothing is armed without a user). Only sent to the
     // provisioning host, and only over https.
     static QString getProvisioningUsername(const std::shared_ptr<talvio::Core> &core);
-    QString getProvisioningPassword() const;
     // A password found in the configuration file is used and moved to the secret store.
     void moveProvisioningPasswordToSecretStore(const std::shared_ptr<talvio::Core> &core);
     void onThreadFinished();
