@@ -118,15 +118,15 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { mFixture.stop(); }
 
-    // Reactions shown by the body they contain (case-sensitive); an empty filter shows them all, in the message's
-    // order; the count follows every change of the filter.
+    // Reactions shown by exactly their body (a reaction's tab lists what its count counts, so "aB" is not in the tab
+    // of "B"); an empty filter shows them all, in the message's order; the count follows every change of the filter.
     void emojiProxyFilter_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("empty filter") << "" << QStringList{"A", "B", "A", "aB"};
         QTest::newRow("one body") << "A" << QStringList{"A", "A"};
-        QTest::newRow("contained") << "B" << QStringList{"B", "aB"};
-        QTest::newRow("letter case") << "a" << QStringList{"aB"};
+        QTest::newRow("not contained") << "B" << QStringList{"B"};
+        QTest::newRow("letter case") << "a" << QStringList{};
         QTest::newRow("no body") << "C" << QStringList{};
     }
     void emojiProxyFilter() {
