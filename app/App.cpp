@@ -412,61 +412,66 @@ void App::initCore() {
     if (mParser->isSet(QStringLiteral("qt-logs-only"))) QtLogger::enableQtOnly(true);
     qDebug() << "talvio thread is" << mTalvioThread;
     auto settings = mSettings;
-    QMetaObject::invokeMethod(
-            mTalvioThread->getContext(),
-            [this, settings]() mutable {
-                auto coreModel = CoreModel::getInstance();
-                qInfo().noquote() << log().arg("Updating downloaded codec files");
-                // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
-                // place and loaded.
-                DownloadablePayloadTypeCore::registerCodecChecksums();
-                ToolModel::updateCodecs();
-                DownloadablePayloadTypeCore::installPendingUpdates();
-                qInfo().noquote() << log().arg("Starting Core");
-                coreModel->start();
-                ToolModel::loadDownloadedCodecs();
-                if (!settings) {
-                    qDebug().noquote() << log().arg("Creating SettingsModel");
-                    SettingsModel::create();
-                    qDebug().noquote() << log().arg("Creating SettingsCore");
-                    settings = SettingsCore::create();
-                }
-                coreModel->setDownloadPath();
-                qDebug().noquote() << log().arg("Checking downloaded codecs updates");
-                DownloadablePayloadTypeCore::updateDownloadableCodecs();
-                qDebug().noquote() << log().arg("Setting Video Codec Priority Policy");
-                if (auto core = coreModel->getCore()) {
-                    core->setVideoCodecPriorityPolicy(talvio::CodecPriorityPolicy::Auto);
-                    auto settingsModel = SettingsModel::getInstance();
-                    std::list<std::string> directories;
-                    directories.push_back(
-                            Utils::toCoreString(settingsModel ? settingsModel->getDownloadFolder() : QString()));
-                    core->setChatMessageFilesDirectories(directories);
-                    core->enableChatMessageFilesDeletion(true);
-                }
-                // Made once per process: a connection per restart would add the folder once per restart.
-                auto settingsModel = SettingsModel::getInstance();
-                if (settingsModel && !mDownloadFolderConnected.exchange(true)) {
-                    connect(settingsModel.get(), &SettingsModel::downloadFolderChanged, coreModel.get(), [] {
-                        auto app = App::getInstance();
-                        auto model = SettingsModel::getInstance();
-                        auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
-                        if (!app || !model || !core) return;
-                        QString folder = model->getDownloadFolder();
-                        qInfo().noquote()
-                                << app->log().arg("Download folder has changed, add core chat message file directory")
-                                << folder;
-                        auto directories = core->getChatMessageFilesDirectories();
-                        directories.push_back(Utils::toCoreString(folder));
+    // The provisioning password comes from the desktop's secret store, which answers on this thread; the core's
+    // start-up provisioning sends it.
+    CoreModel::getInstance()->loadProvisioningPassword(this, [this, settings]() {
+        QMetaObject::invokeMethod(
+                mTalvioThread->getContext(),
+                [this, settings]() mutable {
+                    auto coreModel = CoreModel::getInstance();
+                    qInfo().noquote() << log().arg("Updating downloaded codec files");
+                    // Only the catalogued codecs, with the digests recorded when they were downloaded, are put in
+                    // place and loaded.
+                    DownloadablePayloadTypeCore::registerCodecChecksums();
+                    ToolModel::updateCodecs();
+                    DownloadablePayloadTypeCore::installPendingUpdates();
+                    qInfo().noquote() << log().arg("Starting Core");
+                    coreModel->start();
+                    ToolModel::loadDownloadedCodecs();
+                    if (!settings) {
+                        qDebug().noquote() << log().arg("Creating SettingsModel");
+                        SettingsModel::create();
+                        qDebug().noquote() << log().arg("Creating SettingsCore");
+                        settings = SettingsCore::create();
+                    }
+                    coreModel->setDownloadPath();
+                    qDebug().noquote() << log().arg("Checking downloaded codecs updates");
+                    DownloadablePayloadTypeCore::updateDownloadableCodecs();
+                    qDebug().noquote() << log().arg("Setting Video Codec Priority Policy");
+                    if (auto core = coreModel->getCore()) {
+                        core->setVideoCodecPriorityPolicy(talvio::CodecPriorityPolicy::Auto);
+                        auto settingsModel = SettingsModel::getInstance();
+                        std::list<std::string> directories;
+                        directories.push_back(
+                                Utils::toCoreString(settingsModel ? settingsModel->getDownloadFolder() : QString()));
                         core->setChatMessageFilesDirectories(directories);
-                    });
-                }
-                qDebug().noquote() << log().arg("Creating Ui");
-                QMetaObject::invokeMethod(App::getInstance()->thread(), [this, settings]() { createUi(settings); });
-            },
-            // The GUI thread goes on while the core starts (and loads its histories); the window comes when it
-            // has started.
-            Qt::QueuedConnection);
+                        core->enableChatMessageFilesDeletion(true);
+                    }
+                    // Made once per process: a connection per restart would add the folder once per restart.
+                    auto settingsModel = SettingsModel::getInstance();
+                    if (settingsModel && !mDownloadFolderConnected.exchange(true)) {
+                        connect(settingsModel.get(), &SettingsModel::downloadFolderChanged, coreModel.get(), [] {
+                            auto app = App::getInstance();
+                            auto model = SettingsModel::getInstance();
+                            auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+                            if (!app || !model || !core) return;
+                            QString folder = model->getDownloadFolder();
+                            qInfo().noquote()
+                                    << app->log().arg(
+                                               "Download folder has changed, add core chat message file directory")
+                                    << folder;
+                            auto directories = core->getChatMessageFilesDirectories();
+                            directories.push_back(Utils::toCoreString(folder));
+                            core->setChatMessageFilesDirectories(directories);
+                        });
+                    }
+                    qDebug().noquote() << log().arg("Creating Ui");
+                    QMetaObject::invokeMethod(App::getInstance()->thread(), [this, settings]() { createUi(settings); });
+                },
+                // The GUI thread goes on while the core starts (and loads its histories); the window comes when it
+                // has started.
+                Qt::QueuedConnection);
+    });
 }
 
 void App::restartCore() {
@@ -1419,6 +1424,28 @@ void App::setScreenRatio(float ratio) { mScreenRatio = ratio; }
 ChatGui *App::getCurrentChat() const { return mCurrentChat; }
 
 void App::setCurrentChat(ChatGui *chat) {
+    mCurrentChatView = nullptr;
+    mCurrentChatWindow = nullptr;
+    if (mCurrentChat == chat) return;
+    mCurrentChat = chat;
+    Q_EMIT currentChatChanged();
+}
+
+QQuickWindow *App::getCurrentChatWindow() const { return mCurrentChat ? mCurrentChatWindow.data() : nullptr; }
+
+void App::reportShownChat(QObject *view, ChatGui *chat, QQuickWindow *window) {
+    if (!view) return;
+    if (!chat) {
+        if (mCurrentChatView != view) return;
+        mCurrentChatView = nullptr;
+        mCurrentChatWindow = nullptr;
+        if (!mCurrentChat) return;
+        mCurrentChat = nullptr;
+        Q_EMIT currentChatChanged();
+        return;
+    }
+    mCurrentChatView = view;
+    mCurrentChatWindow = window;
     if (mCurrentChat == chat) return;
     mCurrentChat = chat;
     Q_EMIT currentChatChanged();

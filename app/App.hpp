@@ -164,6 +164,11 @@ public:
     Q_INVOKABLE void setScreenRatio(float ratio);
     ChatGui *getCurrentChat() const override;
     void setCurrentChat(ChatGui *chat);
+    QQuickWindow *getCurrentChatWindow() const override;
+    // A view reports the conversation it shows on screen in its window, or none (chat null) once hidden: the
+    // conversation the user reads raises no notification while that window is active. Clearing is done only by the
+    // view that set it.
+    Q_INVOKABLE void reportShownChat(QObject *view, ChatGui *chat, QQuickWindow *window);
 
     // Lists and settings.
     QSharedPointer<AccountList> getAccountList() const override;
@@ -269,7 +274,9 @@ private:
     QPointer<QQuickWindow> mCallsWindow;
     QPointer<QQuickWindow> mLastActiveWindow;
     LockEventFilter *mLockEventFilter = nullptr;
-    ChatGui *mCurrentChat = nullptr;
+    QPointer<ChatGui> mCurrentChat;
+    QPointer<QQuickWindow> mCurrentChatWindow;
+    QPointer<QObject> mCurrentChatView;
     QSharedPointer<SettingsCore> mSettings;
     QSharedPointer<AccountList> mAccountList;
     QSharedPointer<ConferenceInfoList> mConferenceInfoList;

@@ -48,6 +48,8 @@ public:
     virtual QSharedPointer<CallList> getCallList() const = 0;
     virtual QSharedPointer<ChatList> getChatList() const = 0;
     virtual ChatGui *getCurrentChat() const = 0;
+    // The window that shows the current conversation (none: the main window).
+    virtual QQuickWindow *getCurrentChatWindow() const { return nullptr; }
     virtual QSharedPointer<CallHistoryList> getCallHistoryList() const = 0;
     virtual void setCallHistoryList(QSharedPointer<CallHistoryList> data) = 0;
     virtual QSharedPointer<ConferenceInfoList> getConferenceInfoList() const = 0;

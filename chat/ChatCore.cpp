@@ -178,6 +178,16 @@ bool ChatCore::refuseWhileReadOnly(const char *request) {
     return true;
 }
 
+bool ChatCore::refuseReadOnlyRoom(const char *request) {
+    // The rule as it stands now: the account's encryption requirement may have changed since the flag was read.
+    if (!mChatModel->isReadOnly()) return false;
+    mChatModelConnection->invokeToCore([this, request]() {
+        setIsReadOnly(true);
+        refuseWhileReadOnly(request);
+    });
+    return true;
+}
+
 bool ChatCore::refuseOutsideGroup(const char *request) {
     if (mIsGroupChat) return false;
     qWarning().noquote() << log().arg("Refused %1: only a group conversation has it").arg(QString::fromLatin1(request));
@@ -214,6 +224,10 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
             setLastMessage(nullptr);
             showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message_history"), true);
         });
+    });
+    connection->makeConnectToModel(&ChatModel::historyDeletionFailed, [this]() {
+        mChatModelConnection->invokeToCore(
+                []() { showChatPopup(tr("info_popup_error_title"), tr("chat_history_deletion_failed"), false); });
     });
     // 5-7: refreshes and deletion of the conversation.
     connection->makeConnectToCore(&ChatCore::lUpdateUnreadCount, [this]() {
@@ -360,6 +374,7 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
     connection->makeConnectToCore(&ChatCore::lSendTextMessage, [this](QString message) {
         if (Utils::isEmptyMessage(message) || refuseWhileReadOnly("lSendTextMessage")) return;
         mChatModelConnection->invokeToModel([this, message]() {
+            if (refuseReadOnlyRoom("lSendTextMessage")) return;
             auto chatMessage = mChatModel->createTextMessage(message);
             if (!chatMessage) return;
             chatMessage->send();
@@ -386,6 +401,7 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
         }
         if (text.isEmpty() && contents.isEmpty()) return;
         mChatModelConnection->invokeToModel([this, text, contents]() {
+            if (refuseReadOnlyRoom("lSendMessage")) return;
             auto chatMessage = mChatModel->createMessage(text, contents);
             if (!chatMessage) return;
             chatMessage->send();

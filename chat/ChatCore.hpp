@@ -172,6 +172,8 @@ private:
     void setPeerAddressForModel(const QString &address);
     // Refuses a request that needs a writable conversation; true when refused.
     bool refuseWhileReadOnly(const char *request);
+    // SIP-core thread: true (and the user told, the flag set) when the room is read-only by the rule as it stands.
+    bool refuseReadOnlyRoom(const char *request);
     // Refuses a request of group conversations on another conversation; true when refused.
     bool refuseOutsideGroup(const char *request);
 

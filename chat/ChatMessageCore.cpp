@@ -291,8 +291,14 @@ void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
     connection->makeConnectToModel(&ChatMessageModel::fileTransferTerminated,
                                    [this, findContent](const std::shared_ptr<talvio::ChatMessage> &,
                                                        const std::shared_ptr<talvio::Content> &content) {
-                                       mChatMessageModelConnection->invokeToCore([findContent, content]() {
-                                           if (auto core = findContent(content)) core->setWasDownloaded(true);
+                                       // Where the file landed: the card opens it from there.
+                                       const QString path =
+                                               content ? Utils::fromCoreString(content->getFilePath()) : QString();
+                                       mChatMessageModelConnection->invokeToCore([findContent, content, path]() {
+                                           auto core = findContent(content);
+                                           if (!core) return;
+                                           if (!path.isEmpty()) core->setFilePath(path);
+                                           core->setWasDownloaded(true);
                                        });
                                    });
     connection->makeConnectToModel(&ChatMessageModel::fileTransferRecv,

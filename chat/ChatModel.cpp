@@ -210,6 +210,7 @@ void ChatModel::deleteHistory() {
     mMonitor->deleteHistory();
     if (mMonitor->getHistoryEventsSize() != 0) {
         qWarning().noquote() << log().arg("The history of %1 could not be deleted").arg(getIdentifier());
+        Q_EMIT historyDeletionFailed();
         return;
     }
     Q_EMIT historyDeleted();

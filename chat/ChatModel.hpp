@@ -94,7 +94,8 @@ public:
     // ---- Changing the room ---------------------------------------------------------------------------------------
     void composeTextMessage();
     void markAsRead();
-    // Deletes the history; historyDeleted follows only once the SIP core's history is empty.
+    // Deletes the history; historyDeleted follows only once the SIP core's history is empty, else
+    // historyDeletionFailed.
     void deleteHistory();
     void deleteMessage(const std::shared_ptr<talvio::ChatMessage> &message);
     void deleteChatRoom();
@@ -154,6 +155,8 @@ public:
 
 Q_SIGNALS:
     void historyDeleted();
+    // The SIP core kept the history (its storage refused the deletion).
+    void historyDeletionFailed();
     void messagesRead();
     void deleted();
     void mutedChanged(bool muted);

@@ -35,7 +35,8 @@ QVariant ImdnStatusList::data(const QModelIndex &index, int role) const {
 ImdnStatusProxy::ImdnStatusProxy(QObject *parent) : LimitProxy(parent), mList(ImdnStatusList::create()) {
     setSourceModel(mList.get());
     connect(mList.get(), &QAbstractItemModel::modelReset, this, &ImdnStatusProxy::imdnStatusListChanged);
-    connect(this, &ImdnStatusProxy::filterChanged, this, &QSortFilterProxyModel::invalidate);
+    // Rows come and go with the filter: the count (and a view bound to it) follows.
+    connect(this, &ImdnStatusProxy::filterChanged, this, [this]() { invalidateFilter(); });
 }
 
 ImdnStatusProxy::~ImdnStatusProxy() = default;
@@ -72,13 +73,15 @@ EmojiList::~EmojiList() { Thread::mustBeInMainThread(QStringLiteral("~") + getCl
 EmojiProxy::EmojiProxy(QObject *parent) : LimitProxy(parent), mList(EmojiList::create()) {
     setSourceModel(mList.get());
     connect(mList.get(), &QAbstractItemModel::modelReset, this, &EmojiProxy::reactionsChanged);
-    connect(this, &EmojiProxy::filterChanged, this, &QSortFilterProxyModel::invalidate);
+    connect(this, &EmojiProxy::filterChanged, this, [this]() { invalidateFilter(); });
 }
 
 EmojiProxy::~EmojiProxy() = default;
 
+// The reactions made with exactly the filter's text (all of them without a filter): a skin-tone variant is another
+// reaction than its base emoji, as the counts of the groups have it.
 bool EmojiProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    return mList->getAt(sourceRow).getBody().indexOf(mFilter) != -1;
+    return mFilter.isEmpty() || mList->getAt(sourceRow).getBody() == mFilter;
 }
 
 QList<Reaction> EmojiProxy::getReactions() const { return mList->getList(); }

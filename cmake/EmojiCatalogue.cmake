@@ -45,12 +45,22 @@ if(NOT emoji_done)
   message(STATUS "${node_output}")
   configure_file("${emoji_root}/data/package/LICENSE" "${emoji_out}/licenses/emoji-data-LICENSE.txt" COPYONLY)
   configure_file("${emoji_root}/svg/package/license" "${emoji_out}/licenses/emoji-drawings-LICENSE.txt" COPYONLY)
-  file(WRITE "${emoji_out}/licenses/emoji-drawings-NOTICE.txt"
-       "The emoji drawings are the Twemoji graphics, licensed under CC-BY 4.0 "
-       "(https://creativecommons.org/licenses/by/4.0/) by their authors; the package that carries them, "
-       "${BREVANE_EMOJI_SVG_PACKAGE}, is under the licence beside this file. The emoji data come from "
-       "${BREVANE_EMOJI_DATA_PACKAGE}, under the licence beside this file.\n")
   file(WRITE "${emoji_stamp}" "${emoji_versions}")
+endif()
+# The attribution that the drawings' CC-BY licence asks for; written on every configure (kept when unchanged).
+string(CONCAT emoji_notice
+       "Emoji graphics: Twemoji, Copyright 2019 Twitter, Inc and other contributors, licensed under CC-BY 4.0 "
+       "(https://creativecommons.org/licenses/by/4.0/). They come as optimised SVG files from the package "
+       "${BREVANE_EMOJI_SVG_PACKAGE}, whose own licence is \"emoji-drawings-LICENSE\" beside this file, and are used "
+       "as it carries them, stored under their code points. The emoji data (names, keywords, groups) come from "
+       "${BREVANE_EMOJI_DATA_PACKAGE}, under the licence \"emoji-data-LICENSE\" beside this file.\n")
+set(emoji_notice_file "${emoji_out}/licenses/emoji-drawings-NOTICE.txt")
+set(emoji_notice_old "")
+if(EXISTS "${emoji_notice_file}")
+  file(READ "${emoji_notice_file}" emoji_notice_old)
+endif()
+if(NOT emoji_notice_old STREQUAL emoji_notice)
+  file(WRITE "${emoji_notice_file}" "${emoji_notice}")
 endif()
 
 file(GLOB emoji_svgs "${emoji_out}/emojiSvgs/*.svg")
@@ -60,6 +70,8 @@ foreach(svg ${emoji_svgs})
   string(APPEND emoji_entries "    <file alias=\"data/emoji/emojiSvgs/${svg_name}\">${svg}</file>\n")
 endforeach()
 file(GLOB emoji_licenses "${emoji_out}/licenses/*.txt")
+# Installed with the program beside its other documentation.
+install(FILES ${emoji_licenses} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brevanepbx/emoji)
 foreach(license ${emoji_licenses})
   get_filename_component(license_name "${license}" NAME)
   string(APPEND emoji_entries "    <file alias=\"data/emoji/licenses/${license_name}\">${license}</file>\n")

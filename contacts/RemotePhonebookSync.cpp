@@ -234,7 +234,8 @@ void RemotePhonebookSync::readConfiguration(QPointer<RemotePhonebookSync> owner,
                         s.sipDomain = Utils::fromCoreString(server->getDomain());
         s.serviceDomain = text("app", "service_domain").trimmed().toLower();
         s.directoryUser = text("app", "provisioning_username");
-        s.directoryPassword = text("app", "provisioning_password");
+        // The password is kept in the secret store, with the provisioning's.
+        if (auto model = CoreModel::getInstance()) s.directoryPassword = model->getProvisioningPassword();
     }
     s.refreshSeconds = std::max(s.refreshSeconds, MinRefreshSeconds);
     postToGui([s]() {

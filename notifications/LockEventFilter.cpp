@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QPointer>
 #include <QtDebug>
 
@@ -74,7 +75,25 @@ void LockEventFilter::watchScreenSaver(QDBusConnection bus) {
                         QString::fromLatin1(source.interface), QStringLiteral("ActiveChanged"), this,
                         SLOT(onScreenSaverActiveChanged(bool))))
             mWatchingScreenSaver = true;
+        // A session locked before the program started: the screen saver is active already.
+        auto call =
+                QDBusMessage::createMethodCall(QString::fromLatin1(source.service), QString::fromLatin1(source.path),
+                                               QString::fromLatin1(source.interface), QStringLiteral("GetActive"));
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, LogindCallTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher]() {
+            watcher->deleteLater();
+            QDBusPendingReply<bool> reply = *watcher;
+            if (!reply.isError() && reply.value()) applyStartState();
+        });
     }
+}
+
+void LockEventFilter::applyStartState() {
+    // A lock or unlock signalled meanwhile is newer than what was read at start.
+    if (mSignalled || mStartLockApplied) return;
+    mStartLockApplied = true;
+    qInfo() << "The session is locked at start";
+    Q_EMIT sessionLockedChanged(true);
 }
 
 void LockEventFilter::watchLogind(QDBusConnection bus) {
@@ -107,10 +126,29 @@ void LockEventFilter::connectLogindSession(QDBusConnection bus, const QString &s
     const bool unlocks = bus.connect(LogindService, sessionPath, LogindSession, QStringLiteral("Unlock"), this,
                                      SLOT(onSessionUnlock()));
     mWatchingLogind = locks && unlocks;
+    // A session locked before the program started: logind's lock hint of the session says so.
+    auto call = QDBusMessage::createMethodCall(
+            LogindService, sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QString::fromLatin1(LogindSession) << QStringLiteral("LockedHint");
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, LogindCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher]() {
+        watcher->deleteLater();
+        QDBusPendingReply<QDBusVariant> reply = *watcher;
+        if (!reply.isError() && reply.value().variant().toBool()) applyStartState();
+    });
 }
 
-void LockEventFilter::onScreenSaverActiveChanged(bool active) { Q_EMIT sessionLockedChanged(active); }
+void LockEventFilter::onScreenSaverActiveChanged(bool active) {
+    mSignalled = true;
+    Q_EMIT sessionLockedChanged(active);
+}
 
-void LockEventFilter::onSessionLock() { Q_EMIT sessionLockedChanged(true); }
+void LockEventFilter::onSessionLock() {
+    mSignalled = true;
+    Q_EMIT sessionLockedChanged(true);
+}
 
-void LockEventFilter::onSessionUnlock() { Q_EMIT sessionLockedChanged(false); }
+void LockEventFilter::onSessionUnlock() {
+    mSignalled = true;
+    Q_EMIT sessionLockedChanged(false);
+}

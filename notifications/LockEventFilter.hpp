@@ -9,7 +9,9 @@
 // On Windows the session-change window message arrives through the native event filter. On Linux the native filter
 // lets everything pass and the source is D-Bus: the screen saver's ActiveChanged(bool) on the session bus
 // (org.freedesktop.ScreenSaver or org.gnome.ScreenSaver) and logind's Lock/Unlock signals of this session on the
-// system bus. A bus that is not there is left out; nothing fails or waits for it.
+// system bus. A bus that is not there is left out; nothing fails or waits for it. A session already locked at start
+// (the screen saver's GetActive, logind's LockedHint of this session) is announced once its answer comes, unless a
+// lock or unlock was signalled meanwhile.
 class LockEventFilter : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -37,7 +39,11 @@ private:
     void watchLogind(QDBusConnection bus);
     void connectLogindSession(QDBusConnection bus, const QString &sessionPath);
 
+    void applyStartState();
+
     bool mWatchingScreenSaver = false;
+    bool mSignalled = false;
+    bool mStartLockApplied = false;
     bool mWatchingLogind = false;
 };
 

@@ -299,7 +299,9 @@ void Notifier::notifyReceivedMessages(const std::shared_ptr<talvio::ChatRoom> &c
         Thread::mustBeInMainThread(getClassName());
         AppContext *app = AppContext::get();
         ChatGui *current = app ? app->getCurrentChat() : nullptr;
-        QQuickWindow *window = app ? app->getMainWindow() : nullptr;
+        // The window that shows the conversation (the calls window, the main window) must be the active one.
+        QQuickWindow *window = app ? app->getCurrentChatWindow() : nullptr;
+        if (!window && app) window = app->getMainWindow();
         if (current && current->getCore() && window && window->isActive() &&
             current->getCore()->getIdentifier().toUtf8() == identifier.toUtf8()) {
             qInfo().noquote() << log().arg("Chat is currently displayed in the view, do not show notification");

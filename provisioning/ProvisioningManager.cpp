@@ -19,6 +19,11 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <string_view>
+
+// One password for the timed refresh and the SIP core's start-up provisioning.
+static_assert(std::string_view(ProvisioningManager::PasswordKey) ==
+              std::string_view(CoreModel::ProvisioningPasswordKey));
 
 namespace {
 constexpr int MinRefreshSeconds = 300;
@@ -188,9 +193,14 @@ void ProvisioningManager::onDownloadFinished(QNetworkReply *reply, bool forced) 
         finishWithStatus(tr("Configuration is up to date."));
         return;
     }
-    if (!forced && hash == failedHash && pendingUrl == failedUrl) {
-        finishWithStatus(failedStatus);
-        return;
+    if (!forced) {
+        const auto failed = std::find_if(failures.cbegin(), failures.cend(), [&](const Failure &failure) {
+            return failure.hash == hash && failure.url == pendingUrl;
+        });
+        if (failed != failures.cend()) {
+            finishWithStatus(failed->status);
+            return;
+        }
     }
     pendingDocument = body;
     applyRetryTimer.start();
@@ -257,7 +267,7 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
     const std::string current = config->dump();
     auto candidate = talvio::Factory::get()->createConfigFromString(current);
     if (!candidate || candidate->loadFromXmlString(xml) != 0) {
-        report(Outcome::Rejected);
+        report(Outcome::Rejected, document, documentUrl);
         return;
     }
     if (candidate->dump() == current) {
@@ -298,9 +308,11 @@ void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manag
 void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &document, const QString &documentUrl,
                                          int result) {
     auto rememberFailure = [this, &document, &documentUrl](const QString &text) {
-        failedHash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
-        failedUrl = documentUrl;
-        failedStatus = text;
+        const QByteArray hash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
+        failures.removeIf([&](const Failure &failure) { return failure.hash == hash && failure.url == documentUrl; });
+        failures.append({hash, documentUrl, text});
+        while (failures.size() > MaxFailures)
+            failures.removeFirst();
         finishWithStatus(text);
     };
     switch (outcome) {
@@ -328,7 +340,7 @@ void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &docu
             }
             url = documentUrl;
             lastAppliedHash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
-            failedHash.clear();
+            failures.clear();
             finishWithStatus(tr("Configuration applied. SIP registration is reconnecting."));
             loadConfiguration();
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -33,7 +34,8 @@ public:
     static constexpr qint64 MaxDocumentBytes = 4194304;
     static constexpr int TransferTimeoutMs = 30000;
     static constexpr int ApplyRetryMs = 2000;
-    // The entry of the secret store that holds the provisioning password.
+    // The entry of the secret store that holds the provisioning password; the SIP core's start-up provisioning
+    // reads the same one.
     static constexpr char PasswordKey[] = "provisioning/password";
 
     explicit ProvisioningManager(QObject *parent = nullptr);
@@ -88,11 +90,16 @@ protected:
     QString status;
     QByteArray pendingDocument;
     QByteArray lastAppliedHash;
-    // The last document that could not be applied, from that address, and how its run ended: a timer's run that
-    // downloads it again ends the same way without touching the core (the user's run tries again).
-    QByteArray failedHash;
-    QString failedUrl;
-    QString failedStatus;
+    // The documents that could not be applied since the last one that was, each with its address and how its run
+    // ended: a timer's run that downloads one of them again ends the same way without touching the core (the user's
+    // run tries again). The latest MaxFailures are kept.
+    struct Failure {
+        QByteArray hash;
+        QString url;
+        QString status;
+    };
+    static constexpr int MaxFailures = 8;
+    QList<Failure> failures;
     QString domain;
     QString userName = QStringLiteral("brevanepbx");
     bool busy = false;

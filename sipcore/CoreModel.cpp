@@ -3,6 +3,7 @@
 #include "bridge/Paths.hpp"
 #include "bridge/Thread.hpp"
 #include "bridge/logger/LoggerModel.hpp"
+#include "platform/SecretStore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/MagicSearchModel.hpp"
 #include "sipcore/OpenIdSignIn.hpp"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+#include <functional>
 
 DEFINE_ABSTRACT_OBJECT(CoreModel)
 
@@ -41,6 +43,9 @@ bool isProvisioningUrl(const QUrl &url, QString &host) {
     const QString scheme = url.scheme().toLower();
     return (scheme == "https" || scheme == "http") && !host.isEmpty();
 }
+
+// How long the start of the core waits for the secret store at most.
+constexpr int SecretStoreWaitMs = 3000;
 } // namespace
 
 CoreModel::CoreModel(const QString &configPath, QThread *parent) : Listener(nullptr) {
@@ -121,6 +126,7 @@ bool CoreModel::start() {
                 QStringLiteral("The SIP core could not be created from `%1`.").arg(configPath));
         return false;
     }
+    moveProvisioningPasswordToSecretStore(core);
     mCore = core;
     setMonitor(mCore);
 
@@ -249,15 +255,63 @@ QString CoreModel::getProvisioningUsername(const std::shared_ptr<talvio::Core> &
                   : QString();
 }
 
-QString CoreModel::getProvisioningPassword(const std::shared_ptr<talvio::Core> &core) {
-    auto config = core ? core->getConfig() : nullptr;
-    return config ? Utils::fromCoreString(config->getString(SettingsModel::AppSection, "provisioning_password", ""))
-                  : QString();
+QString CoreModel::getProvisioningPassword() const {
+    QMutexLocker locker(&mProvisioningPasswordMutex);
+    return mProvisioningPassword;
+}
+
+void CoreModel::loadProvisioningPassword(QObject *context, std::function<void()> done) {
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    auto finish = [once]() {
+        if (!*once) return;
+        auto call = std::move(*once);
+        *once = nullptr;
+        call();
+    };
+    // A secret store that does not answer delays the start this long at most; the core starts without the password.
+    QTimer::singleShot(SecretStoreWaitMs, context, finish);
+    platform::secrets::read(QString::fromLatin1(ProvisioningPasswordKey), context,
+                            [this, finish](platform::secrets::ReadStatus status, const QByteArray &secret) {
+                                if (status != platform::secrets::ReadStatus::Failed) {
+                                    QMutexLocker locker(&mProvisioningPasswordMutex);
+                                    mProvisioningPassword = QString::fromUtf8(secret);
+                                }
+                                finish();
+                            });
+}
+
+void CoreModel::moveProvisioningPasswordToSecretStore(const std::shared_ptr<talvio::Core> &core) {
+    auto config = core->getConfig();
+    const std::string inFile = config ? config->getString(SettingsModel::AppSection, "provisioning_password", "") : "";
+    if (inFile.empty()) return;
+    // A password left in the configuration file by an older version or a deployment is used, and moved to the secret
+    // store (which answers on the GUI thread); it leaves the file once the store has it.
+    {
+        QMutexLocker locker(&mProvisioningPasswordMutex);
+        mProvisioningPassword = Utils::fromCoreString(inFile);
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [inFile]() {
+        platform::secrets::write(
+                QString::fromLatin1(ProvisioningPasswordKey), QByteArray::fromStdString(inFile),
+                QCoreApplication::instance(), [inFile](bool written) {
+                    auto model = CoreModel::getInstance();
+                    if (!written || !model) return;
+                    QMetaObject::invokeMethod(model.get(), [model, inFile]() {
+                        auto config = model->mCore ? model->mCore->getConfig() : nullptr;
+                        if (!config ||
+                            config->getString(SettingsModel::AppSection, "provisioning_password", "") != inFile)
+                            return;
+                        config->cleanEntry(SettingsModel::AppSection, "provisioning_password");
+                        config->sync();
+                        qInfo().noquote() << model->log().arg("Moved the provisioning password to the secret store");
+                    });
+                });
+    });
 }
 
 void CoreModel::setProvisioningAuthorizationHeader(const std::shared_ptr<talvio::Core> &core) {
     if (!core) return;
-    const QString credential = getProvisioningUsername(core) + ":" + getProvisioningPassword(core);
+    const QString credential = getProvisioningUsername(core) + ":" + getProvisioningPassword();
     core->clearProvisioningHeaders();
     core->addProvisioningHeader("Authorization", "Basic " + credential.toUtf8().toBase64().toStdString());
 }
@@ -275,9 +329,9 @@ void CoreModel::armProvisioningCredential(const QUrl &url, const QString &host) 
     mProvisioningAuthenticationEnabled = true;
     setProvisioningAuthorizationHeader(mCore);
     const std::string username = Utils::toCoreString(getProvisioningUsername(mCore));
-    auto authInfo = talvio::Factory::get()->createAuthInfo(username, username,
-                                                           Utils::toCoreString(getProvisioningPassword(mCore)), "",
-                                                           ProvisioningRealm, Utils::toCoreString(mProvisioningHost));
+    auto authInfo =
+            talvio::Factory::get()->createAuthInfo(username, username, Utils::toCoreString(getProvisioningPassword()),
+                                                   "", ProvisioningRealm, Utils::toCoreString(mProvisioningHost));
     if (authInfo) mCore->addAuthInfo(authInfo);
 }
 
@@ -447,7 +501,7 @@ void CoreModel::onAuthenticationRequested(const std::shared_ptr<talvio::Core> &c
             const std::string username = Utils::toCoreString(getProvisioningUsername(core));
             authInfo->setUsername(username);
             authInfo->setUserid(username);
-            authInfo->setPassword(Utils::toCoreString(getProvisioningPassword(core)));
+            authInfo->setPassword(Utils::toCoreString(getProvisioningPassword()));
             authInfo->setRealm(ProvisioningRealm);
             authInfo->setDomain(Utils::toCoreString(mProvisioningHost));
             core->addAuthInfo(authInfo);

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -223,6 +224,13 @@ public:
     // (see MigrationSettings); their defaults are the public service's.
     void migrate();
     static constexpr int RcVersion = 7;
+    // The entry of the desktop's secret store that holds the provisioning password (one for the start-up
+    // provisioning and the timed refresh).
+    static constexpr char ProvisioningPasswordKey[] = "provisioning/password";
+    // Reads the provisioning password from the secret store, on the GUI thread (where the store answers), before the
+    // core starts: its start-up provisioning sends it. `done` runs on the context's thread once the store answered,
+    // or after a bounded wait.
+    void loadProvisioningPassword(QObject *context, std::function<void()> done);
 
 Q_SIGNALS:
     // What the application announces or applies for the SIP core: an incoming call and received messages to
@@ -324,15 +332,22 @@ Q_SIGNALS:
     void audioDeviceChanged(const std::shared_ptr<talvio::Core> &core,
                             const std::shared_ptr<talvio::AudioDevice> &device);
 
+public:
+    // The provisioning password (secret store, or the configuration file's until it moves there), which the PBX
+    // directories send with the provisioning user too. Any thread.
+    QString getProvisioningPassword() const;
+
 private:
     void setFactoryPaths();
     void setPathsAfterStart();
     void armProvisioningCredential(const QUrl &url, const QString &host);
-    static void setProvisioningAuthorizationHeader(const std::shared_ptr<talvio::Core> &core);
-    // Provisioning credential: settings "provisioning_username" and "provisioning_password" of section "app", empty
-    // by default (nothing is armed without them). Only sent to the provisioning host, and only over https.
+    void setProvisioningAuthorizationHeader(const std::shared_ptr<talvio::Core> &core);
+    // Provisioning credential: the setting "provisioning_username" of section "app" and the password of the secret
+    // store's entry ProvisioningPasswordKey, empty by default (nothing is armed without a user). Only sent to the
+    // provisioning host, and only over https.
     static QString getProvisioningUsername(const std::shared_ptr<talvio::Core> &core);
-    static QString getProvisioningPassword(const std::shared_ptr<talvio::Core> &core);
+    // A password found in the configuration file is used and moved to the secret store.
+    void moveProvisioningPasswordToSecretStore(const std::shared_ptr<talvio::Core> &core);
     void onThreadFinished();
 
     mutable QMutex mConfiguringMutex;
@@ -343,6 +358,8 @@ private:
     std::shared_ptr<LoggerModel> mLogger;
     QString mConfigPath;
     QString mProvisioningHost;
+    mutable QMutex mProvisioningPasswordMutex;
+    QString mProvisioningPassword;
     bool mProvisioningAuthenticationEnabled = false;
     QTimer *mIterateTimer = nullptr;
     QSocketNotifier *mWakeupNotifier = nullptr; // the core's wake-up handle: work handled as it arrives

@@ -9,7 +9,7 @@ Outcome decideOutcome(bool returned, HandOverPath path, uint32_t code, bool hand
     Outcome outcome;
     if (!returned) {
         // The exchange or the elevated run failed. Restarting is safe only when nothing can be installing: the
-        // request never began and the service was reachable in time.
+        // request never began, and the service was reachable in time or was not running at all.
         outcome.restarts = path == HandOverPath::Service && !handedOver && code != result::ServiceRequestTimeout;
         outcome.message = Message::A;
         outcome.exitCode = 11;
@@ -58,6 +58,8 @@ std::string resultText(uint32_t code) {
             return "The parameter is incorrect.";
         case result::ServiceRequestTimeout:
             return "The update service did not respond in time.";
+        case result::ServiceNotRunning:
+            return "The update service is not running.";
         case result::AccessDenied:
             return "Access is denied: the socket does not belong to the update service.";
         case result::InstallFailure:

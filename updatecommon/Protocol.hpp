@@ -54,8 +54,10 @@ inline constexpr uint32_t WriteFault = 29;
 inline constexpr uint32_t Busy = 170;
 // The signature is not the publisher's.
 inline constexpr uint32_t BadSignature = 577;
-// The updater could not reach the service within its wait (never sent).
+// The updater could not reach the service within its wait: its socket was there but too busy (never sent).
 inline constexpr uint32_t ServiceRequestTimeout = 1053;
+// No service listened on the socket during the updater's whole wait: it is not running (never sent).
+inline constexpr uint32_t ServiceNotRunning = 1062;
 // The service was asked to stop before the installer was started.
 inline constexpr uint32_t Cancelled = 1223;
 // The installer ended but its exit status could not be read; or the exchange failed after it had begun (updater).

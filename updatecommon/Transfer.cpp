@@ -8,12 +8,18 @@
 
 namespace update {
 
-bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs) {
+bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs, long long deadline) {
     auto *bytes = static_cast<char *>(buffer);
     size_t done = 0;
     while (done < count) {
+        int waitMs = timeoutMs;
+        if (deadline > 0) {
+            const long long left = deadline - monotonicMs();
+            if (left <= 0) return false;
+            if (left < waitMs) waitMs = int(left);
+        }
         pollfd ready{fd, short(direction == Direction::Read ? POLLIN : POLLOUT), 0};
-        const int polled = ::poll(&ready, 1, timeoutMs);
+        const int polled = ::poll(&ready, 1, waitMs);
         if (polled < 0 && errno == EINTR) continue;
         if (polled <= 0) return false;
         ssize_t moved;

@@ -9,7 +9,9 @@ enum class Direction { Read, Write };
 // Moves exactly `count` bytes through the descriptor (a socket or a pipe, in non-blocking or blocking mode). Each
 // operation waits at most timeoutMs for the descriptor to become ready, so a slow but steady transfer never times out.
 // False on a time-out, an error, or a read that finds the peer gone before the count was reached.
-bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs);
+// With a deadline (a time of monotonicMs(), 0 for none) the whole transfer must also end by then, so that a peer that
+// trickles its bytes cannot hold it up.
+bool transfer(int fd, void *buffer, size_t count, Direction direction, int timeoutMs, long long deadline = 0);
 
 // Milliseconds of a monotonic clock, for deadlines.
 long long monotonicMs();

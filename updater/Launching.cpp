@@ -11,10 +11,17 @@
 #include <climits>
 #include <cstdlib>
 #include <grp.h>
+#include <iterator>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace update;
+
+namespace {
+// How long starting the service may take, an approval included.
+constexpr int ServiceStartWaitMs = 120000;
+} // namespace
 
 bool restartApplication(const std::string &program, std::string &error) {
     if (startDetached({program})) return true;
@@ -23,9 +30,25 @@ bool restartApplication(const std::string &program, std::string &error) {
 }
 
 bool isUpdateServiceInstalled() {
-    for (const char *folder : ServiceUnitFolders)
-        if (::access((std::string(folder) + "/" + ServiceUnit).c_str(), F_OK) == 0) return true;
+    return isUpdateServiceInstalled(
+            std::vector<std::string>(std::begin(ServiceUnitFolders), std::end(ServiceUnitFolders)));
+}
+
+bool isUpdateServiceInstalled(const std::vector<std::string> &unitFolders) {
+    for (const std::string &folder : unitFolders)
+        if (::access((folder + "/" + ServiceUnit).c_str(), F_OK) == 0) return true;
     return false;
+}
+
+bool startUpdateServiceIfStopped(const std::string &socket, const std::vector<std::string> &startCommand) {
+    struct stat info {};
+    if (::lstat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return true;
+    appendLogLine("update service not running; starting it");
+    std::string output;
+    // The desktop may ask for an administrator's approval first.
+    const int status = runCaptured(startCommand, output, ServiceStartWaitMs);
+    appendLogLine("update service start exit code=" + std::to_string(status));
+    return status == 0;
 }
 
 bool runElevatedInstallation(const std::string &package, const std::string &digest, uint64_t size,

@@ -7,8 +7,15 @@
 // Starts the program again with the updater's own rights (the user whose softphone started the updater), detached.
 bool restartApplication(const std::string &program, std::string &error);
 
-// Whether the update service is installed: its systemd unit is in place.
+// Whether the update service is installed: its systemd unit is in one of the folders (by default where the package and
+// an administrator put it).
 bool isUpdateServiceInstalled();
+bool isUpdateServiceInstalled(const std::vector<std::string> &unitFolders);
+
+// An installed service that is not running (stopped by an administrator, or failed) has no socket: it is started with
+// the command ("systemctl start" of its unit), as any stopped service, before the hand-over waits for its socket. True
+// when the socket is there or the command succeeded.
+bool startUpdateServiceIfStopped(const std::string &socket, const std::vector<std::string> &startCommand);
 
 // The installation when no update service is installed: the service program's one-time installation, run as root
 // through pkexec (the desktop asks for an administrator's approval), which copies the package into its own staging

@@ -45,6 +45,8 @@ int connectToService(const std::string &path, uint32_t &result) {
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const long long start = monotonicMs();
+    // A socket whose queue is full belongs to a running service; one that is absent or refuses has none.
+    bool running = false;
     for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
@@ -58,8 +60,9 @@ int connectToService(const std::string &path, uint32_t &result) {
             result = uint32_t(error);
             return -1;
         }
+        if (error == EAGAIN) running = true;
         if (monotonicMs() - start >= ConnectWaitMs) {
-            result = result::ServiceRequestTimeout;
+            result = running ? result::ServiceRequestTimeout : result::ServiceNotRunning;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(ConnectRetryMs));

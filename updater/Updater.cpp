@@ -137,6 +137,10 @@ int runUpdateMode(int argc, const char *const *argv) {
     uint32_t code = 0;
     bool handedOver = false, returned;
     if (path == HandOverPath::Service) {
+        // The installed service is started when it is not running; a service that still does not listen gets
+        // nothing, and the softphone is started again (nothing can be installing).
+        if (!options.count("--service-socket"))
+            startUpdateServiceIfStopped(socket, {"/usr/bin/systemctl", "start", ServiceUnit});
         returned = sendPackageToService(socket, package, expectedSize, calculated, *signature, code, handedOver);
         error = resultText(code);
     } else {

@@ -15,8 +15,8 @@ struct ServiceConfig {
     std::string publisherKey;
     // The root folder that dpkg installs into ("/" normally).
     std::string dpkgRoot = "/";
-    // Time-outs of the protocol, in ms: each read of the header and of a payload piece; the whole payload; the bounded
-    // wait for the installer.
+    // Time-outs of the protocol, in ms: each read of a payload piece, and the header with the signature as a whole;
+    // the whole payload; the bounded wait for the installer.
     int readTimeoutMs = 60000;
     int payloadLimitMs = 600000;
     int installerWaitMs = 120000;

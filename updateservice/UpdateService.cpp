@@ -190,12 +190,16 @@ void UpdateService::serveClient(int client) {
 }
 
 uint32_t UpdateService::handleUpdateRequest(int client) {
+    // The header and the signature, small as they are, must arrive within one read time-out as a whole: a client
+    // that trickles them would otherwise hold the service, and everyone's updates, for hours.
+    const long long headDeadline = monotonicMs() + mConfig.readTimeoutMs;
     uint8_t head[HeaderSize];
-    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs)) return result::InvalidData;
+    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs, headDeadline))
+        return result::InvalidData;
     const RequestHeader header = decodeHeader(head);
     if (!isAcceptableHeader(header)) return result::InvalidData;
     std::vector<uint8_t> signature(header.signatureLength);
-    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs))
+    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs, headDeadline))
         return result::InvalidData;
 
     std::vector<uint8_t> buffer(PieceSize, 0);

@@ -238,6 +238,8 @@ public:
     Q_INVOKABLE static QColor getPresenceColor(TalvioEnums::Presence presence);
     Q_INVOKABLE static QColor getPresenceBackgroundColor(TalvioEnums::Presence presence);
     Q_INVOKABLE static QUrl getPresenceIcon(TalvioEnums::Presence presence);
+    // The URL of a file of this device ("file:///..."), its special characters escaped.
+    Q_INVOKABLE static QUrl localFileUrl(const QString &path);
     Q_INVOKABLE static QString getPresenceStatus(TalvioEnums::Presence presence);
     static QUrl getRegistrationStateIcon(TalvioEnums::RegistrationState state);
     static QColor getDefaultStyleColor(const QString &name);
@@ -256,6 +258,9 @@ public:
     Q_INVOKABLE static bool canHaveThumbnail(const QString &path);
     Q_INVOKABLE static bool fileExists(const QString &path);
     Q_INVOKABLE static QString getFilename(const QUrl &url);
+    // The notice and licence texts of the emoji catalogue and drawings shipped with the program (notice first);
+    // empty when the program carries none.
+    Q_INVOKABLE static QString getEmojiLicenceText();
     Q_INVOKABLE static QImage getImage(const QString &pUri);
     Q_INVOKABLE static bool copyToClipboard(const QString &text);
     Q_INVOKABLE static QString getClipboardText();

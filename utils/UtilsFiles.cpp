@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QStringConverter>
 #include <QTextStream>
+#include <QUrl>
+#include <algorithm>
 
 namespace {
 QString stripFileNameChars(const QString &text) {
@@ -86,6 +88,8 @@ bool Utils::isImage(const QString &path) {
     QImageReader reader(path);
     return reader.canRead() && reader.imageCount() == 1;
 }
+
+QUrl Utils::localFileUrl(const QString &path) { return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path); }
 
 bool Utils::isAnimatedImage(const QString &path) {
     if (path.isEmpty()) return false;
@@ -187,4 +191,18 @@ void Utils::useFetchConfig(const QString &configUrl) {
         return;
     }
     context->runCommand(QStringLiteral("fetch-config=") + configUrl);
+}
+
+QString Utils::getEmojiLicenceText() {
+    QDir folder(QStringLiteral(":/data/emoji/licenses"));
+    QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    // The notice says which licence covers what: it comes first.
+    std::stable_partition(names.begin(), names.end(),
+                          [](const QString &name) { return name.contains(QLatin1String("NOTICE")); });
+    QStringList texts;
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) texts << QString::fromUtf8(file.readAll()).trimmed();
+    }
+    return texts.join(QStringLiteral("\n\n"));
 }

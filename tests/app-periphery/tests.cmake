@@ -40,3 +40,8 @@ target_compile_definitions(${TEST_TARGET} PRIVATE
   SOURCE_ROOT="${PROJECT_SOURCE_DIR}"
   HELPER_FIXTURES_DIR="${TEST_DIR}/fixtures/helpers"
   LUPDATE_TOOL="$<TARGET_FILE:Qt6::lupdate>")
+
+# The emoji set's licences and the drawings' attribution are installed with the program.
+add_test(NAME tst_emoji_licences_installed
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/emoji-install
+          -P ${TEST_DIR}/CheckEmojiInstall.cmake)

@@ -38,3 +38,12 @@ brevane_add_test(tst_app_provisioning
   LIBS brevane_app
   OWN_PROGRAM
   TIMEOUT 180)
+
+# Received messages shown as the program wires them: the application object's core registered at a kamailio on
+# 127.0.0.1, messages from a second core, a session bus of the test's own with a recording notification service; the
+# conversation that a view reports on screen.
+brevane_add_test(tst_app_notifications
+  SOURCES ${TEST_DIR}/tst_app_notifications.cpp
+  LIBS brevane_notification_test_server brevane_app talvio
+  OWN_PROGRAM
+  TIMEOUT 180)

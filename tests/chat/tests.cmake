@@ -10,6 +10,10 @@ brevane_add_test(tst_chat_history
   SOURCES ${TEST_DIR}/tst_chat_history.cpp
   LIBS ${CHAT_TEST_LIBS}
   TIMEOUT 180)
+brevane_add_test(tst_chat_lists
+  SOURCES ${TEST_DIR}/tst_chat_lists.cpp
+  LIBS ${CHAT_TEST_LIBS}
+  TIMEOUT 180)
 brevane_add_test(tst_chat_contents
   SOURCES ${TEST_DIR}/tst_chat_contents.cpp
   LIBS ${CHAT_TEST_LIBS})

@@ -2,6 +2,7 @@
 // folder rather than run, a refused download leaving no path behind; the composer's attachments with their 12-file
 // and 500 MB limits; the emoji catalogue.
 #include "ChatFixture.hpp"
+#include "common/LoopbackHttpServer.hpp"
 
 #include "chat/ChatCore.hpp"
 #include "chat/ChatMessageContentCore.hpp"
@@ -11,7 +12,9 @@
 #include "chat/ChatMessageModel.hpp"
 #include "chat/EmojiModel.hpp"
 #include "chat/EventLogCore.hpp"
+#include "chat/Reaction.hpp"
 
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -73,6 +76,100 @@ private Q_SLOTS:
         QVERIFY(ok);
         QVERIFY2(path.startsWith(folder), qPrintable(path));
         QCOMPARE(QFileInfo(path).fileName(), stored);
+    }
+
+    // A file whose name a hostile peer chose, sent by the peer's core through a file server on 127.0.0.1 and
+    // downloaded here as the file card asks: it lands inside the download folder under a safe name, and nothing is
+    // written where the name pointed.
+    void hostileNameDownloadedEndToEnd_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("target"); // where the name leads from the download folder
+        QTest::newRow("parent folders") << "../../../autostart/e2e-evil.desktop"
+                                        << "e2e-evil.desktop"
+                                        << "../../../autostart/e2e-evil.desktop";
+        QTest::newRow("absolute") << QStringLiteral("%1/e2e-absolute.txt") << "e2e-absolute.txt"
+                                  << QStringLiteral("%1/e2e-absolute.txt");
+        QTest::newRow("hidden with a control character") << QStringLiteral("..\\.e2e\trc") << "e2erc"
+                                                         << "../.e2e";
+    }
+    void hostileNameDownloadedEndToEnd() {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QFETCH(QString, target);
+        const QString outside = mFixture.mDir.filePath("outside");
+        QVERIFY(QDir().mkpath(outside));
+        name.replace(QLatin1String("%1"), outside);
+        target.replace(QLatin1String("%1"), outside);
+        const QByteArray payload = "the file's bytes " + QByteArray(QTest::currentDataTag());
+
+        // The file server: an upload is answered with the description of the file under the hostile name (XML
+        // escaped), and the file is served back from its address.
+        loopback::TcpServer server;
+        QVERIFY(server.port() > 0);
+        const int port = server.port();
+        server.start([&, port](int connection) {
+            const auto request = loopback::readHttpRequest(connection);
+            if (request.method == "POST") {
+                QString escaped = name.toHtmlEscaped();
+                const QByteArray description =
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<file xmlns=\"urn:gsma:params:xml:ns:rcs:rcs:fthttp\"><file-info type=\"file\">"
+                        "<file-size>" +
+                        QByteArray::number(payload.size()) + "</file-size><file-name>" + escaped.toUtf8() +
+                        "</file-name><content-type>text/plain</content-type><data url=\"http://"
+                        "127.0.0.1:" +
+                        QByteArray::number(port) +
+                        "/files/1\" until=\"2099-01-01T00:00:00Z\"/>"
+                        "</file-info></file>\n";
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/vnd.gsma.rcs-ft-http+xml",
+                                           description);
+            } else {
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/octet-stream", payload);
+            }
+        });
+
+        QSharedPointer<ChatCore> chat;
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        mFixture.onSip([&]() { chat = ChatCore::create(room); });
+        QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
+        // The file as the peer has it: the bytes the server hands out.
+        const QString source = mFixture.mDir.filePath(QStringLiteral("upload.txt"));
+        {
+            QFile upload(source);
+            QVERIFY(upload.open(QIODevice::WriteOnly));
+            upload.write(payload);
+        }
+        mFixture.mBob->setFileTransferServer(QStringLiteral("http://127.0.0.1:%1/upload").arg(port).toStdString());
+        auto content = talvio::Factory::get()->createContentFromFile(source.toStdString());
+        QVERIFY(content);
+        content->setName(name.toStdString());
+        auto message = mFixture.bobRoom()->createEmptyMessage();
+        message->addFileContent(content);
+        message->send();
+        QTRY_VERIFY_WITH_TIMEOUT(!inserted.isEmpty(), 8000);
+        auto entry = inserted.last().at(0).value<QList<QSharedPointer<EventLogCore>>>().last();
+        QVERIFY(entry->getChatMessageCore());
+        QSharedPointer<ChatMessageContentCore> file;
+        for (const auto &each : entry->getChatMessageCore()->getChatMessageContentList())
+            if (each->isFileTransfer()) file = each;
+        QVERIFY(file);
+        QCOMPARE(file->getName(), name);
+
+        QString folder;
+        mFixture.onSip([&]() { folder = ChatMessageContentModel::getDownloadFolder(); });
+        Q_EMIT file->lDownloadFile();
+        QTRY_VERIFY_WITH_TIMEOUT(file->getWasDownloaded(), 8000);
+        const QString path = file->getFilePath();
+        QVERIFY2(path.startsWith(folder), qPrintable(path));
+        QVERIFY2(QFileInfo(path).fileName().startsWith(QFileInfo(stored).completeBaseName()), qPrintable(path));
+        QCOMPARE(QFileInfo(path).suffix(), QFileInfo(stored).suffix());
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), payload);
+        QVERIFY(!QFileInfo::exists(QDir::isAbsolutePath(target) ? target : folder + target));
+        QCOMPARE(QDir(outside).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        server.stop();
     }
 
     // Names already taken get a number; a program or script is shown in its folder.
@@ -143,6 +240,24 @@ private Q_SLOTS:
         auto attached = list->getContentAt(0);
         QCOMPARE(attached->getName(), QStringLiteral("exact.bin"));
         QCOMPARE(attached->getFileSize(), quint64(ChatMessageContentList::MaxFileSize));
+    }
+
+    // The reactions of one tab: exactly that reaction (a skin-tone variant is another one, as the tab's count has it),
+    // all of them without a filter.
+    void reactionTabs() {
+        EmojiProxy proxy;
+        const QString thumb = QStringLiteral("\U0001F44D");
+        const QString toned = QStringLiteral("\U0001F44D\U0001F3FD");
+        proxy.setReactions({Reaction(thumb, QStringLiteral("sip:a@127.0.0.1")),
+                            Reaction(toned, QStringLiteral("sip:b@127.0.0.1")),
+                            Reaction(thumb, QStringLiteral("sip:c@127.0.0.1"))});
+        QCOMPARE(proxy.rowCount(), 3);
+        proxy.setFilter(thumb);
+        QCOMPARE(proxy.rowCount(), 2);
+        proxy.setFilter(toned);
+        QCOMPARE(proxy.rowCount(), 1);
+        proxy.setFilter(QString());
+        QCOMPARE(proxy.rowCount(), 3);
     }
 
     // The catalogue: counts, paths in a skin tone, keyword searches; indexes outside a category give nothing.

@@ -13,10 +13,22 @@
 #include "chat/EventLogCore.hpp"
 #include "utils/Utils.hpp"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTranslator>
+#include <sqlite3.h>
 
 using namespace chattest;
+
+// A window that records the information popups it is asked to show.
+class PopupWindow : public QQuickWindow {
+    Q_OBJECT
+public:
+    QList<QVariantList> popups;
+    Q_INVOKABLE void showInformationPopup(QVariant title, QVariant description, QVariant isSuccess) {
+        popups.append({title, description, isSuccess});
+    }
+};
 
 namespace {
 std::shared_ptr<talvio::ChatMessage> lastOf(const std::shared_ptr<talvio::ChatRoom> &room) {
@@ -203,6 +215,104 @@ private Q_SLOTS:
         QTRY_VERIFY(!chat->getLastMessageCore());
     }
 
+    // A one-to-one room is titled with its peer's name (the display name of its address, else its user) and is not
+    // secured; it is read-only while the account requires encrypted messages, whether it required them when the
+    // conversation was opened or only later, and then nothing is sent from it and the user is told.
+    void titleReadOnlyAndSecuredRules_data() {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("requiredFirst");
+        QTest::addColumn<bool>("requiredLater");
+        QTest::newRow("display name") << "\"Erin Example\" <sip:erin@127.0.0.1>"
+                                      << "Erin Example" << false << false;
+        QTest::newRow("user part") << "sip:frank@127.0.0.1"
+                                   << "frank" << false << false;
+        QTest::newRow("encryption required") << "sip:gina@127.0.0.1"
+                                             << "gina" << true << false;
+        QTest::newRow("encryption required later") << "sip:hugo@127.0.0.1"
+                                                   << "hugo" << false << true;
+    }
+    void titleReadOnlyAndSecuredRules() {
+        QFETCH(QString, peer);
+        QFETCH(QString, title);
+        QFETCH(bool, requiredFirst);
+        QFETCH(bool, requiredLater);
+        auto require = [this](bool required) {
+            mFixture.onSip([&]() {
+                auto account = mFixture.mSip.core()->getDefaultAccount();
+                auto params = account->getParams()->clone();
+                params->setInstantMessagingEncryptionMandatory(required);
+                account->setParams(params);
+            });
+        };
+        require(requiredFirst);
+        auto room = mFixture.aliceRoomTo(peer);
+        QVERIFY(room);
+        auto chat = chatFor(room);
+        QCOMPARE(chat->getTitle(), title);
+        QCOMPARE(chat->isReadOnly(), requiredFirst);
+        QVERIFY(!chat->isSecured());
+        QVERIFY(!chat->property("isGroupChat").toBool());
+        require(requiredLater);
+
+        PopupWindow window;
+        Utils::setLastActiveWindow(&window);
+        QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
+        Q_EMIT chat->lSendTextMessage(QStringLiteral("plain words"));
+        const bool refused = requiredFirst || requiredLater;
+        if (refused) {
+            QTRY_COMPARE(window.popups.size(), 1);
+            QCOMPARE(window.popups[0][1].toString(), QStringLiteral("Messages cannot be sent in this conversation."));
+            QTRY_VERIFY(chat->isReadOnly());
+            QTest::qWait(200);
+            QCOMPARE(inserted.count(), 0);
+        } else {
+            QTRY_COMPARE(inserted.count(), 1);
+            QCOMPARE(window.popups.size(), 0);
+        }
+        int size = -1;
+        mFixture.onSip([&]() { size = room->getHistorySize(); });
+        QCOMPARE(size, refused ? 0 : 1);
+        Utils::setLastActiveWindow(nullptr);
+        require(false);
+    }
+
+    // A deletion that the SIP core's storage refuses keeps the conversation and tells the user with an error.
+    void deleteHistoryRefused() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto chat = chatFor(room);
+        QVERIFY(receive(chat.get(), QStringLiteral("kept")));
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(mFixture.mDir.filePath("alice.db").toUtf8().constData(), &db), SQLITE_OK);
+            const int rc = sqlite3_exec(db,
+                                        "CREATE TRIGGER keep_messages BEFORE DELETE ON chat_message "
+                                        "BEGIN SELECT RAISE(ABORT, 'kept'); END;",
+                                        nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+        }
+        PopupWindow window;
+        Utils::setLastActiveWindow(&window);
+        QSignalSpy cleared(chat.get(), &ChatCore::eventListCleared);
+        Q_EMIT chat->lDeleteHistory();
+        QTRY_COMPARE(window.popups.size(), 1);
+        QCOMPARE(window.popups[0],
+                 (QVariantList{QStringLiteral("Error"),
+                               QStringLiteral("The history of this conversation could not be deleted: it is kept as "
+                                              "it was."),
+                               false}));
+        QCOMPARE(cleared.count(), 0);
+        int size = -1;
+        mFixture.onSip([&]() { size = room->getHistoryEventsSize(); });
+        QVERIFY(size > 0);
+        Utils::setLastActiveWindow(nullptr);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(mFixture.mDir.filePath("alice.db").toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DROP TRIGGER keep_messages;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
     // The list of the default account's conversations: a room of one of the PBX's alias domains whose user has a
     // room on the account's own domain is not listed; other domains are. A message sent in a new room adds it and
     // announces it.
@@ -233,5 +343,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChatCores)
+QTEST_MAIN(TestChatCores)
 #include "tst_chat_cores.moc"

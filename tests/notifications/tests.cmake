@@ -28,8 +28,8 @@ brevane_add_test(tst_FPSCounter
 # Desktop notifications end to end: a session bus of the test's own with a recording notification service, real
 # calls and messages from a second SIP core on 127.0.0.1; the notification documents and their icons.
 brevane_add_test(tst_desktop_notifications
-  SOURCES ${TEST_DIR}/tst_desktop_notifications.cpp ${TEST_DIR}/NotificationServer.hpp
-  LIBS brevane_notifications brevane_sipcore brevane_settings brevane_calls brevane_chat brevane_data talvio Qt6::DBus
+  SOURCES ${TEST_DIR}/tst_desktop_notifications.cpp
+  LIBS brevane_notification_test_server brevane_notifications brevane_sipcore brevane_settings brevane_calls brevane_chat brevane_data talvio Qt6::DBus
   TIMEOUT 180)
 
 # The unread badge: counting over a real SIP core written to by a second core on 127.0.0.1, drawing and blinking.

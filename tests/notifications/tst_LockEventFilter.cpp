@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <functional>
+
 // Stands in for logind's manager object on the test's "system" bus.
 class FakeLogindManager : public QObject {
     Q_OBJECT
@@ -20,6 +22,35 @@ public:
 public Q_SLOTS:
     Q_SCRIPTABLE QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(SessionPath); }
     Q_SCRIPTABLE QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(SessionPath); }
+};
+
+// Stands in for logind's session object: its lock hint.
+class FakeLogindSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(bool LockedHint READ lockedHint SCRIPTABLE true)
+public:
+    bool locked = false;
+    // Runs before the answer: a signal sent there reaches the asker first.
+    std::function<void()> beforeAnswer;
+    bool lockedHint() const {
+        if (beforeAnswer) beforeAnswer();
+        return locked;
+    }
+};
+
+// Stands in for the desktop's screen saver: whether it is active.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    bool active = false;
+    std::function<void()> beforeAnswer;
+public Q_SLOTS:
+    Q_SCRIPTABLE bool GetActive() {
+        if (beforeAnswer) beforeAnswer();
+        return active;
+    }
 };
 
 class TestLockEventFilter : public QObject {
@@ -127,6 +158,66 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(spy.isEmpty());
         logind.unregisterService("org.freedesktop.login1");
+    }
+
+    // A session locked before the filter is made is announced as locked, read from the screen saver or from
+    // logind's lock hint of this session; an unlocked one announces nothing, and a signal that came first wins.
+    void lockedAtStart_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("signalFirst");
+        QTest::addColumn<QList<bool>>("announced");
+        for (const QString source : {"screen saver", "logind"}) {
+            QTest::newRow(qPrintable(source + " locked")) << source << true << false << QList<bool>{true};
+            QTest::newRow(qPrintable(source + " unlocked")) << source << false << false << QList<bool>{};
+            QTest::newRow(qPrintable(source + " unlocked by a signal first"))
+                    << source << true << true << QList<bool>{false};
+        }
+    }
+    void lockedAtStart() {
+        QFETCH(QString, source);
+        QFETCH(bool, locked);
+        QFETCH(bool, signalFirst);
+        QFETCH(QList<bool>, announced);
+        const bool logind = source == "logind";
+        QDBusConnection owner = connect(logind ? m_systemAddress : m_sessionAddress);
+        FakeLogindManager manager;
+        FakeLogindSession session;
+        FakeScreenSaver screenSaver;
+        session.locked = screenSaver.active = locked;
+        if (logind) {
+            QVERIFY(owner.registerService("org.freedesktop.login1"));
+            QVERIFY(owner.registerObject("/org/freedesktop/login1", &manager, QDBusConnection::ExportScriptableSlots));
+            QVERIFY(owner.registerObject(FakeLogindManager::SessionPath, &session,
+                                         QDBusConnection::ExportScriptableProperties));
+        } else {
+            QVERIFY(owner.registerService("org.freedesktop.ScreenSaver"));
+            QVERIFY(owner.registerObject("/org/freedesktop/ScreenSaver", &screenSaver,
+                                         QDBusConnection::ExportScriptableSlots));
+        }
+        if (signalFirst) {
+            // The lock ends just before the answer is sent: the answer comes after the signal.
+            session.beforeAnswer = [&]() {
+                owner.send(QDBusMessage::createSignal(FakeLogindManager::SessionPath, "org.freedesktop.login1.Session",
+                                                      "Unlock"));
+            };
+            screenSaver.beforeAnswer = [&]() {
+                QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/ScreenSaver",
+                                                                 "org.freedesktop.ScreenSaver", "ActiveChanged");
+                signal << false;
+                owner.send(signal);
+            };
+        }
+        LockEventFilter filter(logind ? noBus() : connect(m_sessionAddress),
+                               logind ? connect(m_systemAddress) : noBus());
+        QSignalSpy spy(&filter, &LockEventFilter::sessionLockedChanged);
+        if (logind) QTRY_VERIFY(filter.isWatchingLogind());
+        QTest::qWait(300);
+        QList<bool> got;
+        for (const auto &each : spy)
+            got << each.value(0).toBool();
+        QCOMPARE(got, announced);
+        owner.unregisterService(logind ? "org.freedesktop.login1" : "org.freedesktop.ScreenSaver");
     }
 
     // Without any bus (headless machines) the filter is built at once, follows nothing and passes every

@@ -11,3 +11,5 @@ add_dependencies(${TEST_TARGET} BrevaneUpdater)
 brevane_add_test(tst_update_installation SOURCES ${TEST_DIR}/tst_update_installation.cpp
   LIBS ${provisioning_test_libs} TIMEOUT 180 ENV "BREVANE_UPDATER=$<TARGET_FILE:BrevaneUpdater>")
 brevane_add_test(tst_downloads SOURCES ${TEST_DIR}/tst_downloads.cpp LIBS ${provisioning_test_libs})
+brevane_add_test(tst_provisioning_credential SOURCES ${TEST_DIR}/tst_provisioning_credential.cpp
+  LIBS ${provisioning_test_libs} TIMEOUT 120)

@@ -236,6 +236,36 @@ private Q_SLOTS:
         QVERIFY(coreOn());
     }
 
+    // A document the core refuses is remembered like one it did not start with, and beside it: while a call runs,
+    // the timer's run of the refused document ends at once instead of waiting to reach the core, and the document
+    // that failed before, served again, does not restart the core.
+    void refusedDocumentRememberedBesideFailingOne() {
+        const QString url = address("/a.xml");
+        QCOMPARE(mManager->getUrl(), url);
+        const QByteArray failing =
+                document(entry("sip", "bind_address", "192.0.2.1") + entry("brand_new", "key", "value"));
+        mServer.on("GET /a.xml", [](const crmtest::Request &) {
+            return xml(document("<section name=\"provtest\"><entry>no name</entry></section>\n"));
+        });
+        const int stops = mStops;
+        QCOMPARE(run(), NotApplied);
+
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+        const std::string peer = "sip:nobody@127.0.0.1:" + std::to_string(silent.localPort());
+        mSip.run([&]() { mSip.core()->invite(peer); });
+        const QString whileCalling = run();
+        mSip.run([&]() { mSip.core()->terminateAllCalls(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!mManager->isBusy(), 10000);
+        QCOMPARE(whileCalling, NotApplied);
+
+        mServer.on("GET /a.xml", [failing](const crmtest::Request &) { return xml(failing); });
+        QCOMPARE(run(), Restored);
+        QCOMPARE(int(mStops), stops);
+        QVERIFY(coreOn());
+        QVERIFY(!hasSection("brand_new"));
+    }
+
     // While a call exists the document waits; it is applied once the call has ended.
     void waitsForCalls() {
         mServer.on("GET /later.xml",

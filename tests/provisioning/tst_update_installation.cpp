@@ -92,9 +92,12 @@ class TstUpdateInstallation : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setApplicationVersion(QStringLiteral("2.0.70"));
         QVERIFY(mDir.isValid());
+        // The update log and folder live in this test's own data folder: other test programs running at the same
+        // time write theirs elsewhere.
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, mDir.filePath(QString::fromLatin1(name)).toUtf8());
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.0.70"));
         mFolder = mDir.path();
         QVERIFY(mServer.start(mFolder, "updates"));
         QVERIFY(updatetest::makeKey(mFolder, "publisher"));
@@ -167,7 +170,7 @@ private Q_SLOTS:
         // The updater itself takes these arguments and the staged package: the program's process (here one that
         // ends), its restart and the publisher key replaced by the test's, and a service socket where no service
         // listens. It finds the size, SHA-256 and signature right, waits for the service in vain and installs
-        // nothing; as the service might still be installing, it does not start the program again.
+        // nothing; as no service runs, nothing can be installing, and it starts the program again.
         QStringList real = arguments;
         QProcess softphone;
         softphone.start(QStringLiteral("/bin/sleep"), {"0.3"});
@@ -198,10 +201,8 @@ private Q_SLOTS:
         QVERIFY(updaterLog.contains(
                 QStringLiteral(" [helper] expected size=%1 actual size=%1").arg(mPackageBytes.size())));
         QVERIFY(updaterLog.contains(" [helper] signature result=valid publisher=\""));
-        QVERIFY(updaterLog.contains(
-                " [helper] installer launch/wait failed: The update service did not respond in time."));
-        QTest::qWait(300);
-        QVERIFY(!QFileInfo::exists(restarted));
+        QVERIFY(updaterLog.contains(" [helper] installer launch/wait failed: The update service is not running."));
+        QTRY_VERIFY(QFileInfo::exists(restarted));
     }
 
     // Every failed check abandons the update with its reason: nothing stays staged, nothing is handed over.

@@ -4,7 +4,11 @@
 
 #include "updates/UpdateTestSupport.hpp"
 
+#include "updatecommon/Installation.hpp"
+#include "updatecommon/Outcome.hpp"
 #include "updatecommon/Protocol.hpp"
+#include "updatecommon/UpdateLog.hpp"
+#include "updater/Launching.hpp"
 #include "updater/ServiceClient.hpp"
 
 #include <QElapsedTimer>
@@ -348,6 +352,33 @@ private Q_SLOTS:
         QCOMPARE(next.reply(5000), qint64(13));
     }
 
+    // A client that trickles its header and signature, each byte well within the read time-out, is cut off once the
+    // read time-out has passed for them as a whole; the service serves the next client.
+    void tricklingClient() {
+        const QString digest = updatetest::sha256(mNewPackage);
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        const QByteArray request =
+                header(quint64(QFileInfo(mNewPackage).size()), digest, int(signature.size())) + signature;
+        QElapsedTimer timer;
+        timer.start();
+        qint64 answer = -1;
+        {
+            RawClient client(mSocket);
+            QVERIFY(client.connected());
+            for (int i = 0; i < request.size() && answer < 0 && timer.elapsed() < 15000; ++i) {
+                if (!client.send(request.mid(i, 1))) break; // the service has hung up
+                answer = client.reply(150);
+            }
+            if (answer < 0) answer = client.reply(1000);
+        }
+        QCOMPARE(answer, qint64(13));
+        QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(staged(), QStringList());
+        RawClient next(mSocket);
+        QVERIFY(next.send(header(0, digest, 64)));
+        QCOMPARE(next.reply(5000), qint64(13));
+    }
+
     // The updater's own refusals, with their exit codes and log lines; nothing reaches the service.
     void updaterRefusals_data() {
         QTest::addColumn<QString>("option");
@@ -407,6 +438,63 @@ private Q_SLOTS:
         QCOMPARE(log.last(), QStringLiteral("installation was not successful; application restart skipped"));
         QTRY_VERIFY(QFileInfo::exists(mMarker));
         QCOMPARE(updatetest::installedVersion(mRoot), BaseVersion);
+    }
+
+    // The service is installed but not running (its socket is absent) and does not come up: nothing can be
+    // installing, so the softphone is started again instead of leaving the user without it.
+    void updaterServiceNotRunning() {
+        QFile::remove(mLog);
+        QFile::remove(mMarker);
+        QStringList arguments = updaterArguments(mNewPackage, updatetest::sha256(mNewPackage), mNewSignature);
+        arguments[arguments.indexOf("--service-socket") + 1] = path("run/absent.sock");
+        QCOMPARE(runUpdater(arguments), 11);
+        const QStringList log = messages(mLog);
+        QVERIFY(log.contains(QStringLiteral("using installed update service")));
+        QCOMPARE(log.last(), QStringLiteral("installer launch/wait failed: The update service is not running."));
+        QTRY_VERIFY(QFileInfo::exists(mMarker));
+        QCOMPARE(updatetest::installedVersion(mRoot), BaseVersion);
+    }
+
+    // The unit installed and the socket absent: the service is started as a stopped service is (the command stands
+    // for "systemctl start"); when it still does not listen, nothing is handed over and the softphone may be started
+    // again. A service whose socket is there is not started.
+    void stoppedServiceIsStarted() {
+        QVERIFY(QDir().mkpath(path("units")));
+        QFile unit(path("units/") + update::ServiceUnit);
+        QVERIFY(unit.open(QIODevice::WriteOnly));
+        unit.close();
+        QVERIFY(isUpdateServiceInstalled({path("units").toStdString()}));
+        QVERIFY(!isUpdateServiceInstalled({path("no-units").toStdString()}));
+
+        const QString started = path("service-started");
+        const std::vector<std::string> start{"/bin/sh", "-c", "echo started >> '" + started.toStdString() + "'"};
+        QFile::remove(mLog);
+        update::setLogFilePath(mLog.toStdString());
+        const std::string absent = path("run/stopped.sock").toStdString();
+        QVERIFY(startUpdateServiceIfStopped(absent, start));
+        QCOMPARE(readText(started), QStringLiteral("started\n"));
+        QCOMPARE(messages(mLog),
+                 QStringList({"update service not running; starting it", "update service start exit code=0"}));
+        QVERIFY(!startUpdateServiceIfStopped(absent, {"/bin/false"}));
+
+        const int fd = ::open(QFile::encodeName(mNewPackage).constData(), O_RDONLY | O_CLOEXEC);
+        const QByteArray signature = QByteArray::fromBase64(mNewSignature);
+        uint32_t code = 0;
+        bool handedOver = true;
+        QVERIFY(!sendPackageToService(absent, fd, uint64_t(QFileInfo(mNewPackage).size()),
+                                      updatetest::sha256(mNewPackage).toStdString(),
+                                      std::vector<uint8_t>(signature.begin(), signature.end()), code, handedOver));
+        ::close(fd);
+        QCOMPARE(code, update::result::ServiceNotRunning);
+        QVERIFY(!handedOver);
+        const auto outcome = update::decideOutcome(false, update::HandOverPath::Service, code, handedOver);
+        QVERIFY(outcome.restarts);
+        QCOMPARE(outcome.exitCode, 11);
+
+        QFile::remove(started);
+        QVERIFY(startUpdateServiceIfStopped(mSocket.toStdString(), start));
+        QVERIFY(!QFileInfo::exists(started));
+        update::setLogFilePath({});
     }
 
     // The whole road: the updater waits for the softphone, checks the package, hands it over, the service installs

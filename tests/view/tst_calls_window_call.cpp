@@ -224,7 +224,14 @@ private Q_SLOTS:
         QQmlEngine::setObjectOwnership(chatGui, QQmlEngine::JavaScriptOwnership);
         window->setProperty("chatObj",
                             QVariant::fromValue(QVariantMap{{QStringLiteral("value"), QVariant::fromValue(chatGui)}}));
+        QCOMPARE(app->property("testShownChat").value<QObject *>(), nullptr);
+        // The window went away with the second call: the user brings it back to read the conversation.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         click(window, item(window, "chatTile"));
+        // The conversation on screen is reported with the calls window, which the notifier's check looks at.
+        QTRY_COMPARE(app->property("testShownChat").value<QObject *>(), chatGui);
+        QCOMPARE(app->property("testShownChatWindow").value<QObject *>(), window);
         auto composer = item(window, "messageSender");
         QVERIFY(composer);
         QTRY_VERIFY(composer->isVisible() && composer->isEnabled());
@@ -245,7 +252,13 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(shown());
         snap(window, "call-chat");
+        // Hidden with its window, the conversation is no longer on screen; shown again, it is.
+        window->hide();
+        QTRY_COMPARE(app->property("testShownChat").value<QObject *>(), nullptr);
+        window->show();
+        QTRY_COMPARE(app->property("testShownChat").value<QObject *>(), chatGui);
         item(window, "rightPanel")->setVisible(false);
+        QTRY_COMPARE(app->property("testShownChat").value<QObject *>(), nullptr);
 
         // The card's end button hangs up on both sides.
         auto end = item(window, "cardEndCallButton");

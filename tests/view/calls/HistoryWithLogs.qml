@@ -134,10 +134,14 @@ TestCase {
         var chatView = rightStack.currentItem
         compare(chatView.objectName, "historyChat")
         compare(chatView.callHistory, page.selectedRowHistoryGui)
+        // The conversation on screen is the one reported to the application, with this window; none once left.
+        tryCompare(AppCpp, "testShownChat", chatView.chat)
+        compare(AppCpp.testShownChatWindow, chatView.chat ? chatView.Window.window : null)
         var back = findChild(chatView, "backButton")
         verify(back.visible)
         mouseClick(back)
         tryCompare(rightStack, "busy", false)
+        tryCompare(AppCpp, "testShownChat", null)
         compare(rightStack.depth, 1)
         compare(detailsPanel(page).objectName, "contactDetail")
 

@@ -828,11 +828,17 @@ AbstractMainPage {
     Component {
         id: historyChatComp
         SelectedChatView {
+            id: historyChatView
             objectName: "historyChat"
             property var callHistory: null
             property var chatObj: callHistory ? UtilsCpp.getChatForCallLog(callHistory) : null
             backButtonVisible: true
             chat: chatObj && chatObj.value ? chatObj.value : null
+            // The conversation on screen: its messages raise no notification while this window is active.
+            readonly property var shownChat: visible && Window.window && Window.window.visible ? chat : null
+            onShownChatChanged: AppCpp.reportShownChat(historyChatView, shownChat, Window.window)
+            Component.onCompleted: AppCpp.reportShownChat(historyChatView, shownChat, Window.window)
+            Component.onDestruction: AppCpp.reportShownChat(historyChatView, null, null)
             onBackButtonPressed: rightPanelStackView.pop()
         }
     }

@@ -172,6 +172,32 @@ AbstractMainPage {
                     wrapMode: Text.WordWrap
                 }
             }
+            // The emoji drawings' attribution, and the licences of the emoji catalogue shipped with the program.
+            Text {
+                objectName: "emojiAttributionText"
+                Layout.fillWidth: true
+                text: qsTr("help_legal_notice_emoji_attribution")
+                color: DefaultStyle.main2_700
+                font: Typography.p1
+                wrapMode: Text.WordWrap
+            }
+            Control.ScrollView {
+                id: emojiLicenceView
+                objectName: "emojiLicenceView"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(120)
+                visible: emojiLicenceText.text.length > 0
+                clip: true
+                Text {
+                    id: emojiLicenceText
+                    objectName: "emojiLicenceText"
+                    width: emojiLicenceView.availableWidth
+                    text: UtilsCpp.getEmojiLicenceText()
+                    color: DefaultStyle.main2_700
+                    font: Typography.p3
+                    wrapMode: Text.WordWrap
+                }
+            }
         }
         buttons: RowLayout {
             spacing: Utils.getSizeWithScreenRatio(12)

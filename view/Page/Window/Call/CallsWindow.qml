@@ -1153,16 +1153,22 @@ AbstractWindow {
                     verticalAlignment: Text.AlignVCenter
                 }
                 SelectedChatView {
+                    id: callChatView
                     objectName: "callChatView"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     visible: !!mainWindow.chat
                     call: mainWindow.call
                     chat: mainWindow.chat
+                    // The conversation on screen: its messages raise no notification while this window is active.
+                    readonly property var shownChat: visible && mainWindow.visible ? chat : null
+                    onShownChatChanged: AppCpp.reportShownChat(callChatView, shownChat, mainWindow)
+                    Component.onDestruction: AppCpp.reportShownChat(callChatView, null, null)
                     // The view's header (the history search) goes into the side panel's header.
                     Component.onCompleted: {
                         rightPanel.customHeaderButtons = [callHeaderContent]
                         forceActiveFocus()
+                        AppCpp.reportShownChat(callChatView, shownChat, mainWindow)
                     }
                     Keys.onEscapePressed: event => {
                         rightPanel.visible = false

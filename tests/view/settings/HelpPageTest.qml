@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import Talvio
 
-// Help: the troubleshooting page is the only page of the right panel; the legal
-// notice empties it first and closes on its own button.
+// Help (over the program's settings object, which its troubleshooting page edits): the troubleshooting page is
+// the only page of the right panel; the legal notice empties it first and closes on its own button.
 TestCase {
     id: testCase
     name: "HelpPage"
@@ -42,6 +42,15 @@ TestCase {
         compare(stack.depth, 0)
         var dialog = findChild(page, "legalNoticeDialog")
         tryVerify(() => dialog.opened)
+        // The emoji drawings' attribution is shown, and the licences of the emoji set with it.
+        var attribution = findChild(dialog.contentItem, "emojiAttributionText")
+        verify(attribution.visible)
+        verify(attribution.text.indexOf("Twitter, Inc and other contributors, licensed under CC-BY 4.0") >= 0,
+               attribution.text)
+        var licences = findChild(dialog.contentItem, "emojiLicenceText")
+        verify(findChild(dialog.contentItem, "emojiLicenceView").visible)
+        verify(licences.text.startsWith("Emoji graphics: Twemoji"), licences.text)
+        verify(licences.text.indexOf("MIT License") >= 0)
         mouseClick(findChild(dialog.contentItem, "legalNoticeCloseButton"))
         tryVerify(() => !dialog.visible)
         compare(stack.depth, 0)

@@ -1,0 +1,231 @@
+// Received messages reach the desktop as the program wires them: the application object of this process runs its SIP
+// core registered at a kamailio on 127.0.0.1, a second core sends it messages, and the application's own notifier and
+// back end show them on a session bus of the test's own with a recording notification service. A conversation that a
+// view reports on screen raises nothing while the window that shows it is the active one.
+#include "app/App.hpp"
+#include "bridge/Paths.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "notifications/NotificationServer.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+using kamailio::Registrar;
+
+class AppNotificationsTest : public QObject {
+    Q_OBJECT
+
+public:
+    QTemporaryDir mDir;
+    notificationtest::SessionBus mBus;
+
+private:
+    notificationtest::NotificationServer mServer;
+    Registrar mRegistrar;
+    std::shared_ptr<talvio::Account> mAccount;
+    std::shared_ptr<talvio::Core> mSender;
+    std::shared_ptr<talvio::ChatRoom> mSenderRoom;
+    QTimer mSenderTimer;
+
+    static App *app() { return App::getInstance(); }
+
+    template <class F> void runOnSipThread(F function) {
+        QMetaObject::invokeMethod(CoreModel::getInstance().get(), function, Qt::BlockingQueuedConnection);
+    }
+
+    QString accountAddress() const { return QStringLiteral("sip:alice@127.0.0.1:%1").arg(mRegistrar.port); }
+
+    // Sends a text from the second core to the account; true once delivered.
+    bool send(const QString &text) {
+        auto message = mSenderRoom->createMessageFromUtf8(text.toStdString());
+        message->send();
+        return QTest::qWaitFor([&]() { return message->getState() != talvio::ChatMessage::State::InProgress; }, 8000) &&
+               message->getState() == talvio::ChatMessage::State::Delivered;
+    }
+
+    // The conversation of the application's chat list with the second core.
+    QSharedPointer<ChatCore> senderChat() {
+        auto list = app()->getChatList();
+        if (!list) return {};
+        for (const auto &chat : list->itemsAs<ChatCore>())
+            if (chat && chat->getPeerAddress().contains(QStringLiteral("bob@"))) return chat;
+        return {};
+    }
+
+    bool bodyShown(const QString &text) const {
+        for (const auto &each : mServer.shown)
+            if (each.body == text) return true;
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getMainWindow(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->getCoreStarted(), 30000);
+        QVERIFY(mServer.start(mBus));
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        runOnSipThread([&]() {
+            auto core = CoreModel::getInstance()->getCore();
+            core->addAuthInfo(
+                    talvio::Factory::get()->createAuthInfo("alice", "", Registrar::Password, "", "", "127.0.0.1"));
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress(accountAddress().toStdString()));
+            params->setServerAddress(
+                    core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
+            params->setExpires(60);
+            mAccount = core->createAccount(params);
+            core->addAccount(mAccount);
+            core->setDefaultAccount(mAccount);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+
+        QFile rc(mDir.filePath("sender.rc"));
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n"
+                                "primary_contact=\"Bob Peer\" <sip:bob@127.0.0.1>\n[storage]\nuri=%1\n")
+                         .arg(mDir.filePath("sender.db"))
+                         .toUtf8());
+        rc.close();
+        mSender = talvio::Factory::get()->createCore(rc.fileName().toStdString(), "", nullptr);
+        QVERIFY(mSender && mSender->start() == 0);
+        connect(&mSenderTimer, &QTimer::timeout, this, [this]() { mSender->iterate(); });
+        mSenderTimer.start(10);
+        auto params = mSender->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        mSenderRoom = mSender->createChatRoom(params, {talvio::Address::parse(accountAddress().toStdString())});
+        QVERIFY(mSenderRoom);
+    }
+
+    void cleanupTestCase() {
+        mSenderTimer.stop();
+        mSenderRoom.reset();
+        if (mSender) mSender->stop();
+        mSender.reset();
+        runOnSipThread([&]() { mAccount.reset(); });
+        mServer.stop();
+    }
+
+    // The core model announces what it received, the application hands it to its notifier, and the back end shows
+    // it: nothing of the path is connected by the test.
+    void receivedMessageIsShown() {
+        QVERIFY(send(QStringLiteral("first words")));
+        QTRY_VERIFY_WITH_TIMEOUT(bodyShown(QStringLiteral("first words")), 10000);
+        QCOMPARE(mServer.shown.last().summary, QStringLiteral("Bob Peer"));
+        QCOMPARE(mServer.shown.last().hints.value("category").toString(), QStringLiteral("im.received"));
+        QTRY_VERIFY_WITH_TIMEOUT(senderChat(), 10000);
+    }
+
+    // The conversation a view reports on screen stops its notifications only while the view's own window is
+    // active, whichever window that is; a conversation no longer reported is notified again.
+    void conversationOnScreen_data() {
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<bool>("viewWindowActive");
+        QTest::addColumn<bool>("notified");
+        QTest::newRow("shown in the active window") << true << true << false;
+        QTest::newRow("shown in a window behind the main window") << true << false << true;
+        QTest::newRow("no longer shown") << false << true << true;
+    }
+    void conversationOnScreen() {
+        QFETCH(bool, reported);
+        QFETCH(bool, viewWindowActive);
+        QFETCH(bool, notified);
+        auto chat = senderChat();
+        QVERIFY(chat);
+        ChatGui gui(chat);
+        QObject view;
+        QQuickWindow viewWindow;
+        viewWindow.resize(200, 200);
+        viewWindow.show();
+        QQuickWindow *mainWindow = app()->getMainWindow();
+        mainWindow->show();
+        QQuickWindow *active = viewWindowActive ? &viewWindow : mainWindow;
+        active->requestActivate();
+        QTRY_VERIFY(active->isActive());
+
+        app()->reportShownChat(&view, &gui, &viewWindow);
+        QCOMPARE(app()->getCurrentChat(), &gui);
+        QCOMPARE(app()->getCurrentChatWindow(), &viewWindow);
+        if (!reported) {
+            // Another view's clearing leaves it alone; the view's own clears it.
+            QObject other;
+            app()->reportShownChat(&other, nullptr, nullptr);
+            QCOMPARE(app()->getCurrentChat(), &gui);
+            app()->reportShownChat(&view, nullptr, nullptr);
+            QCOMPARE(app()->getCurrentChat(), nullptr);
+        }
+
+        const QString text = QStringLiteral("words %1").arg(QTest::currentDataTag());
+        QVERIFY(send(text));
+        if (notified) QTRY_VERIFY_WITH_TIMEOUT(bodyShown(text), 10000);
+        app()->reportShownChat(&view, nullptr, nullptr);
+        QCOMPARE(app()->getCurrentChat(), nullptr);
+        QCOMPARE(app()->getCurrentChatWindow(), nullptr);
+        if (!notified) {
+            // A message sent after is shown: the one before went through the notifier first, and raised nothing.
+            const QString after = text + QStringLiteral(" after");
+            QVERIFY(send(after));
+            QTRY_VERIFY_WITH_TIMEOUT(bodyShown(after), 10000);
+            QVERIFY(!bodyShown(text));
+        }
+        // Read, so that the next message is notified alone.
+        runOnSipThread([&]() {
+            for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
+                room->markAsRead();
+        });
+    }
+};
+
+// The application object is made as the program's main makes it, in folders of its own, with a SIP configuration
+// that listens on 127.0.0.1 only and a session bus of the test's own.
+int main(int argc, char *argv[]) {
+    QTemporaryDir sandbox;
+    for (const char *sub : {"home", "runtime", "config", "data", "cache", "tmp"})
+        QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(sandbox.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", sandbox.filePath("home").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", sandbox.filePath("runtime").toUtf8());
+    qputenv("XDG_CONFIG_HOME", sandbox.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", sandbox.filePath("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", sandbox.filePath("cache").toUtf8());
+    qputenv("TMPDIR", sandbox.filePath("tmp").toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+    QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("tst_app_notifications");
+    char *appArgv[] = {program.data(), nullptr};
+    int appArgc = 1;
+    auto app = App::create(appArgc, appArgv);
+    AppNotificationsTest test;
+    if (!test.mDir.isValid() || !test.mBus.start(test.mDir))
+        qFatal("dbus-daemon (package dbus) is needed for this test");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", test.mBus.address().toUtf8());
+    QFile config(Paths::getConfigFilePath());
+    if (!config.open(QIODevice::WriteOnly) || config.write(coretest::LoopbackSip) < 0)
+        qFatal("The SIP configuration cannot be written");
+    config.close();
+    app->setSelf(app);
+    app->initCore();
+    app->sendCommand(true);
+
+    const int result = QTest::qExec(&test, argc, argv);
+    app->clean();
+    app.reset();
+    return result;
+}
+
+#include "tst_app_notifications.moc"
