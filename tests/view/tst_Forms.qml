@@ -42,8 +42,8 @@ TestCase {
     Component { id: textFieldComponent; TextField { width: 200 } }
     Component { id: authenticationComponent; AuthenticationDialog { identity: "alice" } }
     Component { id: zrtpComponent; ZrtpAuthenticationDialog {} }
-    // A call ringing at Carol's whose ZRTP check waits: the SIP core has no ZRTP, so the security state is set as
-    // the call's model would report it.
+    // A call ringing at Carol's whose ZRTP check waits: a ringing call has agreed no keys yet, so the security state
+    // is set as the call's model would report it.
     function zrtpCall() {
         var call = realCores.call("carol", { "encryption": TalvioEnums.MediaEncryption.Zrtp, "localToken": "AB12",
                                              "remoteTokens": ["CD34", "EF56", "GH78", "IJ90"] })
