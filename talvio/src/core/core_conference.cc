@@ -26,12 +26,6 @@ std::shared_ptr<Conference> Core::createConferenceWithParams(const std::shared_p
     return callsCreateLocalConference(*d, shared_from_this(), me, *params);
 }
 
-std::shared_ptr<ConferenceInfo>
-Core::findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const {
-    (void)uri;
-    return nullptr;
-}
-
 int Core::playDtmf(char dtmf, int durationMs) {
     ToneSpec tone;
     if (!dtmfTone(static_cast<char>(std::toupper(static_cast<unsigned char>(dtmf))), durationMs, tone)) {
