@@ -28,8 +28,12 @@ brevane_add_test(talvio_baresip SOURCES ${TEST_DIR}/tst_talvio_baresip.cpp LIBS 
 brevane_add_test(talvio_pulse SOURCES ${TEST_DIR}/tst_talvio_pulse.cpp LIBS talvio TIMEOUT 60)
 brevane_add_test(talvio_transfers SOURCES ${TEST_DIR}/tst_talvio_transfers.cpp LIBS talvio TIMEOUT 120)
 brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio TIMEOUT 150)
+# Chat rooms and conferences of a conference server: the focus of the tests (TestFocus.hpp) is written with the SIP
+# stack and the library's own parts (its mixer, audio sessions, documents).
+brevane_add_test(talvio_group_chat SOURCES ${TEST_DIR}/tst_talvio_group_chat.cpp LIBS talvio PkgConfig::SOFIA
+                 TIMEOUT 180)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers)
+foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat)
   if(TARGET ${media_test})
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()
