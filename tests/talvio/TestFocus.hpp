@@ -11,6 +11,7 @@
 // It runs on the test thread: step() drives it.
 
 #include "base/xml_config.hh"
+#include "common/LoopbackHttpServer.hpp"
 #include "common/SofiaPeer.hpp"
 #include "features/chat/cpim.hh"
 #include "features/conference/conference_event.hh"
@@ -24,9 +25,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,8 +58,8 @@ inline std::string urlText(const url_t *url) {
 class Focus : public sofiapeer::Peer {
 public:
     struct Member {
-        std::string uri;     // the participant
-        std::string device;  // its device (the contact of its call), "" without call
+        std::string uri;    // the participant
+        std::string device; // its device (the contact of its call), "" without call
         bool admin = false;
         nua_handle_t *call = nullptr;
         std::shared_ptr<talvio::AudioSession> audio;
@@ -103,13 +107,15 @@ public:
     std::map<std::string, Room> rooms; // by user part
 
     bool start() {
-        return startPeer(&Focus::callback, this, NUTAG_ALLOW("INVITE, ACK, BYE, CANCEL, OPTIONS, MESSAGE, SUBSCRIBE, "
-                                                             "NOTIFY, REFER"),
-                         NUTAG_ALLOW_EVENTS("conference"), NUTAG_APPL_METHOD("SUBSCRIBE"),
-                         NUTAG_APPL_METHOD("REFER"), NUTAG_APPL_METHOD("MESSAGE"), NUTAG_ENABLEMESSAGE(1),
-                         NUTAG_ENABLEINVITE(1), NUTAG_AUTOANSWER(0), NUTAG_AUTOALERT(0), NUTAG_MEDIA_ENABLE(0));
+        return startPeer(&Focus::callback, this,
+                         NUTAG_ALLOW("INVITE, ACK, BYE, CANCEL, OPTIONS, MESSAGE, SUBSCRIBE, "
+                                     "NOTIFY, REFER"),
+                         NUTAG_ALLOW_EVENTS("conference"), NUTAG_APPL_METHOD("SUBSCRIBE"), NUTAG_APPL_METHOD("REFER"),
+                         NUTAG_APPL_METHOD("MESSAGE"), NUTAG_ENABLEMESSAGE(1), NUTAG_ENABLEINVITE(1),
+                         NUTAG_AUTOANSWER(0), NUTAG_AUTOALERT(0), NUTAG_MEDIA_ENABLE(0));
     }
     ~Focus() {
+        if (mCcmp) mCcmp->stop();
         for (auto &[user, room] : rooms)
             for (auto &m : room.members)
                 if (m.audio) m.audio->stop();
@@ -133,8 +139,30 @@ public:
         return out;
     }
 
+    /// Serves CCMP (RFC 6503) over HTTP on 127.0.0.1 too: meetings created, updated and deleted as conference
+    /// objects. Its address: ccmpUrl().
+    bool startCcmp() {
+        mCcmp = std::make_unique<loopback::TcpServer>();
+        if (mCcmp->port() == 0) return false;
+        mCcmp->start([this](int connection) {
+            auto exchange = std::make_shared<CcmpExchange>();
+            exchange->request = loopback::readHttpRequest(connection).body.toStdString();
+            {
+                std::unique_lock lock(mCcmpMutex);
+                mCcmpQueue.push_back(exchange);
+                mCcmpDone.wait_for(lock, std::chrono::seconds(5), [&] { return exchange->done; });
+            }
+            loopback::sendHttpResponse(connection, "HTTP/1.1", exchange->done ? "200 OK" : "503 Busy", {},
+                                       "application/ccmp+xml", QByteArray::fromStdString(exchange->answer));
+        });
+        return true;
+    }
+    std::string ccmpUrl() const { return "http://127.0.0.1:" + std::to_string(mCcmp->port()) + "/ccmp"; }
+    int ccmpRequests = 0;
+
     void step() {
         su_root_step(root, 0);
+        serveCcmp();
         for (auto &[user, room] : rooms) {
             for (auto &s : room.subscribers)
                 if (s.first && s.since.elapsed() >= 50) {
@@ -185,6 +213,86 @@ public:
     }
 
 private:
+    struct CcmpExchange {
+        std::string request, answer;
+        bool done = false;
+    };
+    std::unique_ptr<loopback::TcpServer> mCcmp;
+    std::mutex mCcmpMutex;
+    std::condition_variable mCcmpDone;
+    std::deque<std::shared_ptr<CcmpExchange>> mCcmpQueue;
+
+    static const talvio::xml::Element *child(const talvio::xml::Element *e, const std::string &name) {
+        if (!e) return nullptr;
+        for (const auto &c : e->children)
+            if (c->name == name) return c.get();
+        return nullptr;
+    }
+    // The requests of the CCMP clients, answered on the focus's thread.
+    void serveCcmp() {
+        std::unique_lock lock(mCcmpMutex);
+        while (!mCcmpQueue.empty()) {
+            auto exchange = mCcmpQueue.front();
+            mCcmpQueue.pop_front();
+            lock.unlock();
+            exchange->answer = ccmpAnswer(exchange->request);
+            lock.lock();
+            exchange->done = true;
+            mCcmpDone.notify_all();
+        }
+    }
+    std::string ccmpAnswer(const std::string &request) {
+        ++ccmpRequests;
+        std::string error;
+        auto root = talvio::xml::parse(request, error);
+        const auto *r = root ? child(root.get(), "ccmpRequest") : nullptr;
+        auto text = [&](const talvio::xml::Element *e) { return e ? e->text : std::string(); };
+        const std::string operation = text(child(r, "operation"));
+        std::string user = text(child(r, "confUserID"));
+        if (user.rfind("xcon-userid:", 0) == 0) user = "sip:" + user.substr(12);
+        const std::string object = text(child(r, "confObjID"));
+        const auto *info = child(child(r, "confRequest"), "confInfo");
+        const auto *description = child(info, "conference-description");
+        const std::string calendar = text(child(child(child(description, "conference-time"), "entry"), "base"));
+        int code = 200;
+        Room *room = nullptr;
+        if (operation == "create") {
+            room = &newRoom("meeting", false);
+            room->organizer = keyOf(user);
+            room->subject = text(child(description, "subject"));
+            talvio::readIcalendar(calendar, room->meeting, error);
+        } else {
+            const auto at = object.find('@');
+            room = object.rfind("xcon:", 0) == 0 && at != std::string::npos && rooms.count(object.substr(5, at - 5))
+                           ? &rooms[object.substr(5, at - 5)]
+                           : nullptr;
+            if (!room)
+                code = 404;
+            else if (keyOf(room->organizer) != keyOf(user))
+                code = 403;
+            else if (operation == "delete")
+                room->cancelled = true;
+            else if (operation == "update")
+                room->subject = text(child(description, "subject"));
+            else
+                code = 400;
+        }
+        std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ccmp:ccmpResponse "
+                        "xmlns:ccmp=\"urn:ietf:params:xml:ns:xcon-ccmp\" "
+                        "xmlns:info=\"urn:ietf:params:xml:ns:conference-info\"><ccmpResponse>";
+        x += "<confUserID>" + talvio::xml::escape(user) + "</confUserID>";
+        if (room) x += "<confObjID>xcon:" + room->user + "@" + host() + "</confObjID>";
+        x += "<operation>" + talvio::xml::escape(operation) + "</operation><response-code>" + std::to_string(code) +
+             "</response-code><response-string>" + (code == 200 ? "Success" : "Refused") + "</response-string>";
+        if (room && code == 200)
+            x += "<ccmp:confResponse><confInfo entity=\"xcon:" + room->user + "@" + host() +
+                 "\"><info:conference-description><info:conf-uris><info:entry><info:uri>" + room->uri +
+                 "</info:uri></info:entry></info:conf-uris></info:conference-description></confInfo></"
+                 "ccmp:confResponse>";
+        if (code != 200) ++refused;
+        return x + "</ccmpResponse></ccmp:ccmpResponse>";
+    }
+
     int nextRoom = 1;
     std::map<nua_handle_t *, int> registerResult;
     std::map<nua_handle_t *, bool> pendingRegisters;
@@ -269,8 +377,8 @@ private:
 
     // Invites the participant into the chat room (an INVITE without session, with the participants as a list).
     void inviteToChat(Room &room, const std::string &who) {
-        nua_handle_t *nh = nua_handle(nua, this, SIPTAG_TO_STR(who.c_str()), SIPTAG_FROM_STR(room.uri.c_str()),
-                                      TAG_END());
+        nua_handle_t *nh =
+                nua_handle(nua, this, SIPTAG_TO_STR(who.c_str()), SIPTAG_FROM_STR(room.uri.c_str()), TAG_END());
         std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><resource-lists "
                            "xmlns=\"urn:ietf:params:xml:ns:resource-lists\"><list>";
         for (const auto &m : room.members)
@@ -300,8 +408,8 @@ private:
             room.members.push_back({});
             m = &room.members.back();
             m->uri = keyOf(who);
-            // Whoever made the conference administers it.
-            m->admin = room.members.size() == 1 || (!room.organizer.empty() && keyOf(room.organizer) == m->uri);
+            // A meeting's organizer administers it; a conference made by a call, its caller.
+            m->admin = room.organizer.empty() ? room.members.size() == 1 : keyOf(room.organizer) == m->uri;
         }
         m->device = sip->sip_contact ? keyOf(urlText(sip->sip_contact->m_url)) : m->uri;
         m->call = nh;
@@ -333,6 +441,63 @@ private:
         nua_respond(nh, SIP_200_OK, SIPTAG_CONTACT_STR(contact.c_str()), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
                     SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
         return true;
+    }
+
+    // Calls the participant into the audio conference: an offer of PCMU from a session of the mixer.
+    bool dialOut(Room &room, const std::string &who) {
+        Member m;
+        m.uri = who;
+        m.audio = std::make_shared<talvio::AudioSession>();
+        if (!m.audio->open("127.0.0.1")) return false;
+        talvio::SessionDescription offer;
+        offer.sessionId = 4343;
+        offer.version = 1;
+        offer.originAddress = offer.address = "127.0.0.1";
+        talvio::SdpMedia media;
+        media.port = static_cast<unsigned long>(m.audio->localPort());
+        media.formats.push_back({0, "PCMU", 8000, "", ""});
+        offer.media.push_back(media);
+        const std::string body = talvio::printSdp(offer);
+        const std::string contact = contactOf(room);
+        m.call = nua_handle(nua, this, SIPTAG_TO_STR(who.c_str()), SIPTAG_FROM_STR(room.uri.c_str()), TAG_END());
+        nua_invite(m.call, NUTAG_URL(who.c_str()), SIPTAG_CONTACT_STR(contact.c_str()),
+                   SIPTAG_SUBJECT_STR(room.subject.c_str()), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
+                   SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
+        room.members.push_back(m);
+        return true;
+    }
+    // The answer of a participant called out: its sound joins the mix.
+    void dialedOut(nua_handle_t *nh, int status, const sip_t *sip) {
+        for (auto &[user, room] : rooms)
+            for (auto &m : room.members) {
+                if (m.call != nh || !m.device.empty()) continue;
+                talvio::SessionDescription answer;
+                std::string reason;
+                if (status >= 300 || !sip || !sip->sip_payload ||
+                    !talvio::parseSdp(std::string(sip->sip_payload->pl_data, sip->sip_payload->pl_len), answer,
+                                      reason) ||
+                    !answer.audio()) {
+                    const std::string who = m.uri;
+                    leave(room, who);
+                    if (status < 300) nua_bye(nh, TAG_END());
+                    notifyAll(room);
+                    return;
+                }
+                m.device = sip->sip_contact ? keyOf(urlText(sip->sip_contact->m_url)) : m.uri;
+                m.joined = ::time(nullptr);
+                m.mixerDevice = room.mixer->addMember();
+                talvio::StreamSettings s;
+                s.remoteIp = answer.connectionOf(*answer.audio());
+                s.remotePort = static_cast<int>(answer.audio()->port);
+                s.payload = 0;
+                s.codec = "PCMU";
+                s.clockRate = 8000;
+                s.captureCard = s.playbackCard = m.mixerDevice;
+                std::string error;
+                m.audio->start(s, error);
+                notifyAll(room);
+                return;
+            }
     }
 
     void leave(Room &room, const std::string &who) {
@@ -369,7 +534,7 @@ private:
             return 202;
         }
         if (room.find(who)) return 202;
-        if (!room.chat) return 501; // this focus does not call participants out
+        if (!room.chat) return dialOut(room, who) ? 202 : 500;
         room.members.push_back({});
         room.members.back().uri = who;
         inviteToChat(room, who);
@@ -390,8 +555,8 @@ private:
         }
         for (const auto &who : to) {
             if (!room.find(who)) continue;
-            nua_handle_t *nh = nua_handle(nua, this, SIPTAG_TO_STR(who.c_str()), SIPTAG_FROM_STR(room.uri.c_str()),
-                                          TAG_END());
+            nua_handle_t *nh =
+                    nua_handle(nua, this, SIPTAG_TO_STR(who.c_str()), SIPTAG_FROM_STR(room.uri.c_str()), TAG_END());
             nua_message(nh, NUTAG_URL(who.c_str()), SIPTAG_CONTENT_TYPE_STR(type.c_str()),
                         SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
             relayed.push_back({room.uri, keyOf(from), who, cpim.contentType});
@@ -399,13 +564,11 @@ private:
     }
 
     void onInvite(nua_handle_t *nh, const sip_t *sip) {
-        const std::string user = sip->sip_request && sip->sip_request->rq_url->url_user
-                                         ? sip->sip_request->rq_url->url_user
-                                         : "";
+        const std::string user =
+                sip->sip_request && sip->sip_request->rq_url->url_user ? sip->sip_request->rq_url->url_user : "";
         const std::string from = keyOf(urlText(sip->sip_from->a_url));
-        const std::string type = sip->sip_content_type && sip->sip_content_type->c_type
-                                         ? sip->sip_content_type->c_type
-                                         : "";
+        const std::string type =
+                sip->sip_content_type && sip->sip_content_type->c_type ? sip->sip_content_type->c_type : "";
         const std::string body = sip->sip_payload && sip->sip_payload->pl_data
                                          ? std::string(sip->sip_payload->pl_data, sip->sip_payload->pl_len)
                                          : std::string();
@@ -425,7 +588,8 @@ private:
             room.members.back().admin = true;
             for (const auto &l : list->children) {
                 if (l->name != "list") continue;
-                if (const auto *name = l->attribute("name"); name && *name == "one-to-one") room.keywords = "one-to-one";
+                if (const auto *name = l->attribute("name"); name && *name == "one-to-one")
+                    room.keywords = "one-to-one";
                 for (const auto &e : l->children)
                     if (const auto *uri = e->attribute("uri"); uri && !room.find(*uri)) {
                         room.members.push_back({});
@@ -498,17 +662,15 @@ private:
         if (event == nua_r_shutdown && status >= 200) self->shutDown = true;
         // Challenges of the registrar: answered for the user of the request.
         if ((status == 401 || status == 407) && sip && !self->password.empty() &&
-            (event == nua_r_register || event == nua_r_message || event == nua_r_invite ||
-             event == nua_r_notify)) {
+            (event == nua_r_register || event == nua_r_message || event == nua_r_invite || event == nua_r_notify)) {
             const sip_www_authenticate_t *www = sip->sip_www_authenticate;
             const sip_proxy_authenticate_t *proxy = sip->sip_proxy_authenticate;
-            const char *realm = www ? msg_params_find(www->au_params, "realm=")
-                                    : proxy ? msg_params_find(proxy->au_params, "realm=")
-                                            : nullptr;
+            const char *realm = www     ? msg_params_find(www->au_params, "realm=")
+                                : proxy ? msg_params_find(proxy->au_params, "realm=")
+                                        : nullptr;
             const char *user = sip->sip_from && sip->sip_from->a_url->url_user ? sip->sip_from->a_url->url_user : "";
             if (realm) {
-                const std::string credentials =
-                        std::string("Digest:") + realm + ":" + user + ":" + self->password;
+                const std::string credentials = std::string("Digest:") + realm + ":" + user + ":" + self->password;
                 nua_authenticate(nh, NUTAG_AUTH(credentials.c_str()), TAG_END());
                 return;
             }
@@ -521,7 +683,12 @@ private:
                 if (sip && sip->sip_from) self->onInvite(nh, sip);
                 break;
             case nua_r_invite:
-                if (status >= 200 && status < 300 && self->byeOnAnswer.count(nh)) nua_bye(nh, TAG_END());
+                if (status < 200) break;
+                if (!self->byeOnAnswer.count(nh)) {
+                    self->dialedOut(nh, status, sip);
+                    break;
+                }
+                if (status < 300) nua_bye(nh, TAG_END());
                 if (status >= 300) {
                     self->byeOnAnswer.erase(nh);
                     nua_handle_destroy(nh);

@@ -32,8 +32,10 @@ brevane_add_test(talvio_sipp SOURCES ${TEST_DIR}/tst_talvio_sipp.cpp LIBS talvio
 # stack and the library's own parts (its mixer, audio sessions, documents).
 brevane_add_test(talvio_group_chat SOURCES ${TEST_DIR}/tst_talvio_group_chat.cpp LIBS talvio PkgConfig::SOFIA
                  TIMEOUT 180)
+brevane_add_test(talvio_meetings SOURCES ${TEST_DIR}/tst_talvio_meetings.cpp LIBS talvio PkgConfig::SOFIA
+                 TIMEOUT 180)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat)
+foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat talvio_meetings)
   if(TARGET ${media_test})
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()

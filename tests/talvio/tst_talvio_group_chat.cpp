@@ -25,7 +25,9 @@ struct RoomLog : ChatRoomListener {
     int added = 0, removed = 0, admin = 0;
     void onStateChanged(const RoomPtr &, ChatRoom::State state) override { states.push_back(state); }
     void onNewEvent(const RoomPtr &, const EventLogPtr &event) override { events.push_back(event->getType()); }
-    void onSubjectChanged(const RoomPtr &, const EventLogPtr &event) override { subjects.push_back(event->getSubject()); }
+    void onSubjectChanged(const RoomPtr &, const EventLogPtr &event) override {
+        subjects.push_back(event->getSubject());
+    }
     void onParticipantAdded(const RoomPtr &, const EventLogPtr &) override { ++added; }
     void onParticipantRemoved(const RoomPtr &, const EventLogPtr &) override { ++removed; }
     void onParticipantAdminStatusChanged(const RoomPtr &, const EventLogPtr &) override { ++admin; }
@@ -108,7 +110,8 @@ private:
         return core->createChatRoom(params, participants);
     }
     // The core's room at that conference address (made on the focus's invitation), null while there is none.
-    static std::shared_ptr<ChatRoom> roomAt(const std::shared_ptr<Core> &core, const std::shared_ptr<const Address> &at) {
+    static std::shared_ptr<ChatRoom> roomAt(const std::shared_ptr<Core> &core,
+                                            const std::shared_ptr<const Address> &at) {
         for (const auto &room : core->getChatRooms())
             if (room->getConferenceAddress() && room->getConferenceAddress()->weakEqual(at)) return room;
         return nullptr;
@@ -320,7 +323,9 @@ void TalvioGroupChatTest::oneToOneRoomsOfTheServer() {
     QCOMPARE(mA->createChatRoom(params, {mCores->addressOf(mB)}), room);
     QCOMPARE(mA->searchChatRoom(params, nullptr, nullptr, {mCores->addressOf(mB)}), room);
     std::shared_ptr<ChatRoom> bRoom;
-    QVERIFY(run([&] { return (bRoom = roomAt(mB, room->getConferenceAddress())) && bRoom->getState() == ChatRoom::State::Created; }));
+    QVERIFY(run([&] {
+        return (bRoom = roomAt(mB, room->getConferenceAddress())) && bRoom->getState() == ChatRoom::State::Created;
+    }));
     QVERIFY(bRoom->hasCapability(int(ChatRoom::Capabilities::OneToOne)));
     // A basic room with B is another room.
     auto basic = mCores->roomTo(mA, mB);
@@ -345,7 +350,9 @@ void TalvioGroupChatTest::refusedRequests() {
     QVERIFY(room);
     QVERIFY(run([&] { return room->getState() == ChatRoom::State::Created; }));
     std::shared_ptr<ChatRoom> bRoom;
-    QVERIFY(run([&] { return (bRoom = roomAt(mB, room->getConferenceAddress())) && bRoom->getState() == ChatRoom::State::Created; }));
+    QVERIFY(run([&] {
+        return (bRoom = roomAt(mB, room->getConferenceAddress())) && bRoom->getState() == ChatRoom::State::Created;
+    }));
     // B, no administrator, cannot add, remove or promote: nothing reaches the focus.
     const int refers = int(mFocus->referTargets.size());
     QVERIFY(!bRoom->addParticipants({mCores->addressOf(mC)}));

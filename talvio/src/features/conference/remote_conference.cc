@@ -138,9 +138,11 @@ public:
         if (!participant || participant == mMe || !mMe->isAdmin() || mState != State::Created) return -1;
         return ask(participant->getAddress(), "method", "BYE") ? 0 : -1;
     }
-    // The call to the focus ended: the local user is out.
+    // The call to the focus ended: the local user is out, and the call in no conference any more.
     int removeParticipant(const std::shared_ptr<Call> &call) override {
         if (!call || call != mCall.lock()) return -1;
+        auto self = shared_from_this(); // the call may hold the last reference
+        if (call->priv()->conference == self) call->priv()->conference.reset();
         left();
         return 0;
     }
