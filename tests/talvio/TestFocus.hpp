@@ -371,9 +371,8 @@ private:
         return r;
     }
 
-    std::string contactOf(const Room &room) const {
-        return "<sip:" + room.user + "@127.0.0.1:" + std::to_string(port) + ">;isfocus";
-    }
+    // The conference's address as its focus's Contact (RFC 4579): behind a registrar, the room's user there.
+    std::string contactOf(const Room &room) const { return "<" + room.uri + ">;isfocus"; }
 
     // Invites the participant into the chat room (an INVITE without session, with the participants as a list).
     void inviteToChat(Room &room, const std::string &who) {

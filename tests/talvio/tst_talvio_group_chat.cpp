@@ -3,6 +3,8 @@
 // joined by the others on the focus's invitation; its subject changed; a participant added, another removed; the
 // administrator right passed; messages relayed with delivery and display notifications from each participant;
 // is-composing; what a restart of a core keeps and what it catches up; leaving; one-to-one rooms of that backend.
+// The same through kamailio: every request of the cores and of the focus routed and authenticated by the registrar.
+#include "common/KamailioRegistrar.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/TestFocus.hpp"
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void restartCatchesUp();
     void oneToOneRoomsOfTheServer();
     void refusedRequests();
+    void throughRegistrar();
 
 private:
     // Iterates the cores and steps the focus until done() holds.
@@ -380,6 +383,61 @@ void TalvioGroupChatTest::refusedRequests() {
     bRoom = roomAt(mB, room->getConferenceAddress());
     QVERIFY(bRoom);
     QVERIFY(run([&] { return bRoom->getState() == ChatRoom::State::Terminated; }));
+}
+
+void TalvioGroupChatTest::throughRegistrar() {
+    kamailio::Registrar registrar;
+    registrar.authenticateCalls = true;
+    registrar.authenticateEvents = true;
+    registrar.relayEvents = true;
+    QString error;
+    QVERIFY2(registrar.start(error), qPrintable(error));
+    // The focus behind the registrar: its factory and rooms are users of the registrar's domain.
+    mFocus = std::make_unique<focus_test::Focus>();
+    mFocus->registrar = "127.0.0.1:" + std::to_string(registrar.port);
+    mFocus->password = kamailio::Registrar::Password;
+    QVERIFY(mFocus->start());
+    QVERIFY(mFocus->registerUser("chat-factory", [] {}));
+    std::map<Core *, std::shared_ptr<Address>> aor;
+    for (const auto &[core, name] : {std::pair{mA, "a"}, std::pair{mB, "b"}, std::pair{mC, "c"}}) {
+        auto account = registrar.addAccount(core, name);
+        QVERIFY(account);
+        auto params = account->getParams()->clone();
+        params->setConferenceFactoryAddress(Address::parse(mFocus->chatFactory()));
+        account->setParams(params);
+        aor[core.get()] = Address::parse(registrar.aor(name).toStdString());
+        QVERIFY(run([&] { return account->getState() == RegistrationState::Ok; }));
+    }
+    auto params = mA->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->enableGroup(true);
+    params->setSubject("Behind the proxy");
+    params->getChatParams()->setBackend(ChatRoom::Backend::Server);
+    auto room = mA->createChatRoom(params, {aor[mB.get()], aor[mC.get()]});
+    QVERIFY(room);
+    QVERIFY(run([&] { return room->getState() == ChatRoom::State::Created; }));
+    std::shared_ptr<ChatRoom> bRoom, cRoom;
+    QVERIFY(run([&] {
+        return (bRoom = roomAt(mB, room->getConferenceAddress())) &&
+               (cRoom = roomAt(mC, room->getConferenceAddress())) && bRoom->getState() == ChatRoom::State::Created &&
+               cRoom->getState() == ChatRoom::State::Created;
+    }));
+    QVERIFY(bRoom->getLocalAddress()->weakEqual(aor[mB.get()]));
+    auto message = room->createMessageFromUtf8("Routed and authenticated");
+    message->send();
+    QVERIFY(run([&] { return message->getState() == ChatMessage::State::DeliveredToUser; }));
+    QCOMPARE(cRoom->getLastMessageInHistory()->getUtf8Text(), std::string("Routed and authenticated"));
+    room->setSubject("Still behind the proxy");
+    QVERIFY(run([&] { return bRoom->getSubject() == "Still behind the proxy"; }));
+    // The cores' subscriptions and messages and the focus's relays were each challenged and answered.
+    const QString log = registrar.log();
+    QVERIFY2(log.contains("accepted SUBSCRIBE of b"), qPrintable(log));
+    QVERIFY2(log.contains("accepted MESSAGE of a"), qPrintable(log));
+    QVERIFY2(log.contains("accepted MESSAGE of chat-"), qPrintable(log));
+    for (auto *core : {&mA, &mB, &mC}) {
+        mFocus->answerWhile([this] { mFocus->step(); }, [core] { (*core)->stop(); });
+        core->reset();
+    }
 }
 
 QTEST_GUILESS_MAIN(TalvioGroupChatTest)
