@@ -87,8 +87,9 @@ struct FocusRequest : HandleOwner, std::enable_shared_from_this<FocusRequest> {
 };
 
 /// A subscription to a conference's event package (RFC 4575): the notifications are read into the roster and
-/// handed to the owner (a chat room or a conference) with what they changed. A notification that leaves a gap, or
-/// the end of the subscription by the focus, subscribes again; a refusal is handed to the owner.
+/// handed to the owner (a chat room or a conference) with what they changed. A notification that leaves a gap, the
+/// end of the subscription by the focus, or a focus out of reach (408, 480, 5xx: asked again after 5 s, then less
+/// and less often, every 5 minutes at most) subscribes again; a refusal is handed to the owner.
 struct FocusSubscription : HandleOwner, std::enable_shared_from_this<FocusSubscription> {
     explicit FocusSubscription(Core::Private *d) : d(d) {}
     void onSipEvent(const SipEvent &event) override;
@@ -104,8 +105,8 @@ struct FocusSubscription : HandleOwner, std::enable_shared_from_this<FocusSubscr
     std::chrono::steady_clock::time_point retryAt{};
     int failures = 0;
     std::function<void(const ConferenceRoster::Changes &)> changed;
-    /// The focus refused or ended the subscription for good (a status of 400 or more other than 408 and 5xx,
-    /// or Subscription-State terminated with reason noresource, rejected or deactivated... from the focus's end).
+    /// The focus refused or ended the subscription for good (a status of 400 or more other than 408, 480 and 5xx,
+    /// or Subscription-State terminated with a reason other than deactivated, timeout or probation).
     std::function<void(int status)> ended;
     bool send(const std::string &authorization = {}, bool proxy = false);
     void close(bool politely);

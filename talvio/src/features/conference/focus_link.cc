@@ -7,6 +7,7 @@
 #include "talvio/address.hh"
 #include "talvio/logging.hh"
 
+#include <algorithm>
 #include <strings.h>
 
 #include <sofia-sip/msg_header.h>
@@ -240,8 +241,9 @@ void FocusSubscription::onSipEvent(const SipEvent &e) {
         }
         log::warning("Conference: the subscription to " + target + " failed: " + std::to_string(e.status) + " " +
                      (e.phrase ? e.phrase : ""));
-        if (retriable(e.status) && ++failures < 6) {
-            retryLater(5 * failures);
+        // A focus out of reach is asked again, less and less often; only a refusal ends the subscription.
+        if (retriable(e.status)) {
+            retryLater(std::min(300, 5 << std::min(failures++, 6)));
             return;
         }
         close(false);
