@@ -342,11 +342,12 @@ void AccountCore::onPresenceNoteRefused(const QString &refusedNote, const QStrin
     if (mPresenceNote != refusedNote) return;
     mPresenceNote = savedNote;
     emit presenceChanged();
-    Utils::showInformationPopup(translatedOr("AccountCore", "info_popup_error_title", "Error"),
-                                translatedOr("AccountCore", "account_presence_note_refused_message",
-                                             "Your presence note could not be published: the saved note is shown "
-                                             "again."),
-                                false, Utils::getLastActiveWindow());
+    Utils::showInformationPopup(
+            translatedOr("AccountCore", QT_TRANSLATE_NOOP("AccountCore", "info_popup_error_title"), "Error"),
+            translatedOr("AccountCore", QT_TRANSLATE_NOOP("AccountCore", "account_presence_note_refused_message"),
+                         "Your presence note could not be published: the saved note is shown "
+                         "again."),
+            false, Utils::getLastActiveWindow());
 }
 
 void AccountCore::connectRequests() {
@@ -419,16 +420,26 @@ void AccountCore::connectRequests() {
 QString AccountCore::getHumaneReadableRegistrationState() const {
     switch (mRegistrationState) {
         case TalvioEnums::RegistrationState::Ok:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_connected", "Connected");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_connected"),
+                                "Connected");
         case TalvioEnums::RegistrationState::Refreshing:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_refreshing", "Refreshing…");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_refreshing"),
+                                "Refreshing…");
         case TalvioEnums::RegistrationState::Progress:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_progress", "Connecting…");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_progress"),
+                                "Connecting…");
         case TalvioEnums::RegistrationState::Failed:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_failed", "Error");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_failed"),
+                                "Error");
         case TalvioEnums::RegistrationState::None:
         case TalvioEnums::RegistrationState::Cleared:
-            return translatedOr("AccountCore", "drawer_menu_account_connection_status_cleared", "Disabled");
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "drawer_menu_account_connection_status_cleared"),
+                                "Disabled");
     }
     return QString();
 }
@@ -436,14 +447,16 @@ QString AccountCore::getHumaneReadableRegistrationState() const {
 QString AccountCore::getHumaneReadableRegistrationStateExplained() const {
     switch (mRegistrationState) {
         case TalvioEnums::RegistrationState::Ok:
-            return translatedOr("AccountCore", "manage_account_status_connected_summary",
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_connected_summary"),
                                 "You are online and reachable.");
         case TalvioEnums::RegistrationState::Failed:
-            return translatedOr("AccountCore", "manage_account_status_failed_summary",
+            return translatedOr("AccountCore", QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_failed_summary"),
                                 "Connection error, check your settings.");
         case TalvioEnums::RegistrationState::None:
         case TalvioEnums::RegistrationState::Cleared:
-            return translatedOr("AccountCore", "manage_account_status_cleared_summary",
+            return translatedOr("AccountCore",
+                                QT_TRANSLATE_NOOP("AccountCore", "manage_account_status_cleared_summary"),
                                 "Account disabled, you will not receive calls or messages.");
         case TalvioEnums::RegistrationState::Progress:
         case TalvioEnums::RegistrationState::Refreshing:

@@ -140,7 +140,9 @@ void AccountDeviceList::setServicesModel(QSharedPointer<AccountDeviceList> me,
                 qDebug().noquote() << "[AccountDeviceList]: REQUEST ERROR" << message << "/" << type;
                 QString text = message;
                 if (type == GetDevicesList)
-                    text = translated("manage_account_no_device_found_error_message", "Error retrieving devices : %1")
+                    text = translated(QT_TRANSLATE_NOOP("AccountDeviceList",
+                                                        "manage_account_no_device_found_error_message"),
+                                      "Error retrieving devices : %1")
                                    .arg(message);
                 // Emitted here, on the SIP-core thread, while the link holds the list.
                 if (auto connection = weak.toStrongRef())

@@ -168,7 +168,9 @@ bool AccountManager::login(QString username, QString password, QString displayNa
     auto params = account->getParams()->clone();
     auto currentIdentity = params->getIdentityAddress();
     auto identity = currentIdentity ? currentIdentity->clone() : factory->createAddress("sip:user@localhost");
-    if (!identity) return fail(errorText("assistant_account_login_params_configuration_error"));
+    if (!identity)
+        return fail(
+                errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_params_configuration_error")));
 
     username = Utils::getUsername(username);
     identity->setUsername(Utils::toCoreString(username));
@@ -183,7 +185,8 @@ bool AccountManager::login(QString username, QString password, QString displayNa
         if (!existingIdentity) continue;
         if (Utils::fromCoreString(existingIdentity->getUsername()).compare(username, Qt::CaseInsensitive) == 0 &&
             Utils::fromCoreString(existingParams->getDomain()).compare(domain, Qt::CaseInsensitive) == 0)
-            return fail(errorText("assistant_account_login_already_connected_error"));
+            return fail(
+                    errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_already_connected_error")));
     }
     if (!displayName.isEmpty()) identity->setDisplayName(Utils::toCoreString(displayName));
     if (!domain.isEmpty()) {
@@ -193,7 +196,9 @@ bool AccountManager::login(QString username, QString password, QString displayNa
         if (domain != defaultDomain) {
             params->setLimeServerUrl("");
             auto server = factory->createAddress(Utils::toCoreString("sip:" + domain));
-            if (!server) return fail(errorText("assistant_account_login_proxy_address_error"));
+            if (!server)
+                return fail(
+                        errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_proxy_address_error")));
             server->setTransport(transportType);
             params->setServerAddress(server);
         }
@@ -201,20 +206,27 @@ bool AccountManager::login(QString username, QString password, QString displayNa
     if (params->setIdentityAddress(identity) != 0) {
         const QString uri = Utils::fromCoreString(identity->asStringUriOnly());
         qWarning() << log().arg(QStringLiteral("Unable to set identity address: `%1`.").arg(uri));
-        return fail(errorText("assistant_account_login_address_configuration_error").arg(uri));
+        return fail(
+                errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_address_configuration_error"))
+                        .arg(uri));
     }
     if (!registrarUri.isEmpty()) {
         auto registrar = factory->createAddress(Utils::toCoreString(registrarUri));
-        if (!registrar) return fail(errorText("assistant_account_login_registrar_uri_error"));
+        if (!registrar)
+            return fail(errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_registrar_uri_error")));
         params->setServerAddress(registrar);
     }
     if (!outboundProxyAddress.isEmpty()) {
         auto proxy = factory->createAddress(Utils::toCoreString(outboundProxyAddress));
-        if (!proxy) return fail(errorText("assistant_account_login_outbound_proxy_uri_error"));
+        if (!proxy)
+            return fail(
+                    errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_outbound_proxy_uri_error")));
         params->setRoutesAddresses({proxy});
         if (registrarUri.isEmpty()) params->setServerAddress(proxy);
     }
-    if (account->setParams(params) != 0) return fail(errorText("assistant_account_login_params_configuration_error"));
+    if (account->setParams(params) != 0)
+        return fail(
+                errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_params_configuration_error")));
 
     auto authInfo = factory->createAuthInfo(Utils::toCoreString(username), Utils::toCoreString(connectionId),
                                             Utils::toCoreString(password), "", "", identity->getDomain());
@@ -230,7 +242,7 @@ bool AccountManager::login(QString username, QString password, QString displayNa
         core->removeAuthInfo(authInfo);
         mAuthInfo.reset();
         mAccountModel.reset();
-        return fail(errorText("assistant_account_add_error"));
+        return fail(errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_add_error")));
     }
     return true;
 }
@@ -247,8 +259,9 @@ void AccountManager::onRegistrationStateChanged(const std::shared_ptr<talvio::Ac
             connect(
                     model.get(), &AccountModel::removed, this, [this]() { mAccountModel.reset(); },
                     Qt::SingleShotConnection);
-            text = reason == talvio::Reason::Forbidden ? errorText("assistant_account_login_forbidden_error")
-                                                       : errorText("assistant_account_login_error");
+            text = reason == talvio::Reason::Forbidden
+                           ? errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_forbidden_error"))
+                           : errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_account_login_error"));
             AccessibilityHelper::announceMessage(text, nullptr, false);
             // The credentials of the attempt go with it; the configuration comes back as it was.
             if (core && mAuthInfo) core->removeAuthInfo(mAuthInfo);
@@ -304,7 +317,8 @@ void AccountManager::registerNewAccount(const QString &username, const QString &
                                         QString lastToken) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!ensureServicesModel()) {
-        emit registerNewAccountFailed(errorText("assistant_create_account_services_error"));
+        emit registerNewAccountFailed(
+                errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_create_account_services_error")));
         return;
     }
     connectServices(
@@ -338,7 +352,8 @@ void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::Accou
             if (!url.isValid() || url.scheme().compare("https", Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
                 qWarning().noquote()
                         << "[AccountManager] the request token address is not an https address, not opened";
-                emit registerNewAccountFailed(errorText("assistant_create_account_url_error"));
+                emit registerNewAccountFailed(
+                        errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_create_account_url_error")));
                 return;
             }
             // The browser is opened from the application's thread.
@@ -375,7 +390,8 @@ void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::Accou
                 qWarning().noquote() << "[AccountManager] the created account's address cannot be read:"
                                      << mCreatedSipAddress;
                 mCreatedSipAddress.clear();
-                emit registerNewAccountFailed(errorText("assistant_create_account_address_error"));
+                emit registerNewAccountFailed(
+                        errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_create_account_address_error")));
                 return;
             }
             auto authInfo = talvio::Factory::get()->createAuthInfo(
@@ -435,7 +451,8 @@ void AccountManager::onCreationError(const std::shared_ptr<const talvio::Account
             } else if (mTokenPolls >= mTokenPollLimit) {
                 // The browser step was never completed: give up rather than poll for ever.
                 mTokenTimer.stop();
-                emit registerNewAccountFailed(errorText("assistant_create_account_timeout_error"));
+                emit registerNewAccountFailed(
+                        errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_create_account_timeout_error")));
             } else {
                 mTokenTimer.start(); // not validated yet: try again later
             }
@@ -464,7 +481,8 @@ void AccountManager::linkNewAccountUsingCode(const QString &code, AccountManager
                                              const QString &sipAddress) {
     auto address = ToolModel::interpretUrl(sipAddress);
     if (!ensureServicesModel()) {
-        emit linkingNewAccountWithCodeFailed(errorText("assistant_create_account_services_error"));
+        emit linkingNewAccountWithCodeFailed(
+                errorText(QT_TRANSLATE_NOOP("AccountManager", "assistant_create_account_services_error")));
         return;
     }
     connectServices(

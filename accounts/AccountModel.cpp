@@ -210,7 +210,7 @@ void AccountModel::setRegistrarUri(QString value) {
     bool ok = false;
     auto address = parseAddress(value, false, ok);
     if (!ok) {
-        reportFailure("set_server_address_failed_error_message",
+        reportFailure(QT_TRANSLATE_NOOP("AccountModel", "set_server_address_failed_error_message"),
                       "Unable to set server address, failed creating address from %1",
                       "Unable to set ServerAddress, failed creating address from", value);
         return;
@@ -259,7 +259,7 @@ void AccountModel::setOutboundProxyUri(QString value) {
     }
     auto address = talvio::Factory::get()->createAddress(Utils::toCoreString(value));
     if (!address) {
-        reportFailure("set_outbound_proxy_uri_failed_error_message",
+        reportFailure(QT_TRANSLATE_NOOP("AccountModel", "set_outbound_proxy_uri_failed_error_message"),
                       "Unable to set outbound proxy uri from address %1. Please make sure it matches the following "
                       "format : sip:host>:<port>;transport=<transport> (:<port> is optional)",
                       nullptr, value);
@@ -344,7 +344,7 @@ void AccountModel::setConferenceFactoryAddress(QString value) {
     bool ok = false;
     auto address = parseAddress(value, true, ok);
     if (!ok) {
-        reportFailure("set_conference_factory_address_failed_error_message",
+        reportFailure(QT_TRANSLATE_NOOP("AccountModel", "set_conference_factory_address_failed_error_message"),
                       "Unable to set the conversation server address, failed creating address from %1",
                       "Unable to set ConferenceFactoryAddress address, failed creating address from", value);
         return;
@@ -362,7 +362,7 @@ void AccountModel::setAudioVideoConferenceFactoryAddress(QString value) {
     bool ok = false;
     auto address = parseAddress(value, true, ok);
     if (!ok) {
-        reportFailure("set_audio_conference_factory_address_failed_error_message",
+        reportFailure(QT_TRANSLATE_NOOP("AccountModel", "set_audio_conference_factory_address_failed_error_message"),
                       "Unable to set the meeting server address, failed creating address from %1",
                       "Unable to set AudioVideoConferenceFactoryAddress address, failed creating address from", value);
         return;
@@ -399,7 +399,7 @@ void AccountModel::setMwiServerAddress(QString value) {
     bool ok = false;
     auto address = parseAddress(value, true, ok);
     if (!ok) {
-        reportFailure("set_mwi_server_address_failed_error_message",
+        reportFailure(QT_TRANSLATE_NOOP("AccountModel", "set_mwi_server_address_failed_error_message"),
                       "Unable to set voicemail server address, failed creating address from %1",
                       "Unable to set MWI address, failed creating address from", value);
         return;
@@ -417,7 +417,7 @@ void AccountModel::setVoicemailAddress(QString value) {
     bool ok = false;
     auto address = parseAddress(value, true, ok);
     if (!ok) {
-        reportFailure("set_voicemail_address_failed_error_message",
+        reportFailure(QT_TRANSLATE_NOOP("AccountModel", "set_voicemail_address_failed_error_message"),
                       "Unable to set voicemail address, failed creating address from %1",
                       "Unable to set VoicemailAddress, failed creating address from", value);
         return;

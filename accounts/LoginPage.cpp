@@ -11,7 +11,7 @@ DEFINE_ABSTRACT_OBJECT(LoginPage)
 
 namespace {
 QString connectionErrorText() {
-    const char *key = "default_account_connection_state_error_toast";
+    const char *key = QT_TRANSLATE_NOOP("LoginPage", "default_account_connection_state_error_toast");
     const QString text = QCoreApplication::translate("LoginPage", key);
     return text != QLatin1String(key) ? text : QStringLiteral("Error during connection");
 }

@@ -175,7 +175,7 @@ OIDCModel::OIDCModel(const std::shared_ptr<talvio::AuthInfo> &authInfo, QObject 
         qWarning().noquote() << log().arg("OAuthHttpServerReplyHandler is not listening on port") << mPort;
         // Reported from the event loop, once the creator has connected to this object.
         QTimer::singleShot(0, this, [this]() {
-            Q_EMIT requestFailed(text("OAuthHttpServerReplyHandler is not listening"));
+            Q_EMIT requestFailed(text(QT_TRANSLATE_NOOP("OIDCModel", "OAuthHttpServerReplyHandler is not listening")));
             abortCoreAuthentication();
             finish();
         });
@@ -250,7 +250,7 @@ void OIDCModel::startDiscovery() {
                                           url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
         QTimer::singleShot(0, this, [this]() {
             stopTimeoutTimer();
-            Q_EMIT requestFailed(text("oidc_authentication_insecure_endpoint_error"));
+            Q_EMIT requestFailed(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_insecure_endpoint_error")));
             finish();
         });
         return;
@@ -276,22 +276,22 @@ void OIDCModel::onOpenIdConfigurationReceived() {
     qDebug().noquote() << log().arg("Reply :" + QString::fromUtf8(body));
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (reply->error() != QNetworkReply::NoError || document.isNull())
-        return failDiscovery("Reply is empty", "oidc_authentication_empty_reply_error");
+        return failDiscovery("Reply is empty", QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_empty_reply_error"));
 
     const QVariantMap map = document.object().toVariantMap();
     if (!map.contains("authorization_endpoint"))
         return failDiscovery("No authorization endpoint found in OpenID configuration",
-                             "oidc_authentication_no_auth_found_in_config_error");
+                             QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_no_auth_found_in_config_error"));
     const QUrl authorizationUrl(map.value("authorization_endpoint").toString());
     if (!map.contains("token_endpoint"))
         return failDiscovery("No token endpoint found in OpenID configuration",
-                             "oidc_authentication_no_token_found_in_config_error");
+                             QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_no_token_found_in_config_error"));
     const QUrl tokenUrl(map.value("token_endpoint").toString());
     // The endpoints come from the provider named in a server's challenge: the page opened in the browser and the
     // address that receives the code and the client secret must be secure ones.
     if (!isAllowedEndpoint(authorizationUrl) || !isAllowedEndpoint(tokenUrl))
         return failDiscovery("OpenID configuration names an endpoint that is not https",
-                             "oidc_authentication_insecure_endpoint_error");
+                             QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_insecure_endpoint_error"));
     mFlow.authorizationUrl = authorizationUrl;
     mFlow.tokenUrl = tokenUrl;
     // The issuer the tokens must name: the document's, else the server's own address (what discovery was asked of).
@@ -333,13 +333,14 @@ void OIDCModel::grant() {
 void OIDCModel::onStage(Stage stage) {
     switch (stage) {
         case Stage::RequestingAuthorization:
-            Q_EMIT statusChanged(text("oidc_authentication_request_authorization_message"));
+            Q_EMIT statusChanged(
+                    text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_request_authorization_message")));
             break;
         case Stage::RequestingAccessToken:
-            Q_EMIT statusChanged(text("oidc_authentication_request_token_message"));
+            Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_request_token_message")));
             break;
         case Stage::RefreshingAccessToken:
-            Q_EMIT statusChanged(text("oidc_authentication_refresh_token_message"));
+            Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_refresh_token_message")));
             break;
     }
 }
@@ -347,7 +348,7 @@ void OIDCModel::onStage(Stage stage) {
 void OIDCModel::onAuthorizeWithBrowser(const QUrl &url) {
     Thread::mustBeInTalvioThread(sFunctionName);
     qDebug() << "Browser authentication url : " << url;
-    Q_EMIT statusChanged(text("oidc_authentication_request_auth_message"));
+    Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_request_auth_message")));
     mTimeoutTimer.start();
     Q_EMIT timeoutTimerStarted();
     // The desktop services belong to the application's thread.
@@ -445,19 +446,20 @@ void OIDCModel::onFlowStatusChanged(FlowStatus status) {
     switch (status) {
         case FlowStatus::NotAuthenticated:
             stopTimeoutTimer();
-            Q_EMIT statusChanged(text("oidc_authentication_not_authenticated_message"));
+            Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_not_authenticated_message")));
             finish();
             break;
         case FlowStatus::TemporaryCredentialsReceived:
-            Q_EMIT statusChanged(text("oidc_authentication_temporary_credentials_message"));
+            Q_EMIT statusChanged(
+                    text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_temporary_credentials_message")));
             break;
         case FlowStatus::Granted:
             stopTimeoutTimer();
-            Q_EMIT statusChanged(text("oidc_authentication_granted_message"));
+            Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_granted_message")));
             Q_EMIT authenticated();
             break;
         case FlowStatus::RefreshingToken:
-            Q_EMIT statusChanged(text("oidc_authentication_refresh_message"));
+            Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_refresh_message")));
             break;
     }
 }
@@ -468,19 +470,19 @@ void OIDCModel::onFlowRequestFailed(int error) {
     const char *key = nullptr;
     switch (QAbstractOAuth::Error(error)) {
         case QAbstractOAuth::Error::NetworkError:
-            key = "oidc_authentication_network_error";
+            key = QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_network_error");
             break;
         case QAbstractOAuth::Error::ServerError:
-            key = "oidc_authentication_server_error";
+            key = QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_server_error");
             break;
         case QAbstractOAuth::Error::OAuthTokenNotFoundError:
-            key = "oidc_authentication_token_not_found_error";
+            key = QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_token_not_found_error");
             break;
         case QAbstractOAuth::Error::OAuthTokenSecretNotFoundError:
-            key = "oidc_authentication_token_secret_not_found_error";
+            key = QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_token_secret_not_found_error");
             break;
         case QAbstractOAuth::Error::OAuthCallbackNotVerified:
-            key = "oidc_authentication_callback_not_verified_error";
+            key = QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_callback_not_verified_error");
             break;
         default:
             break;
@@ -577,7 +579,7 @@ void OIDCModel::onTimeout() {
     closeReplyHandler();
     abortCoreAuthentication();
     Q_EMIT timeoutTimerStopped();
-    Q_EMIT statusChanged(text("oidc_authentication_timeout_message"));
+    Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_timeout_message")));
     finish();
 }
 
@@ -586,7 +588,7 @@ void OIDCModel::forceTimeout() {
     stopTimeoutTimer();
     closeReplyHandler();
     abortCoreAuthentication();
-    Q_EMIT statusChanged(text("oidc_authentication_timeout_message"));
+    Q_EMIT statusChanged(text(QT_TRANSLATE_NOOP("OIDCModel", "oidc_authentication_timeout_message")));
     finish();
 }
 

@@ -86,6 +86,11 @@ App::App(int &argc, char *argv[])
         return new OIDCModel(authInfo, nullptr);
     });
 
+    // The call entries of a conversation's history are the call history's own cores.
+    EventLogCore::setCallHistoryFactory([](const std::shared_ptr<talvio::CallLog> &callLog) {
+        return CallHistoryCore::create(callLog).objectCast<QObject>();
+    });
+
     mTalvioThread = new Thread(this);
     Thread::setTalvioThread(mTalvioThread);
     mRemotePhonebookSync = new RemotePhonebookSync(this);
@@ -98,6 +103,8 @@ App::App(int &argc, char *argv[])
     mOpenCrmModel = new OpenCrmModel(this);
     mCrmModel = new CrmModel(mZohoCrmModel, mReapitCrmModel, mSalesforceCrmModel, mJupixCrmModel, mOpenCrmModel, this);
     mPbxRecordingModel = new PbxRecordingModel(this);
+    // The AI insights of each processed recording go to the CRM's activity of that call.
+    connect(mPbxRecordingModel, &PbxRecordingModel::aiInsightsReady, mCrmModel, &CrmModel::updateCallAiInsights);
     mPbxVoicemailModel = new PbxVoicemailModel(this);
     mPbxReportingModel = new PbxReportingModel(this);
     mUpdateManager = new UpdateManager(this);

@@ -19,8 +19,7 @@
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
-#include "chat/ChatGui.hpp"
-#include "chat/ChatMessageCore.hpp"
+#include "chat/ChatQmlTypes.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
 #include "conference/ParticipantCore.hpp"
@@ -76,8 +75,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<CallGui>(uri, 1, 0, "CallGui");
     qmlRegisterType<CallProxy>(uri, 1, 0, "CallProxy");
     qmlRegisterType<CameraGui>(uri, 1, 0, "CameraGui");
-    qmlRegisterType<ChatGui>(uri, 1, 0, "ChatGui");
-    qmlRegisterType<ChatMessageGui>(uri, 1, 0, "ChatMessageGui");
+    registerChatTypes(uri);
     qmlRegisterType<FriendGui>(uri, 1, 0, "FriendGui");
     qmlRegisterUncreatableType<FriendCore>(uri, 1, 0, "FriendCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<PhoneNumberProxy>(uri, 1, 0, "PhoneNumberProxy");

@@ -75,11 +75,14 @@ template <class T> bool storeChanged(T &field, const T &value) {
 QString codecLine(const std::shared_ptr<const talvio::PayloadType> &type) {
     const QString mime = type ? Utils::fromCoreString(type->getMimeType()) : QString();
     const int kHz = type ? type->getClockRate() / 1000 : 0;
-    return translatedOr("CallCore", "call_stats_codec_label", "Codec: %1 / %2 kHz").arg(mime).arg(kHz);
+    return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_codec_label"), "Codec: %1 / %2 kHz")
+            .arg(mime)
+            .arg(kHz);
 }
 
 QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
-    return translatedOr("CallCore", "call_stats_bandwidth_label", "Bandwidth : %1 %2 kbits/s %3 %4 kbits/s")
+    return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_bandwidth_label"),
+                        "Bandwidth : %1 %2 kbits/s %3 %4 kbits/s")
             .arg(QString(QChar(0x2191)))
             .arg(number(std::round(double(stats->getUploadBandwidth()))))
             .arg(QString(QChar(0x2193)))
@@ -87,7 +90,7 @@ QString bandwidthLine(const std::shared_ptr<const talvio::CallStats> &stats) {
 }
 
 QString lossRateLine(const std::shared_ptr<const talvio::CallStats> &stats) {
-    return translatedOr("CallCore", "call_stats_loss_rate_label", "Loss rate: %1% %2%")
+    return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_loss_rate_label"), "Loss rate: %1% %2%")
             .arg(number(double(stats->getSenderLossRate())))
             .arg(number(double(stats->getReceiverLossRate())));
 }
@@ -318,8 +321,9 @@ void CallCore::connectEvents() {
     connection->makeConnectToModel(&CallModel::conferenceVideoLayoutRefused, [toCore](const QString &reason) {
         toCore([reason]() {
             auto context = AppContext::get();
-            Utils::showInformationPopup(translatedOr("CallCore", "information_popup_error_title", "Error"), reason,
-                                        false, context ? context->getCallsWindow() : nullptr);
+            Utils::showInformationPopup(
+                    translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "information_popup_error_title"), "Error"),
+                    reason, false, context ? context->getCallsWindow() : nullptr);
         });
     });
     connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
@@ -451,8 +455,9 @@ void CallCore::showRecordingEnded(const QString &recordFile) const {
     auto context = AppContext::get();
     QQuickWindow *window = context ? context->getOrCreateCallsWindow() : nullptr;
     Utils::showInformationPopup(
-            translatedOr("CallCore", "call_record_end_message", "Recording ended"),
-            translatedOr("CallCore", "call_record_saved_in_file_message", "Recording has been saved in file : %1")
+            translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_record_end_message"), "Recording ended"),
+            translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_record_saved_in_file_message"),
+                         "Recording has been saved in file : %1")
                     .arg(recordFile),
             true, window);
 }
@@ -464,8 +469,10 @@ AudioStats CallCore::makeAudioStats(const std::shared_ptr<talvio::Call> &call) {
     if (auto stats = call ? call->getAudioStats() : nullptr) {
         lines.bandwidth = bandwidthLine(stats);
         lines.lossRate = lossRateLine(stats);
-        lines.jitterBufferSize = translatedOr("CallCore", "call_stats_jitter_buffer_label", "Jitter buffer : %1 ms")
-                                         .arg(number(double(stats->getJitterBufferSizeMs())));
+        lines.jitterBufferSize =
+                translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_jitter_buffer_label"),
+                             "Jitter buffer : %1 ms")
+                        .arg(number(double(stats->getJitterBufferSizeMs())));
     }
     return lines;
 }
@@ -482,9 +489,10 @@ VideoStats CallCore::makeVideoStats(const std::shared_ptr<talvio::Call> &call) {
     const QString down(QChar(0x2193));
     const QString sent = params ? Utils::fromCoreString(params->getSentVideoDefinition()) : QString();
     const QString received = params ? Utils::fromCoreString(params->getReceivedVideoDefinition()) : QString();
-    lines.resolution = translatedOr("CallCore", "call_stats_resolution_label", "Video resolution: %1 %2 %3 %4")
+    lines.resolution = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_resolution_label"),
+                                    "Video resolution: %1 %2 %3 %4")
                                .arg(up, sent, down, received);
-    lines.fps = translatedOr("CallCore", "call_stats_fps_label", "FPS : %1 %2 %3 %4")
+    lines.fps = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_fps_label"), "FPS : %1 %2 %3 %4")
                         .arg(up)
                         .arg(number(params ? params->getSentFramerate() : 0))
                         .arg(down)
@@ -600,16 +608,17 @@ void CallCore::setEncryption(TalvioEnums::MediaEncryption encryption) {
 QString CallCore::getEncryptionString() const {
     switch (mEncryption) {
         case TalvioEnums::MediaEncryption::None:
-            return translatedOr("CallCore", "media_encryption_none", "None");
+            return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_none"), "None");
         case TalvioEnums::MediaEncryption::Srtp:
-            return translatedOr("CallCore", "media_encryption_srtp", "SRTP");
+            return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_srtp"), "SRTP");
         case TalvioEnums::MediaEncryption::Zrtp:
             // Post-quantum only when the negotiated key agreement is.
             return mZrtpStats.isPostQuantum
-                           ? translatedOr("CallCore", "media_encryption_post_quantum", "Post quantum ZRTP")
-                           : translatedOr("CallCore", "media_encryption_zrtp", "ZRTP");
+                           ? translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_post_quantum"),
+                                          "Post quantum ZRTP")
+                           : translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_zrtp"), "ZRTP");
         case TalvioEnums::MediaEncryption::Dtls:
-            return translatedOr("CallCore", "media_encryption_dtls", "DTLS");
+            return translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "media_encryption_dtls"), "DTLS");
     }
     return QString();
 }

@@ -306,15 +306,15 @@ void CallList::publishCallSession() {
             mSecondCall->getState() == talvio::Call::State::StreamsRunning;
     QString message;
     if (conference)
-        message = sessionText("Conference call");
+        message = sessionText(QT_TRANSLATE_NOOP("CallList", "Conference call"));
     else if (mTransferring)
-        message = sessionText("Completing transfer…");
+        message = sessionText(QT_TRANSLATE_NOOP("CallList", "Completing transfer…"));
     else if (ready)
-        message = sessionText("Second caller connected. Original caller is on hold.");
+        message = sessionText(QT_TRANSLATE_NOOP("CallList", "Second caller connected. Original caller is on hold."));
     else if (mSecondCall)
-        message = sessionText("Calling the second person. Original caller is on hold.");
+        message = sessionText(QT_TRANSLATE_NOOP("CallList", "Calling the second person. Original caller is on hold."));
     else
-        message = sessionText("Putting the original caller on hold…");
+        message = sessionText(QT_TRANSLATE_NOOP("CallList", "Putting the original caller on hold…"));
     const QVariantMap session{
             {QStringLiteral("active"), mOriginalCall != nullptr || conference},
             {QStringLiteral("conference"), conference},
@@ -381,8 +381,10 @@ void CallList::resetCallSession(bool resumeOriginal) {
 
 void CallList::showCallControlError(const QString &message) {
     qWarning().noquote() << log().arg(message);
-    mModelConnection->invokeToCore(
-            [message]() { Utils::showInformationPopup(sessionText("Call controls"), message, false, nullptr); });
+    mModelConnection->invokeToCore([message]() {
+        Utils::showInformationPopup(sessionText(QT_TRANSLATE_NOOP("CallList", "Call controls")), message, false,
+                                    nullptr);
+    });
 }
 
 void CallList::onCallStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
@@ -397,7 +399,8 @@ void CallList::onCallStateChanged(const std::shared_ptr<talvio::Call> &call, tal
     if (mSessionBusy) return;
     if (call == mOriginalCall && !mSecondCall && state == talvio::Call::State::StreamsRunning) {
         resetCallSession(false);
-        showCallControlError(sessionText("The original call could not be put on hold. No second call was started."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                "CallList", "The original call could not be put on hold. No second call was started.")));
         return;
     }
     if (call && (call == mOriginalCall || call == mSecondCall)) updateCallSession();
@@ -428,13 +431,14 @@ void CallList::startSecondCall(const QString &destination, bool conference, bool
     const bool suitable =
             state == talvio::Call::State::StreamsRunning || (separate && state == talvio::Call::State::Paused);
     if (live != 1 || candidate->getConference() || !suitable) {
-        showCallControlError(
-                sessionText("Start with one connected or locally held call before adding another person."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                "CallList", "Start with one connected or locally held call before adding another person.")));
         return;
     }
     const QString trimmed = destination.trimmed();
     if (trimmed.isEmpty() || !ToolModel::interpretUrl(trimmed)) {
-        showCallControlError(sessionText("Enter a valid extension or telephone number."));
+        showCallControlError(
+                sessionText(QT_TRANSLATE_NOOP("CallList", "Enter a valid extension or telephone number.")));
         return;
     }
     mOriginalCall = candidate;
@@ -452,7 +456,8 @@ void CallList::startSecondCall(const QString &destination, bool conference, bool
         mSessionBusy = false;
         if (result != 0) {
             resetCallSession(false);
-            showCallControlError(sessionText("Could not hold the original call. No second call was started."));
+            showCallControlError(sessionText(
+                    QT_TRANSLATE_NOOP("CallList", "Could not hold the original call. No second call was started.")));
             return;
         }
     }
@@ -468,7 +473,7 @@ void CallList::placeSecondCall() {
     auto params = address ? core->createCallParams(nullptr) : nullptr;
     if (!params) {
         resetCallSession(true);
-        showCallControlError(sessionText("The second call could not be started."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP("CallList", "The second call could not be started.")));
         return;
     }
     // The second call goes out through the original call's account, audio only, encrypted alike.
@@ -483,7 +488,7 @@ void CallList::placeSecondCall() {
         publishCallSession();
     } else {
         resetCallSession(true);
-        showCallControlError(sessionText("The second call could not be started."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP("CallList", "The second call could not be started.")));
     }
 }
 
@@ -497,7 +502,8 @@ void CallList::cancelSecondCall() {
     const int result = mSecondCall->terminate();
     mSessionBusy = false;
     if (result != 0) {
-        showCallControlError(sessionText("Could not end the second call. The original caller remains on hold."));
+        showCallControlError(sessionText(
+                QT_TRANSLATE_NOOP("CallList", "Could not end the second call. The original caller remains on hold.")));
         return;
     }
     resetCallSession(true);
@@ -517,7 +523,8 @@ void CallList::finishSecondCall() {
     for (const auto &call : core->getCalls())
         if (isLiveCall(call)) ++live;
     if (live != 2) {
-        showCallControlError(sessionText("Finish any other call before completing this transfer or conference."));
+        showCallControlError(sessionText(
+                QT_TRANSLATE_NOOP("CallList", "Finish any other call before completing this transfer or conference.")));
         return;
     }
     if (mConferenceMode) {
@@ -529,7 +536,8 @@ void CallList::finishSecondCall() {
     // The outcome arrives as transfer states of the original call.
     if (mOriginalCall->transferToAnother(mSecondCall) != 0) {
         mTransferring = false;
-        showCallControlError(sessionText("Could not start the attended transfer. Both calls are still available."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                "CallList", "Could not start the attended transfer. Both calls are still available.")));
         publishCallSession();
     }
 }
@@ -545,8 +553,8 @@ void CallList::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call,
         if (isLiveCall(original)) original->terminate();
     } else if (state == talvio::Call::State::Error) {
         mTransferring = false;
-        showCallControlError(
-                sessionText("The PBX rejected the attended transfer. You can retry or return to the original call."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                "CallList", "The PBX rejected the attended transfer. You can retry or return to the original call.")));
         updateCallSession();
     }
 }
@@ -556,8 +564,8 @@ void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core
     auto account = originalParams ? originalParams->getAccount() : nullptr;
     auto config = core->getConfig();
     if (!account || (config && config->getString("misc", "conference_type", "") == "remote")) {
-        showCallControlError(
-                sessionText("Local three-way calling is not available with the current conference configuration."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                "CallList", "Local three-way calling is not available with the current conference configuration.")));
         return;
     }
     auto params = core->createConferenceParams(nullptr);
@@ -589,10 +597,11 @@ void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core
     mSessionBusy = false;
     if (mConference) {
         if (mConference->enter() != 0)
-            showCallControlError(
-                    sessionText("The conference was created but local audio could not be joined. Try Resume."));
+            showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                    "CallList", "The conference was created but local audio could not be joined. Try Resume.")));
     } else {
-        showCallControlError(sessionText("Could not join the conference. The two calls have not been transferred."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP(
+                "CallList", "Could not join the conference. The two calls have not been transferred.")));
     }
     publishCallSession();
 }
@@ -600,7 +609,7 @@ void CallList::startThreeWayConference(const std::shared_ptr<talvio::Core> &core
 void CallList::setConferenceHeld(bool hold) {
     if (!mConference) return;
     if ((hold ? mConference->leave() : mConference->enter()) != 0)
-        showCallControlError(sessionText("Could not change the conference hold state."));
+        showCallControlError(sessionText(QT_TRANSLATE_NOOP("CallList", "Could not change the conference hold state.")));
     publishCallSession();
 }
 
@@ -630,12 +639,14 @@ void CallList::mergeAll() {
         auto account = core->getDefaultAccount();
         auto params = account ? account->getParams() : nullptr;
         const bool remote = params && params->getAudioVideoConferenceFactoryAddress();
-        conference =
-                ToolModel::createConference(remote ? translatedOr("CallList", "remote_group_call", "Remote group call")
-                                                   : translatedOr("CallList", "local_group_call", "Local group call"),
-                                            nullptr);
+        conference = ToolModel::createConference(
+                remote ? translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "remote_group_call"),
+                                      "Remote group call")
+                       : translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "local_group_call"),
+                                      "Local group call"),
+                nullptr);
     }
-    const char *messageId = "info_popup_merge_calls_failed_message";
+    const char *messageId = QT_TRANSLATE_NOOP("CallList", "info_popup_merge_calls_failed_message");
     const char *message = "Failed to merge calls !";
     if (conference) {
         // Every live call not yet in the conference is to join; the SIP core refuses a call that is not connected
@@ -648,7 +659,7 @@ void CallList::mergeAll() {
         qWarning().noquote() << log().arg(
                 QStringLiteral("Could not merge %1 of %2 calls").arg(int(calls.size()) - added).arg(int(calls.size())));
         if (added > 0 || !created) {
-            messageId = "info_popup_merge_calls_partial_message";
+            messageId = QT_TRANSLATE_NOOP("CallList", "info_popup_merge_calls_partial_message");
             message = "Some calls could not be added to the group call.";
         } else {
             conference->terminate(); // made for this merge, and nobody joined it
@@ -659,8 +670,8 @@ void CallList::mergeAll() {
     }
     mModelConnection->invokeToCore([messageId, message]() {
         auto context = AppContext::get();
-        Utils::showInformationPopup(translatedOr("CallList", "info_popup_error_title", "Error"),
-                                    translatedOr("CallList", messageId, message), false,
-                                    context ? context->getCallsWindow() : nullptr);
+        Utils::showInformationPopup(
+                translatedOr("CallList", QT_TRANSLATE_NOOP("CallList", "info_popup_error_title"), "Error"),
+                translatedOr("CallList", messageId, message), false, context ? context->getCallsWindow() : nullptr);
     });
 }

@@ -105,28 +105,39 @@ void CallModel::applyLocalVideo(const std::shared_ptr<talvio::CallParams> &param
 QString CallModel::errorText(talvio::Reason reason) {
     switch (reason) {
         case talvio::Reason::NoResponse:
-            return translatedOr("CallModel", "call_error_no_response_toast", "No response");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_no_response_toast"),
+                                "No response");
         case talvio::Reason::Forbidden:
-            return translatedOr("CallModel", "call_error_forbidden_resource_toast", "403 : Forbidden resource");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_forbidden_resource_toast"),
+                                "403 : Forbidden resource");
         case talvio::Reason::Declined:
-            return translatedOr("CallModel", "call_error_user_declined_toast", "User declined the call");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_user_declined_toast"),
+                                "User declined the call");
         case talvio::Reason::NotFound:
-            return translatedOr("CallModel", "call_error_user_not_found_toast", "User was not found");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_user_not_found_toast"),
+                                "User was not found");
         case talvio::Reason::NotAnswered:
-            return translatedOr("CallModel", "call_error_not_answered_toast", "Request timeout");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_not_answered_toast"),
+                                "Request timeout");
         case talvio::Reason::Busy:
-            return translatedOr("CallModel", "call_error_user_busy_toast", "User is busy");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_user_busy_toast"),
+                                "User is busy");
         case talvio::Reason::IOError:
-            return translatedOr("CallModel", "call_error_io_error_toast", "Unavailable service or network error");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_io_error_toast"),
+                                "Unavailable service or network error");
         case talvio::Reason::DoNotDisturb:
-            return translatedOr("CallModel", "call_error_do_not_disturb_toast", "User cannot be disturbed");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_do_not_disturb_toast"),
+                                "User cannot be disturbed");
         case talvio::Reason::NotAcceptable:
-            return translatedOr("CallModel", "call_error_incompatible_media_params_toast",
+            return translatedOr("CallModel",
+                                QT_TRANSLATE_NOOP("CallModel", "call_error_incompatible_media_params_toast"),
                                 "User can't accept your call");
         case talvio::Reason::TemporarilyUnavailable:
-            return translatedOr("CallModel", "call_error_temporarily_unavailable_toast", "Temporarily unavailable");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_temporarily_unavailable_toast"),
+                                "Temporarily unavailable");
         case talvio::Reason::ServerTimeout:
-            return translatedOr("CallModel", "call_error_server_timeout_toast", "Server timeout");
+            return translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_error_server_timeout_toast"),
+                                "Server timeout");
         default:
             return QString();
     }
@@ -299,7 +310,7 @@ void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout
                 QStringLiteral("Conference layout %1: the call belongs to no conference of this machine")
                         .arg(int(layout)));
         emit conferenceVideoLayoutRefused(
-                translatedOr("CallModel", "call_conference_layout_refused",
+                translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_conference_layout_refused"),
                              "The layout can only be chosen for a conference mixed on this computer."));
         if (mConferenceVideoLayout) emit conferenceVideoLayoutChanged(*mConferenceVideoLayout);
         return;

@@ -1,32 +1,614 @@
 #include "chat/ChatCore.hpp"
 
 #include "bridge/DeleteLater.hpp"
+#include "bridge/Thread.hpp"
+#include "chat/ChatMessageContentCore.hpp"
+#include "chat/ChatMessageContentModel.hpp"
+#include "chat/ChatMessageCore.hpp"
+#include "chat/ChatMessageModel.hpp"
 #include "chat/ChatModel.hpp"
+#include "chat/ChatPopup.hpp"
 #include "chat/EventLogCore.hpp"
+#include "conference/ParticipantCore.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
+
+#include "talvio/address.hh"
+#include "talvio/chat_message.hh"
+#include "talvio/chat_room.hh"
+#include "talvio/event_log.hh"
+#include "talvio/friend.hh"
+#include "talvio/participant.hh"
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QPointer>
+#include <QQuickWindow>
 
 DEFINE_ABSTRACT_OBJECT(ChatCore)
+
+namespace {
+QString chatUriOf(const std::shared_ptr<const talvio::Address> &address) {
+    return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
+}
+
+// Title (and avatar text) of a room by its capabilities; empty when none applies.
+bool computeTitle(const std::shared_ptr<talvio::ChatRoom> &room, QString &title) {
+    title.clear();
+    if (!room) return false;
+    if (room->hasCapability(ChatModel::CapabilityBasic)) {
+        title = ToolModel::getDisplayName(room->getPeerAddress());
+        return true;
+    }
+    if (room->hasCapability(ChatModel::CapabilityOneToOne)) {
+        auto participants = room->getParticipants();
+        if (participants.empty() || !participants.front()) return false;
+        title = ToolModel::getDisplayName(participants.front()->getAddress());
+        return true;
+    }
+    if (room->hasCapability(ChatModel::CapabilityConference)) {
+        title = Utils::fromCoreString(room->getSubject());
+        return true;
+    }
+    return false;
+}
+} // namespace
 
 QSharedPointer<ChatCore> ChatCore::create(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
     if (!chatRoom) return nullptr;
     QSharedPointer<ChatCore> core(new ChatCore(chatRoom), &deleteLaterWhileRunning);
+    core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }
 
 ChatCore::ChatCore(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+    qDebug().noquote() << "[ChatCore] new" << this;
+    Thread::mustBeInTalvioThread(getClassName());
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    mLastUpdatedTime = QDateTime::fromSecsSinceEpoch(qint64(chatRoom->getLastUpdateTime()));
+    mChatRoomAddress = chatUriOf(chatRoom->getPeerAddress());
+    if (chatRoom->hasCapability(ChatModel::CapabilityBasic)) {
+        mTitle = ToolModel::getDisplayName(chatRoom->getPeerAddress());
+        mAvatarUri = mTitle;
+        mPeerAddress = chatUriOf(chatRoom->getPeerAddress());
+        mIsBasic = true;
+    } else {
+        auto participants = chatRoom->getParticipants();
+        if (chatRoom->hasCapability(ChatModel::CapabilityOneToOne)) {
+            if (!participants.empty() && participants.front()) {
+                mTitle = ToolModel::getDisplayName(participants.front()->getAddress());
+                mAvatarUri = mTitle;
+                if (participants.size() == 1) mPeerAddress = chatUriOf(participants.front()->getAddress());
+            }
+        } else if (chatRoom->hasCapability(ChatModel::CapabilityConference)) {
+            mTitle = Utils::fromCoreString(chatRoom->getSubject());
+            mAvatarUri = mTitle;
+            mIsGroupChat = true;
+            auto me = chatRoom->getMe();
+            mMeAdmin = me && me->isAdmin();
+        }
+    }
+    mModelPeerAddress = mPeerAddress;
+    mUnreadMessagesCount = chatRoom->getUnreadMessagesCount();
+    connect(this, &ChatCore::unreadMessagesCountChanged, this, [this]() {
+        if (mUnreadMessagesCount == 0) Q_EMIT lMarkAsRead();
+    });
     mChatModel = Utils::makeQObject_ptr<ChatModel>(chatRoom);
     mChatModel->setListener(std::shared_ptr<talvio::ChatRoomListener>(mChatModel, mChatModel.get()));
-    mIdentifier = mChatModel->getIdentifier();
-    mPeerAddress = mChatModel->getPeerAddress();
-    mLocalAddress = mChatModel->getLocalAddress();
+    // The first last message is followed like every later one: its state changes reach the conversation list.
+    setLastMessage(ChatMessageCore::create(chatRoom->getLastMessageInHistory()));
+    mIdentifier = Utils::fromCoreString(chatRoom->getIdentifier());
+    mState = TalvioEnums::fromTalvio(chatRoom->getState());
+    mIsEncrypted = chatRoom->hasCapability(ChatModel::CapabilityEncrypted);
+    mLocalAddress = chatUriOf(chatRoom->getLocalAddress());
+    mIsReadOnly = mChatModel->isReadOnly();
+    connect(this, &ChatCore::eventsInserted, this, &ChatCore::lUpdateLastMessage);
+    mEphemeralEnabled = chatRoom->ephemeralEnabled();
+    mEphemeralLifetime = mEphemeralEnabled ? int(chatRoom->getEphemeralLifetime()) : 0;
+    mMuted = chatRoom->getMuted();
+    mParticipants = buildParticipants(chatRoom);
+    connect(this, &ChatCore::participantsChanged, this, [this]() { setIsSecured(computeIsSecured()); });
+    mIsSecured = computeIsSecured();
 }
 
 ChatCore::~ChatCore() {
+    qDebug().noquote() << "[ChatCore] delete" << this;
+    Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mChatModelConnection) mChatModelConnection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
     // The room holds the model as its listener until the model removes itself, on its own thread.
     if (mChatModel) Q_EMIT mChatModel->removeListener();
+}
+
+QString ChatCore::getPeerAddressForModel() const {
+    QMutexLocker locker(&mPeerAddressMutex);
+    return mModelPeerAddress;
+}
+
+void ChatCore::setPeerAddressForModel(const QString &address) {
+    QMutexLocker locker(&mPeerAddressMutex);
+    mModelPeerAddress = address;
+}
+
+QList<QSharedPointer<ParticipantCore>>
+ChatCore::buildParticipants(const std::shared_ptr<talvio::ChatRoom> &chatRoom) const {
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    QList<QSharedPointer<ParticipantCore>> participants;
+    if (!chatRoom) return participants;
+    for (const auto &participant : chatRoom->getParticipants())
+        participants.append(ParticipantCore::create(participant));
+    participants.append(ParticipantCore::create(chatRoom->getMe()));
+    return participants;
+}
+
+bool ChatCore::computeIsSecured() const {
+    if (mParticipants.isEmpty()) return false;
+    for (const auto &participant : mParticipants)
+        if (!participant || participant->getSecurityLevel() != TalvioEnums::SecurityLevel::EndToEndEncryptedAndVerified)
+            return false;
+    return true;
+}
+
+void ChatCore::updateInfo(const std::shared_ptr<talvio::Friend> &contact, bool isRemoval) {
+    Q_UNUSED(isRemoval) // a removed contact simply no longer names the peer
+    Thread::mustBeInTalvioThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    auto peer = ToolModel::interpretUrl(getPeerAddressForModel());
+    if (!peer || !contact) return;
+    bool matches = false;
+    for (const auto &address : contact->getAddresses())
+        if (address && address->weakEqual(peer)) {
+            matches = true;
+            break;
+        }
+    if (!matches) return;
+    QString title;
+    if (!computeTitle(mChatModel ? mChatModel->getMonitor() : nullptr, title)) return;
+    mCoreModelConnection->invokeToCore([this, title]() {
+        setTitle(title);
+        setAvatarUri(title);
+    });
+}
+
+bool ChatCore::refuseWhileReadOnly(const char *request) {
+    if (!mIsReadOnly) return false;
+    qWarning().noquote() << log().arg("Refused %1: the conversation is read-only").arg(QString::fromLatin1(request));
+    showChatPopup(tr("info_popup_error_title"), tr("chat_read_only_send_refused"), false);
+    return true;
+}
+
+bool ChatCore::refuseOutsideGroup(const char *request) {
+    if (mIsGroupChat) return false;
+    qWarning().noquote() << log().arg("Refused %1: only a group conversation has it").arg(QString::fromLatin1(request));
+    showChatPopup(tr("info_popup_error_title"), tr("chat_group_operation_unavailable"), false);
+    return true;
+}
+
+void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
+    mChatModelConnection = SafeConnection<ChatCore, ChatModel>::create(me, mChatModel);
+    auto connection = mChatModelConnection;
+    // 1-4: history, message deletion, leaving.
+    connection->makeConnectToCore(&ChatCore::lDeleteHistory, [this]() {
+        mChatModelConnection->invokeToModel([this]() { mChatModel->deleteHistory(); });
+    });
+    connection->makeConnectToCore(&ChatCore::lDeleteMessage, [this](ChatMessageGui *message) {
+        QSharedPointer<ChatMessageCore> messageCore = message ? message->mCore : nullptr;
+        mChatModelConnection->invokeToModel([this, messageCore]() {
+            auto messageModel = messageCore ? messageCore->getModel() : nullptr;
+            if (messageModel) mChatModel->deleteMessage(messageModel->getMonitor());
+        });
+    });
+    connection->makeConnectToCore(&ChatCore::lLeave, [this]() {
+        if (refuseOutsideGroup("lLeave")) return;
+        mChatModelConnection->invokeToModel([this]() { mChatModel->leave(); });
+    });
+    connection->makeConnectToModel(&ChatModel::historyDeleted, [this]() {
+        // The deleted messages take their unread count and the last message with them.
+        const int unread = mChatModel->getUnreadMessagesCount();
+        const QDateTime updated = mChatModel->getLastUpdateTime();
+        mChatModelConnection->invokeToCore([this, unread, updated]() {
+            Q_EMIT eventListCleared();
+            setUnreadMessagesCount(unread);
+            setLastUpdatedTime(updated);
+            setLastMessage(nullptr);
+            showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message_history"), true);
+        });
+    });
+    // 5-7: refreshes and deletion of the conversation.
+    connection->makeConnectToCore(&ChatCore::lUpdateUnreadCount, [this]() {
+        mChatModelConnection->invokeToModel([this]() {
+            const int count = mChatModel->getUnreadMessagesCount();
+            mChatModelConnection->invokeToCore([this, count]() { setUnreadMessagesCount(count); });
+        });
+    });
+    connection->makeConnectToCore(&ChatCore::lUpdateLastUpdatedTime, [this]() {
+        mChatModelConnection->invokeToModel([this]() {
+            const QDateTime time = mChatModel->getLastUpdateTime();
+            mChatModelConnection->invokeToCore([this, time]() { setLastUpdatedTime(time); });
+        });
+    });
+    connection->makeConnectToCore(&ChatCore::lDelete, [this]() {
+        mChatModelConnection->invokeToModel([this]() { mChatModel->deleteChatRoom(); });
+    });
+    // 8: the room's state; the read-only flag follows the one rule of the model (the account's encryption
+    // requirement included).
+    connection->makeConnectToModel(&ChatModel::stateChanged,
+                                   [this](const std::shared_ptr<talvio::ChatRoom> &, talvio::ChatRoom::State newState) {
+                                       const auto state = TalvioEnums::fromTalvio(newState);
+                                       const bool readOnly = mChatModel->isReadOnly();
+                                       mChatModelConnection->invokeToCore([this, state, readOnly]() {
+                                           if (state == TalvioEnums::ChatRoomState::Deleted) Q_EMIT deleted();
+                                           setState(state);
+                                           setIsReadOnly(readOnly);
+                                       });
+                                   });
+    // 9: the conference behind the room was joined.
+    connection->makeConnectToModel(
+            &ChatModel::conferenceJoined,
+            [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom, const std::shared_ptr<const talvio::EventLog> &) {
+                if (!chatRoom) return;
+                auto participants = buildParticipants(chatRoom);
+                if (chatRoom->hasCapability(ChatModel::CapabilityOneToOne)) {
+                    QString title;
+                    QString peer;
+                    auto list = chatRoom->getParticipants();
+                    if (!list.empty() && list.front()) {
+                        title = ToolModel::getDisplayName(list.front()->getAddress());
+                        if (list.size() == 1 && list.front()->getAddress())
+                            peer = chatUriOf(list.front()->getAddress());
+                    }
+                    if (!peer.isEmpty()) setPeerAddressForModel(peer);
+                    mChatModelConnection->invokeToCore([this, title, peer]() {
+                        setTitle(title);
+                        setAvatarUri(title);
+                        if (!peer.isEmpty()) mPeerAddress = peer;
+                        Q_EMIT conferenceJoined();
+                    });
+                }
+                auto me = chatRoom->getMe();
+                const bool admin = me && me->isAdmin();
+                mChatModelConnection->invokeToCore([this, participants, admin]() {
+                    setParticipants(participants);
+                    setMeAdmin(admin);
+                });
+            });
+    // 10-12: history entries.
+    connection->makeConnectToModel(&ChatModel::newEvent, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                                                const std::shared_ptr<const talvio::EventLog> &event) {
+        if (!chatRoom || chatRoom != mChatModel->getMonitor() || !event) return;
+        if (EventLogCore::isEventHandled(event, chatRoom)) {
+            qDebug().noquote() << log().arg("EVENT LOG RECEIVED IN CHATROOM") << this << mChatModel->getTitle();
+            auto entry = EventLogCore::create(event, chatRoom);
+            mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
+        }
+        mChatModelConnection->invokeToCore([this]() { Q_EMIT lUpdateLastUpdatedTime(); });
+    });
+    connection->makeConnectToModel(
+            &ChatModel::chatMessagesReceived, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                                     const std::list<std::shared_ptr<talvio::EventLog>> &events) {
+                if (!mChatModel) {
+                    qWarning().noquote() << log().arg("Chat model is null !");
+                    return;
+                }
+                if (!mChatModelConnection) {
+                    qWarning().noquote() << log().arg("Connection between Core and Model is null !");
+                    return;
+                }
+                if (chatRoom != mChatModel->getMonitor()) return;
+                qInfo().noquote() << log().arg("Chat message received in chatroom") << this << mChatModel->getTitle();
+                QList<QSharedPointer<EventLogCore>> entries;
+                for (const auto &event : events) {
+                    if (!event) {
+                        qWarning().noquote() << log().arg("Event log is null, continue");
+                        continue;
+                    }
+                    entries.append(EventLogCore::create(event, chatRoom));
+                }
+                mChatModelConnection->invokeToCore([this, entries]() {
+                    Q_EMIT eventsInserted(entries);
+                    Q_EMIT lUpdateUnreadCount();
+                    Q_EMIT lUpdateLastUpdatedTime();
+                });
+            });
+    connection->makeConnectToModel(
+            &ChatModel::chatMessageSent, [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                                                const std::shared_ptr<const talvio::EventLog> &event) {
+                if (!mChatModel) {
+                    qWarning().noquote() << log().arg("Chat model is null !");
+                    return;
+                }
+                if (chatRoom != mChatModel->getMonitor()) return;
+                qInfo().noquote() << log().arg("Chat message sent in chatroom") << this << mChatModel->getTitle();
+                auto coreModel = CoreModel::getInstance();
+                if (event && coreModel)
+                    Q_EMIT coreModel->messageSent(coreModel->getCore(), chatRoom, event);
+                else
+                    qWarning().noquote() << log().arg("message sent : event log is null");
+            });
+    // 13-15: reading, last message.
+    connection->makeConnectToCore(&ChatCore::lMarkAsRead, [this]() {
+        auto mark = [this]() { mChatModelConnection->invokeToModel([this]() { mChatModel->markAsRead(); }); };
+        QQuickWindow *window = Utils::getLastActiveWindow();
+        if (!window) return;
+        if (window->isActive()) {
+            mark();
+            return;
+        }
+        QPointer<QQuickWindow> guarded(window);
+        connect(window, &QWindow::activeChanged, this, [this, guarded, mark]() {
+            if (!guarded || !guarded->isActive()) return;
+            disconnect(guarded.data(), &QWindow::activeChanged, this, nullptr);
+            mark();
+        });
+    });
+    connection->makeConnectToModel(&ChatModel::messagesRead, [this]() {
+        const int count = mChatModel->getUnreadMessagesCount();
+        mChatModelConnection->invokeToCore([this, count]() { setUnreadMessagesCount(count); });
+    });
+    connection->makeConnectToCore(&ChatCore::lUpdateLastMessage, [this]() {
+        std::shared_ptr<ChatMessageModel> current = mLastMessage ? mLastMessage->getModel() : nullptr;
+        mChatModelConnection->invokeToModel([this, current]() {
+            auto last = mChatModel->getLastMessageInHistory();
+            if (!last) return;
+            if (current && current->getMonitor() == last) return;
+            auto core = ChatMessageCore::create(last);
+            mChatModelConnection->invokeToCore([this, core]() { setLastMessage(core); });
+        });
+    });
+    // 16-18: sending and composing. Nothing is sent from a read-only conversation.
+    connection->makeConnectToCore(&ChatCore::lSendTextMessage, [this](QString message) {
+        if (Utils::isEmptyMessage(message) || refuseWhileReadOnly("lSendTextMessage")) return;
+        mChatModelConnection->invokeToModel([this, message]() {
+            auto chatMessage = mChatModel->createTextMessage(message);
+            if (!chatMessage) return;
+            chatMessage->send();
+            auto eventLog = chatMessage->getEventLog();
+            if (!eventLog) {
+                qWarning().noquote() << log().arg("associated event log is null, do not add");
+                return;
+            }
+            auto entry = EventLogCore::create(eventLog, mChatModel->getMonitor());
+            mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
+        });
+    });
+    connection->makeConnectToCore(&ChatCore::lSendMessage, [this](QString message, QVariantList files) {
+        // A text of blanks only is no text: the files go alone.
+        const QString text = Utils::isEmptyMessage(message) ? QString() : message;
+        if (text.isEmpty() && files.isEmpty()) return;
+        if (refuseWhileReadOnly("lSendMessage")) return;
+        QList<std::shared_ptr<ChatMessageContentModel>> contents;
+        for (const QVariant &file : files) {
+            auto gui = file.value<ChatMessageContentGui *>();
+            if (!gui) gui = qobject_cast<ChatMessageContentGui *>(file.value<QObject *>());
+            if (!gui || !gui->mCore || !gui->mCore->getContentModel()) continue;
+            contents.append(gui->mCore->getContentModel());
+        }
+        if (text.isEmpty() && contents.isEmpty()) return;
+        mChatModelConnection->invokeToModel([this, text, contents]() {
+            auto chatMessage = mChatModel->createMessage(text, contents);
+            if (!chatMessage) return;
+            chatMessage->send();
+            auto eventLog = chatMessage->getEventLog();
+            if (!eventLog) {
+                qWarning().noquote() << log().arg("associated event log is null, do not add");
+                return;
+            }
+            auto entry = EventLogCore::create(eventLog, mChatModel->getMonitor());
+            mChatModelConnection->invokeToCore([this, entry]() { Q_EMIT eventsInserted({entry}); });
+        });
+    });
+    connection->makeConnectToCore(&ChatCore::lCompose, [this]() {
+        if (mIsReadOnly) return;
+        mChatModelConnection->invokeToModel([this]() { mChatModel->composeTextMessage(); });
+    });
+    // 19: the peer composing.
+    connection->makeConnectToModel(
+            &ChatModel::isComposingReceived,
+            [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom,
+                   const std::shared_ptr<const talvio::Address> &remoteAddress, bool isComposing) {
+                if (chatRoom != mChatModel->getMonitor()) return;
+                const QString name = isComposing ? ToolModel::getDisplayName(remoteAddress) : QString();
+                const QString address = chatUriOf(remoteAddress);
+                mChatModelConnection->invokeToCore([this, name, address]() {
+                    setComposingName(name);
+                    setComposingAddress(address);
+                });
+            });
+    // 20-24: mute and ephemeral messages.
+    connection->makeConnectToCore(&ChatCore::lSetMuted, [this](bool muted) {
+        mChatModelConnection->invokeToModel([this, muted]() { mChatModel->setMuted(muted); });
+    });
+    connection->makeConnectToModel(&ChatModel::mutedChanged, [this](bool muted) {
+        mChatModelConnection->invokeToCore([this, muted]() {
+            if (mMuted == muted) return;
+            mMuted = muted;
+            Q_EMIT mutedChanged();
+        });
+    });
+    connection->makeConnectToModel(&ChatModel::ephemeralEnableChanged, [this](bool enabled) {
+        mChatModelConnection->invokeToCore([this, enabled]() {
+            if (mEphemeralEnabled == enabled) return;
+            mEphemeralEnabled = enabled;
+            Q_EMIT ephemeralEnabledChanged();
+        });
+    });
+    connection->makeConnectToCore(&ChatCore::lSetEphemeralLifetime, [this](int time) {
+        mChatModelConnection->invokeToModel([this, time]() { mChatModel->setEphemeralLifetime(time); });
+    });
+    connection->makeConnectToModel(&ChatModel::ephemeralLifetimeChanged, [this](int time) {
+        mChatModelConnection->invokeToCore([this, time]() {
+            if (mEphemeralLifetime == time) return;
+            mEphemeralLifetime = time;
+            Q_EMIT ephemeralLifetimeChanged();
+        });
+    });
+    // 25-33: subject and participants.
+    connection->makeConnectToCore(&ChatCore::lSetSubject, [this](QString subject) {
+        if (refuseOutsideGroup("lSetSubject")) return;
+        mChatModelConnection->invokeToModel([this, subject]() { mChatModel->setSubject(subject); });
+    });
+    connection->makeConnectToModel(&ChatModel::subjectChanged,
+                                   [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+                                       QString title;
+                                       computeTitle(chatRoom, title);
+                                       mChatModelConnection->invokeToCore([this, title]() { setTitle(title); });
+                                   });
+    auto refreshParticipants = [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+        auto participants = buildParticipants(chatRoom);
+        mChatModelConnection->invokeToCore([this, participants]() { setParticipants(participants); });
+    };
+    connection->makeConnectToModel(&ChatModel::participantAdded, refreshParticipants);
+    connection->makeConnectToModel(&ChatModel::participantRemoved, refreshParticipants);
+    connection->makeConnectToModel(&ChatModel::participantAdminStatusChanged,
+                                   [this](const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+                                       auto participants = buildParticipants(chatRoom);
+                                       auto me = chatRoom ? chatRoom->getMe() : nullptr;
+                                       const bool admin = me && me->isAdmin();
+                                       mChatModelConnection->invokeToCore([this, participants, admin]() {
+                                           setParticipants(participants);
+                                           setMeAdmin(admin);
+                                       });
+                                   });
+    connection->makeConnectToModel(
+            &ChatModel::participantAddressesChanged, [this](const std::shared_ptr<talvio::ChatRoom> &, bool success) {
+                mChatModelConnection->invokeToCore([this, success]() { Q_EMIT participantAddressesChanged(success); });
+            });
+    connection->makeConnectToCore(&ChatCore::lRemoveParticipant, [this](QString sipAddress) {
+        if (refuseOutsideGroup("lRemoveParticipant")) return;
+        mChatModelConnection->invokeToModel([this, sipAddress]() { mChatModel->removeParticipant(sipAddress); });
+    });
+    connection->makeConnectToCore(&ChatCore::lSetParticipantsAddresses, [this](QStringList addresses) {
+        if (refuseOutsideGroup("lSetParticipantsAddresses")) return;
+        mChatModelConnection->invokeToModel([this, addresses]() { mChatModel->setParticipantAddresses(addresses); });
+    });
+    connection->makeConnectToCore(&ChatCore::lToggleParticipantAdminStatus, [this](QString sipAddress) {
+        if (refuseOutsideGroup("lToggleParticipantAdminStatus")) return;
+        mChatModelConnection->invokeToModel(
+                [this, sipAddress]() { mChatModel->toggleParticipantAdminStatus(sipAddress); });
+    });
+    // 34-36: contacts name the peer.
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    mCoreModelConnection = SafeConnection<ChatCore, CoreModel>::create(me, coreModel);
+    if (!ToolModel::findFriendByAddress(getPeerAddressForModel()))
+        mCoreModelConnection->makeConnectToModel(
+                &CoreModel::friendCreated,
+                [this](const std::shared_ptr<talvio::Friend> &contact) { updateInfo(contact, false); });
+    mCoreModelConnection->makeConnectToModel(
+            &CoreModel::friendUpdated,
+            [this](const std::shared_ptr<talvio::Friend> &contact) { updateInfo(contact, false); });
+    mCoreModelConnection->makeConnectToModel(
+            &CoreModel::friendRemoved,
+            [this](const std::shared_ptr<talvio::Friend> &contact) { updateInfo(contact, true); });
+}
+
+// ---- Accessors -----------------------------------------------------------------------------------------------------
+
+void ChatCore::setTitle(const QString &title) {
+    if (mTitle == title) return;
+    mTitle = title;
+    Q_EMIT titleChanged(title);
+}
+
+void ChatCore::setAvatarUri(const QString &avatarUri) {
+    if (mAvatarUri == avatarUri) return;
+    mAvatarUri = avatarUri;
+    Q_EMIT avatarUriChanged();
+}
+
+void ChatCore::setLastUpdatedTime(const QDateTime &time) {
+    if (mLastUpdatedTime == time) return;
+    mLastUpdatedTime = time;
+    Q_EMIT lastUpdatedTimeChanged(time);
+}
+
+QString ChatCore::getLastMessageText() const { return mLastMessage ? mLastMessage->getText() : QString(); }
+
+ChatMessageGui *ChatCore::getLastMessage() const { return mLastMessage ? new ChatMessageGui(mLastMessage) : nullptr; }
+
+TalvioEnums::ChatMessageState ChatCore::getLastMessageState() const {
+    return mLastMessage ? mLastMessage->getMessageState() : TalvioEnums::ChatMessageState::StateIdle;
+}
+
+void ChatCore::setLastMessage(QSharedPointer<ChatMessageCore> message) {
+    if (mLastMessage == message) return;
+    if (mLastMessage) disconnect(mLastMessage.get(), &ChatMessageCore::messageStateChanged, this, nullptr);
+    mLastMessage = message;
+    if (mLastMessage)
+        connect(mLastMessage.get(), &ChatMessageCore::messageStateChanged, this, &ChatCore::lastMessageChanged);
+    Q_EMIT lastMessageChanged();
+}
+
+void ChatCore::setState(TalvioEnums::ChatRoomState state) {
+    if (mState == state) return;
+    mState = state;
+    Q_EMIT chatRoomStateChanged();
+}
+
+void ChatCore::setUnreadMessagesCount(int count) {
+    if (mUnreadMessagesCount == count) return;
+    mUnreadMessagesCount = count;
+    Q_EMIT unreadMessagesCountChanged(count);
+}
+
+void ChatCore::setComposingName(const QString &name) {
+    if (mComposingName == name) return;
+    mComposingName = name;
+    Q_EMIT composingUserChanged();
+}
+
+void ChatCore::setComposingAddress(const QString &address) {
+    if (mComposingAddress == address) return;
+    mComposingAddress = address;
+    Q_EMIT composingUserChanged();
+}
+
+void ChatCore::setIsReadOnly(bool readOnly) {
+    if (mIsReadOnly == readOnly) return;
+    mIsReadOnly = readOnly;
+    Q_EMIT readOnlyChanged();
+}
+
+void ChatCore::setIsSecured(bool secured) {
+    if (mIsSecured == secured) return;
+    mIsSecured = secured;
+    Q_EMIT isSecuredChanged();
+}
+
+void ChatCore::setSendingText(const QString &text) {
+    if (mSendingText == text) return;
+    mSendingText = text;
+    Q_EMIT sendingTextChanged(text);
+}
+
+void ChatCore::setMeAdmin(bool admin) {
+    if (mMeAdmin == admin) return;
+    mMeAdmin = admin;
+    Q_EMIT meAdminChanged();
+}
+
+QVariantList ChatCore::getParticipantsGui() const {
+    QVariantList list;
+    for (const auto &participant : mParticipants)
+        list.append(QVariant::fromValue(new ParticipantGui(participant)));
+    return list;
+}
+
+QStringList ChatCore::getParticipantsAddresses() const {
+    QStringList list;
+    for (const auto &participant : mParticipants)
+        list.append(participant ? participant->getSipAddress() : QString());
+    return list;
+}
+
+void ChatCore::setParticipants(QList<QSharedPointer<ParticipantCore>> participants) {
+    Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    mParticipants = participants;
+    Q_EMIT participantsChanged();
+}
+
+void ChatCore::setFileList(QList<QSharedPointer<ChatMessageContentCore>> list) {
+    mFileList = list;
+    Q_EMIT fileListChanged();
 }

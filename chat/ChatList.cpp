@@ -1,11 +1,17 @@
 #include "chat/ChatList.hpp"
 
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountList.hpp"
+#include "bridge/AppContext.hpp"
 #include "bridge/DeleteLater.hpp"
+#include "bridge/Thread.hpp"
 #include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
+#include "talvio/address.hh"
 #include "talvio/chat_room.hh"
 #include "talvio/core.hh"
 
@@ -13,79 +19,312 @@
 #include <QJSEngine>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 DEFINE_ABSTRACT_OBJECT(ChatList)
+
+namespace {
+bool isSettled(const std::shared_ptr<talvio::ChatRoom> &room) {
+    using State = talvio::ChatRoom::State;
+    switch (room->getState()) {
+        case State::Instantiated:
+        case State::CreationPending:
+        case State::CreationFailed:
+        case State::TerminationPending:
+            return false;
+        default:
+            return true;
+    }
+}
+
+std::string accountDomain(const std::shared_ptr<talvio::Account> &account) {
+    auto params = account ? account->getParams() : nullptr;
+    auto identity = params ? params->getIdentityAddress() : nullptr;
+    return identity ? identity->getDomain() : std::string();
+}
+} // namespace
+
+bool ChatList::isListable(const std::shared_ptr<talvio::ChatRoom> &room,
+                          const std::list<std::shared_ptr<talvio::ChatRoom>> &rooms,
+                          const std::shared_ptr<talvio::Account> &account, const QStringList &aliasDomains,
+                          bool *isAlias) {
+    if (isAlias) *isAlias = false;
+    if (!room || !isSettled(room) || room->getConferenceInfo()) return false;
+    // An alias: a room of one of the PBX's alias domains whose user has a listed room on the account's own domain.
+    auto peer = room->getPeerAddress();
+    const std::string home = accountDomain(account);
+    if (!peer || home.empty() || peer->getUsername().empty()) return true;
+    const QString domain = Utils::fromCoreString(peer->getDomain()).toLower();
+    if (domain == Utils::fromCoreString(home).toLower() || !aliasDomains.contains(domain)) return true;
+    for (const auto &other : rooms) {
+        if (!other || other == room || !isSettled(other)) continue;
+        auto otherPeer = other->getPeerAddress();
+        if (otherPeer && otherPeer->getUsername() == peer->getUsername() &&
+            Utils::fromCoreString(otherPeer->getDomain()).toLower() == Utils::fromCoreString(home).toLower()) {
+            if (isAlias) *isAlias = true;
+            return false;
+        }
+    }
+    return true;
+}
 
 QSharedPointer<ChatList> ChatList::create() {
     auto list = QSharedPointer<ChatList>(new ChatList(), &deleteLaterWhileRunning);
     if (auto *app = QCoreApplication::instance()) list->moveToThread(app->thread());
-    // The list follows the SIP core: filled now, and again when a conversation starts, changes state or receives
-    // a message, and when the default account changes.
-    connect(list.get(), &ChatList::lUpdate, list.get(), &ChatList::reload);
-    if (auto coreModel = CoreModel::getInstance()) {
-        ChatList *target = list.get();
-        auto update = [target](auto &&...) { Q_EMIT target->lUpdate(); };
-        connect(coreModel.get(), &CoreModel::chatRoomStateChanged, target, update);
-        connect(coreModel.get(), &CoreModel::messageReceived, target, update);
-        connect(coreModel.get(), &CoreModel::defaultAccountChanged, target, update);
-    }
-    list->reload();
+    list->setSelf(list);
     return list;
 }
 
-void ChatList::reload() {
-    auto coreModel = CoreModel::getInstance();
-    if (!coreModel) return;
-    QSet<QString> known;
-    for (const auto &chat : itemsAs<ChatCore>())
-        if (chat) known.insert(chat->getIdentifier());
-    QPointer<ChatList> self(this);
-    QMetaObject::invokeMethod(coreModel.get(), [self, known]() {
-        auto model = CoreModel::getInstance();
-        auto core = model ? model->getCore() : nullptr;
-        auto account = core ? core->getDefaultAccount() : nullptr;
-        QStringList identifiers;
-        QList<QSharedPointer<ChatCore>> created;
-        if (core) {
-            for (const auto &room : account ? account->getChatRooms() : core->getChatRooms()) {
-                if (!room) continue;
-                const QString identifier = Utils::fromCoreString(room->getIdentifier());
-                identifiers << identifier;
-                if (!known.contains(identifier)) created << ChatCore::create(room);
-            }
-        }
-        // Posted to the application object, on the GUI thread, where the list is destroyed: whether it still exists
-        // can only be asked there (the list may go while this runs).
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, identifiers, created]() {
-            if (!self) return;
-            QList<QSharedPointer<QObject>> items;
-            const auto listed = self->itemsAs<ChatCore>();
-            for (const auto &identifier : identifiers) {
-                for (const auto &candidate : listed + created)
-                    if (candidate && candidate->getIdentifier() == identifier) {
-                        items << candidate.objectCast<QObject>();
-                        break;
-                    }
-            }
-            // The same conversations in the same order: the view keeps its rows.
-            QList<QSharedPointer<QObject>> unchanged;
-            for (const auto &chat : listed)
-                unchanged << chat.objectCast<QObject>();
-            if (items == unchanged) return;
-            self->resetData(items);
-            Q_EMIT self->chatUpdated();
-        });
-    });
-}
-
 ChatList::ChatList(QObject *parent) : ListProxy(parent) {
+    Thread::mustBeInMainThread(getClassName());
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
-ChatList::~ChatList() = default;
+ChatList::~ChatList() {
+    Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mModelConnection) mModelConnection->cut();
+    mModelConnection = nullptr;
+}
+
+QString ChatList::getFilter() const {
+    QMutexLocker locker(&mMutex);
+    return mFilter;
+}
+
+void ChatList::setSelf(QSharedPointer<ChatList> me) {
+    auto coreModel = CoreModel::getInstance();
+    mModelConnection = SafeConnection<ChatList, CoreModel>::create(me, coreModel);
+    connect(this, &ChatList::lUpdate, this, [this]() {
+        Thread::mustBeInMainThread(log().arg(QStringLiteral("lUpdate")));
+        if (mIsUpdating) {
+            // One more refresh once this one is applied, however many were asked meanwhile.
+            connect(this, &ListProxy::isUpdatingChanged, this, [this]() {
+                if (mIsUpdating) return;
+                disconnect(this, &ListProxy::isUpdatingChanged, this, nullptr);
+                Q_EMIT lUpdate();
+            });
+            return;
+        }
+        mIsUpdating = true;
+        Q_EMIT isUpdatingChanged();
+        const QString filter = getFilter();
+        if (!mModelConnection || !CoreModel::getInstance()) {
+            applyRefresh({});
+            return;
+        }
+        mModelConnection->invokeToModel([this, filter]() {
+            Thread::mustBeInTalvioThread(getClassName());
+            auto core = CoreModel::getInstance()->getCore();
+            auto account = core ? core->getDefaultAccount() : nullptr;
+            QList<QSharedPointer<ChatCore>> chats;
+            if (account) {
+                const auto all = account->getChatRooms();
+                const QStringList aliases = CoreModel::getDomainAliases(core->getConfig());
+                QSet<QString> seen;
+                for (const auto &room : account->filterChatRooms(Utils::toCoreString(filter))) {
+                    bool alias = false;
+                    if (!isListable(room, all, account, aliases, &alias)) {
+                        if (alias)
+                            qInfo().noquote() << log().arg("Hide internal chat domain alias during full list refresh");
+                        continue;
+                    }
+                    const QString identifier = Utils::fromCoreString(room->getIdentifier());
+                    if (seen.contains(identifier)) continue;
+                    seen.insert(identifier);
+                    chats.append(ChatCore::create(room));
+                }
+            }
+            mModelConnection->invokeToCore([this, chats]() { applyRefresh(chats); });
+        });
+    });
+    connect(this, &ChatList::filterChanged, this, [this](QString filter) {
+        {
+            QMutexLocker locker(&mMutex);
+            mFilter = filter;
+        }
+        Q_EMIT lUpdate();
+    });
+    if (coreModel) {
+        mModelConnection->makeConnectToModel(&CoreModel::defaultAccountChanged, [this]() {
+            mModelConnection->invokeToCore([this]() { Q_EMIT lUpdate(); });
+        });
+        mModelConnection->makeConnectToModel(
+                &CoreModel::messageReceived,
+                [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room) {
+                    addStep(core, room, false);
+                });
+        mModelConnection->makeConnectToModel(
+                &CoreModel::messagesReceived,
+                [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room) {
+                    addStep(core, room, false);
+                });
+        mModelConnection->makeConnectToModel(
+                &CoreModel::messageSent,
+                [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room) {
+                    addStep(core, room, true);
+                });
+        mModelConnection->makeConnectToModel(
+                &CoreModel::newMessageReaction,
+                [this](const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room) {
+                    addStep(core, room, false);
+                });
+        mModelConnection->makeConnectToModel(&CoreModel::chatRoomStateChanged,
+                                             [this](const std::shared_ptr<talvio::Core> &core,
+                                                    const std::shared_ptr<talvio::ChatRoom> &room,
+                                                    talvio::ChatRoom::State state) {
+                                                 if (state != talvio::ChatRoom::State::Created) return;
+                                                 auto model = CoreModel::getInstance();
+                                                 addStep(core, room, model && model->getLastCreatedChatRoom() == room);
+                                             });
+    }
+    Q_EMIT lUpdate();
+}
+
+void ChatList::addStep(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room,
+                       bool select) {
+    Thread::mustBeInTalvioThread(log().arg(QStringLiteral("addStep")));
+    auto account = core ? core->getDefaultAccount() : nullptr;
+    if (!account || !room) return;
+    if (room->getAccount() != account) {
+        qInfo().noquote() << log().arg("Chat room to add does not refer to current account, return");
+        return;
+    }
+    if (room->getConferenceInfo()) {
+        qWarning().noquote() << log().arg("Chatroom to add is a conference, return");
+        return;
+    }
+    bool matches = false;
+    for (const auto &candidate : account->filterChatRooms(Utils::toCoreString(getFilter())))
+        if (candidate && candidate->getIdentifier() == room->getIdentifier()) {
+            matches = true;
+            break;
+        }
+    if (!matches) {
+        qInfo().noquote() << log().arg("Chat room to add does not match the current filter, return");
+        return;
+    }
+    bool alias = false;
+    if (!isListable(room, account->getChatRooms(), account, CoreModel::getDomainAliases(core->getConfig()), &alias)) {
+        if (alias) qInfo().noquote() << log().arg("Hide short-domain alias for existing internal conversation");
+        return;
+    }
+    if (findChatByIdentifier(Utils::fromCoreString(room->getIdentifier()))) return;
+    auto chat = ChatCore::create(room);
+    mModelConnection->invokeToCore([this, chat, select]() { addChatInList(chat, select); });
+}
+
+void ChatList::connectItem(const QSharedPointer<ChatCore> &chat) {
+    ChatCore *object = chat.get();
+    connect(
+            object, &ChatCore::deleted, this,
+            [this, object]() {
+                auto item = get(object);
+                if (!item) return;
+                disconnectItem(item.objectCast<ChatCore>());
+                remove(item);
+                QMutexLocker locker(&mMutex);
+                mSnapshot = itemsAs<ChatCore>();
+            },
+            static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::SingleShotConnection));
+    connect(object, &ChatCore::lastUpdatedTimeChanged, this, [this, object]() { refreshRow(object); });
+    connect(object, &ChatCore::lastMessageChanged, this, [this, object]() { refreshRow(object); });
+    connect(object, &ChatCore::unreadMessagesCountChanged, this, [this, object]() {
+        refreshRow(object);
+        AppContext *app = AppContext::get();
+        auto accounts = app ? app->getAccountList() : nullptr;
+        auto account = accounts ? accounts->getDefaultAccountCore() : nullptr;
+        if (account && account->getRegistrationState() == TalvioEnums::RegistrationState::Ok)
+            Q_EMIT account->lRefreshNotifications();
+    });
+}
+
+void ChatList::disconnectItem(const QSharedPointer<ChatCore> &chat) {
+    if (chat) disconnect(chat.get(), nullptr, this, nullptr);
+}
+
+void ChatList::refreshRow(ChatCore *chat) {
+    QPointer<ChatCore> guarded(chat);
+    QTimer::singleShot(0, this, [this, guarded]() {
+        if (!guarded) return;
+        int row = -1;
+        get(guarded.data(), &row);
+        if (row < 0) return;
+        const QModelIndex index = this->index(row, 0);
+        Q_EMIT dataChanged(index, index);
+    });
+}
+
+void ChatList::applyRefresh(const QList<QSharedPointer<ChatCore>> &chats) {
+    Thread::mustBeInMainThread(getClassName());
+    for (const auto &chat : itemsAs<ChatCore>())
+        disconnectItem(chat);
+    QList<QSharedPointer<QObject>> items;
+    for (const auto &chat : chats) {
+        if (!chat) continue;
+        connectItem(chat);
+        items.append(chat.objectCast<QObject>());
+    }
+    ListProxy::resetData(items);
+    {
+        QMutexLocker locker(&mMutex);
+        mSnapshot = chats;
+    }
+    if (mIsUpdating) {
+        mIsUpdating = false;
+        Q_EMIT isUpdatingChanged();
+    }
+}
+
+bool ChatList::addChatInList(QSharedPointer<ChatCore> chatCore, bool select) {
+    Thread::mustBeInMainThread(log().arg(QStringLiteral("addChatInList")));
+    if (!chatCore) return false;
+    if (chatCore->getIdentifier().isEmpty()) {
+        qWarning().noquote() << "ChatRoom with invalid identifier cannot be added to the list, return";
+        return false;
+    }
+    if (findChatByIdentifier(chatCore->getIdentifier())) return false;
+    connectItem(chatCore);
+    qInfo().noquote() << "Add ChatRoom" << chatCore->getTitle();
+    add(chatCore.objectCast<QObject>());
+    {
+        QMutexLocker locker(&mMutex);
+        mSnapshot = itemsAs<ChatCore>();
+    }
+    if (select) {
+        if (auto model = CoreModel::getInstance()) model->setLastCreatedChatRoom(nullptr);
+        Q_EMIT chatAdded(chatCore);
+    }
+    return true;
+}
 
 QSharedPointer<ChatCore> ChatList::findChatByIdentifier(const QString &identifier) const {
-    for (const auto &chat : itemsAs<ChatCore>())
+    QMutexLocker locker(&mMutex);
+    for (const auto &chat : mSnapshot)
         if (chat && chat->getIdentifier() == identifier) return chat;
     return nullptr;
+}
+
+int ChatList::findChatIndex(ChatGui *chatGui) const {
+    if (!chatGui || !chatGui->mCore) return -1;
+    const QString identifier = chatGui->mCore->getIdentifier();
+    const auto chats = itemsAs<ChatCore>();
+    for (int i = 0; i < chats.size(); ++i)
+        if (chats.at(i) && chats.at(i)->getIdentifier() == identifier) return i;
+    return -1;
+}
+
+QVariant ChatList::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model() || index.row() >= rowCount() ||
+        role != 0)
+        return QVariant();
+    auto chat = mList.at(index.row()).objectCast<ChatCore>();
+    return QVariant::fromValue(new ChatGui(chat));
+}
+
+void ChatList::resetData() {
+    for (const auto &chat : itemsAs<ChatCore>())
+        disconnectItem(chat);
+    ListProxy::resetData();
+    QMutexLocker locker(&mMutex);
+    mSnapshot.clear();
 }

@@ -1,14 +1,27 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
 #include "bridge/proxy/ListProxy.hpp"
 
+#include <QMutex>
 #include <QSharedPointer>
 #include <QString>
+#include <memory>
 
 class ChatCore;
+class ChatGui;
+class CoreModel;
+namespace talvio {
+class Account;
+class ChatRoom;
+class Core;
+} // namespace talvio
 
-// The conversations of the default account.
+// The conversations of the default account, one row per ChatCore (rows hand QML a new ChatGui). Filled from the
+// SIP core (a full refresh), then added to as conversations get messages, reactions or are created. A conversation
+// of one of the PBX's alias domains ("domain_aliases" of section "app") whose user has a conversation on the
+// account's own domain is that conversation's alias and is not listed.
 class ChatList : public ListProxy, public AbstractObject {
     Q_OBJECT
 
@@ -16,19 +29,44 @@ public:
     static QSharedPointer<ChatList> create();
     explicit ChatList(QObject *parent = nullptr);
     ~ChatList() override;
+    void setSelf(QSharedPointer<ChatList> me);
 
-    // The conversation of the list with that identifier; null when the list has none. GUI thread, or any thread
-    // while the list is not changed meanwhile.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Empties the list (the SIP core stopped).
+    using ListProxy::resetData;
+    void resetData() override;
+
+    // The conversation of the list with that identifier; null when the list has none. Any thread.
     QSharedPointer<ChatCore> findChatByIdentifier(const QString &identifier) const;
+    int findChatIndex(ChatGui *chatGui) const;
+    // Adds a conversation not listed yet (announced with chatAdded when select is true); false when refused.
+    bool addChatInList(QSharedPointer<ChatCore> chatCore, bool select);
 
-    // Reads the conversations of the default account again (on the SIP-core thread); the objects of conversations
-    // already listed are kept.
-    void reload();
+    // Whether a room is to be listed among the rooms of the account (SIP-core thread): its state is settled
+    // (not being created or terminated), it has no meeting, and it is no alias of another room of the list.
+    static bool isListable(const std::shared_ptr<talvio::ChatRoom> &room,
+                           const std::list<std::shared_ptr<talvio::ChatRoom>> &rooms,
+                           const std::shared_ptr<talvio::Account> &account, const QStringList &aliasDomains,
+                           bool *isAlias = nullptr);
 
 signals:
     void lUpdate();
     void filterChanged(QString filter);
+    void chatAdded(QSharedPointer<ChatCore> chatCore);
     void chatUpdated();
+
+private:
+    QString getFilter() const;
+    void addStep(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::ChatRoom> &room, bool select);
+    void connectItem(const QSharedPointer<ChatCore> &chat);
+    void disconnectItem(const QSharedPointer<ChatCore> &chat);
+    void refreshRow(ChatCore *chat);
+    void applyRefresh(const QList<QSharedPointer<ChatCore>> &chats);
+
+    mutable QMutex mMutex; // the rows' snapshot and the filter, read from the SIP-core thread
+    QString mFilter;
+    QList<QSharedPointer<ChatCore>> mSnapshot;
+    QSharedPointer<SafeConnection<ChatList, CoreModel>> mModelConnection;
 
     DECLARE_ABSTRACT_OBJECT
 };

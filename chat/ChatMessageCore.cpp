@@ -1,43 +1,464 @@
 #include "chat/ChatMessageCore.hpp"
 
+#include "bridge/AppContext.hpp"
 #include "bridge/DeleteLater.hpp"
+#include "bridge/Thread.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatList.hpp"
+#include "chat/ChatMessageContentCore.hpp"
+#include "chat/ChatMessageContentModel.hpp"
 #include "chat/ChatMessageModel.hpp"
+#include "chat/ChatModel.hpp"
+#include "chat/ChatPopup.hpp"
+#include "chat/EventLogCore.hpp"
+#include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/address.hh"
 #include "talvio/chat_message.hh"
+#include "talvio/chat_message_reaction.hh"
+#include "talvio/chat_room.hh"
+#include "talvio/content.hh"
+#include "talvio/participant.hh"
+#include "talvio/participant_imdn_state.hh"
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QPointer>
+#include <QQuickWindow>
 
 DEFINE_ABSTRACT_OBJECT(ChatMessageCore)
 DEFINE_ABSTRACT_OBJECT(ChatMessageGui)
 
+namespace {
+QString messageCoreUriOf(const std::shared_ptr<const talvio::Address> &address) {
+    return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
+}
+
+// A displayable copy of a remote address, as text.
+QString cleanUriOf(const std::shared_ptr<const talvio::Address> &address) {
+    if (!address) return QString();
+    auto copy = address->clone();
+    copy->clean();
+    return Utils::fromCoreString(copy->asStringUriOnly());
+}
+
+QList<Reaction> readReactions(const std::shared_ptr<talvio::ChatMessage> &message) {
+    QList<Reaction> reactions;
+    for (const auto &reaction : message->getReactions())
+        if (reaction)
+            reactions.append(
+                    Reaction(Utils::fromCoreString(reaction->getBody()), cleanUriOf(reaction->getFromAddress())));
+    return reactions;
+}
+
+QString readOwnReaction(const std::shared_ptr<talvio::ChatMessage> &message) {
+    auto own = message ? message->getOwnReaction() : nullptr;
+    return own ? Utils::fromCoreString(own->getBody()) : QString();
+}
+} // namespace
+
 QSharedPointer<ChatMessageCore> ChatMessageCore::create(const std::shared_ptr<talvio::ChatMessage> &message) {
     if (!message) return nullptr;
     QSharedPointer<ChatMessageCore> core(new ChatMessageCore(message), &deleteLaterWhileRunning);
+    core->setSelf(core);
     if (auto app = QCoreApplication::instance()) core->moveToThread(app->thread());
     return core;
 }
 
 ChatMessageCore::ChatMessageCore(const std::shared_ptr<talvio::ChatMessage> &message) {
+    Thread::mustBeInTalvioThread(getClassName());
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    if (message) {
-        mMessageId = Utils::fromCoreString(message->getMessageId());
-        mText = Utils::fromCoreString(message->getUtf8Text());
-        mIsOutgoing = message->isOutgoing();
-    }
+    if (!message) return;
     mChatMessageModel = Utils::makeQObject_ptr<ChatMessageModel>(message);
-    mChatMessageModel->setListener(
+    mChatMessageModel->setSelf(
             std::shared_ptr<talvio::ChatMessageListener>(mChatMessageModel, mChatMessageModel.get()));
+    mText = ToolModel::getMessageFromMessage(message);
+    mUtf8Text = mChatMessageModel->getUtf8Text();
+    mHasTextContent = mChatMessageModel->hasTextContent();
+    mTimestamp = QDateTime::fromSecsSinceEpoch(qint64(message->getTime()));
+    auto room = message->getChatRoom();
+    mIsOutgoing = message->isOutgoing();
+    const bool writable = room && !room->isReadOnly();
+    mIsRetractable = mIsOutgoing && message->isRetractable() && writable;
+    mIsRetracted = message->isRetracted();
+    mIsEditable = mIsOutgoing && message->isEditable() && writable;
+    mIsEdited = message->isEdited();
+    mIsRemoteMessage = !mIsOutgoing;
+    mPeerAddress = messageCoreUriOf(message->getPeerAddress());
+    mPeerName = ToolModel::getDisplayName(message->getPeerAddress());
+    mFromAddress = messageCoreUriOf(message->getFromAddress());
+    mFromName = ToolModel::getDisplayName(message->getFromAddress());
+    mToAddress = messageCoreUriOf(message->getToAddress());
+    // A message without a room (one being prepared) is not a group message.
+    mIsFromChatGroup = room && room->hasCapability(ChatModel::CapabilityConference) &&
+                       !room->hasCapability(ChatModel::CapabilityOneToOne);
+    mIsRead = message->isRead();
+    mMessageState = TalvioEnums::fromTalvio(message->getState());
+    mIsEphemeral = message->isEphemeral();
+    if (mIsEphemeral) {
+        const qint64 expire = qint64(message->getEphemeralExpireTime());
+        mEphemeralDuration = expire != 0
+                                     ? int(QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(expire)))
+                                     : int(message->getEphemeralLifetime());
+    }
+    mMessageId = Utils::fromCoreString(message->getMessageId());
+    for (const auto &content : message->getContents()) {
+        if (!content) continue;
+        auto contentCore = ChatMessageContentCore::create(content, mChatMessageModel);
+        mChatMessageContentList.append(contentCore);
+        const bool voice = content->isVoiceRecording();
+        if ((content->isFile() || content->isFileTransfer()) && !voice) mHasFileContent = true;
+        if (content->isIcalendar()) mIsCalendarInvite = true;
+        if (voice) {
+            mIsVoiceRecording = true;
+            mVoiceRecordingContent = contentCore;
+        }
+    }
+    mTotalReactionsLabel = tr("all_reactions_label");
+    mOwnReaction = readOwnReaction(message);
+    mReactions = readReactions(message);
+    mReactionsSingleton = groupReactions(mReactions);
+    connect(this, &ChatMessageCore::messageReactionChanged, this, &ChatMessageCore::updateReactionsSingleton);
+    mIsForward = message->isForward();
+    mIsReply = message->isReply();
+    mReplyMessageId = Utils::fromCoreString(message->getReplyMessageId());
+    if (mIsReply) {
+        if (auto replied = message->getReplyMessage()) {
+            mReplyText = ToolModel::getMessageFromMessage(replied);
+            if (mIsFromChatGroup) mRepliedToName = ToolModel::getDisplayName(replied->getFromAddress());
+        }
+    }
+    mImdnStatusList = computeDeliveryStatus(message);
 }
 
 ChatMessageCore::~ChatMessageCore() {
+    if (mChatMessageModelConnection) mChatMessageModelConnection->cut();
     // The listener is removed on the model's own thread.
     if (mChatMessageModel) Q_EMIT mChatMessageModel->removeListener();
 }
 
-ChatMessageGui::ChatMessageGui(QSharedPointer<ChatMessageCore> core) : mCore(std::move(core)) {
-    QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);
+QList<ImdnStatus> ChatMessageCore::computeDeliveryStatus(const std::shared_ptr<talvio::ChatMessage> &message) {
+    Thread::mustBeInTalvioThread(QStringLiteral("ChatMessageCore::computeDeliveryStatus"));
+    QList<ImdnStatus> list;
+    if (!message) return list;
+    using State = talvio::ChatMessage::State;
+    for (State state : {State::Displayed, State::DeliveredToUser, State::Delivered, State::NotDelivered}) {
+        const auto value = TalvioEnums::fromTalvio(state);
+        for (const auto &participantState : message->getParticipantsByImdnState(state)) {
+            if (!participantState) continue;
+            auto participant = participantState->getParticipant();
+            const QDateTime time = QDateTime::fromSecsSinceEpoch(qint64(participantState->getStateChangeTime()));
+            // A receipt without participant keeps the state it was listed under, with no address.
+            list.append(participant ? ImdnStatus(cleanUriOf(participant->getAddress()), value, time)
+                                    : ImdnStatus(QString(), value, QDateTime()));
+        }
+    }
+    return list;
 }
 
-ChatMessageGui::~ChatMessageGui() = default;
+QList<QVariant> ChatMessageCore::groupReactions(const QList<Reaction> &reactions) {
+    QList<QVariant> groups;
+    for (const Reaction &reaction : reactions) {
+        int found = -1;
+        for (int i = 0; i < groups.size(); ++i)
+            if (groups.at(i).toMap().value(QStringLiteral("body")).toString() == reaction.getBody()) {
+                found = i;
+                break;
+            }
+        if (found < 0) {
+            groups.append(QVariantMap{{QStringLiteral("body"), reaction.getBody()}, {QStringLiteral("count"), 1}});
+        } else {
+            QVariantMap group = groups.takeAt(found).toMap();
+            group[QStringLiteral("count")] = group.value(QStringLiteral("count")).toInt() + 1;
+            groups.append(group);
+        }
+    }
+    return groups;
+}
+
+void ChatMessageCore::setSelf(QSharedPointer<ChatMessageCore> me) {
+    if (!mChatMessageModel) return;
+    mChatMessageModelConnection = SafeConnection<ChatMessageCore, ChatMessageModel>::create(me, mChatMessageModel);
+    auto connection = mChatMessageModelConnection;
+    connection->makeConnectToCore(&ChatMessageCore::lDelete, [this]() {
+        mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->deleteMessageFromChatRoom(true); });
+    });
+    connection->makeConnectToCore(&ChatMessageCore::lRetract, [this]() {
+        mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->retract(); });
+    });
+    connection->makeConnectToModel(&ChatMessageModel::messageDeleted, [this](bool deletedByUser) {
+        mChatMessageModelConnection->invokeToCore([this, deletedByUser]() {
+            if (deletedByUser) showChatPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message"), true);
+            Q_EMIT deleted();
+        });
+    });
+    connection->makeConnectToCore(&ChatMessageCore::lMarkAsRead, [this]() {
+        auto mark = [this]() {
+            mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->markAsRead(); });
+        };
+        // The window the user looks at: the main window or the calls window, whichever was active last.
+        QQuickWindow *window = Utils::getLastActiveWindow();
+        if (!window) window = Utils::getMainWindow();
+        if (!window || window->isActive()) {
+            mark();
+            return;
+        }
+        QPointer<QQuickWindow> guarded(window);
+        connect(window, &QWindow::activeChanged, this, [this, guarded, mark]() {
+            if (!guarded || !guarded->isActive()) return;
+            disconnect(guarded.data(), &QWindow::activeChanged, this, nullptr);
+            mark();
+        });
+    });
+    connection->makeConnectToModel(&ChatMessageModel::messageRead,
+                                   [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                                       const bool read = message && message->isRead();
+                                       mChatMessageModelConnection->invokeToCore([this, read]() { setIsRead(read); });
+                                   });
+    connection->makeConnectToCore(&ChatMessageCore::lSendReaction, [this](QString reaction) {
+        mChatMessageModelConnection->invokeToModel([this, reaction]() { mChatMessageModel->sendReaction(reaction); });
+    });
+    connection->makeConnectToCore(&ChatMessageCore::lRemoveReaction, [this]() {
+        mChatMessageModelConnection->invokeToModel([this]() { mChatMessageModel->removeReaction(); });
+    });
+    connection->makeConnectToCore(&ChatMessageCore::lSend, [this](bool firstTime) {
+        mChatMessageModelConnection->invokeToModel([this, firstTime]() {
+            mChatMessageModel->send();
+            if (!firstTime) return;
+            auto message = mChatMessageModel->getMonitor();
+            auto room = message ? message->getChatRoom() : nullptr;
+            auto eventLog = message ? message->getEventLog() : nullptr;
+            if (!eventLog) return;
+            auto entry = EventLogCore::create(eventLog, room);
+            const QString identifier = room ? Utils::fromCoreString(room->getIdentifier()) : QString();
+            mChatMessageModelConnection->invokeToCore([entry, identifier]() {
+                AppContext *app = AppContext::get();
+                auto list = app ? app->getChatList() : nullptr;
+                auto chat = list ? list->findChatByIdentifier(identifier) : nullptr;
+                if (chat) Q_EMIT chat->eventsInserted({entry});
+            });
+        });
+    });
+    connection->makeConnectToModel(
+            &ChatMessageModel::newMessageReaction, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                const QString own = readOwnReaction(message);
+                const QList<Reaction> reactions = message ? readReactions(message) : QList<Reaction>();
+                mChatMessageModelConnection->invokeToCore([this, own, reactions]() {
+                    setOwnReaction(own);
+                    setReactions(reactions);
+                });
+            });
+    connection->makeConnectToModel(&ChatMessageModel::reactionRemoved,
+                                   [this](const std::shared_ptr<talvio::ChatMessage> &message,
+                                          const std::shared_ptr<const talvio::Address> &address) {
+                                       const QString own = readOwnReaction(message);
+                                       const QString from = cleanUriOf(address);
+                                       mChatMessageModelConnection->invokeToCore([this, own, from]() {
+                                           removeReactionsFrom(from);
+                                           setOwnReaction(own);
+                                       });
+                                   });
+    connection->makeConnectToModel(
+            &ChatMessageModel::msgStateChanged,
+            [this](const std::shared_ptr<talvio::ChatMessage> &message, talvio::ChatMessage::State state) {
+                const auto list = computeDeliveryStatus(message);
+                const auto value = TalvioEnums::fromTalvio(state);
+                const QDateTime time = QDateTime::fromSecsSinceEpoch(message ? qint64(message->getTime()) : 0);
+                mChatMessageModelConnection->invokeToCore([this, list, value, time]() {
+                    setImdnStatusList(list);
+                    setMessageState(value);
+                    setTimestamp(time);
+                });
+            });
+    // File-transfer events name the very content object of this message.
+    auto findContent =
+            [this](const std::shared_ptr<talvio::Content> &content) -> QSharedPointer<ChatMessageContentCore> {
+        for (const auto &contentCore : std::as_const(mChatMessageContentList)) {
+            auto model = contentCore ? contentCore->getContentModel() : nullptr;
+            if (model && model->getContent() == content) return contentCore;
+        }
+        return nullptr;
+    };
+    connection->makeConnectToModel(&ChatMessageModel::fileTransferProgressIndication,
+                                   [this, findContent](const std::shared_ptr<talvio::ChatMessage> &,
+                                                       const std::shared_ptr<talvio::Content> &content, size_t offset,
+                                                       size_t) {
+                                       mChatMessageModelConnection->invokeToCore([findContent, content, offset]() {
+                                           if (auto core = findContent(content)) core->setFileOffset(offset);
+                                       });
+                                   });
+    connection->makeConnectToModel(&ChatMessageModel::fileTransferTerminated,
+                                   [this, findContent](const std::shared_ptr<talvio::ChatMessage> &,
+                                                       const std::shared_ptr<talvio::Content> &content) {
+                                       mChatMessageModelConnection->invokeToCore([findContent, content]() {
+                                           if (auto core = findContent(content)) core->setWasDownloaded(true);
+                                       });
+                                   });
+    connection->makeConnectToModel(&ChatMessageModel::fileTransferRecv,
+                                   [this]() { qInfo().noquote() << log().arg("transfer received"); });
+    connection->makeConnectToModel(&ChatMessageModel::fileTransferSend,
+                                   [this]() { qInfo().noquote() << log().arg("transfer send"); });
+    connection->makeConnectToModel(&ChatMessageModel::fileTransferSendChunk,
+                                   [this]() { qInfo().noquote() << log().arg("transfer send chunk"); });
+    connection->makeConnectToModel(&ChatMessageModel::participantImdnStateChanged,
+                                   [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                                       const auto list = computeDeliveryStatus(message);
+                                       mChatMessageModelConnection->invokeToCore(
+                                               [this, list]() { setImdnStatusList(list); });
+                                   });
+    connection->makeConnectToModel(
+            &ChatMessageModel::ephemeralMessageTimeUpdated,
+            [this](const std::shared_ptr<talvio::ChatMessage> &, qint64 expireTime) {
+                const qint64 left = QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(expireTime));
+                const int seconds = int(qBound(qint64(INT_MIN), left, qint64(INT_MAX)));
+                mChatMessageModelConnection->invokeToCore([this, seconds]() { setEphemeralDuration(seconds); });
+            });
+    connection->makeConnectToModel(&ChatMessageModel::retracted,
+                                   [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                                       const QString text = ToolModel::getMessageFromMessage(message);
+                                       mChatMessageModelConnection->invokeToCore([this, text]() {
+                                           setText(text);
+                                           setRetracted();
+                                       });
+                                   });
+    connection->makeConnectToModel(
+            &ChatMessageModel::contentEdited, [this](const std::shared_ptr<talvio::ChatMessage> &message) {
+                const QString text = ToolModel::getMessageFromMessage(message);
+                const QString utf8 = message ? Utils::fromCoreString(message->getUtf8Text()) : QString();
+                mChatMessageModelConnection->invokeToCore([this, text, utf8]() {
+                    mIsEdited = true;
+                    setText(text);
+                    if (mUtf8Text != utf8) {
+                        mUtf8Text = utf8;
+                        Q_EMIT utf8TextChanged(utf8);
+                    }
+                    Q_EMIT edited();
+                });
+            });
+}
+
+ChatMessageContentGui *ChatMessageCore::getVoiceRecordingContent() const {
+    return new ChatMessageContentGui(mVoiceRecordingContent);
+}
+
+void ChatMessageCore::setTimestamp(const QDateTime &timestamp) {
+    if (mTimestamp == timestamp) return;
+    mTimestamp = timestamp;
+    Q_EMIT timestampChanged();
+}
+
+void ChatMessageCore::setText(const QString &text) {
+    if (mText == text) return;
+    mText = text;
+    Q_EMIT textChanged(text);
+}
+
+void ChatMessageCore::setMessageState(TalvioEnums::ChatMessageState state) {
+    if (mMessageState == state) return;
+    mMessageState = state;
+    Q_EMIT messageStateChanged();
+}
+
+void ChatMessageCore::setEphemeralDuration(int duration) {
+    if (mEphemeralDuration == duration) return;
+    mEphemeralDuration = duration;
+    Q_EMIT ephemeralDurationChanged(duration);
+}
+
+void ChatMessageCore::setIsRead(bool read) {
+    if (mIsRead == read) return;
+    mIsRead = read;
+    Q_EMIT isReadChanged(read);
+}
+
+void ChatMessageCore::setOwnReaction(const QString &reaction) {
+    if (mOwnReaction == reaction) return;
+    mOwnReaction = reaction;
+    Q_EMIT messageReactionChanged();
+}
+
+void ChatMessageCore::setImdnStatusList(const QList<ImdnStatus> &list) {
+    mImdnStatusList = list;
+    Q_EMIT imdnStatusListChanged();
+}
+
+QVariantList ChatMessageCore::getImdnStatusAsSingletons() const {
+    using State = TalvioEnums::ChatMessageState;
+    QVariantList entries;
+    for (State state :
+         {State::StateDisplayed, State::StateDeliveredToUser, State::StateDelivered, State::StateNotDelivered})
+        entries.append(
+                QVariantMap{{QStringLiteral("state"), QVariant::fromValue(state)}, {QStringLiteral("count"), 0}});
+    for (const ImdnStatus &status : mImdnStatusList) {
+        bool found = false;
+        for (QVariant &entry : entries) {
+            QVariantMap map = entry.toMap();
+            if (map.value(QStringLiteral("state")).value<State>() != status.getState()) continue;
+            map[QStringLiteral("count")] = map.value(QStringLiteral("count")).toInt() + 1;
+            entry = map;
+            found = true;
+            break;
+        }
+        if (!found && !status.getAddress().isEmpty())
+            entries.append(QVariantMap{{QStringLiteral("state"), QVariant::fromValue(status.getState())},
+                                       {QStringLiteral("count"), 1}});
+    }
+    return entries;
+}
+
+QStringList ChatMessageCore::getImdnStatusListAsString() const {
+    QStringList texts;
+    for (const QVariant &entry : getImdnStatusAsSingletons()) {
+        const QVariantMap map = entry.toMap();
+        texts.append(QStringLiteral("%1 %2").arg(
+                TalvioEnums::toString(map.value(QStringLiteral("state")).value<TalvioEnums::ChatMessageState>()),
+                QString::number(map.value(QStringLiteral("count")).toInt())));
+    }
+    return texts;
+}
+
+void ChatMessageCore::setReactions(const QList<Reaction> &reactions) {
+    Thread::mustBeInMainThread(log().arg(QString::fromUtf8(Q_FUNC_INFO)));
+    mReactions = reactions;
+    Q_EMIT messageReactionChanged();
+}
+
+void ChatMessageCore::removeReactionsFrom(const QString &address) {
+    const qsizetype removed =
+            mReactions.removeIf([&address](const Reaction &reaction) { return reaction.getAddress() == address; });
+    if (removed > 0) Q_EMIT messageReactionChanged();
+}
+
+void ChatMessageCore::updateReactionsSingleton() {
+    mReactionsSingleton = groupReactions(mReactions);
+    Q_EMIT singletonReactionMapChanged();
+}
+
+QStringList ChatMessageCore::getReactionsSingletonAsStrings() const {
+    QStringList texts;
+    int total = 0;
+    for (const QVariant &group : mReactionsSingleton) {
+        const QVariantMap map = group.toMap();
+        const int count = map.value(QStringLiteral("count")).toInt();
+        total += count;
+        texts.append(QStringLiteral("%1 %2").arg(map.value(QStringLiteral("body")).toString()).arg(count));
+    }
+    texts.prepend(QStringLiteral("%1 %2").arg(mTotalReactionsLabel).arg(total));
+    return texts;
+}
+
+void ChatMessageCore::setRetracted() {
+    if (mIsRetracted) return;
+    mIsRetracted = true;
+    Q_EMIT isRetractedChanged();
+    Q_EMIT messageStateChanged();
+}
+
+ChatMessageGui::ChatMessageGui(QSharedPointer<ChatMessageCore> core) : mCore(std::move(core)) {
+    QJSEngine::setObjectOwnership(this, QJSEngine::JavaScriptOwnership);
+    if (Thread::isInTalvioThread())
+        if (auto app = QCoreApplication::instance()) moveToThread(app->thread());
+}
+
+ChatMessageGui::~ChatMessageGui() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
+#include "bridge/TalvioEnums.hpp"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -16,6 +17,8 @@ class ParticipantCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QString sipAddress READ getSipAddress CONSTANT)
     Q_PROPERTY(bool isAdmin READ isAdmin CONSTANT)
+    // No participant is verified end to end: the SIP core has no end-to-end encryption.
+    Q_PROPERTY(TalvioEnums::SecurityLevel securityLevel READ getSecurityLevel CONSTANT)
 
 public:
     // SIP-core thread: a core over the participant (may be null: empty address), moved to the GUI thread.
@@ -25,6 +28,7 @@ public:
 
     QString getSipAddress() const { return mSipAddress; }
     bool isAdmin() const { return mIsAdmin; }
+    TalvioEnums::SecurityLevel getSecurityLevel() const { return TalvioEnums::SecurityLevel::None; }
 
 private:
     QString mSipAddress;

@@ -6,14 +6,24 @@
 #include "crm/SalesforceCrmModel.hpp"
 #include "crm/ZohoCrmModel.hpp"
 
-#include <QCoreApplication>
-#include <QDebug>
 #include <QSettings>
 
 CrmModel::CrmModel(ZohoCrmModel *zoho, ReapitCrmModel *reapit, SalesforceCrmModel *salesforce, JupixCrmModel *jupix,
                    OpenCrmModel *opencrm, QObject *parent)
     : QObject(parent), mZoho(zoho), mReapit(reapit), mSalesforce(salesforce), mJupix(jupix), mOpenCrm(opencrm) {
     mProvider = normalizeProvider(QSettings().value(QStringLiteral("CRM/provider"), QStringLiteral("zoho")).toString());
+    const QList<CrmConnector *> connectors{zoho, reapit, salesforce, jupix, opencrm};
+    for (CrmConnector *connector : connectors) {
+        connect(connector, &CrmConnector::availableChanged, this, &CrmModel::availableChanged);
+        connect(connector, &CrmConnector::connectionChanged, this, &CrmModel::connectionChanged);
+        connect(connector, &CrmConnector::busyChanged, this, &CrmModel::busyChanged);
+        connect(connector, &CrmConnector::accountChanged, this, &CrmModel::accountChanged);
+        connect(connector, &CrmConnector::errorChanged, this, &CrmModel::errorChanged);
+        connect(connector, &CrmConnector::matchChanged, this, &CrmModel::matchChanged);
+        connect(connector, &CrmConnector::diallerSearchResultsChanged, this, &CrmModel::diallerSearchResultsChanged);
+        connect(connector, &CrmConnector::diallerSearchBusyChanged, this, &CrmModel::diallerSearchBusyChanged);
+    }
+    connect(opencrm, &OpenCrmModel::configurationChanged, this, &CrmModel::openCrmConfigurationChanged);
 }
 
 CrmModel::~CrmModel() = default;
@@ -28,18 +38,15 @@ JupixCrmModel *CrmModel::getJupix() const { return mJupix; }
 
 OpenCrmModel *CrmModel::getOpenCrm() const { return mOpenCrm; }
 
-// No connector signs in in this version.
-bool CrmModel::isConnected() const { return false; }
+CrmConnector *CrmModel::connectorFor(const QString &provider) const {
+    if (provider == QLatin1String("reapit")) return mReapit;
+    if (provider == QLatin1String("salesforce")) return mSalesforce;
+    if (provider == QLatin1String("jupix")) return mJupix;
+    if (provider == QLatin1String("opencrm")) return mOpenCrm;
+    return mZoho;
+}
 
-bool CrmModel::getMatchFound() const { return !mMatchedRecordId.isEmpty(); }
-
-QString CrmModel::getMatchedName() const { return mMatchedName; }
-
-QString CrmModel::getMatchedPhone() const { return mMatchedPhone; }
-
-QString CrmModel::getMatchedAddress() const { return mMatchedAddress; }
-
-QString CrmModel::getMatchedModule() const { return mMatchedModule; }
+CrmConnector *CrmModel::getCurrent() const { return connectorFor(mProvider); }
 
 QString CrmModel::normalizeProvider(const QString &provider) {
     const QString lower = provider.toLower();
@@ -48,6 +55,24 @@ QString CrmModel::normalizeProvider(const QString &provider) {
     return QStringLiteral("zoho");
 }
 
+void CrmModel::setProvider(const QString &provider) {
+    const QString normalized = normalizeProvider(provider);
+    if (normalized == mProvider) return;
+    // The old connector signs out and forgets its stored secret.
+    if (CrmConnector *old = getCurrent()) old->disconnectAccount();
+    mProvider = normalized;
+    QSettings().setValue(QStringLiteral("CRM/provider"), mProvider);
+    emit providerChanged();
+    emit availableChanged();
+    emit connectionChanged();
+    emit accountChanged();
+    emit errorChanged();
+    emit matchChanged();
+    emit diallerSearchResultsChanged();
+    if (CrmConnector *current = getCurrent()) current->retryConnection();
+}
+
+// Brand names: the same in every language.
 QString CrmModel::getProviderDisplayName() const {
     if (mProvider == QLatin1String("reapit")) return QStringLiteral("Reapit AgencyCloud");
     if (mProvider == QLatin1String("salesforce")) return QStringLiteral("Salesforce");
@@ -56,62 +81,85 @@ QString CrmModel::getProviderDisplayName() const {
     return QStringLiteral("Zoho CRM");
 }
 
-QVariantList CrmModel::getDiallerSearchResults() const { return mDiallerSearchResults; }
+bool CrmModel::isAvailable() const { return getCurrent() && getCurrent()->isAvailable(); }
 
-bool CrmModel::getDiallerSearchBusy() const { return mDiallerSearchBusy; }
+bool CrmModel::isConnected() const { return getCurrent() && getCurrent()->isConnected(); }
 
-void CrmModel::searchDiallerContacts(const QString &query) {
-    // Without a signed-in connector a search is a clear.
-    Q_UNUSED(query)
-    clearDiallerSearchResults();
+bool CrmModel::isBusy() const { return getCurrent() && getCurrent()->isBusy(); }
+
+QString CrmModel::getStatusText() const { return getCurrent() ? getCurrent()->getStatusText() : QString(); }
+
+QString CrmModel::getUserName() const { return getCurrent() ? getCurrent()->getUserName() : QString(); }
+
+QString CrmModel::getOrganizationName() const { return getCurrent() ? getCurrent()->getOrganizationName() : QString(); }
+
+QString CrmModel::getErrorText() const { return getCurrent() ? getCurrent()->getErrorText() : QString(); }
+
+bool CrmModel::getMatchFound() const { return getCurrent() && getCurrent()->isMatchFound(); }
+
+QString CrmModel::getMatchedName() const { return getCurrent() ? getCurrent()->getMatchedName() : QString(); }
+
+QString CrmModel::getMatchedModule() const { return getCurrent() ? getCurrent()->getMatchedModule() : QString(); }
+
+QString CrmModel::getMatchedPhone() const { return getCurrent() ? getCurrent()->getMatchedPhone() : QString(); }
+
+QString CrmModel::getMatchedAddress() const {
+    return getCurrent() && getCurrent()->isMatchFound() ? getCurrent()->getMatchedAddress() : QString();
 }
 
-void CrmModel::clearDiallerSearchResults() {
-    const bool hadResults = !mDiallerSearchResults.isEmpty();
-    mDiallerSearchResults.clear();
-    if (hadResults) emit diallerSearchResultsChanged();
-    if (mDiallerSearchBusy) {
-        mDiallerSearchBusy = false;
-        emit diallerSearchBusyChanged();
-    }
+QVariantList CrmModel::getDiallerSearchResults() const {
+    return getCurrent() ? getCurrent()->getDiallerSearchResults() : QVariantList();
+}
+
+bool CrmModel::getDiallerSearchBusy() const { return getCurrent() && getCurrent()->isDiallerSearchBusy(); }
+
+QString CrmModel::getOpenCrmSystemUrl() const { return mOpenCrm ? mOpenCrm->getSystemUrl() : QString(); }
+
+QString CrmModel::getOpenCrmAssignedUserId() const { return mOpenCrm ? mOpenCrm->getAssignedUserId() : QString(); }
+
+bool CrmModel::getOpenCrmCredentialsConfigured() const { return mOpenCrm && mOpenCrm->isCredentialsConfigured(); }
+
+bool CrmModel::configureOpenCrm(const QString &systemUrl, const QString &apiKey, const QString &apiPasskey,
+                                const QString &assignedUserId) {
+    return mOpenCrm && mOpenCrm->configure(systemUrl, apiKey, apiPasskey, assignedUserId);
+}
+
+void CrmModel::connectAccount() {
+    if (CrmConnector *current = getCurrent()) current->connectAccount();
+}
+
+void CrmModel::disconnectAccount() {
+    if (CrmConnector *current = getCurrent()) current->disconnectAccount();
+}
+
+void CrmModel::retryConnection() {
+    if (CrmConnector *current = getCurrent()) current->retryConnection();
 }
 
 void CrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
-    Q_UNUSED(openRecordWhenMatched)
-    clearMatch();
-    if (!isConnected()) qInfo() << "[CrmModel] No CRM connector is signed in; no look-up for" << addressOrNumber;
-}
-
-bool CrmModel::openMatchedRecord() {
-    if (!getMatchFound()) return false;
-    qWarning() << "[CrmModel] No CRM connector is signed in; the record cannot be opened";
-    return false;
-}
-
-bool CrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
-    // Nothing is sent without a signed-in connector.
-    Q_UNUSED(incoming)
-    Q_UNUSED(agentDisplayName)
-    Q_UNUSED(durationSeconds)
-    return false;
+    if (CrmConnector *current = getCurrent()) current->lookupNumber(addressOrNumber, openRecordWhenMatched);
 }
 
 void CrmModel::clearMatch() {
-    if (mMatchedRecordId.isEmpty() && mMatchedAddress.isEmpty()) return;
-    mMatchedAddress.clear();
-    mMatchedRecordId.clear();
-    mMatchedName.clear();
-    mMatchedPhone.clear();
-    mMatchedModule.clear();
-    emit matchChanged();
+    if (CrmConnector *current = getCurrent()) current->clearMatch();
 }
 
-void CrmModel::setMatch(const QString &lookedUpAddress, const QString &recordId, const QString &name,
-                        const QString &phone, const QString &module) {
-    mMatchedAddress = lookedUpAddress;
-    mMatchedRecordId = recordId;
-    mMatchedName = name;
-    mMatchedPhone = phone;
-    mMatchedModule = module;
-    emit matchChanged();
+bool CrmModel::openMatchedRecord() { return getCurrent() && getCurrent()->openMatchedRecord(); }
+
+bool CrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
+    return getCurrent() && getCurrent()->logCompletedCall(incoming, agentDisplayName, durationSeconds);
+}
+
+bool CrmModel::updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,
+                                    const QString &transcript, const QString &summary, bool reportErrors) {
+    return getCurrent() && getCurrent()->updateCallAiInsights(phone, started, durationSeconds, incoming, transcript,
+                                                              summary, reportErrors);
+}
+
+void CrmModel::searchDiallerContacts(const QString &query) {
+    if (CrmConnector *current = getCurrent()) current->searchDiallerContacts(query);
+}
+
+void CrmModel::clearDiallerSearchResults() {
+    if (CrmConnector *current = getCurrent()) current->clearDiallerSearchResults();
 }

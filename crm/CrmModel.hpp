@@ -1,34 +1,45 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 
+class CrmConnector;
 class ZohoCrmModel;
 class ReapitCrmModel;
 class SalesforceCrmModel;
 class JupixCrmModel;
 class OpenCrmModel;
 
-// Front over the five CRM connectors: the dialler's CRM search, the look-up of a
-// caller and the activity logged for a finished call. No connector signs in yet,
-// so searches and look-ups find nothing and nothing is logged or opened.
-// The match carries the address or number it was looked up for, so that a page
-// can tell a match of its own call from one asked for elsewhere, and the CRM
-// module it was found in. The provider is the one the settings store names
-// ("CRM/provider"), shown by its display name.
+// The one object through which the program uses a CRM service: it keeps the selected provider ("CRM/provider") and
+// forwards every request and every read to that provider's connector, so that the pages and the PBX models never need
+// to know which CRM is in use. The change signals of all five connectors are relayed, whichever is selected.
 class CrmModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool connected READ isConnected CONSTANT)
+    Q_PROPERTY(QString provider READ getProvider WRITE setProvider NOTIFY providerChanged)
+    Q_PROPERTY(QString providerDisplayName READ getProviderDisplayName NOTIFY providerChanged)
+    Q_PROPERTY(bool configured READ isConfigured NOTIFY providerChanged)
+    Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
+    Q_PROPERTY(bool connected READ isConnected NOTIFY connectionChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(QString statusText READ getStatusText NOTIFY connectionChanged)
+    Q_PROPERTY(QString userName READ getUserName NOTIFY accountChanged)
+    Q_PROPERTY(QString organizationName READ getOrganizationName NOTIFY accountChanged)
+    Q_PROPERTY(QString errorText READ getErrorText NOTIFY errorChanged)
     Q_PROPERTY(bool matchFound READ getMatchFound NOTIFY matchChanged)
     Q_PROPERTY(QString matchedName READ getMatchedName NOTIFY matchChanged)
-    Q_PROPERTY(QString matchedPhone READ getMatchedPhone NOTIFY matchChanged)
-    Q_PROPERTY(QString matchedAddress READ getMatchedAddress NOTIFY matchChanged)
     Q_PROPERTY(QString matchedModule READ getMatchedModule NOTIFY matchChanged)
-    Q_PROPERTY(QString providerDisplayName READ getProviderDisplayName NOTIFY providerChanged)
+    Q_PROPERTY(QString matchedPhone READ getMatchedPhone NOTIFY matchChanged)
     Q_PROPERTY(QVariantList diallerSearchResults READ getDiallerSearchResults NOTIFY diallerSearchResultsChanged)
     Q_PROPERTY(bool diallerSearchBusy READ getDiallerSearchBusy NOTIFY diallerSearchBusyChanged)
+    Q_PROPERTY(QString openCrmSystemUrl READ getOpenCrmSystemUrl NOTIFY openCrmConfigurationChanged)
+    Q_PROPERTY(QString openCrmAssignedUserId READ getOpenCrmAssignedUserId NOTIFY openCrmConfigurationChanged)
+    Q_PROPERTY(
+            bool openCrmCredentialsConfigured READ getOpenCrmCredentialsConfigured NOTIFY openCrmConfigurationChanged)
+    // The address given to the look-up whose answer the match is (see CrmConnector).
+    Q_PROPERTY(QString matchedAddress READ getMatchedAddress NOTIFY matchChanged)
 
 public:
     CrmModel(ZohoCrmModel *zoho, ReapitCrmModel *reapit, SalesforceCrmModel *salesforce, JupixCrmModel *jupix,
@@ -40,50 +51,68 @@ public:
     SalesforceCrmModel *getSalesforce() const;
     JupixCrmModel *getJupix() const;
     OpenCrmModel *getOpenCrm() const;
+    // The connector of the selected provider.
+    CrmConnector *getCurrent() const;
 
-    bool isConnected() const;
-    bool getMatchFound() const;
-    QString getMatchedName() const;
-    QString getMatchedPhone() const;
-    QString getMatchedAddress() const;
-    QString getMatchedModule() const;
     QString getProvider() const { return mProvider; }
+    void setProvider(const QString &provider);
     QString getProviderDisplayName() const;
+    bool isConfigured() const { return true; }
     // The provider a stored value names: "reapit", "salesforce", "jupix" or "opencrm" in any letter case, else "zoho".
     static QString normalizeProvider(const QString &provider);
+
+    bool isAvailable() const;
+    bool isConnected() const;
+    bool isBusy() const;
+    QString getStatusText() const;
+    QString getUserName() const;
+    QString getOrganizationName() const;
+    QString getErrorText() const;
+    bool getMatchFound() const;
+    QString getMatchedName() const;
+    QString getMatchedModule() const;
+    QString getMatchedPhone() const;
+    QString getMatchedAddress() const;
     QVariantList getDiallerSearchResults() const;
     bool getDiallerSearchBusy() const;
+    QString getOpenCrmSystemUrl() const;
+    QString getOpenCrmAssignedUserId() const;
+    bool getOpenCrmCredentialsConfigured() const;
 
-    Q_INVOKABLE void searchDiallerContacts(const QString &query);
-    Q_INVOKABLE void clearDiallerSearchResults();
+    Q_INVOKABLE bool configureOpenCrm(const QString &systemUrl, const QString &apiKey, const QString &apiPasskey,
+                                      const QString &assignedUserId);
+    Q_INVOKABLE void connectAccount();
+    Q_INVOKABLE void disconnectAccount();
+    Q_INVOKABLE void retryConnection();
     Q_INVOKABLE void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false);
+    Q_INVOKABLE void clearMatch();
     Q_INVOKABLE bool openMatchedRecord();
     Q_INVOKABLE bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds);
-    Q_INVOKABLE void clearMatch();
-
-    // A connector's answer to the look-up of lookedUpAddress (the text given to lookupNumber), found in the module.
-    void setMatch(const QString &lookedUpAddress, const QString &recordId, const QString &name, const QString &phone,
-                  const QString &module);
+    Q_INVOKABLE bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
+                                          bool incoming, const QString &transcript, const QString &summary,
+                                          bool reportErrors = true);
+    Q_INVOKABLE void searchDiallerContacts(const QString &query);
+    Q_INVOKABLE void clearDiallerSearchResults();
 
 signals:
-    void matchChanged();
     void providerChanged();
+    void availableChanged();
+    void connectionChanged();
+    void busyChanged();
+    void accountChanged();
+    void errorChanged();
+    void matchChanged();
     void diallerSearchResultsChanged();
     void diallerSearchBusyChanged();
+    void openCrmConfigurationChanged();
 
 private:
-    QString mMatchedAddress;
-    QString mMatchedRecordId;
-    QString mMatchedName;
-    QString mMatchedPhone;
-    QString mMatchedModule;
-    QString mProvider;
-    QVariantList mDiallerSearchResults;
-    bool mDiallerSearchBusy = false;
+    CrmConnector *connectorFor(const QString &provider) const;
 
     QPointer<ZohoCrmModel> mZoho;
     QPointer<ReapitCrmModel> mReapit;
     QPointer<SalesforceCrmModel> mSalesforce;
     QPointer<JupixCrmModel> mJupix;
     QPointer<OpenCrmModel> mOpenCrm;
+    QString mProvider;
 };

@@ -1,14 +1,538 @@
 #include "crm/JupixCrmModel.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "platform/ExternalUrl.hpp"
 
-JupixCrmModel::JupixCrmModel(QObject *parent) : QObject(parent) {
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QUrlQuery>
+#include <limits>
+
+namespace {
+const QString JupixGroup = QStringLiteral("JupixCRM");
+const QString JupixDefaultApiBase = QStringLiteral("https://api.jupix.co.uk/v1");
+const QString JupixContactsPath = QStringLiteral(
+        "/contacts:(contactID,contactName,companyName,contactType1,contactNumber1,contactType2,contactNumber2,"
+        "contactType3,contactNumber3)");
+
+QString jupixDefaultRedirectUri() {
+    return QStringLiteral("http://127.0.0.1:%1/jupix/callback").arg(JupixCrmModel::CallbackPort);
+}
+
+// An integer setting bounded to 1..maximum: absent gives the maximum, anything not a number gives 1.
+int jupixBoundedSetting(const QString &key, int maximum) {
+    QSettings settings;
+    if (!settings.contains(key)) return maximum;
+    bool ok = false;
+    const int value = settings.value(key).toString().trimmed().toInt(&ok);
+    return ok ? std::clamp(value, 1, maximum) : 1;
+}
+
+const char *jupixBool(bool value) { return value ? "true" : "false"; }
+
+QString jupixHtml(const QString &text) {
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+}
+
+QJsonArray jupixContacts(const QByteArray &body) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    qInfo().noquote() << "[JupixDiag] response JSON" << QStringLiteral("parseError=%1").arg(int(error.error))
+                      << QStringLiteral("rootArray=%1").arg(jupixBool(document.isArray()))
+                      << QStringLiteral("rootObject=%1").arg(jupixBool(document.isObject()));
+    if (document.isArray()) return document.array();
+    const QJsonObject root = document.object();
+    for (const char *key : {"contacts", "items", "results", "data"}) {
+        const QJsonValue value = root.value(QLatin1String(key));
+        if (value.isArray()) return value.toArray();
+    }
+    qInfo().noquote() << "[JupixDiag] no supported contact array in response";
+    return {};
+}
+} // namespace
+
+JupixCrmModel::JupixCrmModel(QObject *parent)
+    : CrmConnector(QStringLiteral("jupix"), QStringLiteral("Brevane/JupixCRM/refreshToken"), parent),
+      mCallbackServer(new crm::CrmCallbackServer(
+              CallbackPort, [this]() { return mSignIn.generation; },
+              [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
+                  return handleLoopbackRequest(request, accepted);
+              },
+              this)) {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    mRefreshTimer.setSingleShot(true);
+    connect(&mRefreshTimer, &QTimer::timeout, this, &JupixCrmModel::refreshAccessToken);
 }
 
 JupixCrmModel::~JupixCrmModel() = default;
 
-bool JupixCrmModel::isCoreStarted() const { return mCoreStarted; }
+void JupixCrmModel::cancelSignIn() {
+    mSignIn.cancel();
+    mCallbackServer->close();
+}
 
-void JupixCrmModel::onCoreStartedChanged(bool coreStarted) { mCoreStarted = coreStarted; }
+void JupixCrmModel::loadConfiguration(std::function<void()> continuation) {
+    const quint64 generation = ++mAuthGeneration;
+    mClientId = settingText(JupixGroup + QStringLiteral("/clientId"));
+    mRedirectUri = settingText(JupixGroup + QStringLiteral("/redirectUri"), jupixDefaultRedirectUri());
+    mBrokerUrl = settingText(JupixGroup + QStringLiteral("/brokerUrl"));
+    mApiBase = settingText(JupixGroup + QStringLiteral("/apiBase"), JupixDefaultApiBase);
+    mDeepLinkTemplate = settingText(JupixGroup + QStringLiteral("/deepLinkTemplate"));
+    mPageSize = jupixBoundedSetting(JupixGroup + QStringLiteral("/pageSize"), 50);
+    mMaxContactPages = jupixBoundedSetting(JupixGroup + QStringLiteral("/maxContactPages"), 200);
+    crm::readProvisionedCrmSettings(
+            this,
+            {QStringLiteral("jupix_api_base"), QStringLiteral("jupix_broker_url"), QStringLiteral("jupix_client_id"),
+             QStringLiteral("jupix_deep_link_template"), QStringLiteral("jupix_redirect_uri")},
+            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
+                if (generation != mAuthGeneration) return;
+                if (!ok) {
+                    setBusy(false);
+                    setErrorText(tr("CRM configuration is not ready. Try again after registration."));
+                    return;
+                }
+                auto take = [&values](const char *key, QString &member) {
+                    const QString value = values.value(QLatin1String(key)).trimmed();
+                    if (!value.isEmpty()) member = value;
+                };
+                take("jupix_client_id", mClientId);
+                take("jupix_redirect_uri", mRedirectUri);
+                take("jupix_broker_url", mBrokerUrl);
+                take("jupix_api_base", mApiBase);
+                take("jupix_deep_link_template", mDeepLinkTemplate);
+                // The broker receives codes and refresh tokens, the API the access token: both over https only.
+                if (crm::httpsBaseUrl(mBrokerUrl).isEmpty()) mBrokerUrl.clear();
+                if (crm::httpsBaseUrl(mApiBase).isEmpty()) mApiBase.clear();
+                qInfo().noquote() << "[JupixDiag] configuration"
+                                  << QStringLiteral("deepLinkPresent=%1").arg(jupixBool(!mDeepLinkTemplate.isEmpty()))
+                                  << QStringLiteral("pageSize=%1").arg(mPageSize)
+                                  << QStringLiteral("maxPages=%1").arg(mMaxContactPages);
+                if (continuation) continuation();
+            });
+}
+
+QString JupixCrmModel::authorizationEndpoint() const {
+    return crm::httpsBaseUrl(mApiBase) + QStringLiteral("/auth/authorize");
+}
+
+void JupixCrmModel::connectAccount() {
+    if (mBusy) return;
+    setBusy(true);
+    mSignIn.start(
+            this, [this]() { signInTimeout(); }, SignInTimeoutMs);
+    loadConfiguration([this]() { startSignIn(); });
+}
+
+void JupixCrmModel::signInTimeout() {
+    ++mAuthGeneration;
+    setBusy(false);
+    crm::abortPendingReplies(&mNetwork, this);
+    mRefreshing = false;
+    setErrorText(tr("Jupix sign-in timed out. Click Connect to try again."));
+}
+
+void JupixCrmModel::startSignIn() {
+    setBusy(false);
+    if (mClientId.isEmpty() || mBrokerUrl.isEmpty() || mApiBase.isEmpty()) {
+        setErrorText(tr("Jupix is not configured. Provision its client ID and secure OAuth broker URL first."));
+        return;
+    }
+    if (!mCallbackServer->listen()) {
+        setBusy(false);
+        setErrorText(tr("The Jupix callback port 17780 is unavailable."));
+        return;
+    }
+    mExpectedState = QString::fromLatin1(
+            QCryptographicHash::hash(crm::secureRandomBytes(32), QCryptographicHash::Sha256).toHex());
+    mCodeVerifier = crm::base64UrlNoPadding(crm::secureRandomBytes(64));
+    QUrl start(QStringLiteral("http://127.0.0.1:%1/jupix/start").arg(CallbackPort));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("state"), mExpectedState);
+    start.setQuery(query);
+    setBusy(true);
+    mSignIn.start(
+            this, [this]() { signInTimeout(); }, SignInTimeoutMs);
+    setErrorText(QString());
+    if (!QDesktopServices::openUrl(start)) {
+        setBusy(false);
+        setErrorText(tr("Unable to open the Jupix authorization page."));
+    }
+}
+
+QByteArray JupixCrmModel::handleLoopbackRequest(const crm::CrmCallbackServer::Request &request, quint64 accepted) {
+    if (!mSignIn.active || mSignIn.generation != accepted || !request.wellFormed) return {};
+    const QString path = request.url.path(QUrl::FullyDecoded);
+    if (path == QLatin1String("/jupix/start")) {
+        const QString state = QUrlQuery(request.url).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        const QString page =
+                QStringLiteral("<!doctype html><html><body><p>Connecting Brevane to Jupix...</p><form id='f' "
+                               "method='post' action='%1'><input type='hidden' name='response_type' value='code'>"
+                               "<input type='hidden' name='client_id' value='%2'><input type='hidden' "
+                               "name='redirect_uri' value='%3'><input type='hidden' name='state' value='%4'>"
+                               "<input type='hidden' name='code_challenge' value='%5'><input type='hidden' "
+                               "name='code_challenge_method' value='S256'></form><script>"
+                               "document.getElementById('f').submit()</script></body></html>")
+                        .arg(jupixHtml(authorizationEndpoint()), jupixHtml(mClientId), jupixHtml(mRedirectUri),
+                             jupixHtml(state), jupixHtml(crm::pkceChallenge(mCodeVerifier)));
+        return crm::CrmCallbackServer::htmlAnswer(page.toUtf8());
+    }
+    if (path == QLatin1String("/jupix/callback")) handleAuthorizationCallback(request.url);
+    return crm::CrmCallbackServer::htmlAnswer(
+            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Jupix</h2><p>You may close this "
+                                              "window.</p>")
+                                 : QByteArray("<h2>Jupix connection was not completed</h2><p>Return to Brevane for "
+                                              "details.</p>"));
+}
+
+void JupixCrmModel::handleAuthorizationCallback(const QUrl &url) {
+    if (!mSignIn.active) return;
+    mCallbackServer->close();
+    const QUrlQuery query(url);
+    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    if (state.isEmpty() || state != mExpectedState) {
+        setBusy(false);
+        setErrorText(tr("Jupix returned an invalid authorization state."));
+        return;
+    }
+    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+    if (!error.isEmpty()) {
+        setBusy(false);
+        setErrorText(tr("Jupix authorization was not completed: %1").arg(error));
+        return;
+    }
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (code.isEmpty()) {
+        setBusy(false);
+        setErrorText(tr("Jupix did not return an authorization code."));
+        return;
+    }
+    exchangeAuthorizationCode(code);
+}
+
+QNetworkReply *JupixCrmModel::postToBroker(const QList<QPair<QString, QString>> &fields) {
+    QNetworkRequest request{QUrl(mBrokerUrl)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    return mNetwork.post(request, crm::formBody(fields));
+}
+
+void JupixCrmModel::exchangeAuthorizationCode(const QString &code) {
+    const quint64 auth = mAuthGeneration;
+    const quint64 signIn = mSignIn.generation;
+    QNetworkReply *reply = postToBroker({{QStringLiteral("action"), QStringLiteral("exchange")},
+                                         {QStringLiteral("client_id"), mClientId},
+                                         {QStringLiteral("code"), code},
+                                         {QStringLiteral("redirect_uri"), mRedirectUri},
+                                         {QStringLiteral("code_verifier"), mCodeVerifier}});
+    connect(reply, &QNetworkReply::finished, this, [this, reply, auth, signIn]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        auto current = [this, auth, signIn]() {
+            return mSignIn.active && mSignIn.generation == signIn && mAuthGeneration == auth;
+        };
+        if (!current()) return;
+        const QJsonObject answer = crm::jsonObject(data.body);
+        const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        const QString refreshToken = crm::jsonText(answer, QStringLiteral("refresh_token"));
+        if (accessToken.isEmpty() || refreshToken.isEmpty()) {
+            mAccessToken.clear();
+            setBusy(false);
+            setConnected(false);
+            QString detail = crm::jsonText(answer, QStringLiteral("error_description"));
+            if (!answer.value(QStringLiteral("error_description")).isString())
+                detail = crm::jsonText(answer, QStringLiteral("error"));
+            setErrorText(tr("Jupix token exchange failed: %1").arg(detail));
+            return;
+        }
+        storeSecret(refreshToken, [this, current, accessToken, refreshToken, answer](bool stored) {
+            if (!current()) return;
+            mAccessToken = accessToken;
+            mRefreshToken = refreshToken;
+            if (!stored) {
+                setBusy(false);
+                setErrorText(tr("The desktop's secret store could not keep the Jupix refresh token."));
+                return;
+            }
+            setConnected(true);
+            setBusy(false);
+            setErrorText(QString());
+            setAccount(QString(), tr("Jupix"));
+            startRefreshTimer(answer);
+        });
+    });
+}
+
+void JupixCrmModel::refreshAccessToken() {
+    // One renewal at a time.
+    if (mRefreshing || mBrokerUrl.isEmpty() || mRefreshToken.isEmpty()) return;
+    mRefreshing = true;
+    setBusy(true);
+    const quint64 auth = mAuthGeneration;
+    QNetworkReply *reply = postToBroker({{QStringLiteral("action"), QStringLiteral("refresh")},
+                                         {QStringLiteral("client_id"), mClientId},
+                                         {QStringLiteral("refresh_token"), mRefreshToken}});
+    connect(reply, &QNetworkReply::finished, this, [this, reply, auth]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (auth != mAuthGeneration) return;
+        const QJsonObject answer = crm::jsonObject(data.body);
+        mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
+        auto finish = [this, answer]() {
+            mRefreshing = false;
+            setBusy(false);
+            if (mAccessToken.isEmpty()) {
+                setConnected(false);
+                setErrorText(tr("Jupix connection has expired. Connect the account again."));
+                return;
+            }
+            setConnected(true);
+            setErrorText(QString());
+            setAccount(QString(), tr("Jupix"));
+            startRefreshTimer(answer);
+        };
+        if (rotated.isEmpty()) {
+            finish();
+            return;
+        }
+        mRefreshToken = rotated;
+        storeSecret(rotated, [this, auth, finish](bool stored) {
+            if (auth != mAuthGeneration) return;
+            if (!stored) {
+                mRefreshing = false;
+                setBusy(false);
+                setConnected(false);
+                setErrorText(tr("The rotated Jupix refresh token could not be stored securely."));
+                return;
+            }
+            finish();
+        });
+    });
+}
+
+void JupixCrmModel::startRefreshTimer(const QJsonObject &reply) {
+    const QJsonValue value = reply.value(QStringLiteral("expires_in"));
+    const double given = value.toDouble(-1);
+    const qint64 lifetime = value.isDouble() && given >= 0 && given == double(qint64(given)) ? qint64(given) : 1209600;
+    const qint64 seconds = std::max<qint64>(lifetime - 300, 60);
+    mRefreshTimer.start(int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())));
+}
+
+void JupixCrmModel::retryConnection() {
+    if (!isAvailable() || mBusy || mConnected) return;
+    setBusy(true);
+    loadConfiguration([this]() {
+        setBusy(false);
+        if (!isAvailable() || mConnected || mClientId.isEmpty() || mBrokerUrl.isEmpty()) return;
+        const quint64 auth = mAuthGeneration;
+        readStoredSecret([this, auth](bool found, const QString &secret) {
+            if (auth != mAuthGeneration || mBusy || mConnected || !found) return;
+            mRefreshToken = secret;
+            refreshAccessToken();
+        });
+    });
+}
+
+void JupixCrmModel::disconnectAccount() {
+    setBusy(false);
+    crm::abortPendingReplies(&mNetwork, this);
+    mRefreshing = false;
+    ++mAuthGeneration;
+    mCallbackServer->close();
+    mRefreshTimer.stop();
+    deleteStoredSecret();
+    mAccessToken.clear();
+    mRefreshToken.clear();
+    mUserName.clear();
+    mOrganizationName.clear();
+    setConnected(false);
+    setErrorText(QString());
+    clearMatch();
+    clearDiallerSearchResults();
+    emit accountChanged();
+}
+
+void JupixCrmModel::onCoreStartedChanged(bool started) {
+    if (started) {
+        retryConnection();
+        return;
+    }
+    ++mAuthGeneration;
+    crm::abortPendingReplies(&mNetwork, this);
+    mRefreshing = false;
+    mRefreshTimer.stop();
+    mCallbackServer->close();
+    clearMatch();
+    clearDiallerSearchResults();
+    mAccessToken.clear();
+    setBusy(false);
+    setConnected(false);
+}
+
+void JupixCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
+    if (!isAvailable() || !mConnected) return;
+    const QString number = normalizeNumber(addressOrNumber);
+    if (number.size() < 3) return;
+    if (number == mCurrentLookupNumber) {
+        if (openRecordWhenMatched) mAutoOpenRequested = true;
+        if (!mMatchedRecordId.isEmpty()) scheduleAutoOpen(mLookupGeneration);
+        return;
+    }
+    clearMatch();
+    mCurrentLookupNumber = number;
+    mAutoOpenRequested = openRecordWhenMatched;
+    requestContactsPage(number, true, openRecordWhenMatched, 0, mLookupGeneration, addressOrNumber);
+}
+
+void JupixCrmModel::clearMatch() {
+    ++mLookupGeneration;
+    mCurrentLookupNumber.clear();
+    mAutoOpenRequested = false;
+    mAutoOpenQueued = false;
+    clearMatchMembers();
+}
+
+void JupixCrmModel::searchDiallerContacts(const QString &query) {
+    const QString text = query.trimmed();
+    if (!isAvailable() || !mConnected || text.size() < 3) {
+        clearDiallerSearchResults();
+        return;
+    }
+    mDiallerSearchResults.clear();
+    mDiallerSearchBusy = true;
+    emit diallerSearchResultsChanged();
+    emit diallerSearchBusyChanged();
+    requestContactsPage(text, false, false, 0, ++mDiallerGeneration, QString());
+}
+
+void JupixCrmModel::clearDiallerSearchResults() {
+    ++mDiallerGeneration;
+    resetDiallerSearch(true);
+}
+
+bool JupixCrmModel::isStale(bool exact, int generation) const {
+    return generation != (exact ? mLookupGeneration : mDiallerGeneration);
+}
+
+void JupixCrmModel::requestContactsPage(const QString &query, bool exact, bool autoOpen, int offset, int generation,
+                                        const QString &address) {
+    qInfo().noquote() << "[JupixDiag] request" << QStringLiteral("generation=%1").arg(generation)
+                      << QStringLiteral("exact=%1").arg(jupixBool(exact)) << QStringLiteral("offset=%1").arg(offset)
+                      << QStringLiteral("autoOpen=%1").arg(jupixBool(autoOpen));
+    QUrl url(mApiBase + JupixContactsPath, QUrl::TolerantMode);
+    QUrlQuery items;
+    items.addQueryItem(QStringLiteral("limit"), QString::number(mPageSize));
+    items.addQueryItem(QStringLiteral("offset"), QString::number(offset));
+    url.setQuery(items);
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    QNetworkReply *reply = mNetwork.get(request);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, query, exact, autoOpen, offset, generation, address]() {
+                const int networkError = int(reply->error());
+                const crm::ReplyData data = crm::takeReply(reply);
+                const bool stale = isStale(exact, generation);
+                qInfo().noquote() << "[JupixDiag] reply" << QStringLiteral("generation=%1").arg(generation)
+                                  << QStringLiteral("http=%1").arg(data.status)
+                                  << QStringLiteral("networkError=%1").arg(networkError)
+                                  << QStringLiteral("bytes=%1").arg(data.body.size())
+                                  << QStringLiteral("stale=%1").arg(jupixBool(stale));
+                if (stale) return;
+                if (!data.ok()) {
+                    if (exact) {
+                        mCurrentLookupNumber.clear();
+                    } else {
+                        mDiallerSearchBusy = false;
+                        emit diallerSearchBusyChanged();
+                    }
+                    setErrorText(tr("Jupix contact search failed (%1).").arg(data.status));
+                    return;
+                }
+                processContactsPage(data.body, query, exact, autoOpen, offset, generation, address);
+            });
+}
+
+void JupixCrmModel::processContactsPage(const QByteArray &body, const QString &query, bool exact, bool autoOpen,
+                                        int offset, int generation, const QString &address) {
+    if (isStale(exact, generation)) return;
+    const QJsonArray contacts = jupixContacts(body);
+    qInfo().noquote() << "[JupixDiag] page" << QStringLiteral("generation=%1").arg(generation)
+                      << QStringLiteral("offset=%1").arg(offset) << QStringLiteral("contacts=%1").arg(contacts.size());
+    const QString wanted = crm::phoneDigits(query, true);
+    for (const QJsonValue &value : contacts) {
+        const QJsonObject contact = value.toObject();
+        QString name = crm::jsonText(contact, QStringLiteral("contactName")).trimmed();
+        if (name.isEmpty()) name = crm::jsonText(contact, QStringLiteral("companyName")).trimmed();
+        if (name.isEmpty()) name = tr("Jupix contact");
+        const QJsonValue idValue = contact.value(QStringLiteral("contactID"));
+        const QString id = idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
+        for (const char *field : {"contactNumber1", "contactNumber2", "contactNumber3"}) {
+            const QString number = crm::jsonText(contact, QLatin1String(field));
+            if (number.trimmed().isEmpty()) continue;
+            const bool qualifies =
+                    exact ? crm::phoneDigitsMatch(crm::phoneDigits(number, true), wanted)
+                          : name.contains(query, Qt::CaseInsensitive) || number.contains(query, Qt::CaseInsensitive);
+            if (!qualifies || id.isEmpty()) continue;
+            if (exact) {
+                qInfo().noquote() << "[JupixDiag] match found" << QStringLiteral("generation=%1").arg(generation)
+                                  << "idPresent=true" << QStringLiteral("autoOpen=%1").arg(jupixBool(autoOpen));
+                setMatch(QStringLiteral("Contacts"), id, name, number, address);
+                scheduleAutoOpen(generation);
+                return;
+            }
+            mDiallerSearchResults << QVariantMap{{QStringLiteral("name"), name},
+                                                 {QStringLiteral("phone"), number},
+                                                 {QStringLiteral("module"), QStringLiteral("Contacts")},
+                                                 {QStringLiteral("id"), id}};
+        }
+    }
+    if (!exact) emit diallerSearchResultsChanged();
+    const int scanned = offset + int(contacts.size());
+    const bool full = contacts.size() == mPageSize;
+    if (full && scanned < mPageSize * mMaxContactPages) {
+        requestContactsPage(query, exact, autoOpen, scanned, generation, address);
+        return;
+    }
+    qInfo().noquote() << "[JupixDiag] search finished" << QStringLiteral("generation=%1").arg(generation)
+                      << QStringLiteral("scanned=%1").arg(scanned)
+                      << QStringLiteral("limitReached=%1").arg(jupixBool(full))
+                      << QStringLiteral("diallerResults=%1").arg(mDiallerSearchResults.size());
+    if (exact) {
+        setErrorText(QString());
+    } else {
+        mDiallerSearchBusy = false;
+        emit diallerSearchBusyChanged();
+    }
+}
+
+void JupixCrmModel::scheduleAutoOpen(int generation) {
+    if (generation != mLookupGeneration || !mAutoOpenRequested || mAutoOpenQueued || mMatchedRecordId.isEmpty()) return;
+    mAutoOpenQueued = true;
+    QTimer::singleShot(0, this, [this, generation]() {
+        if (generation == mLookupGeneration && isAvailable() && mConnected && !mMatchedRecordId.isEmpty())
+            openMatchedRecord();
+    });
+}
+
+bool JupixCrmModel::openMatchedRecord() {
+    qInfo().noquote() << "[JupixDiag] open record" << QStringLiteral("matchFound=%1").arg(jupixBool(isMatchFound()))
+                      << QStringLiteral("deepLinkPresent=%1").arg(jupixBool(!mDeepLinkTemplate.isEmpty()));
+    if (mMatchedRecordId.isEmpty() || mDeepLinkTemplate.isEmpty()) return false;
+    QString link = mDeepLinkTemplate;
+    link.replace(QStringLiteral("{contactID}"), QString::fromLatin1(QUrl::toPercentEncoding(mMatchedRecordId)));
+    // The template comes from the settings or the PBX: only web addresses reach the desktop's opener.
+    const bool queued = Brevane::queueExternalUrl(QUrl(link, QUrl::TolerantMode), {QStringLiteral("https")});
+    qInfo().noquote() << QStringLiteral("[JupixDiag] browser launch queued=%1").arg(jupixBool(queued));
+    return queued;
+}
+
+bool JupixCrmModel::logCompletedCall(bool, const QString &, int) { return false; }
+
+bool JupixCrmModel::updateCallAiInsights(const QString &, const QDateTime &, int, bool, const QString &,
+                                         const QString &, bool) {
+    return false;
+}

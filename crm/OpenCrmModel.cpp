@@ -1,14 +1,437 @@
 #include "crm/OpenCrmModel.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "platform/ExternalUrl.hpp"
 
-OpenCrmModel::OpenCrmModel(QObject *parent) : QObject(parent) {
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUrlQuery>
+
+namespace {
+const QString OpenCrmGroup = QStringLiteral("OpenCRM");
+
+struct OpenCrmModule {
+    const char *name;
+    const char *method;
+    bool company;
+};
+const OpenCrmModule OpenCrmModules[] = {{"Contacts", "get_contact_list_full", false},
+                                        {"Leads", "get_lead_list_full", false},
+                                        {"Companies", "get_company_list_full", true}};
+
+QString openCrmField(const QJsonObject &record, std::initializer_list<const char *> names) {
+    for (const char *name : names) {
+        const QJsonValue value = record.value(QLatin1String(name));
+        QString text;
+        if (value.isString())
+            text = value.toString();
+        else if (value.isDouble())
+            text = QString::number(value.toDouble(), 'g', 17);
+        else if (value.isBool())
+            text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        text = text.trimmed();
+        if (!text.isEmpty()) return text;
+    }
+    return {};
+}
+
+QString openCrmRecordName(const QJsonObject &record, bool company) {
+    QString name;
+    if (company) {
+        name = openCrmField(record, {"accountname", "company", "name"});
+    } else {
+        name = (openCrmField(record, {"firstname", "first_name"}) + QLatin1Char(' ') +
+                openCrmField(record, {"lastname", "last_name"}))
+                       .trimmed();
+        if (name.isEmpty()) name = openCrmField(record, {"name", "contactname", "company"});
+    }
+    return name.isEmpty() ? OpenCrmModel::tr("OpenCRM record") : name;
+}
+
+QStringList openCrmPhones(const QJsonObject &record, bool company) {
+    if (company)
+        return {openCrmField(record, {"phone"}), openCrmField(record, {"otherphone", "other_phone"}),
+                openCrmField(record, {"fax"})};
+    return {openCrmField(record, {"phone"}), openCrmField(record, {"mobile"}), openCrmField(record, {"homephone"}),
+            openCrmField(record, {"otherphone", "other_phone"}), openCrmField(record, {"assistantphone"})};
+}
+
+QJsonArray openCrmRecords(const QByteArray &body) {
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isArray()) return document.array();
+    const QJsonObject root = document.object();
+    for (const char *key : {"data", "records", "results", "items"}) {
+        const QJsonValue value = root.value(QLatin1String(key));
+        if (value.isArray()) return value.toArray();
+    }
+    return {};
+}
+
+// The stored secret: {"key","passkey"}, both present.
+bool openCrmCredentials(const QString &blob, QString &key, QString &passkey) {
+    const QJsonObject object = crm::jsonObject(blob.toUtf8());
+    key = crm::jsonText(object, QStringLiteral("key"));
+    passkey = crm::jsonText(object, QStringLiteral("passkey"));
+    return !key.isEmpty() && !passkey.isEmpty();
+}
+} // namespace
+
+OpenCrmModel::OpenCrmModel(QObject *parent)
+    : CrmConnector(QStringLiteral("opencrm"), QStringLiteral("Brevane/OpenCRM/apiCredentials"), parent) {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    loadConfiguration({});
+    refreshCredentialsState();
 }
 
 OpenCrmModel::~OpenCrmModel() = default;
 
-bool OpenCrmModel::isCoreStarted() const { return mCoreStarted; }
+QString OpenCrmModel::normalizeSystemUrl(const QString &text) {
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) return {};
+    return url
+            .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo |
+                      QUrl::StripTrailingSlash)
+            .toString(QUrl::PrettyDecoded);
+}
 
-void OpenCrmModel::onCoreStartedChanged(bool coreStarted) { mCoreStarted = coreStarted; }
+void OpenCrmModel::refreshCredentialsState() {
+    readStoredSecret([this](bool found, const QString &secret) {
+        QString key, passkey;
+        const bool complete = found && openCrmCredentials(secret, key, passkey);
+        if (complete == mCredentialsConfigured) return;
+        mCredentialsConfigured = complete;
+        emit configurationChanged();
+    });
+}
+
+void OpenCrmModel::loadConfiguration(std::function<void()> continuation) {
+    const quint64 generation = ++mSessionGeneration;
+    QSettings settings;
+    settings.beginGroup(OpenCrmGroup);
+    mSystemUrl = settings.value(QStringLiteral("systemUrl")).toString().trimmed();
+    mAssignedUserId = settings.value(QStringLiteral("assignedUserId")).toString().trimmed();
+    mActivityStatus = settings.value(QStringLiteral("activityStatus"), QStringLiteral("Done")).toString().trimmed();
+    mActivityCategory = settings.value(QStringLiteral("activityCategory"), QStringLiteral("Call")).toString().trimmed();
+    settings.endGroup();
+    crm::readProvisionedCrmSettings(
+            this,
+            {QStringLiteral("opencrm_activity_category"), QStringLiteral("opencrm_activity_status"),
+             QStringLiteral("opencrm_assigned_user_id"), QStringLiteral("opencrm_system_url")},
+            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
+                if (generation != mSessionGeneration) return;
+                if (!ok) {
+                    setBusy(false);
+                    setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
+                    return;
+                }
+                auto take = [&values](const char *key, QString &member) {
+                    const QString value = values.value(QLatin1String(key)).trimmed();
+                    if (!value.isEmpty()) member = value;
+                };
+                take("opencrm_activity_category", mActivityCategory);
+                take("opencrm_activity_status", mActivityStatus);
+                take("opencrm_assigned_user_id", mAssignedUserId);
+                // The key and passkey go to this address: a provisioned one is used only over https.
+                const QString url = normalizeSystemUrl(values.value(QStringLiteral("opencrm_system_url")));
+                if (!url.isEmpty()) mSystemUrl = url;
+                if (continuation) continuation();
+            });
+}
+
+bool OpenCrmModel::configure(const QString &systemUrl, const QString &apiKey, const QString &apiPasskey,
+                             const QString &assignedUserId) {
+    ++mSessionGeneration;
+    const QString url = normalizeSystemUrl(systemUrl);
+    if (url.isEmpty()) {
+        setErrorText(tr("Enter a valid HTTPS OpenCRM system URL."));
+        return false;
+    }
+    const QString key = apiKey.trimmed();
+    const QString passkey = apiPasskey;
+    if ((key.isEmpty() || passkey.isEmpty()) && !mCredentialsConfigured) {
+        setErrorText(tr("Enter the OpenCRM API key and passkey."));
+        return false;
+    }
+    if (key.isEmpty() != passkey.isEmpty()) {
+        setErrorText(tr("The desktop's secret store could not keep the OpenCRM API credentials."));
+        return false;
+    }
+    const QString userId = assignedUserId.trimmed();
+    auto save = [this, url, userId]() {
+        mSystemUrl = url;
+        mAssignedUserId = userId;
+        QSettings settings;
+        settings.setValue(OpenCrmGroup + QStringLiteral("/systemUrl"), mSystemUrl);
+        settings.setValue(OpenCrmGroup + QStringLiteral("/assignedUserId"), mAssignedUserId);
+        emit configurationChanged();
+        setConnected(false);
+        setErrorText(QString());
+        // A connection attempt still loading belongs to the previous settings: start over.
+        setBusy(false);
+        connectAccount();
+    };
+    if (key.isEmpty()) {
+        save();
+        return true;
+    }
+    // The secret store answers later: the settings are saved, and the connection tested, once it has kept them.
+    const QString blob = QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("passkey"), passkey}})
+                    .toJson(QJsonDocument::Compact));
+    const quint64 generation = mSessionGeneration;
+    storeSecret(blob, [this, save, generation](bool stored) {
+        if (!stored) {
+            setErrorText(tr("The desktop's secret store could not keep the OpenCRM API credentials."));
+            return;
+        }
+        mCredentialsConfigured = true;
+        if (generation != mSessionGeneration) {
+            emit configurationChanged();
+            return;
+        }
+        save();
+    });
+    return true;
+}
+
+void OpenCrmModel::connectAccount() {
+    if (mBusy) return;
+    setBusy(true);
+    loadConfiguration([this]() { runConnectionTest(); });
+}
+
+void OpenCrmModel::runConnectionTest() {
+    setBusy(false);
+    if (!isAvailable()) return;
+    if (mSystemUrl.isEmpty()) {
+        setErrorText(tr("Configure the OpenCRM system URL first."));
+        return;
+    }
+    setBusy(true);
+    const quint64 generation = mSessionGeneration;
+    readStoredSecret([this, generation](bool found, const QString &secret) {
+        if (generation != mSessionGeneration) return;
+        const bool complete = found && openCrmCredentials(secret, mApiKey, mApiPasskey);
+        if (complete != mCredentialsConfigured) {
+            mCredentialsConfigured = complete;
+            emit configurationChanged();
+        }
+        if (!complete) {
+            setBusy(false);
+            setErrorText(tr("Configure the OpenCRM API key and passkey first."));
+            return;
+        }
+        setErrorText(QString());
+        QNetworkReply *reply =
+                post(QStringLiteral("get_contact_list_count"), {{QStringLiteral("limit_start"), QStringLiteral("0")},
+                                                                {QStringLiteral("limit_end"), QStringLiteral("1")}});
+        connect(reply, &QNetworkReply::finished, this, [this, reply, generation]() {
+            const crm::ReplyData data = crm::takeReply(reply);
+            // A test of an earlier configuration, or one answered after a sign-out, changes nothing.
+            if (generation != mSessionGeneration) return;
+            setBusy(false);
+            if (!data.ok() || QString::fromUtf8(data.body).contains(QLatin1String("error"), Qt::CaseInsensitive)) {
+                setConnected(false);
+                setErrorText(tr("OpenCRM connection failed (%1). Check the tenant URL and API credentials.")
+                                     .arg(data.status));
+                return;
+            }
+            setConnected(true);
+            setAccount(QString(), QUrl(mSystemUrl).host(QUrl::FullyDecoded));
+            setErrorText(QString());
+        });
+    });
+}
+
+QNetworkReply *OpenCrmModel::post(const QString &method, const QList<QPair<QString, QString>> &fields) {
+    QNetworkRequest request{QUrl(mSystemUrl + QStringLiteral("/api/rest/") + method, QUrl::TolerantMode)};
+    request.setRawHeader("KEY1", mApiKey.toUtf8());
+    request.setRawHeader("KEY2", mApiPasskey.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("User-Agent", "BrevanePBX-OpenCRM/1.0");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    return mNetwork.post(request, crm::formBody(fields));
+}
+
+void OpenCrmModel::retryConnection() {
+    if (mBusy || mConnected) return;
+    loadConfiguration([this]() {
+        if (isAvailable() && !mBusy && !mConnected && mCredentialsConfigured && !mSystemUrl.isEmpty()) connectAccount();
+    });
+}
+
+void OpenCrmModel::disconnectAccount() {
+    setBusy(false);
+    ++mSessionGeneration;
+    deleteStoredSecret();
+    mCredentialsConfigured = false;
+    mApiKey.clear();
+    mApiPasskey.clear();
+    mOrganizationName.clear();
+    setConnected(false);
+    setErrorText(QString());
+    clearMatch();
+    clearDiallerSearchResults();
+    emit accountChanged();
+    emit configurationChanged();
+}
+
+void OpenCrmModel::onCoreStartedChanged(bool started) {
+    ++mSessionGeneration;
+    // An attempt still loading was superseded: it is over.
+    setBusy(false);
+    if (started) {
+        refreshCredentialsState();
+        loadConfiguration([this]() { retryConnection(); });
+    }
+}
+
+void OpenCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
+    clearMatch();
+    const QString number = normalizeNumber(addressOrNumber);
+    if (number.size() < 3) return;
+    if (openRecordWhenMatched) openUnifiedSearch(number);
+    if (!isAvailable() || !mConnected) return;
+    sendSearch(number, true, 0, ++mSearchGeneration, addressOrNumber);
+}
+
+void OpenCrmModel::searchDiallerContacts(const QString &query) {
+    const QString text = query.trimmed();
+    if (!isAvailable() || !mConnected || text.size() < 3) {
+        clearDiallerSearchResults();
+        return;
+    }
+    mDiallerSearchResults.clear();
+    mDiallerSearchBusy = true;
+    emit diallerSearchResultsChanged();
+    emit diallerSearchBusyChanged();
+    sendSearch(text, false, 0, ++mSearchGeneration, QString());
+}
+
+void OpenCrmModel::sendSearch(const QString &query, bool lookup, int moduleIndex, int generation,
+                              const QString &address) {
+    if (moduleIndex >= 3) {
+        mDiallerSearchBusy = false;
+        emit diallerSearchBusyChanged();
+        if (lookup) setErrorText(QString());
+        return;
+    }
+    const OpenCrmModule &module = OpenCrmModules[moduleIndex];
+    QNetworkReply *reply = post(QLatin1String(module.method), {{QStringLiteral("keywords"), query},
+                                                               {QStringLiteral("limit_start"), QStringLiteral("0")},
+                                                               {QStringLiteral("limit_end"), QStringLiteral("50")}});
+    connect(reply, &QNetworkReply::finished, this, [this, reply, query, lookup, moduleIndex, generation, address]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (generation != mSearchGeneration) return;
+        if (!data.ok()) {
+            mDiallerSearchBusy = false;
+            emit diallerSearchBusyChanged();
+            setErrorText(tr("OpenCRM search failed (%1).").arg(data.status));
+            return;
+        }
+        const OpenCrmModule &module = OpenCrmModules[moduleIndex];
+        const QString moduleName = QLatin1String(module.name);
+        const QString target = crm::phoneDigits(query, true);
+        for (const QJsonValue &value : openCrmRecords(data.body)) {
+            const QJsonObject record = value.toObject();
+            const QString name = openCrmRecordName(record, module.company);
+            const QString id = openCrmField(record, {"id", "crmid", "contactid", "leadid", "accountid"});
+            for (const QString &phone : openCrmPhones(record, module.company)) {
+                if (phone.isEmpty()) continue;
+                if (lookup) {
+                    if (!crm::phoneDigitsMatch(crm::phoneDigits(phone, true), target)) continue;
+                    setMatch(moduleName, id, name, phone, address);
+                    mDiallerSearchBusy = false;
+                    emit diallerSearchBusyChanged();
+                    setErrorText(QString());
+                    return;
+                }
+                if (!name.contains(query, Qt::CaseInsensitive) && !phone.contains(query, Qt::CaseInsensitive)) continue;
+                const QVariantMap entry{{QStringLiteral("name"), name},
+                                        {QStringLiteral("phone"), phone},
+                                        {QStringLiteral("module"), moduleName},
+                                        {QStringLiteral("id"), id}};
+                if (!mDiallerSearchResults.contains(entry)) mDiallerSearchResults << entry;
+            }
+        }
+        if (!lookup) emit diallerSearchResultsChanged();
+        sendSearch(query, lookup, moduleIndex + 1, generation, address);
+    });
+}
+
+void OpenCrmModel::clearMatch() {
+    if (mMatchedPhone.isEmpty() && mMatchedName.isEmpty()) return;
+    mMatchedRecordId.clear();
+    mMatchedName.clear();
+    mMatchedModule.clear();
+    mMatchedPhone.clear();
+    mMatchedAddress.clear();
+    emit matchChanged();
+}
+
+void OpenCrmModel::clearDiallerSearchResults() {
+    ++mSearchGeneration;
+    resetDiallerSearch(true);
+}
+
+bool OpenCrmModel::openUnifiedSearch(const QString &query) {
+    if (mSystemUrl.isEmpty() || query.isEmpty()) return false;
+    QUrl url(mSystemUrl + QStringLiteral("/index.php"), QUrl::TolerantMode);
+    // The number is encoded whole, its "+" included.
+    url.setQuery(QStringLiteral("action=UnifiedSearch&module=Home&search_form=false&inbound=true&query_string=") +
+                 QString::fromLatin1(QUrl::toPercentEncoding(query)));
+    return Brevane::queueExternalUrl(url, {QStringLiteral("https")});
+}
+
+bool OpenCrmModel::openMatchedRecord() { return !mMatchedPhone.isEmpty() && openUnifiedSearch(mMatchedPhone); }
+
+bool OpenCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
+    if (!isAvailable() || !mConnected) return false;
+    if (mMatchedPhone.isEmpty() || durationSeconds < 1) return false;
+    if (mAssignedUserId.isEmpty()) {
+        setErrorText(tr("OpenCRM call logging requires an assigned user ID in CRM settings."));
+        return false;
+    }
+    const QString subject =
+            tr("%1 call %2 %3")
+                    .arg(incoming ? tr("Incoming") : tr("Outgoing"), incoming ? tr("from") : tr("to"), mMatchedName);
+    const QString description = tr("Agent: %1\nTelephone: %2\nDuration: %3 seconds")
+                                        .arg(agentDisplayName, mMatchedPhone)
+                                        .arg(durationSeconds);
+    QString linkField = QStringLiteral("parent_id");
+    if (mMatchedModule == QLatin1String("Contacts"))
+        linkField = QStringLiteral("contact_id");
+    else if (mMatchedModule == QLatin1String("Companies"))
+        linkField = QStringLiteral("accountid");
+    // The activity starts when the call started, not when it is logged.
+    const QString start =
+            QDateTime::currentDateTime().addSecs(-durationSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QNetworkReply *reply = post(QStringLiteral("edit_activity"), {{QStringLiteral("crmid"), QStringLiteral("0")},
+                                                                  {QStringLiteral("assigned_user_id"), mAssignedUserId},
+                                                                  {QStringLiteral("subject"), subject},
+                                                                  {QStringLiteral("description"), description},
+                                                                  {QStringLiteral("status"), mActivityStatus},
+                                                                  {QStringLiteral("category"), mActivityCategory},
+                                                                  {QStringLiteral("date_start"), start},
+                                                                  {linkField, mMatchedRecordId}});
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        const QByteArray body = data.body.trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (data.ok() && !body.isEmpty() && digits.match(QString::fromLatin1(body)).hasMatch())
+            setErrorText(QString());
+        else
+            setErrorText(tr("OpenCRM could not create the call Activity (%1).").arg(data.status));
+    });
+    return true;
+}
+
+bool OpenCrmModel::updateCallAiInsights(const QString &, const QDateTime &, int, bool, const QString &, const QString &,
+                                        bool) {
+    return false;
+}

@@ -1,18 +1,74 @@
 #pragma once
 
-#include <QObject>
+#include "crm/CrmConnector.hpp"
 
-// CRM connector; starts and stops itself with the SIP core.
-class OpenCrmModel : public QObject {
+#include <QNetworkRequest>
+
+// The OpenCRM connector: no browser sign-in. The user gives the company's OpenCRM address (https only), an API key and
+// passkey and the OpenCRM user that call activities are assigned to; the key and passkey are kept in the desktop's
+// secret store, the address and the user in the settings group "OpenCRM" (the PBX may provision every value but the
+// secrets: opencrm_system_url, opencrm_assigned_user_id, opencrm_activity_status, opencrm_activity_category). Every
+// REST call is a form POST carrying the key and passkey in headers; the connection is proven with a cheap call. Looks
+// callers up in contacts, leads and companies, searches the dialler, opens OpenCRM's search page and logs calls as
+// activities. AI insights do not reach OpenCRM.
+class OpenCrmModel : public CrmConnector {
     Q_OBJECT
+    Q_PROPERTY(QString systemUrl READ getSystemUrl NOTIFY configurationChanged)
+    Q_PROPERTY(QString assignedUserId READ getAssignedUserId NOTIFY configurationChanged)
+    Q_PROPERTY(bool credentialsConfigured READ isCredentialsConfigured NOTIFY configurationChanged)
 
 public:
     explicit OpenCrmModel(QObject *parent = nullptr);
     ~OpenCrmModel() override;
 
-    bool isCoreStarted() const;
-    void onCoreStartedChanged(bool coreStarted);
+    QString getSystemUrl() const { return mSystemUrl; }
+    QString getAssignedUserId() const { return mAssignedUserId; }
+    // Whether the secret store holds a key and a passkey (as last read or written).
+    bool isCredentialsConfigured() const { return mCredentialsConfigured; }
+    QString getActivityStatus() const { return mActivityStatus; }
+    QString getActivityCategory() const { return mActivityCategory; }
+
+    Q_INVOKABLE bool configure(const QString &systemUrl, const QString &apiKey, const QString &apiPasskey,
+                               const QString &assignedUserId);
+    void connectAccount() override;
+    void disconnectAccount() override;
+    void retryConnection() override;
+    void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false) override;
+    void clearMatch() override;
+    bool openMatchedRecord() override;
+    bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) override;
+    bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,
+                              const QString &transcript, const QString &summary, bool reportErrors = true) override;
+    void searchDiallerContacts(const QString &query) override;
+    void clearDiallerSearchResults() override;
+    void onCoreStartedChanged(bool started) override;
+
+    bool isMatchFound() const override { return !mMatchedPhone.isEmpty(); }
+
+    // An https address reduced to scheme, host and port; empty for anything else.
+    static QString normalizeSystemUrl(const QString &text);
+
+signals:
+    void configurationChanged();
+
+protected:
+    QString normalizeNumber(const QString &text) const override { return crm::normalizePhoneNumber(text, true); }
 
 private:
-    bool mCoreStarted = false;
+    void loadConfiguration(std::function<void()> continuation);
+    void refreshCredentialsState();
+    void runConnectionTest();
+    QNetworkReply *post(const QString &method, const QList<QPair<QString, QString>> &fields);
+    void sendSearch(const QString &query, bool lookup, int moduleIndex, int generation, const QString &address);
+    bool openUnifiedSearch(const QString &query);
+
+    quint64 mSessionGeneration = 0;
+    QString mSystemUrl;
+    QString mAssignedUserId;
+    QString mActivityStatus = QStringLiteral("Done");
+    QString mActivityCategory = QStringLiteral("Call");
+    QString mApiKey;
+    QString mApiPasskey;
+    bool mCredentialsConfigured = false;
+    int mSearchGeneration = 0;
 };

@@ -1,14 +1,528 @@
 #include "crm/ReapitCrmModel.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "platform/ExternalUrl.hpp"
 
-ReapitCrmModel::ReapitCrmModel(QObject *parent) : QObject(parent) {
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QUrlQuery>
+#include <limits>
+
+namespace {
+const QString ReapitGroup = QStringLiteral("ReapitCRM");
+const QString ReapitDefaultAuthUrl = QStringLiteral("https://connect.reapit.cloud");
+const QString ReapitDefaultApiUrl = QStringLiteral("https://platform.reapit.cloud");
+const QString ReapitCallbackPath = QStringLiteral("/reapit/callback");
+
+QString reapitDefaultRedirectUri() {
+    return QStringLiteral("http://127.0.0.1:%1/reapit/callback").arg(ReapitCrmModel::CallbackPort);
+}
+
+QString reapitContactName(const QJsonObject &contact) {
+    QString name = (crm::jsonText(contact, QStringLiteral("forename")) + QLatin1Char(' ') +
+                    crm::jsonText(contact, QStringLiteral("surname")))
+                           .trimmed();
+    if (name.isEmpty()) name = crm::jsonText(contact, QStringLiteral("companyName"));
+    if (name.isEmpty()) name = ReapitCrmModel::tr("Reapit contact");
+    return name;
+}
+
+int reapitLifetime(const QJsonObject &reply) {
+    const QJsonValue value = reply.value(QStringLiteral("expires_in"));
+    const double seconds = value.toDouble(-1);
+    if (!value.isDouble() || seconds != double(qint64(seconds)) || seconds < 0) return 3600;
+    return int(std::min<double>(seconds, std::numeric_limits<int>::max()));
+}
+} // namespace
+
+ReapitCrmModel::ReapitCrmModel(QObject *parent)
+    : CrmConnector(QStringLiteral("reapit"), QStringLiteral("Brevane/ReapitCRM/refreshToken"), parent),
+      mCallbackServer(new crm::CrmCallbackServer(
+              CallbackPort, [this]() { return mSignIn.generation; },
+              [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
+                  return handleCallbackRequest(request, accepted);
+              },
+              this)) {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    mRefreshTimer.setParent(this);
+    mRefreshTimer.setObjectName(QStringLiteral("refreshTimer"));
+    mRefreshTimer.setSingleShot(true);
+    connect(&mRefreshTimer, &QTimer::timeout, this, &ReapitCrmModel::refreshAccessToken);
+    loadConfiguration({});
 }
 
 ReapitCrmModel::~ReapitCrmModel() = default;
 
-bool ReapitCrmModel::isCoreStarted() const { return mCoreStarted; }
+void ReapitCrmModel::cancelSignIn() {
+    mSignIn.cancel();
+    mCallbackServer->close();
+}
 
-void ReapitCrmModel::onCoreStartedChanged(bool coreStarted) { mCoreStarted = coreStarted; }
+QString ReapitCrmModel::authUrl() const {
+    const QString base = crm::httpsBaseUrl(settingText(ReapitGroup + QStringLiteral("/authUrl")));
+    return base.isEmpty() ? ReapitDefaultAuthUrl : base;
+}
+
+QString ReapitCrmModel::apiUrl() const {
+    const QString base = crm::httpsBaseUrl(settingText(ReapitGroup + QStringLiteral("/apiUrl")));
+    return base.isEmpty() ? ReapitDefaultApiUrl : base;
+}
+
+void ReapitCrmModel::loadConfiguration(std::function<void()> continuation) {
+    const quint64 generation = ++mConfigGeneration;
+    mClientId = settingText(ReapitGroup + QStringLiteral("/clientId"));
+    mRedirectUri = settingText(ReapitGroup + QStringLiteral("/redirectUri"), reapitDefaultRedirectUri());
+    mScopes =
+            settingText(ReapitGroup + QStringLiteral("/scopes"), QStringLiteral("openid profile email offline_access"));
+    mJournalTypeId = settingText(ReapitGroup + QStringLiteral("/journalTypeId"));
+    crm::readProvisionedCrmSettings(
+            this,
+            {QStringLiteral("reapit_client_id"), QStringLiteral("reapit_journal_type_id"),
+             QStringLiteral("reapit_redirect_uri"), QStringLiteral("reapit_scopes")},
+            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
+                if (generation != mConfigGeneration) return;
+                if (!ok) {
+                    setBusy(false);
+                    setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
+                    return;
+                }
+                auto take = [&values](const char *key, QString &member) {
+                    const QString value = values.value(QLatin1String(key)).trimmed();
+                    if (!value.isEmpty()) member = value;
+                };
+                take("reapit_client_id", mClientId);
+                take("reapit_redirect_uri", mRedirectUri);
+                take("reapit_scopes", mScopes);
+                take("reapit_journal_type_id", mJournalTypeId);
+                if (continuation) continuation();
+            });
+}
+
+void ReapitCrmModel::connectAccount() {
+    if (mBusy) return;
+    setBusy(true);
+    mSignIn.start(
+            this, [this]() { onSignInTimeout(); }, SignInTimeoutMs);
+    loadConfiguration([this]() { startAuthorization(); });
+}
+
+void ReapitCrmModel::startAuthorization() {
+    setBusy(false);
+    if (mClientId.isEmpty()) {
+        setErrorText(tr("Reapit is not configured. Provision the Reapit application client ID first."));
+        return;
+    }
+    if (!mCallbackServer->listen()) {
+        setBusy(false);
+        setErrorText(tr("The Reapit callback port 17778 is unavailable."));
+        return;
+    }
+    mExpectedState = QString::fromLatin1(
+            QCryptographicHash::hash(crm::secureRandomBytes(32), QCryptographicHash::Sha256).toHex());
+    mCodeVerifier = crm::base64UrlNoPadding(crm::secureRandomBytes(64));
+    QUrl url(authUrl() + QStringLiteral("/authorize"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("client_id"), mClientId);
+    query.addQueryItem(QStringLiteral("redirect_uri"), mRedirectUri);
+    query.addQueryItem(QStringLiteral("scope"), mScopes);
+    query.addQueryItem(QStringLiteral("state"), mExpectedState);
+    query.addQueryItem(QStringLiteral("code_challenge"), crm::pkceChallenge(mCodeVerifier));
+    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    url.setQuery(query);
+    setBusy(true);
+    mSignIn.start(
+            this, [this]() { onSignInTimeout(); }, SignInTimeoutMs);
+    setErrorText(QString());
+    if (!QDesktopServices::openUrl(url)) {
+        setBusy(false);
+        setErrorText(tr("Unable to open the Reapit authorization page."));
+    }
+}
+
+void ReapitCrmModel::onSignInTimeout() {
+    ++mConfigGeneration;
+    setBusy(false);
+    crm::abortPendingReplies(&mNetwork, this);
+    mRefreshing = false;
+    setErrorText(tr("Reapit sign-in timed out. Click Connect to try again."));
+}
+
+QByteArray ReapitCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 accepted) {
+    if (!mSignIn.active || mSignIn.generation != accepted || !request.wellFormed) return {};
+    if (request.url.path(QUrl::FullyDecoded) == ReapitCallbackPath) handleAuthorizationCallback(request.url);
+    return crm::CrmCallbackServer::htmlAnswer(
+            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Reapit</h2><p>You may close this "
+                                              "window.</p>")
+                                 : QByteArray("<h2>Reapit connection was not completed</h2><p>Return to Brevane for "
+                                              "details.</p>"));
+}
+
+void ReapitCrmModel::handleAuthorizationCallback(const QUrl &url) {
+    if (!mSignIn.active) return;
+    mCallbackServer->close();
+    const QUrlQuery query(url);
+    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != mExpectedState ||
+        mExpectedState.isEmpty()) {
+        setBusy(false);
+        setErrorText(tr("Reapit returned an invalid authorization state."));
+    } else if (!error.isEmpty()) {
+        setBusy(false);
+        setErrorText(tr("Reapit authorization was not completed: %1").arg(error));
+    } else if (code.isEmpty()) {
+        setBusy(false);
+        setErrorText(tr("Reapit did not return an authorization code."));
+    } else {
+        exchangeAuthorizationCode(code);
+    }
+}
+
+void ReapitCrmModel::exchangeAuthorizationCode(const QString &code) {
+    QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/token"))};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    const quint64 generation = mSignIn.generation;
+    QNetworkReply *reply =
+            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                                  {QStringLiteral("client_id"), mClientId},
+                                                  {QStringLiteral("code"), code},
+                                                  {QStringLiteral("redirect_uri"), mRedirectUri},
+                                                  {QStringLiteral("code_verifier"), mCodeVerifier}}));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, generation]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (!mSignIn.active || mSignIn.generation != generation) return;
+        const QJsonObject answer = crm::jsonObject(data.body);
+        const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        // The sign-in's own refresh token: one of an earlier connection is never stored again.
+        const QString refreshToken = crm::jsonText(answer, QStringLiteral("refresh_token"));
+        if (accessToken.isEmpty() || refreshToken.isEmpty()) {
+            setBusy(false);
+            setConnected(false);
+            QString detail = crm::jsonText(answer, QStringLiteral("error_description"));
+            if (detail.isEmpty()) detail = crm::jsonText(answer, QStringLiteral("error"));
+            setErrorText(tr("Reapit token exchange failed: %1").arg(detail));
+            return;
+        }
+        storeSecret(refreshToken, [this, generation, accessToken, refreshToken, answer](bool stored) {
+            if (!mSignIn.active || mSignIn.generation != generation) return;
+            mAccessToken = accessToken;
+            mRefreshToken = refreshToken;
+            if (!stored) {
+                setBusy(false);
+                setErrorText(tr("The desktop's secret store could not keep the Reapit refresh token."));
+                return;
+            }
+            setConnected(true);
+            setBusy(false);
+            setErrorText(QString());
+            startRefreshTimer(answer);
+            fetchUserInfo();
+        });
+    });
+}
+
+void ReapitCrmModel::refreshAccessToken() {
+    // One renewal at a time.
+    if (mRefreshing || mRefreshToken.isEmpty()) return;
+    mRefreshing = true;
+    setBusy(true);
+    QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/token"))};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply =
+            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                                  {QStringLiteral("client_id"), mClientId},
+                                                  {QStringLiteral("refresh_token"), mRefreshToken}}));
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        const QJsonObject answer = crm::jsonObject(crm::takeReply(reply).body);
+        mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
+        auto finish = [this, answer]() {
+            mRefreshing = false;
+            setBusy(false);
+            if (mAccessToken.isEmpty()) {
+                setConnected(false);
+                setErrorText(tr("Reapit connection has expired. Connect the account again."));
+                return;
+            }
+            setConnected(true);
+            setErrorText(QString());
+            startRefreshTimer(answer);
+            fetchUserInfo();
+        };
+        if (rotated.isEmpty()) {
+            finish();
+            return;
+        }
+        mRefreshToken = rotated;
+        storeSecret(rotated, [this, finish](bool stored) {
+            if (!stored) {
+                mRefreshing = false;
+                setBusy(false);
+                setConnected(false);
+                setErrorText(tr("The rotated Reapit refresh token could not be stored securely."));
+                return;
+            }
+            finish();
+        });
+    });
+}
+
+void ReapitCrmModel::startRefreshTimer(const QJsonObject &reply) {
+    const qint64 seconds = std::max<qint64>(qint64(reapitLifetime(reply)) - 300, 60);
+    mRefreshTimer.start(int(std::min<qint64>(seconds * 1000, std::numeric_limits<int>::max())));
+}
+
+void ReapitCrmModel::fetchUserInfo() {
+    QNetworkRequest request{QUrl(authUrl() + QStringLiteral("/oauth2/userInfo"))};
+    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
+    QNetworkReply *reply = mNetwork.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        const QJsonObject info = crm::jsonObject(crm::takeReply(reply).body);
+        QString user = crm::jsonText(info, QStringLiteral("name"));
+        if (!info.value(QStringLiteral("name")).isString()) user = crm::jsonText(info, QStringLiteral("email"));
+        QString organization = crm::jsonText(info, QStringLiteral("customerId"));
+        if (!info.value(QStringLiteral("customerId")).isString())
+            organization = crm::jsonText(info, QStringLiteral("orgName"));
+        setAccount(user, organization);
+    });
+}
+
+QNetworkRequest ReapitCrmModel::buildApiRequest(const QUrl &url) const {
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("api-version", "2020-01-31");
+    return request;
+}
+
+void ReapitCrmModel::retryConnection() {
+    if (mBusy || mConnected) return;
+    loadConfiguration([this]() {
+        if (!isAvailable() || mBusy || mConnected || mClientId.isEmpty()) return;
+        readStoredSecret([this](bool found, const QString &secret) {
+            if (!isAvailable() || mBusy || mConnected || !found) return;
+            mRefreshToken = secret;
+            refreshAccessToken();
+        });
+    });
+}
+
+void ReapitCrmModel::disconnectAccount() {
+    setBusy(false);
+    crm::abortPendingReplies(&mNetwork, this);
+    mRefreshing = false;
+    ++mConfigGeneration;
+    mRefreshTimer.stop();
+    deleteStoredSecret();
+    mAccessToken.clear();
+    mRefreshToken.clear();
+    mUserName.clear();
+    mOrganizationName.clear();
+    setConnected(false);
+    setErrorText(QString());
+    clearMatch();
+    // The search replies were cut off: no search runs any more.
+    ++mSearchGeneration;
+    setDiallerSearchBusy(false);
+    emit accountChanged();
+}
+
+void ReapitCrmModel::onCoreStartedChanged(bool started) {
+    setBusy(false);
+    crm::abortPendingReplies(&mNetwork, this);
+    mRefreshing = false;
+    ++mConfigGeneration;
+    if (!started) return;
+    loadConfiguration([this]() {
+        // A renewal cut off by the core's stop left no timer behind: renew now.
+        if (mConnected && !mRefreshTimer.isActive() && isAvailable())
+            refreshAccessToken();
+        else
+            retryConnection();
+    });
+}
+
+void ReapitCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
+    clearMatch();
+    if (!isAvailable() || !mConnected) return;
+    const QString number = normalizeNumber(addressOrNumber);
+    if (number.size() < 3) return;
+    searchContacts(number, true, openRecordWhenMatched, addressOrNumber);
+}
+
+void ReapitCrmModel::searchDiallerContacts(const QString &query) {
+    const QString text = query.trimmed();
+    if (isAvailable() && mConnected && text.size() >= 3)
+        searchContacts(text, false, false, QString());
+    else
+        clearDiallerSearchResults();
+}
+
+void ReapitCrmModel::searchContacts(const QString &query, bool lookup, bool open, const QString &address) {
+    const int generation = ++mSearchGeneration;
+    mDiallerSearchBusy = true;
+    emit diallerSearchBusyChanged();
+    QUrl url(apiUrl() + QStringLiteral("/contacts/"));
+    url.setQuery(QStringLiteral("pageSize=100"));
+    QNetworkReply *reply = mNetwork.get(buildApiRequest(url));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, query, lookup, open, address, generation]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        // The answer of an older search changes nothing, a failure included.
+        if (generation != mSearchGeneration) return;
+        if (!data.ok()) {
+            mDiallerSearchBusy = false;
+            emit diallerSearchBusyChanged();
+            setErrorText(tr("Reapit contact search failed (%1).").arg(data.status));
+            return;
+        }
+        const QJsonObject page = crm::jsonObject(data.body);
+        QJsonArray contacts = page.value(QStringLiteral("_embedded")).toArray();
+        if (contacts.isEmpty()) contacts = page.value(QStringLiteral("items")).toArray();
+        const QString target = crm::phoneDigits(query);
+        QVariantList results;
+        for (const QJsonValue &value : contacts) {
+            const QJsonObject contact = value.toObject();
+            const QString name = reapitContactName(contact);
+            const QString id = crm::jsonText(contact, QStringLiteral("id"));
+            for (const QString &field :
+                 {QStringLiteral("mobilePhone"), QStringLiteral("homePhone"), QStringLiteral("workPhone")}) {
+                const QString phone = crm::jsonText(contact, field);
+                if (phone.trimmed().isEmpty()) continue;
+                const bool matches = lookup ? crm::phoneDigitsMatch(crm::phoneDigits(phone), target)
+                                            : name.contains(query, Qt::CaseInsensitive) ||
+                                                      phone.contains(query, Qt::CaseInsensitive);
+                if (!matches) continue;
+                results << QVariantMap{{QStringLiteral("name"), name},
+                                       {QStringLiteral("phone"), phone},
+                                       {QStringLiteral("module"), QStringLiteral("Contacts")},
+                                       {QStringLiteral("id"), id}};
+                if (lookup) {
+                    setMatch(QStringLiteral("Contacts"), id, name, phone, address);
+                    if (open)
+                        QTimer::singleShot(0, this, [this, generation]() {
+                            if (generation == mSearchGeneration) openMatchedRecord();
+                        });
+                    break;
+                }
+            }
+            if (lookup && !mMatchedRecordId.isEmpty()) break;
+        }
+        if (!lookup) setDiallerSearchResults(results);
+        mDiallerSearchBusy = false;
+        emit diallerSearchBusyChanged();
+    });
+}
+
+void ReapitCrmModel::clearMatch() { clearMatchMembers(); }
+
+void ReapitCrmModel::clearDiallerSearchResults() {
+    ++mSearchGeneration;
+    resetDiallerSearch(true);
+}
+
+bool ReapitCrmModel::openMatchedRecord() {
+    if (mMatchedRecordId.isEmpty()) return false;
+    const QUrl url(QStringLiteral("agencycloud://contacts/") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(mMatchedRecordId)));
+    return Brevane::queueExternalUrl(url, {QStringLiteral("agencycloud")});
+}
+
+bool ReapitCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
+    if (!isAvailable() || !mConnected || mMatchedRecordId.isEmpty() || durationSeconds <= 0) return false;
+    if (mJournalTypeId.isEmpty()) {
+        setErrorText(tr("Reapit call logging requires a provisioned journal entry type ID."));
+        return false;
+    }
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-durationSeconds);
+    const QString text = tr("%1 call %2 %3. Agent: %4. Duration: %5 seconds.")
+                                 .arg(incoming ? tr("Incoming") : tr("Outgoing"), incoming ? tr("from") : tr("to"),
+                                      mMatchedName, agentDisplayName)
+                                 .arg(durationSeconds);
+    createJournalEntry(text, mMatchedRecordId, mMatchedPhone, started, durationSeconds, incoming, true);
+    return true;
+}
+
+void ReapitCrmModel::createJournalEntry(const QString &text, const QString &contactId, const QString &phone,
+                                        const QDateTime &started, int durationSeconds, bool incoming, bool remember) {
+    QNetworkRequest request = buildApiRequest(QUrl(apiUrl() + QStringLiteral("/journalEntries")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("typeId"), mJournalTypeId},
+                                                      {QStringLiteral("associatedType"), QStringLiteral("contact")},
+                                                      {QStringLiteral("associatedId"), contactId},
+                                                      {QStringLiteral("description"), text}})
+                                    .toJson(QJsonDocument::Compact);
+    QNetworkReply *reply = mNetwork.post(request, body);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, text, contactId, phone, started, durationSeconds, incoming, remember]() {
+                const crm::ReplyData data = crm::takeReply(reply);
+                if (data.ok()) {
+                    if (remember) {
+                        QSettings settings;
+                        settings.beginGroup(
+                                QStringLiteral("ReapitCRM/CallActivities/%1").arg(started.toMSecsSinceEpoch()));
+                        settings.setValue(QStringLiteral("phone"), phone);
+                        settings.setValue(QStringLiteral("started"), started);
+                        settings.setValue(QStringLiteral("durationSeconds"), durationSeconds);
+                        settings.setValue(QStringLiteral("incoming"), incoming);
+                        settings.setValue(QStringLiteral("contactId"), contactId);
+                        settings.setValue(QStringLiteral("description"), text);
+                        settings.endGroup();
+                    }
+                    setErrorText(QString());
+                    return;
+                }
+                const QString description = crm::jsonText(crm::jsonObject(data.body), QStringLiteral("description"));
+                setErrorText(description.isEmpty()
+                                     ? tr("Reapit could not create the call journal entry (%1).").arg(data.status)
+                                     : tr("Reapit could not create the call journal entry: %1").arg(description));
+            });
+}
+
+bool ReapitCrmModel::updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
+                                          bool incoming, const QString &transcript, const QString &summary,
+                                          bool reportErrors) {
+    if (!isAvailable() || !mConnected || mJournalTypeId.isEmpty() || !started.isValid() ||
+        (transcript.trimmed().isEmpty() && summary.trimmed().isEmpty()))
+        return false;
+    const QString wanted = crm::phoneDigits(phone);
+    qint64 bestScore = std::numeric_limits<qint64>::max();
+    QString bestContact;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("ReapitCRM/CallActivities"));
+    for (const QString &key : settings.childGroups()) {
+        settings.beginGroup(key);
+        const QString stored = crm::phoneDigits(settings.value(QStringLiteral("phone")).toString());
+        const bool storedIncoming = settings.value(QStringLiteral("incoming")).toBool();
+        const QDateTime storedStart = settings.value(QStringLiteral("started")).toDateTime();
+        const int storedDuration = settings.value(QStringLiteral("durationSeconds")).toInt();
+        const QString contactId = settings.value(QStringLiteral("contactId")).toString();
+        settings.endGroup();
+        // The call of the recording: the same number, direction and start within the window.
+        if (!crm::phoneDigitsMatch(stored, wanted) || storedIncoming != incoming || !storedStart.isValid()) continue;
+        const qint64 dt = std::abs(storedStart.secsTo(started));
+        if (dt > AiMatchWindowSeconds) continue;
+        const qint64 score = dt + std::abs(qint64(storedDuration) - qint64(durationSeconds)) * 900;
+        if (score < bestScore) {
+            bestScore = score;
+            bestContact = contactId;
+        }
+    }
+    settings.endGroup();
+    if (bestContact.isEmpty()) {
+        if (reportErrors)
+            setErrorText(tr("The matching Reapit call activity could not be found for these AI insights."));
+        return false;
+    }
+    QString text;
+    if (!summary.trimmed().isEmpty()) text += tr("AI Summary\n%1").arg(summary.trimmed());
+    if (!transcript.trimmed().isEmpty()) text += tr("\n\nTranscript\n%1").arg(transcript.trimmed());
+    createJournalEntry(text, bestContact, phone, started, durationSeconds, incoming, false);
+    return true;
+}

@@ -1,14 +1,632 @@
 #include "crm/SalesforceCrmModel.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "platform/ExternalUrl.hpp"
 
-SalesforceCrmModel::SalesforceCrmModel(QObject *parent) : QObject(parent) {
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUrlQuery>
+#include <limits>
+
+namespace {
+const QString SalesforceGroup = QStringLiteral("SalesforceCRM");
+const QString SalesforceDefaultLoginUrl = QStringLiteral("https://login.salesforce.com");
+const QString SalesforceCallbackPath = QStringLiteral("/salesforce/callback");
+const QString SalesforceTruncationMarker = QStringLiteral("\n\n[Truncated to Salesforce's description limit]");
+} // namespace
+
+SalesforceCrmModel::SalesforceCrmModel(QObject *parent)
+    : CrmConnector(QStringLiteral("salesforce"), QStringLiteral("Brevane/SalesforceCRM/refreshToken"), parent),
+      mCallbackServer(new crm::CrmCallbackServer(
+              CallbackPort, [this]() { return mSessionGeneration; },
+              [this](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
+                  return handleCallbackRequest(request, accepted);
+              },
+              this)) {
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    loadConfiguration({});
+    mRefreshTimer.setSingleShot(true);
+    connect(&mRefreshTimer, &QTimer::timeout, this, [this]() { refreshAccessToken(); });
+    mSignInTimer.setSingleShot(true);
+    connect(&mSignInTimer, &QTimer::timeout, this, &SalesforceCrmModel::onSignInTimeout);
 }
 
 SalesforceCrmModel::~SalesforceCrmModel() = default;
 
-bool SalesforceCrmModel::isCoreStarted() const { return mCoreStarted; }
+QString SalesforceCrmModel::loopbackRedirectUri() {
+    return QStringLiteral("http://127.0.0.1:%1/salesforce/callback").arg(CallbackPort);
+}
 
-void SalesforceCrmModel::onCoreStartedChanged(bool coreStarted) { mCoreStarted = coreStarted; }
+QStringList SalesforceCrmModel::instanceHosts() {
+    return {QStringLiteral("salesforce.com"), QStringLiteral("force.com"), QStringLiteral("cloudforce.com"),
+            QStringLiteral("salesforce.mil")};
+}
+
+bool SalesforceCrmModel::acceptInstanceUrl(const QString &url) const {
+    // The access token goes to the instance: only over https, on Salesforce's hosts or the sign-in service's.
+    return crm::isTrustedHttpsUrl(QUrl(url, QUrl::StrictMode), instanceHosts() << QUrl(mLoginUrl).host());
+}
+
+void SalesforceCrmModel::loadConfiguration(std::function<void()> continuation) {
+    const quint64 generation = ++mConfigGeneration;
+    mClientId = settingText(SalesforceGroup + QStringLiteral("/clientId"));
+    mRedirectUri = settingText(SalesforceGroup + QStringLiteral("/redirectUri"), loopbackRedirectUri());
+    mScopes = settingText(SalesforceGroup + QStringLiteral("/scopes"),
+                          QStringLiteral("api refresh_token openid profile"));
+    mLoginUrl = settingText(SalesforceGroup + QStringLiteral("/loginUrl"), SalesforceDefaultLoginUrl);
+    mApiVersion = settingText(SalesforceGroup + QStringLiteral("/apiVersion"), QStringLiteral("v61.0"));
+    crm::readProvisionedCrmSettings(
+            this,
+            {QStringLiteral("salesforce_api_version"), QStringLiteral("salesforce_client_id"),
+             QStringLiteral("salesforce_login_url"), QStringLiteral("salesforce_redirect_uri"),
+             QStringLiteral("salesforce_scopes")},
+            [this, generation, continuation](bool ok, const QMap<QString, QString> &values) {
+                if (generation != mConfigGeneration) return;
+                if (!ok) {
+                    setBusy(false);
+                    setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
+                    return;
+                }
+                auto take = [&values](const char *key, QString &member) {
+                    const QString value = values.value(QLatin1String(key)).trimmed();
+                    if (!value.isEmpty()) member = value;
+                };
+                take("salesforce_client_id", mClientId);
+                take("salesforce_redirect_uri", mRedirectUri);
+                take("salesforce_scopes", mScopes);
+                take("salesforce_login_url", mLoginUrl);
+                take("salesforce_api_version", mApiVersion);
+                while (mLoginUrl.endsWith(QLatin1Char('/')))
+                    mLoginUrl.chop(1);
+                if (!mApiVersion.startsWith(QLatin1Char('v'))) mApiVersion.prepend(QLatin1Char('v'));
+                if (continuation) continuation();
+            });
+}
+
+void SalesforceCrmModel::onCoreStartedChanged(bool started) {
+    ++mConfigGeneration;
+    resetSession();
+    if (started) loadConfiguration([this]() { retryConnection(); });
+}
+
+void SalesforceCrmModel::resetSession() {
+    ++mSessionGeneration;
+    mRefreshTimer.stop();
+    mSignInTimer.stop();
+    mCallbackServer->close();
+    crm::abortPendingReplies(&mNetwork, this);
+    mRefreshWaiters.clear();
+    mRefreshing = false;
+    mExpectedState.clear();
+    mCodeVerifier.clear();
+    mAccessToken.clear();
+    mRefreshToken.clear();
+    setBusy(false);
+    setConnected(false);
+    clearMatch();
+    clearDiallerSearchResults();
+    setAccount(QString(), QString());
+}
+
+void SalesforceCrmModel::disconnectAccount() {
+    ++mConfigGeneration;
+    resetSession();
+    deleteStoredSecret();
+    mInstanceUrl.clear();
+    mUserName.clear();
+    mOrganizationName.clear();
+    setErrorText(QString());
+    emit accountChanged();
+}
+
+void SalesforceCrmModel::retryConnection() {
+    if (mBusy || mConnected) return;
+    loadConfiguration([this]() {
+        if (!isAvailable() || mBusy || mConnected || mClientId.isEmpty()) return;
+        const quint64 session = mSessionGeneration;
+        readStoredSecret([this, session](bool found, const QString &secret) {
+            if (session != mSessionGeneration || !isAvailable() || mBusy || mConnected) return;
+            mRefreshToken = secret;
+            const QString stored = settingText(SalesforceGroup + QStringLiteral("/instanceUrl"));
+            mInstanceUrl = acceptInstanceUrl(stored) ? stored : QString();
+            if (found) refreshAccessToken();
+        });
+    });
+}
+
+void SalesforceCrmModel::refreshAccessToken(std::function<void(bool)> continuation) {
+    if (!isAvailable() || mRefreshToken.isEmpty()) {
+        if (continuation) continuation(false);
+        return;
+    }
+    if (continuation) mRefreshWaiters << continuation;
+    // One renewal at a time: every caller waits for the one in flight.
+    if (mRefreshing) return;
+    mRefreshing = true;
+    setBusy(true);
+    mRefreshTimer.stop();
+    const quint64 session = mSessionGeneration;
+    QNetworkRequest request{QUrl(mLoginUrl + QStringLiteral("/services/oauth2/token"))};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply =
+            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                                  {QStringLiteral("client_id"), mClientId},
+                                                  {QStringLiteral("refresh_token"), mRefreshToken}}));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, session]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (session != mSessionGeneration || !isAvailable()) return;
+        const QJsonObject answer = crm::jsonObject(data.body);
+        const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        const QString rotated = crm::jsonText(answer, QStringLiteral("refresh_token"));
+        if (data.status != 200 || accessToken.isEmpty()) {
+            if (crm::jsonText(answer, QStringLiteral("error")) == QLatin1String("invalid_grant")) {
+                deleteStoredSecret();
+                mRefreshToken.clear();
+            }
+            if (mErrorText.isEmpty())
+                setErrorText(tr("Salesforce session renewal failed (%1). Retry or connect the account again.")
+                                     .arg(data.status));
+            finishRefresh(session, false, answer);
+            return;
+        }
+        if (rotated.isEmpty()) {
+            finishRefresh(session, true, answer);
+            return;
+        }
+        storeSecret(rotated, [this, session, rotated, answer](bool stored) {
+            if (session != mSessionGeneration) return;
+            if (stored) {
+                mRefreshToken = rotated;
+            } else {
+                deleteStoredSecret();
+                mRefreshToken.clear();
+                setErrorText(tr("The desktop's secret store could not keep the replacement Salesforce token. "
+                                "Connect again."));
+            }
+            finishRefresh(session, stored, answer);
+        });
+    });
+}
+
+void SalesforceCrmModel::finishRefresh(quint64 session, bool ok, const QJsonObject &answer) {
+    if (ok) {
+        mAccessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        const QString instance = crm::jsonText(answer, QStringLiteral("instance_url"));
+        if (!instance.isEmpty() && acceptInstanceUrl(instance)) mInstanceUrl = crm::httpsBaseUrl(instance);
+        QSettings().setValue(SalesforceGroup + QStringLiteral("/instanceUrl"), mInstanceUrl);
+        setErrorText(QString());
+        startRefreshTimer(3600);
+    } else {
+        mAccessToken.clear();
+    }
+    mRefreshing = false;
+    setBusy(false);
+    setConnected(ok);
+    const QList<std::function<void(bool)>> waiters = std::move(mRefreshWaiters);
+    mRefreshWaiters.clear();
+    for (const auto &waiter : waiters) {
+        if (session != mSessionGeneration) return;
+        waiter(ok);
+    }
+    if (ok && session == mSessionGeneration) requestIdentity();
+}
+
+void SalesforceCrmModel::startRefreshTimer(int seconds) { mRefreshTimer.start(std::max(seconds - 300, 60) * 1000); }
+
+bool SalesforceCrmModel::isSessionError(int status, const QByteArray &body) {
+    if (status != 401) return false;
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isArray()) {
+        for (const QJsonValue &value : document.array())
+            if (value.isObject() &&
+                crm::jsonText(value.toObject(), QStringLiteral("errorCode")) == QLatin1String("INVALID_SESSION_ID"))
+                return true;
+        return false;
+    }
+    const QJsonObject object = document.object();
+    return crm::jsonText(object, QStringLiteral("errorCode")) == QLatin1String("INVALID_SESSION_ID") ||
+           crm::jsonText(object, QStringLiteral("error")) == QLatin1String("invalid_token");
+}
+
+void SalesforceCrmModel::sendApi(const QByteArray &method, const QString &path, const QByteArray &body,
+                                 std::function<void(int, const QByteArray &)> callback, bool allowRetry) {
+    if (!isAvailable() || !mConnected) {
+        callback(0, {});
+        return;
+    }
+    const quint64 session = mSessionGeneration;
+    const QString token = mAccessToken;
+    QNetworkRequest request{QUrl(mInstanceUrl + path, QUrl::TolerantMode)};
+    request.setRawHeader("Authorization", "Bearer " + mAccessToken.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = mNetwork.sendCustomRequest(request, method, body);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, session, token, method, path, body, callback, allowRetry]() {
+                const crm::ReplyData data = crm::takeReply(reply);
+                if (session != mSessionGeneration || !isAvailable()) return;
+                if (allowRetry && isSessionError(data.status, data.body)) {
+                    if (token == mAccessToken || mRefreshing || !mConnected) {
+                        refreshAccessToken([this, session, method, path, body, callback, data](bool ok) {
+                            if (session != mSessionGeneration || !isAvailable()) return;
+                            if (ok)
+                                sendApi(method, path, body, callback, false);
+                            else
+                                callback(data.status, data.body);
+                        });
+                    } else {
+                        sendApi(method, path, body, callback, false);
+                    }
+                    return;
+                }
+                callback(data.status, data.body);
+            });
+}
+
+void SalesforceCrmModel::requestIdentity() {
+    sendApi(
+            "GET", QStringLiteral("/services/oauth2/userinfo"), {},
+            [this](int status, const QByteArray &body) {
+                if (status != 200) return;
+                const QJsonObject info = crm::jsonObject(body);
+                const QString user = info.value(QStringLiteral("name")).isString()
+                                             ? crm::jsonText(info, QStringLiteral("name"))
+                                             : crm::jsonText(info, QStringLiteral("preferred_username"));
+                setAccount(user, crm::jsonText(info, QStringLiteral("organization_id")));
+            },
+            false);
+}
+
+void SalesforceCrmModel::connectAccount() {
+    if (mBusy) return;
+    setBusy(true);
+    loadConfiguration([this]() { startAuthorization(); });
+}
+
+void SalesforceCrmModel::startAuthorization() {
+    setBusy(false);
+    if (mClientId.isEmpty()) {
+        setErrorText(tr("Salesforce is not configured. Provision the Salesforce OAuth client ID first."));
+        return;
+    }
+    if (mRedirectUri != loopbackRedirectUri()) {
+        setErrorText(tr("Salesforce callback must be %1.").arg(loopbackRedirectUri()));
+        return;
+    }
+    // The code and the tokens travel to the sign-in service: only over https.
+    if (crm::httpsBaseUrl(mLoginUrl).isEmpty()) {
+        setErrorText(tr("The Salesforce sign-in address must be an https address."));
+        return;
+    }
+    resetSession();
+    if (!mCallbackServer->listen()) {
+        setBusy(false);
+        setErrorText(tr("The Salesforce callback port 17779 is unavailable."));
+        return;
+    }
+    mExpectedState = QString::fromLatin1(
+            QCryptographicHash::hash(crm::secureRandomBytes(48), QCryptographicHash::Sha256).toHex());
+    mCodeVerifier = crm::base64UrlNoPadding(crm::secureRandomBytes(48));
+    QUrl url(mLoginUrl + QStringLiteral("/services/oauth2/authorize"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("client_id"), mClientId);
+    query.addQueryItem(QStringLiteral("redirect_uri"), mRedirectUri);
+    query.addQueryItem(QStringLiteral("scope"), mScopes);
+    query.addQueryItem(QStringLiteral("state"), mExpectedState);
+    query.addQueryItem(QStringLiteral("code_challenge"), crm::pkceChallenge(mCodeVerifier));
+    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    url.setQuery(query);
+    mSignInTimer.start(SignInTimeoutMs);
+    setBusy(true);
+    setErrorText(QString());
+    if (!QDesktopServices::openUrl(url)) {
+        resetSession();
+        setErrorText(tr("Unable to open the Salesforce authorization page."));
+    }
+}
+
+void SalesforceCrmModel::onSignInTimeout() {
+    resetSession();
+    setErrorText(tr("Salesforce sign-in timed out. Connect the account again."));
+}
+
+QByteArray SalesforceCrmModel::handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 accepted) {
+    if (accepted != mSessionGeneration || !mCallbackServer->isListening() || !request.wellFormed) return {};
+    if (request.url.path(QUrl::FullyDecoded) == SalesforceCallbackPath) handleAuthorizationCallback(request.url);
+    return crm::CrmCallbackServer::htmlAnswer(
+            mErrorText.isEmpty() ? QByteArray("<h2>Brevane is connecting to Salesforce</h2><p>You may close this "
+                                              "window.</p>")
+                                 : QByteArray("<h2>Salesforce connection was not completed</h2><p>Return to Brevane "
+                                              "for details.</p>"));
+}
+
+void SalesforceCrmModel::handleAuthorizationCallback(const QUrl &url) {
+    if (!mCallbackServer->isListening() || mExpectedState.isEmpty() || !isAvailable()) return;
+    const QUrlQuery query(url);
+    if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != mExpectedState) {
+        // Not the browser of this sign-in: the genuine redirect may still come.
+        setErrorText(tr("Salesforce returned an invalid authorization state."));
+        return;
+    }
+    mCallbackServer->close();
+    mSignInTimer.stop();
+    mExpectedState.clear();
+    if (!query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded).isEmpty()) {
+        setBusy(false);
+        setErrorText(tr("Salesforce authorization was not completed."));
+        return;
+    }
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (code.isEmpty()) {
+        setBusy(false);
+        setErrorText(tr("Salesforce did not return an authorization code."));
+        return;
+    }
+    setErrorText(QString());
+    exchangeAuthorizationCode(code);
+}
+
+void SalesforceCrmModel::exchangeAuthorizationCode(const QString &code) {
+    const quint64 session = mSessionGeneration;
+    QNetworkRequest request{QUrl(mLoginUrl + QStringLiteral("/services/oauth2/token"))};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply =
+            mNetwork.post(request, crm::formBody({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                                  {QStringLiteral("client_id"), mClientId},
+                                                  {QStringLiteral("code"), code},
+                                                  {QStringLiteral("redirect_uri"), mRedirectUri},
+                                                  {QStringLiteral("code_verifier"), mCodeVerifier}}));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, session]() {
+        const crm::ReplyData data = crm::takeReply(reply);
+        if (session != mSessionGeneration || !isAvailable()) return;
+        mCodeVerifier.clear();
+        const QJsonObject answer = crm::jsonObject(data.body);
+        const QString accessToken = crm::jsonText(answer, QStringLiteral("access_token"));
+        const QString refreshToken = crm::jsonText(answer, QStringLiteral("refresh_token"));
+        const QString instance = crm::jsonText(answer, QStringLiteral("instance_url"));
+        if (data.status != 200 || accessToken.isEmpty() || refreshToken.isEmpty() || !acceptInstanceUrl(instance)) {
+            setBusy(false);
+            setConnected(false);
+            setErrorText(tr("Salesforce token exchange failed (%1). Check the OAuth app settings.").arg(data.status));
+            return;
+        }
+        storeSecret(refreshToken, [this, session, accessToken, refreshToken, instance](bool stored) {
+            if (session != mSessionGeneration) return;
+            if (!stored) {
+                setBusy(false);
+                setErrorText(tr("The desktop's secret store could not keep the Salesforce refresh token."));
+                return;
+            }
+            mAccessToken = accessToken;
+            mRefreshToken = refreshToken;
+            mInstanceUrl = crm::httpsBaseUrl(instance);
+            QSettings().setValue(SalesforceGroup + QStringLiteral("/instanceUrl"), mInstanceUrl);
+            setConnected(true);
+            setBusy(false);
+            setErrorText(QString());
+            startRefreshTimer(3600);
+            requestIdentity();
+        });
+    });
+}
+
+void SalesforceCrmModel::lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched) {
+    clearMatch();
+    if (!isAvailable() || !mConnected) return;
+    const QString number = normalizeNumber(addressOrNumber);
+    if (number.size() < 3) return;
+    performSearch(number, true, openRecordWhenMatched, addressOrNumber);
+}
+
+void SalesforceCrmModel::searchDiallerContacts(const QString &query) {
+    if (!isAvailable() || !mConnected || query.trimmed().size() < 3) {
+        clearDiallerSearchResults();
+        return;
+    }
+    performSearch(query.trimmed(), false, false, QString());
+}
+
+void SalesforceCrmModel::performSearch(const QString &term, bool lookup, bool openWhenMatched, const QString &address) {
+    const int generation = ++mSearchGeneration;
+    mDiallerSearchBusy = true;
+    emit diallerSearchBusyChanged();
+    QString searchTerm = lookup ? normalizeNumber(term) : term.trimmed();
+    searchTerm.remove(QLatin1Char('+'));
+    if (lookup && searchTerm.size() > 10) searchTerm = searchTerm.right(10);
+    // SOSL's reserved characters are escaped, so that the typed text stays a search term.
+    static const QString reserved = QStringLiteral("?&|!{}[]()^~*:\\\"'+-");
+    QString escaped;
+    for (const QChar c : std::as_const(searchTerm)) {
+        if (reserved.contains(c)) escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    searchTerm = escaped;
+    const QString sosl = QStringLiteral("FIND {%1*} IN ALL FIELDS RETURNING Contact(Id,Name,Phone,MobilePhone LIMIT "
+                                        "25),Lead(Id,Name,Phone,MobilePhone LIMIT 25)")
+                                 .arg(searchTerm);
+    const QString path = QStringLiteral("/services/data/%1/search?q=%2")
+                                 .arg(mApiVersion, QString::fromLatin1(QUrl::toPercentEncoding(sosl)));
+    sendApi("GET", path, {},
+            [this, generation, term, lookup, openWhenMatched, address](int status, const QByteArray &body) {
+                if (generation != mSearchGeneration) return;
+                if (status < 200 || status > 299) {
+                    mDiallerSearchBusy = false;
+                    emit diallerSearchBusyChanged();
+                    setErrorText(tr("Salesforce contact search failed (%1).").arg(status));
+                    return;
+                }
+                const QString target = crm::phoneDigits(term);
+                QVariantList results;
+                for (const QJsonValue &value : crm::jsonObject(body).value(QStringLiteral("searchRecords")).toArray()) {
+                    const QJsonObject record = value.toObject();
+                    const QString name = crm::jsonText(record, QStringLiteral("Name"));
+                    const QString id = crm::jsonText(record, QStringLiteral("Id"));
+                    const QString type = crm::jsonText(record.value(QStringLiteral("attributes")).toObject(),
+                                                       QStringLiteral("type"));
+                    const QString module = type.compare(QLatin1String("Lead"), Qt::CaseInsensitive) == 0
+                                                   ? QStringLiteral("Leads")
+                                                   : QStringLiteral("Contacts");
+                    for (const QString &field : {QStringLiteral("Phone"), QStringLiteral("MobilePhone")}) {
+                        const QString phone = crm::jsonText(record, field);
+                        if (phone.isEmpty()) continue;
+                        if (lookup) {
+                            if (!crm::phoneDigitsMatch(crm::phoneDigits(phone), target)) continue;
+                            setMatch(module, id, name, phone, address);
+                            if (openWhenMatched)
+                                QTimer::singleShot(0, this, [this, generation]() {
+                                    if (generation == mSearchGeneration && isAvailable() && mConnected)
+                                        openMatchedRecord();
+                                });
+                            break;
+                        }
+                        if (name.contains(term, Qt::CaseInsensitive) || phone.contains(term, Qt::CaseInsensitive))
+                            results << QVariantMap{{QStringLiteral("name"), name},
+                                                   {QStringLiteral("phone"), phone},
+                                                   {QStringLiteral("module"), module},
+                                                   {QStringLiteral("id"), id}};
+                    }
+                    if (lookup && !mMatchedRecordId.isEmpty()) break;
+                }
+                if (!lookup) setDiallerSearchResults(results);
+                mDiallerSearchBusy = false;
+                emit diallerSearchBusyChanged();
+            });
+}
+
+void SalesforceCrmModel::clearMatch() {
+    ++mSearchGeneration;
+    mDiallerSearchBusy = false;
+    emit diallerSearchBusyChanged();
+    clearMatchMembers();
+}
+
+void SalesforceCrmModel::clearDiallerSearchResults() {
+    ++mSearchGeneration;
+    resetDiallerSearch(true);
+}
+
+bool SalesforceCrmModel::openMatchedRecord() {
+    if (mMatchedRecordId.isEmpty()) return false;
+    const QUrl url(mInstanceUrl + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(mMatchedRecordId)),
+                   QUrl::TolerantMode);
+    return Brevane::queueExternalUrl(url, {QStringLiteral("https")});
+}
+
+QString SalesforceCrmModel::truncateDescription(const QString &text) {
+    if (text.size() <= DescriptionLimit) return text;
+    qsizetype keep = DescriptionLimit - SalesforceTruncationMarker.size();
+    if (text.at(keep - 1).isHighSurrogate()) --keep;
+    return text.left(keep) + SalesforceTruncationMarker;
+}
+
+bool SalesforceCrmModel::logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) {
+    if (!isAvailable() || !mConnected || mMatchedRecordId.isEmpty() || durationSeconds <= 0) return false;
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-durationSeconds);
+    const QString description = tr("%1 call %2 %3. Agent: %4. Duration: %5 seconds.")
+                                        .arg(incoming ? tr("Incoming") : tr("Outgoing"),
+                                             incoming ? tr("from") : tr("to"), mMatchedName, agentDisplayName)
+                                        .arg(durationSeconds);
+    createTask(description, mMatchedRecordId, mMatchedPhone, start, durationSeconds, incoming);
+    return true;
+}
+
+void SalesforceCrmModel::createTask(const QString &description, const QString &recordId, const QString &phone,
+                                    const QDateTime &start, int durationSeconds, bool incoming) {
+    const QString subject = (incoming ? tr("Incoming call from %1") : tr("Outgoing call to %1")).arg(mMatchedName);
+    const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("Subject"), subject},
+                                      {QStringLiteral("Description"), truncateDescription(description)},
+                                      {QStringLiteral("Status"), QStringLiteral("Completed")},
+                                      {QStringLiteral("Priority"), QStringLiteral("Normal")},
+                                      {QStringLiteral("TaskSubtype"), QStringLiteral("Call")},
+                                      {QStringLiteral("CallType"),
+                                       incoming ? QStringLiteral("Inbound") : QStringLiteral("Outbound")},
+                                      {QStringLiteral("CallDurationInSeconds"), durationSeconds},
+                                      {QStringLiteral("ActivityDate"), start.date().toString(Qt::ISODate)},
+                                      {QStringLiteral("WhoId"), recordId}})
+                    .toJson(QJsonDocument::Compact);
+    sendApi("POST", QStringLiteral("/services/data/%1/sobjects/Task").arg(mApiVersion), body,
+            [this, description, recordId, phone, start, durationSeconds, incoming](int status,
+                                                                                   const QByteArray &reply) {
+                if (status < 200 || status > 299) {
+                    setErrorText(tr("Salesforce could not create the call activity (%1).").arg(status));
+                    return;
+                }
+                QSettings settings;
+                settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities/%1").arg(start.toMSecsSinceEpoch()));
+                settings.setValue(QStringLiteral("taskId"),
+                                  crm::jsonText(crm::jsonObject(reply), QStringLiteral("id")));
+                settings.setValue(QStringLiteral("phone"), phone);
+                settings.setValue(QStringLiteral("started"), start);
+                settings.setValue(QStringLiteral("durationSeconds"), durationSeconds);
+                settings.setValue(QStringLiteral("incoming"), incoming);
+                settings.setValue(QStringLiteral("recordId"), recordId);
+                settings.setValue(QStringLiteral("description"), description);
+                settings.endGroup();
+                setErrorText(QString());
+            });
+}
+
+bool SalesforceCrmModel::updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
+                                              bool incoming, const QString &transcript, const QString &summary,
+                                              bool reportErrors) {
+    if (!isAvailable() || !mConnected || !started.isValid() ||
+        (transcript.trimmed().isEmpty() && summary.trimmed().isEmpty()))
+        return false;
+    const QString target = crm::phoneDigits(phone);
+    qint64 bestScore = std::numeric_limits<qint64>::max();
+    QString bestTask;
+    QString bestDescription;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities"));
+    for (const QString &key : settings.childGroups()) {
+        settings.beginGroup(key);
+        const QDateTime storedStart = settings.value(QStringLiteral("started")).toDateTime();
+        const bool storedIncoming = settings.value(QStringLiteral("incoming")).toBool();
+        const QString digits = crm::phoneDigits(settings.value(QStringLiteral("phone")).toString());
+        const int storedDuration = settings.value(QStringLiteral("durationSeconds")).toInt();
+        const QString taskId = settings.value(QStringLiteral("taskId")).toString();
+        const QString description = settings.value(QStringLiteral("description")).toString();
+        settings.endGroup();
+        // The call of the recording: the same number, direction and start within the window.
+        if (!storedStart.isValid() || storedIncoming != incoming || !crm::phoneDigitsMatch(digits, target)) continue;
+        const qint64 dt = std::abs(storedStart.secsTo(started));
+        if (dt > AiMatchWindowSeconds) continue;
+        const qint64 score = dt + 900 * std::abs(qint64(storedDuration) - qint64(durationSeconds));
+        if (score < bestScore) {
+            bestScore = score;
+            bestTask = taskId;
+            bestDescription = description;
+        }
+    }
+    settings.endGroup();
+    if (bestTask.isEmpty()) {
+        if (reportErrors)
+            setErrorText(tr("The matching Salesforce call activity could not be found for these AI insights."));
+        return false;
+    }
+    QString text = bestDescription;
+    if (!summary.trimmed().isEmpty()) text += tr("\n\nAI Summary\n%1").arg(summary.trimmed());
+    if (!transcript.trimmed().isEmpty()) text += tr("\n\nTranscript\n%1").arg(transcript.trimmed());
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("Description"), truncateDescription(text)}})
+                                    .toJson(QJsonDocument::Compact);
+    sendApi("PATCH",
+            QStringLiteral("/services/data/%1/sobjects/Task/%2")
+                    .arg(mApiVersion, QString::fromLatin1(QUrl::toPercentEncoding(bestTask))),
+            body, [this, reportErrors](int status, const QByteArray &) {
+                if (status >= 200 && status <= 299)
+                    setErrorText(QString());
+                else if (reportErrors)
+                    setErrorText(
+                            tr("Salesforce could not update the call activity with AI insights (%1).").arg(status));
+            });
+    return true;
+}

@@ -1,18 +1,91 @@
 #pragma once
 
-#include <QObject>
+#include "crm/CrmConnector.hpp"
 
-// CRM connector; starts and stops itself with the SIP core.
-class SalesforceCrmModel : public QObject {
+#include <QNetworkRequest>
+
+// The Salesforce connector: a public client (provisioned client ID, no secret) that signs in through the browser with
+// the authorization code and PKCE S256 (the redirect received on 127.0.0.1:17779), keeps the refresh token in the
+// desktop's secret store, renews the access token one renewal at a time and sends every REST request to the
+// organisation's instance (https, on Salesforce's hosts), renewing an expired session once. Looks callers up and
+// searches the dialler with SOSL over Contacts and Leads, logs calls as Tasks and adds AI insights to them.
+//
+// Configuration: the settings group "SalesforceCRM" ("clientId", "redirectUri", "scopes", "loginUrl", "apiVersion";
+// "instanceUrl" is written by the connector), overridden by the provisioned section "brevane_crm"
+// (salesforce_client_id, salesforce_redirect_uri, salesforce_scopes, salesforce_login_url, salesforce_api_version).
+class SalesforceCrmModel : public CrmConnector {
     Q_OBJECT
 
 public:
+    static constexpr quint16 CallbackPort = 17779;
+    static constexpr int SignInTimeoutMs = 300000;
+    static constexpr int DescriptionLimit = 32000;
+    static constexpr qint64 AiMatchWindowSeconds = 900;
+
     explicit SalesforceCrmModel(QObject *parent = nullptr);
     ~SalesforceCrmModel() override;
 
-    bool isCoreStarted() const;
-    void onCoreStartedChanged(bool coreStarted);
+    void connectAccount() override;
+    void disconnectAccount() override;
+    void retryConnection() override;
+    void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false) override;
+    void clearMatch() override;
+    bool openMatchedRecord() override;
+    bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) override;
+    bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,
+                              const QString &transcript, const QString &summary, bool reportErrors = true) override;
+    void searchDiallerContacts(const QString &query) override;
+    void clearDiallerSearchResults() override;
+    void onCoreStartedChanged(bool started) override;
+
+    QString getInstanceUrl() const { return mInstanceUrl; }
+    QString getLoginUrl() const { return mLoginUrl; }
+    QString getApiVersion() const { return mApiVersion; }
+    bool isRefreshScheduled() const { return mRefreshTimer.isActive(); }
+
+    // An authorised REST request to the instance: the callback gets the status (0 without one) and the body. An
+    // answer saying that the session expired is renewed once and sent again when allowRetry is true.
+    void sendApi(const QByteArray &method, const QString &path, const QByteArray &body,
+                 std::function<void(int status, const QByteArray &body)> callback, bool allowRetry = true);
+
+    static QString truncateDescription(const QString &text);
+    static bool isSessionError(int status, const QByteArray &body);
+    static QStringList instanceHosts();
+    static QString loopbackRedirectUri();
 
 private:
-    bool mCoreStarted = false;
+    void loadConfiguration(std::function<void()> continuation);
+    void resetSession();
+    void startAuthorization();
+    QByteArray handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 acceptedGeneration);
+    void handleAuthorizationCallback(const QUrl &url);
+    void exchangeAuthorizationCode(const QString &code);
+    void onSignInTimeout();
+    void refreshAccessToken(std::function<void(bool ok)> continuation = {});
+    void finishRefresh(quint64 session, bool ok, const QJsonObject &answer);
+    void startRefreshTimer(int seconds);
+    void requestIdentity();
+    bool acceptInstanceUrl(const QString &url) const;
+    void performSearch(const QString &term, bool lookup, bool openWhenMatched, const QString &address);
+    void createTask(const QString &description, const QString &recordId, const QString &phone, const QDateTime &start,
+                    int durationSeconds, bool incoming);
+
+    quint64 mConfigGeneration = 0;
+    quint64 mSessionGeneration = 0;
+    bool mRefreshing = false;
+    QList<std::function<void(bool)>> mRefreshWaiters;
+    crm::CrmCallbackServer *mCallbackServer;
+    QTimer mRefreshTimer;
+    QTimer mSignInTimer;
+    QString mClientId;
+    QString mRedirectUri;
+    QString mScopes;
+    QString mLoginUrl;
+    QString mApiVersion;
+    QString mCodeVerifier;
+    QString mExpectedState;
+    QString mAccessToken;
+    QString mRefreshToken;
+    QString mInstanceUrl;
+    int mSearchGeneration = 0;
 };

@@ -1,18 +1,100 @@
 #pragma once
 
-#include <QObject>
+#include "crm/CrmConnector.hpp"
 
-// CRM connector; starts and stops itself with the SIP core.
-class ZohoCrmModel : public QObject {
+#include <QNetworkRequest>
+
+// The Zoho CRM connector. Signs in through the browser (authorization code with PKCE S256, the redirect received on
+// 127.0.0.1:17777), exchanges and refreshes its tokens through the token broker, keeps the refresh token in the
+// desktop's secret store, looks callers up in Contacts and Leads, searches the dialler, logs calls as Zoho call
+// activities and adds AI insights to them.
+//
+// Configuration, in the settings group "ZohoCRM" and overridden by the provisioned section "brevane_crm": the client
+// identifier ("clientId", "zoho_client_id") and the token broker ("brokerUrl", "zoho_broker_url"; https only), which
+// have no built-in value; the accounts server asked for the authorization page ("authorizationServer") and the API
+// domain used until a token reply names one ("defaultApiDomain"), both of the EU data centre unless set. Accounts
+// servers and API domains that Zoho names are used only over https on Zoho's hosts (or those of these settings).
+class ZohoCrmModel : public CrmConnector {
     Q_OBJECT
 
 public:
+    static constexpr quint16 CallbackPort = 17777;
+    static constexpr int SignInTimeoutMs = 300000;
+    static constexpr int RefreshRetryMs = 60000;
+    static constexpr qint64 AiMatchWindowSeconds = 900;
+
     explicit ZohoCrmModel(QObject *parent = nullptr);
     ~ZohoCrmModel() override;
 
-    bool isCoreStarted() const;
-    void onCoreStartedChanged(bool coreStarted);
+    void connectAccount() override;
+    void disconnectAccount() override;
+    void retryConnection() override;
+    void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false) override;
+    void clearMatch() override;
+    bool openMatchedRecord() override;
+    bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) override;
+    bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds, bool incoming,
+                              const QString &transcript, const QString &summary, bool reportErrors = true) override;
+    void searchDiallerContacts(const QString &query) override;
+    void clearDiallerSearchResults() override;
+    void onCoreStartedChanged(bool started) override;
+
+    // Zoho is offered unless Reapit is the selected provider.
+    bool isAvailable() const override;
+
+    QString getAccountsServer() const { return mAccountsServer; }
+    QString getApiDomain() const { return mApiDomain; }
+    bool isRefreshScheduled() const { return mRefreshTimer.isActive(); }
+    int getRefreshInterval() const { return mRefreshTimer.interval(); }
+
+    // The CRM web host (record links) of the data centre of an API domain.
+    static QString crmWebHostForApiDomain(const QString &apiDomain);
+    static QStringList accountsHosts();
+    static QStringList apiHosts();
+
+protected:
+    void cancelSignIn() override;
+    void storePhoneName(const QString &phone, const QString &name) override;
 
 private:
-    bool mCoreStarted = false;
+    void loadConfiguration();
+    QString clientId() const;
+    QString brokerUrl() const;
+    QString authorizationServer() const;
+    QString defaultApiDomain() const;
+    void saveSettings();
+
+    QByteArray handleCallbackRequest(const crm::CrmCallbackServer::Request &request, quint64 acceptedGeneration);
+    void handleAuthorizationCallback(const QUrl &url);
+    void exchangeAuthorizationCode(const QString &code, const QString &accountsServer);
+    void refreshAccessToken();
+    void scheduleTokenRefresh(int expiresInSeconds);
+    void fetchAccount();
+    QNetworkRequest authorizedRequest(const QUrl &url) const;
+    QNetworkReply *postToBroker(const QList<QPair<QString, QString>> &fields);
+    QString failureDetail(const QJsonObject &reply) const;
+
+    void searchByPhone(const QStringList &candidates, int candidateIndex, int moduleIndex, quint64 generation,
+                       const QString &address);
+    void handleDiallerSearchReply(QNetworkReply *reply, quint64 generation, const QString &module);
+    void storeCallActivity(const QString &activityId, const QString &phone, const QDateTime &started,
+                           int durationSeconds, bool incoming, const QString &description);
+
+    crm::CrmCallbackServer *mCallbackServer;
+    QTimer mRefreshTimer;
+    crm::CrmSignInTimer mSignIn;
+    QString mCodeVerifier;
+    QString mOauthState;
+    QString mAccessToken;
+    QString mRefreshToken;
+    QString mAccountsServer;
+    QString mApiDomain;
+    QString mProvisionedClientId;
+    QString mProvisionedBrokerUrl;
+    bool mRefreshing = false;
+    bool mOpenRecordWhenMatched = false;
+    quint64 mLookupGeneration = 0;
+    quint64 mConfigGeneration = 0;
+    quint64 mDiallerSearchGeneration = 0;
+    int mDiallerSearchOutstanding = 0;
 };

@@ -1,55 +1,297 @@
 #include "pbx/PbxCallHistoryModel.hpp"
 
-#include "bridge/AppContext.hpp"
+#include "pbx/PbxConnection.hpp"
 
-PbxCallHistoryModel::PbxCallHistoryModel(QObject *parent) : QAbstractListModel(parent), refreshTimer(this) {
-    refreshTimer.setInterval(300000);
-    refreshTimer.setSingleShot(false);
-    connect(&refreshTimer, &QTimer::timeout, this, &PbxCallHistoryModel::refresh);
-    if (AppContext *app = AppContext::get()) {
-        app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
-        app->onDefaultAccountChanged(this, [this]() { onDefaultAccountChanged(); });
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSet>
+#include <QSettings>
+#include <QUrlQuery>
+
+namespace PbxCallHistory {
+namespace {
+// A field read as text: a string as it is, a number or a boolean in its text form, anything else empty.
+QString text(const QJsonObject &object, const char *key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isString()) return value.toString();
+    if (value.isDouble() || value.isBool()) return value.toVariant().toString();
+    return {};
+}
+
+// A field read as a string: only a JSON string counts.
+QString string(const QJsonObject &object, const char *key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+qint64 wholeNumber(const QJsonObject &object, const char *key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        return d == double(qint64(d)) ? qint64(d) : 0;
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? n : 0;
+    }
+    return 0;
+}
+} // namespace
+} // namespace PbxCallHistory
+
+PbxCallHistoryModel::PbxCallHistoryModel(QObject *parent) : QAbstractListModel(parent) {
+    mConnection = new PbxConnection(this);
+    connect(&mConnection->refreshTimer(), &QTimer::timeout, this, &PbxCallHistoryModel::refresh);
+    mConnection->follow([this](bool started) { onCoreStartedChanged(started); },
+                        [this]() { onDefaultAccountChanged(); });
+}
+
+PbxCallHistoryModel::~PbxCallHistoryModel() { PbxApi::abortPendingReplies(mConnection->manager(), this); }
+
+int PbxCallHistoryModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
+
+QVariant PbxCallHistoryModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= mRows.size()) return {};
+    const Entry &entry = mRows.at(index.row());
+    switch (role) {
+        case NumberRole:
+            return entry.number;
+        case NameRole:
+            return entry.name;
+        case DirectionRole:
+            return entry.direction;
+        case DirectionTextRole:
+            if (entry.direction == QLatin1String("IN")) return tr("Incoming");
+            if (entry.direction == QLatin1String("OUT")) return tr("Outgoing");
+            return tr("Internal");
+        case StatusRole:
+            return entry.status;
+        case StatusTextRole:
+            if (entry.status == QLatin1String("ANSWERED")) return tr("Answered");
+            if (entry.status == QLatin1String("BUSY")) return tr("Busy");
+            if (entry.status == QLatin1String("FAILED")) return tr("Failed");
+            return entry.missed ? tr("Missed") : tr("No answer");
+        case StartTextRole:
+            return entry.startText;
+        case DurationTextRole:
+            return entry.durationText;
+        case MissedRole:
+            return entry.missed;
+        case UniqueIdRole:
+            return entry.uniqueId;
+        default:
+            return {};
     }
 }
 
-PbxCallHistoryModel::~PbxCallHistoryModel() = default;
+QHash<int, QByteArray> PbxCallHistoryModel::roleNames() const {
+    return {{NumberRole, "number"},       {NameRole, "name"},
+            {DirectionRole, "direction"}, {DirectionTextRole, "directionText"},
+            {StatusRole, "status"},       {StatusTextRole, "statusText"},
+            {StartTextRole, "startText"}, {DurationTextRole, "durationText"},
+            {MissedRole, "missed"},       {UniqueIdRole, "uniqueId"}};
+}
 
-int PbxCallHistoryModel::rowCount(const QModelIndex &) const { return 0; }
+void PbxCallHistoryModel::setFilterText(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed == mFilterText) return;
+    mFilterText = trimmed;
+    emit filterTextChanged();
+    applyFilter();
+}
 
-QVariant PbxCallHistoryModel::data(const QModelIndex &, int) const { return {}; }
+QString PbxCallHistoryModel::resolveExtension(const QString &tenant, const QString &sourceExtension,
+                                              const QString &sourceAccount, bool hasIdentity,
+                                              const QString &identityUser) {
+    QString extension = sourceExtension;
+    if (hasIdentity) {
+        const QString name = PbxApi::stripTenantSuffix(identityUser, tenant);
+        if (!name.isEmpty()) extension = name;
+    }
+    if (extension.isEmpty()) extension = sourceAccount.section(QLatin1Char('-'), 0, 0).trimmed();
+    return extension;
+}
 
-QHash<int, QByteArray> PbxCallHistoryModel::roleNames() const { return {}; }
-
-bool PbxCallHistoryModel::isAvailable() const { return mAvailable; }
-
-bool PbxCallHistoryModel::isLoading() const { return mLoading; }
-
-QString PbxCallHistoryModel::getErrorMessage() const { return mErrorMessage; }
-
-void PbxCallHistoryModel::refresh() {
-    // Nothing to ask for until a connection to the PBX has been configured.
-    if (!mAvailable || mLoading) return;
+QString PbxCallHistoryModel::lookupPhoneName(const QString &number) {
+    QString digits;
+    for (const QChar c : number)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+    if (digits.isEmpty()) return {};
+    QStringList candidates{digits};
+    if (digits.startsWith(QLatin1Char('0')) && digits.size() > 4)
+        candidates << QStringLiteral("44") + digits.mid(1);
+    else if (digits.startsWith(QStringLiteral("44")) && digits.size() > 5)
+        candidates << QStringLiteral("0") + digits.mid(2);
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("CRM/phoneNames"));
+    for (const QString &candidate : candidates) {
+        const QString name = settings.value(candidate).toString().trimmed();
+        if (!name.isEmpty()) return name;
+    }
+    return {};
 }
 
 void PbxCallHistoryModel::onCoreStartedChanged(bool started) {
-    mCoreStarted = started;
+    mConnection->setCoreStarted(started);
     if (started)
         onDefaultAccountChanged();
     else
         reset();
 }
 
-void PbxCallHistoryModel::onDefaultAccountChanged() { reset(); }
+void PbxCallHistoryModel::onDefaultAccountChanged() {
+    reset();
+    if (!mConnection->coreStarted()) return;
+    mConnection->readSettings<Snapshot>(
+            [](const std::shared_ptr<talvio::Core> &core) {
+                const PbxApi::Settings settings = PbxApi::readSettings(core);
+                return Snapshot{settings.apiUrl, settings.apiKey, settings.tenant,
+                                resolveExtension(settings.tenant, settings.sourceExtension, settings.sourceAccount,
+                                                 settings.hasIdentity, settings.identityUser)};
+            },
+            [this](const Snapshot &snapshot) { applySettings(snapshot); });
+}
 
 void PbxCallHistoryModel::reset() {
-    ++mGeneration;
-    refreshTimer.stop();
-    if (mAvailable) {
-        mAvailable = false;
+    const bool wasAvailable = mAvailable;
+    mAvailable = false;
+    mPendingReply = nullptr;
+    mConnection->reset();
+    beginResetModel();
+    mAllRows.clear();
+    mRows.clear();
+    endResetModel();
+    if (wasAvailable) emit availableChanged();
+    setLoading(false);
+}
+
+void PbxCallHistoryModel::applySettings(const Snapshot &snapshot) {
+    mEndpoint = PbxApi::toUrl(PbxApi::callHistoryEndpoint(snapshot.apiUrl));
+    mApiKey = snapshot.apiKey;
+    mTenant = snapshot.tenant.trimmed();
+    mExtension = snapshot.extension.trimmed();
+    const bool available = PbxApi::isUsableEndpoint(mEndpoint, "call history") && !mApiKey.isEmpty() &&
+                           !mTenant.isEmpty() && !mExtension.isEmpty();
+    if (available != mAvailable) {
+        mAvailable = available;
         emit availableChanged();
     }
-    if (mLoading) {
-        mLoading = false;
-        emit loadingChanged();
+    if (mAvailable) {
+        mConnection->refreshTimer().start();
+        refresh();
     }
+}
+
+void PbxCallHistoryModel::refresh() {
+    if (!mAvailable || mPendingReply) return;
+    QUrl url = mEndpoint;
+    QUrlQuery query;
+    const QDate today = QDate::currentDate();
+    query.addQueryItem(QStringLiteral("tenant"), mTenant);
+    query.addQueryItem(QStringLiteral("phone"), mExtension);
+    query.addQueryItem(QStringLiteral("start"),
+                       today.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    query.addQueryItem(QStringLiteral("end"),
+                       today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setRawHeader("X-API-Key", mApiKey);
+    request.setRawHeader("Accept", "application/json");
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane PBX call history"));
+    QNetworkReply *reply = mConnection->get(request);
+    if (!reply) return;
+    setLoading(true);
+    mPendingReply = reply;
+    mConnection->onFinished(reply, [this](QNetworkReply *finished) { replyFinished(finished); });
+}
+
+void PbxCallHistoryModel::replyFinished(QNetworkReply *reply) {
+    if (!mConnection->coreStarted() || reply != mPendingReply) {
+        reply->deleteLater();
+        return;
+    }
+    mPendingReply = nullptr;
+    handleReply(reply);
+    reply->deleteLater();
+    setLoading(false);
+}
+
+void PbxCallHistoryModel::handleReply(QNetworkReply *reply) {
+    if (reply->error() != QNetworkReply::NoError) {
+        setErrorMessage(tr("PBX call history is temporarily unavailable."));
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        setErrorMessage(tr("The PBX returned an invalid call history response."));
+        return;
+    }
+    using namespace PbxCallHistory;
+    QList<Entry> rows;
+    QSet<QString> seen;
+    const QLocale english = QLocale::c();
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject record = value.toObject();
+        const QString caller = text(record, "sc_calleridnum").trimmed();
+        const QString dialed = text(record, "sc_dialednum").trimmed();
+        const QString answered = text(record, "sc_whoanswered").trimmed();
+        if (mExtension != caller && mExtension != dialed && mExtension != answered) continue;
+        Entry entry;
+        entry.direction = string(record, "sc_direction").trimmed().toUpper();
+        entry.status = string(record, "sc_disposition").trimmed().toUpper();
+        entry.uniqueId = text(record, "sc_uniqueid");
+        if (!entry.uniqueId.isEmpty()) {
+            if (seen.contains(entry.uniqueId)) continue;
+            seen.insert(entry.uniqueId);
+        }
+        const bool outgoing = mExtension == caller;
+        entry.number = outgoing ? dialed : caller;
+        entry.name = outgoing ? QString() : string(record, "sc_calleridname").trimmed();
+        const QString crmName = lookupPhoneName(entry.number);
+        if (!crmName.isEmpty()) entry.name = crmName;
+        entry.missed = !outgoing && entry.status != QLatin1String("ANSWERED");
+        const QString start = string(record, "sc_start");
+        const QDateTime started = QDateTime::fromString(start, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        entry.startText = started.isValid() ? english.toString(started, QStringLiteral("ddd d MMM, HH:mm")) : start;
+        entry.durationText = PbxApi::formatDuration(wholeNumber(record, "sc_billsec"));
+        if (entry.number.isEmpty()) continue;
+        rows.append(entry);
+    }
+    std::reverse(rows.begin(), rows.end());
+    mAllRows = rows;
+    setErrorMessage(QString());
+    applyFilter();
+}
+
+void PbxCallHistoryModel::applyFilter() {
+    QList<Entry> shown;
+    for (const Entry &entry : mAllRows) {
+        if (mFilterText.isEmpty() || entry.number.contains(mFilterText, Qt::CaseInsensitive) ||
+            entry.name.contains(mFilterText, Qt::CaseInsensitive) ||
+            entry.direction.contains(mFilterText, Qt::CaseInsensitive) ||
+            entry.status.contains(mFilterText, Qt::CaseInsensitive))
+            shown.append(entry);
+    }
+    beginResetModel();
+    mRows = shown;
+    endResetModel();
+}
+
+void PbxCallHistoryModel::setLoading(bool loading) {
+    if (loading == mLoading) return;
+    mLoading = loading;
+    emit loadingChanged();
+}
+
+void PbxCallHistoryModel::setErrorMessage(const QString &message) {
+    if (message == mErrorMessage) return;
+    mErrorMessage = message;
+    emit errorMessageChanged();
 }

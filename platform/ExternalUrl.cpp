@@ -23,8 +23,9 @@ std::function<void(const QUrl &)> currentLauncher() {
 
 namespace Brevane {
 
-bool queueExternalUrl(const QUrl &url) {
+bool queueExternalUrl(const QUrl &url, const QStringList &allowedSchemes) {
     if (!url.isValid() || url.isEmpty() || url.scheme().isEmpty()) return false;
+    if (!allowedSchemes.contains(url.scheme().toLower())) return false;
     const QUrl copy = url;
     QThreadPool::globalInstance()->start([copy]() { launchExternalUrl(copy); });
     return true;

@@ -11,7 +11,9 @@ DEFINE_ABSTRACT_OBJECT(SoundPlayerModel)
 
 namespace {
 QString openError(const QString &source) {
-    return translatedOr("SoundPlayerModel", "sound_player_open_error", "Unable to open: `%1`").arg(source);
+    return translatedOr("SoundPlayerModel", QT_TRANSLATE_NOOP("SoundPlayerModel", "sound_player_open_error"),
+                        "Unable to open: `%1`")
+            .arg(source);
 }
 } // namespace
 
@@ -44,8 +46,10 @@ bool SoundPlayerModel::play(QString source, bool fromStart) {
         return false;
     }
     if (mMonitor->start() != 0) {
-        Q_EMIT errorChanged(
-                translatedOr("SoundPlayerModel", "sound_player_play_error", "Unable to play %1").arg(source));
+        Q_EMIT errorChanged(translatedOr("SoundPlayerModel",
+                                         QT_TRANSLATE_NOOP("SoundPlayerModel", "sound_player_play_error"),
+                                         "Unable to play %1")
+                                    .arg(source));
         Q_EMIT playbackStateChanged(TalvioEnums::PlaybackState::ErrorState);
         return false;
     }
@@ -56,7 +60,9 @@ bool SoundPlayerModel::play(QString source, bool fromStart) {
 
 void SoundPlayerModel::pause() {
     if (!mMonitor || mMonitor->pause() != 0) {
-        Q_EMIT errorChanged(translatedOr("SoundPlayerModel", "sound_player_pause_error", "Unable to pause"));
+        Q_EMIT errorChanged(translatedOr("SoundPlayerModel",
+                                         QT_TRANSLATE_NOOP("SoundPlayerModel", "sound_player_pause_error"),
+                                         "Unable to pause"));
         Q_EMIT playbackStateChanged(TalvioEnums::PlaybackState::ErrorState);
         return;
     }

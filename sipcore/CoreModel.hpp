@@ -122,6 +122,8 @@ public:
         QSet<QByteArray> appDataDigests;
         QHash<QByteArray, std::set<qint64>> textDigestTimes;
     };
+    // Forgets the retransmission index of the room (SIP-core thread): its history is about to change.
+    void removeAliasRecord(const std::shared_ptr<talvio::ChatRoom> &room);
     // Refreshes the index of the target room and tells whether the message is already in its history.
     bool isDomainAliasRetransmission(QHash<const talvio::ChatRoom *, DomainAliasHistoryIndex> &index,
                                      const std::shared_ptr<talvio::ChatRoom> &room, const std::string &appData,

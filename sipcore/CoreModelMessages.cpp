@@ -96,6 +96,10 @@ std::shared_ptr<talvio::ChatMessage> CoreModel::addDomainAliasCopy(const std::sh
     return copy;
 }
 
+void CoreModel::removeAliasRecord(const std::shared_ptr<talvio::ChatRoom> &room) {
+    if (room) mDomainAliasHistoryIndex.remove(room.get());
+}
+
 bool CoreModel::isDomainAliasRetransmission(QHash<const talvio::ChatRoom *, DomainAliasHistoryIndex> &index,
                                             const std::shared_ptr<talvio::ChatRoom> &room, const std::string &appData,
                                             const std::string &text, qint64 time, bool compareTextAndTime) {

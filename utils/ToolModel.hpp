@@ -156,6 +156,8 @@ public:
         bool hasFriend = false;
         QString friendDisplayName;
     };
+    // The participants of the room that mentions can name (SIP-core thread).
+    static QList<MentionParticipant> getMentionParticipants(const std::shared_ptr<talvio::ChatRoom> &chatRoom);
     // Rich text of a message: escaped, links of safe schemes (http, https, sip, sips, tel, mailto, "www.") as
     // anchors, mentions of the room's participants as "mention:" anchors, the part to bold in bold, wrapped in a
     // white-space keeping paragraph. Option "noLink" true: escaped text without links.

@@ -26,8 +26,10 @@ std::shared_ptr<talvio::Core> devicesCore() {
 QVariantMap ToolModel::audioDeviceToVariantMap(const std::shared_ptr<talvio::AudioDevice> &device) {
     QVariantMap map;
     map.insert("id", device ? Utils::fromCoreString(device->getId()) : QString());
-    map.insert("display_name", device ? Utils::fromCoreString(device->getDriverName() + ": " + device->getDeviceName())
-                                      : translatedOr("ToolModel", "unknown_audio_device_name", "Unknown device name"));
+    map.insert("display_name",
+               device ? Utils::fromCoreString(device->getDriverName() + ": " + device->getDeviceName())
+                      : translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "unknown_audio_device_name"),
+                                     "Unknown device name"));
     return map;
 }
 

@@ -130,11 +130,10 @@ QString ToolModel::makeTextPartBold(const QString &text, const QString &part) {
     return Utils::boldTextPart(text, part);
 }
 
-QString ToolModel::encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
-                                             const QVariantMap &options,
-                                             const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
-    if (!chatRoom) return encodeTextToQmlRichFormat(text, textPartToBold, options, nullptr);
+QList<ToolModel::MentionParticipant>
+ToolModel::getMentionParticipants(const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
     QList<MentionParticipant> participants;
+    if (!chatRoom) return participants;
     for (const auto &participant : chatRoom->getParticipants()) {
         auto address = participant ? participant->getAddress() : nullptr;
         if (!address) continue;
@@ -148,6 +147,14 @@ QString ToolModel::encodeTextToQmlRichFormat(const QString &text, const QString 
         }
         participants.append(mention);
     }
+    return participants;
+}
+
+QString ToolModel::encodeTextToQmlRichFormat(const QString &text, const QString &textPartToBold,
+                                             const QVariantMap &options,
+                                             const std::shared_ptr<talvio::ChatRoom> &chatRoom) {
+    if (!chatRoom) return encodeTextToQmlRichFormat(text, textPartToBold, options, nullptr);
+    const QList<MentionParticipant> participants = getMentionParticipants(chatRoom);
     return encodeTextToQmlRichFormat(text, textPartToBold, options, &participants);
 }
 
@@ -225,11 +232,14 @@ InvitationState invitationState(const std::shared_ptr<talvio::Content> &content)
 QString invitationLabel(InvitationState state) {
     switch (state) {
         case InvitationState::New:
-            return translatedOr("ToolModel", "conference_invitation", "Meeting invitation");
+            return translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "conference_invitation"),
+                                "Meeting invitation");
         case InvitationState::Updated:
-            return translatedOr("ToolModel", "conference_invitation_updated", "Meeting modification");
+            return translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "conference_invitation_updated"),
+                                "Meeting modification");
         case InvitationState::Cancelled:
-            return translatedOr("ToolModel", "conference_invitation_cancelled", "Meeting cancellation");
+            return translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "conference_invitation_cancelled"),
+                                "Meeting cancellation");
         case InvitationState::None:
             break;
     }
@@ -237,7 +247,7 @@ QString invitationLabel(InvitationState state) {
 }
 
 QString voiceRecordingLabel(const std::shared_ptr<talvio::Content> &content) {
-    return translatedOr("ToolModel", "voice_recording_duration", "Voice recording (%1)")
+    return translatedOr("ToolModel", QT_TRANSLATE_NOOP("ToolModel", "voice_recording_duration"), "Voice recording (%1)")
             .arg(Utils::formatDuration(content->getFileDuration()));
 }
 
@@ -283,9 +293,13 @@ QString ToolModel::getMessageFromContent(const std::list<std::shared_ptr<talvio:
 QString ToolModel::getMessageFromMessage(const std::shared_ptr<talvio::ChatMessage> &message) {
     if (!message) return {};
     if (message->isRetracted())
-        return message->isOutgoing() ? translatedOr("ToolModel", "conversation_message_content_deleted_by_us_label",
-                                                    "You have deleted this message")
-                                     : translatedOr("ToolModel", "conversation_message_content_deleted_label",
-                                                    "This message has been deleted");
+        return message->isOutgoing()
+                       ? translatedOr(
+                                 "ToolModel",
+                                 QT_TRANSLATE_NOOP("ToolModel", "conversation_message_content_deleted_by_us_label"),
+                                 "You have deleted this message")
+                       : translatedOr("ToolModel",
+                                      QT_TRANSLATE_NOOP("ToolModel", "conversation_message_content_deleted_label"),
+                                      "This message has been deleted");
     return getMessageFromContent(message->getContents());
 }

@@ -104,8 +104,8 @@ QList<std::shared_ptr<ChatMessageContentModel>> contentModelsOf(const QVariantLi
     QList<std::shared_ptr<ChatMessageContentModel>> models;
     for (const QVariant &file : files) {
         auto gui = file.value<ChatMessageContentGui *>();
-        if (!gui || !gui->mCore || !gui->mCore->getModel()) continue;
-        models.append(gui->mCore->getModel());
+        if (!gui || !gui->mCore || !gui->mCore->getContentModel()) continue;
+        models.append(gui->mCore->getContentModel());
     }
     return models;
 }
@@ -269,8 +269,9 @@ void Utils::forwardMessageTo(ChatMessageGui *message, ChatGui *chatGui) {
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
-        showActionError("info_popup_forward_message_error",
-                        chatModel || !messageModel ? "chat_message_forward_error" : "chat_error");
+        showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_forward_message_error"),
+                        chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_forward_error")
+                                                   : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
     postToCoreThread([chatModel, messageModel]() {
@@ -304,8 +305,9 @@ void Utils::sendReplyMessage(ChatMessageGui *message, ChatGui *chatGui, QString 
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
-        showActionError("info_popup_reply_message_error",
-                        chatModel || !messageModel ? "chat_message_reply_error" : "chat_error");
+        showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_reply_message_error"),
+                        chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_reply_error")
+                                                   : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
     QSharedPointer<ChatCore> chatCore = chatGui->mCore;
@@ -335,8 +337,9 @@ void Utils::sendReplaceMessage(ChatMessageGui *message, ChatGui *chatGui, QStrin
     auto chatModel = chatModelOf(chatGui);
     auto messageModel = messageModelOf(message);
     if (!chatModel || !messageModel) {
-        showActionError("info_popup_edited_message_error",
-                        chatModel || !messageModel ? "chat_message_edit_error" : "chat_error");
+        showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_edited_message_error"),
+                        chatModel || !messageModel ? QT_TRANSLATE_NOOP("Utils", "chat_message_edit_error")
+                                                   : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
     const auto contents = contentModelsOf(files);
@@ -383,11 +386,13 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
     std::shared_ptr<RecorderModel> recorderModel =
             recorderGui && recorderGui->mCore ? recorderGui->mCore->getModel() : nullptr;
     if (!chatModel || !recorderModel) {
-        showActionError("info_popup_send_voice_message_error_message",
-                        chatModel || !recorderModel ? "recorder_error" : "chat_error");
+        showActionError(QT_TRANSLATE_NOOP("Utils", "info_popup_send_voice_message_error_message"),
+                        chatModel || !recorderModel ? QT_TRANSLATE_NOOP("Utils", "recorder_error")
+                                                    : QT_TRANSLATE_NOOP("Utils", "chat_error"));
         return;
     }
-    postToCoreThread([chatModel, recorderModel]() {
+    QSharedPointer<ChatCore> chatCore = chatGui->mCore;
+    postToCoreThread([chatModel, recorderModel, chatCore]() {
         Thread::mustBeInTalvioThread(QStringLiteral("[%1]: %2").arg("Utils", QString::fromUtf8(Q_FUNC_INFO)));
         auto message = chatModel->createVoiceRecordingMessage(recorderModel->getRecorder());
         if (!message) {
@@ -398,5 +403,10 @@ void Utils::sendVoiceRecordingMessage(RecorderGui *recorderGui, ChatGui *chatGui
             return;
         }
         message->send();
+        // The sent message enters the conversation's history at once.
+        if (auto eventLog = message->getEventLog()) {
+            auto event = EventLogCore::create(eventLog, chatModel->getMonitor());
+            postToApp([chatCore, event]() { Q_EMIT chatCore->eventsInserted({event}); });
+        }
     });
 }

@@ -79,8 +79,13 @@ QString Utils::formatDateElapsedTime(const QDateTime &date) {
     const qint64 days = secs / 86400;
     if (days > 7) return formatDate(date, false, true, QString());
     if (days >= 1) {
-        const QByteArray dayName = QLocale::c().toString(date.date(), QStringLiteral("dddd")).toUtf8();
-        return QCoreApplication::translate("Utils", dayName.constData());
+        static const char *const dayNames[] = {
+                QT_TRANSLATE_NOOP("Utils", "Monday"),    QT_TRANSLATE_NOOP("Utils", "Tuesday"),
+                QT_TRANSLATE_NOOP("Utils", "Wednesday"), QT_TRANSLATE_NOOP("Utils", "Thursday"),
+                QT_TRANSLATE_NOOP("Utils", "Friday"),    QT_TRANSLATE_NOOP("Utils", "Saturday"),
+                QT_TRANSLATE_NOOP("Utils", "Sunday")};
+        const int day = date.date().dayOfWeek(); // 1 for Monday
+        return day >= 1 && day <= 7 ? QCoreApplication::translate("Utils", dayNames[day - 1]) : QString();
     }
     const qint64 hours = secs / 3600;
     if (hours > 0) return number(hours) + QStringLiteral(" h");
@@ -99,10 +104,10 @@ QString Utils::formatElapsedTime(int seconds, bool dotsSeparator) {
         qint64 divisor;
         const char *id;
     };
-    static const Unit units[] = {{31104000, "number_of_years"},
-                                 {2592000, "number_of_month"},
-                                 {604800, "number_of_weeks"},
-                                 {86400, "number_of_days"}};
+    static const Unit units[] = {{31104000, QT_TRANSLATE_N_NOOP("Utils", "number_of_years")},
+                                 {2592000, QT_TRANSLATE_N_NOOP("Utils", "number_of_month")},
+                                 {604800, QT_TRANSLATE_N_NOOP("Utils", "number_of_weeks")},
+                                 {86400, QT_TRANSLATE_N_NOOP("Utils", "number_of_days")}};
     for (const Unit &unit : units) {
         const qint64 quotient = total / unit.divisor;
         if (quotient > 0) return pluralText(unit.id, quotient);

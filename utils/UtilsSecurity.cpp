@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 namespace {
-const char *const TokenAlphabetId = "call_zrtp_token_verification_possible_characters";
+const char *const TokenAlphabetId = QT_TRANSLATE_NOOP("Utils", "call_zrtp_token_verification_possible_characters");
 const char *const DefaultTokenAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 } // namespace
 

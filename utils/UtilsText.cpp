@@ -70,27 +70,27 @@ bool Utils::isOnlyEmojis(const QString &text) {
 bool Utils::isEmptyMessage(const QString &message) { return message.trimmed().isEmpty(); }
 
 QString Utils::getEphemeralFormatedTime(int selectedTime) {
-    const char *id = "nSeconds";
+    const char *id = QT_TRANSLATE_N_NOOP("Utils", "nSeconds");
     int count = selectedTime;
     switch (selectedTime) {
         case 60:
-            id = "nMinute";
+            id = QT_TRANSLATE_N_NOOP("Utils", "nMinute");
             count = 1;
             break;
         case 3600:
-            id = "nHour";
+            id = QT_TRANSLATE_N_NOOP("Utils", "nHour");
             count = 1;
             break;
         case 86400:
-            id = "nDay";
+            id = QT_TRANSLATE_N_NOOP("Utils", "nDay");
             count = 1;
             break;
         case 259200:
-            id = "nDay";
+            id = QT_TRANSLATE_N_NOOP("Utils", "nDay");
             count = 3;
             break;
         case 604800:
-            id = "nWeek";
+            id = QT_TRANSLATE_N_NOOP("Utils", "nWeek");
             count = 1;
             break;
         default:

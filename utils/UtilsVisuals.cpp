@@ -26,7 +26,11 @@ QQmlEngine *styleEngine() {
         if (auto engine = app->getEngine()) return engine;
     // Without the application's engine (tools, tests) the documents are read with an engine of their own.
     static QQmlEngine *ownEngine = nullptr;
-    if (!ownEngine) ownEngine = new QQmlEngine();
+    if (!ownEngine) {
+        ownEngine = new QQmlEngine();
+        // Where the module's documents are, as the application's engine has it: the style documents import it.
+        ownEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
     return ownEngine;
 }
 

@@ -230,6 +230,50 @@
         <source>information_popup_error_title</source>
         <translation>Fehler</translation>
     </message>
+    <message>
+        <source>call_stats_codec_label</source>
+        <translation>Codec: %1 / %2 kHz</translation>
+    </message>
+    <message>
+        <source>call_stats_bandwidth_label</source>
+        <translation>Bandbreite: %1 %2 kbit/s %3 %4 kbit/s</translation>
+    </message>
+    <message>
+        <source>call_stats_loss_rate_label</source>
+        <translation>Verlustrate: %1% %2%</translation>
+    </message>
+    <message>
+        <source>call_stats_jitter_buffer_label</source>
+        <translation>Jitterpuffer: %1 ms</translation>
+    </message>
+    <message>
+        <source>call_stats_resolution_label</source>
+        <translation>Videoauflösung: %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_stats_fps_label</source>
+        <translation>FPS: %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>Post-Quanten-ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_zrtp</source>
+        <translation>ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -244,6 +288,90 @@
     <message>
         <source>info_popup_merge_calls_partial_message</source>
         <translation>Einige Anrufe konnten nicht zum Gruppenanruf hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>remote_group_call</source>
+        <translation>Entfernter Gruppenanruf</translation>
+    </message>
+    <message>
+        <source>local_group_call</source>
+        <translation>Lokaler Gruppenanruf</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Telefonkonferenz</translation>
+    </message>
+    <message>
+        <source>Completing transfer…</source>
+        <translation>Vermittlung wird abgeschlossen…</translation>
+    </message>
+    <message>
+        <source>Second caller connected. Original caller is on hold.</source>
+        <translation>Zweiter Teilnehmer verbunden. Der ursprüngliche Anrufer wird gehalten.</translation>
+    </message>
+    <message>
+        <source>Calling the second person. Original caller is on hold.</source>
+        <translation>Die zweite Person wird angerufen. Der ursprüngliche Anrufer wird gehalten.</translation>
+    </message>
+    <message>
+        <source>Putting the original caller on hold…</source>
+        <translation>Der ursprüngliche Anrufer wird gehalten…</translation>
+    </message>
+    <message>
+        <source>Call controls</source>
+        <translation>Anrufsteuerung</translation>
+    </message>
+    <message>
+        <source>The original call could not be put on hold. No second call was started.</source>
+        <translation>Der ursprüngliche Anruf ließ sich nicht halten. Es wurde kein zweiter Anruf gestartet.</translation>
+    </message>
+    <message>
+        <source>Start with one connected or locally held call before adding another person.</source>
+        <translation>Beginnen Sie mit einem verbundenen oder lokal gehaltenen Anruf, bevor Sie eine weitere Person hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Enter a valid extension or telephone number.</source>
+        <translation>Geben Sie eine gültige Durchwahl oder Telefonnummer ein.</translation>
+    </message>
+    <message>
+        <source>Could not hold the original call. No second call was started.</source>
+        <translation>Der ursprüngliche Anruf konnte nicht gehalten werden. Es wurde kein zweiter Anruf gestartet.</translation>
+    </message>
+    <message>
+        <source>The second call could not be started.</source>
+        <translation>Der zweite Anruf konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Could not end the second call. The original caller remains on hold.</source>
+        <translation>Der zweite Anruf konnte nicht beendet werden. Der ursprüngliche Anrufer wird weiter gehalten.</translation>
+    </message>
+    <message>
+        <source>Finish any other call before completing this transfer or conference.</source>
+        <translation>Beenden Sie alle anderen Anrufe, bevor Sie diese Vermittlung oder Konferenz abschließen.</translation>
+    </message>
+    <message>
+        <source>Could not start the attended transfer. Both calls are still available.</source>
+        <translation>Die Vermittlung mit Rückfrage konnte nicht gestartet werden. Beide Anrufe sind weiterhin verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the attended transfer. You can retry or return to the original call.</source>
+        <translation>Die Telefonanlage hat die Vermittlung mit Rückfrage abgelehnt. Sie können es erneut versuchen oder zum ursprünglichen Anruf zurückkehren.</translation>
+    </message>
+    <message>
+        <source>Local three-way calling is not available with the current conference configuration.</source>
+        <translation>Lokale Dreierkonferenzen sind mit der aktuellen Konferenzkonfiguration nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The conference was created but local audio could not be joined. Try Resume.</source>
+        <translation>Die Konferenz wurde erstellt, aber der lokale Ton konnte nicht verbunden werden. Versuchen Sie „Fortsetzen“.</translation>
+    </message>
+    <message>
+        <source>Could not join the conference. The two calls have not been transferred.</source>
+        <translation>Der Konferenz konnte nicht beigetreten werden. Die beiden Anrufe wurden nicht vermittelt.</translation>
+    </message>
+    <message>
+        <source>Could not change the conference hold state.</source>
+        <translation>Der Haltestatus der Konferenz konnte nicht geändert werden.</translation>
     </message>
 </context>
 <context>
@@ -682,6 +810,157 @@
     </message>
 </context>
 <context>
+    <name>PbxCallHistoryModel</name>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehend</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehend</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Intern</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Angenommen</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Besetzt</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Verpasst</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>PBX call history is temporarily unavailable.</source>
+        <translation>Der Anrufverlauf der Telefonanlage ist vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid call history response.</source>
+        <translation>Die Telefonanlage hat einen ungültigen Anrufverlauf geliefert.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxChatSyncModel</name>
+    <message>
+        <source>PBX chat history is temporarily unavailable.</source>
+        <translation>Der Nachrichtenverlauf der Telefonanlage ist vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid chat history response.</source>
+        <translation>Die Telefonanlage hat einen ungültigen Nachrichtenverlauf geliefert.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxRecordingModel</name>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehend</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehend</translation>
+    </message>
+    <message>
+        <source>PBX recordings are temporarily unavailable.</source>
+        <translation>Die Aufzeichnungen der Telefonanlage sind vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid recordings response.</source>
+        <translation>Die Telefonanlage hat eine ungültige Aufzeichnungsliste geliefert.</translation>
+    </message>
+    <message>
+        <source>This recording could not be downloaded from the PBX.</source>
+        <translation>Diese Aufzeichnung konnte nicht von der Telefonanlage heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The recording could not be prepared for playback.</source>
+        <translation>Die Aufzeichnung konnte nicht für die Wiedergabe vorbereitet werden.</translation>
+    </message>
+    <message>
+        <source>The recording could not be downloaded for AI processing.</source>
+        <translation>Die Aufzeichnung konnte nicht für die KI-Auswertung heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The licensed AI service could not process this recording.</source>
+        <translation>Der lizenzierte KI-Dienst konnte diese Aufzeichnung nicht verarbeiten.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not transcribe this recording.</source>
+        <translation>OpenAI konnte diese Aufzeichnung nicht transkribieren.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not summarise this transcript.</source>
+        <translation>OpenAI konnte dieses Transkript nicht zusammenfassen.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxReportingModel</name>
+    <message>
+        <source>Tenant reporting is temporarily unavailable.</source>
+        <translation>Die Auswertungen der Organisation sind vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid reporting response.</source>
+        <translation>Die Telefonanlage hat eine ungültige Auswertung geliefert.</translation>
+    </message>
+    <message>
+        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
+        <translation>Die Anrufberichte sind geladen, der Warteschlangenverlauf ist aber vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>There are no reporting rows to export.</source>
+        <translation>Es gibt keine Zeilen zum Exportieren.</translation>
+    </message>
+    <message>
+        <source>The CSV report could not be written.</source>
+        <translation>Der CSV-Bericht konnte nicht geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxVoicemailModel</name>
+    <message>
+        <source>The PBX voicemail list could not be downloaded.</source>
+        <translation>Die Sprachnachrichten konnten nicht von der Telefonanlage geladen werden.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the voicemail API credentials.</source>
+        <translation>Die Telefonanlage hat die Zugangsdaten für die Mailbox abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The PBX voicemail API does not support this request.</source>
+        <translation>Die Mailbox-Schnittstelle der Telefonanlage unterstützt diese Anfrage nicht.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an unsupported voicemail response.</source>
+        <translation>Die Telefonanlage hat eine nicht unterstützte Antwort zur Mailbox geliefert.</translation>
+    </message>
+    <message>
+        <source>Date unavailable</source>
+        <translation>Datum unbekannt</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be downloaded from the PBX.</source>
+        <translation>Die Sprachnachricht konnte nicht von der Telefonanlage heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be prepared for playback.</source>
+        <translation>Die Sprachnachricht konnte nicht für die Wiedergabe vorbereitet werden.</translation>
+    </message>
+</context>
+<context>
     <name>PopupButton</name>
     <message>
         <source>open_popup_panel_accessible_name</source>
@@ -804,6 +1083,17 @@
     </message>
 </context>
 <context>
+    <name>RecordListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Besprechung abgesagt</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Heute keine Besprechungen</translation>
+    </message>
+</context>
+<context>
     <name>SearchBar</name>
     <message>
         <source>clear_text_input_acccessibility_label</source>
@@ -919,6 +1209,30 @@
     <message>
         <source>unknown_audio_device_name</source>
         <translation>Unbekannter Gerätename</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Einladung zur Besprechung</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Änderung der Besprechung</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Absage der Besprechung</translation>
+    </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Sprachaufnahme (%1)</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>Sie haben diese Nachricht gelöscht</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>Diese Nachricht wurde gelöscht</translation>
     </message>
 </context>
 <context>
@@ -3007,6 +3321,10 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
         <source>stop</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Die Bildschirmfreigabe ist noch nicht verfügbar: Anrufe übertragen kein Video.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -3021,6 +3339,22 @@ Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
     <message>
         <source>info_popup_error_title</source>
         <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Diese Datei entfernen</translation>
+    </message>
+    <message>
+        <source>chat_view_history_empty</source>
+        <translation>Noch keine Nachricht.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_result</source>
+        <translation>Keine Nachricht entspricht der Suche.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_more_result</source>
+        <translation>Keine weitere Nachricht entspricht der Suche.</translation>
     </message>
 </context>
 <context>
@@ -3544,6 +3878,10 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
         <source>Share</source>
         <translation>Teilen</translation>
     </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Gerät vertrauenswürdig</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
@@ -3554,6 +3892,14 @@ Um sie in einem kommerziellen Projekt freizuschalten, kontaktieren Sie uns bitte
     <message>
         <source>chat_view_send_area_placeholder_text</source>
         <translation>Schreiben Sie etwas…</translation>
+    </message>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Sprachnachrichten können in dieser Version nicht aus dieser Unterhaltung gesendet werden.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
     </message>
 </context>
 <context>
@@ -3767,7 +4113,7 @@ Brevane PBX, including its branding, its user interface and the software develop
 Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfläche und der von Brevane Communications entwickelten Software, liegt bei Brevane Communications Ltd.</translation>
     </message>
     <message>
-        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
         <translation>Brevane PBX enthält Open-Source-Software: das quelloffene Desktop-Softphone-Projekt, auf dem es aufbaut, das SIP-SDK dieses Projekts und weitere Open-Source-Komponenten. Das Urheberrecht an diesen Komponenten verbleibt bei ihren Autoren und Mitwirkenden.</translation>
     </message>
     <message>
@@ -3998,8 +4344,72 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Aufnahmen</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+        <source>Unable to play recording</source>
+        <translation>Aufzeichnung kann nicht abgespielt werden</translation>
+    </message>
+    <message>
+        <source>AI processing unavailable</source>
+        <translation>KI-Auswertung nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Search recordings…</source>
+        <translation>Aufzeichnungen durchsuchen…</translation>
+    </message>
+    <message>
+        <source>Refresh recordings</source>
+        <translation>Aufzeichnungen aktualisieren</translation>
+    </message>
+    <message>
+        <source>Play %1 recording with %2</source>
+        <translation>Aufzeichnung (%1) mit %2 abspielen</translation>
+    </message>
+    <message>
+        <source>Checking PBX recordings…</source>
+        <translation>Aufzeichnungen der Telefonanlage werden geprüft…</translation>
+    </message>
+    <message>
+        <source>No recordings for this user</source>
+        <translation>Keine Aufzeichnungen für diesen Benutzer</translation>
+    </message>
+    <message>
+        <source>Recordings are not configured</source>
+        <translation>Aufzeichnungen sind nicht eingerichtet</translation>
+    </message>
+    <message>
+        <source>Select a recording</source>
+        <translation>Aufzeichnung auswählen</translation>
+    </message>
+    <message>
+        <source>Choose a call from the list to play its PBX recording.</source>
+        <translation>Wählen Sie einen Anruf aus der Liste, um seine Aufzeichnung abzuspielen.</translation>
+    </message>
+    <message>
+        <source>Downloading recording…</source>
+        <translation>Aufzeichnung wird heruntergeladen…</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>Aufzeichnung anhalten</translation>
+    </message>
+    <message>
+        <source>Play recording</source>
+        <translation>Aufzeichnung abspielen</translation>
+    </message>
+    <message>
+        <source>Processing with AI…</source>
+        <translation>KI-Auswertung läuft…</translation>
+    </message>
+    <message>
+        <source>Generate AI insights</source>
+        <translation>KI-Auswertung erstellen</translation>
+    </message>
+    <message>
+        <source>AI summary</source>
+        <translation>KI-Zusammenfassung</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Transkript</translation>
     </message>
 </context>
 <context>
@@ -4009,8 +4419,212 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Berichte</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+        <source>Call Log</source>
+        <translation>Anrufliste</translation>
+    </message>
+    <message>
+        <source>Call Reports</source>
+        <translation>Anrufberichte</translation>
+    </message>
+    <message>
+        <source>Inbound Calls</source>
+        <translation>Eingehende Anrufe</translation>
+    </message>
+    <message>
+        <source>Outbound Calls</source>
+        <translation>Ausgehende Anrufe</translation>
+    </message>
+    <message>
+        <source>Internal Calls</source>
+        <translation>Interne Anrufe</translation>
+    </message>
+    <message>
+        <source>Answered Calls</source>
+        <translation>Angenommene Anrufe</translation>
+    </message>
+    <message>
+        <source>No Answer Calls</source>
+        <translation>Unbeantwortete Anrufe</translation>
+    </message>
+    <message>
+        <source>Abandoned Calls</source>
+        <translation>Abgebrochene Anrufe</translation>
+    </message>
+    <message>
+        <source>Congestion / Failed Calls</source>
+        <translation>Überlastete / fehlgeschlagene Anrufe</translation>
+    </message>
+    <message>
+        <source>Extension Statistics</source>
+        <translation>Nebenstellen-Statistik</translation>
+    </message>
+    <message>
+        <source>Extension Activity</source>
+        <translation>Aktivität der Nebenstellen</translation>
+    </message>
+    <message>
+        <source>Extension Answered Calls</source>
+        <translation>Angenommene Anrufe der Nebenstellen</translation>
+    </message>
+    <message>
+        <source>Extension Unanswered Calls</source>
+        <translation>Unbeantwortete Anrufe der Nebenstellen</translation>
+    </message>
+    <message>
+        <source>Queue Statistics</source>
+        <translation>Warteschlangen-Statistik</translation>
+    </message>
+    <message>
+        <source>Queue Call History</source>
+        <translation>Anrufverlauf der Warteschlangen</translation>
+    </message>
+    <message>
+        <source>Answered Queue Calls</source>
+        <translation>Angenommene Warteschlangenanrufe</translation>
+    </message>
+    <message>
+        <source>Abandoned Queue Calls</source>
+        <translation>Abgebrochene Warteschlangenanrufe</translation>
+    </message>
+    <message>
+        <source>CSV report exported</source>
+        <translation>CSV-Bericht exportiert</translation>
+    </message>
+    <message>
+        <source>CSV export failed</source>
+        <translation>CSV-Export fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Select a report to review tenant-wide call performance and export the results.</source>
+        <translation>Wählen Sie einen Bericht, um die Anrufe der ganzen Organisation auszuwerten und die Ergebnisse zu exportieren.</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>CSV exportieren</translation>
+    </message>
+    <message>
+        <source>Total calls</source>
+        <translation>Anrufe gesamt</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Angenommen</translation>
+    </message>
+    <message>
+        <source>Not answered</source>
+        <translation>Nicht angenommen</translation>
+    </message>
+    <message>
+        <source>Inbound answer rate</source>
+        <translation>Annahmequote eingehend</translation>
+    </message>
+    <message>
+        <source>Queue answer rate</source>
+        <translation>Annahmequote Warteschlange</translation>
+    </message>
+    <message>
+        <source>Connection rate</source>
+        <translation>Verbindungsquote</translation>
+    </message>
+    <message>
+        <source>Completion rate</source>
+        <translation>Abschlussquote</translation>
+    </message>
+    <message>
+        <source>Talk time</source>
+        <translation>Gesprächszeit</translation>
+    </message>
+    <message>
+        <source>Search number, caller, extension or queue…</source>
+        <translation>Nummer, Anrufer, Nebenstelle oder Warteschlange suchen…</translation>
+    </message>
+    <message>
+        <source>All directions</source>
+        <translation>Alle Richtungen</translation>
+    </message>
+    <message>
+        <source>Inbound</source>
+        <translation>Eingehend</translation>
+    </message>
+    <message>
+        <source>Outbound</source>
+        <translation>Ausgehend</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Intern</translation>
+    </message>
+    <message>
+        <source>All outcomes</source>
+        <translation>Alle Ergebnisse</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>Abandoned</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Congestion</source>
+        <translation>Überlastung</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7 Tage</translation>
+    </message>
+    <message>
+        <source>30 days</source>
+        <translation>30 Tage</translation>
+    </message>
+    <message>
+        <source>90 days</source>
+        <translation>90 Tage</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Richtung</translation>
+    </message>
+    <message>
+        <source>Caller</source>
+        <translation>Anrufer</translation>
+    </message>
+    <message>
+        <source>Destination / queue</source>
+        <translation>Ziel / Warteschlange</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Extension / queue</source>
+        <translation>Nebenstelle / Warteschlange</translation>
+    </message>
+    <message>
+        <source>Talk</source>
+        <translation>Gespräch</translation>
+    </message>
+    <message>
+        <source>Loading tenant report…</source>
+        <translation>Bericht wird geladen…</translation>
+    </message>
+    <message>
+        <source>No calls match these filters</source>
+        <translation>Keine Anrufe entsprechen diesen Filtern</translation>
     </message>
 </context>
 <context>
@@ -4045,8 +4659,56 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Mailbox</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+        <source>Unable to play voicemail</source>
+        <translation>Sprachnachricht kann nicht abgespielt werden</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 neu</translation>
+    </message>
+    <message>
+        <source>Refresh voicemail</source>
+        <translation>Mailbox aktualisieren</translation>
+    </message>
+    <message>
+        <source>Play voicemail from %1</source>
+        <translation>Sprachnachricht von %1 abspielen</translation>
+    </message>
+    <message>
+        <source>Unknown caller</source>
+        <translation>Unbekannter Anrufer</translation>
+    </message>
+    <message>
+        <source>Checking PBX voicemail…</source>
+        <translation>Mailbox der Telefonanlage wird geprüft…</translation>
+    </message>
+    <message>
+        <source>No voicemail messages</source>
+        <translation>Keine Sprachnachrichten</translation>
+    </message>
+    <message>
+        <source>Visual voicemail is not configured</source>
+        <translation>Visuelle Mailbox ist nicht eingerichtet</translation>
+    </message>
+    <message>
+        <source>Select a voicemail</source>
+        <translation>Sprachnachricht auswählen</translation>
+    </message>
+    <message>
+        <source>Loading audio…</source>
+        <translation>Audio wird geladen…</translation>
+    </message>
+    <message>
+        <source>Playing voicemail</source>
+        <translation>Sprachnachricht wird abgespielt</translation>
+    </message>
+    <message>
+        <source>Play voicemail</source>
+        <translation>Sprachnachricht abspielen</translation>
+    </message>
+    <message>
+        <source>Call voicemail service</source>
+        <translation>Mailbox anrufen</translation>
     </message>
 </context>
 <context>
@@ -4065,31 +4727,6 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     </message>
 </context>
 <context>
-    <name>CallsWindow</name>
-    <message>
-        <source>call_can_be_trusted_toast</source>
-        <translation>Gerät vertrauenswürdig</translation>
-    </message>
-</context>
-<context>
-    <name>SelectedChatView</name>
-    <message>
-        <source>chat_view_remove_attached_file_accessible_name</source>
-        <translation>Diese Datei entfernen</translation>
-    </message>
-</context>
-<context>
-    <name>ChatDroppableTextArea</name>
-    <message>
-        <source>chat_view_voice_message_unavailable</source>
-        <translation>Sprachnachrichten können in dieser Version nicht aus dieser Unterhaltung gesendet werden.</translation>
-    </message>
-    <message>
-        <source>info_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-</context>
-<context>
     <name>AccountCore</name>
     <message>
         <source>info_popup_error_title</source>
@@ -4099,12 +4736,37 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <source>account_presence_note_refused_message</source>
         <translation>Ihre Statusnotiz konnte nicht veröffentlicht werden: Die gespeicherte Notiz wird wieder angezeigt.</translation>
     </message>
-</context>
-<context>
-    <name>ScreencastSettings</name>
     <message>
-        <source>screencast_settings_unavailable_text</source>
-        <translation>Die Bildschirmfreigabe ist noch nicht verfügbar: Anrufe übertragen kein Video.</translation>
+        <source>drawer_menu_account_connection_status_connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refreshing</source>
+        <translation>Wird aktualisiert…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_progress</source>
+        <translation>Verbindung wird hergestellt…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_failed</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_cleared</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <source>manage_account_status_connected_summary</source>
+        <translation>Sie sind online und erreichbar.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_failed_summary</source>
+        <translation>Verbindungsfehler, prüfen Sie Ihre Einstellungen.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_cleared_summary</source>
+        <translation>Konto deaktiviert, Sie erhalten keine Anrufe oder Nachrichten.</translation>
     </message>
 </context>
 <context>
@@ -4116,6 +4778,50 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>call_screen_sharing_unavailable</source>
         <translation>Bildschirm oder Fenster können nicht geteilt werden: Diese Version sendet kein Video.</translation>
+    </message>
+    <message>
+        <source>call_error_no_response_toast</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>call_error_forbidden_resource_toast</source>
+        <translation>403: Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>call_error_user_declined_toast</source>
+        <translation>Der Teilnehmer hat den Anruf abgelehnt</translation>
+    </message>
+    <message>
+        <source>call_error_user_not_found_toast</source>
+        <translation>Teilnehmer nicht gefunden</translation>
+    </message>
+    <message>
+        <source>call_error_not_answered_toast</source>
+        <translation>Zeitüberschreitung der Anfrage</translation>
+    </message>
+    <message>
+        <source>call_error_user_busy_toast</source>
+        <translation>Der Teilnehmer ist besetzt</translation>
+    </message>
+    <message>
+        <source>call_error_io_error_toast</source>
+        <translation>Dienst nicht verfügbar oder Netzwerkfehler</translation>
+    </message>
+    <message>
+        <source>call_error_do_not_disturb_toast</source>
+        <translation>Der Teilnehmer möchte nicht gestört werden</translation>
+    </message>
+    <message>
+        <source>call_error_incompatible_media_params_toast</source>
+        <translation>Der Teilnehmer kann Ihren Anruf nicht annehmen</translation>
+    </message>
+    <message>
+        <source>call_error_temporarily_unavailable_toast</source>
+        <translation>Vorübergehend nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>call_error_server_timeout_toast</source>
+        <translation>Zeitüberschreitung des Servers</translation>
     </message>
 </context>
 <context>
@@ -4165,6 +4871,692 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>recorder_unavailable_error</source>
         <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmConnector</name>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>JupixCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Try again after registration.</source>
+        <translation>Die CRM-Konfiguration ist noch nicht bereit. Versuchen Sie es nach der Registrierung erneut.</translation>
+    </message>
+    <message>
+        <source>Jupix sign-in timed out. Click Connect to try again.</source>
+        <translation>Die Jupix-Anmeldung hat zu lange gedauert. Klicken Sie auf Verbinden, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Jupix is not configured. Provision its client ID and secure OAuth broker URL first.</source>
+        <translation>Jupix ist nicht eingerichtet. Stellen Sie zuerst die Client-ID und die sichere OAuth-Broker-Adresse bereit.</translation>
+    </message>
+    <message>
+        <source>The Jupix callback port 17780 is unavailable.</source>
+        <translation>Der Jupix-Rückrufport 17780 ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Jupix authorization page.</source>
+        <translation>Die Jupix-Autorisierungsseite kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Jupix returned an invalid authorization state.</source>
+        <translation>Jupix hat einen ungültigen Autorisierungsstatus zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Jupix authorization was not completed: %1</source>
+        <translation>Die Jupix-Autorisierung wurde nicht abgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Jupix did not return an authorization code.</source>
+        <translation>Jupix hat keinen Autorisierungscode zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Jupix token exchange failed: %1</source>
+        <translation>Der Jupix-Tokenaustausch ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Jupix refresh token.</source>
+        <translation>Der Schlüsselbund des Desktops konnte das Jupix-Aktualisierungstoken nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Jupix</source>
+        <translation>Jupix</translation>
+    </message>
+    <message>
+        <source>Jupix connection has expired. Connect the account again.</source>
+        <translation>Die Jupix-Verbindung ist abgelaufen. Verbinden Sie das Konto erneut.</translation>
+    </message>
+    <message>
+        <source>The rotated Jupix refresh token could not be stored securely.</source>
+        <translation>Das erneuerte Jupix-Aktualisierungstoken konnte nicht sicher gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Jupix contact search failed (%1).</source>
+        <translation>Die Jupix-Kontaktsuche ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>Jupix contact</source>
+        <translation>Jupix-Kontakt</translation>
+    </message>
+</context>
+<context>
+    <name>OpenCrmModel</name>
+    <message>
+        <source>OpenCRM record</source>
+        <translation>OpenCRM-Datensatz</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>Die CRM-Konfiguration ist noch nicht bereit. Bitte versuchen Sie es nach der Registrierung erneut.</translation>
+    </message>
+    <message>
+        <source>Enter a valid HTTPS OpenCRM system URL.</source>
+        <translation>Geben Sie eine gültige HTTPS-Adresse des OpenCRM-Systems ein.</translation>
+    </message>
+    <message>
+        <source>Enter the OpenCRM API key and passkey.</source>
+        <translation>Geben Sie den OpenCRM-API-Schlüssel und das Kennwort ein.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the OpenCRM API credentials.</source>
+        <translation>Der Schlüsselbund des Desktops konnte die OpenCRM-API-Zugangsdaten nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM system URL first.</source>
+        <translation>Richten Sie zuerst die Adresse des OpenCRM-Systems ein.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM API key and passkey first.</source>
+        <translation>Richten Sie zuerst den OpenCRM-API-Schlüssel und das Kennwort ein.</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection failed (%1). Check the tenant URL and API credentials.</source>
+        <translation>Die OpenCRM-Verbindung ist fehlgeschlagen (%1). Prüfen Sie die Mandantenadresse und die API-Zugangsdaten.</translation>
+    </message>
+    <message>
+        <source>OpenCRM search failed (%1).</source>
+        <translation>Die OpenCRM-Suche ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>OpenCRM call logging requires an assigned user ID in CRM settings.</source>
+        <translation>Für die Anrufprotokollierung in OpenCRM wird in den CRM-Einstellungen eine zugewiesene Benutzer-ID benötigt.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3</source>
+        <translation>%1 Anruf %2 %3</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehender</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehender</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>Agent: %1
+Telephone: %2
+Duration: %3 seconds</source>
+        <translation>Agent: %1
+Telefon: %2
+Dauer: %3 Sekunden</translation>
+    </message>
+    <message>
+        <source>OpenCRM could not create the call Activity (%1).</source>
+        <translation>OpenCRM konnte die Anrufaktivität nicht anlegen (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ReapitCrmModel</name>
+    <message>
+        <source>Reapit contact</source>
+        <translation>Reapit-Kontakt</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>Die CRM-Konfiguration ist noch nicht bereit. Bitte versuchen Sie es nach der Registrierung erneut.</translation>
+    </message>
+    <message>
+        <source>Reapit is not configured. Provision the Reapit application client ID first.</source>
+        <translation>Reapit ist nicht eingerichtet. Stellen Sie zuerst die Client-ID der Reapit-Anwendung bereit.</translation>
+    </message>
+    <message>
+        <source>The Reapit callback port 17778 is unavailable.</source>
+        <translation>Der Reapit-Rückrufport 17778 ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Reapit authorization page.</source>
+        <translation>Die Reapit-Autorisierungsseite kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Reapit sign-in timed out. Click Connect to try again.</source>
+        <translation>Die Reapit-Anmeldung hat zu lange gedauert. Klicken Sie auf Verbinden, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Reapit returned an invalid authorization state.</source>
+        <translation>Reapit hat einen ungültigen Autorisierungsstatus zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Reapit authorization was not completed: %1</source>
+        <translation>Die Reapit-Autorisierung wurde nicht abgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Reapit did not return an authorization code.</source>
+        <translation>Reapit hat keinen Autorisierungscode zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Reapit token exchange failed: %1</source>
+        <translation>Der Reapit-Tokenaustausch ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Reapit refresh token.</source>
+        <translation>Der Schlüsselbund des Desktops konnte das Reapit-Aktualisierungstoken nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Reapit connection has expired. Connect the account again.</source>
+        <translation>Die Reapit-Verbindung ist abgelaufen. Verbinden Sie das Konto erneut.</translation>
+    </message>
+    <message>
+        <source>The rotated Reapit refresh token could not be stored securely.</source>
+        <translation>Das erneuerte Reapit-Aktualisierungstoken konnte nicht sicher gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Reapit contact search failed (%1).</source>
+        <translation>Die Reapit-Kontaktsuche ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit call logging requires a provisioned journal entry type ID.</source>
+        <translation>Für die Anrufprotokollierung in Reapit wird eine bereitgestellte Journaleintragstyp-ID benötigt.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 Anruf %2 %3. Agent: %4. Dauer: %5 Sekunden.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehender</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehender</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry (%1).</source>
+        <translation>Reapit konnte den Journaleintrag des Anrufs nicht anlegen (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry: %1</source>
+        <translation>Reapit konnte den Journaleintrag des Anrufs nicht anlegen: %1</translation>
+    </message>
+    <message>
+        <source>The matching Reapit call activity could not be found for these AI insights.</source>
+        <translation>Die passende Reapit-Anrufaktivität für diese KI-Auswertung wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>KI-Zusammenfassung
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transkript
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SalesforceCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>Die CRM-Konfiguration ist noch nicht bereit. Bitte versuchen Sie es nach der Registrierung erneut.</translation>
+    </message>
+    <message>
+        <source>Salesforce session renewal failed (%1). Retry or connect the account again.</source>
+        <translation>Die Erneuerung der Salesforce-Sitzung ist fehlgeschlagen (%1). Versuchen Sie es erneut oder verbinden Sie das Konto neu.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the replacement Salesforce token. Connect again.</source>
+        <translation>Der Schlüsselbund des Desktops konnte das neue Salesforce-Token nicht speichern. Verbinden Sie erneut.</translation>
+    </message>
+    <message>
+        <source>Salesforce is not configured. Provision the Salesforce OAuth client ID first.</source>
+        <translation>Salesforce ist nicht eingerichtet. Stellen Sie zuerst die Salesforce-OAuth-Client-ID bereit.</translation>
+    </message>
+    <message>
+        <source>Salesforce callback must be %1.</source>
+        <translation>Die Salesforce-Rückrufadresse muss %1 sein.</translation>
+    </message>
+    <message>
+        <source>The Salesforce sign-in address must be an https address.</source>
+        <translation>Die Salesforce-Anmeldeadresse muss eine HTTPS-Adresse sein.</translation>
+    </message>
+    <message>
+        <source>The Salesforce callback port 17779 is unavailable.</source>
+        <translation>Der Salesforce-Rückrufport 17779 ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Salesforce authorization page.</source>
+        <translation>Die Salesforce-Autorisierungsseite kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Salesforce sign-in timed out. Connect the account again.</source>
+        <translation>Die Salesforce-Anmeldung hat zu lange gedauert. Verbinden Sie das Konto erneut.</translation>
+    </message>
+    <message>
+        <source>Salesforce returned an invalid authorization state.</source>
+        <translation>Salesforce hat einen ungültigen Autorisierungsstatus zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Salesforce authorization was not completed.</source>
+        <translation>Die Salesforce-Autorisierung wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Salesforce did not return an authorization code.</source>
+        <translation>Salesforce hat keinen Autorisierungscode zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Salesforce token exchange failed (%1). Check the OAuth app settings.</source>
+        <translation>Der Salesforce-Tokenaustausch ist fehlgeschlagen (%1). Prüfen Sie die Einstellungen der OAuth-App.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Salesforce refresh token.</source>
+        <translation>Der Schlüsselbund des Desktops konnte das Salesforce-Aktualisierungstoken nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Salesforce contact search failed (%1).</source>
+        <translation>Die Salesforce-Kontaktsuche ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 Anruf %2 %3. Agent: %4. Dauer: %5 Sekunden.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehender</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehender</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1</source>
+        <translation>Eingehender Anruf von %1</translation>
+    </message>
+    <message>
+        <source>Outgoing call to %1</source>
+        <translation>Ausgehender Anruf an %1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not create the call activity (%1).</source>
+        <translation>Salesforce konnte die Anrufaktivität nicht anlegen (%1).</translation>
+    </message>
+    <message>
+        <source>The matching Salesforce call activity could not be found for these AI insights.</source>
+        <translation>Die passende Salesforce-Anrufaktivität für diese KI-Auswertung wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>
+
+AI Summary
+%1</source>
+        <translation>
+
+KI-Zusammenfassung
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transkript
+%1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not update the call activity with AI insights (%1).</source>
+        <translation>Salesforce konnte die Anrufaktivität nicht mit der KI-Auswertung ergänzen (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ZohoCrmModel</name>
+    <message>
+        <source>Zoho CRM record</source>
+        <translation>Zoho-CRM-Datensatz</translation>
+    </message>
+    <message>
+        <source>Zoho CRM is not configured. Provision the Zoho client ID and the secure token broker address first.</source>
+        <translation>Zoho CRM ist nicht eingerichtet. Stellen Sie zuerst die Zoho-Client-ID und die sichere Adresse des Token-Brokers bereit.</translation>
+    </message>
+    <message>
+        <source>The Zoho callback port 17777 is unavailable. Close any other Brevane instance and try again.</source>
+        <translation>Der Zoho-Rückrufport 17777 ist nicht verfügbar. Schließen Sie andere Brevane-Instanzen und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Zoho sign-in timed out. Click Connect to try again.</source>
+        <translation>Die Zoho-Anmeldung hat zu lange gedauert. Klicken Sie auf Verbinden, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Zoho authorization page.</source>
+        <translation>Die Zoho-Autorisierungsseite kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an invalid authorization state.</source>
+        <translation>Zoho hat einen ungültigen Autorisierungsstatus zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Zoho authorization was not completed: %1</source>
+        <translation>Die Zoho-Autorisierung wurde nicht abgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Zoho did not return an authorization code.</source>
+        <translation>Zoho hat keinen Autorisierungscode zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an accounts server that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho hat einen Kontenserver genannt, der keine sichere Zoho-Adresse ist.</translation>
+    </message>
+    <message>
+        <source>Zoho token exchange failed.</source>
+        <translation>Der Zoho-Tokenaustausch ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Zoho connection failed: %1</source>
+        <translation>Die Zoho-Verbindung ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Zoho returned an API domain that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho hat eine API-Domain genannt, die keine sichere Zoho-Adresse ist.</translation>
+    </message>
+    <message>
+        <source>Zoho connected, but the desktop&apos;s secret store could not keep the refresh token.</source>
+        <translation>Zoho ist verbunden, aber der Schlüsselbund des Desktops konnte das Aktualisierungstoken nicht speichern.</translation>
+    </message>
+    <message>
+        <source>Zoho could not be reached. The connection will be renewed in a minute.</source>
+        <translation>Zoho ist nicht erreichbar. Die Verbindung wird in einer Minute erneuert.</translation>
+    </message>
+    <message>
+        <source>Zoho connection has expired. Connect the account again.</source>
+        <translation>Die Zoho-Verbindung ist abgelaufen. Verbinden Sie das Konto erneut.</translation>
+    </message>
+    <message>
+        <source>CRM contact</source>
+        <translation>CRM-Kontakt</translation>
+    </message>
+    <message>
+        <source>Brevane user</source>
+        <translation>Brevane-Benutzer</translation>
+    </message>
+    <message>
+        <source>Incoming Call From %1 answered by Agent %2</source>
+        <translation>Eingehender Anruf von %1, angenommen von Agent %2</translation>
+    </message>
+    <message>
+        <source>Outgoing Call To %1 made by Agent %2</source>
+        <translation>Ausgehender Anruf an %1, getätigt von Agent %2</translation>
+    </message>
+    <message>
+        <source>%1 call with %2. Answered by %3. Actual duration: %4 seconds.</source>
+        <translation>%1-Anruf mit %2. Angenommen von %3. Tatsächliche Dauer: %4 Sekunden.</translation>
+    </message>
+    <message>
+        <source>Zoho could not create the call activity. Reconnect Zoho CRM to grant call logging access.</source>
+        <translation>Zoho konnte die Anrufaktivität nicht anlegen. Verbinden Sie Zoho CRM erneut, um die Anrufprotokollierung zu erlauben.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an error while creating the call activity.</source>
+        <translation>Zoho hat beim Anlegen der Anrufaktivität einen Fehler gemeldet.</translation>
+    </message>
+    <message>
+        <source>The matching Zoho call activity could not be found for these AI insights.</source>
+        <translation>Die passende Zoho-Anrufaktivität für diese KI-Auswertung wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>KI-Zusammenfassung
+%1</translation>
+    </message>
+    <message>
+        <source>Transcript
+%1</source>
+        <translation>Transkript
+%1</translation>
+    </message>
+    <message>
+        <source>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</source>
+        <translation>Zoho konnte die KI-Zusammenfassung nicht speichern. Verbinden Sie Zoho CRM erneut, um das Aktualisieren von Anrufen zu erlauben.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Interner Fehler: Die Nachricht dieses Inhalts gibt es nicht mehr!</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Fehler beim Herunterladen des Inhalts: %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Für %1 kann kein sicherer Dateipfad angelegt werden</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>Diese Datei wurde bereits heruntergeladen und liegt nicht mehr auf dem Server. Ihr Gegenüber muss sie erneut senden, damit Sie sie erhalten</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Der Inhalt hat keinen Namen und kann nicht heruntergeladen werden!</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Die Datei des Eintrags %1 kann nicht heruntergeladen werden</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentCore</name>
+    <message>
+        <source>download_file_default_error</source>
+        <translation>Fehler beim Herunterladen der Datei %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>popup_open_file_error_does_not_exist_message</source>
+        <translation>Die Datei konnte nicht geöffnet werden: unbekannter Pfad %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentList</name>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Fehler beim Hinzufügen der Datei</translation>
+    </message>
+    <message>
+        <source>popup_error_path_does_not_exist_message</source>
+        <translation>Datei nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>popup_error_nb_files_not_found_message</source>
+        <translation>%1 Dateien wurden nicht gefunden</translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_max_files_count_message</source>
+        <translation>
+            <numerusform>Sie können höchstens 12 Dateien auf einmal senden. %n Datei wurde ignoriert</numerusform>
+            <numerusform>Sie können höchstens 12 Dateien auf einmal senden. %n Dateien wurden ignoriert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_file_too_big_message</source>
+        <translation>
+            <numerusform>%n Datei wurde ignoriert, da sie die Höchstgröße überschreitet. (Größenlimit=%2)</numerusform>
+            <numerusform>%n Dateien wurden ignoriert, da sie die Höchstgröße überschreiten. (Größenlimit=%2)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_file_message</source>
+        <translation>Kein unterstützter MIME-Typ für: `%1`.</translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_files_message</source>
+        <translation>Kein unterstützter MIME-Typ für %1 Dateien.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>Der Nachrichtenverlauf wurde gelöscht</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>chat_read_only_send_refused</source>
+        <translation>In dieser Unterhaltung können keine Nachrichten gesendet werden.</translation>
+    </message>
+    <message>
+        <source>chat_group_operation_unavailable</source>
+        <translation>Nur eine Gruppenunterhaltung hat verwaltbare Teilnehmer, einen Betreff und kann verlassen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>Die Nachricht wurde gelöscht</translation>
+    </message>
+    <message>
+        <source>all_reactions_label</source>
+        <translation>Reaktionen</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogCore</name>
+    <message>
+        <source>conference_created_event</source>
+        <translation>Sie sind der Gruppe beigetreten</translation>
+    </message>
+    <message>
+        <source>conference_created_terminated</source>
+        <translation>Sie haben die Gruppe verlassen</translation>
+    </message>
+    <message>
+        <source>conference_participant_added_event</source>
+        <translation>%1 ist beigetreten</translation>
+    </message>
+    <message>
+        <source>conference_participant_removed_event</source>
+        <translation>%1 ist nicht mehr in der Unterhaltung</translation>
+    </message>
+    <message>
+        <source>conference_participant_set_admin_event</source>
+        <translation>%1 ist jetzt Administrator</translation>
+    </message>
+    <message>
+        <source>conference_participant_unset_admin_event</source>
+        <translation>%1 ist kein Administrator mehr</translation>
+    </message>
+    <message>
+        <source>conference_subject_changed_event</source>
+        <translation>Neuer Betreff: %1</translation>
+    </message>
+    <message>
+        <source>conference_security_event</source>
+        <translation>Sicherheitsstufe herabgesetzt durch %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_lifetime_changed_event</source>
+        <translation>Kurzlebige Nachrichten geändert
+Ablauf: %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_enabled_event</source>
+        <translation>Kurzlebige Nachrichten aktiviert
+Ablauf: %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_disabled_event</source>
+        <translation>Kurzlebige Nachrichten deaktiviert</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Ursprüngliche Nachricht nicht gefunden. Sie wurde vielleicht gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryEntry</name>
+    <message>
+        <source>chat_message_edited_label</source>
+        <translation>Bearbeitet</translation>
     </message>
 </context>
 </TS>

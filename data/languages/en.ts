@@ -230,6 +230,50 @@
         <source>information_popup_error_title</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>call_stats_codec_label</source>
+        <translation>Codec: %1 / %2 kHz</translation>
+    </message>
+    <message>
+        <source>call_stats_bandwidth_label</source>
+        <translation>Bandwidth : %1 %2 kbits/s %3 %4 kbits/s</translation>
+    </message>
+    <message>
+        <source>call_stats_loss_rate_label</source>
+        <translation>Loss rate: %1% %2%</translation>
+    </message>
+    <message>
+        <source>call_stats_jitter_buffer_label</source>
+        <translation>Jitter buffer : %1 ms</translation>
+    </message>
+    <message>
+        <source>call_stats_resolution_label</source>
+        <translation>Video resolution: %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_stats_fps_label</source>
+        <translation>FPS : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>Post quantum ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_zrtp</source>
+        <translation>ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>
@@ -244,6 +288,90 @@
     <message>
         <source>info_popup_merge_calls_partial_message</source>
         <translation>Some calls could not be added to the group call.</translation>
+    </message>
+    <message>
+        <source>remote_group_call</source>
+        <translation>Remote group call</translation>
+    </message>
+    <message>
+        <source>local_group_call</source>
+        <translation>Local group call</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Conference call</translation>
+    </message>
+    <message>
+        <source>Completing transfer…</source>
+        <translation>Completing transfer…</translation>
+    </message>
+    <message>
+        <source>Second caller connected. Original caller is on hold.</source>
+        <translation>Second caller connected. Original caller is on hold.</translation>
+    </message>
+    <message>
+        <source>Calling the second person. Original caller is on hold.</source>
+        <translation>Calling the second person. Original caller is on hold.</translation>
+    </message>
+    <message>
+        <source>Putting the original caller on hold…</source>
+        <translation>Putting the original caller on hold…</translation>
+    </message>
+    <message>
+        <source>Call controls</source>
+        <translation>Call controls</translation>
+    </message>
+    <message>
+        <source>The original call could not be put on hold. No second call was started.</source>
+        <translation>The original call could not be put on hold. No second call was started.</translation>
+    </message>
+    <message>
+        <source>Start with one connected or locally held call before adding another person.</source>
+        <translation>Start with one connected or locally held call before adding another person.</translation>
+    </message>
+    <message>
+        <source>Enter a valid extension or telephone number.</source>
+        <translation>Enter a valid extension or telephone number.</translation>
+    </message>
+    <message>
+        <source>Could not hold the original call. No second call was started.</source>
+        <translation>Could not hold the original call. No second call was started.</translation>
+    </message>
+    <message>
+        <source>The second call could not be started.</source>
+        <translation>The second call could not be started.</translation>
+    </message>
+    <message>
+        <source>Could not end the second call. The original caller remains on hold.</source>
+        <translation>Could not end the second call. The original caller remains on hold.</translation>
+    </message>
+    <message>
+        <source>Finish any other call before completing this transfer or conference.</source>
+        <translation>Finish any other call before completing this transfer or conference.</translation>
+    </message>
+    <message>
+        <source>Could not start the attended transfer. Both calls are still available.</source>
+        <translation>Could not start the attended transfer. Both calls are still available.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the attended transfer. You can retry or return to the original call.</source>
+        <translation>The PBX rejected the attended transfer. You can retry or return to the original call.</translation>
+    </message>
+    <message>
+        <source>Local three-way calling is not available with the current conference configuration.</source>
+        <translation>Local three-way calling is not available with the current conference configuration.</translation>
+    </message>
+    <message>
+        <source>The conference was created but local audio could not be joined. Try Resume.</source>
+        <translation>The conference was created but local audio could not be joined. Try Resume.</translation>
+    </message>
+    <message>
+        <source>Could not join the conference. The two calls have not been transferred.</source>
+        <translation>Could not join the conference. The two calls have not been transferred.</translation>
+    </message>
+    <message>
+        <source>Could not change the conference hold state.</source>
+        <translation>Could not change the conference hold state.</translation>
     </message>
 </context>
 <context>
@@ -536,6 +664,168 @@
     </message>
 </context>
 <context>
+    <name>PbxCallHistoryModel</name>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Answered</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Missed</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>PBX call history is temporarily unavailable.</source>
+        <translation>PBX call history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid call history response.</source>
+        <translation>The PBX returned an invalid call history response.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxChatSyncModel</name>
+    <message>
+        <source>PBX chat history is temporarily unavailable.</source>
+        <translation>PBX chat history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid chat history response.</source>
+        <translation>The PBX returned an invalid chat history response.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxRecordingModel</name>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>PBX recordings are temporarily unavailable.</source>
+        <translation>PBX recordings are temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid recordings response.</source>
+        <translation>The PBX returned an invalid recordings response.</translation>
+    </message>
+    <message>
+        <source>This recording could not be downloaded from the PBX.</source>
+        <translation>This recording could not be downloaded from the PBX.</translation>
+    </message>
+    <message>
+        <source>The recording could not be prepared for playback.</source>
+        <translation>The recording could not be prepared for playback.</translation>
+    </message>
+    <message>
+        <source>The recording could not be downloaded for AI processing.</source>
+        <translation>The recording could not be downloaded for AI processing.</translation>
+    </message>
+    <message>
+        <source>The licensed AI service could not process this recording.</source>
+        <translation>The licensed AI service could not process this recording.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not transcribe this recording.</source>
+        <translation>OpenAI could not transcribe this recording.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not summarise this transcript.</source>
+        <translation>OpenAI could not summarise this transcript.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxReportingModel</name>
+    <message>
+        <source>Tenant reporting is temporarily unavailable.</source>
+        <translation>Tenant reporting is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid reporting response.</source>
+        <translation>The PBX returned an invalid reporting response.</translation>
+    </message>
+    <message>
+        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
+        <translation>PBX call reports loaded, but queue history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>There are no reporting rows to export.</source>
+        <translation>There are no reporting rows to export.</translation>
+    </message>
+    <message>
+        <source>The CSV report could not be written.</source>
+        <translation>The CSV report could not be written.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxVoicemailModel</name>
+    <message>
+        <source>The PBX voicemail list could not be downloaded.</source>
+        <translation>The PBX voicemail list could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the voicemail API credentials.</source>
+        <translation>The PBX rejected the voicemail API credentials.</translation>
+    </message>
+    <message>
+        <source>The PBX voicemail API does not support this request.</source>
+        <translation>The PBX voicemail API does not support this request.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an unsupported voicemail response.</source>
+        <translation>The PBX returned an unsupported voicemail response.</translation>
+    </message>
+    <message>
+        <source>Date unavailable</source>
+        <translation>Date unavailable</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be downloaded from the PBX.</source>
+        <translation>The voicemail audio could not be downloaded from the PBX.</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be prepared for playback.</source>
+        <translation>The voicemail audio could not be prepared for playback.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Meeting canceled</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>No meeting for today</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPage</name>
     <message>
         <source>settings_advanced_title</source>
@@ -617,6 +907,18 @@
     <message>
         <source>chat_view_remove_attached_file_accessible_name</source>
         <translation>Remove this file</translation>
+    </message>
+    <message>
+        <source>chat_view_history_empty</source>
+        <translation>No message yet.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_result</source>
+        <translation>No message matches the search.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_more_result</source>
+        <translation>No other message matches the search.</translation>
     </message>
 </context>
 <context>
@@ -1224,19 +1526,43 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
-        <translation>Group call couldn't be created</translation>
+        <translation>Group call couldn&apos;t be created</translation>
     </message>
     <message>
         <source>group_call_error_no_account</source>
-        <translation>No default account found, can't create group call</translation>
+        <translation>No default account found, can&apos;t create group call</translation>
     </message>
     <message>
         <source>group_call_error_participants_invite</source>
-        <translation>Couldn't invite participants to group call</translation>
+        <translation>Couldn&apos;t invite participants to group call</translation>
     </message>
     <message>
         <source>unknown_audio_device_name</source>
         <translation>Unknown device name</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Meeting invitation</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Meeting modification</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Meeting cancellation</translation>
+    </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Voice recording (%1)</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>You have deleted this message</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>This message has been deleted</translation>
     </message>
 </context>
 <context>
@@ -1523,7 +1849,7 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
-        <translation>Group call couldn't be created</translation>
+        <translation>Group call couldn&apos;t be created</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
@@ -2495,11 +2821,11 @@ Install it now, or defer it for up to one hour?</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_warning_message</source>
-        <translation>To ensure encryption, we need to re-authenticate your contact's device. Exchange your codes:</translation>
+        <translation>To ensure encryption, we need to re-authenticate your contact&apos;s device. Exchange your codes:</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_message</source>
-        <translation>To ensure encryption, we need to authenticate your contact's device. Please exchange your codes:</translation>
+        <translation>To ensure encryption, we need to authenticate your contact&apos;s device. Please exchange your codes:</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_local_code_label</source>
@@ -2776,6 +3102,189 @@ Install it now, or defer it for up to one hour?</translation>
     <message>
         <source>call_can_be_trusted_toast</source>
         <translation>Device trusted</translation>
+    </message>
+    <message>
+        <source>conference_participants_list_title</source>
+        <translation>Participants (%1)</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_add_participants_title</source>
+        <translation>Add participants</translation>
+    </message>
+    <message numerus="yes">
+        <source>group_call_participant_selected</source>
+        <translation>
+            <numerusform>%1 selected participant</numerusform>
+            <numerusform>%1 selected participants</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>conference_share_link_title</source>
+        <translation>Share link</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>information_popup_meeting_address_copied_to_clipboard</source>
+        <translation>The meeting link has been copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>call_deactivate_video_hint</source>
+        <translation>Turn off video</translation>
+    </message>
+    <message>
+        <source>call_activate_video_hint</source>
+        <translation>Enable video</translation>
+    </message>
+    <message>
+        <source>call_activate_microphone</source>
+        <translation>Activate microphone</translation>
+    </message>
+    <message>
+        <source>call_deactivate_microphone</source>
+        <translation>Mute microphone</translation>
+    </message>
+    <message>
+        <source>call_share_screen_hint</source>
+        <translation>Share screen…</translation>
+    </message>
+    <message>
+        <source>call_open_chat_hint</source>
+        <translation>Open conversation…</translation>
+    </message>
+    <message>
+        <source>call_manage_participants_hint</source>
+        <translation>Manage participants</translation>
+    </message>
+    <message>
+        <source>call_more_options_hint</source>
+        <translation>More options…</translation>
+    </message>
+    <message>
+        <source>This call action is not available.</source>
+        <translation>This call action is not available.</translation>
+    </message>
+    <message>
+        <source>Add Call</source>
+        <translation>Add Call</translation>
+    </message>
+    <message>
+        <source>Open record</source>
+        <translation>Open record</translation>
+    </message>
+    <message>
+        <source>INCOMING CALL</source>
+        <translation>INCOMING CALL</translation>
+    </message>
+    <message>
+        <source>OUTGOING CALL</source>
+        <translation>OUTGOING CALL</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Keypad</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Calls</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Video on</source>
+        <translation>Video on</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Decline</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>End call</source>
+        <translation>End call</translation>
+    </message>
+    <message>
+        <source>End Second Call</source>
+        <translation>End Second Call</translation>
+    </message>
+    <message>
+        <source>Merge all calls</source>
+        <translation>Merge all calls</translation>
+    </message>
+    <message>
+        <source>The conversation of this call is not available yet.</source>
+        <translation>The conversation of this call is not available yet.</translation>
+    </message>
+    <message>
+        <source>Device trusted</source>
+        <translation>Device trusted</translation>
+    </message>
+    <message>
+        <source>Park or retrieve a call</source>
+        <translation>Park or retrieve a call</translation>
+    </message>
+    <message>
+        <source>Park</source>
+        <translation>Park</translation>
+    </message>
+    <message>
+        <source>Parking slots</source>
+        <translation>Parking slots</translation>
+    </message>
+    <message>
+        <source>Slot %1</source>
+        <translation>Slot %1</translation>
+    </message>
+    <message>
+        <source>Retrieve</source>
+        <translation>Retrieve</translation>
+    </message>
+    <message>
+        <source>Call another person while the original caller stays on hold</source>
+        <translation>Call another person while the original caller stays on hold</translation>
+    </message>
+    <message>
+        <source>Video off</source>
+        <translation>Video off</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
     </message>
 </context>
 <context>
@@ -3301,8 +3810,8 @@ Brevane PBX, including its branding, its user interface and the software develop
 Brevane PBX, including its branding, its user interface and the software developed by Brevane Communications, is the copyright of Brevane Communications Ltd.</translation>
     </message>
     <message>
-        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
-        <translation>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</translation>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <translation>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</translation>
     </message>
     <message>
         <source>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</source>
@@ -3738,192 +4247,6 @@ Brevane PBX, including its branding, its user interface and the software develop
     </message>
 </context>
 <context>
-    <name>CallsWindow</name>
-    <message>
-        <source>conference_participants_list_title</source>
-        <translation>Participants (%1)</translation>
-    </message>
-    <message>
-        <source>meeting_schedule_add_participants_title</source>
-        <translation>Add participants</translation>
-    </message>
-    <message numerus="yes">
-        <source>group_call_participant_selected</source>
-        <translation>
-            <numerusform>%1 selected participant</numerusform>
-            <numerusform>%1 selected participants</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>conference_share_link_title</source>
-        <translation>Share link</translation>
-    </message>
-    <message>
-        <source>copied</source>
-        <translation>Copied</translation>
-    </message>
-    <message>
-        <source>information_popup_meeting_address_copied_to_clipboard</source>
-        <translation>The meeting link has been copied to the clipboard</translation>
-    </message>
-    <message>
-        <source>call_deactivate_video_hint</source>
-        <translation>Turn off video</translation>
-    </message>
-    <message>
-        <source>call_activate_video_hint</source>
-        <translation>Enable video</translation>
-    </message>
-    <message>
-        <source>call_activate_microphone</source>
-        <translation>Activate microphone</translation>
-    </message>
-    <message>
-        <source>call_deactivate_microphone</source>
-        <translation>Mute microphone</translation>
-    </message>
-    <message>
-        <source>call_share_screen_hint</source>
-        <translation>Share screen…</translation>
-    </message>
-    <message>
-        <source>call_open_chat_hint</source>
-        <translation>Open conversation…</translation>
-    </message>
-    <message>
-        <source>call_manage_participants_hint</source>
-        <translation>Manage participants</translation>
-    </message>
-    <message>
-        <source>call_more_options_hint</source>
-        <translation>More options…</translation>
-    </message>
-    <message>
-        <source>This call action is not available.</source>
-        <translation>This call action is not available.</translation>
-    </message>
-    <message>
-        <source>Add Call</source>
-        <translation>Add Call</translation>
-    </message>
-    <message>
-        <source>Open record</source>
-        <translation>Open record</translation>
-    </message>
-    <message>
-        <source>INCOMING CALL</source>
-        <translation>INCOMING CALL</translation>
-    </message>
-    <message>
-        <source>OUTGOING CALL</source>
-        <translation>OUTGOING CALL</translation>
-    </message>
-    <message>
-        <source>Resume</source>
-        <translation>Resume</translation>
-    </message>
-    <message>
-        <source>Hold</source>
-        <translation>Hold</translation>
-    </message>
-    <message>
-        <source>Unmute</source>
-        <translation>Unmute</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>Mute</translation>
-    </message>
-    <message>
-        <source>Keypad</source>
-        <translation>Keypad</translation>
-    </message>
-    <message>
-        <source>Transfer</source>
-        <translation>Transfer</translation>
-    </message>
-    <message>
-        <source>Calls</source>
-        <translation>Calls</translation>
-    </message>
-    <message>
-        <source>Chat</source>
-        <translation>Chat</translation>
-    </message>
-    <message>
-        <source>Video on</source>
-        <translation>Video on</translation>
-    </message>
-    <message>
-        <source>Video</source>
-        <translation>Video</translation>
-    </message>
-    <message>
-        <source>More</source>
-        <translation>More</translation>
-    </message>
-    <message>
-        <source>Decline</source>
-        <translation>Decline</translation>
-    </message>
-    <message>
-        <source>Answer</source>
-        <translation>Answer</translation>
-    </message>
-    <message>
-        <source>End call</source>
-        <translation>End call</translation>
-    </message>
-    <message>
-        <source>End Second Call</source>
-        <translation>End Second Call</translation>
-    </message>
-    <message>
-        <source>Merge all calls</source>
-        <translation>Merge all calls</translation>
-    </message>
-    <message>
-        <source>The conversation of this call is not available yet.</source>
-        <translation>The conversation of this call is not available yet.</translation>
-    </message>
-    <message>
-        <source>Device trusted</source>
-        <translation>Device trusted</translation>
-    </message>
-    <message>
-        <source>Park or retrieve a call</source>
-        <translation>Park or retrieve a call</translation>
-    </message>
-    <message>
-        <source>Park</source>
-        <translation>Park</translation>
-    </message>
-    <message>
-        <source>Parking slots</source>
-        <translation>Parking slots</translation>
-    </message>
-    <message>
-        <source>Slot %1</source>
-        <translation>Slot %1</translation>
-    </message>
-    <message>
-        <source>Retrieve</source>
-        <translation>Retrieve</translation>
-    </message>
-    <message>
-        <source>Call another person while the original caller stays on hold</source>
-        <translation>Call another person while the original caller stays on hold</translation>
-    </message>
-    <message>
-        <source>Video off</source>
-        <translation>Video off</translation>
-    </message>
-    <message>
-        <source>Share</source>
-        <translation>Share</translation>
-    </message>
-</context>
-<context>
     <name>DebugSettingsLayout</name>
     <message>
         <source>Application</source>
@@ -4021,8 +4344,72 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Recordings</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>This page is not available in this version.</translation>
+        <source>Unable to play recording</source>
+        <translation>Unable to play recording</translation>
+    </message>
+    <message>
+        <source>AI processing unavailable</source>
+        <translation>AI processing unavailable</translation>
+    </message>
+    <message>
+        <source>Search recordings…</source>
+        <translation>Search recordings…</translation>
+    </message>
+    <message>
+        <source>Refresh recordings</source>
+        <translation>Refresh recordings</translation>
+    </message>
+    <message>
+        <source>Play %1 recording with %2</source>
+        <translation>Play %1 recording with %2</translation>
+    </message>
+    <message>
+        <source>Checking PBX recordings…</source>
+        <translation>Checking PBX recordings…</translation>
+    </message>
+    <message>
+        <source>No recordings for this user</source>
+        <translation>No recordings for this user</translation>
+    </message>
+    <message>
+        <source>Recordings are not configured</source>
+        <translation>Recordings are not configured</translation>
+    </message>
+    <message>
+        <source>Select a recording</source>
+        <translation>Select a recording</translation>
+    </message>
+    <message>
+        <source>Choose a call from the list to play its PBX recording.</source>
+        <translation>Choose a call from the list to play its PBX recording.</translation>
+    </message>
+    <message>
+        <source>Downloading recording…</source>
+        <translation>Downloading recording…</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>Pause recording</translation>
+    </message>
+    <message>
+        <source>Play recording</source>
+        <translation>Play recording</translation>
+    </message>
+    <message>
+        <source>Processing with AI…</source>
+        <translation>Processing with AI…</translation>
+    </message>
+    <message>
+        <source>Generate AI insights</source>
+        <translation>Generate AI insights</translation>
+    </message>
+    <message>
+        <source>AI summary</source>
+        <translation>AI summary</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Transcript</translation>
     </message>
 </context>
 <context>
@@ -4032,8 +4419,212 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Reporting</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>This page is not available in this version.</translation>
+        <source>Call Log</source>
+        <translation>Call Log</translation>
+    </message>
+    <message>
+        <source>Call Reports</source>
+        <translation>Call Reports</translation>
+    </message>
+    <message>
+        <source>Inbound Calls</source>
+        <translation>Inbound Calls</translation>
+    </message>
+    <message>
+        <source>Outbound Calls</source>
+        <translation>Outbound Calls</translation>
+    </message>
+    <message>
+        <source>Internal Calls</source>
+        <translation>Internal Calls</translation>
+    </message>
+    <message>
+        <source>Answered Calls</source>
+        <translation>Answered Calls</translation>
+    </message>
+    <message>
+        <source>No Answer Calls</source>
+        <translation>No Answer Calls</translation>
+    </message>
+    <message>
+        <source>Abandoned Calls</source>
+        <translation>Abandoned Calls</translation>
+    </message>
+    <message>
+        <source>Congestion / Failed Calls</source>
+        <translation>Congestion / Failed Calls</translation>
+    </message>
+    <message>
+        <source>Extension Statistics</source>
+        <translation>Extension Statistics</translation>
+    </message>
+    <message>
+        <source>Extension Activity</source>
+        <translation>Extension Activity</translation>
+    </message>
+    <message>
+        <source>Extension Answered Calls</source>
+        <translation>Extension Answered Calls</translation>
+    </message>
+    <message>
+        <source>Extension Unanswered Calls</source>
+        <translation>Extension Unanswered Calls</translation>
+    </message>
+    <message>
+        <source>Queue Statistics</source>
+        <translation>Queue Statistics</translation>
+    </message>
+    <message>
+        <source>Queue Call History</source>
+        <translation>Queue Call History</translation>
+    </message>
+    <message>
+        <source>Answered Queue Calls</source>
+        <translation>Answered Queue Calls</translation>
+    </message>
+    <message>
+        <source>Abandoned Queue Calls</source>
+        <translation>Abandoned Queue Calls</translation>
+    </message>
+    <message>
+        <source>CSV report exported</source>
+        <translation>CSV report exported</translation>
+    </message>
+    <message>
+        <source>CSV export failed</source>
+        <translation>CSV export failed</translation>
+    </message>
+    <message>
+        <source>Select a report to review tenant-wide call performance and export the results.</source>
+        <translation>Select a report to review tenant-wide call performance and export the results.</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>Total calls</source>
+        <translation>Total calls</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Answered</translation>
+    </message>
+    <message>
+        <source>Not answered</source>
+        <translation>Not answered</translation>
+    </message>
+    <message>
+        <source>Inbound answer rate</source>
+        <translation>Inbound answer rate</translation>
+    </message>
+    <message>
+        <source>Queue answer rate</source>
+        <translation>Queue answer rate</translation>
+    </message>
+    <message>
+        <source>Connection rate</source>
+        <translation>Connection rate</translation>
+    </message>
+    <message>
+        <source>Completion rate</source>
+        <translation>Completion rate</translation>
+    </message>
+    <message>
+        <source>Talk time</source>
+        <translation>Talk time</translation>
+    </message>
+    <message>
+        <source>Search number, caller, extension or queue…</source>
+        <translation>Search number, caller, extension or queue…</translation>
+    </message>
+    <message>
+        <source>All directions</source>
+        <translation>All directions</translation>
+    </message>
+    <message>
+        <source>Inbound</source>
+        <translation>Inbound</translation>
+    </message>
+    <message>
+        <source>Outbound</source>
+        <translation>Outbound</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>All outcomes</source>
+        <translation>All outcomes</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>Abandoned</source>
+        <translation>Abandoned</translation>
+    </message>
+    <message>
+        <source>Congestion</source>
+        <translation>Congestion</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7 days</translation>
+    </message>
+    <message>
+        <source>30 days</source>
+        <translation>30 days</translation>
+    </message>
+    <message>
+        <source>90 days</source>
+        <translation>90 days</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Caller</source>
+        <translation>Caller</translation>
+    </message>
+    <message>
+        <source>Destination / queue</source>
+        <translation>Destination / queue</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Extension / queue</source>
+        <translation>Extension / queue</translation>
+    </message>
+    <message>
+        <source>Talk</source>
+        <translation>Talk</translation>
+    </message>
+    <message>
+        <source>Loading tenant report…</source>
+        <translation>Loading tenant report…</translation>
+    </message>
+    <message>
+        <source>No calls match these filters</source>
+        <translation>No calls match these filters</translation>
     </message>
 </context>
 <context>
@@ -4068,8 +4659,56 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Voicemail</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>This page is not available in this version.</translation>
+        <source>Unable to play voicemail</source>
+        <translation>Unable to play voicemail</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 new</translation>
+    </message>
+    <message>
+        <source>Refresh voicemail</source>
+        <translation>Refresh voicemail</translation>
+    </message>
+    <message>
+        <source>Play voicemail from %1</source>
+        <translation>Play voicemail from %1</translation>
+    </message>
+    <message>
+        <source>Unknown caller</source>
+        <translation>Unknown caller</translation>
+    </message>
+    <message>
+        <source>Checking PBX voicemail…</source>
+        <translation>Checking PBX voicemail…</translation>
+    </message>
+    <message>
+        <source>No voicemail messages</source>
+        <translation>No voicemail messages</translation>
+    </message>
+    <message>
+        <source>Visual voicemail is not configured</source>
+        <translation>Visual voicemail is not configured</translation>
+    </message>
+    <message>
+        <source>Select a voicemail</source>
+        <translation>Select a voicemail</translation>
+    </message>
+    <message>
+        <source>Loading audio…</source>
+        <translation>Loading audio…</translation>
+    </message>
+    <message>
+        <source>Playing voicemail</source>
+        <translation>Playing voicemail</translation>
+    </message>
+    <message>
+        <source>Play voicemail</source>
+        <translation>Play voicemail</translation>
+    </message>
+    <message>
+        <source>Call voicemail service</source>
+        <translation>Call voicemail service</translation>
     </message>
 </context>
 <context>
@@ -4097,6 +4736,38 @@ Brevane PBX, including its branding, its user interface and the software develop
         <source>account_presence_note_refused_message</source>
         <translation>Your presence note could not be published: the saved note is shown again.</translation>
     </message>
+    <message>
+        <source>drawer_menu_account_connection_status_connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refreshing</source>
+        <translation>Refreshing…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_progress</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_failed</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_cleared</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>manage_account_status_connected_summary</source>
+        <translation>You are online and reachable.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_failed_summary</source>
+        <translation>Connection error, check your settings.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_cleared_summary</source>
+        <translation>Account disabled, you will not receive calls or messages.</translation>
+    </message>
 </context>
 <context>
     <name>CallModel</name>
@@ -4107,6 +4778,50 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>call_screen_sharing_unavailable</source>
         <translation>The screen or window cannot be shared: this version sends no video.</translation>
+    </message>
+    <message>
+        <source>call_error_no_response_toast</source>
+        <translation>No response</translation>
+    </message>
+    <message>
+        <source>call_error_forbidden_resource_toast</source>
+        <translation>403 : Forbidden resource</translation>
+    </message>
+    <message>
+        <source>call_error_user_declined_toast</source>
+        <translation>User declined the call</translation>
+    </message>
+    <message>
+        <source>call_error_user_not_found_toast</source>
+        <translation>User was not found</translation>
+    </message>
+    <message>
+        <source>call_error_not_answered_toast</source>
+        <translation>Request timeout</translation>
+    </message>
+    <message>
+        <source>call_error_user_busy_toast</source>
+        <translation>User is busy</translation>
+    </message>
+    <message>
+        <source>call_error_io_error_toast</source>
+        <translation>Unavailable service or network error</translation>
+    </message>
+    <message>
+        <source>call_error_do_not_disturb_toast</source>
+        <translation>User cannot be disturbed</translation>
+    </message>
+    <message>
+        <source>call_error_incompatible_media_params_toast</source>
+        <translation>User can&apos;t accept your call</translation>
+    </message>
+    <message>
+        <source>call_error_temporarily_unavailable_toast</source>
+        <translation>Temporarily unavailable</translation>
+    </message>
+    <message>
+        <source>call_error_server_timeout_toast</source>
+        <translation>Server timeout</translation>
     </message>
 </context>
 <context>
@@ -4156,6 +4871,692 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>recorder_unavailable_error</source>
         <translation>No voice message can be recorded: no sound can be captured.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmConnector</name>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Not connected</translation>
+    </message>
+</context>
+<context>
+    <name>JupixCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Try again after registration.</source>
+        <translation>CRM configuration is not ready. Try again after registration.</translation>
+    </message>
+    <message>
+        <source>Jupix sign-in timed out. Click Connect to try again.</source>
+        <translation>Jupix sign-in timed out. Click Connect to try again.</translation>
+    </message>
+    <message>
+        <source>Jupix is not configured. Provision its client ID and secure OAuth broker URL first.</source>
+        <translation>Jupix is not configured. Provision its client ID and secure OAuth broker URL first.</translation>
+    </message>
+    <message>
+        <source>The Jupix callback port 17780 is unavailable.</source>
+        <translation>The Jupix callback port 17780 is unavailable.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Jupix authorization page.</source>
+        <translation>Unable to open the Jupix authorization page.</translation>
+    </message>
+    <message>
+        <source>Jupix returned an invalid authorization state.</source>
+        <translation>Jupix returned an invalid authorization state.</translation>
+    </message>
+    <message>
+        <source>Jupix authorization was not completed: %1</source>
+        <translation>Jupix authorization was not completed: %1</translation>
+    </message>
+    <message>
+        <source>Jupix did not return an authorization code.</source>
+        <translation>Jupix did not return an authorization code.</translation>
+    </message>
+    <message>
+        <source>Jupix token exchange failed: %1</source>
+        <translation>Jupix token exchange failed: %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Jupix refresh token.</source>
+        <translation>The desktop&apos;s secret store could not keep the Jupix refresh token.</translation>
+    </message>
+    <message>
+        <source>Jupix</source>
+        <translation>Jupix</translation>
+    </message>
+    <message>
+        <source>Jupix connection has expired. Connect the account again.</source>
+        <translation>Jupix connection has expired. Connect the account again.</translation>
+    </message>
+    <message>
+        <source>The rotated Jupix refresh token could not be stored securely.</source>
+        <translation>The rotated Jupix refresh token could not be stored securely.</translation>
+    </message>
+    <message>
+        <source>Jupix contact search failed (%1).</source>
+        <translation>Jupix contact search failed (%1).</translation>
+    </message>
+    <message>
+        <source>Jupix contact</source>
+        <translation>Jupix contact</translation>
+    </message>
+</context>
+<context>
+    <name>OpenCrmModel</name>
+    <message>
+        <source>OpenCRM record</source>
+        <translation>OpenCRM record</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>CRM configuration is not ready. Please try again after registration.</translation>
+    </message>
+    <message>
+        <source>Enter a valid HTTPS OpenCRM system URL.</source>
+        <translation>Enter a valid HTTPS OpenCRM system URL.</translation>
+    </message>
+    <message>
+        <source>Enter the OpenCRM API key and passkey.</source>
+        <translation>Enter the OpenCRM API key and passkey.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the OpenCRM API credentials.</source>
+        <translation>The desktop&apos;s secret store could not keep the OpenCRM API credentials.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM system URL first.</source>
+        <translation>Configure the OpenCRM system URL first.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM API key and passkey first.</source>
+        <translation>Configure the OpenCRM API key and passkey first.</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection failed (%1). Check the tenant URL and API credentials.</source>
+        <translation>OpenCRM connection failed (%1). Check the tenant URL and API credentials.</translation>
+    </message>
+    <message>
+        <source>OpenCRM search failed (%1).</source>
+        <translation>OpenCRM search failed (%1).</translation>
+    </message>
+    <message>
+        <source>OpenCRM call logging requires an assigned user ID in CRM settings.</source>
+        <translation>OpenCRM call logging requires an assigned user ID in CRM settings.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3</source>
+        <translation>%1 call %2 %3</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Agent: %1
+Telephone: %2
+Duration: %3 seconds</source>
+        <translation>Agent: %1
+Telephone: %2
+Duration: %3 seconds</translation>
+    </message>
+    <message>
+        <source>OpenCRM could not create the call Activity (%1).</source>
+        <translation>OpenCRM could not create the call Activity (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ReapitCrmModel</name>
+    <message>
+        <source>Reapit contact</source>
+        <translation>Reapit contact</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>CRM configuration is not ready. Please try again after registration.</translation>
+    </message>
+    <message>
+        <source>Reapit is not configured. Provision the Reapit application client ID first.</source>
+        <translation>Reapit is not configured. Provision the Reapit application client ID first.</translation>
+    </message>
+    <message>
+        <source>The Reapit callback port 17778 is unavailable.</source>
+        <translation>The Reapit callback port 17778 is unavailable.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Reapit authorization page.</source>
+        <translation>Unable to open the Reapit authorization page.</translation>
+    </message>
+    <message>
+        <source>Reapit sign-in timed out. Click Connect to try again.</source>
+        <translation>Reapit sign-in timed out. Click Connect to try again.</translation>
+    </message>
+    <message>
+        <source>Reapit returned an invalid authorization state.</source>
+        <translation>Reapit returned an invalid authorization state.</translation>
+    </message>
+    <message>
+        <source>Reapit authorization was not completed: %1</source>
+        <translation>Reapit authorization was not completed: %1</translation>
+    </message>
+    <message>
+        <source>Reapit did not return an authorization code.</source>
+        <translation>Reapit did not return an authorization code.</translation>
+    </message>
+    <message>
+        <source>Reapit token exchange failed: %1</source>
+        <translation>Reapit token exchange failed: %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Reapit refresh token.</source>
+        <translation>The desktop&apos;s secret store could not keep the Reapit refresh token.</translation>
+    </message>
+    <message>
+        <source>Reapit connection has expired. Connect the account again.</source>
+        <translation>Reapit connection has expired. Connect the account again.</translation>
+    </message>
+    <message>
+        <source>The rotated Reapit refresh token could not be stored securely.</source>
+        <translation>The rotated Reapit refresh token could not be stored securely.</translation>
+    </message>
+    <message>
+        <source>Reapit contact search failed (%1).</source>
+        <translation>Reapit contact search failed (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit call logging requires a provisioned journal entry type ID.</source>
+        <translation>Reapit call logging requires a provisioned journal entry type ID.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry (%1).</source>
+        <translation>Reapit could not create the call journal entry (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry: %1</source>
+        <translation>Reapit could not create the call journal entry: %1</translation>
+    </message>
+    <message>
+        <source>The matching Reapit call activity could not be found for these AI insights.</source>
+        <translation>The matching Reapit call activity could not be found for these AI insights.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>AI Summary
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transcript
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SalesforceCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>CRM configuration is not ready. Please try again after registration.</translation>
+    </message>
+    <message>
+        <source>Salesforce session renewal failed (%1). Retry or connect the account again.</source>
+        <translation>Salesforce session renewal failed (%1). Retry or connect the account again.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the replacement Salesforce token. Connect again.</source>
+        <translation>The desktop&apos;s secret store could not keep the replacement Salesforce token. Connect again.</translation>
+    </message>
+    <message>
+        <source>Salesforce is not configured. Provision the Salesforce OAuth client ID first.</source>
+        <translation>Salesforce is not configured. Provision the Salesforce OAuth client ID first.</translation>
+    </message>
+    <message>
+        <source>Salesforce callback must be %1.</source>
+        <translation>Salesforce callback must be %1.</translation>
+    </message>
+    <message>
+        <source>The Salesforce sign-in address must be an https address.</source>
+        <translation>The Salesforce sign-in address must be an https address.</translation>
+    </message>
+    <message>
+        <source>The Salesforce callback port 17779 is unavailable.</source>
+        <translation>The Salesforce callback port 17779 is unavailable.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Salesforce authorization page.</source>
+        <translation>Unable to open the Salesforce authorization page.</translation>
+    </message>
+    <message>
+        <source>Salesforce sign-in timed out. Connect the account again.</source>
+        <translation>Salesforce sign-in timed out. Connect the account again.</translation>
+    </message>
+    <message>
+        <source>Salesforce returned an invalid authorization state.</source>
+        <translation>Salesforce returned an invalid authorization state.</translation>
+    </message>
+    <message>
+        <source>Salesforce authorization was not completed.</source>
+        <translation>Salesforce authorization was not completed.</translation>
+    </message>
+    <message>
+        <source>Salesforce did not return an authorization code.</source>
+        <translation>Salesforce did not return an authorization code.</translation>
+    </message>
+    <message>
+        <source>Salesforce token exchange failed (%1). Check the OAuth app settings.</source>
+        <translation>Salesforce token exchange failed (%1). Check the OAuth app settings.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Salesforce refresh token.</source>
+        <translation>The desktop&apos;s secret store could not keep the Salesforce refresh token.</translation>
+    </message>
+    <message>
+        <source>Salesforce contact search failed (%1).</source>
+        <translation>Salesforce contact search failed (%1).</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1</source>
+        <translation>Incoming call from %1</translation>
+    </message>
+    <message>
+        <source>Outgoing call to %1</source>
+        <translation>Outgoing call to %1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not create the call activity (%1).</source>
+        <translation>Salesforce could not create the call activity (%1).</translation>
+    </message>
+    <message>
+        <source>The matching Salesforce call activity could not be found for these AI insights.</source>
+        <translation>The matching Salesforce call activity could not be found for these AI insights.</translation>
+    </message>
+    <message>
+        <source>
+
+AI Summary
+%1</source>
+        <translation>
+
+AI Summary
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transcript
+%1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not update the call activity with AI insights (%1).</source>
+        <translation>Salesforce could not update the call activity with AI insights (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ZohoCrmModel</name>
+    <message>
+        <source>Zoho CRM record</source>
+        <translation>Zoho CRM record</translation>
+    </message>
+    <message>
+        <source>Zoho CRM is not configured. Provision the Zoho client ID and the secure token broker address first.</source>
+        <translation>Zoho CRM is not configured. Provision the Zoho client ID and the secure token broker address first.</translation>
+    </message>
+    <message>
+        <source>The Zoho callback port 17777 is unavailable. Close any other Brevane instance and try again.</source>
+        <translation>The Zoho callback port 17777 is unavailable. Close any other Brevane instance and try again.</translation>
+    </message>
+    <message>
+        <source>Zoho sign-in timed out. Click Connect to try again.</source>
+        <translation>Zoho sign-in timed out. Click Connect to try again.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Zoho authorization page.</source>
+        <translation>Unable to open the Zoho authorization page.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an invalid authorization state.</source>
+        <translation>Zoho returned an invalid authorization state.</translation>
+    </message>
+    <message>
+        <source>Zoho authorization was not completed: %1</source>
+        <translation>Zoho authorization was not completed: %1</translation>
+    </message>
+    <message>
+        <source>Zoho did not return an authorization code.</source>
+        <translation>Zoho did not return an authorization code.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an accounts server that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho returned an accounts server that is not one of Zoho&apos;s secure addresses.</translation>
+    </message>
+    <message>
+        <source>Zoho token exchange failed.</source>
+        <translation>Zoho token exchange failed.</translation>
+    </message>
+    <message>
+        <source>Zoho connection failed: %1</source>
+        <translation>Zoho connection failed: %1</translation>
+    </message>
+    <message>
+        <source>Zoho returned an API domain that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho returned an API domain that is not one of Zoho&apos;s secure addresses.</translation>
+    </message>
+    <message>
+        <source>Zoho connected, but the desktop&apos;s secret store could not keep the refresh token.</source>
+        <translation>Zoho connected, but the desktop&apos;s secret store could not keep the refresh token.</translation>
+    </message>
+    <message>
+        <source>Zoho could not be reached. The connection will be renewed in a minute.</source>
+        <translation>Zoho could not be reached. The connection will be renewed in a minute.</translation>
+    </message>
+    <message>
+        <source>Zoho connection has expired. Connect the account again.</source>
+        <translation>Zoho connection has expired. Connect the account again.</translation>
+    </message>
+    <message>
+        <source>CRM contact</source>
+        <translation>CRM contact</translation>
+    </message>
+    <message>
+        <source>Brevane user</source>
+        <translation>Brevane user</translation>
+    </message>
+    <message>
+        <source>Incoming Call From %1 answered by Agent %2</source>
+        <translation>Incoming Call From %1 answered by Agent %2</translation>
+    </message>
+    <message>
+        <source>Outgoing Call To %1 made by Agent %2</source>
+        <translation>Outgoing Call To %1 made by Agent %2</translation>
+    </message>
+    <message>
+        <source>%1 call with %2. Answered by %3. Actual duration: %4 seconds.</source>
+        <translation>%1 call with %2. Answered by %3. Actual duration: %4 seconds.</translation>
+    </message>
+    <message>
+        <source>Zoho could not create the call activity. Reconnect Zoho CRM to grant call logging access.</source>
+        <translation>Zoho could not create the call activity. Reconnect Zoho CRM to grant call logging access.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an error while creating the call activity.</source>
+        <translation>Zoho returned an error while creating the call activity.</translation>
+    </message>
+    <message>
+        <source>The matching Zoho call activity could not be found for these AI insights.</source>
+        <translation>The matching Zoho call activity could not be found for these AI insights.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>AI Summary
+%1</translation>
+    </message>
+    <message>
+        <source>Transcript
+%1</source>
+        <translation>Transcript
+%1</translation>
+    </message>
+    <message>
+        <source>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</source>
+        <translation>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Internal error : message object associated to this content does not exist anymore !</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Error while trying to download content : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Unable to create safe file path for: %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>This file was already downloaded and is no more on the server. Your peer have to resend it if you want to get it</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Content name is null, can&apos;t download it !</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Unable to download file of entry %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentCore</name>
+    <message>
+        <source>download_file_default_error</source>
+        <translation>Error downloading file %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>popup_open_file_error_does_not_exist_message</source>
+        <translation>Could not open file : unknown path %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentList</name>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Error adding file</translation>
+    </message>
+    <message>
+        <source>popup_error_path_does_not_exist_message</source>
+        <translation>File was not found: %1</translation>
+    </message>
+    <message>
+        <source>popup_error_nb_files_not_found_message</source>
+        <translation>%1 files were not found</translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_max_files_count_message</source>
+        <translation>
+            <numerusform>You can send 12 files maximum at a time. %n file was ignored</numerusform>
+            <numerusform>You can send 12 files maximum at a time. %n files were ignored</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_file_too_big_message</source>
+        <translation>
+            <numerusform>%n file was ignored cause it exceeds the maximum size. (Size limit=%2)</numerusform>
+            <numerusform>%n files were ignored cause they exceed the maximum size. (Size limit=%2)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_file_message</source>
+        <translation>Unable to get supported mime type for: `%1`.</translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_files_message</source>
+        <translation>Unable to get supported mime type for %1 files.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>Message history has been deleted</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>chat_read_only_send_refused</source>
+        <translation>Messages cannot be sent in this conversation.</translation>
+    </message>
+    <message>
+        <source>chat_group_operation_unavailable</source>
+        <translation>Only a group conversation has participants to manage, a subject or a way to leave it.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>The message has been deleted</translation>
+    </message>
+    <message>
+        <source>all_reactions_label</source>
+        <translation>Reactions</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogCore</name>
+    <message>
+        <source>conference_created_event</source>
+        <translation>You have joined the group</translation>
+    </message>
+    <message>
+        <source>conference_created_terminated</source>
+        <translation>You have left the group</translation>
+    </message>
+    <message>
+        <source>conference_participant_added_event</source>
+        <translation>%1 has joined</translation>
+    </message>
+    <message>
+        <source>conference_participant_removed_event</source>
+        <translation>%1 is no longer in the conversation</translation>
+    </message>
+    <message>
+        <source>conference_participant_set_admin_event</source>
+        <translation>%1 is now an admin</translation>
+    </message>
+    <message>
+        <source>conference_participant_unset_admin_event</source>
+        <translation>%1 is no longer an admin</translation>
+    </message>
+    <message>
+        <source>conference_subject_changed_event</source>
+        <translation>New subject: %1</translation>
+    </message>
+    <message>
+        <source>conference_security_event</source>
+        <translation>Security level degraded by %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_lifetime_changed_event</source>
+        <translation>Ephemeral messages updated
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_enabled_event</source>
+        <translation>Ephemeral messages enabled
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_disabled_event</source>
+        <translation>Ephemeral messages disabled</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Original message not found. It may have been deleted</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryEntry</name>
+    <message>
+        <source>chat_message_edited_label</source>
+        <translation>Edited</translation>
     </message>
 </context>
 </TS>

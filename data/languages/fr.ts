@@ -12,11 +12,11 @@
     <name>AccountManager</name>
     <message>
         <source>assistant_account_add_error</source>
-        <translation>Impossible d'ajouter le compte.</translation>
+        <translation>Impossible d&apos;ajouter le compte.</translation>
     </message>
     <message>
         <source>assistant_account_login_address_configuration_error</source>
-        <translation>Impossible de configurer l'adresse : `%1`.</translation>
+        <translation>Impossible de configurer l&apos;adresse : `%1`.</translation>
     </message>
     <message>
         <source>assistant_account_login_already_connected_error</source>
@@ -28,11 +28,11 @@
     </message>
     <message>
         <source>assistant_account_login_forbidden_error</source>
-        <translation>Le nom d'utilisateur et le mot de passe ne correspondent pas</translation>
+        <translation>Le nom d&apos;utilisateur et le mot de passe ne correspondent pas</translation>
     </message>
     <message>
         <source>assistant_account_login_outbound_proxy_uri_error</source>
-        <translation>L'URI du proxy sortant n'est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>L&apos;URI du proxy sortant n&apos;est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>assistant_account_login_params_configuration_error</source>
@@ -40,11 +40,11 @@
     </message>
     <message>
         <source>assistant_account_login_proxy_address_error</source>
-        <translation>Impossible de créer l'adresse du proxy. Veuillez vérifier le nom de domaine.</translation>
+        <translation>Impossible de créer l&apos;adresse du proxy. Veuillez vérifier le nom de domaine.</translation>
     </message>
     <message>
         <source>assistant_account_login_registrar_uri_error</source>
-        <translation>L'URI du registrar n'est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>L&apos;URI du registrar n&apos;est pas valide. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>assistant_create_account_address_error</source>
@@ -52,11 +52,11 @@
     </message>
     <message>
         <source>assistant_create_account_services_error</source>
-        <translation>Le service de création de compte n'est pas disponible.</translation>
+        <translation>Le service de création de compte n&apos;est pas disponible.</translation>
     </message>
     <message>
         <source>assistant_create_account_timeout_error</source>
-        <translation>La création du compte n'a pas été confirmée à temps. Veuillez réessayer.</translation>
+        <translation>La création du compte n&apos;a pas été confirmée à temps. Veuillez réessayer.</translation>
     </message>
     <message>
         <source>assistant_create_account_url_error</source>
@@ -67,27 +67,27 @@
     <name>AccountModel</name>
     <message>
         <source>set_audio_conference_factory_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse du serveur de réunions : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de réunions : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_conference_factory_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse du serveur de conversations : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de conversations : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_mwi_server_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse du serveur de messagerie vocale : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur de messagerie vocale : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_outbound_proxy_uri_failed_error_message</source>
-        <translation>Impossible de définir l'URI du proxy sortant à partir de l'adresse %1. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
+        <translation>Impossible de définir l&apos;URI du proxy sortant à partir de l&apos;adresse %1. Veuillez respecter le format suivant : sip:host&gt;:&lt;port&gt;;transport=&lt;transport&gt; (:&lt;port&gt; est facultatif)</translation>
     </message>
     <message>
         <source>set_server_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse du serveur : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse du serveur : impossible de créer une adresse à partir de %1</translation>
     </message>
     <message>
         <source>set_voicemail_address_failed_error_message</source>
-        <translation>Impossible de définir l'adresse de la messagerie vocale : impossible de créer une adresse à partir de %1</translation>
+        <translation>Impossible de définir l&apos;adresse de la messagerie vocale : impossible de créer une adresse à partir de %1</translation>
     </message>
 </context>
 <context>
@@ -154,7 +154,7 @@
     </message>
     <message>
         <source>command_line_arg_order</source>
-        <translation>Envoyer un ordre à l'application via une ligne de commande</translation>
+        <translation>Envoyer un ordre à l&apos;application via une ligne de commande</translation>
     </message>
     <message>
         <source>command_line_option_show_help</source>
@@ -162,7 +162,7 @@
     </message>
     <message>
         <source>command_line_option_show_app_version</source>
-        <translation>Afficher la version de l'application</translation>
+        <translation>Afficher la version de l&apos;application</translation>
     </message>
     <message>
         <source>command_line_option_config_to_fetch</source>
@@ -178,11 +178,11 @@
     </message>
     <message>
         <source>command_line_option_log_to_stdout</source>
-        <translation>Afficher des informations de débogage sur stdout pendant l'exécution</translation>
+        <translation>Afficher des informations de débogage sur stdout pendant l&apos;exécution</translation>
     </message>
     <message>
         <source>command_line_option_print_app_logs_only</source>
-        <translation>N'afficher que les journaux de l'application</translation>
+        <translation>N&apos;afficher que les journaux de l&apos;application</translation>
     </message>
 </context>
 <context>
@@ -224,11 +224,55 @@
     </message>
     <message>
         <source>call_record_saved_in_file_message</source>
-        <translation>L'enregistrement a été sauvegardé dans le fichier : %1</translation>
+        <translation>L&apos;enregistrement a été sauvegardé dans le fichier : %1</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
         <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>call_stats_codec_label</source>
+        <translation>Codec : %1 / %2 kHz</translation>
+    </message>
+    <message>
+        <source>call_stats_bandwidth_label</source>
+        <translation>Bande passante : %1 %2 kbits/s %3 %4 kbits/s</translation>
+    </message>
+    <message>
+        <source>call_stats_loss_rate_label</source>
+        <translation>Taux de perte : %1% %2%</translation>
+    </message>
+    <message>
+        <source>call_stats_jitter_buffer_label</source>
+        <translation>Tampon de gigue : %1 ms</translation>
+    </message>
+    <message>
+        <source>call_stats_resolution_label</source>
+        <translation>Résolution vidéo : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>call_stats_fps_label</source>
+        <translation>IPS : %1 %2 %3 %4</translation>
+    </message>
+    <message>
+        <source>media_encryption_none</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>media_encryption_srtp</source>
+        <translation>SRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_post_quantum</source>
+        <translation>ZRTP - Post quantique</translation>
+    </message>
+    <message>
+        <source>media_encryption_zrtp</source>
+        <translation>ZRTP</translation>
+    </message>
+    <message>
+        <source>media_encryption_dtls</source>
+        <translation>DTLS</translation>
     </message>
 </context>
 <context>
@@ -243,7 +287,91 @@
     </message>
     <message>
         <source>info_popup_merge_calls_partial_message</source>
-        <translation>Certains appels n'ont pas pu être ajoutés à l'appel de groupe.</translation>
+        <translation>Certains appels n&apos;ont pas pu être ajoutés à l&apos;appel de groupe.</translation>
+    </message>
+    <message>
+        <source>remote_group_call</source>
+        <translation>Appel de groupe distant</translation>
+    </message>
+    <message>
+        <source>local_group_call</source>
+        <translation>Appel de groupe local</translation>
+    </message>
+    <message>
+        <source>Conference call</source>
+        <translation>Conférence téléphonique</translation>
+    </message>
+    <message>
+        <source>Completing transfer…</source>
+        <translation>Finalisation du transfert…</translation>
+    </message>
+    <message>
+        <source>Second caller connected. Original caller is on hold.</source>
+        <translation>Deuxième correspondant connecté. L&apos;appelant initial est en attente.</translation>
+    </message>
+    <message>
+        <source>Calling the second person. Original caller is on hold.</source>
+        <translation>Appel de la deuxième personne. L&apos;appelant initial est en attente.</translation>
+    </message>
+    <message>
+        <source>Putting the original caller on hold…</source>
+        <translation>Mise en attente de l&apos;appelant initial…</translation>
+    </message>
+    <message>
+        <source>Call controls</source>
+        <translation>Commandes d&apos;appel</translation>
+    </message>
+    <message>
+        <source>The original call could not be put on hold. No second call was started.</source>
+        <translation>L&apos;appel initial n&apos;a pas pu être mis en attente. Aucun deuxième appel n&apos;a été lancé.</translation>
+    </message>
+    <message>
+        <source>Start with one connected or locally held call before adding another person.</source>
+        <translation>Commencez par un appel connecté ou mis en attente localement avant d&apos;ajouter une autre personne.</translation>
+    </message>
+    <message>
+        <source>Enter a valid extension or telephone number.</source>
+        <translation>Saisissez un poste ou un numéro de téléphone valide.</translation>
+    </message>
+    <message>
+        <source>Could not hold the original call. No second call was started.</source>
+        <translation>Impossible de mettre l&apos;appel initial en attente. Aucun deuxième appel n&apos;a été lancé.</translation>
+    </message>
+    <message>
+        <source>The second call could not be started.</source>
+        <translation>Le deuxième appel n&apos;a pas pu être lancé.</translation>
+    </message>
+    <message>
+        <source>Could not end the second call. The original caller remains on hold.</source>
+        <translation>Impossible de terminer le deuxième appel. L&apos;appelant initial reste en attente.</translation>
+    </message>
+    <message>
+        <source>Finish any other call before completing this transfer or conference.</source>
+        <translation>Terminez tout autre appel avant de finaliser ce transfert ou cette conférence.</translation>
+    </message>
+    <message>
+        <source>Could not start the attended transfer. Both calls are still available.</source>
+        <translation>Impossible de lancer le transfert supervisé. Les deux appels sont toujours disponibles.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the attended transfer. You can retry or return to the original call.</source>
+        <translation>Le PBX a refusé le transfert supervisé. Vous pouvez réessayer ou revenir à l&apos;appel initial.</translation>
+    </message>
+    <message>
+        <source>Local three-way calling is not available with the current conference configuration.</source>
+        <translation>L&apos;appel à trois local n&apos;est pas disponible avec la configuration de conférence actuelle.</translation>
+    </message>
+    <message>
+        <source>The conference was created but local audio could not be joined. Try Resume.</source>
+        <translation>La conférence a été créée mais l&apos;audio local n&apos;a pas pu la rejoindre. Essayez « Reprendre ».</translation>
+    </message>
+    <message>
+        <source>Could not join the conference. The two calls have not been transferred.</source>
+        <translation>Impossible de rejoindre la conférence. Les deux appels n&apos;ont pas été transférés.</translation>
+    </message>
+    <message>
+        <source>Could not change the conference hold state.</source>
+        <translation>Impossible de modifier la mise en attente de la conférence.</translation>
     </message>
 </context>
 <context>
@@ -268,7 +396,7 @@
     <name>CoreModel</name>
     <message>
         <source>fetching_config_empty_path_failure_error_message</source>
-        <translation>Impossible d'obtenir le chemin du fichier de configuration, abandon</translation>
+        <translation>Impossible d&apos;obtenir le chemin du fichier de configuration, abandon</translation>
     </message>
 </context>
 <context>
@@ -390,18 +518,18 @@
     </message>
     <message>
         <source>information_popup_invalid_address_message</source>
-        <translation>L'adresse n'est pas une adresse SIP valide.</translation>
+        <translation>L&apos;adresse n&apos;est pas une adresse SIP valide.</translation>
     </message>
     <message>
         <source>The contact could not be saved</source>
-        <translation>Le contact n'a pas pu être enregistré</translation>
+        <translation>Le contact n&apos;a pas pu être enregistré</translation>
     </message>
 </context>
 <context>
     <name>CarddavModel</name>
     <message>
         <source>carddav_credentials_need_https_error</source>
-        <translation>Le nom d'utilisateur et le mot de passe ne sont envoyés qu'à une adresse https:// : changez l'adresse ou laissez ces deux champs vides.</translation>
+        <translation>Le nom d&apos;utilisateur et le mot de passe ne sont envoyés qu&apos;à une adresse https:// : changez l&apos;adresse ou laissez ces deux champs vides.</translation>
     </message>
 </context>
 <context>
@@ -434,7 +562,7 @@
     </message>
     <message>
         <source>assistant_account_register</source>
-        <translation>S'inscrire</translation>
+        <translation>S&apos;inscrire</translation>
     </message>
     <message>
         <source>assistant_login_download_remote_config</source>
@@ -494,14 +622,14 @@
     </message>
     <message>
         <source>username</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>oidc_connection_waiting_message</source>
-        <translation>Tentative de connexion à l'authentification unique sur la page web ...</translation>
+        <translation>Tentative de connexion à l&apos;authentification unique sur la page web ...</translation>
     </message>
     <message>
         <source>information_popup_connexion_succeed_title</source>
@@ -602,7 +730,7 @@
     <name>OIDCModel</name>
     <message>
         <source>OAuthHttpServerReplyHandler is not listening</source>
-        <translation>Le récepteur de la réponse d'authentification n'est pas à l'écoute</translation>
+        <translation>Le récepteur de la réponse d&apos;authentification n&apos;est pas à l&apos;écoute</translation>
     </message>
     <message>
         <source>oidc_authentication_callback_not_verified_error</source>
@@ -626,7 +754,7 @@
     </message>
     <message>
         <source>oidc_authentication_no_auth_found_in_config_error</source>
-        <translation>Aucun point de terminaison d'autorisation dans la configuration OpenID</translation>
+        <translation>Aucun point de terminaison d&apos;autorisation dans la configuration OpenID</translation>
     </message>
     <message>
         <source>oidc_authentication_no_token_found_in_config_error</source>
@@ -642,23 +770,23 @@
     </message>
     <message>
         <source>oidc_authentication_refresh_token_message</source>
-        <translation>Actualisation du jeton d'accès</translation>
+        <translation>Actualisation du jeton d&apos;accès</translation>
     </message>
     <message>
         <source>oidc_authentication_request_auth_message</source>
-        <translation>Demande d'autorisation via le navigateur</translation>
+        <translation>Demande d&apos;autorisation via le navigateur</translation>
     </message>
     <message>
         <source>oidc_authentication_request_authorization_message</source>
-        <translation>Demande d'autorisation</translation>
+        <translation>Demande d&apos;autorisation</translation>
     </message>
     <message>
         <source>oidc_authentication_request_temporary_credentials_message</source>
-        <translation>Demande d'identifiants temporaires</translation>
+        <translation>Demande d&apos;identifiants temporaires</translation>
     </message>
     <message>
         <source>oidc_authentication_request_token_message</source>
-        <translation>Demande du jeton d'accès</translation>
+        <translation>Demande du jeton d&apos;accès</translation>
     </message>
     <message>
         <source>oidc_authentication_server_error</source>
@@ -776,7 +904,7 @@
     </message>
     <message>
         <source>Answer your desk phone to place the call.</source>
-        <translation>Décrochez votre téléphone de bureau pour passer l'appel.</translation>
+        <translation>Décrochez votre téléphone de bureau pour passer l&apos;appel.</translation>
     </message>
     <message>
         <source>CTI call already starting</source>
@@ -784,11 +912,11 @@
     </message>
     <message>
         <source>CTI call failed</source>
-        <translation>Échec de l'appel CTI</translation>
+        <translation>Échec de l&apos;appel CTI</translation>
     </message>
     <message>
         <source>CTI is not configured</source>
-        <translation>La CTI n'est pas configurée</translation>
+        <translation>La CTI n&apos;est pas configurée</translation>
     </message>
     <message>
         <source>Desk phone call started</source>
@@ -833,22 +961,22 @@
     <name>SettingsModel</name>
     <message>
         <source>Cannot set Capture device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Impossible de choisir le périphérique d'enregistrement. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
     <message>
         <source>Cannot set Playback device. The ID cannot be matched with an existant device : %1</source>
-        <translation>Impossible de choisir le périphérique de lecture. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique de lecture. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
     <message>
         <source>set_capture_device_error</source>
-        <translation>Impossible de choisir le périphérique d'enregistrement. L'identifiant ne correspond à aucun périphérique existant : %1</translation>
+        <translation>Impossible de choisir le périphérique d&apos;enregistrement. L&apos;identifiant ne correspond à aucun périphérique existant : %1</translation>
     </message>
 </context>
 <context>
     <name>SoundPlayerModel</name>
     <message>
         <source>Unable to open: `%1`</source>
-        <translation>Impossible d'ouvrir : `%1`</translation>
+        <translation>Impossible d&apos;ouvrir : `%1`</translation>
     </message>
     <message>
         <source>Unable to pause</source>
@@ -860,7 +988,7 @@
     </message>
     <message>
         <source>sound_player_open_error</source>
-        <translation>Impossible d'ouvrir : `%1`</translation>
+        <translation>Impossible d&apos;ouvrir : `%1`</translation>
     </message>
     <message>
         <source>sound_player_play_error</source>
@@ -898,27 +1026,51 @@
     </message>
     <message>
         <source>Unknown device name</source>
-        <translation>Nom d'appareil inconnu</translation>
+        <translation>Nom d&apos;appareil inconnu</translation>
     </message>
     <message>
         <source>call_error_uninterpretable_sip_address</source>
-        <translation>L'adresse appelée n'est pas une adresse SIP interprétable : %1</translation>
+        <translation>L&apos;adresse appelée n&apos;est pas une adresse SIP interprétable : %1</translation>
     </message>
     <message>
         <source>group_call_error_creation</source>
-        <translation>L'appel de groupe n'a pas pu être créé</translation>
+        <translation>L&apos;appel de groupe n&apos;a pas pu être créé</translation>
     </message>
     <message>
         <source>group_call_error_no_account</source>
-        <translation>Aucun compte par défaut trouvé, impossible de créer l'appel de groupe</translation>
+        <translation>Aucun compte par défaut trouvé, impossible de créer l&apos;appel de groupe</translation>
     </message>
     <message>
         <source>group_call_error_participants_invite</source>
-        <translation>Impossible d'inviter les participants à l'appel de groupe</translation>
+        <translation>Impossible d&apos;inviter les participants à l&apos;appel de groupe</translation>
     </message>
     <message>
         <source>unknown_audio_device_name</source>
-        <translation>Nom d'appareil inconnu</translation>
+        <translation>Nom d&apos;appareil inconnu</translation>
+    </message>
+    <message>
+        <source>conference_invitation</source>
+        <translation>Invitation à une réunion</translation>
+    </message>
+    <message>
+        <source>conference_invitation_updated</source>
+        <translation>Modification de la réunion</translation>
+    </message>
+    <message>
+        <source>conference_invitation_cancelled</source>
+        <translation>Annulation de la réunion</translation>
+    </message>
+    <message>
+        <source>voice_recording_duration</source>
+        <translation>Enregistrement vocal (%1)</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_by_us_label</source>
+        <translation>Vous avez supprimé ce message</translation>
+    </message>
+    <message>
+        <source>conversation_message_content_deleted_label</source>
+        <translation>Ce message a été supprimé</translation>
     </message>
 </context>
 <context>
@@ -936,11 +1088,11 @@
     <name>UpdateManager</name>
     <message>
         <source>An update is already downloading or waiting to install. Installation will wait until calls have finished.</source>
-        <translation>Une mise à jour est déjà en cours de téléchargement ou en attente d'installation. L'installation attendra la fin des appels.</translation>
+        <translation>Une mise à jour est déjà en cours de téléchargement ou en attente d&apos;installation. L&apos;installation attendra la fin des appels.</translation>
     </message>
     <message>
         <source>Brevane could not check for updates. Please try again later.</source>
-        <translation>Brevane n'a pas pu rechercher de mises à jour. Veuillez réessayer plus tard.</translation>
+        <translation>Brevane n&apos;a pas pu rechercher de mises à jour. Veuillez réessayer plus tard.</translation>
     </message>
     <message>
         <source>Brevane is up to date</source>
@@ -964,7 +1116,7 @@
 %1
 
 The currently installed version is unchanged.</source>
-        <translation>La mise à jour téléchargée n'a pas pu être vérifiée et n'a pas été exécutée.
+        <translation>La mise à jour téléchargée n&apos;a pas pu être vérifiée et n&apos;a pas été exécutée.
 
 %1
 
@@ -972,7 +1124,7 @@ La version installée reste inchangée.</translation>
     </message>
     <message>
         <source>The update service has not been configured for this application.</source>
-        <translation>Le service de mise à jour n'est pas configuré pour cette application.</translation>
+        <translation>Le service de mise à jour n&apos;est pas configuré pour cette application.</translation>
     </message>
     <message>
         <source>The update service returned an invalid response.</source>
@@ -1004,7 +1156,7 @@ Install it now, or defer it for up to one hour?</source>
 
 %2
 
-L'installer maintenant ou la reporter d'une heure au plus ?</translation>
+L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translation>
     </message>
     <message>
         <source>You already have the latest version installed.</source>
@@ -1023,7 +1175,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>information_popup_call_not_created_message</source>
-        <translation>L'appel n'a pas pu être créé</translation>
+        <translation>L&apos;appel n&apos;a pas pu être créé</translation>
     </message>
     <message>
         <source>info_popup_error_title</source>
@@ -1031,7 +1183,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>today</source>
-        <translation>Aujourd'hui</translation>
+        <translation>Aujourd&apos;hui</translation>
     </message>
     <message>
         <source>yesterday</source>
@@ -1177,15 +1329,15 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>info_popup_edited_message_error</source>
-        <translation>Le message modifié n'a pas pu être envoyé : %1</translation>
+        <translation>Le message modifié n&apos;a pas pu être envoyé : %1</translation>
     </message>
     <message>
         <source>info_popup_forward_message_error</source>
-        <translation>Le message n'a pas pu être transféré : %1</translation>
+        <translation>Le message n&apos;a pas pu être transféré : %1</translation>
     </message>
     <message>
         <source>info_popup_reply_message_error</source>
-        <translation>La réponse n'a pas pu être envoyée : %1</translation>
+        <translation>La réponse n&apos;a pas pu être envoyée : %1</translation>
     </message>
     <message>
         <source>info_popup_send_edited_message_error_message</source>
@@ -1205,19 +1357,19 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>information_popup_group_call_not_created_message</source>
-        <translation>L'appel de groupe n'a pas pu être créé</translation>
+        <translation>L&apos;appel de groupe n&apos;a pas pu être créé</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_error_message</source>
-        <translation>Le message vocal n'a pas pu être envoyé : %1</translation>
+        <translation>Le message vocal n&apos;a pas pu être envoyé : %1</translation>
     </message>
     <message>
         <source>info_popup_send_voice_message_sending_error_message</source>
-        <translation>Impossible de créer un message à partir de l'enregistrement</translation>
+        <translation>Impossible de créer un message à partir de l&apos;enregistrement</translation>
     </message>
     <message>
         <source>recorder_error</source>
-        <translation>Erreur de l'enregistreur</translation>
+        <translation>Erreur de l&apos;enregistreur</translation>
     </message>
 </context>
 <context>
@@ -2139,15 +2291,15 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>information_popup_codec_install_error_text</source>
-        <translation>Le codec n'a pas pu être installé.</translation>
+        <translation>Le codec n&apos;a pas pu être installé.</translation>
     </message>
     <message>
         <source>information_popup_codec_save_error_text</source>
-        <translation>Le codec n'a pas pu être enregistré.</translation>
+        <translation>Le codec n&apos;a pas pu être enregistré.</translation>
     </message>
     <message>
         <source>information_popup_codec_download_error_text</source>
-        <translation>Le codec n'a pas pu être téléchargé.</translation>
+        <translation>Le codec n&apos;a pas pu être téléchargé.</translation>
     </message>
     <message>
         <source>loading_popup_codec_install_progress</source>
@@ -2177,11 +2329,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_warning_message</source>
-        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l'appareil de votre contact. Échangez vos codes :</translation>
+        <translation>Pour garantir le chiffrement, nous devons authentifier à nouveau l&apos;appareil de votre contact. Échangez vos codes :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_message</source>
-        <translation>Pour garantir le chiffrement, nous devons authentifier l'appareil de votre contact. Veuillez échanger vos codes :</translation>
+        <translation>Pour garantir le chiffrement, nous devons authentifier l&apos;appareil de votre contact. Veuillez échanger vos codes :</translation>
     </message>
     <message>
         <source>call_dialog_zrtp_validate_trust_local_code_label</source>
@@ -2242,15 +2394,15 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_ended_by_user</source>
-        <translation>Vous avez terminé l'appel</translation>
+        <translation>Vous avez terminé l&apos;appel</translation>
     </message>
     <message>
         <source>call_ended_by_remote</source>
-        <translation>Votre correspondant a terminé l'appel</translation>
+        <translation>Votre correspondant a terminé l&apos;appel</translation>
     </message>
     <message>
         <source>conference_call_empty</source>
-        <translation>En attente d'autres participants…</translation>
+        <translation>En attente d&apos;autres participants…</translation>
     </message>
     <message>
         <source>conference_share_link_title</source>
@@ -2377,15 +2529,15 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_history_empty_title</source>
-        <translation>Historique d'appels vide</translation>
+        <translation>Historique d&apos;appels vide</translation>
     </message>
     <message>
         <source>call_history_list_options_accessible_name</source>
-        <translation>Options de l'historique d'appels</translation>
+        <translation>Options de l&apos;historique d&apos;appels</translation>
     </message>
     <message>
         <source>call_history_options_accessible_name</source>
-        <translation>Options de l'historique d'appels</translation>
+        <translation>Options de l&apos;historique d&apos;appels</translation>
     </message>
     <message>
         <source>call_outgoing</source>
@@ -2405,7 +2557,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>group_call_error_must_have_name</source>
-        <translation>Un nom doit être donné à l'appel</translation>
+        <translation>Un nom doit être donné à l&apos;appel</translation>
     </message>
     <message>
         <source>group_call_error_no_participant</source>
@@ -2413,7 +2565,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>group_call_error_not_connected</source>
-        <translation>Vous n'êtes pas connecté</translation>
+        <translation>Vous n&apos;êtes pas connecté</translation>
     </message>
     <message>
         <source>history_call_start_title</source>
@@ -2421,23 +2573,23 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>history_dialog_delete_all_call_logs_message</source>
-        <translation>L'historique d'appels sera définitivement supprimé.</translation>
+        <translation>L&apos;historique d&apos;appels sera définitivement supprimé.</translation>
     </message>
     <message>
         <source>history_dialog_delete_all_call_logs_title</source>
-        <translation>Supprimer l'historique d'appels ?</translation>
+        <translation>Supprimer l&apos;historique d&apos;appels ?</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_message</source>
-        <translation>L'historique d'appels avec cet utilisateur sera définitivement supprimé.</translation>
+        <translation>L&apos;historique d&apos;appels avec cet utilisateur sera définitivement supprimé.</translation>
     </message>
     <message>
         <source>history_dialog_delete_call_logs_title</source>
-        <translation>Supprimer l'historique d'appels ?</translation>
+        <translation>Supprimer l&apos;historique d&apos;appels ?</translation>
     </message>
     <message>
         <source>history_list_empty_history</source>
-        <translation>Aucun appel dans l'historique</translation>
+        <translation>Aucun appel dans l&apos;historique</translation>
     </message>
     <message>
         <source>information_popup_error_title</source>
@@ -2453,11 +2605,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>menu_copy_sip_address</source>
-        <translation>Copier l'adresse SIP</translation>
+        <translation>Copier l&apos;adresse SIP</translation>
     </message>
     <message>
         <source>menu_delete_history</source>
-        <translation>Supprimer l'historique</translation>
+        <translation>Supprimer l&apos;historique</translation>
     </message>
     <message>
         <source>menu_see_existing_contact</source>
@@ -2473,11 +2625,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>return_to_call_history_accessible_name</source>
-        <translation>Retour à l'historique d'appels</translation>
+        <translation>Retour à l&apos;historique d&apos;appels</translation>
     </message>
     <message>
         <source>sip_address_copied_to_clipboard_message</source>
-        <translation>L'adresse a été copiée dans le presse-papiers</translation>
+        <translation>L&apos;adresse a été copiée dans le presse-papiers</translation>
     </message>
     <message>
         <source>sip_address_copied_to_clipboard_toast</source>
@@ -2485,7 +2637,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>sip_address_copy_to_clipboard_error</source>
-        <translation>Erreur lors de la copie de l'adresse</translation>
+        <translation>Erreur lors de la copie de l&apos;adresse</translation>
     </message>
 </context>
 <context>
@@ -2519,7 +2671,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>end_call_name_accessible_name</source>
-        <translation>Terminer l'appel avec %1</translation>
+        <translation>Terminer l&apos;appel avec %1</translation>
     </message>
     <message>
         <source>meeting</source>
@@ -2531,7 +2683,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>pause_call_name_accessible_name</source>
-        <translation>Mettre en attente l'appel avec %1</translation>
+        <translation>Mettre en attente l&apos;appel avec %1</translation>
     </message>
     <message>
         <source>paused_call_or_meeting</source>
@@ -2539,11 +2691,11 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>resume_call_name_accessible_name</source>
-        <translation>Reprendre l'appel avec %1</translation>
+        <translation>Reprendre l&apos;appel avec %1</translation>
     </message>
     <message>
         <source>transfer_call_name_accessible_name</source>
-        <translation>Transférer l'appel avec %1</translation>
+        <translation>Transférer l&apos;appel avec %1</translation>
     </message>
 </context>
 <context>
@@ -2625,7 +2777,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_stats_zrtp_auth_tag_algo</source>
-        <translation>Algorithme d'authentification : %1</translation>
+        <translation>Algorithme d&apos;authentification : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_cipher_algo</source>
@@ -2637,7 +2789,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>call_stats_zrtp_key_agreement_algo</source>
-        <translation>Algorithme d'échange de clés : %1</translation>
+        <translation>Algorithme d&apos;échange de clés : %1</translation>
     </message>
     <message>
         <source>call_stats_zrtp_sas_algo</source>
@@ -2766,7 +2918,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>no_voicemail_uri_error_message</source>
-        <translation>L'adresse de la messagerie vocale n'est pas définie.</translation>
+        <translation>L&apos;adresse de la messagerie vocale n&apos;est pas définie.</translation>
     </message>
     <message>
         <source>account_list_accessible_name</source>
@@ -2782,7 +2934,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Open team presence page</source>
-        <translation>Ouvrir la présence de l'équipe</translation>
+        <translation>Ouvrir la présence de l&apos;équipe</translation>
     </message>
     <message>
         <source>Chat</source>
@@ -2794,7 +2946,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Open tenant reporting</source>
-        <translation>Ouvrir les rapports de l'organisation</translation>
+        <translation>Ouvrir les rapports de l&apos;organisation</translation>
     </message>
     <message>
         <source>Recordings</source>
@@ -2818,7 +2970,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Call Pick-Up. Dial *98</source>
-        <translation>Interception d'appel. Composez le *98</translation>
+        <translation>Interception d&apos;appel. Composez le *98</translation>
     </message>
     <message>
         <source>Pick up a ringing call (*98)</source>
@@ -2906,7 +3058,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>Cancel / Return to Original Call</source>
-        <translation>Annuler / Revenir à l'appel initial</translation>
+        <translation>Annuler / Revenir à l&apos;appel initial</translation>
     </message>
 </context>
 <context>
@@ -2989,7 +3141,7 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     </message>
     <message>
         <source>screencast_settings_choose_window_text</source>
-        <translation>Veuillez choisir l'écran ou la fenêtre que vous souhaitez partager avec les autres participants.</translation>
+        <translation>Veuillez choisir l&apos;écran ou la fenêtre que vous souhaitez partager avec les autres participants.</translation>
     </message>
     <message>
         <source>screencast_settings_one_window_label</source>
@@ -3007,6 +3159,10 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
         <source>stop</source>
         <translation>Arrêter</translation>
     </message>
+    <message>
+        <source>screencast_settings_unavailable_text</source>
+        <translation>Le partage d&apos;écran n&apos;est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
+    </message>
 </context>
 <context>
     <name>SelectedChatView</name>
@@ -3021,6 +3177,22 @@ L'installer maintenant ou la reporter d'une heure au plus ?</translation>
     <message>
         <source>info_popup_error_title</source>
         <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_attached_file_accessible_name</source>
+        <translation>Retirer ce fichier</translation>
+    </message>
+    <message>
+        <source>chat_view_history_empty</source>
+        <translation>Aucun message pour le moment.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_result</source>
+        <translation>Aucun message ne correspond à la recherche.</translation>
+    </message>
+    <message>
+        <source>chat_view_search_no_more_result</source>
+        <translation>Aucun autre message ne correspond à la recherche.</translation>
     </message>
 </context>
 <context>
@@ -3082,11 +3254,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_login_missing_username</source>
-        <translation>Veuillez saisir un nom d'utilisateur</translation>
+        <translation>Veuillez saisir un nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>assistant_account_register</source>
-        <translation>S'inscrire</translation>
+        <translation>S&apos;inscrire</translation>
     </message>
     <message>
         <source>assistant_login_third_party_sip_account_title</source>
@@ -3102,7 +3274,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_third_party_sip_account_warning_ok</source>
-        <translation>J'ai compris</translation>
+        <translation>J&apos;ai compris</translation>
     </message>
     <message>
         <source>login_advanced_parameters_label</source>
@@ -3110,7 +3282,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>login_id</source>
-        <translation>Identifiant d'authentification (s'il est différent)</translation>
+        <translation>Identifiant d&apos;authentification (s&apos;il est différent)</translation>
     </message>
     <message>
         <source>login_proxy_server_url</source>
@@ -3138,7 +3310,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>sip_address_display_name</source>
-        <translation>Nom d'affichage</translation>
+        <translation>Nom d&apos;affichage</translation>
     </message>
     <message>
         <source>sip_address_domain</source>
@@ -3146,7 +3318,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>sip_address_domain_tooltip</source>
-        <translation>Domaine de l'identité SIP (ex. : sip.example.org)</translation>
+        <translation>Domaine de l&apos;identité SIP (ex. : sip.example.org)</translation>
     </message>
     <message>
         <source>transport</source>
@@ -3154,7 +3326,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>username</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
 </context>
 <context>
@@ -3169,7 +3341,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_login_missing_username</source>
-        <translation>Veuillez saisir un nom d'utilisateur</translation>
+        <translation>Veuillez saisir un nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>assistant_forgotten_password</source>
@@ -3185,7 +3357,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>username</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
 </context>
 <context>
@@ -3196,7 +3368,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>help_about_copyright_title</source>
-        <translation>Droits d'auteur</translation>
+        <translation>Droits d&apos;auteur</translation>
     </message>
     <message>
         <source>help_about_licence_title</source>
@@ -3227,7 +3399,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_action_accept_call</source>
-        <translation>Accepter l'appel</translation>
+        <translation>Accepter l&apos;appel</translation>
     </message>
     <message>
         <source>call_action_change_layout</source>
@@ -3239,7 +3411,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_action_end_call</source>
-        <translation>Terminer l'appel</translation>
+        <translation>Terminer l&apos;appel</translation>
     </message>
     <message>
         <source>call_action_full_screen</source>
@@ -3259,15 +3431,15 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_action_pause_call</source>
-        <translation>Mettre l'appel en attente</translation>
+        <translation>Mettre l&apos;appel en attente</translation>
     </message>
     <message>
         <source>call_action_record</source>
-        <translation>Enregistrer l'appel</translation>
+        <translation>Enregistrer l&apos;appel</translation>
     </message>
     <message>
         <source>call_action_resume_call</source>
-        <translation>Reprendre l'appel</translation>
+        <translation>Reprendre l&apos;appel</translation>
     </message>
     <message>
         <source>call_action_show_dialer</source>
@@ -3275,11 +3447,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_action_stop_recording</source>
-        <translation>Arrêter l'enregistrement</translation>
+        <translation>Arrêter l&apos;enregistrement</translation>
     </message>
     <message>
         <source>call_action_transfer_call</source>
-        <translation>Transférer l'appel</translation>
+        <translation>Transférer l&apos;appel</translation>
     </message>
     <message>
         <source>call_activate_speaker_hint</source>
@@ -3319,7 +3491,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>conference_error_empty_uri</source>
-        <translation>La réunion n'a pas pu démarrer à cause d'une erreur d'URI.</translation>
+        <translation>La réunion n&apos;a pas pu démarrer à cause d&apos;une erreur d&apos;URI.</translation>
     </message>
     <message>
         <source>conference_layout_active_speaker</source>
@@ -3406,7 +3578,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_share_screen_hint</source>
-        <translation>Partager l'écran…</translation>
+        <translation>Partager l&apos;écran…</translation>
     </message>
     <message>
         <source>call_open_chat_hint</source>
@@ -3418,11 +3590,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>call_more_options_hint</source>
-        <translation>Plus d'options…</translation>
+        <translation>Plus d&apos;options…</translation>
     </message>
     <message>
         <source>This call action is not available.</source>
-        <translation>Cette action d'appel n'est pas disponible.</translation>
+        <translation>Cette action d&apos;appel n&apos;est pas disponible.</translation>
     </message>
     <message>
         <source>Add Call</source>
@@ -3494,7 +3666,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>End call</source>
-        <translation>Terminer l'appel</translation>
+        <translation>Terminer l&apos;appel</translation>
     </message>
     <message>
         <source>End Second Call</source>
@@ -3506,7 +3678,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>The conversation of this call is not available yet.</source>
-        <translation>La conversation de cet appel n'est pas encore disponible.</translation>
+        <translation>La conversation de cet appel n&apos;est pas encore disponible.</translation>
     </message>
     <message>
         <source>Device trusted</source>
@@ -3534,7 +3706,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>Call another person while the original caller stays on hold</source>
-        <translation>Appeler une autre personne pendant que l'appelant initial reste en attente</translation>
+        <translation>Appeler une autre personne pendant que l&apos;appelant initial reste en attente</translation>
     </message>
     <message>
         <source>Video off</source>
@@ -3544,16 +3716,28 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
         <source>Share</source>
         <translation>Partager</translation>
     </message>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Appareil de confiance</translation>
+    </message>
 </context>
 <context>
     <name>ChatDroppableTextArea</name>
     <message>
         <source>cannot_record_while_in_call_tooltip</source>
-        <translation>Impossible d'enregistrer un message pendant un appel</translation>
+        <translation>Impossible d&apos;enregistrer un message pendant un appel</translation>
     </message>
     <message>
         <source>chat_view_send_area_placeholder_text</source>
         <translation>Écrivez quelque chose…</translation>
+    </message>
+    <message>
+        <source>chat_view_voice_message_unavailable</source>
+        <translation>Les messages vocaux ne peuvent pas être envoyés depuis cette conversation dans cette version.</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
     </message>
 </context>
 <context>
@@ -3580,7 +3764,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_register</source>
-        <translation>S'inscrire</translation>
+        <translation>S&apos;inscrire</translation>
     </message>
 </context>
 <context>
@@ -3607,7 +3791,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_create_missing_username_error</source>
-        <translation>Veuillez saisir un nom d'utilisateur</translation>
+        <translation>Veuillez saisir un nom d&apos;utilisateur</translation>
     </message>
     <message>
         <source>assistant_account_login</source>
@@ -3615,7 +3799,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_account_register</source>
-        <translation>S'inscrire</translation>
+        <translation>S&apos;inscrire</translation>
     </message>
     <message>
         <source>assistant_account_register_password_confirmation</source>
@@ -3635,11 +3819,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>assistant_dialog_cgu_and_privacy_policy_message</source>
-        <translation>J'accepte les %1 et la %2</translation>
+        <translation>J&apos;accepte les %1 et la %2</translation>
     </message>
     <message>
         <source>assistant_dialog_general_terms_label</source>
-        <translation>conditions d'utilisation</translation>
+        <translation>conditions d&apos;utilisation</translation>
     </message>
     <message>
         <source>assistant_dialog_privacy_policy_label</source>
@@ -3667,7 +3851,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>phone_number_validation_not_available_text</source>
-        <translation>La validation par numéro de téléphone n'est pas disponible, veuillez créer votre compte avec une adresse e-mail</translation>
+        <translation>La validation par numéro de téléphone n&apos;est pas disponible, veuillez créer votre compte avec une adresse e-mail</translation>
     </message>
     <message>
         <source>phone_number_validation_not_available_title</source>
@@ -3683,7 +3867,7 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>username</source>
-        <translation>Nom d'utilisateur</translation>
+        <translation>Nom d&apos;utilisateur</translation>
     </message>
 </context>
 <context>
@@ -3740,11 +3924,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>Copyright and open-source licences</source>
-        <translation>Droits d'auteur et licences open source</translation>
+        <translation>Droits d&apos;auteur et licences open source</translation>
     </message>
     <message>
         <source>User manual</source>
-        <translation>Manuel d'utilisation</translation>
+        <translation>Manuel d&apos;utilisation</translation>
     </message>
     <message>
         <source>Open the complete customer guide</source>
@@ -3752,11 +3936,11 @@ Pour les activer dans un projet commercial, merci de nous contacter.</translatio
     </message>
     <message>
         <source>User manual unavailable</source>
-        <translation>Manuel d'utilisation indisponible</translation>
+        <translation>Manuel d&apos;utilisation indisponible</translation>
     </message>
     <message>
         <source>The customer guide could not be opened. Please reinstall the application or contact support.</source>
-        <translation>Le guide client n'a pas pu être ouvert. Veuillez réinstaller l'application ou contacter l'assistance.</translation>
+        <translation>Le guide client n&apos;a pas pu être ouvert. Veuillez réinstaller l&apos;application ou contacter l&apos;assistance.</translation>
     </message>
     <message>
         <source>Copyright © 2026 Brevane Communications Ltd.
@@ -3767,16 +3951,16 @@ Brevane PBX, including its branding, its user interface and the software develop
 Brevane PBX, y compris son identité visuelle, son interface utilisateur et les logiciels développés par Brevane Communications, est la propriété intellectuelle de Brevane Communications Ltd.</translation>
     </message>
     <message>
-        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project's SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
-        <translation>Brevane PBX intègre des logiciels open source : le projet de softphone de bureau open source sur lequel il repose, le SDK SIP de ce projet et d'autres composants open source. Les droits d'auteur sur ces composants restent la propriété de leurs auteurs et contributeurs.</translation>
+        <source>Brevane PBX includes open-source software: the open-source desktop softphone project it is built on, that project&apos;s SIP SDK and other open-source components. The copyright in those components remains with their authors and contributors.</source>
+        <translation>Brevane PBX intègre des logiciels open source : le projet de softphone de bureau open source sur lequel il repose, le SDK SIP de ce projet et d&apos;autres composants open source. Les droits d&apos;auteur sur ces composants restent la propriété de leurs auteurs et contributeurs.</translation>
     </message>
     <message>
         <source>Brevane PBX includes software licensed under the GNU GPLv3, the GNU AGPLv3 and other open-source licences. Nothing in this copyright notice restricts the rights and obligations under those licences. The software is provided without warranty, to the extent permitted by law.</source>
-        <translation>Brevane PBX intègre des logiciels distribués sous licence GNU GPLv3, GNU AGPLv3 et d'autres licences open source. Rien dans cette mention de droits d'auteur ne restreint les droits et obligations découlant de ces licences. Le logiciel est fourni sans garantie, dans les limites autorisées par la loi.</translation>
+        <translation>Brevane PBX intègre des logiciels distribués sous licence GNU GPLv3, GNU AGPLv3 et d&apos;autres licences open source. Rien dans cette mention de droits d&apos;auteur ne restreint les droits et obligations découlant de ces licences. Le logiciel est fourni sans garantie, dans les limites autorisées par la loi.</translation>
     </message>
     <message>
         <source>Licence texts, attribution notices, and corresponding-source information must remain available with distributed copies.</source>
-        <translation>Les textes de licence, les mentions d'attribution et les informations sur le code source correspondant doivent rester disponibles avec les copies distribuées.</translation>
+        <translation>Les textes de licence, les mentions d&apos;attribution et les informations sur le code source correspondant doivent rester disponibles avec les copies distribuées.</translation>
     </message>
     <message>
         <source>View GPLv3 licence</source>
@@ -3825,7 +4009,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -3852,7 +4036,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -3875,7 +4059,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -3938,7 +4122,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>Call a colleague; the original caller stays on hold</source>
-        <translation>Appeler un collègue ; l'appelant initial reste en attente</translation>
+        <translation>Appeler un collègue ; l&apos;appelant initial reste en attente</translation>
     </message>
     <message>
         <source>Add person to conference</source>
@@ -3980,7 +4164,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <name>ParticipantProxy</name>
     <message>
         <source>This call is not a conference: nobody can be added to it.</source>
-        <translation>Cet appel n'est pas une conférence : personne ne peut y être ajouté.</translation>
+        <translation>Cet appel n&apos;est pas une conférence : personne ne peut y être ajouté.</translation>
     </message>
     <message>
         <source>Not a SIP address: %1</source>
@@ -3988,7 +4172,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>The conference could not invite new participants.</source>
-        <translation>La conférence n'a pas pu inviter de nouveaux participants.</translation>
+        <translation>La conférence n&apos;a pas pu inviter de nouveaux participants.</translation>
     </message>
 </context>
 <context>
@@ -3999,7 +4183,75 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
+    </message>
+    <message>
+        <source>Unable to play recording</source>
+        <translation>Impossible de lire l&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>AI processing unavailable</source>
+        <translation>Traitement par IA indisponible</translation>
+    </message>
+    <message>
+        <source>Search recordings…</source>
+        <translation>Rechercher des enregistrements…</translation>
+    </message>
+    <message>
+        <source>Refresh recordings</source>
+        <translation>Actualiser les enregistrements</translation>
+    </message>
+    <message>
+        <source>Play %1 recording with %2</source>
+        <translation>Lire l&apos;enregistrement (%1) avec %2</translation>
+    </message>
+    <message>
+        <source>Checking PBX recordings…</source>
+        <translation>Vérification des enregistrements de l&apos;autocommutateur…</translation>
+    </message>
+    <message>
+        <source>No recordings for this user</source>
+        <translation>Aucun enregistrement pour cet utilisateur</translation>
+    </message>
+    <message>
+        <source>Recordings are not configured</source>
+        <translation>Les enregistrements ne sont pas configurés</translation>
+    </message>
+    <message>
+        <source>Select a recording</source>
+        <translation>Sélectionnez un enregistrement</translation>
+    </message>
+    <message>
+        <source>Choose a call from the list to play its PBX recording.</source>
+        <translation>Choisissez un appel dans la liste pour lire son enregistrement.</translation>
+    </message>
+    <message>
+        <source>Downloading recording…</source>
+        <translation>Téléchargement de l&apos;enregistrement…</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>Mettre l&apos;enregistrement en pause</translation>
+    </message>
+    <message>
+        <source>Play recording</source>
+        <translation>Lire l&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>Processing with AI…</source>
+        <translation>Traitement par IA…</translation>
+    </message>
+    <message>
+        <source>Generate AI insights</source>
+        <translation>Générer une analyse IA</translation>
+    </message>
+    <message>
+        <source>AI summary</source>
+        <translation>Résumé IA</translation>
+    </message>
+    <message>
+        <source>Transcript</source>
+        <translation>Transcription</translation>
     </message>
 </context>
 <context>
@@ -4010,7 +4262,215 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
+    </message>
+    <message>
+        <source>Call Log</source>
+        <translation>Journal des appels</translation>
+    </message>
+    <message>
+        <source>Call Reports</source>
+        <translation>Rapports d&apos;appels</translation>
+    </message>
+    <message>
+        <source>Inbound Calls</source>
+        <translation>Appels entrants</translation>
+    </message>
+    <message>
+        <source>Outbound Calls</source>
+        <translation>Appels sortants</translation>
+    </message>
+    <message>
+        <source>Internal Calls</source>
+        <translation>Appels internes</translation>
+    </message>
+    <message>
+        <source>Answered Calls</source>
+        <translation>Appels répondus</translation>
+    </message>
+    <message>
+        <source>No Answer Calls</source>
+        <translation>Appels sans réponse</translation>
+    </message>
+    <message>
+        <source>Abandoned Calls</source>
+        <translation>Appels abandonnés</translation>
+    </message>
+    <message>
+        <source>Congestion / Failed Calls</source>
+        <translation>Appels saturés / échoués</translation>
+    </message>
+    <message>
+        <source>Extension Statistics</source>
+        <translation>Statistiques des postes</translation>
+    </message>
+    <message>
+        <source>Extension Activity</source>
+        <translation>Activité des postes</translation>
+    </message>
+    <message>
+        <source>Extension Answered Calls</source>
+        <translation>Appels répondus par poste</translation>
+    </message>
+    <message>
+        <source>Extension Unanswered Calls</source>
+        <translation>Appels sans réponse par poste</translation>
+    </message>
+    <message>
+        <source>Queue Statistics</source>
+        <translation>Statistiques des files d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Queue Call History</source>
+        <translation>Historique des files d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Answered Queue Calls</source>
+        <translation>Appels de file répondus</translation>
+    </message>
+    <message>
+        <source>Abandoned Queue Calls</source>
+        <translation>Appels de file abandonnés</translation>
+    </message>
+    <message>
+        <source>CSV report exported</source>
+        <translation>Rapport CSV exporté</translation>
+    </message>
+    <message>
+        <source>CSV export failed</source>
+        <translation>Échec de l&apos;export CSV</translation>
+    </message>
+    <message>
+        <source>Select a report to review tenant-wide call performance and export the results.</source>
+        <translation>Choisissez un rapport pour examiner les appels de toute l&apos;organisation et en exporter les résultats.</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exporter en CSV</translation>
+    </message>
+    <message>
+        <source>Total calls</source>
+        <translation>Appels au total</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Répondus</translation>
+    </message>
+    <message>
+        <source>Not answered</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>Inbound answer rate</source>
+        <translation>Taux de réponse entrant</translation>
+    </message>
+    <message>
+        <source>Queue answer rate</source>
+        <translation>Taux de réponse des files</translation>
+    </message>
+    <message>
+        <source>Connection rate</source>
+        <translation>Taux de connexion</translation>
+    </message>
+    <message>
+        <source>Completion rate</source>
+        <translation>Taux d&apos;aboutissement</translation>
+    </message>
+    <message>
+        <source>Talk time</source>
+        <translation>Temps de conversation</translation>
+    </message>
+    <message>
+        <source>Search number, caller, extension or queue…</source>
+        <translation>Rechercher un numéro, un appelant, un poste ou une file…</translation>
+    </message>
+    <message>
+        <source>All directions</source>
+        <translation>Tous les sens</translation>
+    </message>
+    <message>
+        <source>Inbound</source>
+        <translation>Entrants</translation>
+    </message>
+    <message>
+        <source>Outbound</source>
+        <translation>Sortants</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internes</translation>
+    </message>
+    <message>
+        <source>All outcomes</source>
+        <translation>Tous les résultats</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>Abandoned</source>
+        <translation>Abandonnés</translation>
+    </message>
+    <message>
+        <source>Congestion</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7 jours</translation>
+    </message>
+    <message>
+        <source>30 days</source>
+        <translation>30 jours</translation>
+    </message>
+    <message>
+        <source>90 days</source>
+        <translation>90 jours</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date et heure</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Sens</translation>
+    </message>
+    <message>
+        <source>Caller</source>
+        <translation>Appelant</translation>
+    </message>
+    <message>
+        <source>Destination / queue</source>
+        <translation>Destination / file</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Origine</translation>
+    </message>
+    <message>
+        <source>Extension / queue</source>
+        <translation>Poste / file</translation>
+    </message>
+    <message>
+        <source>Talk</source>
+        <translation>Conversation</translation>
+    </message>
+    <message>
+        <source>Loading tenant report…</source>
+        <translation>Chargement du rapport…</translation>
+    </message>
+    <message>
+        <source>No calls match these filters</source>
+        <translation>Aucun appel ne correspond à ces filtres</translation>
     </message>
 </context>
 <context>
@@ -4021,14 +4481,14 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
 </context>
 <context>
     <name>TeamSearchResults</name>
     <message>
         <source>Select team member %1, extension %2</source>
-        <translation>Sélectionner le membre de l'équipe %1, poste %2</translation>
+        <translation>Sélectionner le membre de l&apos;équipe %1, poste %2</translation>
     </message>
 </context>
 <context>
@@ -4046,7 +4506,59 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>This page is not available in this version.</source>
-        <translation>Cette page n'est pas disponible dans cette version.</translation>
+        <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
+    </message>
+    <message>
+        <source>Unable to play voicemail</source>
+        <translation>Impossible de lire le message vocal</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>Nouveaux : %1</translation>
+    </message>
+    <message>
+        <source>Refresh voicemail</source>
+        <translation>Actualiser la messagerie vocale</translation>
+    </message>
+    <message>
+        <source>Play voicemail from %1</source>
+        <translation>Lire le message vocal de %1</translation>
+    </message>
+    <message>
+        <source>Unknown caller</source>
+        <translation>Appelant inconnu</translation>
+    </message>
+    <message>
+        <source>Checking PBX voicemail…</source>
+        <translation>Vérification de la messagerie de l&apos;autocommutateur…</translation>
+    </message>
+    <message>
+        <source>No voicemail messages</source>
+        <translation>Aucun message vocal</translation>
+    </message>
+    <message>
+        <source>Visual voicemail is not configured</source>
+        <translation>La messagerie vocale visuelle n&apos;est pas configurée</translation>
+    </message>
+    <message>
+        <source>Select a voicemail</source>
+        <translation>Sélectionnez un message vocal</translation>
+    </message>
+    <message>
+        <source>Loading audio…</source>
+        <translation>Chargement de l&apos;audio…</translation>
+    </message>
+    <message>
+        <source>Playing voicemail</source>
+        <translation>Lecture du message vocal</translation>
+    </message>
+    <message>
+        <source>Play voicemail</source>
+        <translation>Lire le message vocal</translation>
+    </message>
+    <message>
+        <source>Call voicemail service</source>
+        <translation>Appeler la messagerie vocale</translation>
     </message>
 </context>
 <context>
@@ -4065,31 +4577,6 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
 </context>
 <context>
-    <name>CallsWindow</name>
-    <message>
-        <source>call_can_be_trusted_toast</source>
-        <translation>Appareil de confiance</translation>
-    </message>
-</context>
-<context>
-    <name>SelectedChatView</name>
-    <message>
-        <source>chat_view_remove_attached_file_accessible_name</source>
-        <translation>Retirer ce fichier</translation>
-    </message>
-</context>
-<context>
-    <name>ChatDroppableTextArea</name>
-    <message>
-        <source>chat_view_voice_message_unavailable</source>
-        <translation>Les messages vocaux ne peuvent pas être envoyés depuis cette conversation dans cette version.</translation>
-    </message>
-    <message>
-        <source>info_popup_error_title</source>
-        <translation>Erreur</translation>
-    </message>
-</context>
-<context>
     <name>AccountCore</name>
     <message>
         <source>info_popup_error_title</source>
@@ -4097,14 +4584,39 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>account_presence_note_refused_message</source>
-        <translation>Votre note de présence n'a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
+        <translation>Votre note de présence n&apos;a pas pu être publiée : la note enregistrée est de nouveau affichée.</translation>
     </message>
-</context>
-<context>
-    <name>ScreencastSettings</name>
     <message>
-        <source>screencast_settings_unavailable_text</source>
-        <translation>Le partage d'écran n'est pas encore disponible : les appels ne transportent pas de vidéo.</translation>
+        <source>drawer_menu_account_connection_status_connected</source>
+        <translation>Connecté</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_refreshing</source>
+        <translation>Actualisation…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_progress</source>
+        <translation>Connexion…</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_failed</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>drawer_menu_account_connection_status_cleared</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>manage_account_status_connected_summary</source>
+        <translation>Vous êtes en ligne et joignable.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_failed_summary</source>
+        <translation>Erreur de connexion, vérifiez vos paramètres.</translation>
+    </message>
+    <message>
+        <source>manage_account_status_cleared_summary</source>
+        <translation>Compte désactivé, vous ne recevrez ni appels ni messages.</translation>
     </message>
 </context>
 <context>
@@ -4115,7 +4627,51 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>call_screen_sharing_unavailable</source>
-        <translation>L'écran ou la fenêtre ne peut pas être partagé : cette version n'envoie pas de vidéo.</translation>
+        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
+    </message>
+    <message>
+        <source>call_error_no_response_toast</source>
+        <translation>Pas de réponse</translation>
+    </message>
+    <message>
+        <source>call_error_forbidden_resource_toast</source>
+        <translation>403 : Ressource interdite</translation>
+    </message>
+    <message>
+        <source>call_error_user_declined_toast</source>
+        <translation>L&apos;utilisateur a refusé l&apos;appel</translation>
+    </message>
+    <message>
+        <source>call_error_user_not_found_toast</source>
+        <translation>Utilisateur introuvable</translation>
+    </message>
+    <message>
+        <source>call_error_not_answered_toast</source>
+        <translation>Délai de la requête dépassé</translation>
+    </message>
+    <message>
+        <source>call_error_user_busy_toast</source>
+        <translation>L&apos;utilisateur est occupé</translation>
+    </message>
+    <message>
+        <source>call_error_io_error_toast</source>
+        <translation>Service indisponible ou erreur réseau</translation>
+    </message>
+    <message>
+        <source>call_error_do_not_disturb_toast</source>
+        <translation>L&apos;utilisateur ne peut pas être dérangé</translation>
+    </message>
+    <message>
+        <source>call_error_incompatible_media_params_toast</source>
+        <translation>L&apos;utilisateur ne peut pas accepter votre appel</translation>
+    </message>
+    <message>
+        <source>call_error_temporarily_unavailable_toast</source>
+        <translation>Temporairement indisponible</translation>
+    </message>
+    <message>
+        <source>call_error_server_timeout_toast</source>
+        <translation>Délai du serveur dépassé</translation>
     </message>
 </context>
 <context>
@@ -4138,7 +4694,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>info_popup_error_creating_notification</source>
-        <translation>La notification n'a pas pu être affichée.</translation>
+        <translation>La notification n&apos;a pas pu être affichée.</translation>
     </message>
 </context>
 <context>
@@ -4149,7 +4705,7 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     </message>
     <message>
         <source>voice_message_stop_recording_accessible_name</source>
-        <translation>Arrêter l'enregistrement</translation>
+        <translation>Arrêter l&apos;enregistrement</translation>
     </message>
     <message>
         <source>voice_message_play_accessible_name</source>
@@ -4165,6 +4721,854 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>recorder_unavailable_error</source>
         <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmConnector</name>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connexion en cours...</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connecté</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Non connecté</translation>
+    </message>
+</context>
+<context>
+    <name>JupixCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Try again after registration.</source>
+        <translation>La configuration CRM n&apos;est pas prête. Réessayez après l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Jupix sign-in timed out. Click Connect to try again.</source>
+        <translation>La connexion à Jupix a expiré. Cliquez sur Connecter pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Jupix is not configured. Provision its client ID and secure OAuth broker URL first.</source>
+        <translation>Jupix n&apos;est pas configuré. Fournissez d&apos;abord son identifiant client et l&apos;adresse sécurisée de son courtier OAuth.</translation>
+    </message>
+    <message>
+        <source>The Jupix callback port 17780 is unavailable.</source>
+        <translation>Le port de rappel Jupix 17780 n&apos;est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Jupix authorization page.</source>
+        <translation>Impossible d&apos;ouvrir la page d&apos;autorisation Jupix.</translation>
+    </message>
+    <message>
+        <source>Jupix returned an invalid authorization state.</source>
+        <translation>Jupix a renvoyé un état d&apos;autorisation non valide.</translation>
+    </message>
+    <message>
+        <source>Jupix authorization was not completed: %1</source>
+        <translation>L&apos;autorisation Jupix n&apos;a pas abouti : %1</translation>
+    </message>
+    <message>
+        <source>Jupix did not return an authorization code.</source>
+        <translation>Jupix n&apos;a pas renvoyé de code d&apos;autorisation.</translation>
+    </message>
+    <message>
+        <source>Jupix token exchange failed: %1</source>
+        <translation>L&apos;échange de jetons Jupix a échoué : %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Jupix refresh token.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver le jeton d&apos;actualisation Jupix.</translation>
+    </message>
+    <message>
+        <source>Jupix</source>
+        <translation>Jupix</translation>
+    </message>
+    <message>
+        <source>Jupix connection has expired. Connect the account again.</source>
+        <translation>La connexion Jupix a expiré. Reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>The rotated Jupix refresh token could not be stored securely.</source>
+        <translation>Le nouveau jeton d&apos;actualisation Jupix n&apos;a pas pu être enregistré de façon sûre.</translation>
+    </message>
+    <message>
+        <source>Jupix contact search failed (%1).</source>
+        <translation>La recherche de contacts Jupix a échoué (%1).</translation>
+    </message>
+    <message>
+        <source>Jupix contact</source>
+        <translation>Contact Jupix</translation>
+    </message>
+</context>
+<context>
+    <name>OpenCrmModel</name>
+    <message>
+        <source>OpenCRM record</source>
+        <translation>Fiche OpenCRM</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>La configuration CRM n&apos;est pas prête. Veuillez réessayer après l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Enter a valid HTTPS OpenCRM system URL.</source>
+        <translation>Saisissez une adresse HTTPS valide du système OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Enter the OpenCRM API key and passkey.</source>
+        <translation>Saisissez la clé et le mot de passe de l&apos;API OpenCRM.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the OpenCRM API credentials.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver les identifiants de l&apos;API OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM system URL first.</source>
+        <translation>Configurez d&apos;abord l&apos;adresse du système OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Configure the OpenCRM API key and passkey first.</source>
+        <translation>Configurez d&apos;abord la clé et le mot de passe de l&apos;API OpenCRM.</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection failed (%1). Check the tenant URL and API credentials.</source>
+        <translation>La connexion OpenCRM a échoué (%1). Vérifiez l&apos;adresse du locataire et les identifiants de l&apos;API.</translation>
+    </message>
+    <message>
+        <source>OpenCRM search failed (%1).</source>
+        <translation>La recherche OpenCRM a échoué (%1).</translation>
+    </message>
+    <message>
+        <source>OpenCRM call logging requires an assigned user ID in CRM settings.</source>
+        <translation>La journalisation des appels OpenCRM nécessite un identifiant d&apos;utilisateur attribué dans les paramètres CRM.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3</source>
+        <translation>%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Appel sortant</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>vers</translation>
+    </message>
+    <message>
+        <source>Agent: %1
+Telephone: %2
+Duration: %3 seconds</source>
+        <translation>Agent : %1
+Téléphone : %2
+Durée : %3 secondes</translation>
+    </message>
+    <message>
+        <source>OpenCRM could not create the call Activity (%1).</source>
+        <translation>OpenCRM n&apos;a pas pu créer l&apos;activité d&apos;appel (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ReapitCrmModel</name>
+    <message>
+        <source>Reapit contact</source>
+        <translation>Contact Reapit</translation>
+    </message>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>La configuration CRM n&apos;est pas prête. Veuillez réessayer après l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Reapit is not configured. Provision the Reapit application client ID first.</source>
+        <translation>Reapit n&apos;est pas configuré. Fournissez d&apos;abord l&apos;identifiant client de l&apos;application Reapit.</translation>
+    </message>
+    <message>
+        <source>The Reapit callback port 17778 is unavailable.</source>
+        <translation>Le port de rappel Reapit 17778 n&apos;est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Reapit authorization page.</source>
+        <translation>Impossible d&apos;ouvrir la page d&apos;autorisation Reapit.</translation>
+    </message>
+    <message>
+        <source>Reapit sign-in timed out. Click Connect to try again.</source>
+        <translation>La connexion à Reapit a expiré. Cliquez sur Connecter pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Reapit returned an invalid authorization state.</source>
+        <translation>Reapit a renvoyé un état d&apos;autorisation non valide.</translation>
+    </message>
+    <message>
+        <source>Reapit authorization was not completed: %1</source>
+        <translation>L&apos;autorisation Reapit n&apos;a pas abouti : %1</translation>
+    </message>
+    <message>
+        <source>Reapit did not return an authorization code.</source>
+        <translation>Reapit n&apos;a pas renvoyé de code d&apos;autorisation.</translation>
+    </message>
+    <message>
+        <source>Reapit token exchange failed: %1</source>
+        <translation>L&apos;échange de jetons Reapit a échoué : %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Reapit refresh token.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver le jeton d&apos;actualisation Reapit.</translation>
+    </message>
+    <message>
+        <source>Reapit connection has expired. Connect the account again.</source>
+        <translation>La connexion Reapit a expiré. Reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>The rotated Reapit refresh token could not be stored securely.</source>
+        <translation>Le nouveau jeton d&apos;actualisation Reapit n&apos;a pas pu être enregistré de façon sûre.</translation>
+    </message>
+    <message>
+        <source>Reapit contact search failed (%1).</source>
+        <translation>La recherche de contacts Reapit a échoué (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit call logging requires a provisioned journal entry type ID.</source>
+        <translation>La journalisation des appels Reapit nécessite un identifiant de type d&apos;entrée de journal fourni.</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 %2 %3. Agent : %4. Durée : %5 secondes.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Appel sortant</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>vers</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry (%1).</source>
+        <translation>Reapit n&apos;a pas pu créer l&apos;entrée de journal de l&apos;appel (%1).</translation>
+    </message>
+    <message>
+        <source>Reapit could not create the call journal entry: %1</source>
+        <translation>Reapit n&apos;a pas pu créer l&apos;entrée de journal de l&apos;appel : %1</translation>
+    </message>
+    <message>
+        <source>The matching Reapit call activity could not be found for these AI insights.</source>
+        <translation>L&apos;activité d&apos;appel Reapit correspondant à ces analyses IA est introuvable.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>Résumé IA
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transcription
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SalesforceCrmModel</name>
+    <message>
+        <source>CRM configuration is not ready. Please try again after registration.</source>
+        <translation>La configuration CRM n&apos;est pas prête. Veuillez réessayer après l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Salesforce session renewal failed (%1). Retry or connect the account again.</source>
+        <translation>Le renouvellement de la session Salesforce a échoué (%1). Réessayez ou reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the replacement Salesforce token. Connect again.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver le nouveau jeton Salesforce. Reconnectez-vous.</translation>
+    </message>
+    <message>
+        <source>Salesforce is not configured. Provision the Salesforce OAuth client ID first.</source>
+        <translation>Salesforce n&apos;est pas configuré. Fournissez d&apos;abord l&apos;identifiant client OAuth Salesforce.</translation>
+    </message>
+    <message>
+        <source>Salesforce callback must be %1.</source>
+        <translation>L&apos;adresse de rappel Salesforce doit être %1.</translation>
+    </message>
+    <message>
+        <source>The Salesforce sign-in address must be an https address.</source>
+        <translation>L&apos;adresse de connexion Salesforce doit être une adresse HTTPS.</translation>
+    </message>
+    <message>
+        <source>The Salesforce callback port 17779 is unavailable.</source>
+        <translation>Le port de rappel Salesforce 17779 n&apos;est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Salesforce authorization page.</source>
+        <translation>Impossible d&apos;ouvrir la page d&apos;autorisation Salesforce.</translation>
+    </message>
+    <message>
+        <source>Salesforce sign-in timed out. Connect the account again.</source>
+        <translation>La connexion à Salesforce a expiré. Reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>Salesforce returned an invalid authorization state.</source>
+        <translation>Salesforce a renvoyé un état d&apos;autorisation non valide.</translation>
+    </message>
+    <message>
+        <source>Salesforce authorization was not completed.</source>
+        <translation>L&apos;autorisation Salesforce n&apos;a pas abouti.</translation>
+    </message>
+    <message>
+        <source>Salesforce did not return an authorization code.</source>
+        <translation>Salesforce n&apos;a pas renvoyé de code d&apos;autorisation.</translation>
+    </message>
+    <message>
+        <source>Salesforce token exchange failed (%1). Check the OAuth app settings.</source>
+        <translation>L&apos;échange de jetons Salesforce a échoué (%1). Vérifiez les paramètres de l&apos;application OAuth.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s secret store could not keep the Salesforce refresh token.</source>
+        <translation>Le trousseau du bureau n&apos;a pas pu conserver le jeton d&apos;actualisation Salesforce.</translation>
+    </message>
+    <message>
+        <source>Salesforce contact search failed (%1).</source>
+        <translation>La recherche de contacts Salesforce a échoué (%1).</translation>
+    </message>
+    <message>
+        <source>%1 call %2 %3. Agent: %4. Duration: %5 seconds.</source>
+        <translation>%1 %2 %3. Agent : %4. Durée : %5 secondes.</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Appel sortant</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>de</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>vers</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1</source>
+        <translation>Appel entrant de %1</translation>
+    </message>
+    <message>
+        <source>Outgoing call to %1</source>
+        <translation>Appel sortant vers %1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not create the call activity (%1).</source>
+        <translation>Salesforce n&apos;a pas pu créer l&apos;activité d&apos;appel (%1).</translation>
+    </message>
+    <message>
+        <source>The matching Salesforce call activity could not be found for these AI insights.</source>
+        <translation>L&apos;activité d&apos;appel Salesforce correspondant à ces analyses IA est introuvable.</translation>
+    </message>
+    <message>
+        <source>
+
+AI Summary
+%1</source>
+        <translation>
+
+Résumé IA
+%1</translation>
+    </message>
+    <message>
+        <source>
+
+Transcript
+%1</source>
+        <translation>
+
+Transcription
+%1</translation>
+    </message>
+    <message>
+        <source>Salesforce could not update the call activity with AI insights (%1).</source>
+        <translation>Salesforce n&apos;a pas pu compléter l&apos;activité d&apos;appel avec les analyses IA (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>ZohoCrmModel</name>
+    <message>
+        <source>Zoho CRM record</source>
+        <translation>Fiche Zoho CRM</translation>
+    </message>
+    <message>
+        <source>Zoho CRM is not configured. Provision the Zoho client ID and the secure token broker address first.</source>
+        <translation>Zoho CRM n&apos;est pas configuré. Fournissez d&apos;abord l&apos;identifiant client Zoho et l&apos;adresse sécurisée du courtier de jetons.</translation>
+    </message>
+    <message>
+        <source>The Zoho callback port 17777 is unavailable. Close any other Brevane instance and try again.</source>
+        <translation>Le port de rappel Zoho 17777 n&apos;est pas disponible. Fermez toute autre instance de Brevane et réessayez.</translation>
+    </message>
+    <message>
+        <source>Zoho sign-in timed out. Click Connect to try again.</source>
+        <translation>La connexion à Zoho a expiré. Cliquez sur Connecter pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Unable to open the Zoho authorization page.</source>
+        <translation>Impossible d&apos;ouvrir la page d&apos;autorisation Zoho.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an invalid authorization state.</source>
+        <translation>Zoho a renvoyé un état d&apos;autorisation non valide.</translation>
+    </message>
+    <message>
+        <source>Zoho authorization was not completed: %1</source>
+        <translation>L&apos;autorisation Zoho n&apos;a pas abouti : %1</translation>
+    </message>
+    <message>
+        <source>Zoho did not return an authorization code.</source>
+        <translation>Zoho n&apos;a pas renvoyé de code d&apos;autorisation.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an accounts server that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho a indiqué un serveur de comptes qui n&apos;est pas une adresse sécurisée de Zoho.</translation>
+    </message>
+    <message>
+        <source>Zoho token exchange failed.</source>
+        <translation>L&apos;échange de jetons Zoho a échoué.</translation>
+    </message>
+    <message>
+        <source>Zoho connection failed: %1</source>
+        <translation>La connexion Zoho a échoué : %1</translation>
+    </message>
+    <message>
+        <source>Zoho returned an API domain that is not one of Zoho&apos;s secure addresses.</source>
+        <translation>Zoho a indiqué un domaine d&apos;API qui n&apos;est pas une adresse sécurisée de Zoho.</translation>
+    </message>
+    <message>
+        <source>Zoho connected, but the desktop&apos;s secret store could not keep the refresh token.</source>
+        <translation>Zoho est connecté, mais le trousseau du bureau n&apos;a pas pu conserver le jeton d&apos;actualisation.</translation>
+    </message>
+    <message>
+        <source>Zoho could not be reached. The connection will be renewed in a minute.</source>
+        <translation>Zoho est injoignable. La connexion sera renouvelée dans une minute.</translation>
+    </message>
+    <message>
+        <source>Zoho connection has expired. Connect the account again.</source>
+        <translation>La connexion Zoho a expiré. Reconnectez le compte.</translation>
+    </message>
+    <message>
+        <source>CRM contact</source>
+        <translation>Contact CRM</translation>
+    </message>
+    <message>
+        <source>Brevane user</source>
+        <translation>Utilisateur Brevane</translation>
+    </message>
+    <message>
+        <source>Incoming Call From %1 answered by Agent %2</source>
+        <translation>Appel entrant de %1 pris par l&apos;agent %2</translation>
+    </message>
+    <message>
+        <source>Outgoing Call To %1 made by Agent %2</source>
+        <translation>Appel sortant vers %1 passé par l&apos;agent %2</translation>
+    </message>
+    <message>
+        <source>%1 call with %2. Answered by %3. Actual duration: %4 seconds.</source>
+        <translation>Appel %1 avec %2. Pris par %3. Durée réelle : %4 secondes.</translation>
+    </message>
+    <message>
+        <source>Zoho could not create the call activity. Reconnect Zoho CRM to grant call logging access.</source>
+        <translation>Zoho n&apos;a pas pu créer l&apos;activité d&apos;appel. Reconnectez Zoho CRM pour autoriser la journalisation des appels.</translation>
+    </message>
+    <message>
+        <source>Zoho returned an error while creating the call activity.</source>
+        <translation>Zoho a renvoyé une erreur lors de la création de l&apos;activité d&apos;appel.</translation>
+    </message>
+    <message>
+        <source>The matching Zoho call activity could not be found for these AI insights.</source>
+        <translation>L&apos;activité d&apos;appel Zoho correspondant à ces analyses IA est introuvable.</translation>
+    </message>
+    <message>
+        <source>AI Summary
+%1</source>
+        <translation>Résumé IA
+%1</translation>
+    </message>
+    <message>
+        <source>Transcript
+%1</source>
+        <translation>Transcription
+%1</translation>
+    </message>
+    <message>
+        <source>Zoho could not save the AI summary. Reconnect Zoho CRM to grant call update access.</source>
+        <translation>Zoho n&apos;a pas pu enregistrer le résumé IA. Reconnectez Zoho CRM pour autoriser la mise à jour des appels.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentModel</name>
+    <message>
+        <source>download_error_object_doesnt_exist</source>
+        <translation>Erreur interne : le message de ce contenu n&apos;existe plus !</translation>
+    </message>
+    <message>
+        <source>download_file_server_error</source>
+        <translation>Erreur lors du téléchargement du contenu : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_no_safe_file_path</source>
+        <translation>Impossible de créer un chemin de fichier sûr pour : %1</translation>
+    </message>
+    <message>
+        <source>download_file_error_file_transfer_unavailable</source>
+        <translation>Ce fichier a déjà été téléchargé et n&apos;est plus sur le serveur. Votre correspondant doit le renvoyer pour que vous puissiez l&apos;obtenir</translation>
+    </message>
+    <message>
+        <source>download_file_error_null_name</source>
+        <translation>Le contenu n&apos;a pas de nom, impossible de le télécharger !</translation>
+    </message>
+    <message>
+        <source>download_file_error_unable_to_download</source>
+        <translation>Impossible de télécharger le fichier de l&apos;entrée %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentCore</name>
+    <message>
+        <source>download_file_default_error</source>
+        <translation>Erreur lors du téléchargement du fichier %1</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>popup_open_file_error_does_not_exist_message</source>
+        <translation>Impossible d&apos;ouvrir le fichier : chemin inconnu %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageContentList</name>
+    <message>
+        <source>popup_error_title</source>
+        <translation>Erreur lors de l&apos;ajout du fichier</translation>
+    </message>
+    <message>
+        <source>popup_error_path_does_not_exist_message</source>
+        <translation>Fichier introuvable : %1</translation>
+    </message>
+    <message>
+        <source>popup_error_nb_files_not_found_message</source>
+        <translation>%1 fichiers sont introuvables</translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_max_files_count_message</source>
+        <translation>
+            <numerusform>Vous pouvez envoyer 12 fichiers au maximum à la fois. %n fichier a été ignoré</numerusform>
+            <numerusform>Vous pouvez envoyer 12 fichiers au maximum à la fois. %n fichiers ont été ignorés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>popup_error_file_too_big_message</source>
+        <translation>
+            <numerusform>%n fichier a été ignoré car il dépasse la taille maximale. (Taille limite=%2)</numerusform>
+            <numerusform>%n fichiers ont été ignorés car ils dépassent la taille maximale. (Taille limite=%2)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_file_message</source>
+        <translation>Impossible d&apos;obtenir un type MIME pris en charge pour : `%1`.</translation>
+    </message>
+    <message>
+        <source>popup_error_unsupported_files_message</source>
+        <translation>Impossible d&apos;obtenir un type MIME pris en charge pour %1 fichiers.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Supprimé</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message_history</source>
+        <translation>L&apos;historique des messages a été supprimé</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>chat_read_only_send_refused</source>
+        <translation>Aucun message ne peut être envoyé dans cette conversation.</translation>
+    </message>
+    <message>
+        <source>chat_group_operation_unavailable</source>
+        <translation>Seule une conversation de groupe a des participants à gérer, un sujet, et peut être quittée.</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageCore</name>
+    <message>
+        <source>info_toast_deleted_title</source>
+        <translation>Supprimé</translation>
+    </message>
+    <message>
+        <source>info_toast_deleted_message</source>
+        <translation>Le message a été supprimé</translation>
+    </message>
+    <message>
+        <source>all_reactions_label</source>
+        <translation>Réactions</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogCore</name>
+    <message>
+        <source>conference_created_event</source>
+        <translation>Vous avez rejoint le groupe</translation>
+    </message>
+    <message>
+        <source>conference_created_terminated</source>
+        <translation>Vous avez quitté le groupe</translation>
+    </message>
+    <message>
+        <source>conference_participant_added_event</source>
+        <translation>%1 a rejoint le groupe</translation>
+    </message>
+    <message>
+        <source>conference_participant_removed_event</source>
+        <translation>%1 n&apos;est plus dans la conversation</translation>
+    </message>
+    <message>
+        <source>conference_participant_set_admin_event</source>
+        <translation>%1 est maintenant administrateur</translation>
+    </message>
+    <message>
+        <source>conference_participant_unset_admin_event</source>
+        <translation>%1 n&apos;est plus administrateur</translation>
+    </message>
+    <message>
+        <source>conference_subject_changed_event</source>
+        <translation>Nouveau sujet : %1</translation>
+    </message>
+    <message>
+        <source>conference_security_event</source>
+        <translation>Niveau de sécurité dégradé par %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_lifetime_changed_event</source>
+        <translation>Messages éphémères mis à jour
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_enabled_event</source>
+        <translation>Messages éphémères activés
+Expiration : %1</translation>
+    </message>
+    <message>
+        <source>conference_ephemeral_message_disabled_event</source>
+        <translation>Messages éphémères désactivés</translation>
+    </message>
+</context>
+<context>
+    <name>EventLogProxy</name>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_reply_message_not_found_error</source>
+        <translation>Message d&apos;origine introuvable. Il a peut-être été supprimé</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryEntry</name>
+    <message>
+        <source>chat_message_edited_label</source>
+        <translation>Modifié</translation>
+    </message>
+</context>
+<context>
+    <name>PbxCallHistoryModel</name>
+    <message>
+        <source>Incoming</source>
+        <translation>Entrant</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Sortant</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Interne</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Répondu</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Occupé</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échoué</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Manqué</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>PBX call history is temporarily unavailable.</source>
+        <translation>L&apos;historique des appels de l&apos;autocommutateur est temporairement indisponible.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid call history response.</source>
+        <translation>L&apos;autocommutateur a renvoyé un historique des appels non valide.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxChatSyncModel</name>
+    <message>
+        <source>PBX chat history is temporarily unavailable.</source>
+        <translation>L&apos;historique des messages de l&apos;autocommutateur est temporairement indisponible.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid chat history response.</source>
+        <translation>L&apos;autocommutateur a renvoyé un historique des messages non valide.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxRecordingModel</name>
+    <message>
+        <source>Outgoing</source>
+        <translation>Sortant</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Entrant</translation>
+    </message>
+    <message>
+        <source>PBX recordings are temporarily unavailable.</source>
+        <translation>Les enregistrements de l&apos;autocommutateur sont temporairement indisponibles.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid recordings response.</source>
+        <translation>L&apos;autocommutateur a renvoyé une liste d&apos;enregistrements non valide.</translation>
+    </message>
+    <message>
+        <source>This recording could not be downloaded from the PBX.</source>
+        <translation>Cet enregistrement n&apos;a pas pu être téléchargé depuis l&apos;autocommutateur.</translation>
+    </message>
+    <message>
+        <source>The recording could not be prepared for playback.</source>
+        <translation>L&apos;enregistrement n&apos;a pas pu être préparé pour la lecture.</translation>
+    </message>
+    <message>
+        <source>The recording could not be downloaded for AI processing.</source>
+        <translation>L&apos;enregistrement n&apos;a pas pu être téléchargé pour le traitement par IA.</translation>
+    </message>
+    <message>
+        <source>The licensed AI service could not process this recording.</source>
+        <translation>Le service d&apos;IA sous licence n&apos;a pas pu traiter cet enregistrement.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not transcribe this recording.</source>
+        <translation>OpenAI n&apos;a pas pu transcrire cet enregistrement.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not summarise this transcript.</source>
+        <translation>OpenAI n&apos;a pas pu résumer cette transcription.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxReportingModel</name>
+    <message>
+        <source>Tenant reporting is temporarily unavailable.</source>
+        <translation>Les rapports de l&apos;organisation sont temporairement indisponibles.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid reporting response.</source>
+        <translation>L&apos;autocommutateur a renvoyé un rapport non valide.</translation>
+    </message>
+    <message>
+        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
+        <translation>Les rapports d&apos;appels sont chargés, mais l&apos;historique des files d&apos;attente est temporairement indisponible.</translation>
+    </message>
+    <message>
+        <source>There are no reporting rows to export.</source>
+        <translation>Il n&apos;y a aucune ligne à exporter.</translation>
+    </message>
+    <message>
+        <source>The CSV report could not be written.</source>
+        <translation>Le rapport CSV n&apos;a pas pu être écrit.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxVoicemailModel</name>
+    <message>
+        <source>The PBX voicemail list could not be downloaded.</source>
+        <translation>La liste des messages vocaux n&apos;a pas pu être téléchargée depuis l&apos;autocommutateur.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the voicemail API credentials.</source>
+        <translation>L&apos;autocommutateur a refusé les identifiants de la messagerie vocale.</translation>
+    </message>
+    <message>
+        <source>The PBX voicemail API does not support this request.</source>
+        <translation>L&apos;interface de messagerie vocale de l&apos;autocommutateur ne prend pas en charge cette requête.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an unsupported voicemail response.</source>
+        <translation>L&apos;autocommutateur a renvoyé une réponse de messagerie vocale non prise en charge.</translation>
+    </message>
+    <message>
+        <source>Date unavailable</source>
+        <translation>Date inconnue</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be downloaded from the PBX.</source>
+        <translation>Le message vocal n&apos;a pas pu être téléchargé depuis l&apos;autocommutateur.</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be prepared for playback.</source>
+        <translation>Le message vocal n&apos;a pas pu être préparé pour la lecture.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Réunion annulée</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Aucune réunion aujourd&apos;hui</translation>
     </message>
 </context>
 </TS>

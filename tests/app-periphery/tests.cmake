@@ -38,4 +38,5 @@ target_compile_definitions(${TEST_TARGET} PRIVATE
   CATALOGUE_DIR="${PROJECT_SOURCE_DIR}/data/languages"
   KEPT_IN_ENGLISH_FILE="${TEST_DIR}/languages/untranslated.txt"
   SOURCE_ROOT="${PROJECT_SOURCE_DIR}"
+  HELPER_FIXTURES_DIR="${TEST_DIR}/fixtures/helpers"
   LUPDATE_TOOL="$<TARGET_FILE:Qt6::lupdate>")

@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(crm.getSalesforce(), salesforce);
         QCOMPARE(crm.getJupix(), jupix);
         QCOMPARE(crm.getOpenCrm(), opencrm);
-        QVERIFY(!zoho->isCoreStarted());
+        QCOMPARE(crm.getCurrent(), zoho);
     }
 
     void accountListRelaysAndResets() {

@@ -419,7 +419,7 @@ void TalvioAudioTest::answerDoesNotWaitForTheTones() {
           "%.1f ms",
           median, spent.back());
     // About 1 ms; 15 to 20 ms when the answer waited for the tones' threads. The sanitizers make each step slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#ifdef TALVIO_SANITIZED_BUILD
     const double limit = 100;
 #else
     const double limit = 10;

@@ -932,15 +932,10 @@ void TalvioCallsTest::fiftyCallsEndTogether() {
             },
             10000, &longest));
     qInfo("longest iterate while %d calls end at once: %.1f ms", Calls, longest);
-    // The sanitizers make every step several times slower; the bound is for the build the program ships. GCC names
-    // a sanitized build with its macros, clang answers __has_feature.
+    // The sanitizers make every step several times slower; the bound is for the build the program ships.
     double limit = 250;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#ifdef TALVIO_SANITIZED_BUILD
     limit = 1500;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    limit = 1500;
-#endif
 #endif
     QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
 }

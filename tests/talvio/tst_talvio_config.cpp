@@ -287,7 +287,7 @@ void TalvioConfigTest::largeConfigurationsInLinearTime() {
     QVERIFY(dump.find("k" + std::to_string(keys - 1) + "=" + last) != std::string::npos);
     // Each is one pass, a few tens of milliseconds (it took seconds when each entry was looked for among the others);
     // the bounds leave room for a loaded machine and for the sanitizers' build.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#ifdef TALVIO_SANITIZED_BUILD
     const qint64 limit = 10000;
 #else
     const qint64 limit = 800;

@@ -282,7 +282,7 @@ void TalvioContactsTest::vcardWithManyAddresses() {
     QCOMPARE(card->getSipAddresses().back(), "sip:" + std::to_string(Count - 1) + "@a");
     // Tens of milliseconds (it took seconds when each address was looked for among the others); the bounds leave
     // room for a loaded machine and for the sanitizers' build.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#ifdef TALVIO_SANITIZED_BUILD
     QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
 #else
     QVERIFY2(ms < 500, qPrintable(QString::number(ms)));

@@ -328,7 +328,7 @@ void TalvioProvisioningTest::largeDocumentApplied() {
     QCOMPARE(core->getGlobalState(), GlobalState::On);
     QCOMPARE(core->getConfig()->getString("bulk_39999", "value", ""), std::string("39999"));
     qInfo("longest iterate while a document of 40000 entries is applied: %lld ms", longest);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#ifdef TALVIO_SANITIZED_BUILD
     QVERIFY2(longest < 10000, qPrintable(QString::number(longest)));
 #else
     QVERIFY2(longest < 800, qPrintable(QString::number(longest)));

@@ -11,7 +11,7 @@
 #include "calls/CallHistoryProxy.hpp"
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
-#include "chat/ChatGui.hpp"
+#include "chat/ChatQmlTypes.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "conference/ParticipantProxy.hpp"
 #include "contacts/FriendCore.hpp"
@@ -27,18 +27,26 @@
 #include "media/SoundPlayerGui.hpp"
 #include "notifications/FPSCounter.hpp"
 #include "utils/AccessibilityHelper.hpp"
+#include "utils/CallbackHelper.hpp"
 #include "utils/DashRectangle.hpp"
 #include "utils/DesktopTools.hpp"
 #include "utils/FocusHelper.hpp"
 #include "utils/FocusNavigator.hpp"
+#include "utils/RequestDialog.hpp"
 #include "utils/Utils.hpp"
+#include "utils/providers/AvatarProvider.hpp"
+#include "utils/providers/EmojiProvider.hpp"
 #include "utils/providers/ImageProvider.hpp"
 #include "utils/providers/ScreenProvider.hpp"
+#include "utils/providers/ThumbnailProvider.hpp"
 #include "utils/providers/WindowIconProvider.hpp"
 #include "utils/providers/WindowProvider.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QJSEngine>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTranslator>
@@ -47,7 +55,9 @@
 // registered singletons and types, stand-ins for the settings and the application object,
 // the image provider of the icons, the focus observer and the English catalogue.
 
-// Stands in for the settings singleton: the values the controls read, writable by the tests.
+// Stands in for the settings singleton: the values the controls read, writable by the tests. Members whose names
+// begin with "test" are the tests' own (what the pages asked of the settings); the others are members of
+// SettingsCore (tst_standins compares them).
 class TestSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString themeMainColor MEMBER mThemeMainColor NOTIFY themeMainColorChanged)
@@ -59,11 +69,11 @@ class TestSettings : public QObject {
     Q_PROPERTY(bool hideSettings MEMBER mHideSettings NOTIFY hideSettingsChanged)
     // What the main layout reads: the saved flag with save and undo, the shortcut tabs and the remembered tab.
     Q_PROPERTY(bool isSaved MEMBER mIsSaved NOTIFY isSavedChanged)
-    Q_PROPERTY(int saveCount MEMBER mSaveCount NOTIFY isSavedChanged)
-    Q_PROPERTY(int undoCount MEMBER mUndoCount NOTIFY isSavedChanged)
+    Q_PROPERTY(int testSaveCount MEMBER mSaveCount NOTIFY isSavedChanged)
+    Q_PROPERTY(int testUndoCount MEMBER mUndoCount NOTIFY isSavedChanged)
     Q_PROPERTY(int shortcutCount MEMBER mShortcutCount NOTIFY shortcutsChanged)
     Q_PROPERTY(QVariantList shortcuts MEMBER mShortcuts NOTIFY shortcutsChanged)
-    Q_PROPERTY(int lastActiveTabIndex MEMBER mLastActiveTabIndex NOTIFY lastActiveTabIndexChanged)
+    Q_PROPERTY(int testLastActiveTabIndex MEMBER mLastActiveTabIndex NOTIFY lastActiveTabIndexChanged)
     Q_PROPERTY(bool hideAccountSettings MEMBER mHideAccountSettings NOTIFY hideSettingsChanged)
     Q_PROPERTY(QString themeAboutPictureUrl MEMBER mThemeAboutPictureUrl NOTIFY themeAboutPictureUrlChanged)
     Q_PROPERTY(bool assistantHideThirdPartyAccount MEMBER mAssistantHideThirdPartyAccount NOTIFY
@@ -88,9 +98,9 @@ class TestSettings : public QObject {
     Q_PROPERTY(float playbackGain MEMBER mPlaybackGain NOTIFY playbackGainChanged)
     Q_PROPERTY(float captureGain MEMBER mCaptureGain NOTIFY captureGainChanged)
     // How often the device panel took and released the capture graph and asked for the microphone level.
-    Q_PROPERTY(int accessCalls MEMBER mAccessCalls NOTIFY callsCounted)
-    Q_PROPERTY(int closeCalls MEMBER mCloseCalls NOTIFY callsCounted)
-    Q_PROPERTY(int micPolls MEMBER mMicPolls NOTIFY callsCounted)
+    Q_PROPERTY(int testAccessCalls MEMBER mAccessCalls NOTIFY callsCounted)
+    Q_PROPERTY(int testCloseCalls MEMBER mCloseCalls NOTIFY callsCounted)
+    Q_PROPERTY(int testMicPolls MEMBER mMicPolls NOTIFY callsCounted)
 public:
     using QObject::QObject;
     Q_INVOKABLE int getLastActiveTabIndex() const { return mLastActiveTabIndex; }
@@ -193,7 +203,7 @@ class TestLoginPage : public QObject {
     Q_PROPERTY(int registrationState MEMBER mRegistrationState NOTIFY registrationStateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool badIds MEMBER mBadIds NOTIFY badIdsChanged)
-    Q_PROPERTY(QVariantList logins MEMBER mLogins NOTIFY loginsChanged)
+    Q_PROPERTY(QVariantList testLogins MEMBER mLogins NOTIFY loginsChanged)
 public:
     using QObject::QObject;
     // Like the service, a new sign-in first clears the last error.
@@ -206,7 +216,7 @@ public:
                                              outboundProxyAddress, connectionId}));
         Q_EMIT loginsChanged();
     }
-    Q_INVOKABLE void reset() {
+    Q_INVOKABLE void testReset() {
         mLogins.clear();
         mRegistrationState = 0;
         mBadIds = false;
@@ -234,8 +244,8 @@ private:
 // Stands in for the application object: records the screen ratio handed to it.
 class TestApp : public QObject {
     Q_OBJECT
-    Q_PROPERTY(double screenRatio MEMBER mScreenRatio NOTIFY screenRatioChanged)
-    Q_PROPERTY(int screenRatioCalls MEMBER mScreenRatioCalls NOTIFY screenRatioChanged)
+    Q_PROPERTY(double testScreenRatio MEMBER mScreenRatio NOTIFY screenRatioChanged)
+    Q_PROPERTY(int testScreenRatioCalls MEMBER mScreenRatioCalls NOTIFY screenRatioChanged)
     // The SIP core's state and the call list as the windows read them; set by the tests.
     Q_PROPERTY(bool coreStarted MEMBER mCoreStarted NOTIFY coreStartedChanged)
     Q_PROPERTY(int coreGlobalState MEMBER mCoreGlobalState NOTIFY coreGlobalStateChanged)
@@ -244,6 +254,11 @@ class TestApp : public QObject {
     Q_PROPERTY(QObject *crm MEMBER mCrm NOTIFY crmChanged)
     // The PBX team directory that the team search results ask; a test puts its own in place.
     Q_PROPERTY(QObject *blfPresence MEMBER mBlfPresence NOTIFY blfPresenceChanged)
+    // The PBX models the PBX pages read; a test puts the program's own in place.
+    Q_PROPERTY(QObject *pbxCallHistory MEMBER mPbxCallHistory NOTIFY pbxChanged)
+    Q_PROPERTY(QObject *pbxVoicemails MEMBER mPbxVoicemails NOTIFY pbxChanged)
+    Q_PROPERTY(QObject *pbxRecordings MEMBER mPbxRecordings NOTIFY pbxChanged)
+    Q_PROPERTY(QObject *pbxReporting MEMBER mPbxReporting NOTIFY pbxChanged)
     Q_PROPERTY(QString shortApplicationVersion MEMBER mShortApplicationVersion CONSTANT)
 public:
     using QObject::QObject;
@@ -259,6 +274,7 @@ Q_SIGNALS:
     void callsChanged();
     void crmChanged();
     void blfPresenceChanged();
+    void pbxChanged();
 
 private:
     double mScreenRatio = 1.0;
@@ -268,14 +284,18 @@ private:
     QObject *mCalls = nullptr;
     QObject *mCrm = nullptr;
     QObject *mBlfPresence = nullptr;
+    QObject *mPbxCallHistory = nullptr;
+    QObject *mPbxVoicemails = nullptr;
+    QObject *mPbxRecordings = nullptr;
+    QObject *mPbxReporting = nullptr;
     QString mShortApplicationVersion = QStringLiteral("2.0.70");
 };
 
 // Stands in for the account-creation service: records the requests and the give-ups; the tests emit its signals.
 class TestRegisterPage : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList requests MEMBER mRequests NOTIFY requestsChanged)
-    Q_PROPERTY(int cancellations MEMBER mCancellations NOTIFY requestsChanged)
+    Q_PROPERTY(QVariantList testRequests MEMBER mRequests NOTIFY requestsChanged)
+    Q_PROPERTY(int testCancellations MEMBER mCancellations NOTIFY requestsChanged)
 public:
     using QObject::QObject;
     Q_INVOKABLE void registerNewAccount(const QString &username, const QString &password,
@@ -288,7 +308,7 @@ public:
         ++mCancellations;
         Q_EMIT requestsChanged();
     }
-    Q_INVOKABLE void reset() {
+    Q_INVOKABLE void testReset() {
         mRequests.clear();
         mCancellations = 0;
         Q_EMIT requestsChanged();
@@ -302,6 +322,29 @@ Q_SIGNALS:
 private:
     QVariantList mRequests;
     int mCancellations = 0;
+};
+
+// The small objects that the application hands to the windows (a reply channel for a dialog, a yes/no question),
+// made by the tests as the application makes them; seen by QML as "programObjects". QML owns what it gets.
+class ProgramObjects : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Each object gets a name of its own, by which isAlive tells whether it still exists.
+    Q_INVOKABLE QObject *callback() { return owned(new CallbackHelper()); }
+    Q_INVOKABLE QObject *request(const QString &message, const QString &details) {
+        return owned(new RequestDialog(message, details));
+    }
+    Q_INVOKABLE bool isAlive(const QString &name) const { return mMade.value(name) != nullptr; }
+
+private:
+    QObject *owned(QObject *object) {
+        object->setObjectName(QStringLiteral("programObject%1").arg(mMade.size()));
+        mMade.insert(object->objectName(), object);
+        QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
+        return object;
+    }
+    QHash<QString, QPointer<QObject>> mMade;
 };
 
 namespace ViewTestSupport {
@@ -322,7 +365,7 @@ inline void registerTypes() {
     qmlRegisterType<CallProxy>("Talvio", 1, 0, "CallProxy");
     qmlRegisterType<CameraGui>("Talvio", 1, 0, "CameraGui");
     qmlRegisterType<AccountProxy>("Talvio", 1, 0, "AccountProxy");
-    qmlRegisterType<ChatGui>("Talvio", 1, 0, "ChatGui");
+    registerChatTypes("Talvio");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<ParticipantProxy>("Talvio", 1, 0, "ParticipantProxy");
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
@@ -373,12 +416,17 @@ inline void registerAccountTypes() {
 
 inline void prepareEngine(QQmlEngine *engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The image providers of the application's engine.
     engine->addImageProvider(ImageProvider::ProviderId, new ImageProvider());
+    engine->addImageProvider(EmojiProvider::ProviderId, new EmojiProvider());
+    engine->addImageProvider(AvatarProvider::ProviderId, new AvatarProvider());
     engine->addImageProvider(ScreenProvider::ProviderId, new ScreenProvider());
     engine->addImageProvider(WindowProvider::ProviderId, new WindowProvider());
     engine->addImageProvider(WindowIconProvider::ProviderId, new WindowIconProvider());
+    engine->addImageProvider(ThumbnailProvider::ProviderId, new ThumbnailProvider());
     engine->rootContext()->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(engine));
     engine->rootContext()->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Brevane PBX"));
+    engine->rootContext()->setContextProperty(QStringLiteral("programObjects"), new ProgramObjects(engine));
 }
 
 } // namespace ViewTestSupport

@@ -1,9 +1,14 @@
 # QML documents, run with Qt Quick Test: each control family in a tst_<Family>.qml
 # file. The image provider of the program serves the icons; the settings and the
-# application object are small stand-ins declared in the runner.
+# application object are small stand-ins declared in the runner. Calls, contacts,
+# accounts and conversations are the program's own cores over a SIP core that the
+# runner starts (RealCores.hpp).
 brevane_add_test(tst_qml
   SOURCES ${TEST_DIR}/tst_qml.cpp
-  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_accounts brevane_bridge brevane_data)
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+       brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  TIMEOUT 300)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}")
 
 # The controls test window, loaded like the program loads its documents; a warning fails it.
@@ -17,19 +22,20 @@ add_test(NAME tst_controls_window_opengl
 set_tests_properties(tst_controls_window_opengl PROPERTIES TIMEOUT 120
   ENVIRONMENT "QT_QPA_PLATFORM=xcb;QSG_RHI_BACKEND=opengl;BREVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
-# The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core on its
-# own thread with local contacts.
+# The documents that read the SIP core (the creation forms' contact search, the accounts and call snippets, the
+# conversation view's composer): a SIP core on its own thread with local contacts.
 brevane_add_test(tst_qml_search
   SOURCES ${TEST_DIR}/search/tst_qml_search.cpp
-  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+       brevane_viewplugin brevane_utils brevane_conference
        brevane_contacts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
   TIMEOUT 120)
 # The same definitions as tst_qml, so that both share the precompiled header; the runner names its one document
 # (tst_qml runs every tst_*.qml below its folder).
 target_compile_definitions(tst_qml_search PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_SEARCH_FILE="${TEST_DIR}/search/CoreViews.qml")
-# The accounts snippet lists the account list of the SIP core.
-target_link_libraries(tst_qml_search PRIVATE brevane_accounts)
+# The accounts snippet lists the account list of the SIP core; the call snippet shows its calls.
+target_link_libraries(tst_qml_search PRIVATE brevane_accounts brevane_calls brevane_chat brevane_crm brevane_media)
 # A real call between the program's SIP core and a peer core on 127.0.0.1, driven through the calls window.
 brevane_add_test(tst_calls_window_call
   SOURCES ${TEST_DIR}/tst_calls_window_call.cpp
@@ -59,6 +65,10 @@ brevane_add_test(tst_e2e_user_path
   SOURCES ${TEST_DIR}/e2e/tst_e2e_user_path.cpp ${TEST_DIR}/SceneLookup.hpp
   LIBS brevane_app Qt6::QuickTest
   TIMEOUT 240)
+# The stand-ins that the view tests keep offer nothing the classes they stand in for lack.
+brevane_add_test(tst_standins
+  SOURCES ${TEST_DIR}/tst_standins.cpp
+  LIBS brevane_view_test_support Qt6::Quick Qt6::QuickControls2 brevane_app)
 # Every document of the module compiles with the program's registrations (the build does not compile them ahead of
 # time).
 brevane_add_test(tst_qml_documents
@@ -67,3 +77,13 @@ brevane_add_test(tst_qml_documents
        brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat brevane_accounts brevane_settings
        brevane_sipcore brevane_bridge brevane_data talvio
   TIMEOUT 120)
+# The PBX pages and the calls tab's PBX history over the program's PBX models, which talk to the PBX of the test
+# over HTTPS (tests/common/FakePbx.hpp), with the program's SIP core on its own thread.
+brevane_add_test(tst_qml_pbx
+  SOURCES ${TEST_DIR}/pbx/tst_qml_pbx.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_calls brevane_accounts brevane_pbx brevane_sipcore brevane_settings brevane_bridge brevane_data
+       talvio OpenSSL::SSL OpenSSL::Crypto
+  TIMEOUT 180)
+target_compile_definitions(tst_qml_pbx PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                               BREVANE_QML_PBX_FILE="${TEST_DIR}/pbx/PbxViews.qml")

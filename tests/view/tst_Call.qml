@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Talvio
 import SettingsCpp
+import "StandIns"
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The participant tile and the call layouts: active speaker, grid and the call area.
@@ -16,29 +17,20 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    function cleanup() {
+        realCores.endCalls()
+    }
 
-    // A two-party call as the views read it.
-    Component {
-        id: callComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property int state: TalvioEnums.CallState.OutgoingRinging
-                property string remoteAddress: "sip:carol@127.0.0.1"
-                property string remoteName: "Carol Smith"
-                property string localAddress: "sip:me@127.0.0.1"
-                property var conference: null
-                property bool isConference: false
-                property bool isStarted: false
-                property bool isMismatch: false
-                property bool remoteVideoEnabled: false
-                property bool cameraEnabled: false
-                property bool microphoneMuted: false
-                property int encryption: TalvioEnums.MediaEncryption.Srtp
-                property bool tokenVerified: false
-                property string lastErrorMessage: "Not found"
-                property int conferenceVideoLayout: TalvioEnums.ConferenceLayout.ActiveSpeaker
-            }
-        }
+    // A two-party call of the SIP core, ringing at Carol's, as the views read it.
+    function makeCall() {
+        var call = realCores.call("carol", {
+                                      "remoteName": "Carol Smith",
+                                      "encryption": TalvioEnums.MediaEncryption.Srtp,
+                                      "lastErrorMessage": "Not found"
+                                  })
+        verify(call !== null, "the call did not ring")
+        compare(call.core.state, TalvioEnums.CallState.OutgoingRinging)
+        return call
     }
     Component { id: stickerComponent; Sticker { width: 400; height: 300 } }
     Component { id: activeSpeakerComponent; ActiveSpeakerLayout { width: 900; height: 600 } }
@@ -55,11 +47,12 @@ TestCase {
         ]
     }
     function test_sticker_states(data) {
-        var call = createTemporaryObject(callComponent, testCase)
-        call.core.state = data.state
+        var call = makeCall()
+        realCores.setCall(call, { "state": data.state })
         var sticker = createTemporaryObject(stickerComponent, testCase, { call: call })
         compare(sticker.displayName, "Carol Smith")
-        compare(sticker.remoteAddress, "sip:carol@127.0.0.1")
+        compare(sticker.remoteAddress, call.core.remoteAddress)
+        verify(call.core.remoteAddress.startsWith("sip:carol@127.0.0.1:"))
         verify(sticker.displayAll)
         compare(findChild(sticker, "callingIndicator").visible, data.calling)
         compare(sticker.remoteIsPaused, data.paused)
@@ -72,13 +65,13 @@ TestCase {
     }
 
     function test_sticker_preview_and_badge() {
-        var call = createTemporaryObject(callComponent, testCase)
-        call.core.state = TalvioEnums.CallState.Paused
+        var call = makeCall()
+        realCores.setCall(call, { "state": TalvioEnums.CallState.Paused })
         var sticker = createTemporaryObject(stickerComponent, testCase, { call: call, previewEnabled: true })
         // The local user put the call on hold: the preview shows the pause sign.
         verify(sticker.remoteIsPaused)
         verify(!sticker.videoEnabled)
-        call.core.cameraEnabled = true
+        realCores.setCall(call, { "cameraEnabled": true })
         verify(sticker.videoEnabled)
         verify(!findChild(sticker, "muteBadge").visible)
         sticker.mutedStatus = true
@@ -89,20 +82,10 @@ TestCase {
         compare(findChild(sticker, "stickerGround").border.width, Utils.getSizeWithScreenRatio(3))
     }
 
-    // A conference device as the tiles read it.
+    // A conference device that sends video: no conference of the SIP core has one yet.
     Component {
         id: deviceComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string address: "sip:dave@127.0.0.1"
-                property string displayName: "Dave"
-                property bool videoEnabled: false
-                property bool isPaused: false
-                property bool isMuted: false
-                property bool isSpeaking: false
-                property int state: TalvioEnums.ParticipantDeviceState.Present
-            }
-        }
+        VideoParticipantDevice {}
     }
 
     // A party with video gets a video surface; the avatar ground stays until the surface is
@@ -141,7 +124,7 @@ TestCase {
     }
 
     function test_active_speaker_two_party() {
-        var call = createTemporaryObject(callComponent, testCase)
+        var call = makeCall()
         var layout = createTemporaryObject(activeSpeakerComponent, testCase, { call: call })
         var big = findChild(layout, "activeSpeakerSticker")
         verify(!findChild(layout, "sideStickers").visible)
@@ -149,18 +132,19 @@ TestCase {
         verify(!big.displayPresence)
         compare(big.displayName, "Carol Smith")
         verify(!big.videoEnabled)
-        call.core.remoteVideoEnabled = true
+        realCores.setCall(call, { "remoteVideoEnabled": true })
         verify(big.videoEnabled)
         verify(!big.securityBreach)
-        call.core.isMismatch = true
+        realCores.setCall(call, { "isMismatch": true })
         verify(big.securityBreach)
         compare(layout.participantDevices.count, 0)
         // The large tile shows the call's party: its address is the one the strip leaves out.
-        compare(layout.activeSpeakerAddress, "sip:carol@127.0.0.1")
+        compare(layout.activeSpeakerAddress, call.core.remoteAddress)
+        verify(layout.activeSpeakerAddress.startsWith("sip:carol@127.0.0.1:"))
     }
 
     function test_grid_two_party() {
-        var call = createTemporaryObject(callComponent, testCase)
+        var call = makeCall()
         var grid = createTemporaryObject(gridComponent, testCase, {
             call: call, callState: TalvioEnums.CallState.StreamsRunning, localAddress: "sip:me@127.0.0.1" })
         tryVerify(function () { return findChild(grid, "") !== null })
@@ -188,7 +172,7 @@ TestCase {
     }
 
     function test_call_layout_two_party() {
-        var call = createTemporaryObject(callComponent, testCase)
+        var call = makeCall()
         var area = createTemporaryObject(callLayoutComponent, testCase, { call: call })
         tryVerify(function () { return findChild(area, "activeSpeakerLayout") !== null })
         var preview = findChild(area, "callPreview")
@@ -196,12 +180,11 @@ TestCase {
         compare(area.localAddress, "sip:me@127.0.0.1")
         // Not while the call is still going out.
         verify(!preview.visible)
-        call.core.state = TalvioEnums.CallState.StreamsRunning
+        realCores.setCall(call, { "state": TalvioEnums.CallState.StreamsRunning })
         tryVerify(function () { return preview.visible })
         compare(preview.width, Utils.getSizeWithScreenRatio(300))
         verify(!findChild(area, "callTerminatedText").visible)
-        call.core.isStarted = true
-        call.core.state = TalvioEnums.CallState.End
+        realCores.setCall(call, { "isStarted": true, "state": TalvioEnums.CallState.End })
         verify(!preview.visible)
         var text = findChild(area, "callTerminatedText")
         verify(text.visible)
@@ -209,41 +192,26 @@ TestCase {
         area.callTerminatedByUser = true
         compare(text.text, "You have ended the call")
         area.callTerminatedByUser = false
-        call.core.isStarted = false
+        realCores.setCall(call, { "isStarted": false })
         compare(text.text, "Not found")
     }
 
     Component { id: historyComponent; CallHistoryLayout { width: 360; height: 600 } }
-    Component {
-        id: entryComponent
-        QtObject {
-            // What the history entry (CallHistoryCore) offers.
-            property QtObject core: QtObject {
-                property bool isConference: false
-                property bool hasChat: false
-                property string displayName: "Entry Name"
-                property string remoteAddress: "sip:dan@127.0.0.1"
-            }
-        }
+    // The history entry of a call to Carol, shown under another name.
+    function makeEntry() {
+        var entry = realCores.historyEntry(makeCall())
+        verify(entry !== null)
+        entry.core.displayName = "Entry Name"
+        return entry
     }
+    // A meeting's entry: the SIP core keeps no meetings yet.
     Component {
-        id: historyContactComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string defaultAddress: "sip:bob@127.0.0.1"
-                property string fullName: ""
-                property string pictureUri: ""
-                property var devices: []
-                property int verifiedDeviceCount: 0
-                property string presenceIcon: ""
-                property string presenceStatus: "Online"
-                property color presenceColor: "green"
-            }
-        }
+        id: meetingEntryComponent
+        MeetingHistoryEntry {}
     }
 
     function test_call_history_person() {
-        var entry = createTemporaryObject(entryComponent, testCase)
+        var entry = makeEntry()
         var layout = createTemporaryObject(historyComponent, testCase,
                                            { callHistoryGui: entry, specificAddress: "sip:dan@127.0.0.1" })
         verify(!layout.isConference)
@@ -268,17 +236,20 @@ TestCase {
     }
 
     function test_call_history_contact() {
-        var contact = createTemporaryObject(historyContactComponent, testCase)
-        var entry = createTemporaryObject(entryComponent, testCase)
+        var contact = realCores.contact({ "name": "", "address": "sip:bob@127.0.0.1",
+                                          "presence": TalvioEnums.Presence.Online })
+        var entry = makeEntry()
         var layout = createTemporaryObject(historyComponent, testCase, { callHistoryGui: entry, contact: contact })
         // The contact's name wins, even empty.
+        compare(contact.core.fullName, "")
         compare(layout.contactName, "")
         compare(layout.contactAddress, "sip:bob@127.0.0.1")
         verify(!findChild(layout, "addressLine").visible)
         var presence = findChild(layout, "presenceLine")
         verify(presence.visible)
-        compare(presence.text, "Online")
-        compare(presence.color, Qt.color("green"))
+        compare(presence.text, "Available")
+        compare(presence.color, contact.core.presenceColor)
+        verify(presence.color !== Qt.color("transparent"))
     }
 
     function test_call_history_meeting_data() {
@@ -289,8 +260,8 @@ TestCase {
         ]
     }
     function test_call_history_meeting(data) {
-        var entry = createTemporaryObject(entryComponent, testCase)
-        entry.core.isConference = true
+        var entry = createTemporaryObject(meetingEntryComponent, testCase)
+        verify(entry.core.isConference)
         entry.core.hasChat = data.hasChat
         SettingsCpp.disableMeetingsFeature = data.disabled
         var layout = createTemporaryObject(historyComponent, testCase,

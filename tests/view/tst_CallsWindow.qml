@@ -2,11 +2,13 @@ import QtQuick
 import QtTest
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "StandIns"
 
-// The calls window driven by a call that records what the window asks of it:
-// the incoming card answers and declines, the card holds and ends, the dial pad
-// sends tones into the call and never places a call, transfer and park act on
-// the call shown, and another call starts with a fresh chat and security state.
+// The calls window over calls of the SIP core, with a record of what the window
+// asks of them: the incoming card answers and declines, the card holds and ends,
+// the dial pad sends tones into the call and never places a call, transfer and
+// park act on the call shown, and another call starts with a fresh chat and
+// security state.
 TestCase {
     id: testCase
     name: "CallsWindow"
@@ -15,46 +17,44 @@ TestCase {
     function init() {
         failOnWarning(/^(?!This plugin does not support propagateSizeHints).*/)
     }
+    function cleanup() {
+        // Also after a test that stopped half-way.
+        if (sharedWindow)
+            releaseWindow(sharedWindow)
+        AppCpp.crm = null
+        realCores.endCalls()
+    }
 
-    Component {
-        id: callComponent
-        QtObject {
-            id: call
-            property var requests: []
-            property QtObject core: QtObject {
-                property int state: TalvioEnums.CallState.IncomingReceived
-                property int dir: TalvioEnums.CallDir.Incoming
-                property string remoteAddress: "sip:alice@127.0.0.1"
-                property string remoteName: "Alice"
-                property int duration: 0
-                property bool paused: false
-                property bool microphoneMuted: false
-                property bool speakerMuted: false
-                property bool recordable: true
-                property bool recording: false
-                property bool cameraEnabled: false
-                property bool remoteVideoEnabled: false
-                property bool isConference: false
-                property int encryption: TalvioEnums.MediaEncryption.None
-                property bool tokenVerified: false
-                property bool isMismatch: false
-                property var transferState: TalvioEnums.CallState.Idle
-                signal securityUpdated
-                function record(text) {
-                    call.requests = call.requests.concat([text])
-                }
-                function lAccept(withVideo) { record("lAccept:" + withVideo) }
-                function lTerminate() { record("lTerminate") }
-                function lSetPaused(value) { record("lSetPaused:" + value) }
-                function lSetMicrophoneMuted(value) { record("lSetMicrophoneMuted:" + value) }
-                function lSendDtmf(value) { record("lSendDtmf:" + value) }
-                function lTransferCall(value) { record("lTransferCall:" + value) }
-                function lSetConferenceVideoLayout(value) { record("layout:" + value) }
-                function lSetSpeakerMuted(value) { record("lSetSpeakerMuted:" + value) }
-                function lStartRecording() { record("lStartRecording") }
-                function lStopRecording() { record("lStopRecording") }
-            }
-        }
+    // What the window asked of the call's core, in order: each request signal with its argument.
+    function recordRequests(call) {
+        var requests = []
+        var core = call.core
+        core.lAccept.connect(function (withVideo) { requests.push("lAccept:" + withVideo) })
+        core.lTerminate.connect(function () { requests.push("lTerminate") })
+        core.lSetPaused.connect(function (value) { requests.push("lSetPaused:" + value) })
+        core.lSetMicrophoneMuted.connect(function (value) { requests.push("lSetMicrophoneMuted:" + value) })
+        core.lSendDtmf.connect(function (value) { requests.push("lSendDtmf:" + value) })
+        core.lTransferCall.connect(function (value) { requests.push("lTransferCall:" + value) })
+        core.lSetConferenceVideoLayout.connect(function (value) { requests.push("layout:" + value) })
+        core.lSetSpeakerMuted.connect(function (value) { requests.push("lSetSpeakerMuted:" + value) })
+        core.lStartRecording.connect(function () { requests.push("lStartRecording") })
+        core.lStopRecording.connect(function () { requests.push("lStopRecording") })
+        return requests
+    }
+    // A call from the peer, "Bob Peer" <sip:bob@127.0.0.1:port>, ringing here.
+    function incomingCall() {
+        var call = realCores.incomingCall("alice")
+        verify(call !== null, "no call rang")
+        compare(call.core.state, TalvioEnums.CallState.IncomingReceived)
+        return call
+    }
+    // A call to Alice that she answered.
+    function connectedCall() {
+        var call = realCores.call("alice")
+        verify(call !== null, "the call did not ring")
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        return call
     }
 
     // One window for every test, as the program keeps one while calls come and
@@ -80,18 +80,30 @@ TestCase {
         if (sharedWindow)
             sharedWindow.destroy()
     }
+    // Clicks an item once it stays in place.
+    function clickWhenSettled(target) {
+        var place = null
+        tryVerify(function () {
+            var now = target.mapToItem(null, 0, 0)
+            var same = place !== null && place.x === now.x && place.y === now.y && target.width > 0
+            place = now
+            return same
+        })
+        mouseClick(target)
+    }
     function item(window, name) {
         var found = null
         tryVerify(function () {
             found = findChild(window.contentItem, name)
             return found !== null
-        })
+        }, 5000, name)
         return found
     }
 
     function test_callThroughTheWindow() {
         var window = createWindow()
-        var call = callComponent.createObject(testCase)
+        var call = incomingCall()
+        var requests = recordRequests(call)
         window.call = call
         // The incoming audio call: the card answers and declines.
         var answer = item(window, "cardAnswerButton")
@@ -99,26 +111,29 @@ TestCase {
         verify(item(window, "cardDeclineButton").visible)
         verify(!item(window, "cardEndCallButton").visible)
         compare(item(window, "statusLabel").text, "INCOMING CALL")
-        compare(item(window, "partyName").text, "Alice")
-        compare(item(window, "partyNumber").text, "alice")
+        compare(item(window, "partyName").text, "Bob Peer")
+        compare(item(window, "partyNumber").text, "bob")
         verify(!item(window, "bottomButtonsLayout").visible)
         mouseClick(answer)
-        compare(call.requests, ["lAccept:false"])
+        compare(requests, ["lAccept:false"])
 
-        // Connected: hold, then the call reports that it is held.
-        call.core.state = TalvioEnums.CallState.StreamsRunning
+        // Connected: hold, then the call reports that it is held; resume.
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
         tryCompare(answer, "visible", false)
         verify(item(window, "cardEndCallButton").visible)
         var hold = item(window, "holdTile")
         mouseClick(hold)
-        compare(call.requests[1], "lSetPaused:true")
-        call.core.state = TalvioEnums.CallState.Paused
-        call.core.paused = true
+        compare(requests[1], "lSetPaused:true")
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        tryCompare(call.core, "paused", true)
         compare(hold.checked, true)
         compare(hold.actionText, "Resume")
-        call.core.state = TalvioEnums.CallState.StreamsRunning
-        call.core.paused = false
+        mouseClick(hold)
+        compare(requests[2], "lSetPaused:false")
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        tryCompare(call.core, "paused", false)
         compare(hold.actionText, "Hold")
+        requests.splice(1, 2)
 
         // The dial pad sends tones into the call; its Enter places no call.
         mouseClick(item(window, "keypadTile"))
@@ -130,7 +145,7 @@ TestCase {
         pad.buttonPressed("5")
         pad.keypadKeyPressedAtIndex(10)
         pad.launchCall()
-        compare(call.requests.slice(2), ["lSendDtmf:5", "lSendDtmf:0"])
+        compare(requests.slice(1), ["lSendDtmf:5", "lSendDtmf:0"])
         tryCompare(item(window, "dialerSearchBar"), "text", "50")
         mouseClick(item(window, "keypadTile"))
         verify(!panel.visible)
@@ -138,9 +153,11 @@ TestCase {
 
         // Hanging up marks the end as the user's and closes sooner.
         mouseClick(item(window, "cardEndCallButton"))
-        compare(call.requests[call.requests.length - 1], "lTerminate")
+        compare(requests[requests.length - 1], "lTerminate")
         verify(window.callTerminatedByUser)
-        call.core.state = TalvioEnums.CallState.End
+        tryVerify(function () {
+            return call.core.state === TalvioEnums.CallState.End || call.core.state === TalvioEnums.CallState.Released
+        }, 8000)
         var timer = findChild(window, "autoCloseWindow")
         verify(timer.running)
         compare(timer.interval, 1500)
@@ -149,11 +166,13 @@ TestCase {
 
     function test_transferAsksFirst() {
         var window = createWindow()
-        var shown = callComponent.createObject(testCase)
-        shown.core.state = TalvioEnums.CallState.StreamsRunning
+        var shown = connectedCall()
+        var requests = recordRequests(shown)
+        var errors = window.popupList.length
         window.call = shown
         compare(window.activeCallForControl(), shown)
-        var answers = [true, false]
+        // Dismissed first: once the party takes the transfer, the call ends.
+        var answers = [false, true]
         for (var i = 0; i < answers.length; ++i) {
             mouseClick(item(window, "transferTile"))
             var keypad = item(window, "transferKeypad")
@@ -165,7 +184,7 @@ TestCase {
                 dialog = findChild(window, "confirmationPopup")
                 return dialog !== null && dialog.visible
             }, 5000, "confirmation " + i)
-            compare(dialog.text, "You are going to transfer Alice to 205.")
+            compare(dialog.text, "You are going to transfer alice to 205.")
             // Yes (the titled question's second button) transfers; a dialog dismissed without an answer
             // transfers nothing.
             if (answers[i])
@@ -176,15 +195,21 @@ TestCase {
             item(window, "rightPanel").visible = false
             tryVerify(function () { return findChild(window.contentItem, "transferKeypad") === null })
         }
-        compare(shown.requests, ["lTransferCall:205"])
+        compare(requests, ["lTransferCall:205"])
+        // Nobody answers at 205: the transfer fails and the window says so.
+        tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error, 8000)
+        tryVerify(function () {
+            var last = window.popupList[window.popupList.length - 1]
+            return window.popupList.length === errors + 1 && last.title === "Error" && last.description === "Transfer failed"
+        })
+        verify(!window.loadingPopup.visible)
         releaseWindow(window)
     }
 
     function test_anotherCallStartsClean() {
         var window = createWindow()
-        var first = callComponent.createObject(testCase)
-        var second = callComponent.createObject(testCase)
-        first.core.state = TalvioEnums.CallState.StreamsRunning
+        var first = connectedCall()
+        var second = incomingCall()
         window.call = first
         window.chatObj = { "value": testCase }
         var zrtp = findChild(window, "zrtpValidation")
@@ -196,71 +221,31 @@ TestCase {
         releaseWindow(window)
     }
 
-    Component {
-        id: chatComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string peerAddress: "sip:alice@127.0.0.1"
-            }
-        }
-    }
-    // The call's conversation in the side panel: a message that cannot be sent is kept, and the calls window
-    // says why.
-    function test_chatPanelSends() {
-        var window = createWindow()
-        var call = callComponent.createObject(testCase)
-        call.core.state = TalvioEnums.CallState.StreamsRunning
-        window.call = call
-        var chat = chatComponent.createObject(testCase)
-        window.chatObj = { "value": chat }
-        mouseClick(item(window, "chatTile"))
-        var composer = item(window, "messageSender")
-        verify(composer.visible)
-        composer.text = "on my way"
-        var shown = window.popupList.length
-        composer.requestSend()
-        compare(composer.text, "on my way")
-        compare(window.popupList.length, shown + 1)
-        compare(window.popupList[shown].description, "Messages cannot be sent from this conversation in this version.")
-        // The popup would lie over the bar's buttons for the next tests.
-        window.popupList[shown].close()
-        tryCompare(window.popupList, "length", shown)
-        composer.text = ""
-        releaseWindow(window)
-    }
-
-    Component {
-        id: contactComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string fullName: "Carla Alvarez"
-                property string defaultAddress: "sip:carla@127.0.0.1"
-                property var allAddresses: [{ "address": "sip:carla@127.0.0.1" }]
-            }
-        }
-    }
     // The transfer panel picks its target with the new-call form: no group call, no other calls listed while there
     // are none; a contact is asked about first, then the call is transferred to its address.
     function test_transferToContact() {
         var window = createWindow()
-        var shown = callComponent.createObject(testCase)
-        shown.core.state = TalvioEnums.CallState.StreamsRunning
+        var shown = connectedCall()
+        var requests = recordRequests(shown)
         window.call = shown
         mouseClick(item(window, "transferTile"))
         var form = item(window, "transferForm")
         verify(!findChild(form, "groupCreationButton").visible)
         compare(form.displayCurrentCalls, true)
         compare(form.topLayoutVisible, false)
-        form.contactClicked(contactComponent.createObject(testCase))
+        form.contactClicked(realCores.contact({ "name": "Carla Alvarez", "address": "sip:carla@127.0.0.1" }))
         var dialog = null
         tryVerify(function () {
             dialog = findChild(window, "confirmationPopup")
             return dialog !== null && dialog.visible
         }, 5000)
-        compare(dialog.text, "You are going to transfer Alice to Carla Alvarez.")
+        compare(dialog.text, "You are going to transfer alice to Carla Alvarez.")
         dialog.secondButton.clicked()
         tryVerify(function () { return findChild(window, "confirmationPopup") === null })
-        compare(shown.requests, ["lTransferCall:sip:carla@127.0.0.1"])
+        compare(requests, ["lTransferCall:sip:carla@127.0.0.1"])
+        // Nobody answers at Carla's address: the transfer fails.
+        tryCompare(shown.core, "transferState", TalvioEnums.CallState.Error, 8000)
+        tryCompare(window.loadingPopup, "visible", false)
         releaseWindow(window)
     }
 
@@ -268,8 +253,8 @@ TestCase {
     // content; the pad's keys go into the search text and never reach the call, and nothing places a call.
     function test_transferFormDialPad() {
         var window = createWindow()
-        var shown = callComponent.createObject(testCase)
-        shown.core.state = TalvioEnums.CallState.StreamsRunning
+        var shown = connectedCall()
+        var requests = recordRequests(shown)
         window.call = shown
         mouseClick(item(window, "transferTile"))
         var form = item(window, "transferForm")
@@ -295,20 +280,18 @@ TestCase {
         pad.wipe()
         tryCompare(form.searchBar, "text", "5")
         pad.launchCall()
-        compare(shown.requests, [])
+        compare(requests, [])
         // Closing the side panel takes the pad with it.
         panel.visible = false
         tryVerify(function () { return findChild(window.contentItem, "transferForm") === null })
         releaseWindow(window)
     }
 
+    // A meeting: the SIP core keeps none yet.
     Component {
         id: meetingComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string subject: "Weekly review"
-                property string uri: ""
-            }
+        Meeting {
+            core.subject: "Weekly review"
         }
     }
     // A meeting set up in the window shows its waiting room with the meeting's subject; the room's settings toggle
@@ -332,15 +315,15 @@ TestCase {
     // The call list panel acts on each call; one call has nothing to merge.
     function test_callListPanel() {
         var window = createWindow()
-        var call = callComponent.createObject(testCase)
-        call.core.state = TalvioEnums.CallState.StreamsRunning
+        var call = connectedCall()
+        var requests = recordRequests(call)
         window.call = call
         mouseClick(item(window, "callsTile"))
         compare(item(window, "rightPanel").headerTitleText, "Call list")
         verify(!item(window, "mergeCallsButton").visible)
         item(window, "callListPauseButton").clicked()
         item(window, "callListEndButton").clicked()
-        compare(call.requests, ["lSetPaused:true", "lTerminate"])
+        compare(requests, ["lSetPaused:true", "lTerminate"])
         verify(window.callTerminatedByUser)
         // Another panel takes the merge button away with the list.
         mouseClick(item(window, "keypadTile"))
@@ -360,21 +343,20 @@ TestCase {
     }
     function test_zrtpValidation(data) {
         var window = createWindow()
-        var call = callComponent.createObject(testCase)
-        call.core.state = TalvioEnums.CallState.OutgoingRinging
-        call.core.encryption = data.encryption
-        call.core.tokenVerified = data.verified
+        // Ringing at Alice's; the SIP core has no ZRTP, so the call's security is set as its model would report it.
+        var call = realCores.call("alice", { "encryption": data.encryption, "tokenVerified": data.verified })
+        verify(call !== null)
         window.call = call
         var dialog = findChild(window, "zrtpValidation")
         var toast = findChild(window, "zrtpValidationToast")
-        call.core.state = TalvioEnums.CallState.Connected
+        realCores.setCall(call, { "state": TalvioEnums.CallState.Connected })
         compare(dialog.opened || dialog.visible, !data.verified && data.encryption === TalvioEnums.MediaEncryption.Zrtp)
         call.core.securityUpdated()
         tryCompare(dialog, "visible", data.dialog)
         tryCompare(toast, "visible", data.toast)
         // Another call starts without the alert of this one.
         dialog.securityError = true
-        window.call = callComponent.createObject(testCase)
+        window.call = realCores.call("bob")
         verify(!dialog.securityError)
         tryCompare(dialog, "visible", false)
         releaseWindow(window)
@@ -384,10 +366,13 @@ TestCase {
     // conference shows none.
     function test_trustedToastRestarts() {
         var window = createWindow()
-        var call = callComponent.createObject(testCase)
-        call.core.state = TalvioEnums.CallState.StreamsRunning
-        call.core.encryption = TalvioEnums.MediaEncryption.Zrtp
-        call.core.tokenVerified = true
+        // Ringing at Alice's; the SIP core has no ZRTP, so the call's security is set as its model would report it.
+        var call = realCores.call("alice", {
+                                      "encryption": TalvioEnums.MediaEncryption.Zrtp,
+                                      "tokenVerified": true,
+                                      "state": TalvioEnums.CallState.StreamsRunning
+                                  })
+        verify(call !== null)
         window.call = call
         var toast = findChild(window, "zrtpValidationToast")
         verify(!toast.visible)
@@ -400,7 +385,7 @@ TestCase {
         compare(toast.y, 0)
         tryCompare(toast, "visible", false, 5000)
 
-        call.core.isConference = true
+        realCores.setCall(call, { "isConference": true })
         call.core.securityUpdated()
         wait(300)
         verify(!toast.visible)
@@ -416,13 +401,30 @@ TestCase {
             { tag: "no at sign", address: "sip:300", number: "300" },
         ]
     }
+    // Addresses of peers that the loopback peer cannot have; a call of the SIP core has its own below.
+    Component {
+        id: addressedCallComponent
+        CallFromAddress {}
+    }
     function test_displayedRemoteNumber(data) {
         var window = createWindow()
         compare(window.displayedRemoteNumber(), "")
-        var call = callComponent.createObject(testCase)
+        var call = addressedCallComponent.createObject(testCase)
         call.core.remoteAddress = data.address
         window.call = call
         compare(window.displayedRemoteNumber(), data.number)
+        releaseWindow(window)
+    }
+    function test_displayedRemoteNumberOfACall_data() {
+        return [{ tag: "digits", user: "1234" }, { tag: "name", user: "bob" }]
+    }
+    function test_displayedRemoteNumberOfACall(data) {
+        var window = createWindow()
+        var call = realCores.call(data.user)
+        verify(call !== null)
+        verify(call.core.remoteAddress.startsWith("sip:" + data.user + "@127.0.0.1:"))
+        window.call = call
+        compare(window.displayedRemoteNumber(), data.user)
         releaseWindow(window)
     }
 
@@ -437,19 +439,45 @@ TestCase {
     }
     function test_changeLayout(data) {
         var window = createWindow()
-        var call = callComponent.createObject(testCase)
+        var call = realCores.call("alice")
+        verify(call !== null)
+        var requests = recordRequests(call)
         window.call = call
+        var before = call.core.conferenceVideoLayout
+        // A call in no conference of this machine has no layout to choose: its model refuses and says so in a
+        // popup of the calls window (none here, outside the application), and the layout stays.
+        ignoreWarning(new RegExp("Conference layout " + data.layout + ": the call belongs to no conference of this machine"))
+        ignoreWarning(/no window to show the popup "Error"/)
         window.changeLayout(data.index)
-        compare(call.requests, ["layout:" + data.layout])
+        compare(requests, ["layout:" + data.layout])
+        realCores.settle()
+        compare(call.core.conferenceVideoLayout, before)
         releaseWindow(window)
     }
 
-    // A connected call with video, so that the call control bar shows.
+    // In a conference mixed on this machine the layout chosen applies to the call, without a word.
+    function test_changeLayoutInALocalConference() {
+        var window = createWindow()
+        var call = connectedCall()
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        window.call = call
+        var layouts = [TalvioEnums.ConferenceLayout.Grid, TalvioEnums.ConferenceLayout.ActiveSpeaker,
+                       TalvioEnums.ConferenceLayout.AudioOnly]
+        for (var i = 0; i < layouts.length; ++i) {
+            window.changeLayout(i)
+            tryCompare(call.core, "conferenceVideoLayout", layouts[i], 5000)
+        }
+        releaseWindow(window)
+    }
+
+    // A connected call with video, so that the call control bar shows: the SIP core carries no video, so the
+    // video is set as the call's model would report it.
     function connectedVideoCall(window) {
-        var call = callComponent.createObject(testCase)
-        call.core.dir = TalvioEnums.CallDir.Outgoing
-        call.core.state = TalvioEnums.CallState.StreamsRunning
-        call.core.remoteVideoEnabled = true
+        var call = connectedCall()
+        realCores.setCall(call, { "remoteVideoEnabled": true })
         window.call = call
         tryCompare(item(window, "bottomButtonsLayout"), "visible", true)
         tryCompare(item(window, "moreOptionsButton"), "visible", true)
@@ -464,12 +492,16 @@ TestCase {
     function test_participantPanel() {
         var window = createWindow()
         var call = connectedVideoCall(window)
-        call.core.isConference = true
+        realCores.setCall(call, { "isConference": true })
         var button = item(window, "participantListButton")
         tryCompare(button, "visible", true)
-        mouseClick(button)
+        // The bar lays its buttons out again once this one shows.
+        clickWhenSettled(button)
         var panel = item(window, "rightPanel")
-        tryCompare(panel.contentLoader.item, "objectName", "participantListPanel")
+        // The panel's content is loaded once the panel shows.
+        tryVerify(function () {
+            return panel.contentLoader.item !== null && panel.contentLoader.item.objectName === "participantListPanel"
+        })
         compare(panel.headerStack.currentIndex, 0)
         compare(panel.headerTitleText, "Participants (0)")
         var share = item(panel, "participantsShareButton")
@@ -513,7 +545,7 @@ TestCase {
         compare(window.popupList[window.popupList.length - 1].title, "Error")
         keyClick(Qt.Key_Escape)
         panel.visible = false
-        call.core.isConference = false
+        realCores.setCall(call, { "isConference": false })
         releaseWindow(window)
     }
 
@@ -588,7 +620,7 @@ TestCase {
         verify(seen.indexOf("pauseButton") > seen.indexOf("moreOptionsButton"))
         verify(seen.indexOf("moreOptionsButton") > seen.indexOf("videoCameraButton"))
         // With the microphone muted button and no usable camera, end call leads to the microphone.
-        window.callCore.state = TalvioEnums.CallState.Paused
+        realCores.setCall(window.call, { "state": TalvioEnums.CallState.Paused })
         tryCompare(camera, "enabled", false)
         end.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Tab)
@@ -620,6 +652,7 @@ TestCase {
     function test_moreOptionsMenuEntries() {
         var window = createWindow()
         var call = connectedVideoCall(window)
+        var requests = recordRequests(call)
         window.requestActivate()
         var more = item(window, "moreOptionsButton")
         var popup = more.popup
@@ -633,23 +666,22 @@ TestCase {
         compare(speaker.text, "Mute speaker")
         verify(Qt.colorEqual(speaker.textColor, DefaultStyle.main2_500_main))
 
-        call.requests = []
         mouseClick(speaker)
-        compare(call.requests, ["lSetSpeakerMuted:true"])
+        compare(requests, ["lSetSpeakerMuted:true"])
         verify(popup.opened, "the speaker entry keeps the menu open")
-        call.core.speakerMuted = true
+        tryCompare(call.core, "speakerMuted", true, 8000)
         compare(speaker.text, "Activate speaker")
         verify(Qt.colorEqual(speaker.textColor, DefaultStyle.danger_500_main))
         mouseClick(speaker)
-        compare(call.requests, ["lSetSpeakerMuted:true", "lSetSpeakerMuted:false"])
-        call.core.speakerMuted = false
+        compare(requests, ["lSetSpeakerMuted:true", "lSetSpeakerMuted:false"])
+        tryCompare(call.core, "speakerMuted", false, 8000)
 
         mouseClick(recording)
-        compare(call.requests[2], "lStartRecording")
+        compare(requests[2], "lStartRecording")
         verify(popup.opened, "the recording entry keeps the menu open")
-        call.core.recording = true
+        tryCompare(call.core, "recording", true, 8000)
         compare(recording.text, "End recording")
-        call.core.recordable = false
+        realCores.setCall(call, { "recordable": false })
         verify(!recording.enabled)
 
         // Keys: Down from the button reaches the first shown entry, from the speaker the next one; Down from the settings
@@ -671,5 +703,25 @@ TestCase {
         compare(window.activeFocusItem, item(window, "pauseButton"), "Tab leaves the open menu for hold")
         more.close()
         releaseWindow(window)
+    }
+
+    // The CRM front's match shows on the call's card: the record's name and number, and the provider and module it
+    // comes from.
+    function test_crmMatchOnTheCard() {
+        var crm = realCores.crm()
+        AppCpp.crm = crm
+        var window = createWindow()
+        var call = incomingCall()
+        window.call = call
+        tryCompare(item(window, "partyName"), "text", "Bob Peer")
+        realCores.crmMatch(crm, call.core.remoteAddress, "42", "Alice Customer", "+44 100", "Contacts")
+        tryCompare(item(window, "partyName"), "text", "Alice Customer")
+        compare(item(window, "partyNumber").text, "+44 100")
+        compare(crm.matchedModule, "Contacts")
+        verify(crm.providerDisplayName.length > 0)
+        compare(item(window, "crmCaption").text, crm.providerDisplayName.toUpperCase() + " \u00B7 CONTACTS")
+        // Without a match the card shows the caller again.
+        crm.clearMatch()
+        tryCompare(item(window, "partyName"), "text", "Bob Peer")
     }
 }

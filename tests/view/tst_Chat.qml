@@ -16,23 +16,18 @@ TestCase {
         failOnWarning(/.*/)
     }
 
-    Component {
-        id: contentComponent
-        QtObject {
-            property QtObject core: QtObject {
-                signal lDownloadFile
-                signal lCancelDownloadFile
-                signal lOpenFile
-                signal msgStateChanged(int state)
-                property string thumbnail: ""
-                property string name: "report.pdf"
-                property string filePath: ""
-                property bool wasDownloaded: false
-                property int fileSize: 2048
-                property int fileOffset: 512
-            }
-        }
+    // A file of a message, as the SIP core gives it: "report.pdf", 2048 bytes.
+    function makeContent() {
+        var content = realCores.fileContent("report.pdf", 2048)
+        verify(content !== null)
+        return content
     }
+    // What the file card reads and asks of the file: the content core must have each.
+    function missingFileMembers(core) {
+        return ["thumbnail", "wasDownloaded", "fileSize", "fileOffset", "lDownloadFile", "lCancelDownloadFile",
+                "lOpenFile", "msgStateChanged"].filter(name => core[name] === undefined)
+    }
+
     Component { id: fileComponent; FileView { width: 95; height: 95 } }
     Component { id: gridComponent; ChatFilesGridLayout {} }
 
@@ -49,8 +44,11 @@ TestCase {
     }
     function test_grid_columns(data) {
         var contents = []
+        if (data.cells > 0) {
+            compare(missingFileMembers(makeContent().core), [])
+        }
         for (var i = 0; i < data.cells; ++i)
-            contents.push(createTemporaryObject(contentComponent, testCase))
+            contents.push(makeContent())
         var grid = createTemporaryObject(gridComponent, testCase, { proxyModel: contents })
         compare(grid.itemCount, data.cells)
         compare(grid.optimalColumns, data.columns)
@@ -64,7 +62,8 @@ TestCase {
     }
 
     function test_file_card_and_press() {
-        var content = createTemporaryObject(contentComponent, testCase)
+        var content = makeContent()
+        compare(missingFileMembers(content.core), [])
         var view = createTemporaryObject(fileComponent, testCase, { contentGui: content })
         compare(view.imageSource, AppIcons.file)
         verify(!view.haveThumbnail)
@@ -77,9 +76,15 @@ TestCase {
         content.core.lCancelDownloadFile.connect(function () { asked.push("cancel") })
         content.core.lOpenFile.connect(function () { asked.push("open") })
         var area = findChild(view, "fileArea")
+        // The real content has no server to fetch from nor a file to open: each request is refused with a popup,
+        // which this runner has no window for.
+        ignoreWarning(/no window to show the popup/)
+        ignoreWarning(/no window to show the popup/)
         mouseClick(area)
         content.core.msgStateChanged(TalvioEnums.ChatMessageState.StateFileTransferInProgress)
         verify(view.isTransferring)
+        // A quarter of the file has come.
+        content.core.fileOffset = 512
         compare(view._progress, 25)
         verify(!findChild(view, "fileName").visible)
         mouseClick(area)

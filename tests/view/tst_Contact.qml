@@ -24,42 +24,23 @@ TestCase {
             height: 120
         }
     }
-    Component {
-        id: accountComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string identityAddress: "sip:alice@127.0.0.1"
-                property string displayName: "Alice Martin"
-                property string pictureUri: ""
-                property int registrationState: TalvioEnums.RegistrationState.Progress
-                property string registrationIcon: AppIcons.registrationProgress
-                property string presenceIcon: AppIcons.presenceOnline
-            }
-        }
+    // An account of the SIP core whose registration is under way.
+    function makeAccount() {
+        var account = realCores.account("\"Alice Martin\" <sip:alice@127.0.0.1>",
+                                        { "registrationState": TalvioEnums.RegistrationState.Progress })
+        verify(account !== null)
+        return account
     }
-    Component {
-        id: contactComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string defaultAddress: "sip:bob@127.0.0.1"
-                property string fullName: "Bob"
-                property string pictureUri: ""
-                property var devices: ["a", "b"]
-                property int verifiedDeviceCount: 2
-                property string presenceIcon: AppIcons.presenceBusy
-            }
-        }
+    // A contact with two devices, both verified, who is busy.
+    function makeContact() {
+        var contact = realCores.contact({ "name": "Bob", "address": "sip:bob@127.0.0.1", "devices": ["a", "b"],
+                                          "verifiedDeviceCount": 2, "presence": TalvioEnums.Presence.Busy })
+        verify(contact !== null)
+        return contact
     }
-    Component {
-        id: callComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string remoteAddress: "sip:carol@127.0.0.1"
-                property string remoteName: "Carol"
-                property int encryption: TalvioEnums.MediaEncryption.Zrtp
-                property bool tokenVerified: false
-            }
-        }
+    function cleanup() {
+        realCores.endCalls()
+        realCores.removeAccounts()
     }
 
     function disc(avatar) {
@@ -97,7 +78,7 @@ TestCase {
     }
 
     function test_account_dot() {
-        var account = createTemporaryObject(accountComponent, testCase)
+        var account = makeAccount()
         var avatar = createTemporaryObject(avatarComponent, testCase, { account: account })
         var dot = findChild(avatar.item, "presenceDot")
         compare(avatar._address, "sip:alice@127.0.0.1")
@@ -106,18 +87,18 @@ TestCase {
         compare(String(dot.source), AppIcons.registrationProgress)
         verify(avatar._registering)
         compare(dot.width, 120 / 4.5)
-        account.core.registrationState = TalvioEnums.RegistrationState.Ok
+        realCores.setAccount(account, { "registrationState": TalvioEnums.RegistrationState.Ok,
+                                        "presence": TalvioEnums.Presence.Online })
         compare(String(dot.source), AppIcons.presenceOnline)
         verify(!avatar._registering)
-        account.core.registrationState = TalvioEnums.RegistrationState.Failed
-        account.core.registrationIcon = AppIcons.registrationError
+        realCores.setAccount(account, { "registrationState": TalvioEnums.RegistrationState.Failed })
         compare(String(dot.source), AppIcons.registrationError)
         avatar.displayPresence = false
         verify(!dot.visible)
     }
 
     function test_contact_ring() {
-        var contact = createTemporaryObject(contactComponent, testCase)
+        var contact = makeContact()
         var avatar = createTemporaryObject(avatarComponent, testCase, { contact: contact })
         var ring = findChild(avatar.item, "securityRing")
         verify(avatar.secured)
@@ -137,9 +118,11 @@ TestCase {
     }
 
     function test_call_remote_name_and_token() {
-        var call = createTemporaryObject(callComponent, testCase)
+        var call = realCores.call("carol", { "remoteName": "Carol", "encryption": TalvioEnums.MediaEncryption.Zrtp })
+        verify(call !== null)
         var avatar = createTemporaryObject(avatarComponent, testCase, { call: call, displayNameVal: "Someone Else" })
-        compare(avatar._address, "sip:carol@127.0.0.1")
+        compare(avatar._address, call.core.remoteAddress)
+        verify(avatar._address.startsWith("sip:carol@127.0.0.1:"))
         compare(disc(avatar).initials, "SE")
         verify(!avatar.secured)
         call.core.tokenVerified = true
@@ -151,7 +134,7 @@ TestCase {
     }
 
     function test_picture_switch() {
-        var contact = createTemporaryObject(contactComponent, testCase)
+        var contact = makeContact()
         var avatar = createTemporaryObject(avatarComponent, testCase, { contact: contact })
         var stack = findChild(avatar.item, "avatarStack")
         verify(!avatar.haveAvatar)

@@ -165,24 +165,10 @@ TestCase {
             Rectangle { objectName: "secondContent"; color: "blue" }
         }
     }
-    Component {
-        id: noteContactComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string defaultAddress: "sip:bob@127.0.0.1"
-                property string fullName: "Bob"
-                property string pictureUri: ""
-                property var devices: []
-                property int verifiedDeviceCount: 0
-                property string presenceIcon: ""
-                property string presenceNote: ""
-            }
-        }
-    }
-
     function test_contact_layout_arrangement() {
         var threshold = Utils.getSizeWithScreenRatio(756)
-        var contact = createTemporaryObject(noteContactComponent, testCase)
+        var contact = realCores.contact({ "name": "Bob", "address": "sip:bob@127.0.0.1" })
+        verify(contact !== null)
         var layout = createTemporaryObject(contactLayoutComponent, testCase, { width: threshold, contact: contact })
         var grid = findChild(layout, "headerGrid")
         verify(!layout.useVerticalLayout)
@@ -191,7 +177,7 @@ TestCase {
         // No note: neither box nor band.
         verify(!findChild(layout, "noteBand").visible)
         verify(!findChild(layout, "columnNote").visible)
-        contact.core.presenceNote = "  "
+        realCores.setContact(contact, { "presence": TalvioEnums.Presence.Online, "presenceNote": "  " })
         verify(findChild(layout, "noteBand").visible)
         compare(findChild(findChild(layout, "rowNote"), "presenceNoteText").text, "  ")
         layout.width = threshold - 1

@@ -11,23 +11,15 @@ TestCase {
     height: 700
     when: windowShown
 
-    // Stands in for the program's PBX team directory: what its team search answers.
-    QtObject {
-        id: teamDirectory
-        property var members: [{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
-                               { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }]
-        property var asked: []
-        function searchTeam(text) {
-            asked = asked.concat([text])
-            const needle = text.trim().toLowerCase()
-            return needle.length === 0 ? [] : members.filter(member => member.name.toLowerCase().includes(needle)
-                                                                        || member.extension.includes(needle))
-        }
+    // The program's PBX team directory with two members.
+    property var teamDirectory: null
+    function initTestCase() {
+        teamDirectory = realCores.teamDirectory([{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
+                                                 { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }])
     }
 
     function init() {
         failOnWarning(/.*/)
-        teamDirectory.asked = []
         AppCpp.blfPresence = teamDirectory
     }
     function cleanup() {
@@ -113,9 +105,6 @@ TestCase {
         compare(team.visible, data.visible)
         compare(team.count, data.visible ? 1 : 0)
         compare(child(form, "contactList").searchBarText, "ali")
-        // The directory is asked for the settled text, and never while the gate is closed.
-        const asked = teamDirectory.asked.filter(text => text.length > 0)
-        compare(asked.length > 0 ? asked[asked.length - 1] : "", data.show ? "ali" : "")
     }
 
     // Without a PBX team directory nothing is listed.

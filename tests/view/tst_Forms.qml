@@ -42,29 +42,16 @@ TestCase {
     Component { id: textFieldComponent; TextField { width: 200 } }
     Component { id: authenticationComponent; AuthenticationDialog { identity: "alice" } }
     Component { id: zrtpComponent; ZrtpAuthenticationDialog {} }
-    Component {
-        id: callbackComponent
-        QtObject {
-            property var passwords: []
-            function cb(password) { passwords.push(password) }
-        }
+    // A call ringing at Carol's whose ZRTP check waits: the SIP core has no ZRTP, so the security state is set as
+    // the call's model would report it.
+    function zrtpCall() {
+        var call = realCores.call("carol", { "encryption": TalvioEnums.MediaEncryption.Zrtp, "localToken": "AB12",
+                                             "remoteTokens": ["CD34", "EF56", "GH78", "IJ90"] })
+        verify(call !== null)
+        return call
     }
-    Component {
-        id: callComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property bool tokenVerified: false
-                property bool isMismatch: false
-                property string localToken: "AB12"
-                property var remoteTokens: ["CD34", "EF56", "GH78", "IJ90"]
-                property var checked: []
-                property int skipped: 0
-                property int terminated: 0
-                function lCheckAuthenticationTokenSelected(token) { checked.push(token) }
-                function lSkipZrtpAuthentication() { ++skipped }
-                function lTerminate() { ++terminated }
-            }
-        }
+    function cleanup() {
+        realCores.endCalls()
     }
 
     function test_form_item_label_and_error() {
@@ -114,65 +101,78 @@ TestCase {
 
     function test_password_dialog() {
         var dialog = authenticationComponent.createObject(testCase)
-        var callback = callbackComponent.createObject(null)
-        var destroyed = false
-        callback.Component.destruction.connect(function () { destroyed = true })
+        // The reply channel the application hands to the dialog.
+        var callback = programObjects.callback()
+        var passwords = []
+        callback.cb.connect(function (password) { passwords.push(password) })
+
         dialog.callback = callback
         dialog.open()
         tryCompare(dialog, "opened", true)
         verify(!dialog.firstButton.visible)
         var connect = findChild(dialog.contentItem, "connectButton")
         mouseClick(connect)
-        compare(callback.passwords.length, 0)
+        compare(passwords.length, 0)
         verify(dialog.visible)
         var field = findChild(dialog.contentItem, "passwordEdit")
         field.text = "  "
         mouseClick(connect)
-        compare(callback.passwords, ["  "])
+        compare(passwords, ["  "])
         tryCompare(dialog, "visible", false)
         dialog.destroy()
-        tryVerify(function () { return destroyed })
+        // The dialog frees the callback as it goes.
+        var name = callback.objectName
+        callback = null
+        tryVerify(function () { return !programObjects.isAlive(name) })
     }
 
     function test_zrtp_dialog_states() {
-        var call = callComponent.createObject(testCase)
+        var call = zrtpCall()
         var dialog = createTemporaryObject(zrtpComponent, testCase, { call: call })
         dialog.open()
         tryCompare(dialog, "opened", true)
         compare(dialog.headerColor, Qt.color(DefaultStyle.info_500_main))
-        call.core.isMismatch = true
+        realCores.setCall(call, { "isMismatch": true })
         compare(dialog.headerColor, Qt.color(DefaultStyle.warning_600))
         dialog.securityError = true
         compare(dialog.headerColor, Qt.color(DefaultStyle.danger_500_main))
         // Another call starts a new check.
-        var other = callComponent.createObject(testCase)
+        var other = zrtpCall()
         dialog.call = other
         verify(!dialog.securityError)
         dialog.call = null
         tryCompare(dialog, "visible", false)
-        call.destroy()
-        other.destroy()
     }
 
     function test_zrtp_dialog_requests() {
-        var call = callComponent.createObject(testCase)
+        var call = zrtpCall()
+        var checked = []
+        var terminated = 0
+        call.core.lCheckAuthenticationTokenSelected.connect(function (token) { checked.push(token) })
+        call.core.lTerminate.connect(function () { ++terminated })
         var dialog = createTemporaryObject(zrtpComponent, testCase, { call: call })
         dialog.open()
         tryCompare(dialog, "opened", true)
         var grid = findChild(dialog.contentItem, "securityGridView")
         compare(grid.children.length, 5)
+        // The call's model refuses each check: the SIP core has no ZRTP.
+        ignoreWarning(/Short authentication string check: the SIP core cannot do this in calls yet/)
+        ignoreWarning(/Short authentication string check: the SIP core cannot do this in calls yet/)
         mouseClick(grid.children[1])
-        compare(call.core.checked, ["EF56"])
+        compare(checked, ["EF56"])
         var noMatch = findChild(dialog.contentItem, "noMatchButton")
         var hangUp = findChild(dialog.contentItem, "hangUpButton")
         mouseClick(noMatch)
-        compare(call.core.checked, ["EF56", " "])
+        compare(checked, ["EF56", " "])
+        realCores.sync()
         dialog.securityError = true
         verify(!noMatch.visible)
         verify(hangUp.visible)
         mouseClick(hangUp)
-        compare(call.core.terminated, 1)
+        compare(terminated, 1)
+        tryVerify(function () {
+            return call.core.state === TalvioEnums.CallState.End || call.core.state === TalvioEnums.CallState.Released
+        }, 8000)
         dialog.close()
-        call.destroy()
     }
 }

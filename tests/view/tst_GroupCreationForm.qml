@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "StandIns"
 
 // The group naming and participant picking form.
 TestCase {
@@ -11,14 +12,11 @@ TestCase {
     height: 700
     when: windowShown
 
-    QtObject {
-        id: teamDirectory
-        function searchTeam(text) {
-            const members = [{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
-                             { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }]
-            const needle = text.trim()
-            return needle.length === 0 ? [] : members.filter(member => member.extension.includes(needle))
-        }
+    // The program's PBX team directory with two members.
+    property var teamDirectory: null
+    function initTestCase() {
+        teamDirectory = realCores.teamDirectory([{ name: "Alice Martin", extension: "201", address: "sip:201@127.0.0.1" },
+                                                 { name: "Bob Stone", extension: "202", address: "sip:202@127.0.0.1" }])
     }
 
     function init() {
@@ -168,13 +166,9 @@ TestCase {
             width: 400
             height: 400
             selectedParticipants: ["sip:bob@127.0.0.1"]
-            conferenceInfoGui: QtObject {
-                property QtObject core: QtObject {
-                    property var participants: [{}]
-                    function getParticipantAddressAt(index) {
-                        return "sip:alice@127.0.0.1"
-                    }
-                }
+            // The SIP core keeps no meetings yet.
+            conferenceInfoGui: Meeting {
+                core.participants: ["sip:alice@127.0.0.1"]
             }
         }
     }

@@ -20,25 +20,15 @@ TestCase {
         id: keypadComponent
         InCallKeypad {}
     }
-    Component {
-        id: directoryComponent
-        QtObject {
-            property var queries: []
-            property var members: [
-                { "name": "Alice Martin", "extension": "201", "address": "sip:201@pbx.test" },
-                { "name": "Bob Alison", "extension": "202", "address": "sip:202@pbx.test" },
-                { "name": "Carol", "extension": "310", "address": "sip:310@pbx.test" },
-                { "name": "Dali", "extension": "311", "address": "sip:311@pbx.test" },
-                { "name": "Eli", "extension": "312", "address": "sip:312@pbx.test" }
-            ]
-            function searchTeam(text) {
-                queries.push(text)
-                var t = text.trim()
-                if (t.length === 0)
-                    return []
-                return members.filter(m => m.name.toLowerCase().indexOf(t.toLowerCase()) >= 0 || m.extension.indexOf(t) >= 0)
-            }
-        }
+    // The program's PBX team directory.
+    function makeDirectory() {
+        return realCores.teamDirectory([
+            { "name": "Alice Martin", "extension": "201", "address": "sip:201@pbx.test" },
+            { "name": "Bob Alison", "extension": "202", "address": "sip:202@pbx.test" },
+            { "name": "Carol", "extension": "310", "address": "sip:310@pbx.test" },
+            { "name": "Dali", "extension": "311", "address": "sip:311@pbx.test" },
+            { "name": "Eli", "extension": "312", "address": "sip:312@pbx.test" }
+        ])
     }
 
     property var emitted: []
@@ -163,7 +153,7 @@ TestCase {
     }
 
     function test_staffSearch() {
-        var directory = directoryComponent.createObject(testCase)
+        var directory = makeDirectory()
         var keypad = makeKeypad({ mode: "addcall", callAvailable: true, staffDirectory: directory })
         var list = findChild(keypad, "callStaffResults")
         field(keypad).text = "ali"
@@ -185,12 +175,11 @@ TestCase {
         mouseClick(list.itemAtIndex(0))
         compare(keypad.digits, "sip:201@pbx.test")
         compare(list.count, 0)
-        // Digits of the DTMF mode start no search.
+        // Digits of the DTMF mode start no search: "1" would find four members.
         keypad.mode = "keypad"
-        var before = directory.queries.length
         keypad.pressDigit("1")
         wait(250)
-        verify(directory.queries.slice(before).every(q => q === ""))
-        directory.destroy()
+        compare(list.count, 0)
+        compare(directory.searchTeam("1").length, 4)
     }
 }

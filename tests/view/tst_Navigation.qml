@@ -17,17 +17,6 @@ TestCase {
     }
 
     Component { id: barComponent; VerticalTabBar { width: 82; height: 880 } }
-    Component {
-        id: accountComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property int unreadCallNotifications: 5
-                property int unreadMessageNotifications: 0
-                property int refreshes: 0
-                function lRefreshNotifications() { ++refreshes }
-            }
-        }
-    }
     Component { id: mosaicComponent; Mosaic { margins: 0 } }
     Component { id: cellComponent; Rectangle { width: 10; height: 10 } }
 
@@ -48,20 +37,25 @@ TestCase {
         compare(bar.visibleCount, 4)
         compare(bar.itemAt(2).height, 0)
         verify(bar.implicitWidth > 0)
-        var account = accountComponent.createObject(testCase)
+        var account = realCores.account("sip:nina@127.0.0.1", { "unreadCallNotifications": 5,
+                                                              "unreadMessageNotifications": 0 })
+        verify(account !== null)
+        var refreshes = 0
+        account.core.lRefreshNotifications.connect(function () { ++refreshes })
         bar.defaultAccount = account
-        compare(account.core.refreshes, 1)
+        compare(refreshes, 1)
         compare(bar.unreadCount(0), 5)
         compare(bar.unreadCount(3), -1)
         compare(bar.unreadCount(1), 0)
-        account.core.unreadCallNotifications = 0
+        realCores.setAccount(account, { "unreadCallNotifications": 0 })
         compare(bar.unreadCount(0), -1)
         bar.currentIndex = 0
         compare(bar.itemAt(0).background.color, Qt.color("#4896D2"))
         // A tab whose icon cannot be loaded still shows its label.
         var broken = bar.itemAt(4)
         tryVerify(function () { return broken.contentItem.children[1].visible })
-        account.destroy()
+        bar.defaultAccount = null
+        realCores.removeAccounts()
     }
 
     function test_keys_and_actions() {

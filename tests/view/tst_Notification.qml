@@ -13,6 +13,9 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    function cleanup() {
+        realCores.endCalls()
+    }
 
     Component { id: popupComponent; DesktopPopup { Rectangle { width: 120; height: 40 } } }
     Component { id: notificationComponent; Notification { radius: 10 } }
@@ -47,30 +50,6 @@ TestCase {
 
     Component { id: callWindowComponent; NotificationReceivedCall {} }
     Component { id: messageWindowComponent; NotificationReceivedMessage {} }
-    Component {
-        id: callComponent
-        QtObject {
-            property QtObject core: QtObject {
-                signal lAccept(bool withVideo)
-                signal lDecline
-                property int state: TalvioEnums.CallState.IncomingReceived
-                property int status: 0
-                property var conference: null
-                property bool isConference: false
-                property string remoteAddress: "sip:carol@127.0.0.1"
-                property string remoteName: "Carol"
-            }
-        }
-    }
-    Component {
-        id: chatComponent
-        QtObject {
-            property QtObject core: QtObject {
-                signal messageOpen
-            }
-        }
-    }
-
     // An item of the card's content, which the window's popup shows in its overlay.
     function part(window, name) {
         var queue = [window.contentItem]
@@ -85,7 +64,8 @@ TestCase {
     }
 
     function test_incoming_call() {
-        var call = createTemporaryObject(callComponent, testCase)
+        var call = realCores.incomingCall("carol")
+        verify(call !== null, "no call rang")
         var name = "Carol Fitzgerald-Montgomery of the Extremely Long Surname Society"
         var window = createTemporaryObject(callWindowComponent, null,
                                            { notificationData: { call: call, displayName: name } })
@@ -109,10 +89,10 @@ TestCase {
         compare(accepted, [false])
         decline.clicked()
         compare(declined, 1)
-        // Only a change of status: still open.
-        call.core.status = 3
+        // Only a change of status: still open. Once the call is answered, the window goes.
+        realCores.setCall(call, { "status": TalvioEnums.CallStatus.Declined })
         verify(window.visible)
-        call.core.state = TalvioEnums.CallState.Connected
+        tryVerify(function () { return call.core.state !== TalvioEnums.CallState.IncomingReceived }, 8000)
         verify(!window.visible)
     }
 
@@ -132,7 +112,8 @@ TestCase {
         ]
     }
     function test_incoming_message(data) {
-        var chat = createTemporaryObject(chatComponent, testCase)
+        var chat = realCores.chat("sip:erin@127.0.0.1")
+        verify(chat !== null)
         var window = createTemporaryObject(messageWindowComponent, null, { notificationData: {
             chat: chat, chatRoomName: "team room", avatarUri: "Team Room", remoteAddress: "Erin",
             isGroupChat: data.group, message: "line\nline\nline\nline" } })

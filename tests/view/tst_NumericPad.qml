@@ -14,16 +14,10 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
-
-    Component {
-        id: callComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property var sent: []
-                function lSendDtmf(text) { sent.push(text) }
-            }
-        }
+    function cleanup() {
+        realCores.endCalls()
     }
+
     Component { id: popupComponent; NumericPadPopup {} }
     Component { id: padComponent; NumericPad {} }
 
@@ -70,7 +64,16 @@ TestCase {
 
     // A long press on "0" gives "+" alone; the "0" pressed next, by click or keypad, is not lost.
     function test_zeroAfterLongPress() {
-        var call = callComponent.createObject(testCase)
+        // A call that Carol answered: the pad's keys go into it.
+        var call = realCores.call("carol")
+        verify(call !== null)
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        var sent = []
+        call.core.lSendDtmf.connect(function (text) { sent.push(text) })
+        // "+" is no tone: the call's model leaves it out, each time.
+        ignoreWarning(/Not a DTMF key: `\+`/)
+        ignoreWarning(/Not a DTMF key: `\+`/)
         var pad = createTemporaryObject(padComponent, testCase, { currentCall: call })
         var pressed = []
         pad.buttonPressed.connect(function (text) { pressed.push(text) })
@@ -93,8 +96,8 @@ TestCase {
         wait(Qt.styleHints.mousePressAndHoldInterval + 300)
         mouseRelease(star)
         compare(pressed, ["+", "0", "+", "0"])
-        compare(call.core.sent, pressed)
-        call.destroy()
+        compare(sent, pressed)
+        realCores.sync()
     }
 
     // Every key says what it is: the digits by their text, the others by their own name.
@@ -110,7 +113,13 @@ TestCase {
     Component { id: digitComponent; DigitInput {} }
 
     function test_popup_relays_keys() {
-        var call = callComponent.createObject(testCase)
+        // A call that Carol answered: the pad's keys go into it as tones.
+        var call = realCores.call("carol")
+        verify(call !== null)
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        var sent = []
+        call.core.lSendDtmf.connect(function (text) { sent.push(text) })
         var popup = createTemporaryObject(popupComponent, testCase, { currentCall: call })
         var pressed = []
         var calls = 0
@@ -124,11 +133,14 @@ TestCase {
         tryCompare(pad, "activeFocus", true)
         keyClick(Qt.Key_5, Qt.KeypadModifier)
         keyClick(Qt.Key_0, Qt.KeypadModifier)
+        // "+" is no tone: the call's model leaves it out.
+        ignoreWarning(/Not a DTMF key: `\+`/)
         keyClick(Qt.Key_Plus, Qt.KeypadModifier)
         keyClick(Qt.Key_Return)
         keyClick(Qt.Key_Backspace)
         compare(pressed, ["5", "0", "+"])
-        compare(call.core.sent, ["5", "0", "+"])
+        compare(sent, ["5", "0", "+"])
+        realCores.sync()
         compare(calls, 1)
         compare(wipes, 1)
         // A press outside leaves it open; Escape closes it.
@@ -136,7 +148,6 @@ TestCase {
         verify(popup.visible)
         keyClick(Qt.Key_Escape)
         tryCompare(popup, "visible", false)
-        call.destroy()
     }
 
     function test_last_row_hidden() {

@@ -15,67 +15,66 @@ TestCase {
         failOnWarning(/.*/)
     }
 
-    Component {
-        id: ownerComponent
-        QtObject {
-            property var mediaEncryption: ({ display_name: "SRTP", id: 1 })
-            property bool ipv6Enabled: true
-            property int writes: 0
-            onMediaEncryptionChanged: ++writes
-        }
-    }
     Component { id: comboComponent; ComboSetting { width: 300; propertyName: "mediaEncryption" } }
-    Component { id: switchComponent; SwitchSetting { width: 300; titleText: "IPv6"; propertyName: "ipv6Enabled" } }
-    Component { id: wrapperComponent; QtObject { property var core } }
+    Component { id: switchComponent; SwitchSetting { width: 300; titleText: "ICE"; propertyName: "iceEnabled" } }
 
-    function entries() {
-        return [{ display_name: "None", id: 0 }, { display_name: "SRTP", id: 1 }, { display_name: "ZRTP", id: 2 }]
+    function cleanup() {
+        realCores.removeAccounts()
     }
 
+    // The media encryption of the program's settings object, among the encryptions it offers.
     function test_combo_setting() {
-        var owner = ownerComponent.createObject(testCase)
+        var owner = realCores.settings()
+        verify(owner !== null)
+        var entries = owner.mediaEncryptions
+        compare(entries.map(entry => entry.display_name), ["None", "SRTP", "Post quantum ZRTP", "DTLS"])
+        owner.mediaEncryption = entries[1]
+        var writes = 0
+        owner.mediaEncryptionChanged.connect(function () { ++writes })
         var row = createTemporaryObject(comboComponent, testCase, { textRole: "display_name", propertyOwner: owner })
-        row.entries = entries()
-        var writes = owner.writes
+        row.entries = entries
         tryCompare(row, "currentIndex", 1)
-        compare(owner.writes, writes)
+        compare(writes, 0)
         // A pick of the user is written at once.
         row.popup.open()
         tryCompare(row.popup, "opened", true)
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Return)
         compare(row.currentIndex, 2)
-        compare(owner.mediaEncryption.display_name, "ZRTP")
-        compare(owner.writes, writes + 1)
+        compare(owner.mediaEncryption.display_name, "Post quantum ZRTP")
+        compare(writes, 1)
+        verify(!owner.isSaved)
         // The selection follows the owner afterwards too.
-        owner.mediaEncryption = { display_name: "None", id: 0 }
+        owner.mediaEncryption = entries[0]
         compare(row.currentIndex, 0)
         // A new list neither writes nor loses the value.
-        row.entries = entries()
+        row.entries = owner.mediaEncryptions
         tryCompare(row, "currentIndex", 0)
-        compare(owner.writes, writes + 2)
-        owner.destroy()
+        compare(writes, 2)
     }
 
+    // ICE of an account of the SIP core, through the account's handle.
     function test_switch_setting() {
-        var owner = ownerComponent.createObject(testCase)
-        var wrapper = wrapperComponent.createObject(testCase, { core: owner })
-        var row = createTemporaryObject(switchComponent, testCase, { propertyOwnerGui: wrapper, propertyOwner: testCase })
+        var account = realCores.account("sip:ice@127.0.0.1")
+        verify(account !== null)
+        account.core.iceEnabled = true
+        var row = createTemporaryObject(switchComponent, testCase, { propertyOwnerGui: account, propertyOwner: testCase })
         verify(row.checked)
-        compare(row.children[1].Accessible.name, "IPv6 ")
+        compare(row.children[1].Accessible.name, "ICE ")
         var seen = []
-        row.toggled.connect(function () { seen.push(owner.ipv6Enabled) })
+        row.toggled.connect(function () { seen.push(account.core.iceEnabled) })
+        // A change of the row alone writes nothing.
         row.checked = false
-        verify(owner.ipv6Enabled)
+        verify(account.core.iceEnabled)
         row.checked = true
+        // The user's toggle is written.
         row.children[1].toggle()
         row.children[1].toggled()
         compare(seen, [false])
+        verify(!account.core.iceEnabled)
         row.checked = true
-        verify(owner.ipv6Enabled)
+        verify(account.core.iceEnabled)
         row.enabled = false
         verify(!row.children[1].enabled)
-        owner.destroy()
-        wrapper.destroy()
     }
 }

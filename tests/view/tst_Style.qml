@@ -50,8 +50,8 @@ TestCase {
     function test_screen_ratio_reported() {
         var expected = Math.min((Screen.width / Screen.height) / (1512 / 1007), 0.98)
         fuzzyCompare(DefaultStyle.dp, expected, 1e-6)
-        verify(AppCpp.screenRatioCalls >= 1)
-        fuzzyCompare(AppCpp.screenRatio, DefaultStyle.dp, 1e-6)
+        verify(AppCpp.testScreenRatioCalls >= 1)
+        fuzzyCompare(AppCpp.testScreenRatio, DefaultStyle.dp, 1e-6)
     }
 
     function test_typography_follows_dp() {

@@ -9,9 +9,12 @@ TestCase {
     when: windowShown
 
     function init() {
-        // Without a SIP core the account and call-history lists stay empty and say so; any other
-        // warning fails.
-        failOnWarning(/^(?!.*(No SIP core|QObject::connect\((AccountList|CallHistoryList))).*/)
+        failOnWarning(/.*/)
+    }
+    function cleanup() {
+        realCores.removeAccounts()
+        realCores.setOwnAccount(true)
+        realCores.settle()
     }
 
     function test_mainWindowLoads() {
@@ -34,19 +37,10 @@ TestCase {
         window.destroy()
     }
 
-    Component {
-        id: accountsComponent
-        // The account proxy's state as the window reads it.
-        QtObject {
-            property bool isInitialized: true
-            property bool haveAccount: false
-        }
-    }
-    Component {
-        id: callbackComponent
-        QtObject {
-            signal cb(var password)
-        }
+    // The window's accounts are the SIP core's: these tests start without any.
+    function withoutAccounts() {
+        realCores.setOwnAccount(false)
+        realCores.settle()
     }
 
     function pageOf(window) {
@@ -57,9 +51,10 @@ TestCase {
     // leads to the main page.
     function test_mainWindowAssistantPages() {
         AppCpp.coreStarted = true
-        RegisterPageCpp.reset()
+        RegisterPageCpp.testReset()
+        withoutAccounts()
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
-        var window = component.createObject(null, { "accountProxyComponent": accountsComponent })
+        var window = component.createObject(null)
         window.show()
         tryCompare(window, "currentPageName", "loginPage")
         window.stackView.currentItem.goToRegister()
@@ -69,7 +64,7 @@ TestCase {
         var cancel = findChild(window.loadingPopup.contentItem, "loadingCancelButton")
         verify(cancel.visible)
         mouseClick(cancel)
-        compare(RegisterPageCpp.cancellations, 1)
+        compare(RegisterPageCpp.testCancellations, 1)
         tryCompare(window.loadingPopup, "visible", false)
 
         window.stackView.replace(window.stackView.securityModePage)
@@ -83,8 +78,9 @@ TestCase {
     // navigation asked before the core is on does nothing.
     function test_mainWindowPages() {
         AppCpp.coreStarted = false
+        withoutAccounts()
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
-        var window = component.createObject(null, { "accountProxyComponent": accountsComponent })
+        var window = component.createObject(null)
         window.show()
         verify(findChild(window.contentItem, "splashScreen") !== null)
         window.openMainPage(true)
@@ -93,12 +89,11 @@ TestCase {
         AppCpp.coreStarted = true
         tryCompare(window, "currentPageName", "loginPage")
         tryVerify(function () { return findChild(window.contentItem, "splashScreen") === null })
-        var accounts = window.accountProxy
         // Signing in is not interrupted by a password request.
-        var callback = callbackComponent.createObject(testCase)
+        var callback = programObjects.callback()
         compare(window.reauthenticateAccount("alice", "127.0.0.1", callback), false)
         // An account appears: the main page, then a sign-in popup on demand.
-        accounts.haveAccount = true
+        verify(realCores.account("sip:alice@127.0.0.1") !== null)
         tryCompare(window, "currentPageName", "mainPage")
         var mainPage = window.stackView.currentItem
         window.openMainPage(true)
@@ -107,11 +102,11 @@ TestCase {
         compare(window.popupList[0].title, "Connection succeed")
         compare(window.popupList[0].description, "You are logged in interoperable mode")
         compare(window.reauthenticateAccount("alice", "127.0.0.1", callback), true)
-        compare(window.reauthenticateAccount("alice", "127.0.0.1", callbackComponent.createObject(testCase)), false)
+        compare(window.reauthenticateAccount("alice", "127.0.0.1", programObjects.callback()), false)
         window.authenticationDialog.close()
         tryCompare(window, "authenticationPopupOpened", false)
         // The last account removed: back to the sign-in.
-        accounts.haveAccount = false
+        realCores.removeAccounts()
         tryCompare(window, "currentPageName", "loginPage")
         // A core restart brings the splash back.
         AppCpp.coreStarted = false

@@ -6,6 +6,8 @@
 #include "ViewTestSupport.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallList.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
@@ -23,7 +25,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -136,8 +140,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!answer->isVisible());
 
         // A CRM record matched for the caller: its name and number, and the provider and module it was found in.
-        crm.setMatch(core->getRemoteAddress(), QStringLiteral("rec-1"), QStringLiteral("Alice Customer"),
-                     QStringLiteral("+44 100"), QStringLiteral("Contacts"));
+        crm.getZoho()->setMatch(QStringLiteral("Contacts"), QStringLiteral("rec-1"), QStringLiteral("Alice Customer"),
+                                QStringLiteral("+44 100"), core->getRemoteAddress());
         QTRY_COMPARE(item(window, "partyName")->property("text").toString(), QStringLiteral("Alice Customer"));
         QCOMPARE(item(window, "partyNumber")->property("text").toString(), QStringLiteral("+44 100"));
         QCOMPARE(item(window, "crmCaption")->property("text").toString(), QStringLiteral("ZOHO CRM \u00B7 CONTACTS"));
@@ -201,6 +205,46 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 8000);
         QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
         QCOMPARE(peerCall->getState(), talvio::Call::State::PausedByRemote);
+        item(window, "rightPanel")->setVisible(false);
+
+        // The call's conversation in the side panel: a message typed there reaches the caller and shows in the
+        // panel's history.
+        QSharedPointer<ChatCore> chatCore;
+        const std::string peerAddress = QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString();
+        mSip.run([&]() {
+            auto sipCore = mSip.core();
+            auto params = sipCore->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->enableGroup(false);
+            auto room = sipCore->createChatRoom(params, {talvio::Address::parse(peerAddress)});
+            chatCore = ChatCore::create(room);
+        });
+        QVERIFY(chatCore);
+        auto chatGui = new ChatGui(chatCore);
+        QQmlEngine::setObjectOwnership(chatGui, QQmlEngine::JavaScriptOwnership);
+        window->setProperty("chatObj",
+                            QVariant::fromValue(QVariantMap{{QStringLiteral("value"), QVariant::fromValue(chatGui)}}));
+        click(window, item(window, "chatTile"));
+        auto composer = item(window, "messageSender");
+        QVERIFY(composer);
+        QTRY_VERIFY(composer->isVisible() && composer->isEnabled());
+        composer->setProperty("text", QStringLiteral("on my way"));
+        QVERIFY(QMetaObject::invokeMethod(composer, "requestSend"));
+        QCOMPARE(composer->property("text").toString(), QString());
+        auto peerReceived = [this]() {
+            for (const auto &room : mPeerCore.core()->getChatRooms())
+                if (auto last = room->getLastMessageInHistory(); last && last->getUtf8Text() == "on my way")
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(peerReceived(), 8000);
+        auto shown = [window]() {
+            for (auto text : visibleItems(window->contentItem(), QStringLiteral("messageText")))
+                if (text->property("text").toString().contains(QStringLiteral("on my way"))) return true;
+            return false;
+        };
+        QTRY_VERIFY(shown());
+        snap(window, "call-chat");
         item(window, "rightPanel")->setVisible(false);
 
         // The card's end button hangs up on both sides.
@@ -342,6 +386,83 @@ private Q_SLOTS:
 
         root.reset();
         carol.stop();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // On a German desktop the texts the cores compose are German too: the statistics of a running call, then the
+    // reason a called party gives for declining.
+    void coreTextsInGerman() {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/data/languages/de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const auto english = qScopeGuard([&]() { QCoreApplication::removeTranslator(&german); });
+        QQmlEngine engine;
+        ViewTestSupport::prepareEngine(&engine);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        QVERIFY(app);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+
+        auto bob = mPeerCore.ring(QStringLiteral("alice"), mCorePort);
+        QVERIFY(bob);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        auto core = mList->getCurrentCallCore();
+        emit core->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(bob->getState(), talvio::Call::State::StreamsRunning, 8000);
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // The statistics panel, from the More tile's menu.
+        auto more = item(window, "moreTile");
+        QVERIFY(more && settled(more));
+        click(window, more);
+        auto entry = item(window, "statisticsMenuEntry");
+        QVERIFY(entry && settled(entry));
+        click(window, entry);
+        auto audio = item(window, "audioStats");
+        QVERIFY(audio);
+        const auto lineStarting = [&](const QString &start) {
+            const QStringList shown = texts(audio);
+            return std::any_of(shown.cbegin(), shown.cend(),
+                               [&](const QString &text) { return text.startsWith(start); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lineStarting(QStringLiteral("Bandbreite: \u2191 ")), 8000);
+        QVERIFY(lineStarting(QStringLiteral("Verlustrate: ")));
+        QVERIFY(lineStarting(QStringLiteral("Jitterpuffer: ")));
+        QVERIFY(texts(audio).contains(QStringLiteral("Codec: opus / 48 kHz")));
+        snap(window, "german-statistics");
+        item(window, "rightPanel")->setVisible(false);
+        bob->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+
+        // A call the peer declines as busy ends with the reason, in German (shown by the call layout of a video call
+        // or meeting).
+        mSip.run([&]() {
+            mSip.core()->invite(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeerCore.port()).toStdString());
+        });
+        auto declined = mPeerCore.incoming();
+        QVERIFY(declined);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore() != core, 8000);
+        const auto outgoing = mList->getCurrentCallCore();
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), outgoing.get());
+        QCOMPARE(declined->decline(talvio::Reason::Busy), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(outgoing->getLastErrorMessage(), QStringLiteral("Der Teilnehmer ist besetzt"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTest::qWait(200);
+
+        root.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }

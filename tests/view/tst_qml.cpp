@@ -1,3 +1,4 @@
+#include "RealCores.hpp"
 #include "ViewTestSupport.hpp"
 
 #include <QFile>
@@ -12,9 +13,13 @@ public Q_SLOTS:
     void applicationAvailable() {
         ViewTestSupport::registerTypes();
         ViewTestSupport::registerLoginStandIn();
+        ViewTestSupport::registerAccountTypes();
+        if (!mCores.start()) qFatal("The SIP cores did not start");
     }
+    void cleanupTestCase() { mCores.stop(); }
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("realCores"), &mCores);
         engine->rootContext()->setContextProperty(QStringLiteral("iconCatalogue"), readIconCatalogue());
         // Where the page tests save pictures of what they show, when asked (BREVANE_QML_SNAPSHOT_DIR).
         engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
@@ -22,6 +27,8 @@ public Q_SLOTS:
     }
 
 private:
+    RealCores mCores;
+
     // The entries of the icon catalogue as "property file" pairs, read from its list.
     static QVariantList readIconCatalogue() {
         QVariantList entries;

@@ -13,21 +13,6 @@ TestCase {
         failOnWarning(/.*/)
     }
 
-    Component {
-        id: callbackComponent
-        QtObject {
-            signal cb(var password)
-        }
-    }
-    Component {
-        id: requestComponent
-        QtObject {
-            property string message: "Do you want to download and apply remote provisioning from this address ?"
-            property string details: "https://127.0.0.1/p.xml"
-            signal result(int data)
-        }
-    }
-
     function createMainWindow() {
         var component = Qt.createComponent("qrc:/qt/qml/Talvio/view/Page/Window/Main/MainWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
@@ -40,8 +25,8 @@ TestCase {
     // can free the callbacks it ignores.
     function test_reauthenticateAccountTakesOneCallbackAtATime() {
         var window = createMainWindow()
-        var first = callbackComponent.createObject(null)
-        var second = callbackComponent.createObject(null)
+        var first = programObjects.callback()
+        var second = programObjects.callback()
         compare(window.reauthenticateAccount("alice", "127.0.0.1", first), true)
         tryCompare(window, "passwordDialogOpen", true)
         compare(window.authenticationDialog.objectName, "authenticationDialog")
@@ -55,8 +40,8 @@ TestCase {
     // back through its own callback. The window frees the callbacks still waiting when it goes.
     function test_passwordRequestsOfOtherAccountsWait() {
         var window = createMainWindow()
-        var alice = callbackComponent.createObject(null)
-        var bob = callbackComponent.createObject(null)
+        var alice = programObjects.callback()
+        var bob = programObjects.callback()
         var passwords = []
         alice.cb.connect(function (password) { passwords.push("alice:" + password) })
         bob.cb.connect(function (password) { passwords.push("bob:" + password) })
@@ -64,7 +49,7 @@ TestCase {
         tryCompare(window, "passwordDialogOpen", true)
         compare(window.reauthenticateAccount("bob", "127.0.0.1", bob), true)
         // Bob asked twice: one dialog for him.
-        var again = callbackComponent.createObject(null)
+        var again = programObjects.callback()
         compare(window.reauthenticateAccount("bob", "127.0.0.1", again), false)
         again.destroy()
         compare(window.authenticationDialog.identity, "alice")
@@ -81,27 +66,22 @@ TestCase {
         compare(passwords, ["alice:a-secret", "bob:b-secret"])
 
         // A waiting request goes with the window.
-        var dave = callbackComponent.createObject(null)
+        var dave = programObjects.callback()
         compare(window.reauthenticateAccount("dave", "127.0.0.1", dave), true)
         tryCompare(window, "passwordDialogOpen", true)
-        callbacksGone = 0
-        var carol = trackedCallbackComponent.createObject(null)
+        var carol = programObjects.callback()
         compare(window.reauthenticateAccount("carol", "127.0.0.1", carol), true)
+        verify(programObjects.isAlive(carol.objectName))
+        var name = carol.objectName
         window.destroy()
-        tryCompare(testCase, "callbacksGone", 1)
-    }
-    property int callbacksGone: 0
-    Component {
-        id: trackedCallbackComponent
-        QtObject {
-            signal cb(var password)
-            Component.onDestruction: ++testCase.callbacksGone
-        }
+        // Still held by this script: the window freed it.
+        tryVerify(function () { return !programObjects.isAlive(name) })
     }
 
     function test_confirmationPopupAnswers() {
         var window = createMainWindow()
-        var request = requestComponent.createObject(null)
+        var request = programObjects.request("Do you want to download and apply remote provisioning from this address ?",
+                                             "https://127.0.0.1/p.xml")
         var answers = []
         request.result.connect(function(data) { answers.push(data) })
         // One dialog of the module per question.
@@ -168,6 +148,51 @@ TestCase {
         window.destroy()
     }
 
+    // Escape closes a question without an answer: a page's callback is not called (the unsaved-settings
+    // question keeps the edits and the page), while the application's request is answered no once, so that
+    // it gives up and is freed.
+    function test_escapeClosesAQuestionWithoutAnAnswer_data() {
+        return [
+            { tag: "titled callback", form: "callback", title: "Unsaved changes", answers: [] },
+            { tag: "untitled callback", form: "callback", title: "", answers: [] },
+            { tag: "request", form: "request", answers: [0] },
+        ]
+    }
+    function test_escapeClosesAQuestionWithoutAnAnswer(data) {
+        var window = createMainWindow()
+        window.show()
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        var answers = []
+        var request = null
+        var dialog
+        if (data.form === "request") {
+            request = programObjects.request("Do you want to download and apply remote provisioning from this address ?",
+                                             "https://127.0.0.1/p.xml")
+            request.result.connect(function (result) { answers.push(result) })
+            dialog = window.showConfirmationPopup(request)
+        } else {
+            dialog = window.showConfirmationLambdaPopup(data.title, "You have unsaved changes.", "",
+                                                        function (accepted) { answers.push(accepted) },
+                                                        "Do not save", "Save")
+        }
+        tryCompare(dialog, "opened", true)
+        tryVerify(function () { return dialog.contentItem.activeFocus })
+        var closed = createTemporaryObject(spyComponent, testCase, { target: dialog, signalName: "closed" })
+        keyClick(Qt.Key_Escape)
+        tryCompare(closed, "count", 1)
+        // Anything answered late would come within the next turns of the event loop.
+        wait(50)
+        compare(answers, data.answers)
+        window.destroy()
+        if (request)
+            request.destroy()
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
     // Square corners for a question with details; the rounded default without.
     function test_confirmationCorners() {
         var window = createMainWindow()
@@ -183,7 +208,7 @@ TestCase {
     // The password goes back through the callback, which the dialog frees when it closes.
     function test_passwordDialogUsesAndFreesTheCallback() {
         var window = createMainWindow()
-        var callback = callbackComponent.createObject(null)
+        var callback = programObjects.callback()
         var passwords = []
         callback.cb.connect(function(password) { passwords.push(password) })
         compare(window.reauthenticateAccount("alice", "127.0.0.1", callback), true)
@@ -197,7 +222,7 @@ TestCase {
         connect.clicked()
         compare(passwords, ["secret"])
         tryCompare(window, "passwordDialogOpen", false)
-        compare(window.reauthenticateAccount("alice", "127.0.0.1", callbackComponent.createObject(null)), true)
+        compare(window.reauthenticateAccount("alice", "127.0.0.1", programObjects.callback()), true)
         window.destroy()
     }
 
@@ -270,7 +295,7 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString())
         var window = component.createObject(null)
         verify(window !== null)
-        var call = callbackComponent.createObject(null)
+        var call = programObjects.callback()
         window.call = call
         compare(window.call, call)
         // An audio call shows on the card of the in-call surface.

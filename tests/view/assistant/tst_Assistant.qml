@@ -39,7 +39,7 @@ TestCase {
 
     function init() {
         failOnWarning(/.*/)
-        LoginPageCpp.reset()
+        LoginPageCpp.testReset()
         mainWindow.width = 1512
         mainWindow.height = 1007
     }
@@ -116,10 +116,10 @@ TestCase {
         mouseRelease(button)
         compare(findChild(form, "username").errorMessage, data.userError)
         compare(findChild(form, "password").errorMessage, data.passwordError)
-        compare(LoginPageCpp.logins.length, data.logins)
+        compare(LoginPageCpp.testLogins.length, data.logins)
         if (data.logins > 0) {
-            compare(LoginPageCpp.logins[0][0], data.user)
-            compare(LoginPageCpp.logins[0][1], data.password)
+            compare(LoginPageCpp.testLogins[0][0], data.user)
+            compare(LoginPageCpp.testLogins[0][1], data.password)
         }
         compare(button.enabled, data.logins === 0)
         compare(findChild(form, "connectionButtonContent").currentIndex, data.logins)
@@ -137,10 +137,10 @@ TestCase {
         user.text = "alice"
         password.text = "secret"
         keyClick(Qt.Key_Return)
-        compare(LoginPageCpp.logins.length, 1)
+        compare(LoginPageCpp.testLogins.length, 1)
         // A second Return while the sign-in runs starts nothing.
         keyClick(Qt.Key_Return)
-        compare(LoginPageCpp.logins.length, 1)
+        compare(LoginPageCpp.testLogins.length, 1)
         LoginPageCpp.registrationState = TalvioEnums.RegistrationState.Progress
         verify(!button.enabled)
         LoginPageCpp.registrationState = TalvioEnums.RegistrationState.Ok
@@ -277,17 +277,17 @@ TestCase {
         wait(100)
         mousePress(button)
         mouseRelease(button)
-        compare(LoginPageCpp.logins.length, 0)
+        compare(LoginPageCpp.testLogins.length, 0)
         var ok = data.errors.indexOf(true) < 0
-        tryCompare(LoginPageCpp.logins, "length", ok ? 1 : 0, 1000)
+        tryCompare(LoginPageCpp.testLogins, "length", ok ? 1 : 0, 1000)
         wait(300)
-        compare(LoginPageCpp.logins.length, ok ? 1 : 0)
+        compare(LoginPageCpp.testLogins.length, ok ? 1 : 0)
         var items = ["usernameEdit", "passwordEdit", "domainEdit"]
         for (var i = 0; i < items.length; ++i)
             compare(findChild(form, items[i]).isError, data.errors[i], items[i])
         if (ok) {
-            compare(LoginPageCpp.logins[0][0], data.user)
-            compare(LoginPageCpp.logins[0][3], data.domain)
+            compare(LoginPageCpp.testLogins[0][0], data.user)
+            compare(LoginPageCpp.testLogins[0][3], data.domain)
             verify(!button.enabled)
             // A non-empty error frees the button; an empty one would not.
             LoginPageCpp.errorMessage = "Unable to add account."
@@ -311,8 +311,8 @@ TestCase {
         findChild(form, "passwordEdit").text = "pw"
         findChild(form, "domainEdit").text = "127.0.0.1"
         findChild(form, "connectionButton").trigger()
-        tryCompare(LoginPageCpp.logins, "length", 1, 1000)
-        compare(LoginPageCpp.logins[0][4], data.sent)
+        tryCompare(LoginPageCpp.testLogins, "length", 1, 1000)
+        compare(LoginPageCpp.testLogins[0][4], data.sent)
         SettingsCpp.assistantThirdPartySipAccountTransport = "TLS"
     }
 

@@ -22,7 +22,7 @@ TestCase {
 
     function init() {
         failOnWarning(/.*/)
-        RegisterPageCpp.reset()
+        RegisterPageCpp.testReset()
     }
 
     // ---- Registration page ----------------------------------------------------------------
@@ -60,10 +60,10 @@ TestCase {
         compare(findChild(page, "phoneNumberInput").errorMessage, data.errors.phone)
         compare(findChild(page, "emailItem").errorMessage, data.errors.email)
         compare(spy.count, data.sent ? 1 : 0)
-        compare(RegisterPageCpp.requests.length, data.sent ? 1 : 0)
+        compare(RegisterPageCpp.testRequests.length, data.sent ? 1 : 0)
         // The calling code is the one the phone field shows (null in the table).
         for (var i = 0; data.sent && i < data.sent.length; ++i)
-            compare(RegisterPageCpp.requests[0][i], data.sent[i] === null ? page.countryCode : data.sent[i], "argument " + i)
+            compare(RegisterPageCpp.testRequests[0][i], data.sent[i] === null ? page.countryCode : data.sent[i], "argument " + i)
     }
 
     function test_serviceErrors_data() {
@@ -86,9 +86,9 @@ TestCase {
 
     function test_leavingGivesUpTheRequest() {
         var page = createTemporaryObject(registerComponent, testCase)
-        compare(RegisterPageCpp.cancellations, 0)
+        compare(RegisterPageCpp.testCancellations, 0)
         page.destroy()
-        tryCompare(RegisterPageCpp, "cancellations", 1)
+        tryCompare(RegisterPageCpp, "testCancellations", 1)
     }
 
     function test_phoneValidationNotAvailable() {

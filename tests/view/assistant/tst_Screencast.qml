@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "../StandIns"
 
 // The screen-sharing panel: a tile per screen, the pick written to the call's source,
 // and Share / Stop asked of the conference, hidden while someone else shares.
@@ -13,33 +14,18 @@ TestCase {
     when: windowShown
 
     Component { id: panelComponent; ScreencastSettings { width: 400 } }
+    // A call of a conference that can report a share started elsewhere, which no conference of the SIP core does yet;
+    // its screen-sharing source is the program's own.
     Component {
         id: callComponent
-        QtObject {
-            id: call
-            property var toggles: 0
-            property var applied: []
-            property QtObject core: QtObject {
-                property QtObject conference: QtObject {
-                    property QtObject core: QtObject {
-                        property bool isLocalScreenSharing: false
-                        property bool isScreenSharingEnabled: false
-                        function lToggleScreenSharing() { call.toggles += 1 }
-                    }
-                }
-                property var videoSourceDescriptor: QtObject {
-                    property QtObject core: QtObject {
-                        property int screenSharingIndex: -1
-                        property var windowId: 0
-                    }
-                }
-                onVideoSourceDescriptorChanged: call.applied.push(videoSourceDescriptor)
-            }
-        }
+        ScreenSharingCall {}
     }
 
     function init() {
         failOnWarning(/.*/)
+    }
+    function cleanup() {
+        realCores.endCalls()
     }
     // Saves a picture of the panel when the run asks for pictures (BREVANE_QML_SNAPSHOT_DIR).
     function snap(item, name) {
@@ -61,11 +47,13 @@ TestCase {
 
     // Calls carry no video yet: a pick is kept, but Share stays disabled and the panel says why.
     function test_pickShareAndStop() {
-        var call = callComponent.createObject(testCase)
+        var call = callComponent.createObject(testCase, { testSource: realCores.videoSource() })
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
         var button = findChild(panel, "shareButton")
         var reason = findChild(panel, "shareUnavailableText")
         var conference = call.core.conference.core
+        var toggles = 0
+        conference.lToggleScreenSharing.connect(function () { ++toggles })
         verify(button.visible)
         verify(!button.enabled)
         compare(button.text, "Share")
@@ -74,27 +62,59 @@ TestCase {
         snap(panel, "screencast-unavailable")
         var tile = findChild(panel, "screenTile0")
         mouseClick(tile)
-        compare(call.core.videoSourceDescriptor.core.screenSharingIndex, 0)
+        tryCompare(call.core.videoSourceDescriptor.core, "screenSharingIndex", 0)
         verify(tile.selected)
         verify(!button.enabled)
-        compare(call.applied.length, 0) // not sharing: the pick waits for Share
+        compare(call.testApplied.length, 0) // not sharing: the pick waits for Share
         mouseClick(button)
-        compare(call.toggles, 0)
+        compare(toggles, 0)
         // A share that runs (started elsewhere) can be stopped from here.
         conference.isLocalScreenSharing = true
         verify(button.enabled)
         verify(!reason.visible)
         mouseClick(button)
-        compare(call.toggles, 1)
-        compare(call.applied.length, 1)
+        compare(toggles, 1)
+        compare(call.testApplied.length, 1)
         compare(button.text, "Stop")
         // While sharing, a new pick switches the share at once.
         mouseClick(tile)
-        compare(call.applied.length, 2)
+        compare(call.testApplied.length, 2)
         conference.isLocalScreenSharing = false
         compare(button.text, "Share")
         // Someone else shares: no button.
         conference.isScreenSharingEnabled = true
         verify(!button.visible)
+    }
+
+    // A call of the SIP core in a local conference: the pick goes into its screen-sharing source, but calls carry no
+    // video, so the panel keeps Share disabled, says why, and asks nothing of the conference.
+    function test_callOfTheSipCore() {
+        var call = realCores.call("carol")
+        verify(call !== null)
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        call.core.lSetPaused(true)
+        tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+        verify(realCores.joinLocalConference(call))
+        tryVerify(function () { return call.core.conference !== null }, 8000)
+        verify(call.core.videoSourceDescriptor !== null)
+        compare(call.core.videoSourceDescriptor.core.screenSharingIndex, -1)
+        var panel = createTemporaryObject(panelComponent, testCase, { call: call })
+        var toggles = 0
+        call.core.conference.core.lToggleScreenSharing.connect(function () { ++toggles })
+        var tile = findChild(panel, "screenTile0")
+        mouseClick(tile)
+        // The source takes the pick once the SIP-core thread has applied it.
+        tryCompare(call.core.videoSourceDescriptor.core, "screenSharingIndex", 0)
+        verify(tile.selected)
+        var button = findChild(panel, "shareButton")
+        verify(button.visible)
+        verify(!button.enabled, "Share offered")
+        compare(button.text, "Share")
+        var reason = findChild(panel, "shareUnavailableText")
+        verify(reason.visible)
+        compare(reason.text, "Screen sharing is not available yet: calls carry no video.")
+        mouseClick(button)
+        compare(toggles, 0)
     }
 }

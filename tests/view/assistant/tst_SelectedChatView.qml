@@ -3,8 +3,8 @@ import QtTest
 import Talvio
 
 // The conversation view: the header follows the conversation, Control+F opens the
-// history search and Escape closes it, a change of conversation resets the view, and a
-// message that cannot be sent is refused and kept.
+// history search and Escape closes it, and a change of conversation resets the view. Sending is tested with the
+// conversations of a SIP core (search/ChatComposer.qml, tst_calls_window_call).
 TestCase {
     id: testCase
     name: "SelectedChatView"
@@ -94,16 +94,5 @@ TestCase {
         verify(!findChild(view, "searchBarLayout").visible)
         verify(!findChild(view, "detailsPanel").visible)
         verify(!findChild(view, "detailsPanelButton").checked)
-    }
-
-    // Outside a window of the program the refusal goes to the main window (none here); the text stays.
-    function test_sending() {
-        var chat = chatComponent.createObject(testCase)
-        var view = createTemporaryObject(viewComponent, testCase, { chat: chat })
-        var composer = findChild(view, "messageSender")
-        composer.text = "kept?"
-        ignoreWarning(/no window to show the popup/)
-        composer.requestSend()
-        compare(composer.text, "kept?")
     }
 }

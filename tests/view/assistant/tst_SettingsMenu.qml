@@ -18,21 +18,11 @@ TestCase {
     Component { id: accountComponent; AccountSettingsPage { anchors.fill: parent } }
     Component { id: spyComponent; SignalSpy {} }
     Component { id: subPage; Item { objectName: "subPage" } }
-    Component {
-        id: accountObject
-        QtObject {
-            property var calls: []
-            property QtObject core: QtObject {
-                signal removed
-                property bool isSaved: true
-                function save() { calls.push("save") }
-                function undo() { calls.push("undo") }
-            }
-        }
-    }
-
     function init() {
         failOnWarning(/.*/)
+    }
+    function cleanup() {
+        realCores.removeAccounts()
     }
     function entry(menu, index) {
         var list = findChild(menu, "familiesList")
@@ -83,17 +73,25 @@ TestCase {
         tryVerify(function () { return entry(menu, 5).visible })
     }
 
+    // Leaving the account's settings with unsaved changes asks first: "Save" writes them into the SIP account, "Do
+    // not save" takes the SIP account's values back (the account stays marked unsaved, as undo leaves it), Escape
+    // stays with the changes.
     function test_leavingAccountMenu_data() {
         return [
-            { tag: "saved", saved: true, answer: "", calls: [], left: 1 },
-            { tag: "save", saved: false, answer: "second", calls: ["save"], left: 1 },
-            { tag: "do not save", saved: false, answer: "first", calls: ["undo"], left: 1 },
-            { tag: "escape stays", saved: false, answer: "escape", calls: [], left: 0 }
+            { tag: "saved", edit: false, answer: "", stored: false, shown: false, left: 1 },
+            { tag: "save", edit: true, answer: "second", stored: true, shown: true, left: 1 },
+            { tag: "do not save", edit: true, answer: "first", stored: false, shown: false, left: 1 },
+            { tag: "escape stays", edit: true, answer: "escape", stored: false, shown: true, left: 0 }
         ]
     }
     function test_leavingAccountMenu(data) {
-        var account = accountObject.createObject(testCase)
-        account.core.isSaved = data.saved
+        var account = realCores.account("sip:dana@127.0.0.1")
+        verify(account !== null)
+        var expires = account.core.expire
+        verify(expires > 0)
+        if (data.edit)
+            account.core.expire = expires + 60
+        compare(account.core.isSaved, !data.edit)
         var menu = createTemporaryObject(accountComponent, testCase, { account: account })
         var spy = createTemporaryObject(spyComponent, testCase, { target: menu, signalName: "goBack" })
         mousePress(findChild(menu, "backButton"))
@@ -107,15 +105,19 @@ TestCase {
                 (data.answer === "first" ? dialog.firstButton : dialog.secondButton).clicked()
             tryCompare(dialog, "opened", false)
         }
-        compare(account.calls, data.calls)
+        realCores.settle()
+        tryCompare(account.core, "expire", data.shown ? expires + 60 : expires)
+        compare(realCores.accountExpires(account), data.stored ? expires + 60 : expires)
+        tryCompare(account.core, "isSaved", !data.edit || data.answer === "second")
         compare(spy.count, data.left)
     }
 
     function test_accountRemoved() {
-        var account = accountObject.createObject(testCase)
+        var account = realCores.account("sip:erin@127.0.0.1")
+        verify(account !== null)
         var menu = createTemporaryObject(accountComponent, testCase, { account: account })
         var spy = createTemporaryObject(spyComponent, testCase, { target: menu, signalName: "accountRemoved" })
-        account.core.removed()
-        compare(spy.count, 1)
+        account.core.removeAccount()
+        tryCompare(spy, "count", 1)
     }
 }

@@ -3,8 +3,9 @@ import QtTest
 import Talvio
 import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "../StandIns"
 
-// The in-call side panels: encryption and conference layout, over a stand-in call.
+// The in-call side panels: encryption and conference layout, over calls of the SIP core.
 TestCase {
     id: testCase
     name: "CallPanels"
@@ -18,25 +19,19 @@ TestCase {
     }
     function cleanup() {
         SettingsCpp.videoEnabled = true
+        realCores.endCalls()
     }
 
-    Component {
-        id: callComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property int encryption: TalvioEnums.MediaEncryption.None
-                property string encryptionString: ""
-                property var zrtpStats: ({})
-                property var conference: null
-                property bool paused: false
-                property int conferenceVideoLayout: TalvioEnums.ConferenceLayout.Grid
-                property bool localVideoEnabled: false
-                property bool remoteVideoEnabled: false
-                property var audioStats: ({ "codec": "Codec: opus / 48 kHz", "bandwidth": "Bandwidth : ↑ 40 kbits/s ↓ 38 kbits/s",
-                                            "lossRate": "Loss rate: 0% 0.5%", "jitterBufferSize": "Jitter buffer : 60 ms" })
-                property var videoStats: ({ "codec": "Codec: VP8 / 90 kHz" })
-            }
-        }
+    // A call ringing at Carol's, with the statistics its model last reported.
+    function makeCall() {
+        var call = realCores.call("carol", {
+                                      "audioStats": { "codec": "Codec: opus / 48 kHz",
+                                                      "bandwidth": "Bandwidth : ↑ 40 kbits/s ↓ 38 kbits/s",
+                                                      "lossRate": "Loss rate: 0% 0.5%", "jitterBufferSize": "Jitter buffer : 60 ms" },
+                                      "videoStats": { "codec": "Codec: VP8 / 90 kHz" }
+                                  })
+        verify(call !== null)
+        return call
     }
     Component {
         id: encryptionComponent
@@ -58,14 +53,11 @@ TestCase {
             height: 600
         }
     }
+    // A meeting: the SIP core keeps none yet.
     Component {
         id: meetingComponent
-        QtObject {
-            property string uri
-            property QtObject core: QtObject {
-                property string subject: "Weekly"
-                property string uri
-            }
+        Meeting {
+            core.subject: "Weekly"
         }
     }
     Component {
@@ -104,11 +96,19 @@ TestCase {
                   button: false }]
     }
     function test_encryption(data) {
-        var call = createTemporaryObject(callComponent, testCase)
-        call.core.encryption = data.encryption
-        call.core.encryptionString = data.name
-        call.core.zrtpStats = data.stats || {}
-        call.core.conference = data.conference ? call : null
+        // The SIP core has no ZRTP or DTLS: the encryption is set as the call's model would report it.
+        var call = makeCall()
+        if (data.conference) {
+            // Held, then taken into a local conference, which resumes it: as the three-way call takes its first call.
+            realCores.peerAnswers()
+            tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+            call.core.lSetPaused(true)
+            tryCompare(call.core, "state", TalvioEnums.CallState.Paused, 8000)
+            verify(realCores.joinLocalConference(call))
+            tryVerify(function () { return call.core.conference !== null }, 8000)
+        }
+        realCores.setCall(call, { "encryption": data.encryption, "zrtpStats": data.stats || {} })
+        compare(call.core.encryptionString, data.name)
         var panel = createTemporaryObject(encryptionComponent, testCase, { "call": call })
         compare(findChild(panel, "encryptionLine").text, "Media encryption : " + data.name)
         compare(findChild(panel, "zrtpAlgorithms").visible, data.zrtp)
@@ -128,8 +128,11 @@ TestCase {
         var form = createTemporaryObject(layoutComponent, testCase)
         compare(findChild(form, "layoutEntry0").checked, true)
         compare(findChild(form, "layoutEntry0").enabled, false)
-        var call = createTemporaryObject(callComponent, testCase)
+        var call = makeCall()
         form.call = call
+        // A call outside any conference reports the active speaker layout.
+        compare(call.core.conferenceVideoLayout, TalvioEnums.ConferenceLayout.ActiveSpeaker)
+        compare(findChild(form, "layoutEntry1").checked, true)
         var requests = []
         form.changeLayoutRequested.connect(function (index) { requests.push(index) })
         var audioOnly = findChild(form, "layoutEntry2")
@@ -137,13 +140,13 @@ TestCase {
         mouseClick(audioOnly)
         compare(requests, [2])
         compare(audioOnly.checked, false)
-        compare(findChild(form, "layoutEntry0").checked, true)
-        call.core.conferenceVideoLayout = TalvioEnums.ConferenceLayout.AudioOnly
+        compare(findChild(form, "layoutEntry1").checked, true)
+        realCores.setCall(call, { "conferenceVideoLayout": TalvioEnums.ConferenceLayout.AudioOnly })
         compare(audioOnly.checked, true)
-        compare(findChild(form, "layoutEntry0").checked, false)
+        compare(findChild(form, "layoutEntry1").checked, false)
         mouseClick(audioOnly)
         compare(requests, [2, 2])
-        call.core.paused = true
+        realCores.setCall(call, { "paused": true })
         compare(audioOnly.enabled, false)
         compare(audioOnly.checked, true)
     }
@@ -167,9 +170,8 @@ TestCase {
         var panel = createTemporaryObject(statisticsComponent, testCase)
         compare(panel.objectName, "statsPanel")
         if (data.call) {
-            var call = createTemporaryObject(callComponent, testCase)
-            call.core.localVideoEnabled = data.local
-            call.core.remoteVideoEnabled = data.remote
+            var call = makeCall()
+            realCores.setCall(call, { "localVideoEnabled": data.local, "remoteVideoEnabled": data.remote })
             panel.call = call
         }
         var audio = findChild(panel, "audioStats")

@@ -69,21 +69,21 @@ TestCase {
 
     // The meter polls every 50 ms while the panel exists and shows the reported level; closing stops both.
     function test_levelMeter() {
-        var accessBefore = SettingsCpp.accessCalls
-        var closeBefore = SettingsCpp.closeCalls
+        var accessBefore = SettingsCpp.testAccessCalls
+        var closeBefore = SettingsCpp.testCloseCalls
         var panel = createTemporaryObject(panelComponent, testCase)
-        compare(SettingsCpp.accessCalls, accessBefore + 1)
-        var polls = SettingsCpp.micPolls
-        tryVerify(function () { return SettingsCpp.micPolls >= polls + 2 }, 1000)
+        compare(SettingsCpp.testAccessCalls, accessBefore + 1)
+        var polls = SettingsCpp.testMicPolls
+        tryVerify(function () { return SettingsCpp.testMicPolls >= polls + 2 }, 1000)
         SettingsCpp.micVolumeChanged(0.5)
         var meter = findChild(panel, "audioTestSlider")
         compare(meter.value, 0.5)
         compare(meter.enabled, false)
         panel.destroy()
-        tryCompare(SettingsCpp, "closeCalls", closeBefore + 1)
-        polls = SettingsCpp.micPolls
+        tryCompare(SettingsCpp, "testCloseCalls", closeBefore + 1)
+        polls = SettingsCpp.testMicPolls
         wait(150)
-        compare(SettingsCpp.micPolls, polls)
+        compare(SettingsCpp.testMicPolls, polls)
     }
 
     function test_sections_data() {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import SettingsCpp
 import Talvio
+import "../StandIns"
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // The main layout's rules: tabs and contextual pages, navigation, the dialler's
@@ -14,84 +15,11 @@ TestCase {
     width: 1400
     height: 900
 
-    // The CRM front: look-ups and logged activities are recorded, a match is set by the test.
+    // The CRM front, whose connectors answer nothing yet: look-ups, opened records and logged activities are
+    // recorded, a match is set by the test.
     Component {
         id: crmComponent
-        QtObject {
-            property bool matchFound: false
-            property string matchedName: ""
-            property string matchedPhone: ""
-            property string matchedAddress: ""
-            property var diallerSearchResults: []
-            property var lookups: []
-            property var logs: []
-            property int opened: 0
-            signal matchChanged
-            function answer(address, name, phone) {
-                matchedAddress = address
-                matchedName = name
-                matchedPhone = phone
-                matchFound = true
-                matchChanged()
-            }
-            function lookupNumber(address, open) {
-                lookups.push(address)
-                clearMatch()
-            }
-            function clearMatch() {
-                if (!matchFound)
-                    return
-                matchFound = false
-                matchedName = ""
-                matchedPhone = ""
-                matchedAddress = ""
-                matchChanged()
-            }
-            function logCompletedCall(incoming, agent, seconds) {
-                if (!matchFound || seconds < 1)
-                    return false
-                logs.push({
-                              "name": matchedName,
-                              "incoming": incoming,
-                              "seconds": seconds
-                          })
-                return true
-            }
-            function openMatchedRecord() {
-                ++opened
-                return matchFound
-            }
-            property var searches: []
-            property int clears: 0
-            function searchDiallerContacts(query) {
-                searches.push(query)
-            }
-            function clearDiallerSearchResults() {
-                ++clears
-            }
-        }
-    }
-    Component {
-        id: callComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property string callId
-                property int state: TalvioEnums.CallState.OutgoingInit
-                property int dir: TalvioEnums.CallDir.Outgoing
-                property string remoteAddress
-                property string remoteName
-                property int duration: 0
-                property bool paused: false
-                property bool microphoneMuted: false
-                property bool isConference: false
-                property int encryption: TalvioEnums.MediaEncryption.None
-                property bool tokenVerified: false
-                property var pausedRequests: []
-                function lSetPaused(value) {
-                    pausedRequests.push(value)
-                }
-            }
-        }
+        Crm {}
     }
     Component {
         id: layoutComponent
@@ -107,13 +35,15 @@ TestCase {
 
     property var crm: null
 
-    function makeCall(id, address, state, dir) {
-        var call = callComponent.createObject(testCase)
-        call.core.callId = id
-        call.core.remoteAddress = address
-        call.core.remoteName = "Remote " + id
-        call.core.dir = dir === undefined ? TalvioEnums.CallDir.Outgoing : dir
-        call.core.state = state
+    // A call of the SIP core to the user at the peer, named "Remote <name>", in the state and direction its model
+    // reports.
+    function makeCall(name, user, state, dir) {
+        var call = realCores.call(user, {
+                                      "remoteName": "Remote " + name,
+                                      "dir": dir === undefined ? TalvioEnums.CallDir.Outgoing : dir,
+                                      "state": state
+                                  })
+        verify(call !== null, "the call did not ring")
         return call
     }
     function createLayout() {
@@ -128,15 +58,19 @@ TestCase {
     }
 
     function init() {
-        // Without a SIP core the account and call-history lists stay empty and say so; any other
-        // warning fails.
-        failOnWarning(/^(?!.*(No SIP core|QObject::connect\((AccountList|CallHistoryList))).*/)
+        failOnWarning(/.*/)
         SettingsCpp.disableChatFeature = false
         SettingsCpp.disableMeetingsFeature = false
         SettingsCpp.isSaved = true
         SettingsCpp.shortcutCount = 0
         SettingsCpp.shortcuts = []
-        SettingsCpp.lastActiveTabIndex = 1
+        SettingsCpp.testLastActiveTabIndex = 1
+    }
+    function cleanup() {
+        realCores.endCalls()
+        verify(realCores.setDefaultAccount("sip:me@127.0.0.1"))
+        realCores.removeAccounts()
+        realCores.settle()
     }
 
     // Start-up restores the remembered tab, unless its button is hidden or gone.
@@ -164,7 +98,7 @@ TestCase {
                 }]
     }
     function test_startupTab(data) {
-        SettingsCpp.lastActiveTabIndex = data.remembered
+        SettingsCpp.testLastActiveTabIndex = data.remembered
         SettingsCpp.disableChatFeature = data.chatHidden
         var layout = createLayout()
         var bar = tabBar(layout)
@@ -196,7 +130,7 @@ TestCase {
         compare(bar.currentIndex, 1)
         bar.setCurrentIndex(7)
         compare(findChild(layout, "mainStackLayout").currentIndex, 7)
-        compare(SettingsCpp.lastActiveTabIndex, 7)
+        compare(SettingsCpp.testLastActiveTabIndex, 7)
     }
 
     // A navigation function with a contextual page open reaches the page it names.
@@ -261,33 +195,22 @@ TestCase {
     // The account menu: removing the account closes it and tells the window.
     function test_accountSettingsPage() {
         var layout = createLayout()
-        var account = fakeAccountComponent.createObject(testCase)
+        var account = realCores.account("sip:agent@127.0.0.1")
+        verify(account !== null)
         var spy = createTemporaryObject(spyComponent, testCase, { target: layout, signalName: "accountRemoved" })
         layout.openAccountSettings(account)
         var page = layout.contextualMenuOpenedComponent
         verify(page)
         compare(page.account, account)
         compare(tabBar(layout).currentIndex, -1)
-        account.core.removed()
+        account.core.removeAccount()
+        tryCompare(spy, "count", 1)
         compare(layout.contextualMenuOpenedComponent, undefined)
-        compare(spy.count, 1)
     }
     Component {
         id: spyComponent
         SignalSpy {}
     }
-    Component {
-        id: fakeAccountComponent
-        QtObject {
-            property QtObject core: QtObject {
-                signal removed
-                property bool isSaved: true
-                function save() {}
-                function undo() {}
-            }
-        }
-    }
-
     // Shortcut tabs: only web addresses leave the program; an empty link is no tab page.
     function test_shortcutTabs() {
         SettingsCpp.shortcutCount = 1
@@ -307,11 +230,11 @@ TestCase {
         compare(bar.count, 10)
         bar.currentIndex = 8
         compare(findChild(layout, "mainStackLayout").currentIndex, 1)
-        compare(SettingsCpp.lastActiveTabIndex, 1)
+        compare(SettingsCpp.testLastActiveTabIndex, 1)
         ignoreWarning(/Shortcut link ignored.*file:\/\/\/etc\/passwd/)
         bar.currentIndex = 9
         compare(findChild(layout, "mainStackLayout").currentIndex, 1)
-        compare(SettingsCpp.lastActiveTabIndex, 1)
+        compare(SettingsCpp.testLastActiveTabIndex, 1)
         // A switch changed at run time keeps the shortcut tabs.
         SettingsCpp.disableMeetingsFeature = true
         compare(bar.count, 10)
@@ -404,10 +327,16 @@ TestCase {
         verify(!dialler.visible)
     }
 
+    // A call's number: the user part of its address. The SIP core's calls have plain addresses; the others are
+    // those a peer may send, which the loopback peer cannot.
+    Component {
+        id: addressedCallComponent
+        CallFromAddress {}
+    }
     function test_remoteNumber_data() {
         return [{
-                    "tag": "sip",
-                    "address": "sip:100@pbx.example.org",
+                    "tag": "call of the SIP core",
+                    "user": "100",
                     "number": "100"
                 }, {
                     "tag": "capital scheme",
@@ -426,7 +355,14 @@ TestCase {
     function test_remoteNumber(data) {
         var layout = createLayout()
         var panel = findChild(layout, "embeddedCallPanel")
-        panel.currentCall = makeCall("n", data.address, TalvioEnums.CallState.StreamsRunning)
+        var call = null
+        if (data.user) {
+            call = makeCall("n", data.user, TalvioEnums.CallState.StreamsRunning)
+        } else {
+            call = addressedCallComponent.createObject(testCase)
+            call.core.remoteAddress = data.address
+        }
+        panel.currentCall = call
         compare(panel.remoteNumber(), data.number)
         compare(findChild(layout, "callPanelNumber").text, data.number)
     }
@@ -471,7 +407,7 @@ TestCase {
         var layout = createLayout()
         var panel = findChild(layout, "embeddedCallPanel")
         verify(!panel.visible)
-        panel.currentCall = makeCall("s", "sip:200@pbx.example.org", data.state, data.dir)
+        panel.currentCall = makeCall("s", "200", data.state, data.dir)
         compare(panel.visible, data.visible)
         var heading = findChild(layout, "callPanelHeading")
         compare(heading.text, data.heading)
@@ -484,20 +420,21 @@ TestCase {
     function test_callControls() {
         var layout = createLayout()
         var panel = findChild(layout, "embeddedCallPanel")
-        var call = makeCall("c", "sip:300@pbx.example.org", TalvioEnums.CallState.StreamsRunning)
+        var call = makeCall("c", "300", TalvioEnums.CallState.StreamsRunning)
+        var pausedRequests = []
+        call.core.lSetPaused.connect(function (paused) { pausedRequests.push(paused) })
         panel.callsCount = 1
         panel.currentCall = call
         verify(findChild(layout, "callControltransfer").enabled)
         verify(findChild(layout, "callControlAddCall").enabled)
-        call.core.state = TalvioEnums.CallState.Paused
-        call.core.paused = true
+        realCores.setCall(call, { "state": TalvioEnums.CallState.Paused, "paused": true })
         // The action buttons are rebuilt with their labels: let the grid lay them out.
         wait(50)
         compare(findChild(layout, "callControlLabelhold").text, "Resume")
         verify(!findChild(layout, "callControltransfer").enabled)
         verify(findChild(layout, "callControlAddCall").enabled)
         mouseClick(findChild(layout, "callControlhold"))
-        compare(call.core.pausedRequests, [false])
+        compare(pausedRequests, [false])
         // Keypad twice closes it; transfer replaces it.
         mouseClick(findChild(layout, "callControlkeypad"))
         compare(panel.toolsMode, "keypad")
@@ -523,56 +460,59 @@ TestCase {
     function test_crmTrackingPerCall() {
         var layout = createLayout()
         var panel = findChild(layout, "embeddedCallPanel")
-        var alive = ["a", "b"]
+        var alive = []
         panel.callAlive = id => alive.indexOf(id) >= 0
-        var a = makeCall("a", "sip:100@pbx.example.org", TalvioEnums.CallState.IncomingReceived,
-                         TalvioEnums.CallDir.Incoming)
+        var a = makeCall("a", "100", TalvioEnums.CallState.IncomingReceived, TalvioEnums.CallDir.Incoming)
+        var first = a.core.remoteAddress
+        alive = [a.core.callId]
         panel.currentCall = a
-        tryCompare(crm, "lookups", ["sip:100@pbx.example.org"])
-        crm.answer("sip:100@pbx.example.org", "Alice Customer", "+44 100")
+        tryCompare(crm, "testLookups", [first])
+        crm.testAnswer(first, "Alice Customer", "+44 100")
         compare(findChild(layout, "callPanelName").text, "Alice Customer")
         compare(findChild(layout, "callPanelNumber").text, "+44 100")
         verify(findChild(layout, "openCrmRecordButton").visible)
-        a.core.state = TalvioEnums.CallState.StreamsRunning
-        a.core.duration = 30
+        realCores.setCall(a, { "state": TalvioEnums.CallState.StreamsRunning })
+        realCores.setCall(a, { "duration": 30 })
         // Answered with its match there: the record opens, once.
-        tryCompare(crm, "opened", 1)
+        tryCompare(crm, "testOpened", 1)
         wait(400)
-        compare(crm.opened, 1)
+        compare(crm.testOpened, 1)
         // A second call while the first is held: the first is not logged yet.
-        var b = makeCall("b", "sip:200@pbx.example.org", TalvioEnums.CallState.OutgoingInit)
+        var b = makeCall("b", "200", TalvioEnums.CallState.OutgoingInit)
+        var second = b.core.remoteAddress
+        alive = [a.core.callId, b.core.callId]
         panel.currentCall = b
-        tryCompare(crm, "lookups", ["sip:100@pbx.example.org", "sip:200@pbx.example.org"])
-        compare(crm.logs.length, 0)
+        tryCompare(crm, "testLookups", [first, second])
+        compare(crm.testLogs.length, 0)
         // A late reply for the held call is not this call's match.
-        crm.answer("sip:100@pbx.example.org", "Alice Customer", "+44 100")
+        crm.testAnswer(first, "Alice Customer", "+44 100")
         compare(findChild(layout, "callPanelName").text, "Remote b")
         verify(!findChild(layout, "openCrmRecordButton").visible)
-        crm.answer("sip:200@pbx.example.org", "Bob Customer", "")
-        b.core.state = TalvioEnums.CallState.StreamsRunning
-        b.core.duration = 10
-        b.core.state = TalvioEnums.CallState.End
-        b.core.state = TalvioEnums.CallState.Released
-        compare(crm.logs.length, 1)
-        compare(crm.logs[0].name, "Bob Customer")
-        compare(crm.logs[0].seconds, 10)
+        crm.testAnswer(second, "Bob Customer", "")
+        realCores.setCall(b, { "state": TalvioEnums.CallState.StreamsRunning })
+        realCores.setCall(b, { "duration": 10 })
+        realCores.setCall(b, { "state": TalvioEnums.CallState.End })
+        realCores.setCall(b, { "state": TalvioEnums.CallState.Released })
+        compare(crm.testLogs.length, 1)
+        compare(crm.testLogs[0].name, "Bob Customer")
+        compare(crm.testLogs[0].seconds, 10)
         // Back to the first call: looked up again, logged once with its whole time.
-        alive = ["a"]
+        alive = [a.core.callId]
         panel.currentCall = a
-        tryCompare(crm, "lookups", ["sip:100@pbx.example.org", "sip:200@pbx.example.org", "sip:100@pbx.example.org"])
-        crm.answer("sip:100@pbx.example.org", "Alice Customer", "+44 100")
-        a.core.duration = 75
+        tryCompare(crm, "testLookups", [first, second, first])
+        crm.testAnswer(first, "Alice Customer", "+44 100")
+        realCores.setCall(a, { "duration": 75 })
         // Its record was opened already: not again.
         wait(400)
-        compare(crm.opened, 1)
-        a.core.state = TalvioEnums.CallState.End
-        a.core.state = TalvioEnums.CallState.Released
+        compare(crm.testOpened, 1)
+        realCores.setCall(a, { "state": TalvioEnums.CallState.End })
+        realCores.setCall(a, { "state": TalvioEnums.CallState.Released })
         alive = []
         panel.currentCall = null
-        compare(crm.logs.length, 2)
-        compare(crm.logs[1].name, "Alice Customer")
-        compare(crm.logs[1].seconds, 75)
-        compare(crm.logs[1].incoming, true)
+        compare(crm.testLogs.length, 2)
+        compare(crm.testLogs[1].name, "Alice Customer")
+        compare(crm.testLogs[1].seconds, 75)
+        compare(crm.testLogs[1].incoming, true)
     }
 
     // The screen-pop: the matched record opens once the call is answered, whichever
@@ -581,47 +521,51 @@ TestCase {
     function test_crmScreenPop() {
         var layout = createLayout()
         var panel = findChild(layout, "embeddedCallPanel")
-        var alive = ["p", "q", "r"]
+        var alive = []
         panel.callAlive = id => alive.indexOf(id) >= 0
         // Matched while it rings, opened when answered.
-        var p = makeCall("p", "sip:400@pbx.example.org", TalvioEnums.CallState.IncomingReceived,
-                         TalvioEnums.CallDir.Incoming)
+        var p = makeCall("p", "400", TalvioEnums.CallState.IncomingReceived, TalvioEnums.CallDir.Incoming)
+        var first = p.core.remoteAddress
+        alive.push(p.core.callId)
         panel.currentCall = p
-        tryCompare(crm, "lookups", ["sip:400@pbx.example.org"])
-        crm.answer("sip:400@pbx.example.org", "Dora Customer", "+44 400")
-        p.core.state = TalvioEnums.CallState.IncomingEarlyMedia
+        tryCompare(crm, "testLookups", [first])
+        crm.testAnswer(first, "Dora Customer", "+44 400")
+        realCores.setCall(p, { "state": TalvioEnums.CallState.IncomingEarlyMedia })
         wait(400)
-        compare(crm.opened, 0)
-        p.core.state = TalvioEnums.CallState.Connected
-        tryCompare(crm, "opened", 1)
-        p.core.state = TalvioEnums.CallState.StreamsRunning
-        p.core.duration = 5
-        p.core.state = TalvioEnums.CallState.Paused
-        p.core.state = TalvioEnums.CallState.StreamsRunning
+        compare(crm.testOpened, 0)
+        realCores.setCall(p, { "state": TalvioEnums.CallState.Connected })
+        tryCompare(crm, "testOpened", 1)
+        realCores.setCall(p, { "state": TalvioEnums.CallState.StreamsRunning })
+        realCores.setCall(p, { "duration": 5 })
+        realCores.setCall(p, { "state": TalvioEnums.CallState.Paused })
+        realCores.setCall(p, { "state": TalvioEnums.CallState.StreamsRunning })
         wait(400)
-        compare(crm.opened, 1)
+        compare(crm.testOpened, 1)
         // Answered first, matched later: opened when the match comes, not by another call's match.
-        var q = makeCall("q", "sip:500@pbx.example.org", TalvioEnums.CallState.OutgoingRinging)
+        var q = makeCall("q", "500", TalvioEnums.CallState.OutgoingRinging)
+        var second = q.core.remoteAddress
+        alive.push(q.core.callId)
         panel.currentCall = q
-        tryCompare(crm, "lookups", ["sip:400@pbx.example.org", "sip:500@pbx.example.org"])
-        q.core.state = TalvioEnums.CallState.StreamsRunning
-        crm.answer("sip:400@pbx.example.org", "Dora Customer", "+44 400")
+        tryCompare(crm, "testLookups", [first, second])
+        realCores.setCall(q, { "state": TalvioEnums.CallState.StreamsRunning })
+        crm.testAnswer(first, "Dora Customer", "+44 400")
         wait(400)
-        compare(crm.opened, 1)
-        crm.answer("sip:500@pbx.example.org", "Eve Customer", "")
-        compare(crm.opened, 2)
+        compare(crm.testOpened, 1)
+        crm.testAnswer(second, "Eve Customer", "")
+        compare(crm.testOpened, 2)
         // A missed call opens nothing.
-        var r = makeCall("r", "sip:600@pbx.example.org", TalvioEnums.CallState.IncomingReceived,
-                         TalvioEnums.CallDir.Incoming)
+        var r = makeCall("r", "600", TalvioEnums.CallState.IncomingReceived, TalvioEnums.CallDir.Incoming)
+        var third = r.core.remoteAddress
+        alive.push(r.core.callId)
         panel.currentCall = r
-        tryVerify(() => crm.lookups.indexOf("sip:600@pbx.example.org") >= 0)
-        crm.answer("sip:600@pbx.example.org", "Fred Customer", "")
-        r.core.state = TalvioEnums.CallState.End
-        r.core.state = TalvioEnums.CallState.Released
+        tryVerify(() => crm.testLookups.indexOf(third) >= 0)
+        crm.testAnswer(third, "Fred Customer", "")
+        realCores.setCall(r, { "state": TalvioEnums.CallState.End })
+        realCores.setCall(r, { "state": TalvioEnums.CallState.Released })
         alive = []
         panel.currentCall = null
         wait(400)
-        compare(crm.opened, 2)
+        compare(crm.testOpened, 2)
     }
 
     // A call dropped before its match arrived: one last look-up, logged when it answers.
@@ -629,74 +573,54 @@ TestCase {
         var layout = createLayout()
         var panel = findChild(layout, "embeddedCallPanel")
         panel.callAlive = id => false
-        var c = makeCall("c", "sip:300@pbx.example.org", TalvioEnums.CallState.StreamsRunning)
+        var c = makeCall("c", "300", TalvioEnums.CallState.StreamsRunning)
+        var third = c.core.remoteAddress
         panel.currentCall = c
-        c.core.duration = 42
-        tryCompare(crm, "lookups", ["sip:300@pbx.example.org"])
+        realCores.setCall(c, { "duration": 42 })
+        tryCompare(crm, "testLookups", [third])
         wait(400)
         panel.currentCall = null
-        compare(crm.lookups.length, 2)
-        compare(crm.logs.length, 0)
-        crm.answer("sip:300@pbx.example.org", "Carol", "")
-        compare(crm.logs.length, 1)
-        compare(crm.logs[0].seconds, 42)
-        compare(crm.logs[0].incoming, false)
+        compare(crm.testLookups.length, 2)
+        compare(crm.testLogs.length, 0)
+        crm.testAnswer(third, "Carol", "")
+        compare(crm.testLogs.length, 1)
+        compare(crm.testLogs[0].seconds, 42)
+        compare(crm.testLogs[0].incoming, false)
         compare(crm.matchFound, false)
     }
 
-    // Accounts as the header reads them: the default one and each row's message-waiting state.
-    Component {
-        id: accountCoreComponent
-        QtObject {
-            property int voicemailCount: 0
-            property bool showMwi: false
-            property string voicemailAddress: ""
-            property string displayName: "Agent"
-            property string identityAddress: "sip:agent@pbx.example.org"
-            property string pictureUri: ""
-            property int resets: 0
-            function lResetMissedCalls() {
-                ++resets
-            }
-            function lRefreshNotifications() {}
-        }
-    }
-    Component {
-        id: accountsComponent
-        QtObject {
-            property var rows: []
-            property int count: rows.length
-            property var defaultAccount: rows.length > 0 ? rows[0] : null
-            function getAt(index) {
-                return rows[index]
-            }
-        }
-    }
-    function makeAccounts(cores) {
-        var rows = cores.map(core => ({
-                                          "core": core
-                                      }))
-        return accountsComponent.createObject(testCase, {
-                                                  "rows": rows
-                                              })
+    // The layout's accounts are the SIP core's: its own account, sip:me@127.0.0.1, and those a test adds. The rows
+    // of the layout's account list, once it holds that many.
+    function accountRows(layout, count) {
+        tryCompare(layout.accountProxy, "count", count, 5000)
+        var rows = []
+        for (var i = 0; i < count; ++i)
+            rows.push(layout.accountProxy.getAt(i))
+        return rows
     }
 
     // Choosing the calls tab clears the default account's missed calls, as does a
     // new default account while the calls tab is shown.
     function test_missedCallsReset() {
+        verify(realCores.account("sip:other@127.0.0.1") !== null)
         var layout = createLayout()
-        var core = accountCoreComponent.createObject(testCase)
-        layout.accountProxy = makeAccounts([core])
+        var rows = accountRows(layout, 2)
+        // The list's last reports of its first build reach the layout.
+        wait(100)
+        var resets = {}
+        rows.forEach(function (row) {
+            resets[row.core.identityAddress] = 0
+            row.core.lResetMissedCalls.connect(function () { ++resets[row.core.identityAddress] })
+        })
         var bar = tabBar(layout)
         bar.currentIndex = 2
-        compare(core.resets, 0)
+        compare(resets["sip:me@127.0.0.1"], 0)
         bar.currentIndex = 0
-        compare(core.resets, 1)
-        var other = accountCoreComponent.createObject(testCase)
-        layout.accountProxy.rows = [{
-                                        "core": other
-                                    }]
-        compare(other.resets, 1)
+        compare(resets["sip:me@127.0.0.1"], 1)
+        compare(resets["sip:other@127.0.0.1"], 0)
+        verify(realCores.setDefaultAccount("sip:other@127.0.0.1"))
+        tryCompare(resets, "sip:other@127.0.0.1", 1, 5000)
+        compare(resets["sip:me@127.0.0.1"], 1)
     }
 
     // The voicemail indicator sums every account; it hides without voicemail at all.
@@ -719,7 +643,7 @@ TestCase {
                     "tag": "address only",
                     "counts": [0],
                     "mwi": [false],
-                    "addresses": ["sip:*97@pbx.example.org"],
+                    "addresses": ["sip:*97@127.0.0.1"],
                     "visible": true,
                     "badge": ""
                 }, {
@@ -732,15 +656,17 @@ TestCase {
                 }]
     }
     function test_cumulatedVoicemail(data) {
+        for (var i = 1; i < data.counts.length; ++i)
+            verify(realCores.account("sip:line" + i + "@127.0.0.1") !== null)
         var layout = createLayout()
-        var cores = []
-        for (var i = 0; i < data.counts.length; ++i)
-            cores.push(accountCoreComponent.createObject(testCase, {
-                                                             "voicemailCount": data.counts[i],
-                                                             "showMwi": data.mwi[i],
-                                                             "voicemailAddress": data.addresses[i]
-                                                         }))
-        layout.accountProxy = makeAccounts(cores)
+        var rows = accountRows(layout, data.counts.length)
+        // What the accounts' models report of the message-waiting notifications and the voicemail address.
+        for (i = 0; i < rows.length; ++i)
+            realCores.setAccount(rows[i], {
+                                     "voicemailCount": data.counts[i],
+                                     "showMwi": data.mwi[i],
+                                     "voicemailAddress": data.addresses[i]
+                                 })
         var voicemail = findChild(layout, "headerVoicemail")
         voicemail.updateCumulatedMwi()
         compare(voicemail.visible, data.visible)
@@ -772,12 +698,12 @@ TestCase {
             layout.preCallNumber = digits[i]
             wait(100)
         }
-        compare(crm.searches, [])
-        tryCompare(crm, "searches", ["1234"])
-        var clears = crm.clears
+        compare(crm.testSearches, [])
+        tryCompare(crm, "testSearches", ["1234"])
+        var clears = crm.testClears
         layout.preCallNumber = " 12 "
-        compare(crm.clears, clears + 1)
+        compare(crm.testClears, clears + 1)
         wait(450)
-        compare(crm.searches, ["1234"])
+        compare(crm.testSearches, ["1234"])
     }
 }

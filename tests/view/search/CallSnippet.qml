@@ -14,22 +14,14 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    function cleanup() {
+        realCores.endCalls()
+    }
 
     Component {
         id: callComponent
         CallPrototype {}
     }
-    // A call as the call window reads it: a wrapper with its core.
-    Component {
-        id: fakeCallComponent
-        QtObject {
-            property QtObject core: QtObject {
-                property int state: TalvioEnums.CallState.Idle
-                property string lastErrorMessage: ""
-            }
-        }
-    }
-
     function test_callWindowState_data() {
         return [{ tag: "streams running", state: TalvioEnums.CallState.StreamsRunning, bar: "#008000" },
                 { tag: "released", state: TalvioEnums.CallState.Released, bar: "#ffc0cb" },
@@ -48,18 +40,19 @@ TestCase {
         compare(String(bar.color), "#ff0000")
         compare(stateText.text, "State:None")
 
-        const call = createTemporaryObject(fakeCallComponent, testCase)
-        call.core.state = data.state
+        // A call of the SIP core, ringing at Carol's, in the state its model reports.
+        const call = realCores.call("carol", { "state": data.state })
+        verify(call !== null)
         window.call = call
         compare(String(bar.color), data.bar)
         compare(stateText.text, data.text || "State:" + data.state)
-        call.core.state = TalvioEnums.CallState.StreamsRunning
+        realCores.setCall(call, { "state": TalvioEnums.CallState.StreamsRunning })
         compare(String(bar.color), "#008000")
 
         compare(error.text, "")
-        call.core.lastErrorMessage = "Busy here"
+        realCores.setCall(call, { "lastErrorMessage": "Busy here" })
         compare(error.text, "Busy here")
-        call.core.lastErrorMessage = ""
+        realCores.setCall(call, { "lastErrorMessage": "" })
         compare(error.text, "")
     }
 

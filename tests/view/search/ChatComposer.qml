@@ -2,14 +2,22 @@ import QtQuick
 import QtTest
 import Talvio
 
-// The conversation view over a conversation of the SIP core, in a window of the program: the conversation cannot
-// send yet, so a send says so in the window and keeps the typed text and the chosen files; a voice message is
-// refused the same way, without calling what the conversation does not have.
+// The conversation view over a conversation of the SIP core, in a window of the program: a message and the files
+// chosen for it go to the conversation and appear in its history; the voice message row closes on cancel.
 TestCase {
     id: testCase
     name: "ChatComposer"
     when: windowShown
 
+    // The conversations belong to the default account: the core of this runner has none of its own until here.
+    function initTestCase() {
+        realCores.setOwnAccount(true)
+        realCores.settle()
+    }
+    function cleanupTestCase() {
+        realCores.setOwnAccount(false)
+        realCores.settle()
+    }
     function init() {
         failOnWarning(/.*/)
     }
@@ -31,7 +39,8 @@ TestCase {
         var window = createTemporaryObject(windowComponent, null)
         window.show()
         tryCompare(window, "visible", true)
-        window.view.chat = bobChat
+        window.view.chat = realCores.chat("sip:bob@127.0.0.1")
+        verify(window.view.chat !== null)
         return window
     }
     // Clicks an item once it stays in place (the strip and the composer's rows are laid out after they show).
@@ -49,75 +58,93 @@ TestCase {
         var list = window.popupList
         return list.length > 0 ? list[list.length - 1].description : ""
     }
+    function historyTexts(view) {
+        var history = findChild(view, "historyView")
+        var texts = []
+        for (var i = 0; i < history.count; ++i) {
+            var row = history.itemAtIndex(i)
+            if (!row)
+                continue
+            var text = findChild(row, "messageText")
+            var file = findChild(row, "messageFile")
+            texts.push((text && text.visible ? text.text : "") + (file && file.visible ? file.text : ""))
+        }
+        return texts
+    }
 
-    function test_sendKeepsTheTextAndSaysSo() {
+    // A message goes to the conversation: the composer empties and the history shows it at the bottom, its text
+    // escaped.
+    function test_sendGoesToTheHistory() {
         var window = createView()
         var view = window.view
         compare(view.title, "sip:bob@127.0.0.1")
         var composer = findChild(view, "messageSender")
-        verify(composer.enabled)
+        var history = findChild(view, "historyView")
         var area = findChild(composer, "sendingTextArea")
-        area.insert(0, "hi")
-        compare(composer.text, "hi")
+        area.insert(0, "hi <b>bob</b>")
+        compare(composer.text, "hi <b>bob</b>")
         composer.requestSend()
-        compare(composer.text, "hi")
-        compare(area.text, "hi")
-        compare(window.popupList.length, 1)
-        compare(lastPopupText(window), "Messages cannot be sent from this conversation in this version.")
-        verify(!window.popupList[0].isSuccess)
-        // The send button says it again, and the text is still there.
-        mouseClick(findChild(composer, "sendMessageButton"))
-        compare(composer.text, "hi")
-        compare(window.popupList.length, 2)
-        // A blank message is no message: nothing to say, the composer empties.
+        compare(composer.text, "")
+        compare(area.text, "")
+        tryVerify(function () { return historyTexts(view).some(t => t.indexOf("hi &lt;b&gt;bob&lt;/b&gt;") >= 0
+                                                                      || t.indexOf("hi \u2063&lt;b\u2063&gt;bob") >= 0) })
+        compare(window.popupList.length, 0)
+        // A blank message is no message: nothing is sent, the composer empties.
+        var rows = history.count
         composer.text = "   "
         composer.requestSend()
         compare(composer.text, "")
-        compare(window.popupList.length, 2)
+        wait(300)
+        compare(history.count, rows)
+        compare(window.popupList.length, 0)
     }
 
-    function test_chosenFilesStay() {
+    // Files chosen for the next message stay in the strip until they are removed or sent.
+    function test_chosenFilesAreSent() {
         var window = createView()
         var view = window.view
         var composer = findChild(view, "messageSender")
         var area = findChild(view, "selectedFilesArea")
+        var history = findChild(view, "historyView")
         verify(!area.visible)
-        composer._emitFiles(["file:///tmp/report.pdf", "https://example.org/x.png", "file:///tmp/photo%201.png"])
-        compare(view.attachedFiles, ["/tmp/report.pdf", "/tmp/photo 1.png"])
-        composer._emitFiles(["file:///tmp/report.pdf"])
-        compare(view.attachedFiles.length, 2)
+        var file = String(Qt.resolvedUrl("ChatComposer.qml"))
+        composer._emitFiles([file, "https://example.org/x.png"])
+        tryCompare(view.attachments, "count", 1)
         verify(area.visible)
-        compare(composer.selectedFilesCount, 2)
+        compare(composer.selectedFilesCount, 1)
         verify(findChild(composer, "sendMessageButton").visible)
         verify(!findChild(composer, "recordButton").visible)
         tryVerify(function () { return findChild(area, "attachedFileName") !== null })
-        compare(findChild(area, "attachedFileName").text, "report.pdf")
-
-        // A send with files only: refused, the files stay.
-        mouseClick(findChild(composer, "sendMessageButton"))
-        compare(view.attachedFiles.length, 2)
-        compare(lastPopupText(window), "Messages cannot be sent from this conversation in this version.")
+        compare(findChild(area, "attachedFileName").text, "ChatComposer.qml")
         // Each file goes by its own button, all by the close button.
         var list = findChild(area, "selectedFiles")
         tryVerify(function () { return list.itemAtIndex(0) !== null })
         clickWhenSettled(findChild(list.itemAtIndex(0), "removeAttachedFileButton"))
-        compare(view.attachedFiles, ["/tmp/photo 1.png"])
-        composer._emitFiles(["file:///tmp/report.pdf"])
+        compare(view.attachments.count, 0)
+        composer._emitFiles([file])
+        tryCompare(view.attachments, "count", 1)
         clickWhenSettled(findChild(area, "selectedFilesCloseButton"))
-        compare(view.attachedFiles, [])
+        compare(view.attachments.count, 0)
         verify(!area.visible)
+        // A missing file is said so and not attached.
+        composer._emitFiles(["file:///nonexistent/missing.pdf"])
+        compare(lastPopupText(window), "File was not found: /nonexistent/missing.pdf")
+        compare(view.attachments.count, 0)
+        // Sent with the message: the strip empties and the history shows the file.
+        composer._emitFiles([file])
+        tryCompare(view.attachments, "count", 1)
+        composer.requestSend()
+        tryCompare(view.attachments, "count", 0)
+        tryVerify(function () { return historyTexts(view).some(t => t.indexOf("ChatComposer.qml") >= 0) })
     }
 
-    function test_voiceMessageIsRefused() {
+    function test_voiceMessageRowCancels() {
         var window = createView()
         var composer = findChild(window.view, "messageSender")
         mouseClick(findChild(composer, "recordButton"))
         tryVerify(function () { return findChild(composer, "voiceRow") !== null })
         tryCompare(composer.contentItem, "busy", false)
         var row = findChild(composer, "voiceRow")
-        mouseClick(findChild(row, "sendVoiceButton"))
-        compare(lastPopupText(window), "Voice messages cannot be sent from this conversation in this version.")
-        verify(findChild(composer, "voiceRow") !== null)
         mouseClick(findChild(row, "cancelVoiceButton"))
         tryVerify(function () { return findChild(composer, "voiceRow") === null })
         tryCompare(composer.contentItem, "busy", false)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import "../StandIns"
 
 // The creation forms and the participant picker list the contacts of the local
 // address book through the contact search, filtered by the search bar.
@@ -146,6 +147,8 @@ TestCase {
         const contacts = child(list, "contactsList")
         tryVerify(() => !list.loading && contacts.count === 3, 10000)
         const button = child(contacts.headerItem, "headerExpandButton")
+        // The layout gives the section its rows' height at its next pass.
+        tryVerify(() => contacts.height === contacts.contentHeight && contacts.height > contacts.headerItem.height)
         const fullHeight = contacts.height
         compare(button.Accessible.name, "Shrink Contacts")
         mouseClick(button)
@@ -200,13 +203,9 @@ TestCase {
             height: 400
             multiSelectionEnabled: true
             selectedContacts: ["sip:bob@127.0.0.1"]
-            confInfoGui: QtObject {
-                property QtObject core: QtObject {
-                    property var participants: [{}, {}]
-                    function getParticipantAddressAt(index) {
-                        return ["sip:alice@127.0.0.1", "sip:dave@127.0.0.1"][index]
-                    }
-                }
+            // The SIP core keeps no meetings yet.
+            confInfoGui: Meeting {
+                core.participants: ["sip:alice@127.0.0.1", "sip:dave@127.0.0.1"]
             }
         }
     }

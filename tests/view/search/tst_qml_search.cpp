@@ -1,9 +1,9 @@
-// The documents that read the SIP core (the creation forms' contact search, the accounts snippet): a SIP core run by
-// CoreModel on its own thread with a few contacts in its local address book, and the documents loaded as in tst_qml.
+// The documents that read the SIP core (the creation forms' contact search, the accounts and call snippets, the
+// conversation view's composer): a SIP core run by CoreModel on its own thread, without account, with a few contacts
+// in its local address book, and the documents loaded as in tst_qml; its calls go to a peer core, its conversations
+// are made by RealCores.hpp.
+#include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
-#include "chat/ChatCore.hpp"
-#include "chat/ChatGui.hpp"
-#include "contacts/ContactsTestSupport.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -26,10 +26,10 @@ public Q_SLOTS:
         ViewTestSupport::registerTypes();
         ViewTestSupport::registerAccountTypes();
         ViewTestSupport::registerLoginStandIn();
-        if (!mDir.isValid() || !mSip.start(mDir)) qFatal("The SIP core did not start");
-        QSignalSpy announced(mSip.model().get(), &CoreModel::friendListCreated);
-        mSip.run([this]() {
-            auto core = mSip.model()->getCore();
+        if (!mCores.start(false)) qFatal("The SIP core did not start");
+        QSignalSpy announced(mCores.model().get(), &CoreModel::friendListCreated);
+        mCores.run([this]() {
+            auto core = mCores.core();
             auto list = ToolModel::getAppFriendList();
             const char *contacts[][2] = {{"Alice Martin", "sip:alice@127.0.0.1"},
                                          {"Bob Stone", "sip:bob@127.0.0.1"},
@@ -45,34 +45,15 @@ public Q_SLOTS:
         // friends in: the tests start once that is over, so that every search sees the contacts alike.
         while (announced.wait(1500)) {
         }
-        // A conversation of the SIP core with bob, as the conversation view gets it.
-        QSharedPointer<ChatCore> chatCore;
-        mSip.run([this, &chatCore]() {
-            auto core = mSip.model()->getCore();
-            auto params = core->createConferenceParams(nullptr);
-            params->enableChat(true);
-            params->enableGroup(false);
-            auto room = core->createChatRoom(params, {talvio::Address::parse("sip:bob@127.0.0.1")});
-            chatCore = ChatCore::create(room);
-        });
-        if (!chatCore) qFatal("No conversation with bob");
-        mChat = new ChatGui(chatCore);
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
-        // Made before the engine: the engine does not own it.
-        QQmlEngine::setObjectOwnership(mChat, QQmlEngine::CppOwnership);
-        engine->rootContext()->setContextProperty(QStringLiteral("bobChat"), mChat);
+        engine->rootContext()->setContextProperty(QStringLiteral("realCores"), &mCores);
     }
-    void cleanupTestCase() {
-        delete mChat;
-        if (!mSip.stop()) qWarning("The SIP core thread did not end");
-    }
+    void cleanupTestCase() { mCores.stop(); }
 
 private:
-    QTemporaryDir mDir;
-    contactstest::SipCoreThread mSip;
-    ChatGui *mChat = nullptr;
+    RealCores mCores;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_search, Setup)

@@ -13,6 +13,8 @@ Button {
     property string popUpTitle
     property int popupY: Math.trunc(height)
     property alias popupBackgroundColor: popupBackground.color
+    // Whether an entry of the panel had the focus when the panel began to close.
+    property bool _focusInPanel: false
 
     shadowEnabled: (activeFocus && !keyboardFocus) || hovered
     backgroundColor: checked ? pressedColor : hovered || activeFocus ? hoveredColor : color
@@ -165,6 +167,23 @@ Button {
         onHeightChanged: requestPosition()
         onWidthChanged: requestPosition()
         onVisibleChanged: requestPosition()
+        // The focus of an entry would go with the panel and leave the window without any: it comes back to the
+        // button, unless the entry's action has put it somewhere else meanwhile.
+        onAboutToHide: {
+            var window = mainItem.Window.window
+            var focused = window ? window.activeFocusItem : null
+            mainItem._focusInPanel = !!focused && !!contentItem
+                    && (focused === contentItem || Utils.isDescendant(focused, contentItem))
+        }
+        onClosed: {
+            if (!mainItem._focusInPanel)
+                return
+            mainItem._focusInPanel = false
+            var window = mainItem.Window.window
+            var focused = window ? window.activeFocusItem : null
+            if (window && (!focused || focused === window.contentItem))
+                mainItem.forceActiveFocus(Qt.TabFocusReason)
+        }
         Connections {
             target: mainItem.Window.window
             function onWidthChanged() { popup.requestPosition() }

@@ -216,8 +216,9 @@ Control.ApplicationWindow {
             onHeightChanged: mainWindow.placePopups()
         }
     }
-    // A question answers exactly once: a dialog dismissed without a choice
-    // (Escape) counts as no, so the asker is never left waiting.
+    // A question answers at most once, from its buttons. Escape closes it without an answer: a page's
+    // callback is not called, so the page stays as it is. The application's request object is the
+    // exception: it waits for its result to go ahead or give up and be freed, so a dismissal answers it no.
     Component {
         id: confirmationComponent
         Dialog {
@@ -246,7 +247,10 @@ Control.ApplicationWindow {
             onAccepted: answer(true)
             onRejected: answer(false)
             onClosed: {
-                answer(false)
+                if (!answered && requestDialog) {
+                    answered = true
+                    requestDialog.result(0)
+                }
                 confirmation.destroy()
             }
         }

@@ -242,6 +242,10 @@ Flickable {
         clip: true
         onVisibleChanged: if (visible && !expanded) expanded = true
         interactive: false
+        // The section is as tall as its rows, so every row shows: all are made at once, as shown rows, and none is
+        // left half-made in the view's cache when a new search replaces the rows.
+        cacheBuffer: 0
+        displayMarginEnd: 1000000
         currentIndex: -1
         keyNavigationEnabled: false
         header: sectionHeader

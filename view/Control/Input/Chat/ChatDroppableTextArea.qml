@@ -63,14 +63,13 @@ Control.Control {
         if (textArea)
             textArea.clear()
     }
-    // Voice messages are recorded here, but the conversation cannot send or delete them yet: a send says so and
-    // keeps the recording; cancel closes the row.
-    function _refuseVoiceMessage() {
-        var window = mainItem.Window.window
-        if (window && typeof window.showInformationPopup === "function")
-            window.showInformationPopup(qsTr("info_popup_error_title"), qsTr("chat_view_voice_message_unavailable"), false)
-        else
-            UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("chat_view_voice_message_unavailable"), false)
+    // A voice message is recorded here and sent once its recording has ended; cancel closes the row and drops it.
+    function _sendVoiceMessage(recorderGui) {
+        if (!recorderGui || !mainItem.chat)
+            return
+        UtilsCpp.sendVoiceRecordingMessage(recorderGui, mainItem.chat)
+        if (sendingAreaStackView.depth > 1)
+            sendingAreaStackView.pop()
     }
     onFocusTextArea: if (visible && textArea) textArea.forceActiveFocus()
     // A voice message belongs to the conversation it was recorded in: a change
@@ -269,10 +268,27 @@ Control.Control {
                 icon.source: AppIcons.paperPlaneRight
                 icon.width: Utils.getSizeWithScreenRatio(22)
                 icon.height: Utils.getSizeWithScreenRatio(22)
-                // The recording ends and stays in the row; the conversation cannot send it.
+                // The recording ends, then goes as a message of the conversation.
+                property bool sendWhenClosed: false
                 onClicked: {
+                    var recorder = voiceMessage.recorderCore
+                    if (recorder && recorder.state === TalvioEnums.RecorderState.Closed) {
+                        mainItem._sendVoiceMessage(voiceMessage.recorderGui)
+                        return
+                    }
+                    sendWhenClosed = true
                     voiceMessage.stopRecording()
-                    mainItem._refuseVoiceMessage()
+                }
+                Connections {
+                    target: voiceMessage.recorderCore
+                    ignoreUnknownSignals: true
+                    function onStateChanged() {
+                        if (sendButton.sendWhenClosed && voiceMessage.recorderCore
+                                && voiceMessage.recorderCore.state === TalvioEnums.RecorderState.Closed) {
+                            sendButton.sendWhenClosed = false
+                            mainItem._sendVoiceMessage(voiceMessage.recorderGui)
+                        }
+                    }
                 }
             }
         }

@@ -8,11 +8,9 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // One open conversation: a header (avatar, title, call, video, search and side-panel
-// buttons), the search bar of the history, the message area over the files chosen for
-// the next message and the composer, and the side panel. The conversation's peer address
-// is all a conversation tells today: the title shows it as plain text, the history shows
-// no messages, and a message cannot be sent: a send says so and keeps the text and the
-// files for later.
+// buttons), the search bar of the history, the history (newest at the bottom, older pages
+// as it is scrolled up) over the files chosen for the next message and the composer, and
+// the side panel. What other people wrote is shown as escaped rich text.
 FocusScope {
     id: mainItem
 
@@ -39,12 +37,14 @@ FocusScope {
     property bool backButtonVisible: false
     property string lastChar
     readonly property string title: core && core.peerAddress ? core.peerAddress : ""
+    // The conversation as the history reads it: only a real conversation.
+    readonly property var historyChat: chat && chat.core && chat.core.identifier !== undefined ? chat : null
     // The name the avatar draws its initials from: the peer's user name.
     readonly property string avatarName: title.length > 0 ? UtilsCpp.getUsername(title) : ""
 
-    // The files chosen for the next message, as local paths in the order they came: they stay until the user
-    // removes them (the next message would carry them).
-    property var attachedFiles: []
+    // The files chosen for the next message, in the order they came (at most 12, of 500 MB each): they stay until
+    // the message is sent or the user removes them.
+    readonly property alias attachments: attachmentsProxy
 
     signal oneOneCall(bool video)
     signal groupCall
@@ -60,22 +60,45 @@ FocusScope {
             messageArea.filterText = ""
         }
     }
-    // Enter (or an arrow button) searches the history for a changed text; the history
-    // holds no messages yet, so there is no match to step to.
-    function searchStep() {
-        if (messageArea.filterText !== chatMessagesSearchBar.text)
+    // Enter (or an arrow button) searches the history: a changed text starts a new search from the newest message,
+    // the same text steps to the next match (up: older, down: newer).
+    function searchStep(forward) {
+        if (messageArea.filterText !== chatMessagesSearchBar.text) {
             messageArea.filterText = chatMessagesSearchBar.text
+            eventLogProxy.findIndexCorrespondingToFilter(0, false, true)
+        } else if (messageArea.filterText.length > 0) {
+            eventLogProxy.findIndexCorrespondingToFilter(messageArea.foundIndex, !!forward, false)
+        }
     }
 
     function attachFiles(paths) {
-        var files = attachedFiles.slice()
-        for (var i = 0; i < paths.length; ++i)
-            if (files.indexOf(paths[i]) < 0)
-                files.push(paths[i])
-        attachedFiles = files
+        attachmentsProxy.addFiles(paths)
     }
-    function removeAttachedFile(path) {
-        attachedFiles = attachedFiles.filter(file => file !== path)
+    // Sends the composer's text and files: a reply or an edit of the chosen message, or a new message.
+    function sendComposed(text) {
+        if (!core)
+            return false
+        var files = attachmentsProxy.getAll()
+        if (text.trim().length === 0 && files.length === 0)
+            return false
+        if (replyingToMessage && chatMessage)
+            UtilsCpp.sendReplyMessage(chatMessage, chat, text, files)
+        else if (editingMessage && chatMessage)
+            UtilsCpp.sendReplaceMessage(chatMessage, chat, text, files)
+        else if (files.length > 0)
+            core.lSendMessage(text, files)
+        else
+            core.lSendTextMessage(text)
+        replyingToMessage = false
+        editingMessage = false
+        attachmentsProxy.clear()
+        return true
+    }
+    // The history is read while the conversation is in view and its window active.
+    function markAsRead() {
+        var window = mainItem.Window.window
+        if (core && mainItem.visible && window && window.active && core.unreadMessagesCount > 0)
+            core.lMarkAsRead()
     }
     // An error told in the window that shows the view (the calls window's chat panel, or the main window).
     function showError(text) {
@@ -87,6 +110,7 @@ FocusScope {
     }
 
     onChatChanged: {
+        attachmentsProxy.clear()
         chatMessage = null
         replyingToMessage = false
         editingMessage = false
@@ -100,6 +124,43 @@ FocusScope {
             mainWindow.startCallWithContact(contact, video, mainItem)
         else
             UtilsCpp.createCall(title, { "localVideoEnabled": video })
+    }
+    onVisibleChanged: markAsRead()
+    Connections {
+        target: mainItem.Window.window
+        ignoreUnknownSignals: true
+        function onActiveChanged() {
+            mainItem.markAsRead()
+        }
+    }
+    Connections {
+        target: mainItem.core
+        ignoreUnknownSignals: true
+        function onUnreadMessagesCountChanged() {
+            mainItem.markAsRead()
+        }
+    }
+    ChatMessageContentProxy {
+        id: attachmentsProxy
+        filterType: ChatMessageContentProxy.FilterContentType.All
+    }
+    EventLogProxy {
+        id: eventLogProxy
+        chatGui: mainItem.historyChat
+        initialDisplayItems: 20
+        displayItemsStep: 20
+        filterText: messageArea.filterText
+        onIndexWithFilterFound: index => {
+            if (index >= 0) {
+                messageArea.foundIndex = index
+                historyView.positionViewAtIndex(index, ListView.Center)
+            } else {
+                mainItem.showError(messageArea.foundIndex >= 0 ? qsTr("chat_view_search_no_more_result")
+                                                                : qsTr("chat_view_search_no_result"))
+            }
+        }
+        onEventInsertedByUser: index => historyView.positionViewAtIndex(Math.max(index, 0), ListView.End)
+        onModelUpdated: historyView.positionViewAtBeginning()
     }
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F && (event.modifiers & Qt.ControlModifier)) {
@@ -236,7 +297,7 @@ FocusScope {
                         delaySearch: false
                         Keys.onPressed: event => {
                             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                                mainItem.searchStep()
+                                mainItem.searchStep(false)
                                 event.accepted = true
                             } else if (event.key === Qt.Key_Escape) {
                                 mainItem.showSearchBar(false)
@@ -252,13 +313,13 @@ FocusScope {
                             objectName: "searchUpButton"
                             icon.source: AppIcons.upArrow
                             style: ButtonStyle.noBackground
-                            onClicked: mainItem.searchStep()
+                            onClicked: mainItem.searchStep(false)
                         }
                         RoundButton {
                             objectName: "searchDownButton"
                             icon.source: AppIcons.downArrow
                             style: ButtonStyle.noBackground
-                            onClicked: mainItem.searchStep()
+                            onClicked: mainItem.searchStep(true)
                         }
                     }
                     RoundButton {
@@ -295,16 +356,44 @@ FocusScope {
                         objectName: "messageArea"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        // The text the history is searched for.
+                        // The text the history is searched for, and the row of the match shown.
                         property string filterText
+                        property int foundIndex: -1
+                        onFilterTextChanged: foundIndex = -1
+                        ListView {
+                            id: historyView
+                            objectName: "historyView"
+                            anchors.fill: parent
+                            anchors.leftMargin: Utils.getSizeWithScreenRatio(18)
+                            anchors.rightMargin: Utils.getSizeWithScreenRatio(18)
+                            clip: true
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            // Row 0 is the newest entry, at the bottom.
+                            verticalLayoutDirection: ListView.BottomToTop
+                            model: eventLogProxy
+                            onAtYBeginningChanged: if (atYBeginning && count > 0) eventLogProxy.displayMore()
+                            Control.ScrollBar.vertical: Control.ScrollBar {
+                                policy: Control.ScrollBar.AsNeeded
+                            }
+                            header: Item {
+                                height: Utils.getSizeWithScreenRatio(10)
+                            }
+                            delegate: HistoryEntry {
+                                width: historyView.width
+                                highlighted: index === messageArea.foundIndex
+                                searchText: messageArea.filterText
+                            }
+                        }
                         Text {
+                            objectName: "historyEmptyText"
                             anchors.centerIn: parent
                             width: parent.width - Utils.getSizeWithScreenRatio(40)
+                            visible: historyView.count === 0
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
                             color: DefaultStyle.main2_500_main
                             font.pixelSize: Typography.p1.pixelSize
-                            text: qsTr("chat_view_history_unavailable")
+                            text: qsTr("chat_view_history_empty")
                         }
                     }
                     // The files chosen for the next message, each with its remove button; the close button drops
@@ -314,7 +403,7 @@ FocusScope {
                         objectName: "selectedFilesArea"
                         Layout.fillWidth: true
                         Layout.preferredHeight: implicitHeight
-                        visible: mainItem.attachedFiles.length > 0
+                        visible: attachmentsProxy.count > 0
                         topPadding: Utils.getSizeWithScreenRatio(12)
                         bottomPadding: Utils.getSizeWithScreenRatio(12)
                         leftPadding: Utils.getSizeWithScreenRatio(19)
@@ -341,13 +430,14 @@ FocusScope {
                             spacing: Utils.getSizeWithScreenRatio(16)
                             implicitHeight: Utils.getSizeWithScreenRatio(104)
                             clip: true
-                            model: mainItem.attachedFiles
+                            model: attachmentsProxy
                             Control.ScrollBar.horizontal: Control.ScrollBar {
                                 policy: Control.ScrollBar.AsNeeded
                             }
                             delegate: Item {
                                 id: fileCell
-                                required property string modelData
+                                required property var modelData
+                                readonly property string fileName: modelData && modelData.core ? modelData.core.name : ""
                                 width: Utils.getSizeWithScreenRatio(80)
                                 height: Utils.getSizeWithScreenRatio(80)
                                 Control.Control {
@@ -380,7 +470,7 @@ FocusScope {
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
                                         textFormat: Text.PlainText
-                                        text: fileCell.modelData.substring(fileCell.modelData.lastIndexOf("/") + 1)
+                                        text: fileCell.fileName
                                         font.pixelSize: Typography.f1.pixelSize
                                         font.weight: Typography.f1l.weight
                                         wrapMode: Text.WrapAnywhere
@@ -400,7 +490,7 @@ FocusScope {
                                     padding: Utils.getSizeWithScreenRatio(3)
                                     width: Utils.getSizeWithScreenRatio(18)
                                     Accessible.name: qsTr("chat_view_remove_attached_file_accessible_name")
-                                    onClicked: mainItem.removeAttachedFile(fileCell.modelData)
+                                    onClicked: attachmentsProxy.removeContent(fileCell.modelData)
                                 }
                             }
                         }
@@ -412,7 +502,7 @@ FocusScope {
                             anchors.rightMargin: selectedFilesArea.rightPadding
                             icon.source: AppIcons.closeX
                             style: ButtonStyle.noBackground
-                            onClicked: mainItem.attachedFiles = []
+                            onClicked: attachmentsProxy.clear()
                         }
                     }
                 }
@@ -421,18 +511,19 @@ FocusScope {
                     objectName: "messageSender"
                     Control.SplitView.preferredHeight: implicitHeight
                     Control.SplitView.minimumHeight: Utils.getSizeWithScreenRatio(79)
-                    enabled: !!mainItem.core
+                    enabled: !!mainItem.core && !mainItem.core.isReadOnly
                     chat: mainItem.chat
                     callOngoing: !!mainItem.call
-                    selectedFilesCount: mainItem.attachedFiles.length
-                    onTextChanged: mainItem.lastChar = text.length > 0 ? text[text.length - 1] : ""
+                    selectedFilesCount: attachmentsProxy.count
+                    onTextChanged: {
+                        mainItem.lastChar = text.length > 0 ? text[text.length - 1] : ""
+                        if (text.length > 0 && mainItem.core)
+                            mainItem.core.lCompose()
+                    }
                     onDropped: files => mainItem.attachFiles(files)
-                    // The conversation cannot send messages yet: a send says so and keeps the text and the files.
                     onSendMessage: {
-                        if (text.trim().length === 0 && mainItem.attachedFiles.length === 0)
-                            return
-                        refuseSend()
-                        mainItem.showError(qsTr("chat_view_send_unavailable"))
+                        if (!mainItem.sendComposed(text) && text.trim().length > 0)
+                            refuseSend()
                     }
                 }
             }

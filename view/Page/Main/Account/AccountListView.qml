@@ -31,7 +31,11 @@ ColumnLayout {
     anchors.leftMargin: Utils.getSizeWithScreenRatio(24)
     anchors.rightMargin: Utils.getSizeWithScreenRatio(24)
     anchors.bottomMargin: Utils.getSizeWithScreenRatio(23)
-    spacing: Utils.getSizeWithScreenRatio(16)
+    // The cards are the column's own children, 5 apart, so that the account button's walk over its panel's
+    // entries (Up, Down and Tab from the button, Up and Down on a card) runs over them in list order.
+    spacing: 5
+    // The spacing inside a card.
+    readonly property real cardSpacing: Utils.getSizeWithScreenRatio(16)
 
     // A picture chosen for an account goes to that account alone.
     function setAccountPicture(account, fileUrl) {
@@ -56,7 +60,7 @@ ColumnLayout {
             isSelected: !!modelData && !!mainItem.accountProxy && !!mainItem.accountProxy.defaultAccount && !!modelData.core
                         && modelData.core === mainItem.accountProxy.defaultAccount.core
             hoverEnabled: true
-            spacing: mainItem.spacing
+            spacing: mainItem.cardSpacing
             style: ButtonStyle.whiteSelected
             onAvatarClicked: fileDialog.open()
             onBackgroundClicked: modelData.core.lSetDefaultAccount()
@@ -80,10 +84,8 @@ ColumnLayout {
             }
         }
     }
-    ColumnLayout {
-        Repeater {
-            model: mainItem.accountProxy
-            delegate: contactDelegate
-        }
+    Repeater {
+        model: mainItem.accountProxy
+        delegate: contactDelegate
     }
 }

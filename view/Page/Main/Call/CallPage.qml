@@ -268,6 +268,15 @@ AbstractMainPage {
                 SearchBar {
                     id: searchBar
                     objectName: "historySearchBar"
+                    // The search of the PBX's history is the model's own filter.
+                    onTextChanged: {
+                        if (mainItem.pbxHistory)
+                            mainItem.pbxHistory.filterText = text
+                    }
+                    Component.onCompleted: {
+                        if (mainItem.pbxHistory)
+                            mainItem.pbxHistory.filterText = text
+                    }
                     Layout.fillWidth: true
                     Layout.topMargin: Utils.getSizeWithScreenRatio(18)
                     Layout.rightMargin: Utils.getSizeWithScreenRatio(39)

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "bridge/AbstractObject.hpp"
+#include "bridge/SafeConnection.hpp"
+#include "bridge/proxy/ListProxy.hpp"
+
+#include <QHash>
+#include <QSharedPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ChatCore;
+class ChatGui;
+class CoreModel;
+class EventLogCore;
+namespace talvio {
+class EventLog;
+}
+
+// The history of one conversation, newest first (row 0): the first page when the conversation is set, older pages
+// on demand, entries inserted live as messages are sent and received, replaced when edited, removed when deleted;
+// messages found by identifier or by text (loading the history up to them), and the first unread one.
+class EventLogList : public ListProxy, public AbstractObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("chat/ChatGui.hpp")
+
+public:
+    static QSharedPointer<EventLogList> create();
+    explicit EventLogList(QObject *parent = nullptr);
+    ~EventLogList() override;
+    void setSelf(QSharedPointer<EventLogList> me);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    using ListProxy::resetData;
+    void resetData() override;
+
+    QSharedPointer<ChatCore> getChatCore() const { return mChatCore; }
+    void setChatCore(QSharedPointer<ChatCore> chatCore);
+    ChatGui *getChatGui() const;
+    void setChatGui(ChatGui *chatGui);
+    QSharedPointer<EventLogCore> getEventCoreAt(int row) const;
+
+    int getDisplayItemsStep() const { return mDisplayItemsStep; }
+    void setDisplayItemsStep(int step);
+    // Appends the next page of older entries.
+    void displayMore();
+    // Appends the entries from the oldest row back to the event (a few older ones included), then emits
+    // messagesLoadedUpTo; done calls the request's own follow-up with the event (empty when nothing could load).
+    void loadMessagesUpTo(const std::shared_ptr<const talvio::EventLog> &event,
+                          std::function<void(std::shared_ptr<const talvio::EventLog>)> done = {});
+    void findChatMessageById(const QString &messageId);
+    void findIndexCorrespondingToFilter(const QString &filter, int startIndex, bool forward, bool isFirstResearch);
+    // The row of the oldest unread message on display, or -1.
+    int findFirstUnreadIndex() const;
+    // The row of the entry of that event, or -1.
+    int findRowOfEvent(const std::shared_ptr<const talvio::EventLog> &event) const;
+    // Emits lMarkAsRead of the message at the row, when the row is a message.
+    void markIndexAsRead(int row);
+
+    void insertEvents(const QList<QSharedPointer<EventLogCore>> &events);
+
+Q_SIGNALS:
+    void lUpdate();
+    void modelUpdated();
+    void filterChanged(QString filter);
+    void eventInsertedByUser(int index);
+    void chatGuiChanged();
+    void messageWithFilterFound(int index);
+    void foundMessagById(int index);
+    void displayItemsStepChanged();
+    void messagesLoadedUpTo(std::shared_ptr<const talvio::EventLog> event);
+
+private:
+    void reload();
+    void connectItem(const QSharedPointer<EventLogCore> &entry);
+    void disconnectItem(const QSharedPointer<EventLogCore> &entry);
+    void appendBatch(const QList<QSharedPointer<EventLogCore>> &batch);
+    void reportFilterResult(const std::shared_ptr<const talvio::EventLog> &event);
+    void finishUpdating();
+    // Runs function once the reload under way is applied (at once when none is).
+    void whenNotUpdating(std::function<void()> function);
+
+    QSharedPointer<ChatCore> mChatCore;
+    QSharedPointer<SafeConnection<EventLogList, CoreModel>> mCoreModelConnection;
+    int mDisplayItemsStep = 0;
+    const int mLoadUpToNearCount = 3;
+    QSharedPointer<EventLogCore> mLastFoundResult;
+    // Paging: the history events taken so far (accepted as rows or not) and the history's size when the first page
+    // was read; the next page starts at consumed + (size now - size then), so that events added or deleted since
+    // move the offset with them.
+    int mConsumed = 0;
+    int mSizeAtLoad = 0;
+    // Which reload the steps under way belong to: a step of an earlier conversation is dropped.
+    int mGeneration = 0;
+    // Entries inserted live while a reload is under way: kept when its first page replaces the rows.
+    QList<QSharedPointer<EventLogCore>> mInsertedDuringReload;
+    QList<std::function<void()>> mWaitingForUpdate;
+    bool mReloadPending = false;
+
+    DECLARE_ABSTRACT_OBJECT
+};

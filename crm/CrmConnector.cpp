@@ -1,0 +1,362 @@
+#include "crm/CrmConnector.hpp"
+
+#include "platform/SecretStore.hpp"
+#include "sipcore/CoreModel.hpp"
+
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <memory>
+
+namespace crm {
+
+void abortPendingReplies(QObject *owner, QObject *receiver) {
+    if (!owner) return;
+    const QList<QNetworkReply *> replies = owner->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies) {
+        QObject::disconnect(reply, nullptr, receiver, nullptr);
+        if (!reply->isFinished()) reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void readProvisionedCrmSettings(QObject *context, const QStringList &keys,
+                                std::function<void(bool, const QMap<QString, QString> &)> continuation) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    QPointer<QObject> guard(context);
+    QMetaObject::invokeMethod(
+            coreModel.get(),
+            [guard, keys, continuation]() {
+                bool ok = false;
+                QMap<QString, QString> values;
+                auto model = CoreModel::getInstance();
+                auto core = model ? model->getCore() : nullptr;
+                auto config = core ? core->getConfig() : nullptr;
+                if (config && core->getGlobalState() == talvio::GlobalState::On) {
+                    ok = true;
+                    for (const QString &key : keys)
+                        values.insert(key,
+                                      QString::fromStdString(config->getString("brevane_crm", key.toStdString(), "")));
+                }
+                QObject *application = QCoreApplication::instance();
+                if (!application) return;
+                QMetaObject::invokeMethod(
+                        application,
+                        [guard, ok, values, continuation]() {
+                            if (guard) continuation(ok, values);
+                        },
+                        Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+}
+
+QString normalizePhoneNumber(const QString &text, bool doubleZeroAsPlus) {
+    QString number = text.trimmed();
+    if (number.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive)) {
+        number = number.mid(4);
+        const qsizetype at = number.indexOf(QLatin1Char('@'));
+        if (at >= 0) number.truncate(at);
+    }
+    static const QRegularExpression other(QStringLiteral("[^0-9+]"));
+    number.remove(other);
+    if (doubleZeroAsPlus && number.startsWith(QLatin1String("00"))) number.replace(0, 2, QStringLiteral("+"));
+    return number;
+}
+
+QString phoneDigits(const QString &text, bool doubleZeroAsPlus) {
+    return normalizePhoneNumber(text, doubleZeroAsPlus).remove(QLatin1Char('+'));
+}
+
+bool phoneDigitsMatch(const QString &a, const QString &b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    if (a == b) return true;
+    const QString &shorter = a.size() < b.size() ? a : b;
+    const QString &longer = a.size() < b.size() ? b : a;
+    return shorter.size() >= MinimumSuffixDigits && longer.endsWith(shorter);
+}
+
+ReplyData takeReply(QNetworkReply *reply) {
+    ReplyData data;
+    data.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    data.body = reply->readAll();
+    reply->deleteLater();
+    return data;
+}
+
+QJsonObject jsonObject(const QByteArray &body) { return QJsonDocument::fromJson(body).object(); }
+
+QString jsonText(const QJsonObject &object, const QString &key) {
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+QByteArray secureRandomBytes(int count) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    QRandomGenerator *generator = QRandomGenerator::system();
+    for (int i = 0; i < count; ++i)
+        bytes[i] = char(generator->generate() & 0xff);
+    return bytes;
+}
+
+QString base64UrlNoPadding(const QByteArray &bytes) {
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString pkceChallenge(const QString &verifier) {
+    return base64UrlNoPadding(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256));
+}
+
+QByteArray formBody(const QList<QPair<QString, QString>> &fields) {
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+bool isTrustedHttpsUrl(const QUrl &url, const QStringList &allowedHosts) {
+    if (!url.isValid() || url.scheme() != QLatin1String("https")) return false;
+    const QString host = url.host(QUrl::FullyDecoded).toLower();
+    if (host.isEmpty()) return false;
+    for (const QString &allowed : allowedHosts) {
+        const QString suffix = allowed.trimmed().toLower();
+        if (suffix.isEmpty()) continue;
+        if (host == suffix || host.endsWith(QLatin1Char('.') + suffix)) return true;
+    }
+    return false;
+}
+
+QString httpsBaseUrl(const QString &text) {
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty()) return {};
+    return url
+            .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo |
+                      QUrl::StripTrailingSlash)
+            .toString(QUrl::FullyEncoded);
+}
+
+void CrmSignInTimer::start(QObject *context, std::function<void()> onTimeout, int milliseconds) {
+    active = false;
+    ++generation;
+    timer.stop();
+    QObject::disconnect(&timer, nullptr, nullptr, nullptr);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, context, [this, onTimeout]() {
+        ++generation;
+        active = false;
+        timer.stop();
+        QObject::disconnect(&timer, nullptr, nullptr, nullptr);
+        onTimeout();
+    });
+    active = true;
+    timer.start(milliseconds);
+}
+
+void CrmSignInTimer::cancel() {
+    ++generation;
+    active = false;
+    timer.stop();
+    QObject::disconnect(&timer, nullptr, nullptr, nullptr);
+}
+
+CrmCallbackServer::CrmCallbackServer(quint16 port, std::function<quint64()> generation, Handler handler,
+                                     QObject *parent)
+    : QObject(parent), mPort(port), mServer(new QTcpServer(this)), mGeneration(std::move(generation)),
+      mHandler(std::move(handler)) {
+    connect(mServer, &QTcpServer::newConnection, this, &CrmCallbackServer::acceptConnections);
+}
+
+CrmCallbackServer::~CrmCallbackServer() = default;
+
+bool CrmCallbackServer::listen() {
+    if (mServer->isListening()) mServer->close();
+    return mServer->listen(QHostAddress::LocalHost, mPort);
+}
+
+void CrmCallbackServer::close() { mServer->close(); }
+
+bool CrmCallbackServer::isListening() const { return mServer->isListening(); }
+
+QByteArray CrmCallbackServer::htmlAnswer(const QByteArray &page) {
+    return QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n") +
+           page;
+}
+
+QByteArray CrmCallbackServer::noContentAnswer() {
+    return QByteArrayLiteral("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+}
+
+void CrmCallbackServer::acceptConnections() {
+    while (QTcpSocket *socket = mServer->nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // A connection that never completes its request is not kept.
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, [socket]() { socket->abort(); });
+        idle->start(ConnectionTimeoutMs);
+        auto buffer = std::make_shared<QByteArray>();
+        const quint64 accepted = mGeneration ? mGeneration() : 0;
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, accepted]() {
+            if (socket->state() != QAbstractSocket::ConnectedState) return;
+            buffer->append(socket->readAll());
+            if (buffer->size() > MaxHeadBytes) {
+                socket->abort();
+                return;
+            }
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            Request request;
+            request.requestLine = buffer->left(buffer->indexOf("\r\n"));
+            buffer->clear();
+            const QList<QByteArray> parts = request.requestLine.split(' ');
+            if (parts.size() >= 2) {
+                request.wellFormed = true;
+                request.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(mPort) + QString::fromUtf8(parts.at(1)),
+                                   QUrl::TolerantMode);
+            }
+            const QByteArray answer = mHandler(request, accepted);
+            if (!answer.isEmpty()) socket->write(answer);
+            socket->disconnectFromHost();
+        });
+    }
+}
+
+} // namespace crm
+
+CrmConnector::CrmConnector(const QString &providerId, const QString &secretKey, QObject *parent)
+    : QObject(parent), mNetwork(this), mProviderId(providerId), mSecretKey(secretKey) {}
+
+CrmConnector::~CrmConnector() = default;
+
+bool CrmConnector::isAvailable() const {
+    return QSettings().value(QStringLiteral("CRM/provider"), QStringLiteral("zoho")).toString() == mProviderId;
+}
+
+QString CrmConnector::getStatusText() const {
+    if (mBusy) return tr("Connecting...");
+    if (mConnected) return tr("Connected");
+    return tr("Not connected");
+}
+
+void CrmConnector::setMatch(const QString &module, const QString &recordId, const QString &name, const QString &phone,
+                            const QString &lookedUpAddress) {
+    mMatchedModule = module;
+    mMatchedRecordId = recordId;
+    mMatchedName = name;
+    mMatchedPhone = phone;
+    mMatchedAddress = lookedUpAddress;
+    storePhoneName(phone, name);
+    emit matchChanged();
+}
+
+QString CrmConnector::storedPhoneName(const QString &number) {
+    static const QRegularExpression nonDigits(QStringLiteral("[^0-9]"));
+    QString digits = number;
+    digits.remove(nonDigits);
+    if (digits.isEmpty()) return {};
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("CRM/phoneNames"));
+    QString name = settings.value(digits).toString();
+    if (name.isEmpty()) {
+        QString twin;
+        if (digits.startsWith(QLatin1Char('0')) && digits.size() > 4)
+            twin = QStringLiteral("44") + digits.mid(1);
+        else if (digits.startsWith(QLatin1String("44")) && digits.size() > 5)
+            twin = QStringLiteral("0") + digits.mid(2);
+        if (!twin.isEmpty()) name = settings.value(twin).toString();
+    }
+    return name;
+}
+
+void CrmConnector::setBusy(bool busy) {
+    if (!busy) cancelSignIn();
+    if (busy == mBusy) return;
+    mBusy = busy;
+    emit busyChanged();
+    emit connectionChanged();
+}
+
+void CrmConnector::setConnected(bool connected) {
+    if (connected == mConnected) return;
+    mConnected = connected;
+    emit connectionChanged();
+}
+
+void CrmConnector::setErrorText(const QString &text) {
+    if (text == mErrorText) return;
+    mErrorText = text;
+    emit errorChanged();
+}
+
+void CrmConnector::setAccount(const QString &userName, const QString &organizationName) {
+    mUserName = userName;
+    mOrganizationName = organizationName;
+    emit accountChanged();
+}
+
+void CrmConnector::clearMatchMembers() {
+    if (mMatchedRecordId.isEmpty() && mMatchedName.isEmpty()) return;
+    mMatchedRecordId.clear();
+    mMatchedName.clear();
+    mMatchedModule.clear();
+    mMatchedPhone.clear();
+    mMatchedAddress.clear();
+    emit matchChanged();
+}
+
+void CrmConnector::setDiallerSearchResults(const QVariantList &results) {
+    mDiallerSearchResults = results;
+    emit diallerSearchResultsChanged();
+}
+
+void CrmConnector::setDiallerSearchBusy(bool busy) {
+    if (busy == mDiallerSearchBusy) return;
+    mDiallerSearchBusy = busy;
+    emit diallerSearchBusyChanged();
+}
+
+void CrmConnector::resetDiallerSearch(bool emitEvenWhenIdle) {
+    const bool hadResults = !mDiallerSearchResults.isEmpty();
+    const bool wasBusy = mDiallerSearchBusy;
+    mDiallerSearchResults.clear();
+    mDiallerSearchBusy = false;
+    if (hadResults || emitEvenWhenIdle) emit diallerSearchResultsChanged();
+    if (wasBusy || emitEvenWhenIdle) emit diallerSearchBusyChanged();
+}
+
+void CrmConnector::storePhoneName(const QString &phone, const QString &name) {
+    const QString key = normalizeNumber(phone).remove(QLatin1Char('+'));
+    if (key.isEmpty()) return;
+    QSettings settings;
+    settings.setValue(QStringLiteral("CRM/phoneNames/") + key, name);
+}
+
+void CrmConnector::readStoredSecret(std::function<void(bool, const QString &)> done) {
+    platform::secrets::read(mSecretKey, this, [done](platform::secrets::ReadStatus status, const QByteArray &secret) {
+        const bool found = status == platform::secrets::ReadStatus::Found && !secret.isEmpty();
+        done(found, found ? QString::fromUtf8(secret) : QString());
+    });
+}
+
+void CrmConnector::storeSecret(const QString &secret, std::function<void(bool)> done) {
+    platform::secrets::write(mSecretKey, secret.toUtf8(), this, std::move(done));
+}
+
+void CrmConnector::deleteStoredSecret() { platform::secrets::remove(mSecretKey, this); }
+
+QString CrmConnector::settingText(const QString &key, const QString &defaultValue) {
+    return QSettings().value(key, defaultValue).toString().trimmed();
+}

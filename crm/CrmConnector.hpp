@@ -1,0 +1,253 @@
+#pragma once
+
+#include "utils/BoundedNetworkAccessManager.hpp"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantList>
+#include <functional>
+
+class QNetworkReply;
+class QTcpServer;
+
+namespace crm {
+
+// Cancels what a network access manager still has in flight for one receiver: every reply among the owner's
+// descendants loses its connections to the receiver (so none of its handlers runs, not even for the finished signal
+// of the abort), is aborted when it has not finished, and is deleted later.
+void abortPendingReplies(QObject *owner, QObject *receiver);
+
+// Reads the keys of the provisioned section "brevane_crm" of the SIP core's configuration on the SIP-core thread and
+// hands them (each an empty text when absent) to the continuation on the GUI thread, while the context still exists.
+// The read fails (false, no values) unless a core exists, has a configuration and runs (global state On). Without a
+// SIP-core model nothing is read and the continuation never runs.
+void readProvisionedCrmSettings(QObject *context, const QStringList &keys,
+                                std::function<void(bool ok, const QMap<QString, QString> &values)> continuation);
+
+// The digits and "+" of a number or SIP address: white space trimmed, a leading "sip:" (any case) dropped with what
+// follows the first "@", then every other character removed. With doubleZeroAsPlus, a leading "00" becomes "+".
+QString normalizePhoneNumber(const QString &text, bool doubleZeroAsPlus = false);
+// The normalised number without any "+".
+QString phoneDigits(const QString &text, bool doubleZeroAsPlus = false);
+// Whether two digit strings name one number: equal, or one the end of the other when the shorter has at least
+// MinimumSuffixDigits digits (a short extension or a stray digit run never matches a longer number).
+inline constexpr int MinimumSuffixDigits = 7;
+bool phoneDigitsMatch(const QString &a, const QString &b);
+
+// A finished reply's HTTP status (0 without one) and whole body; the reply is deleted later.
+struct ReplyData {
+    int status = 0;
+    QByteArray body;
+    bool ok() const { return status >= 200 && status <= 299; }
+};
+ReplyData takeReply(QNetworkReply *reply);
+// The body's top-level object; an empty object for anything else.
+QJsonObject jsonObject(const QByteArray &body);
+// A member that is a string; empty for a missing member or one of another type.
+QString jsonText(const QJsonObject &object, const QString &key);
+
+// Random bytes of the system's cryptographic generator.
+QByteArray secureRandomBytes(int count);
+QString base64UrlNoPadding(const QByteArray &bytes);
+// PKCE (S256): the challenge of a verifier.
+QString pkceChallenge(const QString &verifier);
+// The form body of fields in their order, names and values fully percent-encoded ("+" included).
+QByteArray formBody(const QList<QPair<QString, QString>> &fields);
+
+// Whether a base URL given by a provider or a setting may receive the account's tokens: https, a host, and the host is
+// one of the allowed hosts or ends with "." followed by one of them (compared without letter case).
+bool isTrustedHttpsUrl(const QUrl &url, const QStringList &allowedHosts);
+// The base URL (scheme, host and port) of an https address; empty when it is not one.
+QString httpsBaseUrl(const QString &text);
+
+// A sign-in attempt's time-out with its generation: a callback or reply remembered under a generation is valid only
+// while active is true and generation still equals it. start and cancel, and the time-out itself, begin a new
+// generation.
+class CrmSignInTimer {
+public:
+    CrmSignInTimer() = default;
+    CrmSignInTimer(const CrmSignInTimer &) = delete;
+    CrmSignInTimer &operator=(const CrmSignInTimer &) = delete;
+
+    void start(QObject *context, std::function<void()> onTimeout, int milliseconds);
+    void cancel();
+
+    QTimer timer;
+    quint64 generation = 0;
+    bool active = false;
+};
+
+// The loopback listener of a browser sign-in: plain HTTP on 127.0.0.1 at the connector's port. A connection whose
+// request head grows beyond MaxHeadBytes, or that is still open ConnectionTimeoutMs after it was accepted, is aborted
+// without an answer. Each request is handed over once its head has arrived, with the generation the owner had when
+// the connection was accepted.
+class CrmCallbackServer : public QObject {
+public:
+    static constexpr int MaxHeadBytes = 8192;
+    static constexpr int ConnectionTimeoutMs = 10000;
+
+    // What one request gets: the full HTTP answer, or nothing (the connection is closed without an answer).
+    struct Request {
+        QByteArray requestLine;
+        QUrl url; // the request target on the listener's own base address
+        bool wellFormed = false;
+    };
+    using Handler = std::function<QByteArray(const Request &request, quint64 acceptedGeneration)>;
+
+    CrmCallbackServer(quint16 port, std::function<quint64()> generation, Handler handler, QObject *parent);
+    ~CrmCallbackServer() override;
+
+    bool listen();
+    void close();
+    bool isListening() const;
+    quint16 port() const { return mPort; }
+
+    // The answer to a browser: 200 with an HTML page and Connection: close.
+    static QByteArray htmlAnswer(const QByteArray &page);
+    static QByteArray noContentAnswer();
+
+private:
+    void acceptConnections();
+
+    quint16 mPort;
+    QTcpServer *mServer;
+    std::function<quint64()> mGeneration;
+    Handler mHandler;
+};
+
+} // namespace crm
+
+// What every CRM connector publishes and does alike: the state the facade and the pages read, the setters behind
+// the notification rules, the match with the shared phone-name store "CRM/phoneNames", the dialler results, the
+// connector's network access manager, its entry in the desktop's secret store and its provider's availability.
+class CrmConnector : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
+    Q_PROPERTY(bool connected READ isConnected NOTIFY connectionChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(QString statusText READ getStatusText NOTIFY connectionChanged)
+    Q_PROPERTY(QString userName READ getUserName NOTIFY accountChanged)
+    Q_PROPERTY(QString organizationName READ getOrganizationName NOTIFY accountChanged)
+    Q_PROPERTY(QString errorText READ getErrorText NOTIFY errorChanged)
+    Q_PROPERTY(bool matchFound READ isMatchFound NOTIFY matchChanged)
+    Q_PROPERTY(QString matchedName READ getMatchedName NOTIFY matchChanged)
+    Q_PROPERTY(QString matchedModule READ getMatchedModule NOTIFY matchChanged)
+    Q_PROPERTY(QString matchedPhone READ getMatchedPhone NOTIFY matchChanged)
+    Q_PROPERTY(QVariantList diallerSearchResults READ getDiallerSearchResults NOTIFY diallerSearchResultsChanged)
+    Q_PROPERTY(bool diallerSearchBusy READ isDiallerSearchBusy NOTIFY diallerSearchBusyChanged)
+    // The address or number given to the look-up whose answer the match is, so that a page can tell a match of its
+    // own call from one asked for elsewhere.
+    Q_PROPERTY(QString matchedAddress READ getMatchedAddress NOTIFY matchChanged)
+
+public:
+    // providerId: the connector's "CRM/provider" value; secretKey: its entry of the secret store.
+    CrmConnector(const QString &providerId, const QString &secretKey, QObject *parent);
+    ~CrmConnector() override;
+
+    QString getProviderId() const { return mProviderId; }
+    QString getSecretKey() const { return mSecretKey; }
+
+    // The stored provider choice, read afresh, compared letter case included.
+    virtual bool isAvailable() const;
+    bool isConnected() const { return mConnected; }
+    bool isBusy() const { return mBusy; }
+    QString getStatusText() const;
+    QString getUserName() const { return mUserName; }
+    QString getOrganizationName() const { return mOrganizationName; }
+    QString getErrorText() const { return mErrorText; }
+    virtual bool isMatchFound() const { return !mMatchedRecordId.isEmpty(); }
+    QString getMatchedRecordId() const { return mMatchedRecordId; }
+    QString getMatchedName() const { return mMatchedName; }
+    QString getMatchedModule() const { return mMatchedModule; }
+    QString getMatchedPhone() const { return mMatchedPhone; }
+    QString getMatchedAddress() const { return mMatchedAddress; }
+    QVariantList getDiallerSearchResults() const { return mDiallerSearchResults; }
+    bool isDiallerSearchBusy() const { return mDiallerSearchBusy; }
+
+    Q_INVOKABLE virtual void connectAccount() = 0;
+    Q_INVOKABLE virtual void disconnectAccount() = 0;
+    Q_INVOKABLE virtual void retryConnection() = 0;
+    Q_INVOKABLE virtual void lookupNumber(const QString &addressOrNumber, bool openRecordWhenMatched = false) = 0;
+    Q_INVOKABLE virtual void clearMatch() = 0;
+    Q_INVOKABLE virtual bool openMatchedRecord() = 0;
+    Q_INVOKABLE virtual bool logCompletedCall(bool incoming, const QString &agentDisplayName, int durationSeconds) = 0;
+    Q_INVOKABLE virtual bool updateCallAiInsights(const QString &phone, const QDateTime &started, int durationSeconds,
+                                                  bool incoming, const QString &transcript, const QString &summary,
+                                                  bool reportErrors = true) = 0;
+    Q_INVOKABLE virtual void searchDiallerContacts(const QString &query) = 0;
+    Q_INVOKABLE virtual void clearDiallerSearchResults() = 0;
+
+    // The SIP core started or stopped (the application's announcement).
+    virtual void onCoreStartedChanged(bool started) = 0;
+
+    // Stores a match found by a look-up of lookedUpAddress, writes its name to the phone-name store and announces it.
+    void setMatch(const QString &module, const QString &recordId, const QString &name, const QString &phone,
+                  const QString &lookedUpAddress);
+
+    // The name the phone-name store "CRM/phoneNames" gives a number (digits, then the "0"/"44" twin), or empty.
+    static QString storedPhoneName(const QString &number);
+
+signals:
+    void availableChanged();
+    void connectionChanged();
+    void busyChanged();
+    void accountChanged();
+    void errorChanged();
+    void matchChanged();
+    void diallerSearchResultsChanged();
+    void diallerSearchBusyChanged();
+
+protected:
+    void setBusy(bool busy);
+    void setConnected(bool connected);
+    void setErrorText(const QString &text);
+    void setAccount(const QString &userName, const QString &organizationName);
+    // Empties the four match members (and the looked-up address) and announces it, when a record id or a name is
+    // held.
+    void clearMatchMembers();
+    void setDiallerSearchResults(const QVariantList &results);
+    void setDiallerSearchBusy(bool busy);
+    // Empties the results and ends a search; emitEvenWhenIdle emits both signals whatever was held.
+    void resetDiallerSearch(bool emitEvenWhenIdle);
+
+    // Called by setBusy(false) before the value changes: ends a pending browser sign-in.
+    virtual void cancelSignIn() {}
+    // Writes the match's name under its number in the phone-name store.
+    virtual void storePhoneName(const QString &phone, const QString &name);
+    // The connector's number form (Zoho, Reapit, Salesforce: "00" kept; Jupix, OpenCRM: "00" becomes "+").
+    virtual QString normalizeNumber(const QString &text) const { return crm::normalizePhoneNumber(text); }
+
+    // The connector's entry of the secret store. The callbacks run on the GUI thread while the connector exists.
+    void readStoredSecret(std::function<void(bool found, const QString &secret)> done);
+    void storeSecret(const QString &secret, std::function<void(bool stored)> done);
+    void deleteStoredSecret();
+
+    // A setting of the connector's group, trimmed.
+    static QString settingText(const QString &key, const QString &defaultValue = QString());
+
+    BoundedNetworkAccessManager mNetwork;
+
+    bool mConnected = false;
+    bool mBusy = false;
+    QString mUserName;
+    QString mOrganizationName;
+    QString mErrorText;
+    QString mMatchedRecordId;
+    QString mMatchedName;
+    QString mMatchedModule;
+    QString mMatchedPhone;
+    QString mMatchedAddress;
+    QVariantList mDiallerSearchResults;
+    bool mDiallerSearchBusy = false;
+
+private:
+    QString mProviderId;
+    QString mSecretKey;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QObject;
+class QNetworkRequest;
+
+namespace talvio {
+class Core;
+}
+
+// What every client of the tenant PBX's HTTP API shares: the provisioned connection settings, the addresses derived
+// from "api_url", the user's extension, the rule that decides where the tenant key may be sent, and the small text
+// helpers of the replies. The lifecycle that the clients share is PbxConnection's.
+namespace PbxApi {
+
+// Reply limits of the clients that read lists (the audio clients raise them).
+inline constexpr qint64 DefaultMaxReplyBytes = 16777216;
+inline constexpr int DefaultTimeoutMs = 60000;
+// Every list is asked for again this often while its client is available.
+inline constexpr int RefreshIntervalMs = 300000;
+
+// Section "brevane_cti" of the SIP core's configuration (one for the whole configuration, not one per account), the
+// SIP domain of section "brevane_blf", and the default account's identity. Empty texts when absent.
+struct Settings {
+    QString apiUrl;          // "api_url", as stored
+    QByteArray apiKey;       // "api_key", the stored bytes
+    QString tenant;          // "tenant", trimmed
+    QString sourceExtension; // "source_extension", trimmed
+    QString sourceAccount;   // "source_account", trimmed
+    QString blfSipDomain;    // "brevane_blf" / "sip_domain", trimmed
+    bool hasIdentity = false;
+    QString identityUser;   // the default account identity's user part, trimmed
+    QString identityDomain; // its domain, trimmed
+};
+
+// SIP-core thread. Without a core every value is empty.
+Settings readSettings(const std::shared_ptr<talvio::Core> &core);
+
+// The text trimmed, without a final "-" and the trimmed tenant (compared in any case) when the tenant is not empty:
+// with the tenant North, 204-north gives 204 and -north the empty text.
+QString stripTenantSuffix(const QString &text, const QString &tenant);
+
+// Seconds as m:ss below an hour and h:mm:ss from an hour on; below 1 counts as 0.
+QString formatDuration(qint64 seconds);
+
+// The addresses derived from "api_url". Each trims the text first.
+// The "/openapi.php" base: a final /dial or /dial/ and every final "/" removed, "/openapi.php" appended unless the
+// text ends with it (any case).
+QString openApiBase(const QString &apiUrl);
+// The call history's "<base>/simplecdrs" (also the call report's).
+QString callHistoryEndpoint(const QString &apiUrl);
+// The chat synchronisation's "/proxyapi.php": a final /openapi.php or /openapi.php/dial (optional final slash, any
+// case) and every final "/" removed, then "/proxyapi.php" appended.
+QString chatSyncEndpoint(const QString &apiUrl);
+// The voicemail's two scripts: a final /dial(/) and the final slashes removed, then the other script's name swapped
+// for this one's, or the name kept, or appended.
+QString voicemailProxyApiAddress(const QString &apiUrl);
+QString voicemailOpenApiAddress(const QString &apiUrl);
+// The recordings' download script: the base with its final "/openapi.php" (any case) replaced by "/proxyapi.php".
+QString recordingsProxyAddress(const QString &apiUrl);
+// The queue log's address: a final /openapi.php/dial(/) (any case) replaced by "/proxyapi.php"; otherwise the text.
+QString queueLogAddress(const QString &apiUrl);
+
+// A URL parsed in tolerant mode.
+QUrl toUrl(const QString &text);
+// Whether the host is this machine: 127.0.0.0/8, ::1 or localhost.
+bool isLoopbackHost(const QString &host);
+// Whether a request carrying the tenant's key may go to the URL: https, or plain http to this machine only, so that
+// the key never travels in clear over a network. The scheme is compared in any case.
+bool mayCarryKey(const QUrl &url);
+// mayCarryKey, with a warning (naming the client and the host, never the address) when the provisioned address is
+// plain http to another machine.
+bool isUsableEndpoint(const QUrl &url, const char *client);
+
+// For every network reply among the owner's descendants: its connections to the receiver removed, aborted when it has
+// not finished, deleted later.
+void abortPendingReplies(QObject *owner, QObject *receiver);
+
+// Whether a reply's Content-Type names audio: "audio/..." or an octet stream, in any case.
+bool isAudioContentType(const QString &contentType);
+// Whether a downloaded body can be audio at all: not empty and not a text document (markup, JSON), which is what a
+// server's error page is whatever type it claims.
+bool looksLikeAudio(const QByteArray &body);
+
+} // namespace PbxApi

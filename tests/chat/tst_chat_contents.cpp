@@ -1,0 +1,188 @@
+// Message contents: received file names kept inside the download folder under free names, programs shown in their
+// folder rather than run, a refused download leaving no path behind; the composer's attachments with their 12-file
+// and 500 MB limits; the emoji catalogue.
+#include "ChatFixture.hpp"
+
+#include "chat/ChatCore.hpp"
+#include "chat/ChatMessageContentCore.hpp"
+#include "chat/ChatMessageContentList.hpp"
+#include "chat/ChatMessageContentModel.hpp"
+#include "chat/ChatMessageCore.hpp"
+#include "chat/ChatMessageModel.hpp"
+#include "chat/EmojiModel.hpp"
+#include "chat/EventLogCore.hpp"
+
+#include <QSignalSpy>
+#include <QTranslator>
+
+using namespace chattest;
+
+class TestChatContents : public QObject {
+    Q_OBJECT
+    Fixture mFixture;
+
+    // Empty files in a folder of the test; sizes are made sparse.
+    QString makeFile(const QString &name, qint64 size = 0) {
+        const QString path = mFixture.mDir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return QString();
+        file.write("x");
+        if (size > 0) file.resize(size);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qRegisterMetaType<QList<QSharedPointer<EventLogCore>>>();
+        auto translator = new QTranslator(this);
+        QVERIFY(translator->load(QStringLiteral(":/data/languages/en.qm")));
+        QCoreApplication::installTranslator(translator);
+        QVERIFY(mFixture.start());
+    }
+    void cleanupTestCase() { mFixture.stop(); }
+
+    void safeFileNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << "photo.jpg"
+                               << "photo.jpg";
+        QTest::newRow("parent folders") << "../../.config/autostart/x.desktop"
+                                        << "x.desktop";
+        QTest::newRow("windows folders") << "..\\..\\Startup\\x.bat"
+                                         << "x.bat";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "passwd";
+        QTest::newRow("dot dot") << ".."
+                                 << "file";
+        QTest::newRow("hidden") << ".bashrc"
+                                << "bashrc";
+        QTest::newRow("control characters") << QStringLiteral("a\nb\u0001c.txt") << "abc.txt";
+        QTest::newRow("drive") << "C:evil.exe"
+                               << "Cevil.exe";
+    }
+    // A received name never leads outside the download folder.
+    void safeFileNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QCOMPARE(ChatMessageContentModel::makeSafeFileName(name), stored);
+        QString folder;
+        mFixture.onSip([&]() { folder = ChatMessageContentModel::getDownloadFolder(); });
+        bool ok = false;
+        QString path;
+        mFixture.onSip([&]() { path = ChatMessageContentModel::makeDownloadPath(name, &ok); });
+        QVERIFY(ok);
+        QVERIFY2(path.startsWith(folder), qPrintable(path));
+        QCOMPARE(QFileInfo(path).fileName(), stored);
+    }
+
+    // Names already taken get a number; a program or script is shown in its folder.
+    void uniqueNamesAndPrograms() {
+        QString folder;
+        mFixture.onSip([&]() { folder = ChatMessageContentModel::getDownloadFolder(); });
+        QVERIFY(QDir().mkpath(folder));
+        QFile(folder + "report.pdf").open(QIODevice::WriteOnly);
+        QFile(folder + "report (1).pdf").open(QIODevice::WriteOnly);
+        QString path;
+        mFixture.onSip([&]() { path = ChatMessageContentModel::makeDownloadPath("report.pdf"); });
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("report (2).pdf"));
+        const QString script = makeFile("run.sh");
+        QVERIFY(ChatMessageContentModel::isExecutableFile(script));
+        QVERIFY(ChatMessageContentModel::isExecutableFile(makeFile("setup.exe")));
+        QVERIFY(ChatMessageContentModel::isExecutableFile(makeFile("x.desktop")));
+        QVERIFY(!ChatMessageContentModel::isExecutableFile(makeFile("notes.txt")));
+        QVERIFY(!ChatMessageContentModel::isExecutableFile(makeFile("photo.png")));
+    }
+
+    // A download refused for a content that is no file transfer leaves the content without a path.
+    void refusedDownloadLeavesNoPath() {
+        QSharedPointer<ChatCore> chat;
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        mFixture.onSip([&]() { chat = ChatCore::create(room); });
+        QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
+        mFixture.bobRoom()->createMessageFromUtf8("just text")->send();
+        QTRY_VERIFY_WITH_TIMEOUT(!inserted.isEmpty(), 8000);
+        auto entry = inserted.last().at(0).value<QList<QSharedPointer<EventLogCore>>>().last();
+        auto message = entry->getChatMessageCore();
+        QVERIFY(message);
+        auto content = message->getChatMessageContentList().first();
+        QVERIFY(content->isText());
+        bool started = true;
+        QString error;
+        std::string path = "unset";
+        mFixture.onSip([&]() {
+            started = content->getContentModel()->downloadFile("x.txt", &error);
+            path = content->getContentModel()->getContent()->getFilePath();
+        });
+        QVERIFY(!started);
+        QCOMPARE(error,
+                 QStringLiteral("This file was already downloaded and is no more on the server. Your peer have to "
+                                "resend it if you want to get it"));
+        QCOMPARE(QString::fromStdString(path), QString());
+    }
+
+    // The composer takes 12 files at most, counting those still being prepared, and no file over 500 MB.
+    void attachmentLimits() {
+        auto list = ChatMessageContentList::create();
+        QStringList paths;
+        for (int i = 0; i < 15; ++i)
+            paths << makeFile(QStringLiteral("file%1.txt").arg(i));
+        // Two quick drops: the second counts the files of the first.
+        list->addFiles(paths.mid(0, 10));
+        list->addFiles(paths.mid(10, 5));
+        QTRY_COMPARE(list->rowCount(), 12);
+        QTest::qWait(200);
+        QCOMPARE(list->rowCount(), 12);
+        list->clearData();
+        // The size limit: exactly 500 MB is taken, one byte more is not.
+        const QString exact = makeFile("exact.bin", ChatMessageContentList::MaxFileSize);
+        const QString over = makeFile("over.bin", ChatMessageContentList::MaxFileSize + 1);
+        list->addFiles({over, exact, mFixture.mDir.filePath("missing.txt")});
+        QTRY_COMPARE(list->rowCount(), 1);
+        QTest::qWait(200);
+        QCOMPARE(list->rowCount(), 1);
+        auto attached = list->getContentAt(0);
+        QCOMPARE(attached->getName(), QStringLiteral("exact.bin"));
+        QCOMPARE(attached->getFileSize(), quint64(ChatMessageContentList::MaxFileSize));
+    }
+
+    // The catalogue: counts, paths in a skin tone, keyword searches; indexes outside a category give nothing.
+    void emojiCatalogue() {
+        QTemporaryFile catalogue;
+        QVERIFY(catalogue.open());
+        catalogue.write(R"({"Smileys & Emotion":[{"code":"1f600","char":"x","name":"grinning face",
+            "keywords":["grinning face","smile","face"]},{"code":"1f603","char":"x","name":"big eyes",
+            "keywords":["smile","mouth"]}],"People & Body":[{"code":"1f44b","char":"x","name":"waving hand",
+            "types":["1f44b-1f3fb","1f44b-1f3fc","1f44b-1f3fd","1f44b-1f3fe","1f44b-1f3ff"],
+            "keywords":["wave","waving hand"]}],"Animals & Nature":[{"code":"1f30a","name":"water wave",
+            "keywords":["wave"]}]})");
+        catalogue.close();
+        EmojiModel model(catalogue.fileName());
+        model.setIconsPath(QStringLiteral("image://emoji/emojiSvgs/"));
+        model.setIconsType(QStringLiteral(".svg"));
+        QCOMPARE(model.count("Smileys & Emotion"), 2);
+        QCOMPARE(model.count("Search Result"), 0);
+        QCOMPARE(model.path("Smileys & Emotion", 0), QStringLiteral("image://emoji/emojiSvgs/1f600.svg"));
+        QCOMPARE(model.path("People & Body", 0, 2), QStringLiteral("image://emoji/emojiSvgs/1f44b-1f3fd.svg"));
+        QCOMPARE(model.path("People & Body", 0), QStringLiteral("image://emoji/emojiSvgs/1f44b.svg"));
+        QCOMPARE(model.path("Smileys & Emotion", 0, 3), QStringLiteral("image://emoji/emojiSvgs/1f600.svg"));
+        QCOMPARE(model.path("Smileys & Emotion", 5), QString());
+        QCOMPARE(model.path("People & Body", 0, 9), QString());
+        QCOMPARE(model.search("wav"),
+                 (QStringList{"image://emoji/emojiSvgs/1f30a.svg", "image://emoji/emojiSvgs/1f44b.svg"}));
+        QCOMPARE(model.search("smil").size(), 2);
+        QCOMPARE(model.search("Smile"), QStringList());
+        // The catalogue the program carries, made by the build.
+        EmojiModel shipped;
+        QVERIFY(shipped.count("Smileys & Emotion") > 100);
+        QVERIFY(shipped.count("Flags") > 200);
+        shipped.setIconsType(QStringLiteral(".svg"));
+        const QString first = shipped.path("Smileys & Emotion", 0);
+        QCOMPARE(first, QStringLiteral("1f600.svg"));
+        QVERIFY(QFile::exists(QStringLiteral(":/data/emoji/emojiSvgs/") + first));
+        QVERIFY(!shipped.search("grinning").isEmpty());
+        QVERIFY(QFile::exists(QStringLiteral(":/data/emoji/licenses/emoji-drawings-NOTICE.txt")));
+    }
+};
+
+QTEST_MAIN(TestChatContents)
+#include "tst_chat_contents.moc"

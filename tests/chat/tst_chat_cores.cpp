@@ -1,0 +1,237 @@
+// The conversation and message cores over the program's SIP core and a peer core on 127.0.0.1: messages sent through
+// the conversation's requests on the GUI thread reach the peer, its receipts change their delivery state, reactions
+// are grouped, the peer's edits and retractions show here and ours there, an ephemeral message expires, the history
+// is deleted, and the conversation list lists the rooms of the default account without the PBX's alias rooms.
+#include "ChatFixture.hpp"
+
+#include "bridge/Thread.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
+#include "chat/ChatMessageCore.hpp"
+#include "chat/ChatModel.hpp"
+#include "chat/EventLogCore.hpp"
+#include "utils/Utils.hpp"
+
+#include <QSignalSpy>
+#include <QTranslator>
+
+using namespace chattest;
+
+namespace {
+std::shared_ptr<talvio::ChatMessage> lastOf(const std::shared_ptr<talvio::ChatRoom> &room) {
+    return room ? room->getLastMessageInHistory() : nullptr;
+}
+} // namespace
+
+class TestChatCores : public QObject {
+    Q_OBJECT
+    Fixture mFixture;
+
+    QSharedPointer<ChatCore> chatFor(const std::shared_ptr<talvio::ChatRoom> &room) {
+        QSharedPointer<ChatCore> chat;
+        mFixture.onSip([&]() { chat = ChatCore::create(room); });
+        return chat;
+    }
+    // The message core of the entries that a conversation announced last.
+    static QSharedPointer<ChatMessageCore> lastInserted(const QSignalSpy &spy) {
+        if (spy.isEmpty()) return nullptr;
+        const auto entries = spy.last().at(0).value<QList<QSharedPointer<EventLogCore>>>();
+        return entries.isEmpty() || !entries.last() ? nullptr : entries.last()->getChatMessageCore();
+    }
+    // The peer's message that arrived last, from alice.
+    std::shared_ptr<talvio::ChatMessage> bobLastReceived() { return lastOf(mFixture.bobRoom()); }
+    // Bob sends a text; the message as alice's conversation announced it.
+    QSharedPointer<ChatMessageCore> receive(ChatCore *chat, const QString &text) {
+        QSignalSpy inserted(chat, &ChatCore::eventsInserted);
+        auto message = mFixture.bobRoom()->createMessageFromUtf8(text.toStdString());
+        message->send();
+        if (!QTest::qWaitFor([&]() { return !inserted.isEmpty(); }, 8000)) return nullptr;
+        return lastInserted(inserted);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qRegisterMetaType<QList<QSharedPointer<EventLogCore>>>();
+        auto translator = new QTranslator(this);
+        QVERIFY(translator->load(QStringLiteral(":/data/languages/en.qm")));
+        QCoreApplication::installTranslator(translator);
+        QVERIFY(mFixture.start(QStringLiteral("[app]\ndomain_aliases=alias.example\n")));
+    }
+    void cleanupTestCase() { mFixture.stop(); }
+
+    // A text sent through the conversation reaches the peer; its receipts make it delivered, then displayed, and the
+    // conversation's last message follows, also the one it read when it was made.
+    void sendAndReceipts() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto chat = chatFor(room);
+        QVERIFY(chat);
+        QCOMPARE(chat->getPeerAddress(), mFixture.mBobAddress);
+        QVERIFY(chat->isBasic());
+        QVERIFY(!chat->isGroupChat());
+        QVERIFY(!chat->isReadOnly());
+        QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
+        Q_EMIT chat->lSendTextMessage(QStringLiteral("   "));
+        Q_EMIT chat->lSendTextMessage(QStringLiteral("hello bob"));
+        QTRY_COMPARE(inserted.count(), 1);
+        auto sent = lastInserted(inserted);
+        QVERIFY(sent);
+        QCOMPARE(sent->getText(), QStringLiteral("hello bob"));
+        QVERIFY(sent->isOutgoing());
+        QTRY_COMPARE(chat->getLastMessageText(), QStringLiteral("hello bob"));
+        QTRY_VERIFY_WITH_TIMEOUT(bobLastReceived() && bobLastReceived()->getUtf8Text() == "hello bob", 8000);
+        // Delivered to bob, per participant.
+        QTRY_VERIFY_WITH_TIMEOUT(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDeliveredToUser ||
+                                         sent->getMessageState() == TalvioEnums::ChatMessageState::StateDelivered,
+                                 8000);
+        QTRY_VERIFY(!sent->getImdnStatusList().isEmpty());
+        QCOMPARE(sent->getImdnStatusList().first().getAddress(), mFixture.mBobAddress);
+        // A conversation made now reads this message as its last one, and follows its state changes.
+        auto second = chatFor(room);
+        QCOMPARE(second->getLastMessageText(), QStringLiteral("hello bob"));
+        QSignalSpy lastChanged(second.get(), &ChatCore::lastMessageChanged);
+        QSignalSpy receipts(sent.get(), &ChatMessageCore::imdnStatusListChanged);
+        mFixture.bobRoom()->markAsRead();
+        QTRY_VERIFY_WITH_TIMEOUT(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDisplayed, 8000);
+        QVERIFY(receipts.count() >= 1);
+        QVERIFY(sent->getImdnStatusList().first().getState() == TalvioEnums::ChatMessageState::StateDisplayed);
+        const auto summary = sent->getImdnStatusAsSingletons();
+        QCOMPARE(summary.size(), 4);
+        QCOMPARE(summary.first().toMap().value("count").toInt(), 1);
+        QTRY_VERIFY(lastChanged.count() >= 1);
+        QTRY_VERIFY(second->getLastMessageState() == TalvioEnums::ChatMessageState::StateDisplayed);
+    }
+
+    // Reactions of both sides to one message are grouped; removing ours leaves bob's.
+    void reactionsGrouped() {
+        auto chat = chatFor(mFixture.aliceRoomTo(mFixture.mBobAddress));
+        auto received = receive(chat.get(), QStringLiteral("react to me"));
+        QVERIFY(received);
+        QVERIFY(received->isRemoteMessage());
+        QCOMPARE(received->getReactionsSingletonAsStrings(), QStringList{QStringLiteral("Reactions 0")});
+        Q_EMIT received->lSendReaction(QStringLiteral("\U0001F44D"));
+        QTRY_COMPARE(received->getOwnReaction(), QStringLiteral("\U0001F44D"));
+        auto bobMessage = lastOf(mFixture.bobRoom());
+        QTRY_VERIFY_WITH_TIMEOUT(bobMessage->getReactions().size() == 1, 8000);
+        bobMessage->createReaction("\U0001F44D")->send();
+        QTRY_COMPARE_WITH_TIMEOUT(received->getReactions().size(), 2, 8000);
+        QCOMPARE(received->getReactionsSingleton().size(), 1);
+        const auto group = received->getReactionsSingleton().first().toMap();
+        QCOMPARE(group.value("body").toString(), QStringLiteral("\U0001F44D"));
+        QCOMPARE(group.value("count").toInt(), 2);
+        QCOMPARE(received->getReactionsSingletonAsStrings(),
+                 (QStringList{QStringLiteral("Reactions 2"), QStringLiteral("\U0001F44D 2")}));
+        Q_EMIT received->lRemoveReaction();
+        QTRY_COMPARE_WITH_TIMEOUT(received->getReactions().size(), 1, 8000);
+        QCOMPARE(received->getOwnReaction(), QString());
+        QCOMPARE(received->getReactions().first().getAddress(), mFixture.mBobAddress);
+    }
+
+    // Bob's edit and retraction show on alice's message; alice's edit reaches bob.
+    void editAndRetract() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto chat = chatFor(room);
+        auto received = receive(chat.get(), QStringLiteral("first version"));
+        QVERIFY(received);
+        QSignalSpy edited(received.get(), &ChatMessageCore::edited);
+        auto bobRoom = mFixture.bobRoom();
+        auto original = lastOf(bobRoom);
+        QTRY_VERIFY_WITH_TIMEOUT(original->isEditable(), 8000);
+        auto replacement = bobRoom->createReplacesMessage(original);
+        QVERIFY(replacement);
+        replacement->addUtf8TextContent("second version");
+        replacement->send();
+        QTRY_COMPARE_WITH_TIMEOUT(edited.count(), 1, 8000);
+        QVERIFY(received->isEdited());
+        QCOMPARE(received->getText(), QStringLiteral("second version"));
+        QSignalSpy retracted(received.get(), &ChatMessageCore::isRetractedChanged);
+        bobRoom->retractMessage(original);
+        QTRY_COMPARE_WITH_TIMEOUT(retracted.count(), 1, 8000);
+        QVERIFY(received->isRetracted());
+        QCOMPARE(received->getText(), QStringLiteral("This message has been deleted"));
+
+        // Alice edits her own message: bob sees the new text.
+        QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
+        Q_EMIT chat->lSendTextMessage(QStringLiteral("typo here"));
+        QTRY_COMPARE(inserted.count(), 1);
+        auto mine = lastInserted(inserted);
+        QTRY_VERIFY_WITH_TIMEOUT(mine->getMessageState() != TalvioEnums::ChatMessageState::StateInProgress &&
+                                         mine->getMessageState() != TalvioEnums::ChatMessageState::StateIdle,
+                                 8000);
+        auto gui = new ChatGui(chat);
+        auto messageGui = new ChatMessageGui(mine);
+        Utils::sendReplaceMessage(messageGui, gui, QStringLiteral("no typo here"), {});
+        QTRY_VERIFY_WITH_TIMEOUT(lastOf(bobRoom) && lastOf(bobRoom)->getUtf8Text() == "no typo here", 8000);
+        delete messageGui;
+        delete gui;
+    }
+
+    // A received ephemeral message counts down once read, then goes from alice's history.
+    void ephemeralExpiry() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto chat = chatFor(room);
+        auto bobRoom = mFixture.bobRoom();
+        bobRoom->activateEphemeral(2, 0);
+        auto received = receive(chat.get(), QStringLiteral("this goes away"));
+        bobRoom->deactivateEphemeral();
+        QVERIFY(received);
+        QVERIFY(received->isEphemeral());
+        QCOMPARE(received->getEphemeralDuration(), 2);
+        QSignalSpy countdown(received.get(), &ChatMessageCore::ephemeralDurationChanged);
+        QSignalSpy deleted(received.get(), &ChatMessageCore::deleted);
+        Q_EMIT received->lMarkAsRead();
+        QTRY_VERIFY_WITH_TIMEOUT(received->isRead(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(deleted.count(), 1, 8000);
+        QVERIFY(!countdown.isEmpty());
+        bool gone = false;
+        const QString id = received->getMessageId();
+        mFixture.onSip([&]() { gone = !room->findMessage(id.toStdString()); });
+        QVERIFY(gone);
+    }
+
+    // Deleting the history clears the conversation's list, and its unread count and last message with it.
+    void deleteHistory() {
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        auto chat = chatFor(room);
+        QSignalSpy cleared(chat.get(), &ChatCore::eventListCleared);
+        Q_EMIT chat->lDeleteHistory();
+        QTRY_COMPARE(cleared.count(), 1);
+        int size = -1;
+        mFixture.onSip([&]() { size = room->getHistoryEventsSize(); });
+        QCOMPARE(size, 0);
+        QTRY_COMPARE(chat->getUnreadMessagesCount(), 0);
+        QTRY_VERIFY(!chat->getLastMessageCore());
+    }
+
+    // The list of the default account's conversations: a room of one of the PBX's alias domains whose user has a
+    // room on the account's own domain is not listed; other domains are. A message sent in a new room adds it and
+    // announces it.
+    void chatListAliases() {
+        auto home = mFixture.aliceRoomTo(QStringLiteral("sip:carol@127.0.0.1"));
+        auto alias = mFixture.aliceRoomTo(QStringLiteral("sip:carol@alias.example"));
+        auto other = mFixture.aliceRoomTo(QStringLiteral("sip:carol@other.example"));
+        QVERIFY(home && alias && other);
+        auto list = ChatList::create();
+        QTRY_VERIFY(list->findChatByIdentifier(QString::fromStdString(home->getIdentifier())));
+        QTRY_VERIFY(list->findChatByIdentifier(QString::fromStdString(other->getIdentifier())));
+        QVERIFY(!list->findChatByIdentifier(QString::fromStdString(alias->getIdentifier())));
+        // Refreshed again: the same rule.
+        Q_EMIT list->lUpdate();
+        QTest::qWait(300);
+        QVERIFY(!list->findChatByIdentifier(QString::fromStdString(alias->getIdentifier())));
+        QVERIFY(list->findChatByIdentifier(QString::fromStdString(home->getIdentifier())));
+        // A new room with a message sent is added; a conversation already listed is not added twice.
+        QSignalSpy added(list.get(), &ChatList::chatAdded);
+        auto fresh = mFixture.aliceRoomTo(QStringLiteral("sip:dave@127.0.0.1:%1").arg(mFixture.mBobPort));
+        auto freshChat = chatFor(fresh);
+        Q_EMIT freshChat->lSendTextMessage(QStringLiteral("new room"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->findChatByIdentifier(freshChat->getIdentifier()), 8000);
+        const int rows = list->rowCount();
+        QVERIFY(!list->addChatInList(freshChat, true));
+        QCOMPARE(list->rowCount(), rows);
+        QCOMPARE(added.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChatCores)
+#include "tst_chat_cores.moc"

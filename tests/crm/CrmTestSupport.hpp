@@ -1,0 +1,321 @@
+#pragma once
+// What the CRM connector tests share: a Secret Service of their own (gnome-keyring on a private D-Bus session with a
+// keyring in the test's folder), an HTTPS server on 127.0.0.1 standing for a provider's services, the browser played
+// by the test, and the program's SIP core with the provisioned section "brevane_crm".
+
+#include "common/CoreModelFixture.hpp"
+#include "common/LoopbackPorts.hpp"
+#include "common/SipCoreThread.hpp"
+#include "common/TestCertificates.hpp"
+#include "platform/ExternalUrl.hpp"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+#include <functional>
+#include <memory>
+
+namespace crmtest {
+
+// A Secret Service for this process alone: a D-Bus session daemon without service activation and gnome-keyring's
+// secrets component on it, whose keyring lives in the given folder and is unlocked at start. The process's session
+// bus address points at it from start() on, so that the secret store of the program reaches it and nothing else.
+class SecretService {
+public:
+    ~SecretService() { stop(); }
+
+    bool start(const QString &folder) {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+        if (daemon.isEmpty() || keyring.isEmpty()) {
+            qWarning() << "dbus-daemon and gnome-keyring-daemon (packages dbus, gnome-keyring) are needed";
+            return false;
+        }
+        QDir(folder).mkpath(QStringLiteral("bus"));
+        QDir(folder).mkpath(QStringLiteral("keyring/data"));
+        QDir(folder).mkpath(QStringLiteral("keyring/run"));
+        QFile::setPermissions(folder + QStringLiteral("/keyring/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile config(folder + QStringLiteral("/bus.conf"));
+        if (!config.open(QIODevice::WriteOnly)) return false;
+        config.write(
+                QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                               "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                        .arg(folder + QStringLiteral("/bus"))
+                        .toUtf8());
+        config.close();
+        mBus.start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                            QStringLiteral("--print-address=1")});
+        if (!mBus.waitForStarted(5000)) return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (!mAddress.contains('\n') && timer.elapsed() < 5000) {
+            mBus.waitForReadyRead(100);
+            mAddress += mBus.readAllStandardOutput();
+        }
+        mAddress = mAddress.trimmed();
+        if (mAddress.isEmpty()) return false;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", mAddress);
+        // The secret store picks its back end from the desktop; none is named here.
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("DESKTOP_SESSION");
+        qunsetenv("KDE_SESSION_VERSION");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(mAddress));
+        environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/keyring"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/keyring/data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/keyring/run"));
+        mKeyring.setProcessEnvironment(environment);
+        mKeyring.start(keyring, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                                 QStringLiteral("--unlock")});
+        if (!mKeyring.waitForStarted(5000)) return false;
+        mKeyring.write("test keyring password");
+        mKeyring.closeWriteChannel();
+        // Ready once the service owns its name on the bus.
+        timer.restart();
+        while (timer.elapsed() < 10000) {
+            QProcess probe;
+            probe.setProcessEnvironment(environment);
+            probe.start(QStringLiteral("dbus-send"),
+                        {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                         QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                         QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                         QStringLiteral("string:org.freedesktop.secrets")});
+            probe.waitForFinished(3000);
+            if (probe.readAllStandardOutput().contains("boolean true")) return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    void stop() {
+        for (QProcess *process : {&mKeyring, &mBus}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->terminate();
+            if (!process->waitForFinished(3000)) process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+
+    // Runs secret-tool on the private session (looks an entry of the program up by its key).
+    QByteArray lookUp(const QString &key) const {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(mAddress));
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("user"), key,
+                                                   QStringLiteral("server"), QStringLiteral("BrevanePBX")});
+        tool.waitForFinished(5000);
+        return tool.readAllStandardOutput();
+    }
+
+private:
+    QProcess mBus;
+    QProcess mKeyring;
+    QByteArray mAddress;
+};
+
+// One HTTP request as the fixture received it.
+struct Request {
+    QByteArray method;
+    QString path; // without the query
+    QUrlQuery query;
+    QByteArray body;
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QUrlQuery form() const { return QUrlQuery(QString::fromUtf8(body)); }
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+struct Response {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    static Response json(const QJsonObject &object, int status = 200) {
+        return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json"};
+    }
+};
+
+// A provider's services on https://127.0.0.1:<port>: every request is recorded and answered by the handler of its
+// method and path ("POST /token"); a path without handler gets 404. held() answers later: its requests wait until
+// release().
+class HttpsServer : public QObject {
+public:
+    using Handler = std::function<Response(const Request &)>;
+
+    // Makes the certificate authority in the folder and has the process's TLS clients trust it.
+    bool start(const QString &folder, const QString &name) {
+        if (!testcerts::makeAuthority(folder, name)) return false;
+        QFile certificate(folder + QLatin1Char('/') + name + QStringLiteral("-leaf.crt"));
+        QFile key(folder + QLatin1Char('/') + name + QStringLiteral("-leaf.key"));
+        QFile authority(folder + QLatin1Char('/') + name + QStringLiteral("-ca.pem"));
+        if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly) ||
+            !authority.open(QIODevice::ReadOnly))
+            return false;
+        QSslConfiguration server = QSslConfiguration::defaultConfiguration();
+        server.setLocalCertificate(QSslCertificate(&certificate, QSsl::Pem));
+        server.setPrivateKey(QSslKey(&key, QSsl::Rsa, QSsl::Pem));
+        server.setPeerVerifyMode(QSslSocket::VerifyNone);
+        mServer.setSslConfiguration(server);
+        QSslConfiguration client = QSslConfiguration::defaultConfiguration();
+        client.addCaCertificates(QSslCertificate::fromDevice(&authority, QSsl::Pem));
+        QSslConfiguration::setDefaultConfiguration(client);
+        connect(&mServer, &QTcpServer::pendingConnectionAvailable, this, [this]() {
+            while (QTcpSocket *socket = mServer.nextPendingConnection())
+                serve(socket);
+        });
+        return mServer.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(mServer.serverPort()); }
+    void on(const QString &route, Handler handler) { mHandlers[route] = std::move(handler); }
+    void hold(const QString &route) { mHeld.insert(route); }
+    void release(const QString &route) {
+        mHeld.remove(route);
+        const auto waiting = std::move(mWaiting[route]);
+        mWaiting.remove(route);
+        for (const auto &answer : waiting)
+            answer();
+    }
+    int waitingCount(const QString &route) const { return int(mWaiting.value(route).size()); }
+
+    QList<Request> requests;
+    QList<Request> requestsTo(const QString &route) const {
+        QList<Request> found;
+        for (const Request &request : requests)
+            if (QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path == route) found << request;
+        return found;
+    }
+
+private:
+    void serve(QTcpSocket *socket) {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer]() {
+            buffer->append(socket->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            Request request;
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            const QUrl target(QStringLiteral("https://127.0.0.1") + QString::fromUtf8(first.value(1)));
+            request.path = target.path(QUrl::FullyEncoded);
+            request.query = QUrlQuery(target);
+            qsizetype length = 0;
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon <= 0) continue;
+                const QByteArray name = lines[i].left(colon).trimmed().toLower();
+                request.headers[name] = lines[i].mid(colon + 1).trimmed();
+                if (name == "content-length") length = lines[i].mid(colon + 1).trimmed().toLongLong();
+            }
+            if (buffer->size() < end + 4 + length) return;
+            request.body = buffer->mid(end + 4, length);
+            buffer->remove(0, end + 4 + length);
+            requests << request;
+            const QString route = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+            QPointer<QTcpSocket> guard(socket);
+            auto answer = [this, guard, request, route]() {
+                if (!guard) return;
+                const auto handler = mHandlers.find(route);
+                const Response response = handler != mHandlers.end() ? (*handler)(request) : Response{404, "{}"};
+                guard->write("HTTP/1.1 " + QByteArray::number(response.status) + " X\r\nContent-Type: " +
+                             response.contentType + "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + response.body);
+                guard->disconnectFromHost();
+            };
+            if (mHeld.contains(route))
+                mWaiting[route] << answer;
+            else
+                answer();
+        });
+    }
+
+    QSslServer mServer;
+    QMap<QString, Handler> mHandlers;
+    QSet<QString> mHeld;
+    QMap<QString, QList<std::function<void()>>> mWaiting;
+};
+
+// The browser: every web page the program opens through the desktop is recorded instead, and the test acts on it.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    Browser() {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        Brevane::setExternalUrlLauncher([this](const QUrl &url) {
+            QMutexLocker locker(&mMutex);
+            mLaunched << url;
+        });
+    }
+    ~Browser() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        Brevane::setExternalUrlLauncher({});
+    }
+    QList<QUrl> opened;
+    // The addresses handed to the desktop's opener for records (launched from a pool thread).
+    QList<QUrl> launched() {
+        QMutexLocker locker(&mMutex);
+        return mLaunched;
+    }
+
+    // A GET of a loopback page as a browser makes it: the status and the body.
+    static QPair<int, QByteArray> get(const QUrl &url) {
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(url));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(10000);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return {status, body};
+    }
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+
+private:
+    QMutex mMutex;
+    QList<QUrl> mLaunched;
+};
+
+// The settings of the test in its own folder, the provider chosen.
+inline void useSettingsIn(const QString &folder, const QString &provider) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/settings"));
+    QSettings settings;
+    settings.clear();
+    settings.setValue(QStringLiteral("CRM/provider"), provider);
+}
+
+// The program's SIP core, started with the provisioned section "brevane_crm" holding the values.
+inline bool startCore(coretest::SipCoreThread &sip, const QTemporaryDir &dir, const QMap<QString, QString> &values) {
+    QByteArray configuration = coretest::LoopbackSip;
+    configuration += "[brevane_crm]\n";
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        configuration += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
+    if (!coretest::prepareFolder(dir, configuration)) return false;
+    return sip.start(dir.filePath(QStringLiteral("talviorc")));
+}
+
+} // namespace crmtest

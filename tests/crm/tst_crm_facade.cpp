@@ -1,0 +1,241 @@
+// The CRM facade over the five connectors (provider choice, forwarding, relays, signing the old provider out) and the
+// pieces the connectors share: number forms and matching, trusted addresses, the loopback listener's limits, the
+// addresses the desktop may open.
+#include "crm/CrmModel.hpp"
+#include "crm/JupixCrmModel.hpp"
+#include "crm/OpenCrmModel.hpp"
+#include "crm/ReapitCrmModel.hpp"
+#include "crm/SalesforceCrmModel.hpp"
+#include "crm/ZohoCrmModel.hpp"
+#include "tests/crm/CrmTestSupport.hpp"
+
+#include <QTcpSocket>
+
+class TstCrmFacade : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    crmtest::SecretService mSecrets;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        crmtest::useSettingsIn(mDir.path(), QStringLiteral("zoho"));
+        QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
+    }
+
+    void providerChoice() {
+        QSettings().setValue(QStringLiteral("CRM/provider"), QStringLiteral("Salesforce"));
+        QObject owner;
+        auto *zoho = new ZohoCrmModel(&owner);
+        auto *reapit = new ReapitCrmModel(&owner);
+        auto *salesforce = new SalesforceCrmModel(&owner);
+        auto *jupix = new JupixCrmModel(&owner);
+        auto *opencrm = new OpenCrmModel(&owner);
+        CrmModel crm(zoho, reapit, salesforce, jupix, opencrm, &owner);
+        // The facade reads the choice without letter case, the connector with it.
+        QCOMPARE(crm.getProvider(), QStringLiteral("salesforce"));
+        QCOMPARE(crm.getCurrent(), salesforce);
+        QCOMPARE(crm.getProviderDisplayName(), QStringLiteral("Salesforce"));
+        QVERIFY(!crm.isAvailable());
+        QVERIFY(zoho->isAvailable());
+        QCOMPARE(crm.getStatusText(), QStringLiteral("Not connected"));
+
+        QSignalSpy provider(&crm, &CrmModel::providerChanged);
+        crm.setProvider(QStringLiteral("REAPIT"));
+        QCOMPARE(crm.getProvider(), QStringLiteral("reapit"));
+        QCOMPARE(QSettings().value(QStringLiteral("CRM/provider")).toString(), QStringLiteral("reapit"));
+        QVERIFY(reapit->isAvailable());
+        QVERIFY(!zoho->isAvailable());
+        QCOMPARE(crm.getProviderDisplayName(), QStringLiteral("Reapit AgencyCloud"));
+        crm.setProvider(QStringLiteral("Reapit"));
+        QCOMPARE(provider.size(), 1);
+
+        // An unknown name selects Zoho: the old connector signs out, seven signals in order.
+        reapit->setMatch(QStringLiteral("Contacts"), QStringLiteral("R1"), QStringLiteral("Jo"), QStringLiteral("123"),
+                         QStringLiteral("sip:123@pbx.test"));
+        QVERIFY(crm.getMatchFound());
+        QCOMPARE(crm.getMatchedAddress(), QStringLiteral("sip:123@pbx.test"));
+        QStringList order;
+        auto record = [&order, &crm](auto signal, const char *name) {
+            connect(&crm, signal, &crm, [&order, name]() { order << QLatin1String(name); });
+        };
+        record(&CrmModel::providerChanged, "provider");
+        record(&CrmModel::availableChanged, "available");
+        record(&CrmModel::connectionChanged, "connection");
+        record(&CrmModel::accountChanged, "account");
+        record(&CrmModel::errorChanged, "error");
+        record(&CrmModel::matchChanged, "match");
+        record(&CrmModel::diallerSearchResultsChanged, "results");
+        QSignalSpy account(&crm, &CrmModel::accountChanged);
+        QSignalSpy match(&crm, &CrmModel::matchChanged);
+        crm.setProvider(QStringLiteral("hubspot"));
+        QCOMPARE(crm.getProvider(), QStringLiteral("zoho"));
+        QCOMPARE(crm.getCurrent(), zoho);
+        QVERIFY(!reapit->isMatchFound()); // signed out
+        // The old connector's own signals first, then the facade's seven.
+        QCOMPARE(order.mid(order.indexOf(QLatin1String("provider"))),
+                 (QStringList{"provider", "available", "connection", "account", "error", "match", "results"}));
+        QCOMPARE(account.size(), 2);
+        QCOMPARE(match.size(), 2);
+        QCOMPARE(crm.getProviderDisplayName(), QStringLiteral("Zoho CRM"));
+
+        // A connector that is not selected still reaches the page; the values stay the selected one's.
+        match.clear();
+        jupix->setMatch(QStringLiteral("Contacts"), QStringLiteral("J1"), QStringLiteral("Al"), QStringLiteral("1234"),
+                        QString());
+        QCOMPARE(match.size(), 1);
+        QVERIFY(!crm.getMatchFound());
+        zoho->setMatch(QStringLiteral("Leads"), QStringLiteral("Z1"), QStringLiteral("Ann"), QStringLiteral("+44 1632"),
+                       QStringLiteral("sip:ann@pbx.test"));
+        QCOMPARE(crm.getMatchedName(), QStringLiteral("Ann"));
+        QCOMPARE(crm.getMatchedModule(), QStringLiteral("Leads"));
+        QCOMPARE(CrmConnector::storedPhoneName(QStringLiteral("441632")), QStringLiteral("Ann"));
+        crm.clearMatch();
+        QVERIFY(!crm.getMatchFound());
+
+        // Jupix logs nothing.
+        crm.setProvider(QStringLiteral("jupix"));
+        QVERIFY(!crm.logCompletedCall(true, QStringLiteral("Ann"), 30));
+        QVERIFY(!crm.updateCallAiInsights(QStringLiteral("123"), QDateTime::currentDateTime(), 30, true,
+                                          QStringLiteral("t"), QStringLiteral("s")));
+
+        // OpenCRM is configured whatever the provider, its changes relayed; choosing another provider after it
+        // forgets its key and passkey.
+        QSignalSpy openCrm(&crm, &CrmModel::openCrmConfigurationChanged);
+        QVERIFY(!crm.configureOpenCrm(QStringLiteral("http://crm.example.test"), QStringLiteral("k"),
+                                      QStringLiteral("p"), QStringLiteral("1")));
+        QCOMPARE(opencrm->getErrorText(), QStringLiteral("Enter a valid HTTPS OpenCRM system URL."));
+        QCOMPARE(crm.getErrorText(), QString());
+        QVERIFY(crm.configureOpenCrm(QStringLiteral("https://crm.example.test/index.php"), QStringLiteral("k"),
+                                     QStringLiteral("p"), QStringLiteral("1")));
+        QTRY_VERIFY(crm.getOpenCrmCredentialsConfigured());
+        QVERIFY(openCrm.size() >= 1);
+        QCOMPARE(crm.getOpenCrmSystemUrl(), QStringLiteral("https://crm.example.test"));
+        QCOMPARE(crm.getOpenCrmAssignedUserId(), QStringLiteral("1"));
+        crm.setProvider(QStringLiteral("opencrm"));
+        crm.setProvider(QStringLiteral("zoho"));
+        QVERIFY(!crm.getOpenCrmCredentialsConfigured());
+        QCOMPARE(crm.getOpenCrmSystemUrl(), QStringLiteral("https://crm.example.test"));
+        QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/OpenCRM/apiCredentials")).isEmpty());
+    }
+
+    // Number forms: the two normalisations and the matching of digit strings, with its minimum for a suffix.
+    void numbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("doubleZero");
+        QTest::addColumn<QString>("normalized");
+        QTest::addRow("sip address") << "sip:+44 (20) 7946-0000@pbx.test" << false << "+442079460000";
+        QTest::addRow("sip in capitals") << "SIP:01632960123@h" << false << "01632960123";
+        QTest::addRow("00 kept") << "0044 20 7946 0000" << false << "00442079460000";
+        QTest::addRow("00 as plus") << "0044 20 7946 0000" << true << "+442079460000";
+        QTest::addRow("sips not stripped") << "sips:12@h3" << false << "123";
+        QTest::addRow("anonymous") << "sip:anonymous@h" << false << "";
+    }
+    void numbers() {
+        QFETCH(QString, text);
+        QFETCH(bool, doubleZero);
+        QFETCH(QString, normalized);
+        QCOMPARE(crm::normalizePhoneNumber(text, doubleZero), normalized);
+    }
+    void matching_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("match");
+        QTest::addRow("equal") << "1234"
+                               << "1234" << true;
+        QTest::addRow("seven digit suffix") << "442079460000"
+                                            << "7946000" << false;
+        QTest::addRow("eight digit suffix") << "442079460000"
+                                            << "79460000" << true;
+        QTest::addRow("short suffix") << "442079460000"
+                                      << "0000" << false;
+        QTest::addRow("national and international") << "02079460000"
+                                                    << "442079460000" << false;
+        QTest::addRow("empty") << ""
+                               << "" << false;
+    }
+    void matching() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, match);
+        QCOMPARE(crm::phoneDigitsMatch(a, b), match);
+        QCOMPARE(crm::phoneDigitsMatch(b, a), match);
+    }
+
+    // Addresses that may receive a provider's tokens.
+    void trustedAddresses_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("trusted");
+        QTest::addRow("zoho api") << "https://www.zohoapis.com" << true;
+        QTest::addRow("region") << "https://www.zohoapis.com.au" << true;
+        QTest::addRow("plain http") << "http://www.zohoapis.com" << false;
+        QTest::addRow("suffix of another host") << "https://www.zohoapis.com.example.net" << false;
+        QTest::addRow("look-alike") << "https://evilzohoapis.com" << false;
+        QTest::addRow("no host") << "https://" << false;
+    }
+    void trustedAddresses() {
+        QFETCH(QString, url);
+        QFETCH(bool, trusted);
+        QCOMPARE(crm::isTrustedHttpsUrl(QUrl(url), ZohoCrmModel::apiHosts()), trusted);
+    }
+
+    // The desktop opens web addresses, and a provider's record scheme only when it is asked for.
+    void externalAddresses() {
+        crmtest::Browser browser;
+        QVERIFY(!Brevane::queueExternalUrl(QUrl(QStringLiteral("file:///etc/passwd")), {QStringLiteral("https")}));
+        QVERIFY(!Brevane::queueExternalUrl(QUrl(QStringLiteral("javascript:alert(1)")), {QStringLiteral("https")}));
+        QVERIFY(!Brevane::queueExternalUrl(QUrl(QStringLiteral("agencycloud://contacts/1")),
+                                           {QStringLiteral("https")}));
+        QVERIFY(Brevane::queueExternalUrl(QUrl(QStringLiteral("agencycloud://contacts/1")),
+                                          {QStringLiteral("agencycloud")}));
+        QVERIFY(!Brevane::queueExternalUrl(QUrl(QStringLiteral("http://crm.example.test")), {QStringLiteral("https")}));
+        QVERIFY(Brevane::queueExternalUrl(QUrl(QStringLiteral("https://crm.example.test"))));
+        QTRY_COMPARE(browser.launched().size(), 2);
+    }
+
+    // The loopback listener: a request head beyond its cap and a connection that stays silent are cut off without an
+    // answer; a complete request is answered.
+    void loopbackListenerLimits() {
+        const int port = loopback::closedPort();
+        int handled = 0;
+        crm::CrmCallbackServer server(
+                quint16(port), []() { return quint64(1); },
+                [&handled](const crm::CrmCallbackServer::Request &request, quint64 accepted) {
+                    ++handled;
+                    return accepted == 1 && request.wellFormed
+                                   ? crm::CrmCallbackServer::htmlAnswer("<p>" + request.url.path().toUtf8() + "</p>")
+                                   : QByteArray();
+                },
+                nullptr);
+        QVERIFY(server.listen());
+
+        QTcpSocket oversized;
+        oversized.connectToHost(QHostAddress::LocalHost, quint16(port));
+        QVERIFY(oversized.waitForConnected(3000));
+        oversized.write("GET /x HTTP/1.1\r\n" + QByteArray(crm::CrmCallbackServer::MaxHeadBytes, 'a'));
+        QTRY_COMPARE(oversized.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(oversized.readAll().isEmpty());
+
+        QTcpSocket silent;
+        silent.connectToHost(QHostAddress::LocalHost, quint16(port));
+        QVERIFY(silent.waitForConnected(3000));
+        silent.write("GET /slow HTTP/1.1\r\n");
+        QTest::qWait(crm::CrmCallbackServer::ConnectionTimeoutMs - 2000);
+        QCOMPARE(silent.state(), QAbstractSocket::ConnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 5000);
+        QCOMPARE(handled, 0);
+
+        QTcpSocket complete;
+        complete.connectToHost(QHostAddress::LocalHost, quint16(port));
+        QVERIFY(complete.waitForConnected(3000));
+        complete.write("GET /zoho/callback?code=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray answer;
+        QTRY_VERIFY((answer += complete.readAll()).contains("<p>/zoho/callback</p>"));
+        QVERIFY(answer.startsWith("HTTP/1.1 200 OK\r\n"));
+        QCOMPARE(handled, 1);
+    }
+};
+
+QTEST_MAIN(TstCrmFacade)
+#include "tst_crm_facade.moc"

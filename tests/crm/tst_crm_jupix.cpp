@@ -1,0 +1,149 @@
+// The Jupix connector against a local HTTPS stand-in of the OAuth broker and the Jupix API, configured through the
+// provisioned section of the program's SIP core: the sign-in through the local start page (the test as the browser),
+// the refresh token in the secret store, paged look-up and dialler search, the deep link.
+#include "crm/JupixCrmModel.hpp"
+#include "tests/crm/CrmTestSupport.hpp"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace {
+QString contactsRoute() {
+    return QStringLiteral("GET ") +
+           QUrl(QStringLiteral("https://127.0.0.1/v1/contacts:(contactID,contactName,companyName,contactType1,"
+                               "contactNumber1,contactType2,contactNumber2,contactType3,contactNumber3)"))
+                   .path(QUrl::FullyEncoded);
+}
+} // namespace
+
+class TstCrmJupix : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    crmtest::SecretService mSecrets;
+    crmtest::HttpsServer mJupix;
+    std::unique_ptr<crmtest::Browser> mBrowser;
+    QJsonArray mContacts;
+    QString mChallenge;
+
+    // The browser: the start page, its form read as the authorization page would, then Jupix's redirect.
+    bool signIn(JupixCrmModel &jupix, const QString &forgedState = QString()) {
+        mBrowser->opened.clear();
+        jupix.connectAccount();
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
+        const QByteArray page = crmtest::Browser::get(mBrowser->opened.first()).second;
+        auto field = [&page](const char *name) {
+            const QRegularExpression input(QStringLiteral("name='%1' value='([^']*)'").arg(QLatin1String(name)));
+            return input.match(QString::fromUtf8(page)).captured(1);
+        };
+        mChallenge = field("code_challenge");
+        if (!page.contains(("action='" + mJupix.base() + "/auth/authorize'").toUtf8()) ||
+            field("client_id") != QLatin1String("JCLIENT") || field("response_type") != QLatin1String("code"))
+            return false;
+        const QString state = forgedState.isEmpty() ? field("state") : forgedState;
+        crmtest::Browser::get(QUrl(field("redirect_uri") + QStringLiteral("?code=j-code&state=") + state));
+        QTest::qWaitFor([&jupix]() { return !jupix.isBusy(); }, 10000);
+        return jupix.isConnected();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        crmtest::useSettingsIn(mDir.path(), QStringLiteral("jupix"));
+        QSettings().setValue(QStringLiteral("JupixCRM/pageSize"), 2);
+        QSettings().setValue(QStringLiteral("JupixCRM/maxContactPages"), 3);
+        QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
+        QVERIFY(mJupix.start(mDir.path(), QStringLiteral("jupix")));
+        mBrowser = std::make_unique<crmtest::Browser>();
+        QVERIFY(crmtest::startCore(
+                mSip, mDir,
+                {{"jupix_client_id", "JCLIENT"},
+                 {"jupix_broker_url", mJupix.base() + QStringLiteral("/broker")},
+                 {"jupix_api_base", mJupix.base() + QStringLiteral("/v1")},
+                 {"jupix_deep_link_template", mJupix.base() + QStringLiteral("/contact/{contactID}")}}));
+        mJupix.on(QStringLiteral("POST /broker"), [this](const crmtest::Request &request) {
+            const QUrlQuery form = request.form();
+            if (form.queryItemValue(QStringLiteral("action")) == QLatin1String("exchange")) {
+                const QString verifier = form.queryItemValue(QStringLiteral("code_verifier"));
+                if (QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+                                                .toBase64(QByteArray::Base64UrlEncoding |
+                                                          QByteArray::OmitTrailingEquals)) != mChallenge)
+                    return crmtest::Response::json({{"error", "invalid_grant"}});
+                return crmtest::Response::json({{"access_token", "j-access"}, {"refresh_token", "j-refresh"}});
+            }
+            return crmtest::Response::json({{"access_token", "j-access-2"}, {"expires_in", 200}});
+        });
+        mJupix.on(contactsRoute(), [this](const crmtest::Request &request) {
+            const int offset = request.query.queryItemValue(QStringLiteral("offset")).toInt();
+            const int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
+            QJsonArray page;
+            for (int i = offset; i < offset + limit && i < mContacts.size(); ++i)
+                page << mContacts.at(i);
+            return crmtest::Response::json({{"items", "none"}, {"data", page}});
+        });
+    }
+
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
+
+    // The sign-in through the start page with PKCE; a forged state is refused; the refresh token in the secret
+    // store and a silent restore.
+    void signInThroughTheBrowser() {
+        JupixCrmModel jupix;
+        QVERIFY(!signIn(jupix, QStringLiteral("0123")));
+        QCOMPARE(jupix.getErrorText(), QStringLiteral("Jupix returned an invalid authorization state."));
+        QVERIFY(mJupix.requestsTo(QStringLiteral("POST /broker")).isEmpty());
+        QVERIFY(signIn(jupix));
+        QCOMPARE(jupix.getOrganizationName(), QStringLiteral("Jupix"));
+        QCOMPARE(jupix.getRefreshInterval(), 1209300000);
+        const QByteArray stored = mSecrets.lookUp(QStringLiteral("Brevane/JupixCRM/refreshToken"));
+        QVERIFY(stored == "j-refresh" || stored == QByteArray("j-refresh").toBase64());
+
+        JupixCrmModel restarted;
+        restarted.retryConnection();
+        QTRY_VERIFY(restarted.isConnected());
+        QCOMPARE(restarted.getRefreshInterval(), 60000);
+        QCOMPARE(mJupix.requestsTo(QStringLiteral("POST /broker")).last().form().queryItemValue("action"),
+                 QStringLiteral("refresh"));
+    }
+
+    // Paged look-up: a short number is not taken for a longer one; the match opens through the deep link with its
+    // id encoded. The dialler walks the pages too.
+    void lookUpAndDialler() {
+        mContacts = {QJsonObject{{"contactID", 1}, {"contactName", "Reception"}, {"contactNumber1", "0123"}},
+                     QJsonObject{{"contactID", 2}, {"contactName", "Al Smith"}, {"contactNumber1", "-"}},
+                     QJsonObject{{"contactName", "No Id Smith"}, {"contactNumber1", "07700 900123"}},
+                     QJsonObject{{"contactID", "A/7"},
+                                 {"companyName", "Smith Lettings"},
+                                 {"contactNumber2", "07700 900123"}},
+                     QJsonObject{{"contactID", 9}, {"contactName", "Zed"}, {"contactNumber1", "1"}}};
+        JupixCrmModel jupix;
+        QVERIFY(signIn(jupix));
+        mJupix.requests.clear();
+        jupix.lookupNumber(QStringLiteral("sip:7700900123@pbx.test"), true);
+        QTRY_VERIFY(jupix.isMatchFound());
+        QCOMPARE(jupix.getMatchedName(), QStringLiteral("Smith Lettings"));
+        QCOMPARE(jupix.getMatchedPhone(), QStringLiteral("07700 900123"));
+        QCOMPARE(mJupix.requestsTo(contactsRoute()).size(), 2);
+        QTRY_COMPARE(mBrowser->launched().size(), 1);
+        QCOMPARE(mBrowser->launched().first().toString(QUrl::FullyEncoded),
+                 mJupix.base() + QStringLiteral("/contact/A%2F7"));
+
+        jupix.searchDiallerContacts(QStringLiteral("smith"));
+        QTRY_VERIFY(!jupix.isDiallerSearchBusy());
+        QCOMPARE(mJupix.requestsTo(contactsRoute()).size(), 5);
+        QStringList names;
+        for (const QVariant &entry : jupix.getDiallerSearchResults())
+            names << entry.toMap().value("name").toString() + QLatin1Char('/') + entry.toMap().value("id").toString();
+        QCOMPARE(names, (QStringList{"Al Smith/2", "Smith Lettings/A/7"}));
+        QVERIFY(!jupix.logCompletedCall(true, QStringLiteral("Ann"), 30));
+        QVERIFY(!jupix.updateCallAiInsights(QStringLiteral("07700900123"), QDateTime::currentDateTime(), 30, true,
+                                            QStringLiteral("t"), QStringLiteral("s"), true));
+        jupix.disconnectAccount();
+        QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/JupixCRM/refreshToken")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstCrmJupix)
+#include "tst_crm_jupix.moc"

@@ -1,0 +1,141 @@
+// The OpenCRM connector against a local HTTPS stand-in of a customer's OpenCRM system: the settings and the API key
+// and passkey (kept in a Secret Service of the test's own), the connection test, look-up and dialler search over
+// contacts, leads and companies, the search page opened for a match, call activities.
+#include "crm/OpenCrmModel.hpp"
+#include "tests/crm/CrmTestSupport.hpp"
+
+#include <QJsonArray>
+
+class TstCrmOpenCrm : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    crmtest::SecretService mSecrets;
+    crmtest::HttpsServer mOpenCrm;
+    std::unique_ptr<crmtest::Browser> mBrowser;
+    QMap<QString, QJsonArray> mRecords;
+
+    void answerList(const char *method, const QString &module) {
+        mOpenCrm.on(QStringLiteral("POST /api/rest/") + QLatin1String(method),
+                    [this, module](const crmtest::Request &) {
+                        return crmtest::Response::json({{"data", mRecords.value(module)}});
+                    });
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        crmtest::useSettingsIn(mDir.path(), QStringLiteral("opencrm"));
+        QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
+        QVERIFY(mOpenCrm.start(mDir.path(), QStringLiteral("opencrm")));
+        mBrowser = std::make_unique<crmtest::Browser>();
+        QVERIFY(crmtest::startCore(mSip, mDir, {{"opencrm_system_url", "http://127.0.0.1:1"}}));
+        mOpenCrm.on(QStringLiteral("POST /api/rest/get_contact_list_count"), [](const crmtest::Request &request) {
+            if (request.headers.value("key1") != "the-key" || request.headers.value("key2") != "p@ss key")
+                return crmtest::Response{200, "{\"Error\":\"denied\"}"};
+            return crmtest::Response{200, "{\"count\":12}"};
+        });
+        answerList("get_contact_list_full", QStringLiteral("Contacts"));
+        answerList("get_lead_list_full", QStringLiteral("Leads"));
+        answerList("get_company_list_full", QStringLiteral("Companies"));
+        mOpenCrm.on(QStringLiteral("POST /api/rest/edit_activity"), [](const crmtest::Request &) {
+            return crmtest::Response{200, "4711\n", "text/plain"};
+        });
+    }
+
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
+
+    // The address must be https; the key and passkey go to the secret store and travel in headers; a provisioned
+    // address over plain http is not used.
+    void configureAndConnect() {
+        OpenCrmModel open;
+        QVERIFY(!open.configure(QStringLiteral("http://127.0.0.1:1"), QStringLiteral("k"), QStringLiteral("p"),
+                                QStringLiteral("7")));
+        QCOMPARE(open.getErrorText(), QStringLiteral("Enter a valid HTTPS OpenCRM system URL."));
+        QVERIFY(!open.configure(mOpenCrm.base(), QString(), QString(), QStringLiteral("7")));
+        QCOMPARE(open.getErrorText(), QStringLiteral("Enter the OpenCRM API key and passkey."));
+
+        // Connecting, then saving new settings before that attempt has loaded its configuration: the new settings
+        // connect.
+        open.connectAccount();
+        QVERIFY(open.isBusy());
+        QVERIFY(open.configure(mOpenCrm.base() + QStringLiteral("/some/path/?x=1#f"), QStringLiteral(" the-key "),
+                               QStringLiteral("p@ss key"), QStringLiteral(" 7 ")));
+        QTRY_VERIFY(open.isConnected());
+        QVERIFY(!open.isBusy());
+        QCOMPARE(open.getSystemUrl(), mOpenCrm.base());
+        QCOMPARE(open.getAssignedUserId(), QStringLiteral("7"));
+        QVERIFY(open.isCredentialsConfigured());
+        QCOMPARE(open.getOrganizationName(), QStringLiteral("127.0.0.1"));
+        const QByteArray stored = mSecrets.lookUp(QStringLiteral("Brevane/OpenCRM/apiCredentials"));
+        const QByteArray blob = R"({"key":"the-key","passkey":"p@ss key"})";
+        QVERIFY2(stored == blob || stored == blob.toBase64(), stored);
+
+        // A test answered after signing out changes nothing.
+        mOpenCrm.hold(QStringLiteral("POST /api/rest/get_contact_list_count"));
+        open.disconnectAccount();
+        QVERIFY(!open.isCredentialsConfigured());
+        QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                               QStringLiteral("7")));
+        QTRY_COMPARE(mOpenCrm.waitingCount(QStringLiteral("POST /api/rest/get_contact_list_count")), 1);
+        open.disconnectAccount();
+        mOpenCrm.release(QStringLiteral("POST /api/rest/get_contact_list_count"));
+        QTest::qWait(300);
+        QVERIFY(!open.isConnected());
+        QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/OpenCRM/apiCredentials")).isEmpty());
+    }
+
+    // Look-up in contacts, leads and companies: a short number is not taken for a longer one; the search page opens
+    // for the match. The dialler collects the entries of all three. A finished call becomes an activity that starts
+    // when the call started.
+    void lookUpDiallerAndActivities() {
+        mRecords[QStringLiteral("Contacts")] = {QJsonObject{{"id", "1"}, {"firstname", "Desk"}, {"phone", "0000"}}};
+        mRecords[QStringLiteral("Leads")] = {};
+        mRecords[QStringLiteral("Companies")] = {
+                QJsonObject{{"accountid", 55}, {"accountname", "Acme Smith"}, {"phone", "+44 20 7946 0000"}}};
+        OpenCrmModel open;
+        QVERIFY(open.configure(mOpenCrm.base(), QStringLiteral("the-key"), QStringLiteral("p@ss key"),
+                               QStringLiteral("7")));
+        QTRY_VERIFY(open.isConnected());
+        open.lookupNumber(QStringLiteral("sip:0044 20 7946 0000@pbx.test"), true);
+        QTRY_VERIFY(open.isMatchFound());
+        QCOMPARE(open.getMatchedName(), QStringLiteral("Acme Smith"));
+        QCOMPARE(open.getMatchedModule(), QStringLiteral("Companies"));
+        QCOMPARE(mOpenCrm.requestsTo(QStringLiteral("POST /api/rest/get_contact_list_full"))
+                         .last()
+                         .form()
+                         .queryItemValue(QStringLiteral("keywords"), QUrl::FullyDecoded),
+                 QStringLiteral("+442079460000"));
+        QTRY_COMPARE(mBrowser->launched().size(), 1);
+        QCOMPARE(mBrowser->launched().first().toString(QUrl::FullyEncoded),
+                 mOpenCrm.base() + QStringLiteral("/index.php?action=UnifiedSearch&module=Home&search_form=false&"
+                                                  "inbound=true&query_string=%2B442079460000"));
+
+        open.searchDiallerContacts(QStringLiteral("smith"));
+        QTRY_VERIFY(!open.isDiallerSearchBusy());
+        QCOMPARE(open.getDiallerSearchResults().size(), 1);
+
+        const QDateTime before = QDateTime::currentDateTime();
+        QVERIFY(open.logCompletedCall(true, QStringLiteral("Bob"), 75));
+        QTRY_COMPARE(mOpenCrm.requestsTo(QStringLiteral("POST /api/rest/edit_activity")).size(), 1);
+        const QUrlQuery activity = mOpenCrm.requestsTo(QStringLiteral("POST /api/rest/edit_activity")).first().form();
+        QCOMPARE(activity.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Incoming call from Acme Smith"));
+        QCOMPARE(activity.queryItemValue(QStringLiteral("accountid")), QStringLiteral("55"));
+        QCOMPARE(activity.queryItemValue(QStringLiteral("assigned_user_id")), QStringLiteral("7"));
+        QCOMPARE(activity.queryItemValue(QStringLiteral("description"), QUrl::FullyDecoded),
+                 QStringLiteral("Agent: Bob\nTelephone: +44 20 7946 0000\nDuration: 75 seconds"));
+        const QDateTime start =
+                QDateTime::fromString(activity.queryItemValue(QStringLiteral("date_start"), QUrl::FullyDecoded),
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(std::abs(start.secsTo(before.addSecs(-75))) <= 2, qPrintable(start.toString()));
+        QTRY_COMPARE(open.getErrorText(), QString());
+        QVERIFY(!open.updateCallAiInsights(QStringLiteral("+442079460000"), before, 75, true, QStringLiteral("t"),
+                                           QStringLiteral("s"), true));
+        open.disconnectAccount();
+    }
+};
+
+QTEST_MAIN(TstCrmOpenCrm)
+#include "tst_crm_opencrm.moc"

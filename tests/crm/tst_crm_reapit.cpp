@@ -1,0 +1,206 @@
+// The Reapit connector against a local HTTPS stand-in of the sign-in service and the REST API, configured through the
+// provisioned section of the program's SIP core: sign-in with PKCE, renewal after a stop of the SIP core, look-up and
+// dialler search over the first page of contacts, journal entries and AI insights.
+#include "crm/ReapitCrmModel.hpp"
+#include "tests/crm/CrmTestSupport.hpp"
+
+#include <QJsonArray>
+
+class TstCrmReapit : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    crmtest::SecretService mSecrets;
+    crmtest::HttpsServer mReapit;
+    std::unique_ptr<crmtest::Browser> mBrowser;
+    QJsonArray mContacts;
+    int mTokens = 0;
+    int mContactRequests = 0;
+    bool mFailFirstSearch = false;
+    bool mNoRefreshToken = false;
+
+    bool signIn(ReapitCrmModel &reapit) {
+        mBrowser->opened.clear();
+        reapit.connectAccount();
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
+        crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                                   QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"))));
+        QTest::qWaitFor([&reapit]() { return !reapit.isBusy(); }, 10000);
+        return reapit.isConnected();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        crmtest::useSettingsIn(mDir.path(), QStringLiteral("reapit"));
+        QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
+        QVERIFY(mReapit.start(mDir.path(), QStringLiteral("reapit")));
+        mBrowser = std::make_unique<crmtest::Browser>();
+        QSettings().setValue(QStringLiteral("ReapitCRM/authUrl"), mReapit.base());
+        QSettings().setValue(QStringLiteral("ReapitCRM/apiUrl"), mReapit.base());
+        QVERIFY(crmtest::startCore(mSip, mDir, {{"reapit_client_id", "RCLIENT"}, {"reapit_journal_type_id", "JT1"}}));
+
+        mReapit.on(QStringLiteral("POST /token"), [this](const crmtest::Request &request) {
+            const QUrlQuery form = request.form();
+            if (form.queryItemValue(QStringLiteral("client_id")) != QLatin1String("RCLIENT"))
+                return crmtest::Response::json({{"error", "invalid_client"}}, 400);
+            if (form.queryItemValue(QStringLiteral("grant_type")) == QLatin1String("authorization_code")) {
+                if (form.queryItemValue(QStringLiteral("code_verifier")).size() != 86)
+                    return crmtest::Response::json({{"error", "invalid_grant"}}, 400);
+                if (mNoRefreshToken) return crmtest::Response::json({{"access_token", "r-access-0"}});
+                return crmtest::Response::json(
+                        {{"access_token", "r-access-0"}, {"refresh_token", "r-refresh"}, {"expires_in", 3600}});
+            }
+            return crmtest::Response::json(
+                    {{"access_token", QStringLiteral("r-access-%1").arg(++mTokens)}, {"expires_in", 3600}});
+        });
+        mReapit.on(QStringLiteral("GET /oauth2/userInfo"), [](const crmtest::Request &) {
+            return crmtest::Response::json({{"email", "sam@agency.test"}, {"customerId", "SBOX"}, {"orgName", "X"}});
+        });
+        mReapit.on(QStringLiteral("GET /contacts/"), [this](const crmtest::Request &request) {
+            if (request.headers.value("api-version") != "2020-01-31") return crmtest::Response{400, "{}"};
+            if (mFailFirstSearch && ++mContactRequests == 1) return crmtest::Response{500, "{}"};
+            return crmtest::Response::json({{"_embedded", mContacts}});
+        });
+        mReapit.on(QStringLiteral("POST /journalEntries"), [](const crmtest::Request &) {
+            return crmtest::Response{201, QByteArray()};
+        });
+    }
+
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
+
+    void init() {
+        mNoRefreshToken = false;
+        mFailFirstSearch = false;
+    }
+
+    // The sign-in with its state and PKCE; a wrong state ends it; the refresh token in the secret store.
+    void signInThroughTheBrowser() {
+        ReapitCrmModel reapit;
+        reapit.connectAccount();
+        QTRY_COMPARE(mBrowser->opened.size(), 1);
+        QUrlQuery query(mBrowser->opened.takeFirst());
+        QCOMPARE(query.queryItemValue(QStringLiteral("state")).size(), 64);
+        QCOMPARE(query.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
+                 QStringLiteral("openid profile email offline_access"));
+        const auto wrong =
+                crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17778/reapit/callback?code=r-code&state=") +
+                                           query.queryItemValue(QStringLiteral("state")).toUpper()));
+        QVERIFY(wrong.second.contains("Reapit connection was not completed"));
+        QCOMPARE(reapit.getErrorText(), QStringLiteral("Reapit returned an invalid authorization state."));
+        QVERIFY(!reapit.isBusy());
+
+        QVERIFY(signIn(reapit));
+        QTRY_COMPARE(reapit.getUserName(), QStringLiteral("sam@agency.test"));
+        QCOMPARE(reapit.getOrganizationName(), QStringLiteral("SBOX"));
+        const QByteArray stored = mSecrets.lookUp(QStringLiteral("Brevane/ReapitCRM/refreshToken"));
+        QVERIFY(stored == "r-refresh" || stored == QByteArray("r-refresh").toBase64());
+    }
+
+    // A sign-in whose token reply brings no refresh token of its own fails, even with one of an earlier connection
+    // in memory.
+    void exchangeWithoutRefreshToken() {
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mNoRefreshToken = true;
+        QVERIFY(!signIn(reapit));
+        mNoRefreshToken = false;
+        QCOMPARE(reapit.getErrorText(), QStringLiteral("Reapit token exchange failed: "));
+    }
+
+    // A renewal cut off by a stop of the SIP core is made again when the core starts.
+    void renewalAfterCoreRestart() {
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        mReapit.hold(QStringLiteral("POST /token"));
+        reapit.findChild<QTimer *>(QStringLiteral("refreshTimer"))->start(0);
+        QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("POST /token")), 1);
+        reapit.onCoreStartedChanged(false);
+        mReapit.release(QStringLiteral("POST /token"));
+        QVERIFY(reapit.isConnected());
+        QVERIFY(!reapit.isRefreshScheduled());
+        const int before = int(mReapit.requestsTo(QStringLiteral("POST /token")).size());
+        reapit.onCoreStartedChanged(true);
+        QTRY_COMPARE(mReapit.requestsTo(QStringLiteral("POST /token")).size(), before + 1);
+        QTRY_VERIFY(reapit.isRefreshScheduled());
+        QVERIFY(reapit.isConnected());
+    }
+
+    // Look-up over the first page of contacts: a short number is not taken for a longer one; the deep link with the
+    // id encoded. The dialler lists one entry per phone; a failed older search leaves the newer one alone.
+    void lookUpAndDialler() {
+        mContacts = {QJsonObject{{"id", "EXT"}, {"forename", "Front"}, {"surname", "Desk"}, {"workPhone", "0000"}},
+                     QJsonObject{{"id", "RPT 1"},
+                                 {"forename", "Jo"},
+                                 {"surname", "Smith"},
+                                 {"mobilePhone", "07946 000 000"},
+                                 {"homePhone", "n/a"},
+                                 {"workPhone", "7946 0000"}}};
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        reapit.lookupNumber(QStringLiteral("sip:+44 20 7946 0000@pbx.test"), true);
+        QTRY_VERIFY(reapit.isMatchFound());
+        QCOMPARE(reapit.getMatchedName(), QStringLiteral("Jo Smith"));
+        QCOMPARE(reapit.getMatchedPhone(), QStringLiteral("7946 0000"));
+        QCOMPARE(reapit.getMatchedModule(), QStringLiteral("Contacts"));
+        QTRY_COMPARE(mBrowser->launched().size(), 1);
+        QCOMPARE(mBrowser->launched().first().toString(QUrl::FullyEncoded),
+                 QStringLiteral("agencycloud://contacts/RPT%201"));
+
+        mFailFirstSearch = true;
+        mContactRequests = 0;
+        mReapit.hold(QStringLiteral("GET /contacts/"));
+        reapit.searchDiallerContacts(QStringLiteral("smi"));
+        reapit.searchDiallerContacts(QStringLiteral("SMITH"));
+        QTRY_COMPARE(mReapit.waitingCount(QStringLiteral("GET /contacts/")), 2);
+        mReapit.release(QStringLiteral("GET /contacts/"));
+        QTRY_COMPARE(reapit.getDiallerSearchResults().size(), 3);
+        QVERIFY(!reapit.isDiallerSearchBusy());
+        QCOMPARE(reapit.getErrorText(), QString());
+        mFailFirstSearch = false;
+    }
+
+    // A finished call becomes a journal entry on the contact; AI insights a further entry, for the call started
+    // within the window only.
+    void journalAndAiInsights() {
+        mContacts = {QJsonObject{{"id", "C9"}, {"companyName", "Harbour Lets"}, {"mobilePhone", "+44 7700 900123"}}};
+        ReapitCrmModel reapit;
+        QVERIFY(signIn(reapit));
+        reapit.lookupNumber(QStringLiteral("+447700900123"));
+        QTRY_VERIFY(reapit.isMatchFound());
+        QVERIFY(reapit.logCompletedCall(true, QStringLiteral("Ann"), 42));
+        QTRY_COMPARE(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size(), 1);
+        const QJsonObject entry = mReapit.requestsTo(QStringLiteral("POST /journalEntries")).first().json();
+        QCOMPARE(entry.value("typeId").toString(), QStringLiteral("JT1"));
+        QCOMPARE(entry.value("associatedId").toString(), QStringLiteral("C9"));
+        QCOMPARE(entry.value("description").toString(),
+                 QStringLiteral("Incoming call from Harbour Lets. Agent: Ann. Duration: 42 seconds."));
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("ReapitCRM/CallActivities"));
+        QTRY_COMPARE(settings.childGroups().size(), 1);
+        const QDateTime started =
+                settings.value(settings.childGroups().first() + QStringLiteral("/started")).toDateTime();
+        settings.endGroup();
+
+        QVERIFY(reapit.updateCallAiInsights(QStringLiteral("7700 900123"), started.addSecs(30), 42, true,
+                                            QStringLiteral("Hello."), QStringLiteral("Viewing booked."), true));
+        QTRY_COMPARE(mReapit.requestsTo(QStringLiteral("POST /journalEntries")).size(), 2);
+        const QJsonObject ai = mReapit.requestsTo(QStringLiteral("POST /journalEntries")).last().json();
+        QCOMPARE(ai.value("associatedId").toString(), QStringLiteral("C9"));
+        QCOMPARE(ai.value("description").toString(),
+                 QStringLiteral("AI Summary\nViewing booked.\n\nTranscript\nHello."));
+        QVERIFY(!reapit.updateCallAiInsights(QStringLiteral("7700 900123"), started.addSecs(-2000), 42, true,
+                                             QStringLiteral("t"), QStringLiteral("s"), true));
+        QCOMPARE(reapit.getErrorText(),
+                 QStringLiteral("The matching Reapit call activity could not be found for these AI insights."));
+        QVERIFY(!reapit.updateCallAiInsights(QStringLiteral("0123"), started, 42, true, QStringLiteral("t"),
+                                             QStringLiteral("s"), false));
+        reapit.disconnectAccount();
+        QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/ReapitCRM/refreshToken")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstCrmReapit)
+#include "tst_crm_reapit.moc"

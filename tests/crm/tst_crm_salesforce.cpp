@@ -1,0 +1,246 @@
+// The Salesforce connector against a local HTTPS stand-in of the sign-in service and the organisation's REST API,
+// configured through the provisioned section of the program's SIP core: the sign-in with PKCE and the test as the
+// browser, renewal shared by requests that fail together, SOSL look-up and dialler search, Tasks and AI insights.
+#include "crm/SalesforceCrmModel.hpp"
+#include "tests/crm/CrmTestSupport.hpp"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+
+class TstCrmSalesforce : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    crmtest::SecretService mSecrets;
+    crmtest::HttpsServer mSalesforce;
+    std::unique_ptr<crmtest::Browser> mBrowser;
+    QJsonObject mExchangeAnswer;
+    int mTokens = 0;
+    int mTasks = 0;
+    QJsonArray mRecords;
+    QString mPatched;
+
+    QPair<int, QByteArray> callBack(const QString &state) {
+        return crmtest::Browser::get(
+                QUrl(QStringLiteral("http://127.0.0.1:17779/salesforce/callback?code=sf-code&state=") +
+                     QUrl::toPercentEncoding(state)));
+    }
+
+    bool signIn(SalesforceCrmModel &salesforce) {
+        mBrowser->opened.clear();
+        salesforce.connectAccount();
+        if (!QTest::qWaitFor([this]() { return !mBrowser->opened.isEmpty(); }, 10000)) return false;
+        callBack(QUrlQuery(mBrowser->opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QTest::qWaitFor([&salesforce]() { return !salesforce.isBusy(); }, 10000);
+        return salesforce.isConnected();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        crmtest::useSettingsIn(mDir.path(), QStringLiteral("salesforce"));
+        QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
+        QVERIFY(mSalesforce.start(mDir.path(), QStringLiteral("salesforce")));
+        mBrowser = std::make_unique<crmtest::Browser>();
+        QVERIFY(crmtest::startCore(mSip, mDir,
+                                   {{"salesforce_client_id", "SFCLIENT"},
+                                    {"salesforce_login_url", mSalesforce.base() + QStringLiteral("///")},
+                                    {"salesforce_api_version", "61.0"}}));
+
+        mSalesforce.on(QStringLiteral("POST /services/oauth2/token"), [this](const crmtest::Request &request) {
+            const QUrlQuery form = request.form();
+            if (form.queryItemValue(QStringLiteral("grant_type")) == QLatin1String("authorization_code"))
+                return crmtest::Response::json(mExchangeAnswer);
+            if (form.queryItemValue(QStringLiteral("refresh_token")) != QLatin1String("sf-refresh"))
+                return crmtest::Response::json({{"error", "invalid_grant"}}, 400);
+            return crmtest::Response::json({{"access_token", QStringLiteral("sf-access-%1").arg(++mTokens)},
+                                            {"instance_url", mSalesforce.base()}});
+        });
+        mSalesforce.on(QStringLiteral("GET /services/oauth2/userinfo"), [](const crmtest::Request &) {
+            return crmtest::Response::json({{"preferred_username", "sam@acme.test"}, {"organization_id", "00D1"}});
+        });
+        // Requests with the first access token find their session expired.
+        mSalesforce.on(QStringLiteral("GET /services/data/v61.0/search"), [this](const crmtest::Request &request) {
+            if (request.headers.value("authorization") == "Bearer sf-access-0")
+                return crmtest::Response{401, R"([{"errorCode":"INVALID_SESSION_ID","message":"expired"}])"};
+            return crmtest::Response::json({{"searchRecords", mRecords}});
+        });
+        mSalesforce.on(QStringLiteral("POST /services/data/v61.0/sobjects/Task"), [this](const crmtest::Request &) {
+            return crmtest::Response::json({{"id", QStringLiteral("00T%1").arg(++mTasks)}}, 201);
+        });
+    }
+
+    void cleanupTestCase() { QVERIFY(mSip.stop()); }
+
+    void init() {
+        mExchangeAnswer = {
+                {"access_token", "sf-access-0"}, {"refresh_token", "sf-refresh"}, {"instance_url", mSalesforce.base()}};
+        mSalesforce.requests.clear();
+    }
+
+    // The sign-in: PKCE, a forged redirect refused while the sign-in goes on waiting, then the genuine one; the
+    // refresh token in the secret store; the provisioned values in force.
+    void signInThroughTheBrowser() {
+        SalesforceCrmModel salesforce;
+        salesforce.connectAccount();
+        QTRY_COMPARE(mBrowser->opened.size(), 1);
+        const QUrl page = mBrowser->opened.takeFirst();
+        QCOMPARE(page.toString(QUrl::RemoveQuery), mSalesforce.base() + QStringLiteral("/services/oauth2/authorize"));
+        QCOMPARE(salesforce.getApiVersion(), QStringLiteral("v61.0"));
+        const QUrlQuery query(page);
+        QCOMPARE(query.queryItemValue(QStringLiteral("client_id")), QStringLiteral("SFCLIENT"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+        const QString challenge = query.queryItemValue(QStringLiteral("code_challenge"));
+
+        const auto forged = callBack(QStringLiteral("forged"));
+        QVERIFY(forged.second.contains("Salesforce connection was not completed"));
+        QCOMPARE(salesforce.getErrorText(), QStringLiteral("Salesforce returned an invalid authorization state."));
+        QVERIFY(salesforce.isBusy());
+
+        const auto genuine = callBack(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QVERIFY(genuine.second.contains("Brevane is connecting to Salesforce"));
+        QTRY_VERIFY(salesforce.isConnected());
+        QCOMPARE(salesforce.getErrorText(), QString());
+        QCOMPARE(salesforce.getInstanceUrl(), mSalesforce.base());
+        QTRY_COMPARE(salesforce.getUserName(), QStringLiteral("sam@acme.test"));
+        QCOMPARE(salesforce.getOrganizationName(), QStringLiteral("00D1"));
+        const QUrlQuery exchange = mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).first().form();
+        const QString verifier = exchange.queryItemValue(QStringLiteral("code_verifier"), QUrl::FullyDecoded);
+        QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+                                             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)),
+                 challenge);
+        const QByteArray stored = mSecrets.lookUp(QStringLiteral("Brevane/SalesforceCRM/refreshToken"));
+        QVERIFY(stored == "sf-refresh" || stored == QByteArray("sf-refresh").toBase64());
+
+        // Restored on another start from the secret store.
+        SalesforceCrmModel restarted;
+        restarted.retryConnection();
+        QTRY_VERIFY(restarted.isConnected());
+        QCOMPARE(restarted.getInstanceUrl(), mSalesforce.base());
+    }
+
+    // An instance that is not Salesforce's (or the sign-in service's) over https never receives the token.
+    void untrustedInstance_data() {
+        QTest::addColumn<QString>("instance");
+        QTest::addRow("plain http") << QStringLiteral("http://127.0.0.1:1");
+        QTest::addRow("foreign host") << QStringLiteral("https://acme.my.salesforce.com.example.net");
+    }
+    void untrustedInstance() {
+        QFETCH(QString, instance);
+        mExchangeAnswer.insert(QStringLiteral("instance_url"), instance);
+        SalesforceCrmModel salesforce;
+        QVERIFY(!signIn(salesforce));
+        QCOMPARE(salesforce.getErrorText(),
+                 QStringLiteral("Salesforce token exchange failed (200). Check the OAuth app settings."));
+    }
+
+    // Two requests that find the session expired together share one renewal and are each sent once more.
+    void renewalSharedByRequests() {
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        mSalesforce.requests.clear();
+        mSalesforce.hold(QStringLiteral("POST /services/oauth2/token"));
+        QList<int> statuses;
+        const QString path = QStringLiteral("/services/data/v61.0/search?q=x");
+        salesforce.sendApi("GET", path, {}, [&statuses](int status, const QByteArray &) { statuses << status; });
+        salesforce.sendApi("GET", path, {}, [&statuses](int status, const QByteArray &) { statuses << status; });
+        QTRY_COMPARE(mSalesforce.waitingCount(QStringLiteral("POST /services/oauth2/token")), 1);
+        QTest::qWait(300);
+        QCOMPARE(mSalesforce.waitingCount(QStringLiteral("POST /services/oauth2/token")), 1);
+        mSalesforce.release(QStringLiteral("POST /services/oauth2/token"));
+        QTRY_COMPARE(statuses, (QList<int>{200, 200}));
+        QCOMPARE(mSalesforce.requestsTo(QStringLiteral("POST /services/oauth2/token")).size(), 1);
+        QCOMPARE(mSalesforce.requestsTo(QStringLiteral("GET /services/data/v61.0/search")).size(), 4);
+    }
+
+    // Look-up: the last ten digits searched, a short number never taken for a longer one, the record opened on the
+    // instance; the dialler lists one entry per matching phone, its text escaped in the search.
+    void lookUpAndDialler() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003X"},
+                                {"Name", "Ext Desk"},
+                                {"Phone", "0000"}},
+                    QJsonObject{{"attributes", QJsonObject{{"type", "Lead"}}},
+                                {"Id", "00Q1"},
+                                {"Name", "Jo O'Brien"},
+                                {"Phone", "+44 20 7946 0000"},
+                                {"MobilePhone", "07700 900123"}}};
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        salesforce.lookupNumber(QStringLiteral("sip:+44 (20) 7946-0000@pbx.test"), true);
+        QTRY_VERIFY(salesforce.isMatchFound());
+        QCOMPARE(salesforce.getMatchedName(), QStringLiteral("Jo O'Brien"));
+        QCOMPARE(salesforce.getMatchedModule(), QStringLiteral("Leads"));
+        QCOMPARE(CrmConnector::storedPhoneName(QStringLiteral("+442079460000")), QStringLiteral("Jo O'Brien"));
+        const QString sosl = mSalesforce.requestsTo(QStringLiteral("GET /services/data/v61.0/search"))
+                                     .last()
+                                     .query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+        QVERIFY2(sosl.startsWith(QStringLiteral("FIND {2079460000*} IN ALL FIELDS")), qPrintable(sosl));
+        QTRY_COMPARE(mBrowser->launched().size(), 1);
+        QCOMPARE(mBrowser->launched().first().toString(), mSalesforce.base() + QStringLiteral("/00Q1"));
+
+        salesforce.searchDiallerContacts(QStringLiteral("o'brien"));
+        QTRY_COMPARE(salesforce.getDiallerSearchResults().size(), 2);
+        QVERIFY(!salesforce.isDiallerSearchBusy());
+        QVERIFY(mSalesforce.requestsTo(QStringLiteral("GET /services/data/v61.0/search"))
+                        .last()
+                        .query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded)
+                        .startsWith(QStringLiteral("FIND {o\\'brien*}")));
+    }
+
+    // A finished call becomes a Task of the matched record; AI insights rewrite its description, once however often
+    // they come, and only for a call started within the window.
+    void tasksAndAiInsights() {
+        mRecords = {QJsonObject{{"attributes", QJsonObject{{"type", "Contact"}}},
+                                {"Id", "003B"},
+                                {"Name", "Blue Harbour"},
+                                {"Phone", "+44 20 7946 0001"}}};
+        mSalesforce.on(QStringLiteral("PATCH /services/data/v61.0/sobjects/Task/00T1"),
+                       [this](const crmtest::Request &request) {
+                           mPatched = request.json().value("Description").toString();
+                           return crmtest::Response{204, QByteArray()};
+                       });
+        SalesforceCrmModel salesforce;
+        QVERIFY(signIn(salesforce));
+        salesforce.lookupNumber(QStringLiteral("02079460001"));
+        QTRY_VERIFY(salesforce.isMatchFound() || !salesforce.isDiallerSearchBusy());
+        QVERIFY(!salesforce.isMatchFound()); // national and international forms are not one number here
+        salesforce.lookupNumber(QStringLiteral("+442079460001"));
+        QTRY_VERIFY(salesforce.isMatchFound());
+        QVERIFY(salesforce.logCompletedCall(true, QStringLiteral("Desk 4"), 42));
+        QTRY_COMPARE(mSalesforce.requestsTo(QStringLiteral("POST /services/data/v61.0/sobjects/Task")).size(), 1);
+        const QJsonObject task =
+                mSalesforce.requestsTo(QStringLiteral("POST /services/data/v61.0/sobjects/Task")).first().json();
+        QCOMPARE(task.value("Subject").toString(), QStringLiteral("Incoming call from Blue Harbour"));
+        QCOMPARE(task.value("Description").toString(),
+                 QStringLiteral("Incoming call from Blue Harbour. Agent: Desk 4. Duration: 42 seconds."));
+        QCOMPARE(task.value("CallType").toString(), QStringLiteral("Inbound"));
+        QCOMPARE(task.value("WhoId").toString(), QStringLiteral("003B"));
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("SalesforceCRM/CallActivities"));
+        QTRY_COMPARE(settings.childGroups().size(), 1);
+        const QDateTime started =
+                settings.value(settings.childGroups().first() + QStringLiteral("/started")).toDateTime();
+        settings.endGroup();
+
+        for (int round = 0; round < 2; ++round)
+            QVERIFY(salesforce.updateCallAiInsights(QStringLiteral("+44 20 7946 0001"), started.addSecs(60), 42, true,
+                                                    QStringLiteral("Hi."), QStringLiteral("Brief."), true));
+        QTRY_COMPARE(mSalesforce.requestsTo(QStringLiteral("PATCH /services/data/v61.0/sobjects/Task/00T1")).size(), 2);
+        QCOMPARE(mPatched, QStringLiteral("Incoming call from Blue Harbour. Agent: Desk 4. Duration: 42 seconds.\n\n"
+                                          "AI Summary\nBrief.\n\nTranscript\nHi."));
+        // A recording of another day, or of a number ending alike, is not this call's.
+        QVERIFY(!salesforce.updateCallAiInsights(QStringLiteral("+44 20 7946 0001"), started.addDays(1), 42, true,
+                                                 QStringLiteral("t"), QStringLiteral("s"), true));
+        QVERIFY(!salesforce.updateCallAiInsights(QStringLiteral("0001"), started, 42, true, QStringLiteral("t"),
+                                                 QStringLiteral("s"), true));
+        QCOMPARE(salesforce.getErrorText(),
+                 QStringLiteral("The matching Salesforce call activity could not be found for these AI insights."));
+        salesforce.disconnectAccount();
+        QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/SalesforceCRM/refreshToken")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstCrmSalesforce)
+#include "tst_crm_salesforce.moc"

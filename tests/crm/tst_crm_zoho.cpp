@@ -1,0 +1,426 @@
+// The Zoho CRM connector against a local HTTPS stand-in of the token broker and the Zoho REST API: the sign-in with
+// the test as the browser, the refresh token in a Secret Service of the test's own, renewal, look-up, dialler search,
+// call logging and AI insights.
+#include "crm/CrmConnector.hpp"
+#include "crm/ZohoCrmModel.hpp"
+#include "tests/crm/CrmTestSupport.hpp"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+
+namespace {
+const QString BrokerPath = QStringLiteral("/softphone/zoho-oauth-broker.php");
+}
+
+class TstCrmZoho : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    crmtest::SecretService mSecrets;
+    crmtest::HttpsServer mZoho;
+    std::unique_ptr<crmtest::Browser> mBrowser;
+    QString mLastChallenge;
+    QJsonObject mExchangeAnswer;
+    QJsonObject mRefreshAnswer;
+    QJsonArray mContacts, mLeads;
+    int mTokenNumber = 0;
+    int mActivities = 0;
+
+    static QString challengeOf(const QString &verifier) {
+        return QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+                                           .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    }
+
+    // The browser's part: the redirect of the authorization page to the loopback callback.
+    QPair<int, QByteArray> callBack(const QString &state, const QString &extra = QString()) {
+        return crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17777/zoho/callback?code=the-code&state=") +
+                                          QUrl::toPercentEncoding(state) + extra));
+    }
+
+    // Signs the connector in through the browser.
+    bool signIn(ZohoCrmModel &zoho) {
+        mBrowser->opened.clear();
+        zoho.connectAccount();
+        if (mBrowser->opened.size() != 1) return false;
+        const QUrlQuery query(mBrowser->opened.first());
+        mLastChallenge = query.queryItemValue(QStringLiteral("code_challenge"));
+        callBack(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QTest::qWaitFor([&zoho]() { return !zoho.isBusy(); }, 10000);
+        return zoho.isConnected();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        crmtest::useSettingsIn(mDir.path(), QStringLiteral("zoho"));
+        QVERIFY(mSecrets.start(mDir.filePath(QStringLiteral("secrets"))));
+        QVERIFY(mZoho.start(mDir.path(), QStringLiteral("zoho")));
+        mBrowser = std::make_unique<crmtest::Browser>();
+        QSettings settings;
+        settings.setValue(QStringLiteral("ZohoCRM/clientId"), QStringLiteral("1000.TESTCLIENT"));
+        settings.setValue(QStringLiteral("ZohoCRM/brokerUrl"), mZoho.base() + BrokerPath);
+        settings.setValue(QStringLiteral("ZohoCRM/authorizationServer"), mZoho.base());
+        settings.setValue(QStringLiteral("ZohoCRM/defaultApiDomain"), mZoho.base());
+
+        mZoho.on(QStringLiteral("POST ") + BrokerPath, [this](const crmtest::Request &request) {
+            const QUrlQuery form = request.form();
+            if (form.queryItemValue(QStringLiteral("grant_type")) == QLatin1String("authorization_code")) {
+                // The verifier of the sign-in's challenge, or no token.
+                if (challengeOf(form.queryItemValue(QStringLiteral("code_verifier"), QUrl::FullyDecoded)) !=
+                    mLastChallenge)
+                    return crmtest::Response::json({{QStringLiteral("error"), QStringLiteral("invalid_code")}});
+                return crmtest::Response::json(mExchangeAnswer);
+            }
+            QJsonObject answer = mRefreshAnswer;
+            answer.insert(QStringLiteral("access_token"), QStringLiteral("access-%1").arg(++mTokenNumber));
+            return crmtest::Response::json(answer);
+        });
+        mZoho.on(QStringLiteral("GET /crm/v8/users"), [](const crmtest::Request &) {
+            return crmtest::Response::json(
+                    {{QStringLiteral("users"), QJsonArray{QJsonObject{{QStringLiteral("full_name"), "Sam Agent"}}}}});
+        });
+        mZoho.on(QStringLiteral("GET /crm/v8/org"), [](const crmtest::Request &) {
+            return crmtest::Response::json(
+                    {{QStringLiteral("org"), QJsonArray{QJsonObject{{QStringLiteral("company_name"), "Acme Ltd"}}}}});
+        });
+        auto search = [](const QJsonArray &records) {
+            return [&records](const crmtest::Request &request) {
+                const QString phone = request.query.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded);
+                const QString word = request.query.queryItemValue(QStringLiteral("word"), QUrl::FullyDecoded);
+                QJsonArray found;
+                for (const QJsonValue &value : records) {
+                    const QJsonObject record = value.toObject();
+                    if ((!phone.isEmpty() &&
+                         (record.value("Phone").toString() == phone || record.value("Mobile").toString() == phone)) ||
+                        (!word.isEmpty() && record.value("Last_Name").toString().contains(word, Qt::CaseInsensitive)))
+                        found << record;
+                }
+                if (found.isEmpty()) return crmtest::Response{204, QByteArray()};
+                return crmtest::Response::json({{QStringLiteral("data"), found}});
+            };
+        };
+        mZoho.on(QStringLiteral("GET /crm/v8/Contacts/search"), search(mContacts));
+        mZoho.on(QStringLiteral("GET /crm/v8/Leads/search"), search(mLeads));
+    }
+
+    void init() {
+        mExchangeAnswer = {{QStringLiteral("access_token"), QStringLiteral("access-0")},
+                           {QStringLiteral("refresh_token"), QStringLiteral("refresh-secret-1")},
+                           {QStringLiteral("api_domain"), mZoho.base()},
+                           {QStringLiteral("expires_in"), 3600}};
+        mRefreshAnswer = {{QStringLiteral("api_domain"), mZoho.base()}, {QStringLiteral("expires_in"), 3600}};
+        mZoho.requests.clear();
+    }
+
+    // The sign-in: the authorization page with PKCE, the callback with the right state, the code exchanged with its
+    // verifier at the broker, the refresh token in the secret store only, the account's names.
+    void signInThroughTheBrowser() {
+        ZohoCrmModel zoho;
+        QSignalSpy busy(&zoho, &CrmConnector::busyChanged);
+        zoho.connectAccount();
+        QCOMPARE(mBrowser->opened.size(), 1);
+        const QUrl page = mBrowser->opened.takeFirst();
+        QCOMPARE(page.toString(QUrl::RemoveQuery), mZoho.base() + QStringLiteral("/oauth/v2/auth"));
+        const QUrlQuery query(page);
+        QCOMPARE(query.queryItemValue(QStringLiteral("client_id")), QStringLiteral("1000.TESTCLIENT"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+                 QStringLiteral("http://127.0.0.1:17777/zoho/callback"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("code_challenge")).size(), 43);
+        QVERIFY(zoho.isBusy());
+        QCOMPARE(zoho.getStatusText(), QStringLiteral("Connecting..."));
+        mLastChallenge = query.queryItemValue(QStringLiteral("code_challenge"));
+
+        // A browser's other request leaves the sign-in waiting.
+        QCOMPARE(crmtest::Browser::get(QUrl(QStringLiteral("http://127.0.0.1:17777/favicon.ico"))).first, 204);
+        QVERIFY(zoho.isBusy());
+
+        const auto answer = callBack(query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded),
+                                     QStringLiteral("&accounts-server=") + QUrl::toPercentEncoding(mZoho.base()));
+        QCOMPARE(answer.first, 200);
+        QVERIFY(answer.second.contains("Brevane is connecting to Zoho CRM"));
+        QTRY_VERIFY(zoho.isConnected());
+        QVERIFY(!zoho.isBusy());
+        QCOMPARE(zoho.getErrorText(), QString());
+        QCOMPARE(zoho.getApiDomain(), mZoho.base());
+        QCOMPARE(zoho.getRefreshInterval(), 3300000);
+        QTRY_COMPARE(zoho.getUserName(), QStringLiteral("Sam Agent"));
+        QTRY_COMPARE(zoho.getOrganizationName(), QStringLiteral("Acme Ltd"));
+        const auto exchange = mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath);
+        QCOMPARE(exchange.size(), 1);
+        QCOMPARE(exchange.first().form().queryItemValue(QStringLiteral("accounts_server"), QUrl::FullyDecoded),
+                 mZoho.base());
+        QCOMPARE(mZoho.requestsTo(QStringLiteral("GET /crm/v8/users")).first().headers.value("authorization"),
+                 QByteArray("Zoho-oauthtoken access-0"));
+
+        // The refresh token: in the secret store, never in the settings.
+        const QByteArray stored = mSecrets.lookUp(QStringLiteral("Brevane/ZohoCRM/refreshToken"));
+        QVERIFY2(stored == "refresh-secret-1" || stored == QByteArray("refresh-secret-1").toBase64(), stored);
+        QSettings settings;
+        settings.sync();
+        QFile file(settings.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("refresh-secret-1"));
+
+        // A later start restores the connection from the secret store, without a browser.
+        ZohoCrmModel restarted;
+        mBrowser->opened.clear();
+        restarted.retryConnection();
+        QTRY_VERIFY(restarted.isConnected());
+        QVERIFY(mBrowser->opened.isEmpty());
+        const auto refresh = mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).last().form();
+        QCOMPARE(refresh.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
+        QCOMPARE(refresh.queryItemValue(QStringLiteral("refresh_token")), QStringLiteral("refresh-secret-1"));
+
+        // Signing out forgets the stored token.
+        restarted.disconnectAccount();
+        QVERIFY(!restarted.isConnected());
+        QTRY_VERIFY(mSecrets.lookUp(QStringLiteral("Brevane/ZohoCRM/refreshToken")).isEmpty());
+        ZohoCrmModel afterwards;
+        afterwards.retryConnection();
+        QTest::qWait(500);
+        QVERIFY(!afterwards.isConnected());
+    }
+
+    // A callback whose state is not the sign-in's is refused, and so are servers that are not Zoho's over https.
+    void refusedCallbacks_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("wrong state") << "forged"
+                                     << ""
+                                     << "Zoho returned an invalid authorization state.";
+        QTest::addRow("plain http accounts server")
+                << ""
+                << "&accounts-server=http%3A%2F%2F127.0.0.1%3A1"
+                << "Zoho returned an accounts server that is not one of Zoho's secure addresses.";
+        QTest::addRow("foreign accounts server")
+                << ""
+                << "&accounts-server=https%3A%2F%2Faccounts.zoho.eu.example.net"
+                << "Zoho returned an accounts server that is not one of Zoho's secure addresses.";
+        QTest::addRow("authorization refused") << ""
+                                               << "&error=access_denied"
+                                               << "Zoho authorization was not completed: access_denied";
+    }
+    void refusedCallbacks() {
+        QFETCH(QString, state);
+        QFETCH(QString, extra);
+        QFETCH(QString, error);
+        ZohoCrmModel zoho;
+        zoho.connectAccount();
+        QCOMPARE(mBrowser->opened.size(), 1);
+        const QUrlQuery query(mBrowser->opened.takeFirst());
+        const auto answer = callBack(
+                state.isEmpty() ? query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) : state, extra);
+        QCOMPARE(answer.first, 200);
+        QVERIFY(answer.second.contains("Zoho CRM connection was not completed"));
+        QCOMPARE(zoho.getErrorText(), error);
+        QVERIFY(!zoho.isBusy());
+        QVERIFY(!zoho.isConnected());
+        QVERIFY(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).isEmpty());
+        // The listener is closed: a second try of the browser reaches nobody.
+        QCOMPARE(callBack(QStringLiteral("x")).first, 0);
+    }
+
+    // Token replies that must not connect: no refresh token of the sign-in's own (an earlier one is not stored
+    // again), an API domain that is not Zoho's over https. A reply without API domain keeps the known one.
+    void exchangeReplies() {
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        mExchangeAnswer.remove(QStringLiteral("refresh_token"));
+        QVERIFY(!signIn(zoho));
+        QTRY_COMPARE(zoho.getErrorText(), QStringLiteral("Zoho token exchange failed."));
+        QVERIFY(!zoho.isConnected());
+
+        init();
+        mExchangeAnswer.insert(QStringLiteral("api_domain"), QStringLiteral("https://www.zohoapis.eu.example.net"));
+        QVERIFY(!signIn(zoho));
+        QTRY_COMPARE(zoho.getErrorText(),
+                     QStringLiteral("Zoho returned an API domain that is not one of Zoho's secure addresses."));
+        QCOMPARE(zoho.getApiDomain(), mZoho.base());
+
+        init();
+        mExchangeAnswer.remove(QStringLiteral("api_domain"));
+        QVERIFY(signIn(zoho));
+        QCOMPARE(zoho.getApiDomain(), mZoho.base());
+        zoho.disconnectAccount();
+    }
+
+    // Renewal: a stop of the SIP core stops the timer, its start renews at once; a broker that cannot be reached
+    // keeps the account and tries again a minute later.
+    void renewal() {
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        const int before = mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).size();
+        zoho.onCoreStartedChanged(false);
+        QVERIFY(zoho.isConnected());
+        QVERIFY(!zoho.isRefreshScheduled());
+        zoho.onCoreStartedChanged(true);
+        QTRY_COMPARE(mZoho.requestsTo(QStringLiteral("POST ") + BrokerPath).size(), before + 1);
+        QTRY_VERIFY(zoho.isRefreshScheduled());
+        QCOMPARE(zoho.getRefreshInterval(), 3300000);
+
+        QSettings().setValue(QStringLiteral("ZohoCRM/brokerUrl"),
+                             QStringLiteral("https://127.0.0.1:%1%2").arg(loopback::closedPort()).arg(BrokerPath));
+        zoho.onCoreStartedChanged(false);
+        zoho.onCoreStartedChanged(true);
+        QTRY_COMPARE(zoho.getErrorText(),
+                     QStringLiteral("Zoho could not be reached. The connection will be renewed in a minute."));
+        QVERIFY(zoho.isConnected());
+        QVERIFY(!zoho.isBusy());
+        QCOMPARE(zoho.getRefreshInterval(), 60000);
+        QSettings().setValue(QStringLiteral("ZohoCRM/brokerUrl"), mZoho.base() + BrokerPath);
+        zoho.disconnectAccount();
+    }
+
+    // Look-up by phone in its written forms, Contacts then Leads; the match, the phone-name stores and the record's
+    // page; a look-up overtaken by a cleared match changes nothing.
+    void lookUpAndOpen() {
+        mContacts = {};
+        mLeads = {
+                QJsonObject{{"id", "4711 9"}, {"First_Name", "Ann"}, {"Last_Name", "Lee"}, {"Phone", "+441632960123"}}};
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        mZoho.requests.clear();
+        QSignalSpy match(&zoho, &CrmConnector::matchChanged);
+        const QString address = QStringLiteral("sip:01632960123@pbx.test");
+        zoho.lookupNumber(address, true);
+        QTRY_VERIFY(zoho.isMatchFound());
+        QCOMPARE(zoho.getMatchedName(), QStringLiteral("Ann Lee"));
+        QCOMPARE(zoho.getMatchedModule(), QStringLiteral("Leads"));
+        QCOMPARE(zoho.getMatchedPhone(), QStringLiteral("+441632960123"));
+        QCOMPARE(zoho.getMatchedAddress(), address);
+        QStringList searched;
+        for (const auto &request : mZoho.requests)
+            if (request.path.endsWith(QLatin1String("/search")))
+                searched << request.path.section('/', 3, 3) + QLatin1Char(' ') +
+                                    request.query.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded);
+        QCOMPARE(searched, (QStringList{"Contacts 01632960123", "Leads 01632960123", "Contacts +441632960123",
+                                        "Leads +441632960123"}));
+        QCOMPARE(CrmConnector::storedPhoneName(QStringLiteral("01632960123")), QStringLiteral("Ann Lee"));
+        QCOMPARE(QSettings().value(QStringLiteral("ZohoCrm/phoneNames/441632960123")).toString(),
+                 QStringLiteral("Ann Lee"));
+        // Opened once, on the web host of the account's region, the id encoded.
+        QTRY_COMPARE(mBrowser->launched().size(), 1);
+        QCOMPARE(mBrowser->launched().first().toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://crm.zoho.eu/crm/tab/Leads/4711%209"));
+
+        mZoho.hold(QStringLiteral("GET /crm/v8/Contacts/search"));
+        zoho.lookupNumber(QStringLiteral("+441632960123"));
+        QTRY_COMPARE(mZoho.waitingCount(QStringLiteral("GET /crm/v8/Contacts/search")), 1);
+        zoho.clearMatch();
+        mZoho.release(QStringLiteral("GET /crm/v8/Contacts/search"));
+        QTest::qWait(500);
+        QVERIFY(!zoho.isMatchFound());
+        QCOMPARE(mZoho.requestsTo(QStringLiteral("GET /crm/v8/Leads/search")).size(), 2);
+        zoho.disconnectAccount();
+    }
+
+    // The dialler: both modules at once, one entry per phone; a newer search makes an older one's replies stale.
+    void diallerSearch() {
+        mContacts = {QJsonObject{{"id", "1"},
+                                 {"Full_Name", "Bo Smith"},
+                                 {"Last_Name", "Smith"},
+                                 {"Phone", "111"},
+                                 {"Mobile", "111"}},
+                     QJsonObject{{"id", "2"}, {"Last_Name", "Smithers"}, {"Phone", " "}, {"Mobile", "222"}}};
+        mLeads = {QJsonObject{{"id", "3"}, {"Last_Name", "Smithson"}, {"Company", "Acme"}, {"Phone", "333"}}};
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        mZoho.hold(QStringLiteral("GET /crm/v8/Contacts/search"));
+        mZoho.hold(QStringLiteral("GET /crm/v8/Leads/search"));
+        zoho.searchDiallerContacts(QStringLiteral(" smi "));
+        zoho.searchDiallerContacts(QStringLiteral("smith"));
+        QVERIFY(zoho.isDiallerSearchBusy());
+        QTRY_COMPARE(mZoho.waitingCount(QStringLiteral("GET /crm/v8/Leads/search")), 2);
+        mZoho.release(QStringLiteral("GET /crm/v8/Contacts/search"));
+        mZoho.release(QStringLiteral("GET /crm/v8/Leads/search"));
+        QTRY_VERIFY(!zoho.isDiallerSearchBusy());
+        QStringList entries;
+        for (const QVariant &entry : zoho.getDiallerSearchResults()) {
+            const QVariantMap map = entry.toMap();
+            entries << map.value("name").toString() + QLatin1Char('/') + map.value("phone").toString();
+        }
+        entries.sort();
+        QCOMPARE(entries, (QStringList{"Bo Smith/111", "Smithers/222", "Smithson/333"}));
+        QCOMPARE(mZoho.requestsTo(QStringLiteral("GET /crm/v8/Leads/search")).last().query.queryItemValue("per_page"),
+                 QStringLiteral("10"));
+        zoho.searchDiallerContacts(QStringLiteral("sm"));
+        QVERIFY(zoho.getDiallerSearchResults().isEmpty());
+        // Signing out during a search ends it.
+        zoho.searchDiallerContacts(QStringLiteral("smith"));
+        QVERIFY(zoho.isDiallerSearchBusy());
+        zoho.disconnectAccount();
+        QVERIFY(!zoho.isDiallerSearchBusy());
+    }
+
+    // A finished call is logged as a Zoho call activity and remembered; AI insights then rewrite its description,
+    // and insights asked for again replace the earlier ones.
+    void callLoggingAndAiInsights() {
+        mContacts = {QJsonObject{{"id", "900"}, {"Full_Name", "Ann Lee"}, {"Phone", "+441632960123"}}};
+        mZoho.on(QStringLiteral("POST /crm/v8/Calls"), [this](const crmtest::Request &) {
+            return crmtest::Response::json(
+                    {{"data",
+                      QJsonArray{QJsonObject{{"status", "success"},
+                                             {"details", QJsonObject{{"id", QString::number(++mActivities)}}}}}}});
+        });
+        mZoho.on(QStringLiteral("PUT /crm/v8/Calls"), [](const crmtest::Request &) {
+            return crmtest::Response::json({{"data", QJsonArray{QJsonObject{{"status", "success"}}}}});
+        });
+        ZohoCrmModel zoho;
+        QVERIFY(signIn(zoho));
+        QVERIFY(!zoho.logCompletedCall(false, QStringLiteral("Sam"), 75)); // no match yet
+        zoho.lookupNumber(QStringLiteral("+441632960123"));
+        QTRY_VERIFY(zoho.isMatchFound());
+        QVERIFY(!zoho.logCompletedCall(false, QStringLiteral("Sam"), 0));
+        QVERIFY(zoho.logCompletedCall(false, QStringLiteral("Sam"), 75));
+        QTRY_COMPARE(mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls")).size(), 1);
+        const QJsonObject activity = mZoho.requestsTo(QStringLiteral("POST /crm/v8/Calls"))
+                                             .first()
+                                             .json()
+                                             .value("data")
+                                             .toArray()
+                                             .first()
+                                             .toObject();
+        QCOMPARE(activity.value("Subject").toString(), QStringLiteral("Outgoing Call To Ann Lee made by Agent Sam"));
+        QCOMPARE(activity.value("Call_Type").toString(), QStringLiteral("Outbound"));
+        QCOMPARE(activity.value("Call_Duration").toString(), QStringLiteral("00:02"));
+        QCOMPARE(activity.value("Outbound_Call_Status").toString(), QStringLiteral("Completed"));
+        QCOMPARE(activity.value("Description").toString(),
+                 QStringLiteral("Outbound call with Ann Lee. Answered by Sam. Actual duration: 75 seconds."));
+        QCOMPARE(activity.value("Who_Id").toObject().value("id").toString(), QStringLiteral("900"));
+        QTRY_VERIFY(QSettings().contains(QStringLiteral("ZohoCRM/CallActivities/1/started")));
+        QCOMPARE(QSettings().value(QStringLiteral("ZohoCRM/CallActivities/1/phone")).toString(),
+                 QStringLiteral("+441632960123"));
+        const QDateTime started = QSettings().value(QStringLiteral("ZohoCRM/CallActivities/1/started")).toDateTime();
+
+        // The recording's number in its national form, a start 20 s off: the logged call.
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(zoho.updateCallAiInsights(QStringLiteral("01632960123"), started.addSecs(20), 75, false,
+                                              QStringLiteral("Hello there."), QStringLiteral("A short call."), true));
+            QTRY_COMPARE(mZoho.requestsTo(QStringLiteral("PUT /crm/v8/Calls")).size(), round + 1);
+        }
+        const QJsonObject update = mZoho.requestsTo(QStringLiteral("PUT /crm/v8/Calls"))
+                                           .last()
+                                           .json()
+                                           .value("data")
+                                           .toArray()
+                                           .first()
+                                           .toObject();
+        QCOMPARE(update.value("id").toString(), QStringLiteral("1"));
+        QCOMPARE(update.value("Description").toString(),
+                 QStringLiteral("Outbound call with Ann Lee. Answered by Sam. Actual duration: 75 seconds.\n\n"
+                                "AI Summary\nA short call.\n\nTranscript\nHello there."));
+        // Outside the window, or the other direction: no activity.
+        QVERIFY(!zoho.updateCallAiInsights(QStringLiteral("01632960123"), started.addSecs(901), 75, false,
+                                           QStringLiteral("t"), QStringLiteral("s"), true));
+        QCOMPARE(zoho.getErrorText(),
+                 QStringLiteral("The matching Zoho call activity could not be found for these AI insights."));
+        QVERIFY(!zoho.updateCallAiInsights(QStringLiteral("01632960123"), started, 75, true, QStringLiteral("t"),
+                                           QStringLiteral("s"), false));
+        zoho.disconnectAccount();
+    }
+};
+
+QTEST_MAIN(TstCrmZoho)
+#include "tst_crm_zoho.moc"

@@ -1,0 +1,186 @@
+// The PBX's SMS history imported into the SIP core's one-to-one rooms: stored (never sent) with the PBX's time and
+// direction, delivered and read, tagged with the PBX's row id, once across runs and restarts of the sync; rows of
+// other extensions, repeated ids and parties that are no phone number left out; the PBX's failures reported.
+#include "pbx/PbxChatSyncModel.hpp"
+#include "pbx/PbxTestSupport.hpp"
+
+using pbxtest::Answer;
+
+namespace {
+const QByteArray Sms = R"([
+ {"sm_id":1,"sm_date":"2024-03-05 09:00:00","sm_from":"+447700900123","sm_to":"201-acme","sm_body":"Hello, are you free?"},
+ {"sm_id":2,"sm_date":"2024-03-05 09:01:00","sm_from":"201","sm_to":"+447700900123","sm_body":"Yes, call me.",
+  "sm_response":"ok"},
+ {"sm_id":"3","sm_date":"2024-03-05 09:02:00","sm_from":"+447700900123","sm_to":"201","sm_body":"  Calling now  "},
+ {"sm_id":"3","sm_date":"2024-03-05 09:03:00","sm_from":"+447700900123","sm_to":"201","sm_body":"repeated id"},
+ {"sm_id":"4","sm_date":"2024-03-05 09:04:00","sm_from":"+447700900999","sm_to":"300","sm_body":"not ours"},
+ {"sm_id":"5","sm_date":"2024-03-05 09:05:00","sm_from":"bob@other;x","sm_to":"201","sm_body":"spoofed"},
+ {"sm_id":"6","sm_date":"2024-03-05 09:06:00","sm_from":"Brevane","sm_to":"201","sm_body":"alphanumeric sender"},
+ {"sm_id":"7","sm_date":"2024-03-05 09:07:00","sm_from":"201","sm_to":"201","sm_body":"to myself"},
+ {"sm_id":"8","sm_date":"","sm_from":"+447700900123","sm_to":"201","sm_body":""},
+ {"sm_id":"9","sm_date":"not a date","sm_from":"07700900777","sm_to":"201","sm_body":"Undated"}
+])";
+
+struct Stored {
+    QString peer;
+    QString text;
+    QString appdata;
+    bool outgoing;
+    int state;
+    bool read;
+    qint64 time;
+};
+} // namespace
+
+class TestPbxChatSync : public QObject {
+    Q_OBJECT
+    pbxtest::Environment mEnv;
+
+    // Every chat message of every room, oldest first within a room.
+    QList<Stored> storedMessages() {
+        QList<Stored> all;
+        mEnv.sip.run([&]() {
+            for (const auto &room : mEnv.sip.core()->getChatRooms())
+                for (const auto &event : room->getHistory(0, 2))
+                    if (auto m = event->getChatMessage())
+                        all << Stored{QString::fromStdString(room->getPeerAddress()->asStringUriOnly()),
+                                      QString::fromStdString(m->getUtf8Text()),
+                                      QString::fromStdString(m->getAppdata()),
+                                      m->isOutgoing(),
+                                      int(m->getState()),
+                                      m->isRead(),
+                                      qint64(m->getTime())};
+        });
+        return all;
+    }
+
+    int syncOnce(PbxChatSyncModel &model) {
+        QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
+        model.refresh();
+        if (!finished.wait(20000)) return -1;
+        return finished.first().first().toInt();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(mEnv.start()); }
+    void cleanupTestCase() { mEnv.stop(); }
+
+    void smsThreadImportedOnce() {
+        mEnv.pbx.setJson("sms", Sms);
+        PbxChatSyncModel model;
+        QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
+        model.onCoreStartedChanged(true);
+        QTRY_VERIFY_WITH_TIMEOUT(model.isAvailable(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(finished.first().first().toInt(), 4);
+        QCOMPARE(model.getImportedCount(), 4);
+        QCOMPARE(model.getExtension(), QStringLiteral("201"));
+        QCOMPARE(model.getEndpoint().path(), QStringLiteral("/proxyapi.php"));
+
+        const auto request = mEnv.pbx.requests("sms").first();
+        QCOMPARE(request.query.queryItemValue("reqtype"), QStringLiteral("INFO"));
+        QCOMPARE(request.query.queryItemValue("format"), QStringLiteral("json"));
+        QCOMPARE(request.query.queryItemValue("tenant"), QStringLiteral("acme"));
+        QCOMPARE(request.header("User-Agent"), QByteArray("Brevane PBX chat sync"));
+
+        QList<Stored> stored = storedMessages();
+        QCOMPARE(stored.size(), 4);
+        std::sort(stored.begin(), stored.end(), [](const Stored &a, const Stored &b) { return a.appdata < b.appdata; });
+        QCOMPARE(stored[0].appdata, QStringLiteral("pbx-sms:1"));
+        QCOMPARE(stored[0].peer, QStringLiteral("sip:+447700900123@127.0.0.1"));
+        QCOMPARE(stored[0].text, QStringLiteral("Hello, are you free?"));
+        QVERIFY(!stored[0].outgoing);
+        QCOMPARE(stored[0].time,
+                 QDateTime::fromString("2024-03-05 09:00:00", "yyyy-MM-dd HH:mm:ss").toSecsSinceEpoch());
+        QCOMPARE(stored[1].appdata, QStringLiteral("pbx-sms:2"));
+        QVERIFY(stored[1].outgoing);
+        QCOMPARE(stored[1].peer, QStringLiteral("sip:+447700900123@127.0.0.1"));
+        QCOMPARE(stored[2].appdata, QStringLiteral("pbx-sms:3"));
+        QCOMPARE(stored[2].text, QStringLiteral("Calling now"));
+        QCOMPARE(stored[3].appdata, QStringLiteral("pbx-sms:9"));
+        QCOMPARE(stored[3].peer, QStringLiteral("sip:07700900777@127.0.0.1"));
+        QVERIFY(qAbs(stored[3].time - QDateTime::currentSecsSinceEpoch()) < 60); // no date: the import's time
+        for (const Stored &message : stored) {
+            QCOMPARE(message.state, int(talvio::ChatMessage::State::Delivered));
+            QVERIFY(message.read);
+        }
+
+        // The second sync, and a third by a new model (another run of the program), store nothing.
+        QCOMPARE(syncOnce(model), 0);
+        QCOMPARE(model.getImportedCount(), 0);
+        {
+            PbxChatSyncModel again;
+            QSignalSpy done(&again, &PbxChatSyncModel::syncFinished);
+            again.onCoreStartedChanged(true);
+            QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+            QCOMPARE(done.first().first().toInt(), 0);
+        }
+        QCOMPARE(storedMessages().size(), 4);
+
+        // A new row of the same text a second later is a new message.
+        mEnv.pbx.setJson("sms", R"([{"sm_id":10,"sm_date":"2024-03-05 09:02:01","sm_from":"+447700900123",
+                                     "sm_to":"201","sm_body":"Calling now"}])");
+        QCOMPARE(syncOnce(model), 1);
+        QCOMPARE(storedMessages().size(), 5);
+    }
+
+    // The PBX's failures leave the chat history as it is.
+    void failures_data() {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong key page") << Answer{200, "text/plain", "ERROR: Invalid Security API key"}
+                                        << "The PBX returned an invalid chat history response.";
+        QTest::newRow("object") << Answer{200, "application/json", R"({"error":"no sms"})"}
+                                << "The PBX returned an invalid chat history response.";
+        QTest::newRow("html 200") << Answer{200, "text/html", "<html><h1>Error</h1></html>"}
+                                  << "The PBX returned an invalid chat history response.";
+        QTest::newRow("server error") << Answer{503, "text/html", "<html>busy</html>"}
+                                      << "PBX chat history is temporarily unavailable.";
+        QTest::newRow("oversized") << Answer{200, "application/json", {}, 0, 17 * 1024 * 1024}
+                                   << "PBX chat history is temporarily unavailable.";
+    }
+    void failures() {
+        QFETCH(Answer, answer);
+        QFETCH(QString, message);
+        const qsizetype before = storedMessages().size();
+        mEnv.pbx.setAnswer("sms", answer);
+        PbxChatSyncModel model;
+        QSignalSpy finished(&model, &PbxChatSyncModel::syncFinished);
+        model.onCoreStartedChanged(true);
+        QTRY_COMPARE_WITH_TIMEOUT(model.getErrorMessage(), message, 20000);
+        QVERIFY(!model.isLoading());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(storedMessages().size(), before);
+        // A good answer clears the message.
+        mEnv.pbx.setJson("sms", "[]");
+        QCOMPARE(syncOnce(model), 0);
+        QCOMPARE(model.getErrorMessage(), QString());
+    }
+
+    // The settings: the identity's user name without the tenant suffix wins; the SIP domain from the identity, else
+    // the phonebook's.
+    void settingsResolution() {
+        PbxApi::Settings settings;
+        settings.tenant = QStringLiteral("North");
+        settings.sourceExtension = QStringLiteral("999");
+        settings.sourceAccount = QStringLiteral("a-b-north");
+        settings.blfSipDomain = QStringLiteral("pbx.example.org");
+        QCOMPARE(PbxChatSyncModel::resolve(settings).extension, QStringLiteral("999"));
+        QCOMPARE(PbxChatSyncModel::resolve(settings).sipDomain, QStringLiteral("pbx.example.org"));
+        settings.hasIdentity = true;
+        settings.identityUser = QStringLiteral("204-north");
+        settings.identityDomain = QStringLiteral("sip.example.org");
+        QCOMPARE(PbxChatSyncModel::resolve(settings).extension, QStringLiteral("204"));
+        QCOMPARE(PbxChatSyncModel::resolve(settings).sipDomain, QStringLiteral("sip.example.org"));
+        settings.identityUser = QStringLiteral("-north");
+        QCOMPARE(PbxChatSyncModel::resolve(settings).extension, QStringLiteral("a-b"));
+        for (const char *party : {"201", "+447700900123", "07700900123"})
+            QVERIFY2(PbxChatSyncModel::isPhoneNumber(QString::fromLatin1(party)), party);
+        for (const char *party : {"", "+", "bob", "bob@other", "1;x", "<201>", "201 ", "sip:201", "++44"})
+            QVERIFY2(!PbxChatSyncModel::isPhoneNumber(QString::fromLatin1(party)), party);
+    }
+};
+
+QTEST_MAIN(TestPbxChatSync)
+
+#include "tst_pbx_chat_sync.moc"

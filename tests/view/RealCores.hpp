@@ -1,0 +1,578 @@
+#pragma once
+// The program's own cores for the view tests, made over a SIP core started by the test: the documents read the
+// members the real classes have, and a page that calls a member no class has fails its test. Seen by QML as the
+// context property "realCores".
+//
+// The SIP core runs on a thread of its own under CoreModel, with the account sip:me@127.0.0.1 (no registration); a
+// peer core on 127.0.0.1 takes the calls placed to it and lets them ring. A test moves a core to the state it needs
+// through the setters that the core's model calls when the SIP core reports a change (setCall, setAccount).
+
+#include "accounts/AccountCore.hpp"
+#include "accounts/AccountGui.hpp"
+#include "bridge/Paths.hpp"
+#include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
+#include "calls/CallHistoryCore.hpp"
+#include "calls/CallHistoryGui.hpp"
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatMessageContentCore.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/PeerCore.hpp"
+#include "common/SipCoreThread.hpp"
+#include "conference/ConferenceCore.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
+#include "contacts/RemotePhonebookSync.hpp"
+#include "crm/CrmModel.hpp"
+#include "crm/JupixCrmModel.hpp"
+#include "crm/OpenCrmModel.hpp"
+#include "crm/ReapitCrmModel.hpp"
+#include "crm/SalesforceCrmModel.hpp"
+#include "crm/ZohoCrmModel.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
+#include "settings/SettingsCore.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QJSEngine>
+#include <QObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+class RealCores : public QObject {
+    Q_OBJECT
+    // The address of the core's own account.
+    Q_PROPERTY(QString localAddress READ localAddress CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // Starts the SIP core (with its account, unless told otherwise) and the peer; false when either did not start.
+    bool start(bool withAccount = true) {
+        if (!mDir.isValid()) return false;
+        const QByteArray config =
+                QByteArray(coretest::LoopbackSip) + "[storage]\nuri=" + mDir.filePath("cores.db").toUtf8() + "\n";
+        if (!coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc"))) return false;
+        if (!mPeer.start(mDir)) return false;
+        mSip.run([this]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
+        if (withAccount) setOwnAccount(true);
+        return true;
+    }
+
+    // Adds the core's own account, sip:me@127.0.0.1, as its default account, or removes it.
+    Q_INVOKABLE void setOwnAccount(bool present) {
+        mSip.run([this, present]() {
+            auto core = mSip.core();
+            if (!present) {
+                if (mOwnAccount) core->removeAccount(mOwnAccount);
+                mOwnAccount = nullptr;
+                return;
+            }
+            if (mOwnAccount) return;
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:me@127.0.0.1"));
+            params->enableRegister(false);
+            mOwnAccount = core->createAccount(params);
+            core->addAccount(mOwnAccount);
+            core->setDefaultAccount(mOwnAccount);
+        });
+    }
+
+    void stop() {
+        endCalls();
+        mPeer.stop();
+        if (!mSip.stop()) qWarning("The SIP core thread did not end");
+    }
+
+    QString localAddress() const { return QStringLiteral("sip:me@127.0.0.1"); }
+
+    // Runs the function on the SIP-core thread and waits for it; the core's model, for the runners' own set-up.
+    template <class F> void run(F function) { mSip.run(function); }
+    std::shared_ptr<CoreModel> model() const { return mSip.model(); }
+    std::shared_ptr<talvio::Core> core() const { return mSip.core(); }
+
+    // A call placed by the core to the user at the peer, once it rings there; the values are then set as setCall
+    // sets them. Null when the call did not ring.
+    Q_INVOKABLE CallGui *call(const QString &user = QStringLiteral("carol"), const QVariantMap &values = {}) {
+        std::shared_ptr<talvio::Call> call;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto address = core->createAddress(
+                    QStringLiteral("sip:%1@127.0.0.1:%2").arg(user).arg(mPeer.port()).toStdString());
+            // With a record file in the captures folder, as the program places its calls.
+            auto params = core->createCallParams(nullptr);
+            params->setRecordFile(Utils::toCoreString(Paths::getCapturesDirPath() +
+                                                      QStringLiteral("%1-%2.mkv").arg(user).arg(++mCallCount)));
+            call = core->inviteAddressWithParams(address, params);
+        });
+        if (!call || !waitFor(call, talvio::Call::State::OutgoingRinging)) return nullptr;
+        return wrap(call, values);
+    }
+
+    // A call from the peer ("Bob Peer") that rings at the core, from the user; null when none rang.
+    Q_INVOKABLE CallGui *incomingCall(const QString &user = QStringLiteral("bob"), const QVariantMap &values = {}) {
+        auto peerCall = mPeer.ring(user, mCorePort);
+        if (!peerCall) return nullptr;
+        std::shared_ptr<talvio::Call> call;
+        QElapsedTimer timer;
+        timer.start();
+        while (!call && timer.elapsed() < 8000) {
+            mSip.run([&]() {
+                for (const auto &candidate : mSip.core()->getCalls())
+                    if (candidate->getState() == talvio::Call::State::IncomingReceived && !isWrapped(candidate))
+                        call = candidate;
+            });
+            if (!call) QTest::qWait(10);
+        }
+        return call ? wrap(call, values) : nullptr;
+    }
+
+    // The peer answers every call that rings there.
+    Q_INVOKABLE void peerAnswers() {
+        for (const auto &call : mPeer.core()->getCalls())
+            if (call->getState() == talvio::Call::State::IncomingReceived) call->accept();
+    }
+
+    // Sets values of the call's core through the setters its model uses for the SIP core's reports (and for the
+    // user's edits that the model confirms). An unknown name is a fault of the test.
+    Q_INVOKABLE bool setCall(QObject *gui, const QVariantMap &values) {
+        auto callGui = qobject_cast<CallGui *>(gui);
+        auto core = callGui ? callGui->getCore() : nullptr;
+        if (!core) {
+            qWarning("setCall: not a call");
+            return false;
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            auto setter = callSetters().constFind(it.key());
+            if (setter == callSetters().cend()) {
+                qWarning("setCall: no setter for %s", qPrintable(it.key()));
+                return false;
+            }
+            (*setter)(core, it.value());
+        }
+        return true;
+    }
+
+    // Puts the call into a local conference of the core, made as the call list makes the three-way call's; false
+    // when the conference refused it.
+    Q_INVOKABLE bool joinLocalConference(QObject *gui, const QString &subject = QStringLiteral("Three-way call")) {
+        auto callGui = qobject_cast<CallGui *>(gui);
+        auto call = callGui ? mCalls.value(callGui->getCore()) : nullptr;
+        if (!call) return false;
+        bool joined = false;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto params = core->createConferenceParams(nullptr);
+            params->setAccount(core->getDefaultAccount());
+            params->setConferenceFactoryAddress(nullptr);
+            params->enableAudio(true);
+            params->enableVideo(false);
+            params->enableChat(false);
+            params->enableLocalParticipant(true);
+            params->enableOneParticipantConference(true);
+            params->setSecurityLevel(talvio::Conference::SecurityLevel::PointToPoint);
+            params->setSubject(subject.toStdString());
+            auto conference = core->createConferenceWithParams(params);
+            joined = conference && conference->addParticipants({call}) > 0;
+        });
+        return joined;
+    }
+
+    // Ends every call of the core and of the peer, and waits until the core has none left.
+    Q_INVOKABLE void endCalls() {
+        if (mPeer.core()) mPeer.core()->terminateAllCalls();
+        if (!mSip.model()) return;
+        int left = 0;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            mSip.run([&]() {
+                mSip.core()->terminateAllCalls();
+                left = mSip.core()->getCallsNb();
+            });
+            if (left > 0) QTest::qWait(10);
+        } while (left > 0 && timer.elapsed() < 8000);
+        if (left > 0) qWarning("endCalls: %d calls did not end", left);
+        mCalls.clear();
+        // What the calls' models reported on their way out reaches their cores.
+        QTest::qWait(0);
+    }
+
+    // Returns once the SIP-core thread has carried out what the cores asked of it until now, and what it reported
+    // back has reached the cores.
+    Q_INVOKABLE void settle() {
+        sync();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+
+    // Returns once the SIP-core thread has carried out what the cores asked of it until now.
+    Q_INVOKABLE void sync() {
+        mSip.run([]() {});
+    }
+
+    // A contact of the core with the name and SIP addresses given ("name", "address", "addresses", "phoneNumbers",
+    // "pictureUri"), in no list, with the values of setContact.
+    Q_INVOKABLE FriendGui *contact(const QVariantMap &values) {
+        QSharedPointer<FriendCore> core;
+        mSip.run([&]() {
+            auto contact = mSip.core()->createFriend();
+            contact->setName(values.value("name").toString().toStdString());
+            QStringList addresses = values.value("addresses").toStringList();
+            if (values.contains("address")) addresses.prepend(values.value("address").toString());
+            for (const auto &address : addresses)
+                contact->addAddress(mSip.core()->createAddress(address.toStdString()));
+            for (const auto &number : values.value("phoneNumbers").toStringList())
+                contact->addPhoneNumber(number.toStdString());
+            if (values.contains("pictureUri")) contact->setPhoto(values.value("pictureUri").toString().toStdString());
+            core = FriendCore::create(contact);
+        });
+        if (!core) return nullptr;
+        settle();
+        auto gui = new FriendGui(core);
+        setContact(gui, values);
+        return gui;
+    }
+
+    // Sets what the contact's model reports of the SIP core: the "presence" received (with its "presenceNote"), the
+    // "devices" of the contact and how many of them are verified ("verifiedDeviceCount"). Other names are left to
+    // contact().
+    Q_INVOKABLE void setContact(QObject *gui, const QVariantMap &values) {
+        auto friendGui = qobject_cast<FriendGui *>(gui);
+        auto core = friendGui ? friendGui->getCore() : nullptr;
+        if (!core) {
+            qWarning("setContact: not a contact");
+            return;
+        }
+        if (values.contains("presence"))
+            core->setPresence(TalvioEnums::Presence(values.value("presence").toInt()),
+                              values.value("presenceNote").toString());
+        if (values.contains("devices")) core->setDevices(values.value("devices").toList());
+        if (values.contains("verifiedDeviceCount"))
+            core->setProperty("verifiedDeviceCount", values.value("verifiedDeviceCount"));
+    }
+
+    // An account added to the core (its identity address, with the display name it gives), with a registrar on
+    // 127.0.0.1 but without registration; the values of setAccount are then set.
+    Q_INVOKABLE AccountGui *account(const QString &address, const QVariantMap &values = {}) {
+        QSharedPointer<AccountCore> core;
+        mSip.run([&]() {
+            auto sip = mSip.core();
+            auto params = sip->createAccountParams();
+            auto identity = sip->createAddress(address.toStdString());
+            if (!identity) return;
+            params->setIdentityAddress(identity);
+            // A registrar as every account of the program has one; it registers only when a test asks.
+            params->setServerAddress(sip->createAddress("sip:127.0.0.1"));
+            params->enableRegister(false);
+            auto account = sip->createAccount(params);
+            sip->addAccount(account);
+            mAccounts.append(account);
+            core = AccountCore::create(account);
+        });
+        if (!core) return nullptr;
+        settle();
+        auto gui = new AccountGui(core);
+        setAccount(gui, values);
+        return gui;
+    }
+
+    // Sets values of the account's core through the setters of its model's reports.
+    Q_INVOKABLE bool setAccount(QObject *gui, const QVariantMap &values) {
+        auto accountGui = qobject_cast<AccountGui *>(gui);
+        auto core = accountGui ? accountGui->getCore() : nullptr;
+        if (!core) {
+            qWarning("setAccount: not an account");
+            return false;
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QString name = it.key();
+            const QVariant value = it.value();
+            if (name == "unreadCallNotifications")
+                core->setUnreadCallNotifications(value.toInt());
+            else if (name == "unreadMessageNotifications")
+                core->setUnreadMessageNotifications(value.toInt());
+            else if (name == "unreadNotifications")
+                core->setUnreadNotifications(value.toInt());
+            else if (name == "registrationState")
+                core->onRegistrationStateChanged(core->getAccount(), talvio::RegistrationState(value.toInt()), {});
+            else if (name == "presence")
+                core->onPresenceChanged(TalvioEnums::Presence(value.toInt()));
+            else if (name == "voicemailAddress")
+                core->setVoicemailAddress(value.toString());
+            else if (name == "voicemailCount" || name == "showMwi")
+                core->setProperty(qPrintable(name), value);
+            else if (name == "isSaved")
+                core->setIsSaved(value.toBool());
+            else {
+                qWarning("setAccount: no setter for %s", qPrintable(name));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The registration period that the SIP account behind the account's core holds.
+    Q_INVOKABLE int accountExpires(QObject *gui) {
+        auto accountGui = qobject_cast<AccountGui *>(gui);
+        auto account = accountGui && accountGui->getCore() ? accountGui->getCore()->getAccount() : nullptr;
+        int expires = -1;
+        if (account) mSip.run([&]() { expires = account->getParams()->getExpires(); });
+        return expires;
+    }
+
+    // The identity address of the SIP core's default account (URI only; empty without one).
+    Q_INVOKABLE QString defaultAccountAddress() {
+        QString address;
+        mSip.run([&]() {
+            auto account = mSip.core()->getDefaultAccount();
+            auto identity = account ? account->getParams()->getIdentityAddress() : nullptr;
+            if (identity) address = QString::fromStdString(identity->asStringUriOnly());
+        });
+        return address;
+    }
+
+    // Makes the account of that identity address the SIP core's default one, as another part of the program would.
+    Q_INVOKABLE bool setDefaultAccount(const QString &address) {
+        bool found = false;
+        mSip.run([&]() {
+            for (const auto &account : mSip.core()->getAccountList()) {
+                auto identity = account->getParams()->getIdentityAddress();
+                if (identity && QString::fromStdString(identity->asStringUriOnly()) == address) {
+                    mSip.core()->setDefaultAccount(account);
+                    found = true;
+                }
+            }
+        });
+        return found;
+    }
+
+    // A file in the test's folder: a small PNG picture, or a text that no image reader takes.
+    Q_INVOKABLE QUrl pictureFile(const QString &name) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = mDir.filePath(name);
+        return image.save(path, "PNG") ? QUrl::fromLocalFile(path) : QUrl();
+    }
+    Q_INVOKABLE QUrl textFile(const QString &name) {
+        QFile file(mDir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write("not a picture\n") < 0) return {};
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+    // A settings object of the program, made from the SIP core's settings as the application makes its own; it lives
+    // until the test ends.
+    Q_INVOKABLE SettingsCore *settings() {
+        QSharedPointer<SettingsCore> settings;
+        mSip.run([&]() { settings = SettingsCore::create(); });
+        if (!settings) return nullptr;
+        settle();
+        mSettings.append(settings);
+        QJSEngine::setObjectOwnership(settings.get(), QJSEngine::CppOwnership);
+        return settings.get();
+    }
+
+    // The program's CRM front with its five connectors (none signed in); owned by QML. crmMatch gives it the Zoho
+    // connector's answer to a look-up.
+    Q_INVOKABLE CrmModel *crm() {
+        // The OpenCRM connector reads its credential from the desktop's secret store, which this runner has not
+        // started (the CRM tests have one): it says so once.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[SecretStore\\] Reading .* failed")));
+        QList<CrmConnector *> connectors{new ZohoCrmModel(), new ReapitCrmModel(), new SalesforceCrmModel(),
+                                         new JupixCrmModel(), new OpenCrmModel()};
+        auto crm =
+                new CrmModel(static_cast<ZohoCrmModel *>(connectors[0]), static_cast<ReapitCrmModel *>(connectors[1]),
+                             static_cast<SalesforceCrmModel *>(connectors[2]),
+                             static_cast<JupixCrmModel *>(connectors[3]), static_cast<OpenCrmModel *>(connectors[4]));
+        for (auto connector : connectors)
+            connector->setParent(crm);
+        QJSEngine::setObjectOwnership(crm, QJSEngine::JavaScriptOwnership);
+        return crm;
+    }
+    Q_INVOKABLE void crmMatch(CrmModel *crm, const QString &address, const QString &recordId, const QString &name,
+                              const QString &phone, const QString &module) {
+        if (crm) crm->getZoho()->setMatch(module, recordId, name, phone, address);
+    }
+
+    // The program's PBX team directory holding these members ("name", "extension", "address"), as its download
+    // would fill it; owned by QML.
+    Q_INVOKABLE QObject *teamDirectory(const QVariantList &members) {
+        auto directory = new RemotePhonebookSync();
+        QList<RemotePhonebookSync::BlfEntry> rows;
+        for (const auto &member : members) {
+            const auto map = member.toMap();
+            rows.append(
+                    {map.value("name").toString(), map.value("extension").toString(), map.value("address").toString()});
+        }
+        directory->setBlfRows(rows);
+        QJSEngine::setObjectOwnership(directory, QJSEngine::JavaScriptOwnership);
+        return directory;
+    }
+
+    // Removes the accounts made by account().
+    Q_INVOKABLE void removeAccounts() {
+        mSip.run([this]() {
+            const auto added = mSip.core()->getAccountList();
+            for (const auto &account : mAccounts)
+                if (std::find(added.cbegin(), added.cend(), account) != added.cend())
+                    mSip.core()->removeAccount(account);
+        });
+        mAccounts.clear();
+    }
+
+    // The history entry of a call (the log the SIP core keeps of it), made as the history list makes its rows.
+    Q_INVOKABLE CallHistoryGui *historyEntry(QObject *gui) {
+        auto callGui = qobject_cast<CallGui *>(gui);
+        auto callCore = callGui ? callGui->getCore() : nullptr;
+        if (!callCore) return nullptr;
+        auto call = mCalls.value(callCore);
+        QSharedPointer<CallHistoryCore> core;
+        mSip.run([&]() { core = CallHistoryCore::create(call ? call->getCallLog() : nullptr); });
+        return core ? new CallHistoryGui(core) : nullptr;
+    }
+
+    // The conversation of the default account with the peer address.
+    Q_INVOKABLE ChatGui *chat(const QString &peer) {
+        QSharedPointer<ChatCore> core;
+        mSip.run([&]() {
+            core = ChatCore::create(ToolModel::createChat(mSip.core()->createAddress(peer.toStdString())));
+        });
+        return core ? new ChatGui(core) : nullptr;
+    }
+
+    // A file content of a chat message: its name and size, kept in the file path given (may be empty).
+    Q_INVOKABLE ChatMessageContentGui *fileContent(const QString &name, int size, const QString &filePath = {}) {
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("application");
+        content->setSubtype("octet-stream");
+        content->setName(name.toStdString());
+        content->setSize(size_t(size));
+        content->setFilePath(filePath.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
+
+    // A screen-sharing source as a call of the SIP core makes its own, sharing nothing yet; owned by QML.
+    Q_INVOKABLE VideoSourceDescriptorGui *videoSource() {
+        QSharedPointer<VideoSourceDescriptorCore> core;
+        mSip.run([&]() { core = VideoSourceDescriptorCore::create(nullptr); });
+        return core ? new VideoSourceDescriptorGui(core) : nullptr;
+    }
+
+private:
+    using CallSetter = std::function<void(CallCore *, const QVariant &)>;
+    static const QHash<QString, CallSetter> &callSetters() {
+        static const QHash<QString, CallSetter> setters{
+                {"state", [](CallCore *c, const QVariant &v) { c->setState(TalvioEnums::CallState(v.toInt())); }},
+                {"dir", [](CallCore *c, const QVariant &v) { c->setDir(TalvioEnums::CallDir(v.toInt())); }},
+                {"status", [](CallCore *c, const QVariant &v) { c->setStatus(TalvioEnums::CallStatus(v.toInt())); }},
+                {"lastErrorMessage", [](CallCore *c, const QVariant &v) { c->setLastErrorMessage(v.toString()); }},
+                {"duration", [](CallCore *c, const QVariant &v) { c->setDuration(v.toInt()); }},
+                {"paused", [](CallCore *c, const QVariant &v) { c->setPaused(v.toBool()); }},
+                {"microphoneMuted", [](CallCore *c, const QVariant &v) { c->setMicrophoneMuted(v.toBool()); }},
+                {"speakerMuted", [](CallCore *c, const QVariant &v) { c->setSpeakerMuted(v.toBool()); }},
+                {"remoteName", [](CallCore *c, const QVariant &v) { c->setRemoteName(v.toString()); }},
+                {"tokenVerified", [](CallCore *c, const QVariant &v) { c->setTokenVerified(v.toBool()); }},
+                {"isMismatch", [](CallCore *c, const QVariant &v) { c->setIsMismatch(v.toBool()); }},
+                {"encryption",
+                 [](CallCore *c, const QVariant &v) { c->setEncryption(TalvioEnums::MediaEncryption(v.toInt())); }},
+                {"localToken", [](CallCore *c, const QVariant &v) { c->setLocalToken(v.toString()); }},
+                {"remoteTokens", [](CallCore *c, const QVariant &v) { c->setRemoteTokens(v.toStringList()); }},
+                {"remoteVideoEnabled", [](CallCore *c, const QVariant &v) { c->setRemoteVideoEnabled(v.toBool()); }},
+                {"localVideoEnabled", [](CallCore *c, const QVariant &v) { c->setLocalVideoEnabled(v.toBool()); }},
+                {"cameraEnabled", [](CallCore *c, const QVariant &v) { c->setCameraEnabled(v.toBool()); }},
+                {"recording", [](CallCore *c, const QVariant &v) { c->setRecording(v.toBool()); }},
+                {"remoteRecording", [](CallCore *c, const QVariant &v) { c->setRemoteRecording(v.toBool()); }},
+                {"recordable", [](CallCore *c, const QVariant &v) { c->setRecordable(v.toBool()); }},
+                {"transferState",
+                 [](CallCore *c, const QVariant &v) { c->setTransferState(TalvioEnums::CallState(v.toInt())); }},
+                {"isConference", [](CallCore *c, const QVariant &v) { c->setIsConference(v.toBool()); }},
+                {"conferenceVideoLayout",
+                 [](CallCore *c, const QVariant &v) {
+                     c->setConferenceVideoLayout(TalvioEnums::ConferenceLayout(v.toInt()));
+                 }},
+                {"isStarted", [](CallCore *c, const QVariant &v) { c->setIsStarted(v.toBool()); }},
+                {"zrtpStats",
+                 [](CallCore *c, const QVariant &v) {
+                     const auto map = v.toMap();
+                     ZrtpStats stats;
+                     stats.isPostQuantum = map.value("isPostQuantum").toBool();
+                     stats.cipherAlgo = map.value("cipherAlgo").toString();
+                     stats.keyAgreementAlgo = map.value("keyAgreementAlgo").toString();
+                     stats.hashAlgo = map.value("hashAlgo").toString();
+                     stats.authenticationAlgo = map.value("authenticationAlgo").toString();
+                     stats.sasAlgo = map.value("sasAlgo").toString();
+                     c->setZrtpStats(stats);
+                 }},
+                {"audioStats",
+                 [](CallCore *c, const QVariant &v) {
+                     const auto map = v.toMap();
+                     AudioStats stats;
+                     stats.codec = map.value("codec").toString();
+                     stats.bandwidth = map.value("bandwidth").toString();
+                     stats.lossRate = map.value("lossRate").toString();
+                     stats.jitterBufferSize = map.value("jitterBufferSize").toString();
+                     c->setAudioStats(stats);
+                 }},
+                {"videoStats", [](CallCore *c, const QVariant &v) {
+                     const auto map = v.toMap();
+                     VideoStats stats;
+                     stats.codec = map.value("codec").toString();
+                     stats.bandwidth = map.value("bandwidth").toString();
+                     stats.resolution = map.value("resolution").toString();
+                     stats.fps = map.value("fps").toString();
+                     stats.lossRate = map.value("lossRate").toString();
+                     c->setVideoStats(stats);
+                 }}};
+        return setters;
+    }
+
+    bool waitFor(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {
+        QElapsedTimer timer;
+        timer.start();
+        bool reached = false;
+        while (!reached && timer.elapsed() < 8000) {
+            mSip.run([&]() { reached = call->getState() == state; });
+            if (!reached) QTest::qWait(10);
+        }
+        return reached;
+    }
+
+    CallGui *wrap(const std::shared_ptr<talvio::Call> &call, const QVariantMap &values) {
+        QSharedPointer<CallCore> core;
+        mSip.run([&]() { core = CallCore::create(call); });
+        if (!core) return nullptr;
+        mCalls.insert(core.get(), call);
+        auto gui = new CallGui(core);
+        setCall(gui, values);
+        return gui;
+    }
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    coretest::PeerCore mPeer;
+    int mCorePort = 0;
+    int mCallCount = 0;
+    bool isWrapped(const std::shared_ptr<talvio::Call> &call) const {
+        for (const auto &wrapped : mCalls)
+            if (wrapped == call) return true;
+        return false;
+    }
+
+    // The calls made into cores, by core.
+    QHash<const CallCore *, std::shared_ptr<talvio::Call>> mCalls;
+    QList<std::shared_ptr<talvio::Account>> mAccounts;
+    std::shared_ptr<talvio::Account> mOwnAccount;
+    QList<QSharedPointer<SettingsCore>> mSettings;
+};

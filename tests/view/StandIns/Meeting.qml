@@ -1,0 +1,15 @@
+import QtQuick
+
+// Stands in for a meeting (ConferenceInfoGui), which no class of the program gives yet: its subject, its address and
+// its participants' addresses.
+QtObject {
+    component MeetingCore: QtObject {
+        property string subject
+        property string uri
+        property var participants: []
+        function getParticipantAddressAt(index) {
+            return participants[index]
+        }
+    }
+    property MeetingCore core: MeetingCore {}
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The calls tab while the PBX call history is available: the PBX's calls of the user's extension in place of the
+// local history, and the history's search filtering them through the model.
+TestCase {
+    id: testCase
+    name: "CallsTabPbx"
+    visible: true
+    width: 1200
+    height: 800
+    when: windowShown
+
+    Component {
+        id: pageComponent
+        CallPage {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function test_pbxHistoryRows() {
+        tryCompare(AppCpp.pbxCallHistory, "available", true, 15000)
+        var page = createTemporaryObject(pageComponent, testCase)
+        var rows = findChild(page, "pbxHistoryList")
+        tryCompare(rows, "count", 3, 15000)
+        tryVerify(function () { return rows.itemAtIndex(2) !== null })
+        compare(findChild(page, "historyListView").visible, false)
+        compare(rows.itemAtIndex(0).number, "07700900123") // the last call of the PBX's answer first
+        compare(rows.itemAtIndex(0).directionText, "Outgoing")
+        compare(rows.itemAtIndex(1).missed, true)
+        compare(rows.itemAtIndex(1).statusText, "Missed")
+        compare(rows.itemAtIndex(2).name, "Alice Martin")
+
+        var search = findChild(page, "historySearchBar")
+        search.text = "alice"
+        compare(AppCpp.pbxCallHistory.filterText, "alice")
+        tryCompare(rows, "count", 1, 5000)
+        compare(rows.itemAtIndex(0).number, "+442071234567")
+        search.text = ""
+        tryCompare(rows, "count", 3, 5000)
+    }
+}

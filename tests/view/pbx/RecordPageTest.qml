@@ -1,0 +1,94 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The recordings tab over the program's recordings model: the recordings of the PBX of the test, a recording played,
+// its AI insights asked for, the search, and the search kept by the model shown by a page made later.
+TestCase {
+    id: testCase
+    name: "RecordPage"
+    visible: true
+    width: 1512
+    height: 900
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: pageComponent
+        RecordPage {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function snap(page, name) {
+        if (snapshotDir.length === 0)
+            return
+        wait(400)
+        grabImage(page).save(snapshotDir + "/" + name + ".png")
+    }
+
+    function test_callerLabel() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        var cases = [[undefined, ""], [null, ""], ["", ""], [0, ""], [42, "42"],
+                     ['  "Alice" <1001>  ', "Alice 1001"], ['Alice<1001>', "Alice 1001"], ["<1001>", "1001"],
+                     ['"1001" <1001>', "1001"], ['"""Bob""', "Bob"], ["Bob <1001> x", "Bob <1001> x"],
+                     ["Bob <>", "Bob <>"], ['Ann "B" <7>', 'Ann "B 7'], ["A <1> <2>", "A <1> 2"]]
+        for (var i = 0; i < cases.length; ++i)
+            compare(page.callerLabel(cases[i][0]), cases[i][1], String(cases[i][0]))
+    }
+
+    function test_playedWithInsights() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        var list = findChild(page, "recordingList")
+        tryCompare(list, "count", 2, 15000)
+        tryVerify(function () { return list.itemAtIndex(1) !== null })
+        var first = list.itemAtIndex(0)
+        compare(first.Accessible.name, "Play Incoming recording with +447700900456") // the number's label, always
+        compare(findChild(page, "detailHeading").text, "Select a recording")
+        compare(findChild(page, "aiButton").visible, false)
+        snap(page, "recordings")
+
+        // A refresh may have made the rows anew meanwhile.
+        tryCompare(AppCpp.pbxRecordings, "loading", false, 15000)
+        tryVerify(function () { return list.itemAtIndex(0) !== null })
+        first = list.itemAtIndex(0)
+        mouseClick(first)
+        compare(findChild(page, "detailHeading").text, "+447700900456")
+        compare(findChild(page, "detailLine").text, "Incoming · " + first.startText + " · 1:35")
+        tryCompare(findChild(page, "playbackRow"), "visible", true, 15000)
+        tryCompare(page, "isPlaying", true, 15000)
+        compare(findChild(page, "playButton").Accessible.name, "Pause recording")
+        verify(/^00:0\d \/ 00:01$/.test(findChild(page, "timeText").text), findChild(page, "timeText").text)
+
+        var ai = findChild(page, "aiButton")
+        compare(ai.visible, true)
+        tryCompare(ai, "enabled", true, 15000) // an automatic run may be under way
+        mouseClick(ai)
+        tryCompare(findChild(page, "summarySection"), "visible", true, 15000)
+        compare(AppCpp.pbxRecordings.aiSummary, "Summary: quote for twelve handsets. Actions: send the quote.")
+        compare(findChild(page, "transcriptSection").visible, true)
+        verify(pbxServer.requestCount("/portal/ai-insights.php") >= 1)
+        snap(page, "recordings-insights")
+
+        // The search, typed into the field, filters the model's rows.
+        tryCompare(AppCpp.pbxRecordings, "loading", false, 15000)
+        var field = findChild(page, "searchField")
+        field.forceActiveFocus()
+        keyClick("o")
+        keyClick("u")
+        keyClick("t")
+        compare(AppCpp.pbxRecordings.filterText, "out")
+        tryCompare(list, "count", 1, 15000)
+        // A page made later shows the search the model keeps.
+        var later = createTemporaryObject(pageComponent, testCase)
+        compare(findChild(later, "searchField").text, "out")
+        tryCompare(AppCpp.pbxRecordings, "loading", false, 15000)
+        tryCompare(findChild(later, "recordingList"), "count", 1, 15000)
+        findChild(later, "searchField").text = ""
+        tryCompare(list, "count", 2, 15000)
+    }
+}

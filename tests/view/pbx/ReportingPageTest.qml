@@ -1,0 +1,127 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The reporting tab over the program's reporting model: the catalogue, a report opened with its preset filters, the
+// tiles, the search, the filter boxes following the model, the table and the export.
+TestCase {
+    id: testCase
+    name: "ReportingPage"
+    visible: true
+    width: 1512
+    height: 900
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: pageComponent
+        ReportingPage {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+    SignalSpy {
+        id: exported
+        target: AppCpp.pbxReporting
+        signalName: "exportCompleted"
+    }
+
+    function snap(page, name) {
+        if (snapshotDir.length === 0)
+            return
+        wait(400)
+        grabImage(page).save(snapshotDir + "/" + name + ".png")
+    }
+    function link(page, label) {
+        var links = findChildren(page, "reportLink")
+        for (var i = 0; i < links.length; ++i)
+            if (links[i].text === "›  " + label)
+                return links[i]
+        return null
+    }
+    function findChildren(item, name) {
+        var found = []
+        if (item.objectName === name)
+            found.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            found = found.concat(findChildren(item.children[i], name))
+        return found
+    }
+    function tiles(page) {
+        return findChildren(page, "tileValue").map(function (t) { return t.text })
+    }
+
+    function test_reports() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryCompare(AppCpp.pbxReporting, "loading", false, 15000)
+        compare(page.catalogueVisible, true)
+        compare(findChildren(page, "reportCard").length, 3)
+        compare(findChildren(page, "reportLink").length, 14)
+        compare(page.duration(0), "0m")
+        compare(page.duration(3599), "59m")
+        compare(page.duration(3661), "1h 1m")
+        compare(page.duration(90000), "25h 0m")
+        snap(page, "reporting-catalogue")
+
+        // A queue report: its filters preset before the report shows.
+        findChild(page, "searchField").text = "leftover"
+        waitForRendering(page)
+        mouseClick(link(page, "Abandoned Queue Calls"))
+        tryCompare(page, "catalogueVisible", false)
+        compare(findChild(page, "reportTitle").text, "Abandoned Queue Calls")
+        compare(findChild(page, "searchField").text, "")
+        compare(AppCpp.pbxReporting.scope, "Queues")
+        compare(AppCpp.pbxReporting.statusFilter, "ABANDONED")
+        compare(findChild(page, "statusBox").displayText, "Abandoned")
+        compare(findChild(page, "directionBox").displayText, "All directions")
+        tryCompare(AppCpp.pbxReporting, "loading", false, 15000)
+        var table = findChild(page, "reportList")
+        compare(table.count, 1)
+        compare(findChildren(page, "tileLabel")[3].text, "Queue answer rate")
+
+        // The call log: every call of the tenant, the tiles over them.
+        mouseClick(findChild(page, "backButton"))
+        tryCompare(page, "catalogueVisible", true)
+        waitForRendering(page)
+        mouseClick(link(page, "Call Log"))
+        tryCompare(page, "catalogueVisible", false)
+        tryCompare(AppCpp.pbxReporting, "loading", false, 15000)
+        compare(table.count, 4)
+        compare(tiles(page), ["4", "3", "1", "50.0%", "7m"])
+        compare(findChildren(page, "tileLabel")[3].text, "Inbound answer rate")
+        compare(findChild(page, "stateText").visible, false)
+        snap(page, "reporting-report")
+
+        // A direction chosen in its box reaches the model; the tiles follow.
+        var direction = findChild(page, "directionBox")
+        direction.currentIndex = 2
+        compare(AppCpp.pbxReporting.directionFilter, "OUT")
+        compare(findChildren(page, "tileLabel")[3].text, "Connection rate")
+        compare(table.count, 1)
+        direction.currentIndex = 0
+
+        // The search narrows the rows; the export writes what is shown, the formula-like name kept as text.
+        var search = findChild(page, "searchField")
+        search.forceActiveFocus()
+        keyClick("=")
+        keyClick("c")
+        compare(table.count, 1)
+        ignoreWarning(/no window to show the popup "CSV report exported"/)
+        mouseClick(findChild(page, "exportButton"))
+        tryCompare(exported, "count", 1, 5000)
+        var csv = pbxServer.readFile(exported.signalArguments[0][0])
+        verify(csv.indexOf("\"'=cmd()\"") > 0, csv)
+        verify(csv.indexOf("\"=cmd()\"") < 0, csv)
+
+        // Nothing matches: the table says so and nothing can be exported.
+        search.text = "=cx"
+        compare(table.count, 0)
+        compare(findChild(page, "stateText").visible, true)
+        compare(findChild(page, "stateText").text, "No calls match these filters")
+        compare(findChild(page, "exportButton").enabled, false)
+        search.text = ""
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The voicemail tab over the program's voicemail model: the box of the PBX of the test (Alice unread, Bob read, an
+// unknown caller unread), a message played and then marked read, an HTML page in place of the audio refused (the
+// message stays unread and nothing plays).
+TestCase {
+    id: testCase
+    name: "VoicemailPage"
+    visible: true
+    width: 1512
+    height: 900
+    when: windowShown
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: pageComponent
+        VoicemailPage {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function snap(page, name) {
+        if (snapshotDir.length === 0)
+            return
+        wait(400)
+        grabImage(page).save(snapshotDir + "/" + name + ".png")
+    }
+
+    function test_playedAndMarkedRead() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        var list = findChild(page, "messageList")
+        tryCompare(list, "count", 3, 15000)
+        tryVerify(function () { return list.itemAtIndex(2) !== null })
+        var unread = findChild(page, "unreadLabel")
+        compare(unread.visible, true)
+        compare(unread.text, "2 new")
+        compare(findChild(page, "detailTitle").text, "Select a voicemail")
+        compare(list.itemAtIndex(0).Accessible.name, "Play voicemail from Alice Martin")
+        compare(list.itemAtIndex(2).Accessible.name, "Play voicemail from ")
+        snap(page, "voicemail")
+
+        mouseClick(list.itemAtIndex(0))
+        compare(findChild(page, "detailTitle").text, "Alice Martin")
+        compare(findChild(page, "detailLine").text,
+                "+442071234567 · " + list.itemAtIndex(0).receivedText + " · 1:05")
+        tryCompare(page, "isPlaying", true, 15000)
+        compare(findChild(page, "playbackStatus").text, "Playing voicemail")
+        tryCompare(unread, "text", "1 new", 10000)
+        compare(list.itemAtIndex(0).isRead, true)
+        compare(pbxServer.requestCount("voicemail:markread:5"), 1)
+        snap(page, "voicemail-playing")
+        mouseClick(findChild(page, "playButton"))
+        tryCompare(page, "isPlaying", false, 10000)
+
+        // An HTML page in place of the audio: said so, nothing plays, the message is not marked read.
+        ignoreWarning(/no window to show the popup "Unable to play voicemail"/)
+        mouseClick(list.itemAtIndex(2))
+        compare(findChild(page, "detailTitle").text, "")
+        tryVerify(function () { return !AppCpp.pbxVoicemails.playbackLoading }, 10000)
+        wait(300)
+        compare(AppCpp.pbxVoicemails.playbackSource, "")
+        compare(findChild(page, "playButton").enabled, false)
+        compare(pbxServer.requestCount("voicemail:markread:7"), 0)
+        compare(list.itemAtIndex(2).isRead, false)
+        compare(unread.text, "1 new")
+    }
+}

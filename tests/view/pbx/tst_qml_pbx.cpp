@@ -1,0 +1,206 @@
+// The PBX pages (voicemail, recordings, reporting) and the calls tab's PBX history over the program's own PBX models,
+// which talk to the PBX of the test over HTTPS (tests/common/FakePbx.hpp) with the program's SIP core on its own
+// thread. With BREVANE_PBX_SNAPSHOT_DIR set, the tests save pictures of the pages there.
+#include "../ViewTestSupport.hpp"
+#include "pbx/PbxCallHistoryModel.hpp"
+#include "pbx/PbxRecordingModel.hpp"
+#include "pbx/PbxReportingModel.hpp"
+#include "pbx/PbxTestSupport.hpp"
+#include "pbx/PbxVoicemailModel.hpp"
+
+#include <QAbstractListModel>
+#include <QtEndian>
+#include <QtMath>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+#undef QUICK_TEST_SOURCE_DIR
+#define QUICK_TEST_SOURCE_DIR BREVANE_QML_PBX_FILE
+
+using pbxtest::Answer;
+
+namespace {
+// A second of a 440 Hz tone, 16-bit mono at 8 kHz: audio the SIP core's player plays.
+QByteArray toneWav() {
+    const int rate = 8000, samples = 8000;
+    QByteArray data(samples * 2, '\0');
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(qint16(8000 * qSin(2 * M_PI * 440 * i / rate)), data.data() + 2 * i);
+    QByteArray wav("RIFF");
+    auto u32 = [&](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wav.append(b, 4);
+    };
+    auto u16 = [&](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wav.append(b, 2);
+    };
+    u32(36 + data.size());
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(data.size());
+    return wav + data;
+}
+
+QByteArray recentDate(int minutesAgo) {
+    return QDateTime::currentDateTime().addSecs(-60 * minutesAgo).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+}
+
+// The PBX's data of the pages: a voicemail box, recordings, the tenant's call report and queue log.
+void script(pbxtest::FakePbx &pbx) {
+    const QByteArray now = QByteArray::number(QDateTime::currentSecsSinceEpoch());
+    pbx.setJson("voicemail:messages",
+                "[{\"msgid\":\"5\",\"callerid\":\"\\\"Alice Martin\\\" <+442071234567>\",\"origtime\":\"" + now +
+                        "\",\"duration\":\"65\"},"
+                        "{\"msgid\":\"6\",\"calleridname\":\"Bob Stone\",\"calleridnum\":\"1002\",\"origtime\":\"" +
+                        QByteArray::number(QDateTime::currentSecsSinceEpoch() - 7200) +
+                        "\",\"duration\":\"12\",\"folder\":\"Old\"},"
+                        "{\"msgid\":\"7\",\"origtime\":\"" +
+                        QByteArray::number(QDateTime::currentSecsSinceEpoch() - 86400) + "\",\"duration\":\"3725\"}]");
+    pbx.setAnswer("voicemail:message:5", Answer{200, "audio/wav", toneWav()});
+    pbx.setAnswer("voicemail:markread:5", Answer{200, "text/plain", "OK"});
+    pbx.setAnswer("voicemail:message:7", Answer{200, "text/html", "<html><body>Internal error</body></html>"});
+
+    pbx.setJson("/openapi.php/cdrs",
+                "[{\"realsrc\":\"+447700900456\",\"dst\":\"201\",\"uniqueid\":\"r1\",\"clid\":\"\\\"Carla Diaz\\\" "
+                "<+447700900456>\",\"start\":\"" +
+                        recentDate(30) +
+                        "\",\"billsec\":95},"
+                        "{\"src\":\"201\",\"dst\":\"07700900123\",\"uniqueid\":\"r2\",\"start\":\"" +
+                        recentDate(90) + "\",\"billsec\":42}]");
+    pbx.setAnswer("playrecording:r1", Answer{200, "audio/wav", toneWav()});
+    pbx.setAnswer("playrecording:r2", Answer{200, "audio/wav", toneWav()});
+    pbx.setJson("/portal/ai-insights.php", R"({"result":{"transcript":"Carla asks for a quote for twelve handsets.",
+                                            "summary":"Summary: quote for twelve handsets. Actions: send the quote."}})");
+
+    pbx.setJson("/openapi.php/simplecdrs",
+                "[{\"sc_uniqueid\":\"c1\",\"sc_start\":\"" + recentDate(10) +
+                        "\",\"sc_direction\":\"IN\",\"sc_calleridnum\":\"+442071234567\",\"sc_calleridname\":\"Alice "
+                        "Martin\",\"sc_dialednum\":\"201\",\"sc_whoanswered\":\"201\",\"sc_disposition\":\"ANSWERED\","
+                        "\"sc_duration\":130,\"sc_billsec\":120},"
+                        "{\"sc_uniqueid\":\"c2\",\"sc_start\":\"" +
+                        recentDate(40) +
+                        "\",\"sc_direction\":\"IN\",\"sc_calleridnum\":\"07700900999\",\"sc_calleridname\":\"=cmd()\","
+                        "\"sc_dialednum\":\"201\",\"sc_whoanswered\":\"\",\"sc_disposition\":\"NO ANSWER\","
+                        "\"sc_duration\":25,\"sc_billsec\":0},"
+                        "{\"sc_uniqueid\":\"c3\",\"sc_start\":\"" +
+                        recentDate(70) +
+                        "\",\"sc_direction\":\"OUT\",\"sc_calleridnum\":\"201\",\"sc_dialednum\":\"07700900123\","
+                        "\"sc_disposition\":\"ANSWERED\",\"sc_duration\":70,\"sc_billsec\":65},"
+                        "{\"sc_uniqueid\":\"c4\",\"sc_start\":\"" +
+                        recentDate(100) +
+                        "\",\"sc_direction\":\"LOCAL\",\"sc_calleridnum\":\"202\",\"sc_dialednum\":\"203\","
+                        "\"sc_whoanswered\":\"203\",\"sc_disposition\":\"ANSWERED\",\"sc_duration\":300,"
+                        "\"sc_billsec\":290}]");
+    pbx.setAnswer("queuelogs", Answer{200, "text/csv",
+                                      "time,queue,caller,event,agent,wait,talk,x,callid\n" + recentDate(20) +
+                                              ",sales,07700900555,CONNECT,201,12,200,,q1\n" + recentDate(50) +
+                                              ",sales,07700900666,ABANDON,,45,0,,q2\n"});
+}
+
+// Stands in for the meeting list, which the program does not build yet: rows of meeting objects with their month.
+class MeetingRows : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int count() const { return int(mRows.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : count(); }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || index.row() >= mRows.size()) return {};
+        return role == Qt::UserRole ? mRows.at(index.row()).first : QVariant(mRows.at(index.row()).second);
+    }
+    QHash<int, QByteArray> roleNames() const override {
+        return {{Qt::UserRole, "$modelData"}, {Qt::UserRole + 1, "$sectionMonth"}};
+    }
+    Q_INVOKABLE QVariant getAt(int row) const {
+        return row >= 0 && row < mRows.size() ? mRows.at(row).first : QVariant();
+    }
+    Q_INVOKABLE void setRows(const QVariantList &meetings, const QStringList &months) {
+        beginResetModel();
+        mRows.clear();
+        for (qsizetype i = 0; i < meetings.size(); ++i)
+            mRows.append({meetings.at(i), months.value(i)});
+        endResetModel();
+        emit countChanged();
+    }
+signals:
+    void countChanged();
+
+private:
+    QList<QPair<QVariant, QString>> mRows;
+};
+} // namespace
+
+class Setup : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable() {
+        ViewTestSupport::registerTypes();
+        ViewTestSupport::registerAccountTypes();
+        qmlRegisterType<MeetingRows>("PbxTest", 1, 0, "MeetingRows");
+        if (!mEnv.start()) qFatal("The PBX of the test or the SIP core did not start");
+        script(mEnv.pbx);
+        mEnv.setConfig("brevane_ai", "transcription_enabled", QStringLiteral("1"));
+        mEnv.setConfig("brevane_ai", "summary_enabled", QStringLiteral("1"));
+        mEnv.setConfig("brevane_ai", "insights_url", mEnv.pbx.base() + QStringLiteral("/portal"));
+        mEnv.setConfig("brevane_ai", "insights_api_key", QStringLiteral("portal-key"));
+        mCallHistory = new PbxCallHistoryModel(this);
+        mVoicemails = new PbxVoicemailModel(this);
+        mRecordings = new PbxRecordingModel(this);
+        mReporting = new PbxReportingModel(this);
+        mCallHistory->onCoreStartedChanged(true);
+        mVoicemails->onCoreStartedChanged(true);
+        mRecordings->onCoreStartedChanged(true);
+        mReporting->onCoreStartedChanged(true);
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        ViewTestSupport::prepareEngine(engine);
+        auto *app = engine->singletonInstance<QObject *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        app->setProperty("pbxCallHistory", QVariant::fromValue<QObject *>(mCallHistory));
+        app->setProperty("pbxVoicemails", QVariant::fromValue<QObject *>(mVoicemails));
+        app->setProperty("pbxRecordings", QVariant::fromValue<QObject *>(mRecordings));
+        app->setProperty("pbxReporting", QVariant::fromValue<QObject *>(mReporting));
+        engine->rootContext()->setContextProperty(QStringLiteral("pbxServer"), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
+                                                  QString::fromLocal8Bit(qgetenv("BREVANE_PBX_SNAPSHOT_DIR")));
+    }
+    void cleanupTestCase() {
+        delete mCallHistory;
+        delete mVoicemails;
+        delete mRecordings;
+        delete mReporting;
+        mEnv.stop();
+    }
+
+public:
+    // How many requests of the route the PBX of the test received.
+    Q_INVOKABLE int requestCount(const QString &route) const { return int(mEnv.pbx.requests(route.toUtf8()).size()); }
+    // The export file's text.
+    Q_INVOKABLE QString readFile(const QString &path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    pbxtest::Environment mEnv;
+    QPointer<PbxCallHistoryModel> mCallHistory;
+    QPointer<PbxVoicemailModel> mVoicemails;
+    QPointer<PbxRecordingModel> mRecordings;
+    QPointer<PbxReportingModel> mReporting;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml_pbx, Setup)
+
+#include "tst_qml_pbx.moc"
