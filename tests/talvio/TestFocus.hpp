@@ -7,7 +7,8 @@
 // mixer (each member hears the others), the conference event package (RFC 4575) with the participants, their
 // administrator rights, devices, muting, the active speaker and the device that shares its screen, requests of
 // administrators (REFER: add, remove with method=BYE, admin=1/0; an INVITE with a Subject), and the messages of chat
-// rooms relayed to the other members with their delivery and display notifications to the sender only.
+// rooms and conferences (whose chat the available media list) relayed to the other members with their delivery and
+// display notifications to the sender only.
 // It runs on the test thread: step() drives it.
 
 #include "base/xml_config.hh"
@@ -78,7 +79,8 @@ public:
     struct Room {
         std::string uri, user, subject, keywords = "group";
         bool chat = false;
-        std::string organizer; // of a meeting: who may change or cancel it
+        bool chatOffered = true; // listed in the available media (messages are relayed all the same)
+        std::string organizer;   // of a meeting: who may change or cancel it
         talvio::IcalendarEvent meeting;
         bool cancelled = false;
         std::vector<Member> members;
@@ -102,6 +104,9 @@ public:
     std::string registrar;
     /// Each REFER and each subject change refused by the focus, and each relayed message.
     int refused = 0;
+    /// While above 0, a new subscription is answered 480 with Retry-After: 1 (the focus is out of reach for a
+    /// while), and the count goes down.
+    int unavailableSubscriptions = 0;
     std::vector<Relayed> relayed;
     std::vector<std::string> referTargets;
     std::map<std::string, Room> rooms; // by user part
@@ -310,6 +315,10 @@ private:
         d.subject = room.subject;
         d.keywordsGiven = room.chat;
         d.keywords = room.keywords;
+        // Messages are relayed in every room: a conference offers its chat beside its sound.
+        d.availableMediaGiven = true;
+        if (room.mixer) d.availableMedia.push_back("audio");
+        if (room.chatOffered) d.availableMedia.push_back("text");
         d.usersGiven = true;
         if (room.mixer) {
             d.activeSpeakerGiven = d.screenSharingGiven = true;
@@ -741,6 +750,12 @@ private:
                 const std::string from = keyOf(urlText(sip->sip_from->a_url));
                 Room *room = self->rooms.count(user) ? &self->rooms[user] : nullptr;
                 const bool ending = sip->sip_expires && sip->sip_expires->ex_delta == 0;
+                if (!ending && self->unavailableSubscriptions > 0) {
+                    --self->unavailableSubscriptions;
+                    nua_respond(nh, SIP_480_TEMPORARILY_UNAVAILABLE, NUTAG_WITH_THIS(nua), SIPTAG_RETRY_AFTER_STR("1"),
+                                TAG_END());
+                    break;
+                }
                 if (!room || (!room->find(from) && !ending)) {
                     nua_respond(nh, SIP_403_FORBIDDEN, NUTAG_WITH_THIS(nua), TAG_END());
                     break;

@@ -3,7 +3,8 @@
 // its invitation received by the two others as conference information, updated (a new revision), joined at its time
 // through the focus with every side listing the participants, their devices, the administrator, the active speaker,
 // muting and screen sharing, the sound of the others mixed in what each hears; cancelled; booked through CCMP
-// instead; a conference made at the factory with participants called in, removed and promoted.
+// instead; a conference made at the factory with participants called in, removed and promoted; the chat its focus
+// offers, a room of each participant at the conference's address.
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void scheduleInviteUpdateJoinCancel();
     void bookedThroughCcmp();
     void conferenceMadeAtTheFactory();
+    void chatOfAConference();
+    void focusOutOfReachForAWhile();
 
 private:
     bool run(const std::function<bool()> &done, int timeoutMs = 8000) {
@@ -378,9 +381,15 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
         return true;
     }));
     QVERIFY(run([&] { return logs["a"]->muted >= 1 && logs["a"]->sharing >= 1 && logs["b"]->speaker >= 1; }));
-    // A meeting call knows its meeting.
+    // A meeting call knows its meeting, and so does the room of the meeting's chat.
     QVERIFY(bCall->getCallLog()->getConferenceInfo());
     QVERIFY(bCall->getCallLog()->getConferenceInfo()->getUri()->weakEqual(uri));
+    QVERIFY(run([&] {
+        auto room = bCall->getConference()->getChatRoom();
+        return room && room->getState() == ChatRoom::State::Created;
+    }));
+    QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo());
+    QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo()->getUri()->weakEqual(uri));
 
     // The sound: each hears the two others through the focus, never itself.
     runFor(3000);
@@ -537,6 +546,87 @@ void TalvioMeetingsTest::conferenceMadeAtTheFactory() {
     QVERIFY(run([&] { return !mC->getCalls().empty(); }));
     mC->getCalls().front()->accept();
     QVERIFY(run([&] { return plain->getState() == Conference::State::CreationFailed; }));
+}
+
+void TalvioMeetingsTest::chatOfAConference() {
+    auto params = mA->createConferenceParams(nullptr);
+    params->setSubject("Retro");
+    params->setConferenceFactoryAddress(Address::parse(mFocus->conferenceFactory()));
+    auto conference = mA->createConferenceWithParams(params);
+    QVERIFY(conference);
+    QCOMPARE(conference->getChatRoom(), nullptr);
+    QVERIFY(run([&] { return conference->getState() == Conference::State::Created; }));
+    auto bCall = join(mB, conference->getConferenceAddress());
+    auto cCall = join(mC, conference->getConferenceAddress());
+    QVERIFY(run([&] { return running(bCall) && running(cCall) && bCall->getConference() && cCall->getConference(); }));
+    // The focus offers a chat: every side has its room at the conference's address, with the two others in it.
+    const std::vector<std::shared_ptr<Conference>> conferences{conference, bCall->getConference(),
+                                                               cCall->getConference()};
+    QVERIFY(run([&] {
+        return std::all_of(conferences.begin(), conferences.end(), [](const auto &c) {
+            auto room = c->getChatRoom();
+            return room && room->getState() == ChatRoom::State::Created && room->getNbParticipants() == 2;
+        });
+    }));
+    for (const auto &c : conferences) {
+        auto room = c->getChatRoom();
+        QVERIFY(c->getCurrentParams()->chatEnabled());
+        QCOMPARE(room->getBackend(), ChatRoom::Backend::Server);
+        QVERIFY(room->getConferenceAddress()->weakEqual(conference->getConferenceAddress()));
+        QCOMPARE(room->getSubject(), std::string("Retro"));
+        QCOMPARE(room->getConferenceInfo(), nullptr); // no meeting at that address
+    }
+    // A message of each reaches the two others, from its sender, through the focus.
+    auto lastText = [](const std::shared_ptr<Conference> &c) {
+        auto message = c->getChatRoom()->getLastMessageInHistory();
+        return message ? message->getUtf8Text() : std::string();
+    };
+    conference->getChatRoom()->createMessageFromUtf8("Went well: the demo")->send();
+    QVERIFY(run([&] {
+        return lastText(conferences[1]) == "Went well: the demo" &&
+               lastText(conferences[2]) == lastText(conferences[1]);
+    }));
+    QCOMPARE(conferences[1]->getChatRoom()->getLastMessageInHistory()->getFromAddress()->getUsername(),
+             std::string("a"));
+    conferences[2]->getChatRoom()->createMessageFromUtf8("Went badly: the coffee")->send();
+    QVERIFY(run([&] {
+        return lastText(conferences[0]) == "Went badly: the coffee" &&
+               lastText(conferences[1]) == lastText(conferences[0]);
+    }));
+    QCOMPARE(conference->getChatRoom()->getLastMessageInHistory()->getFromAddress()->getUsername(), std::string("c"));
+    QCOMPARE(conference->getChatRoom()->getHistorySize(static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)), 2);
+    // The focus's messages went to that room: B has no other (no one-to-one room with the conference's address).
+    QCOMPARE(mB->getChatRooms().size(), size_t(1));
+    // The focus stops offering the chat: the parameters say so, the room and its history stay.
+    auto *room = mFocus->room(conference->getConferenceAddress()->asStringUriOnly());
+    room->chatOffered = false;
+    mFocus->notifyAll(*room);
+    QVERIFY(run([&] {
+        return std::none_of(conferences.begin(), conferences.end(),
+                            [](const auto &c) { return c->getCurrentParams()->chatEnabled(); });
+    }));
+    QVERIFY(conferences[1]->getChatRoom());
+    // C leaves the conference: out of its chat too.
+    auto cRoom = conferences[2]->getChatRoom();
+    cCall->terminate();
+    QVERIFY(run([&] { return cRoom->getState() == ChatRoom::State::Terminated; }));
+    QCOMPARE(cRoom->getHistorySize(static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)), 2);
+}
+
+void TalvioMeetingsTest::focusOutOfReachForAWhile() {
+    // The focus takes calls but answers its subscriptions "480 Temporarily Unavailable" (Retry-After: 1) eight times:
+    // the conference asks again until it follows it.
+    mFocus->unavailableSubscriptions = 8;
+    auto params = mA->createConferenceParams(nullptr);
+    params->setConferenceFactoryAddress(Address::parse(mFocus->conferenceFactory()));
+    auto conference = mA->createConferenceWithParams(params);
+    QVERIFY(conference);
+    QVERIFY(run([&] { return conference->getState() == Conference::State::Created; }));
+    auto bCall = join(mB, conference->getConferenceAddress());
+    QVERIFY(run([&] { return running(bCall); }));
+    QVERIFY(run([&] { return conference->getParticipantList().size() == 1; }, 30000));
+    QCOMPARE(mFocus->unavailableSubscriptions, 0);
+    QCOMPARE(conference->getParticipantList().front()->getAddress()->getUsername(), std::string("b"));
 }
 
 QTEST_GUILESS_MAIN(TalvioMeetingsTest)

@@ -113,8 +113,9 @@ public:
     void removeParticipants(const std::list<std::shared_ptr<Participant>> &participants);
     void setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool isAdmin);
     void leave();
-    /// The meeting of a conference room; null for one-to-one rooms.
-    std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return nullptr; }
+    /// The meeting whose conference this room is the chat of (a room of the Server backend at a meeting's conference
+    /// address: Core::findConferenceInformationFromUri); null for any other room.
+    std::shared_ptr<ConferenceInfo> getConferenceInfo() const;
     /// Seconds since the epoch of the last message (or of the room's creation).
     time_t getLastUpdateTime() const { return mLastUpdateTime; }
     time_t getCreationTime() const { return mCreationTime; }

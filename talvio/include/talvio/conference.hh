@@ -84,7 +84,7 @@ public:
 
     /// The local participant; null while conferences are not built.
     virtual std::shared_ptr<Participant> getMe() const { return nullptr; }
-    /// The conference's chat room; null while conferences are not built.
+    /// The conference's chat room: a conference a server hosts has one once its focus offers a chat; null otherwise.
     virtual std::shared_ptr<ChatRoom> getChatRoom() const { return nullptr; }
     virtual std::list<std::shared_ptr<Participant>> getParticipantList() const { return {}; }
     /// The devices of the participants (a local conference: one per participant call), the local one not included.

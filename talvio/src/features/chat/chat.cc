@@ -5,6 +5,7 @@
 #include "features/chat/chat_private.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/conference_info.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/factory.hh"
 #include "talvio/friend.hh"
@@ -289,6 +290,11 @@ ChatRoom::~ChatRoom() = default;
 
 std::shared_ptr<const Address> ChatRoom::getConferenceAddress() const {
     return mBackend == Backend::Server ? mPeer : nullptr;
+}
+
+std::shared_ptr<ConferenceInfo> ChatRoom::getConferenceInfo() const {
+    auto core = getCore();
+    return core && mBackend == Backend::Server && mPeer ? core->findConferenceInformationFromUri(mPeer) : nullptr;
 }
 
 std::string ChatRoom::getIdentifier() const {

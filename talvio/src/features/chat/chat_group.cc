@@ -193,6 +193,36 @@ int GroupChat::invited(Core::Private &d, const sip_s *sip) {
     return 200;
 }
 
+std::shared_ptr<ChatRoom> GroupChat::ofConference(ChatEngine &engine, const std::shared_ptr<const Address> &local,
+                                                  const std::shared_ptr<const Address> &conference,
+                                                  const std::string &subject) {
+    if (!local || !conference) return nullptr;
+    auto localAddress = cleanedCopy(local);
+    auto conferenceAddress = cleanedCopy(conference);
+    auto room = engine.findRoom(localAddress, conferenceAddress);
+    if (room && room->mBackend != ChatRoom::Backend::Server) {
+        log::warning("Chat: the conference " + conferenceAddress->asStringUriOnly() +
+                     " has the address of a one-to-one peer; no chat room for it");
+        return nullptr;
+    }
+    if (!room) {
+        room = std::make_shared<ChatRoom>(engine.shared_from_this(), localAddress, conferenceAddress);
+        room->mBackend = ChatRoom::Backend::Server;
+        room->mGroup = true;
+        room->mSubject = subject;
+        room->mSelf = std::make_shared<Participant>(localAddress, false, room->mCreationTime);
+        room->mState = ChatRoom::State::Instantiated;
+        engine.rooms.push_back(room);
+        engine.storeRoom(*room);
+        log::message("Chat: the chat of the conference " + conferenceAddress->asStringUriOnly());
+    } else if (room->mFocus && room->getState() != ChatRoom::State::Terminated) {
+        return room; // followed already
+    }
+    engine.setRoomState(room, ChatRoom::State::CreationPending);
+    subscribe(engine, room);
+    return room;
+}
+
 void GroupChat::started(Core::Private &d) {
     if (!d.chat) return;
     for (const auto &room : d.chat->rooms)
@@ -204,6 +234,13 @@ void GroupChat::started(Core::Private &d) {
 int groupChatInvited(Core::Private &d, const sip_s *sip) { return GroupChat::invited(d, sip); }
 
 void groupChatsStarted(Core::Private &d) { GroupChat::started(d); }
+
+std::shared_ptr<ChatRoom> groupChatOfConference(Core::Private &d, const std::shared_ptr<const Address> &local,
+                                                const std::shared_ptr<const Address> &conference,
+                                                const std::string &subject) {
+    if (!d.chat) d.openChat();
+    return d.chat ? GroupChat::ofConference(*d.chat, local, conference, subject) : nullptr;
+}
 
 // ------------------------------------------------------------------------------------------------------------
 // Notifications

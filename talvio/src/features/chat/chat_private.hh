@@ -223,6 +223,11 @@ struct GroupChat {
     static std::shared_ptr<ChatRoom> create(ChatEngine &engine, const std::shared_ptr<Account> &account,
                                             const std::shared_ptr<const Address> &local, const ConferenceParams &params,
                                             const std::list<std::shared_ptr<Address>> &participants);
+    /// The chat room of a conference a server hosts (its focus offers a chat): the room at the conference's address,
+    /// found again or made, followed through the conference event package; null when the core cannot make it.
+    static std::shared_ptr<ChatRoom> ofConference(ChatEngine &engine, const std::shared_ptr<const Address> &local,
+                                                  const std::shared_ptr<const Address> &conference,
+                                                  const std::string &subject);
     /// The one-to-one room of the Server backend of the local address with the participant; null when none.
     static std::shared_ptr<ChatRoom> findOneToOne(const ChatEngine &engine, const std::shared_ptr<const Address> &local,
                                                   const std::shared_ptr<const Address> &participant);

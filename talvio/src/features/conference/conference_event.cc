@@ -138,6 +138,13 @@ bool readConferenceInfo(const std::string &document, ConferenceEventDocument &ou
             out.keywordsGiven = true;
             out.keywords = textOf(keywords);
         }
+        if (const auto *media = child(*description, "available-media", ConferenceInfoNamespace)) {
+            out.availableMediaGiven = true;
+            for (const auto &entry : media->children)
+                if (entry->name == "entry" && entry->ns == ConferenceInfoNamespace &&
+                    out.availableMedia.size() < MaxMedia)
+                    out.availableMedia.push_back(toLower(textOf(child(*entry, "type", ConferenceInfoNamespace))));
+        }
     }
     if (const auto *state = child(*root, "conference-state", ConferenceInfoNamespace)) {
         if (const auto *speaker = child(*state, "active-speaker", ConferenceInfoExtNamespace)) {
@@ -219,10 +226,17 @@ std::string writeConferenceInfo(const ConferenceEventDocument &d) {
     x += ConferenceInfoExtNamespace;
     x += "\" entity=\"" + xml::escape(d.entity) + "\" state=\"" + xml::escape(d.state) + "\" version=\"" +
          std::to_string(d.version) + "\">";
-    if (d.subjectGiven || d.keywordsGiven) {
+    if (d.subjectGiven || d.keywordsGiven || d.availableMediaGiven) {
         x += "<conference-description>";
         if (d.subjectGiven) x += "<subject>" + xml::escape(d.subject) + "</subject>";
         if (d.keywordsGiven) x += "<keywords>" + xml::escape(d.keywords) + "</keywords>";
+        if (d.availableMediaGiven) {
+            x += "<available-media>";
+            int label = 0;
+            for (const auto &type : d.availableMedia)
+                x += "<entry label=\"" + std::to_string(++label) + "\"><type>" + xml::escape(type) + "</type></entry>";
+            x += "</available-media>";
+        }
         x += "</conference-description>";
     }
     if (d.activeSpeakerGiven || d.screenSharingGiven) {
@@ -339,6 +353,15 @@ ConferenceRoster::Result ConferenceRoster::apply(const ConferenceEventDocument &
     }
     version = document.version;
     if (document.keywordsGiven) keywords = document.keywords;
+    if (document.availableMediaGiven || full) {
+        const auto &media = document.availableMedia;
+        const bool offered = std::any_of(media.begin(), media.end(),
+                                         [](const std::string &type) { return type == "text" || type == "message"; });
+        if (offered != chat) {
+            chat = offered;
+            changes.chat = true;
+        }
+    }
     if (document.subjectGiven && document.subject != subject) {
         subject = document.subject;
         changes.subject = true;

@@ -44,6 +44,8 @@ struct ConferenceEventDocument {
     std::string subject;
     bool keywordsGiven = false;
     std::string keywords; // conference-description/keywords: "one-to-one" marks a one-to-one chat room
+    bool availableMediaGiven = false;
+    std::vector<std::string> availableMedia; // conference-description/available-media: the types, lower case
     bool usersGiven = false;
     std::vector<User> users;
     bool activeSpeakerGiven = false;
@@ -82,13 +84,14 @@ struct ConferenceRoster {
     /// What one document changed.
     struct Changes {
         bool subject = false;
-        std::vector<std::string> usersAdded, usersRemoved, adminChanged;               // URIs
+        bool chat = false;                                               // the conference gained or lost its chat
+        std::vector<std::string> usersAdded, usersRemoved, adminChanged; // URIs
         std::vector<std::pair<std::string, std::string>> devicesAdded, devicesRemoved; // (user, device)
         std::vector<std::pair<std::string, std::string>> devicesChanged;               // status or media changed
         bool activeSpeaker = false;
         bool screenSharing = false;
         bool empty() const {
-            return !subject && usersAdded.empty() && usersRemoved.empty() && adminChanged.empty() &&
+            return !subject && !chat && usersAdded.empty() && usersRemoved.empty() && adminChanged.empty() &&
                    devicesAdded.empty() && devicesRemoved.empty() && devicesChanged.empty() && !activeSpeaker &&
                    !screenSharing;
         }
@@ -98,6 +101,8 @@ struct ConferenceRoster {
     uint64_t version = 0;
     std::string subject;
     std::string keywords;
+    /// The focus offers a chat (its available media list "text" or "message").
+    bool chat = false;
     std::map<std::string, User> users; // by URI (Address::asStringUriOnly of the cleaned address)
     std::string activeSpeaker;         // a device URI
     std::string screenSharing;

@@ -88,8 +88,9 @@ struct FocusRequest : HandleOwner, std::enable_shared_from_this<FocusRequest> {
 
 /// A subscription to a conference's event package (RFC 4575): the notifications are read into the roster and
 /// handed to the owner (a chat room or a conference) with what they changed. A notification that leaves a gap, the
-/// end of the subscription by the focus, or a focus out of reach (408, 480, 5xx: asked again after 5 s, then less
-/// and less often, every 5 minutes at most) subscribes again; a refusal is handed to the owner.
+/// end of the subscription by the focus, or a focus out of reach (408, 480, 5xx: asked again after its Retry-After,
+/// else after 5 s, then less and less often, every 5 minutes at most) subscribes again; a refusal is handed to the
+/// owner.
 struct FocusSubscription : HandleOwner, std::enable_shared_from_this<FocusSubscription> {
     explicit FocusSubscription(Core::Private *d) : d(d) {}
     void onSipEvent(const SipEvent &event) override;
@@ -171,6 +172,10 @@ void conferencesWatchCalls(Core::Private &d);
 int groupChatInvited(Core::Private &d, const sip_s *sip);
 /// The core started: the rooms subscribe to their conferences.
 void groupChatsStarted(Core::Private &d);
+/// The chat room of a conference whose focus offers a chat (GroupChat::ofConference); null when none can be made.
+std::shared_ptr<ChatRoom> groupChatOfConference(Core::Private &d, const std::shared_ptr<const Address> &local,
+                                                const std::shared_ptr<const Address> &conference,
+                                                const std::string &subject);
 
 /// A conference a server hosts, joined by the call (remote_conference.cc): the call's conference from now on.
 std::shared_ptr<Conference> conferencesJoinedBy(Core::Private &d, const std::shared_ptr<Call> &call,

@@ -241,9 +241,13 @@ void FocusSubscription::onSipEvent(const SipEvent &e) {
         }
         log::warning("Conference: the subscription to " + target + " failed: " + std::to_string(e.status) + " " +
                      (e.phrase ? e.phrase : ""));
-        // A focus out of reach is asked again, less and less often; only a refusal ends the subscription.
+        // A focus out of reach is asked again when it says (Retry-After, up to an hour), else less and less often;
+        // only a refusal ends the subscription.
         if (retriable(e.status)) {
-            retryLater(std::min(300, 5 << std::min(failures++, 6)));
+            const int backoff = std::min(300, 5 << std::min(failures++, 6));
+            const sip_retry_after_t *after = e.sip ? e.sip->sip_retry_after : nullptr;
+            retryLater(after ? std::clamp(static_cast<int>(std::min<unsigned long>(after->af_delta, 3600)), 1, 3600)
+                             : backoff);
             return;
         }
         close(false);

@@ -82,6 +82,8 @@ public:
     }
     std::shared_ptr<const Address> getConferenceAddress() const override { return mAddress; }
     std::shared_ptr<const ConferenceParams> getCurrentParams() const override { return mParams; }
+    // The room of the conference's chat, once its focus offers one.
+    std::shared_ptr<ChatRoom> getChatRoom() const override { return mChatRoom; }
     // The focus records, if anyone: it says nothing of it.
     bool isRecording() const override { return false; }
 
@@ -351,11 +353,23 @@ private:
                         sharing, [sharing](ParticipantDeviceListener &l) { l.onScreenSharingChanged(sharing, true); });
             }
         }
+        if (changes.chat) chatOffered(roster.chat);
         // The focus no longer lists the local user: put out of the conference.
         if (roster.known && !mParticipants.count(ConferenceRoster::keyOf(mLocal->asStringUriOnly())) &&
             mState == State::Created && !roster.users.empty()) {
             log::message("Conference: the focus no longer lists the local user");
         }
+    }
+
+    // The focus offers a chat (or no longer does): the parameters say so, and the conference gets its chat room, whose
+    // messages go through the focus like those of any room of a conference server.
+    void chatOffered(bool offered) {
+        auto params = mParams ? mParams->clone() : std::make_shared<ConferenceParams>();
+        params->enableChat(offered);
+        mParams = params;
+        if (!offered || mChatRoom || !mAddress) return;
+        mChatRoom = groupChatOfConference(*mCd, mLocal, mAddress, getSubject());
+        if (!mChatRoom) log::warning("Conference: no chat room for the chat of " + mAddress->asStringUriOnly());
     }
 
     // A device as the focus describes it now; what changed is reported (not for a device just added).
@@ -439,6 +453,7 @@ private:
     std::map<std::string, std::shared_ptr<Participant>> mParticipants; // the local user's included
     std::map<std::string, std::shared_ptr<ParticipantDevice>> mDevices;
     std::shared_ptr<ParticipantDevice> mSpeaker, mSharing;
+    std::shared_ptr<ChatRoom> mChatRoom;
     std::list<std::shared_ptr<ConferenceListener>> mListeners;
     std::list<std::shared_ptr<Address>> mInvitees;
 };
