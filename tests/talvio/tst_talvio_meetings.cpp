@@ -282,6 +282,28 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     QVERIFY(content->isIcalendar());
     QVERIFY(Factory::get()->createConferenceInfoFromIcalendarContent(content)->getUri()->weakEqual(uri));
 
+    // B's search finds the meeting's organizer and the other participant, never B itself; the organizer, also the
+    // peer of the invitation's room, is one result of both sources.
+    {
+        const int meetings = static_cast<int>(MagicSearch::Source::ConferencesInfo);
+        const int rooms = static_cast<int>(MagicSearch::Source::ChatRooms);
+        auto search = mB->createMagicSearch();
+        auto found = search->getContactsList("", "", meetings, MagicSearch::Aggregation::Friend);
+        std::set<std::string> users;
+        for (const auto &r : found) {
+            users.insert(r->getAddress()->getUsername());
+            QCOMPARE(r->getSourceFlags(), meetings);
+        }
+        QCOMPARE(users, (std::set<std::string>{"a", "c"}));
+        QCOMPARE(search->getContactsList("c@", "", meetings, MagicSearch::Aggregation::Friend).size(), size_t(1));
+        QVERIFY(search->getContactsList("b@", "", meetings, MagicSearch::Aggregation::Friend).empty());
+        QCOMPARE(search->getContactsList("alice", "", meetings, MagicSearch::Aggregation::Friend).size(), size_t(1));
+        found = search->getContactsList("", "", meetings | rooms, MagicSearch::Aggregation::Friend);
+        QCOMPARE(found.size(), size_t(2));
+        for (const auto &r : found)
+            QCOMPARE(r->getSourceFlags(), r->getAddress()->getUsername() == "a" ? meetings | rooms : meetings);
+    }
+
     // Encrypted invitations cannot be sent: every participant is reported.
     auto secure = invitationParams(mA);
     secure->setSecurityLevel(Conference::SecurityLevel::EndToEnd);
