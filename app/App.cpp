@@ -108,6 +108,11 @@ App::App(int &argc, char *argv[])
     mPbxVoicemailModel = new PbxVoicemailModel(this);
     mPbxReportingModel = new PbxReportingModel(this);
     mUpdateManager = new UpdateManager(this);
+    // Calls run while the call list holds one, or while there is no call list to tell.
+    mUpdateManager->setActiveCallsProbe([this]() {
+        const auto calls = getCallList();
+        return !calls || calls->getHaveCall() || calls->rowCount() > 0;
+    });
     mProvisioningManager = new ProvisioningManager(this);
 
     initArgumentsAndThread();

@@ -42,6 +42,9 @@
 #include "media/SoundPlayerGui.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
 #include "notifications/FPSCounter.hpp"
+#include "provisioning/FileDownloader.hpp"
+#include "provisioning/FileExtractor.hpp"
+#include "provisioning/TemporaryFile.hpp"
 #include "settings/SettingsCore.hpp"
 #include "utils/AccessibilityHelper.hpp"
 #include "utils/DashRectangle.hpp"
@@ -95,4 +98,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<PayloadTypeCore>(uri, 1, 0, "DownloadablePayloadTypeCore");
     qmlRegisterType<PayloadTypeProxy>(uri, 1, 0, "PayloadTypeProxy");
     qmlRegisterUncreatableType<PayloadTypeGui>(uri, 1, 0, "PayloadTypeGui", QStringLiteral("Uncreatable"));
+    qmlRegisterType<FileDownloader>(uri, 1, 0, "FileDownloader");
+    qmlRegisterType<FileExtractor>(uri, 1, 0, "FileExtractor");
+    qmlRegisterType<TemporaryFile>(uri, 1, 0, "TemporaryFile");
 }

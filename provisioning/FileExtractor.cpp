@@ -1,5 +1,6 @@
 #include "provisioning/FileExtractor.hpp"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ void FileExtractor::setFile(const QString &file) {
     }
     if (mFile == file) return;
     mFile = file;
-    Q_EMIT fileChanged();
+    Q_EMIT fileChanged(mFile);
 }
 
 void FileExtractor::setExtractFolder(const QString &folder) {
@@ -32,17 +33,17 @@ void FileExtractor::setExtractFolder(const QString &folder) {
     }
     if (mExtractFolder == folder) return;
     mExtractFolder = folder;
-    Q_EMIT extractFolderChanged();
+    Q_EMIT extractFolderChanged(mExtractFolder);
 }
 
 void FileExtractor::setExtractName(const QString &name) {
     if (mExtracting) {
-        qWarning().noquote() << log().arg("Unable to set extract name, a file is extracting.");
+        qWarning().noquote() << "Unable to set extract name, a file is extracting.";
         return;
     }
     if (mExtractName == name) return;
     mExtractName = name;
-    Q_EMIT extractNameChanged();
+    Q_EMIT extractNameChanged(mExtractName);
 }
 
 QString FileExtractor::getExtractPath() const {
@@ -50,7 +51,24 @@ QString FileExtractor::getExtractPath() const {
     return QDir::cleanPath(mExtractFolder) + QDir::separator() + name;
 }
 
-QString FileExtractor::decompress(const QString &archive, const QString &target) {
+void FileExtractor::setExtracting(bool extracting) {
+    if (mExtracting == extracting) return;
+    mExtracting = extracting;
+    Q_EMIT extractingChanged(extracting);
+}
+
+void FileExtractor::setReadBytes(qint64 bytes) {
+    mReadBytes = bytes;
+    Q_EMIT readBytesChanged(bytes);
+}
+
+void FileExtractor::setTotalBytes(qint64 bytes) {
+    mTotalBytes = bytes;
+    Q_EMIT totalBytesChanged(bytes);
+}
+
+QString FileExtractor::decompress(const QString &archive, const QString &target,
+                                  const std::function<void(qint64)> &progress) {
     QFile input(archive);
     if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read `%1`").arg(archive);
     QSaveFile output(target);
@@ -72,6 +90,7 @@ QString FileExtractor::decompress(const QString &archive, const QString &target)
             }
             stream.next_in = in.data();
             stream.avail_in = unsigned(in.size());
+            if (progress) progress(input.pos());
         }
         if (stream.avail_in == 0 && input.atEnd()) {
             if (!streamEnded) error = QStringLiteral("the archive is cut short");
@@ -117,28 +136,47 @@ QString FileExtractor::decompress(const QString &archive, const QString &target)
     return QString();
 }
 
+void FileExtractor::fail(const QString &line) {
+    qWarning().noquote() << line;
+    setExtracting(false);
+    Q_EMIT extractFailed();
+}
+
 void FileExtractor::extract() {
     if (mExtracting) {
         qWarning().noquote() << log().arg("Unable to extract file. Already extracting!");
         return;
     }
-    mExtracting = true;
+    setExtracting(true);
     const QString archive = mFile;
     const QString target = getExtractPath();
+    const QFileInfo input(archive);
+    if (!input.isFile() || !input.isReadable()) {
+        fail(QStringLiteral("Unable to extract file with bzip2: `%1` (code: %2).").arg(archive).arg(-1));
+        return;
+    }
+    setTotalBytes(input.size());
     QPointer<FileExtractor> self(this);
-    // The decompression runs on a worker thread; its outcome comes back to this object's thread.
+    // The decompression runs on a worker thread; its progress and outcome come back to this object's thread.
     QThreadPool::globalInstance()->start([self, archive, target]() {
-        const QString error = decompress(archive, target);
+        const QString error = decompress(archive, target, [self](qint64 read) {
+            QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, read]() {
+                        if (self && self->mExtracting) self->setReadBytes(read);
+                    },
+                    Qt::QueuedConnection);
+        });
         QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, archive, error]() {
                     if (!self) return;
-                    self->mExtracting = false;
                     if (!error.isEmpty()) {
-                        qWarning().noquote() << self->log().arg("Unable to extract file `%1`: %2").arg(archive, error);
-                        Q_EMIT self->extractFailed();
+                        self->fail(self->log().arg("Unable to extract file `%1`: %2").arg(archive, error));
                         return;
                     }
+                    self->setReadBytes(self->mTotalBytes);
+                    self->setExtracting(false);
                     Q_EMIT self->extractFinished();
                 },
                 Qt::QueuedConnection);

@@ -1,18 +1,34 @@
 #include "provisioning/ProvisioningManager.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "platform/SecretStore.hpp"
+#include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "talvio/factory.hh"
+#include "utils/FriendsManager.hpp"
 
 #include <QCoreApplication>
-#include <QPointer>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
 namespace {
 constexpr int MinRefreshSeconds = 300;
 constexpr int MaxRefreshSeconds = 86400;
+
+// Runs the function on the GUI thread.
+template <class F> void postToApplication(F function) {
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, std::move(function), Qt::QueuedConnection);
+}
 } // namespace
 
 ProvisioningManager::ProvisioningManager(QObject *parent)
@@ -20,11 +36,13 @@ ProvisioningManager::ProvisioningManager(QObject *parent)
     refreshTimer.setSingleShot(false);
     refreshTimer.setInterval(3600000);
     applyRetryTimer.setSingleShot(false);
-    applyRetryTimer.setInterval(2000);
+    applyRetryTimer.setInterval(ApplyRetryMs);
     connect(&refreshTimer, &QTimer::timeout, this, [this]() { refresh(); });
     connect(&applyRetryTimer, &QTimer::timeout, this, &ProvisioningManager::tryApplyPending);
-    if (AppContext *app = AppContext::get())
+    if (AppContext *app = AppContext::get()) {
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+        if (app->getCoreStarted()) loadConfiguration();
+    }
 }
 
 ProvisioningManager::~ProvisioningManager() = default;
@@ -34,11 +52,6 @@ QString ProvisioningManager::getUrl() const { return url; }
 QString ProvisioningManager::getStatus() const { return status; }
 
 bool ProvisioningManager::isBusy() const { return busy; }
-
-void ProvisioningManager::refresh(const QString &newUrl) {
-    Q_UNUSED(newUrl)
-    // Downloading and applying the document come with the provisioning feature.
-}
 
 void ProvisioningManager::onCoreStartedChanged(bool started) {
     // Timers and a running download are kept while the core is stopped.
@@ -57,22 +70,27 @@ void ProvisioningManager::loadConfiguration() {
                 if (!core) return;
                 const QString provisioningUrl = QString::fromStdString(core->getProvisioningUri());
                 int period = 3600;
-                if (auto config = core->getConfig())
+                QString domain;
+                QString user = QStringLiteral("brevanepbx");
+                if (auto config = core->getConfig()) {
                     period = config->getInt("app", "provisioning_refresh_seconds", 3600);
-                QObject *target = QCoreApplication::instance();
-                if (!target) target = QCoreApplication::instance();
-                QMetaObject::invokeMethod(
-                        target,
-                        [guard, provisioningUrl, period]() {
-                            if (guard) guard->applyConfiguration(provisioningUrl, period);
-                        },
-                        Qt::QueuedConnection);
+                    domain = QString::fromStdString(config->getString("app", "provisioning_domain", ""))
+                                     .trimmed()
+                                     .toLower();
+                    user = QString::fromStdString(config->getString("app", "provisioning_username", "brevanepbx"));
+                }
+                postToApplication([guard, provisioningUrl, period, domain, user]() {
+                    if (guard) guard->applyConfiguration(provisioningUrl, period, domain, user);
+                });
             },
             Qt::QueuedConnection);
 }
 
-void ProvisioningManager::applyConfiguration(const QString &newUrl, int periodSeconds) {
+void ProvisioningManager::applyConfiguration(const QString &newUrl, int periodSeconds, const QString &newDomain,
+                                             const QString &newUserName) {
     url = newUrl;
+    domain = newDomain;
+    userName = newUserName;
     refreshTimer.setInterval(std::clamp(periodSeconds, MinRefreshSeconds, MaxRefreshSeconds) * 1000);
     if (url.isEmpty())
         refreshTimer.stop();
@@ -81,4 +99,238 @@ void ProvisioningManager::applyConfiguration(const QString &newUrl, int periodSe
     emit changed();
 }
 
-void ProvisioningManager::tryApplyPending() {}
+bool ProvisioningManager::sendsCredentialTo(const QUrl &requestUrl, const QString &provisioningDomain) {
+    if (provisioningDomain.isEmpty() || !requestUrl.isValid() || !requestUrl.userInfo().isEmpty() ||
+        requestUrl.scheme() != QLatin1String("https"))
+        return false;
+    const QString host = requestUrl.host(QUrl::FullyDecoded).toLower();
+    return !host.isEmpty() && (host == provisioningDomain || host.endsWith(QLatin1Char('.') + provisioningDomain));
+}
+
+void ProvisioningManager::refresh(const QString &requestedUrl) {
+    if (busy) return;
+    const QString source = requestedUrl.isEmpty() ? url : requestedUrl.trimmed();
+    const QUrl target(source, QUrl::TolerantMode);
+    // The document can change every setting, and the credential goes with it: https only.
+    if (!target.isValid() || target.host().isEmpty() || target.scheme() != QLatin1String("https") ||
+        !target.userInfo().isEmpty()) {
+        finishWithStatus(tr("Enter a valid HTTPS provisioning URL."));
+        return;
+    }
+    const bool forced = !requestedUrl.isEmpty();
+    pendingUrl = QString::fromUtf8(target.toEncoded(QUrl::FullyEncoded));
+    busy = true;
+    status = tr("Downloading configuration…");
+    emit changed();
+    if (!sendsCredentialTo(target, domain)) {
+        sendRequest(target, forced, {});
+        return;
+    }
+    const QString user = userName;
+    platform::secrets::read(
+            QString::fromLatin1(PasswordKey), this,
+            [this, target, forced, user](platform::secrets::ReadStatus found, const QByteArray &secret) {
+                QByteArray authorization;
+                if (found == platform::secrets::ReadStatus::Found && !secret.isEmpty())
+                    authorization = "Basic " + (user.toUtf8() + ':' + secret).toBase64();
+                sendRequest(target, forced, authorization);
+            });
+}
+
+void ProvisioningManager::sendRequest(const QUrl &target, bool forced, const QByteArray &authorization) {
+    QNetworkRequest request(target);
+    // A redirection is not followed: its reply fails the run.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(TransferTimeoutMs);
+    if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
+    QNetworkReply *reply = networkManager.get(request);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+        if (received > MaxDocumentBytes || total > MaxDocumentBytes) reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, forced]() { onDownloadFinished(reply, forced); });
+}
+
+bool ProvisioningManager::isValidConfigurationDocument(const QByteArray &body) {
+    QXmlStreamReader reader(body);
+    bool rootSeen = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) return false;
+        if (token == QXmlStreamReader::StartElement && !rootSeen) {
+            if (reader.name() != QLatin1String("config") ||
+                reader.namespaceUri() != QLatin1String(talvio::Config::XmlNamespace))
+                return false;
+            rootSeen = true;
+        }
+    }
+    return rootSeen && !reader.hasError();
+}
+
+void ProvisioningManager::onDownloadFinished(QNetworkReply *reply, bool forced) {
+    const QByteArray body = reply->readAll();
+    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool failed = reply->error() != QNetworkReply::NoError || code != 200;
+    reply->deleteLater();
+    if (failed) {
+        if (code == 401 || code == 403)
+            finishWithStatus(
+                    tr("Configuration server rejected authentication (HTTP %1). Current settings retained.").arg(code));
+        else
+            finishWithStatus(tr("Configuration download failed or returned invalid XML. Current settings retained."));
+        return;
+    }
+    if (body.size() > MaxDocumentBytes || !isValidConfigurationDocument(body)) {
+        finishWithStatus(tr("Configuration download failed or returned invalid XML. Current settings retained."));
+        return;
+    }
+    const QByteArray hash = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    if (!forced && hash == lastAppliedHash && pendingUrl == url) {
+        finishWithStatus(tr("Configuration is up to date."));
+        return;
+    }
+    if (!forced && hash == failedHash && pendingUrl == failedUrl) {
+        finishWithStatus(failedStatus);
+        return;
+    }
+    pendingDocument = body;
+    applyRetryTimer.start();
+    tryApplyPending();
+}
+
+void ProvisioningManager::finishWithStatus(const QString &text) {
+    status = text;
+    busy = false;
+    applying = false;
+    pendingDocument.clear();
+    applyRetryTimer.stop();
+    emit changed();
+}
+
+void ProvisioningManager::tryApplyPending() {
+    if (pendingDocument.isEmpty() || applying) return;
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return; // no SIP core yet: the next tick tries again
+    applying = true;
+    QPointer<ProvisioningManager> guard(this);
+    const QByteArray document = pendingDocument;
+    const QString documentUrl = pendingUrl;
+    QMetaObject::invokeMethod(
+            coreModel.get(), [guard, document, documentUrl]() { applyPendingOnCore(guard, document, documentUrl); },
+            Qt::QueuedConnection);
+}
+
+bool ProvisioningManager::rollBack(const std::shared_ptr<talvio::Core> &core,
+                                   const std::shared_ptr<talvio::Config> &config, const QString &backupPath,
+                                   const std::string &dump) {
+    core->stop();
+    // Sections and keys that the document added go too.
+    for (const std::string &section : config->getSectionsNamesList())
+        config->cleanSection(section);
+    const bool restored = config->readFile(backupPath.toStdString()) == 0;
+    if (!restored) {
+        qWarning().noquote() << "[ProvisioningManager] The settings backup could not be read; it is kept in"
+                             << backupPath;
+        config->loadFromString(dump);
+    }
+    core->setProvisioningUri("");
+    core->start();
+    return restored;
+}
+
+void ProvisioningManager::applyPendingOnCore(QPointer<ProvisioningManager> manager, const QByteArray &document,
+                                             const QString &documentUrl) {
+    auto report = [manager](Outcome outcome, const QByteArray &doc = {}, const QString &address = {}, int result = 0) {
+        postToApplication([manager, outcome, doc, address, result]() {
+            if (manager) manager->onApplyOutcome(outcome, doc, address, result);
+        });
+    };
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    // The core is never stopped while a call exists, nor while it starts or stops.
+    if (!core || core->getCallsNb() != 0 || core->getGlobalState() != talvio::GlobalState::On) {
+        report(Outcome::Deferred);
+        return;
+    }
+    auto config = core->getConfig();
+    const std::string xml = document.toStdString();
+    const std::string uri = documentUrl.toStdString();
+    const std::string current = config->dump();
+    auto candidate = talvio::Factory::get()->createConfigFromString(current);
+    if (!candidate || candidate->loadFromXmlString(xml) != 0) {
+        report(Outcome::Rejected);
+        return;
+    }
+    if (candidate->dump() == current) {
+        core->setProvisioningUri(uri);
+        config->sync();
+        report(Outcome::AlreadyInForce, document, documentUrl);
+        return;
+    }
+    QTemporaryFile backup;
+    if (!backup.open() || backup.write(current.data(), qint64(current.size())) != qint64(current.size()) ||
+        !backup.flush()) {
+        report(Outcome::BackupFailed);
+        return;
+    }
+    const QString backupPath = backup.fileName();
+    backup.close();
+    const std::string previousUri = core->getProvisioningUri();
+    if (auto friends = FriendsManager::getInstance()) friends->clearMaps();
+    core->stopHidDevicesDetection();
+    core->stop();
+    const int loaded = config->loadFromXmlString(xml);
+    core->setProvisioningUri("");
+    coreModel->recordConfiguringStatus(talvio::ConfiguringState::Successful);
+    const int result = loaded != 0 ? -1 : core->start();
+    bool restored = true;
+    if (result != 0) restored = rollBack(core, config, backupPath, current);
+    core->setProvisioningUri(result == 0 ? uri : previousUri);
+    if (restored)
+        config->sync();
+    else
+        backup.setAutoRemove(false);
+    if (AppContext *app = AppContext::get())
+        if (auto settings = app->getSettings()) settings->reloadFromModel();
+    core->startHidDevicesDetection();
+    report(Outcome::Applied, document, documentUrl, result);
+}
+
+void ProvisioningManager::onApplyOutcome(Outcome outcome, const QByteArray &document, const QString &documentUrl,
+                                         int result) {
+    auto rememberFailure = [this, &document, &documentUrl](const QString &text) {
+        failedHash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
+        failedUrl = documentUrl;
+        failedStatus = text;
+        finishWithStatus(text);
+    };
+    switch (outcome) {
+        case Outcome::Deferred:
+            applying = false;
+            status = tr("Downloaded. Waiting for calls to finish before applying.");
+            emit changed();
+            return;
+        case Outcome::Rejected:
+            rememberFailure(tr("Configuration could not be applied. Current settings retained."));
+            return;
+        case Outcome::AlreadyInForce:
+            url = documentUrl;
+            lastAppliedHash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
+            finishWithStatus(tr("Configuration is up to date."));
+            loadConfiguration();
+            return;
+        case Outcome::BackupFailed:
+            finishWithStatus(tr("Could not back up settings. Current settings retained."));
+            return;
+        case Outcome::Applied:
+            if (result != 0) {
+                rememberFailure(tr("Could not start the new configuration. Previous settings restored."));
+                return;
+            }
+            url = documentUrl;
+            lastAppliedHash = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
+            failedHash.clear();
+            finishWithStatus(tr("Configuration applied. SIP registration is reconnecting."));
+            loadConfiguration();
+            return;
+    }
+}

@@ -3,11 +3,26 @@
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <memory>
+#include <string>
 
-// Remote provisioning: downloads the configuration document on a schedule and
-// applies it to the SIP core. Lives on the GUI thread.
+class QNetworkReply;
+class QUrl;
+namespace talvio {
+class Config;
+class Core;
+} // namespace talvio
+
+// Remote provisioning: downloads the PBX's configuration document over https on a schedule or when asked, checks it,
+// and applies it to the SIP core once no call runs, with a backup and a roll-back when the core does not start with
+// it. Lives on the GUI thread; the application step runs on the SIP-core thread.
+//
+// The credential: a Basic authorization goes only with an https request to the provisioning domain (section "app",
+// key "provisioning_domain") or one of its sub-domains, with the user name of "provisioning_username" ("brevanepbx"
+// by default) and the password kept in the desktop's secret store under "provisioning/password". It is never logged.
 class ProvisioningManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString url READ getUrl NOTIFY changed)
@@ -15,6 +30,12 @@ class ProvisioningManager : public QObject {
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed)
 
 public:
+    static constexpr qint64 MaxDocumentBytes = 4194304;
+    static constexpr int TransferTimeoutMs = 30000;
+    static constexpr int ApplyRetryMs = 2000;
+    // The entry of the secret store that holds the provisioning password.
+    static constexpr char PasswordKey[] = "provisioning/password";
+
     explicit ProvisioningManager(QObject *parent = nullptr);
     ~ProvisioningManager() override;
 
@@ -22,18 +43,42 @@ public:
     QString getStatus() const;
     bool isBusy() const;
 
+    // Starts a run: with an address (the user's), the document is applied even when it is the one applied last.
     Q_INVOKABLE void refresh(const QString &url = QString());
 
     void onCoreStartedChanged(bool started);
-    // GUI thread: applies the provisioning address and refresh period read from the core.
-    void applyConfiguration(const QString &url, int periodSeconds);
+    // GUI thread: the provisioning address, the refresh period and the credential's domain and user name read from the
+    // core.
+    void applyConfiguration(const QString &url, int periodSeconds, const QString &domain, const QString &userName);
     void tryApplyPending();
+
+    // A document of the SIP core's XML configuration format: well-formed, without a document type or an entity
+    // reference, its root "config" in the format's namespace.
+    static bool isValidConfigurationDocument(const QByteArray &body);
+    // Whether the credential goes with a request to the address.
+    static bool sendsCredentialTo(const QUrl &url, const QString &domain);
+
+    // The roll-back of an application that did not start (SIP-core thread): the core stopped, every section of the
+    // live configuration emptied, the backup read back, the core started again. When the backup cannot be read, the
+    // running core gets the dump text it was made from, the file is kept and nothing is written to the configuration
+    // file, which still holds the previous settings (written when the core stopped before the change). Whether the
+    // backup was read.
+    static bool rollBack(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Config> &config,
+                         const QString &backupPath, const std::string &dump);
 
 signals:
     void changed();
 
 protected:
+    enum class Outcome { Deferred, Rejected, AlreadyInForce, BackupFailed, Applied };
+
     void loadConfiguration();
+    void sendRequest(const QUrl &url, bool forced, const QByteArray &authorization);
+    void onDownloadFinished(QNetworkReply *reply, bool forced);
+    void finishWithStatus(const QString &status);
+    void onApplyOutcome(Outcome outcome, const QByteArray &document, const QString &url, int result);
+    static void applyPendingOnCore(QPointer<ProvisioningManager> manager, const QByteArray &document,
+                                   const QString &url);
 
     QNetworkAccessManager networkManager;
     QTimer refreshTimer;
@@ -43,6 +88,13 @@ protected:
     QString status;
     QByteArray pendingDocument;
     QByteArray lastAppliedHash;
+    // The last document that could not be applied, from that address, and how its run ended: a timer's run that
+    // downloads it again ends the same way without touching the core (the user's run tries again).
+    QByteArray failedHash;
+    QString failedUrl;
+    QString failedStatus;
+    QString domain;
+    QString userName = QStringLiteral("brevanepbx");
     bool busy = false;
     bool applying = false;
 };

@@ -4,24 +4,34 @@
 #include "sipcore/CoreModel.hpp"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
+#include "updatecommon/Installation.hpp"
+#include "updatecommon/Verification.hpp"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
+#include <QUuid>
 #include <QVersionNumber>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr int MinCheckIntervalSeconds = 300;
@@ -29,6 +39,7 @@ constexpr int MaxCheckIntervalSeconds = 604800;
 constexpr int MinGraceSeconds = 60;
 constexpr int MaxGraceSeconds = 604800;
 constexpr double MaxInstallerBytes = 1073741824.0;
+constexpr int MaxSignatureBytes = 1024;
 
 const QRegularExpression &versionPattern() {
     static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,6}(?:\\.[0-9]{1,6}){2,3}$"));
@@ -40,22 +51,40 @@ const QRegularExpression &digestPattern() {
     return pattern;
 }
 
+const QRegularExpression &staleCopyPattern() {
+    static const QRegularExpression pattern(
+            QStringLiteral("^BrevaneUpdater-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
+            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
 QString jsonString(const QJsonObject &object, const QString &key) {
     const QJsonValue value = object.value(key);
     return value.isString() ? value.toString() : QString();
 }
+
+QString dataFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
 } // namespace
 
 UpdateManager::UpdateManager(QObject *parent)
-    : QObject(parent), checkTimer(this), deferralTimer(this), callWaitTimer(this) {
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(dataFolder);
-    logPath = QDir(dataFolder).filePath(QStringLiteral("update.log"));
+    : QObject(parent), network(this), checkTimer(this), deferralTimer(this), callWaitTimer(this) {
+    const QString folder = dataFolder();
+    logPath = QDir(folder).filePath(QStringLiteral("update.log"));
+    publisherKeyPath = QString::fromStdString(update::builtInPublisherKeyPath());
+    // The updater lies where the package puts it beside the program (the build folder has the same layout).
+    installedUpdaterPath =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/brevanepbx/") +
+                            QString::fromLatin1(update::UpdaterName));
+    QThreadPool::globalInstance()->start([folder]() { cleanStaleUpdaterCopies(folder); });
 
     checkTimer.setSingleShot(false);
     deferralTimer.setSingleShot(true);
     callWaitTimer.setSingleShot(false);
-    callWaitTimer.setInterval(30000);
+    callWaitTimer.setInterval(CallWaitMs);
 
     connect(&checkTimer, &QTimer::timeout, this, &UpdateManager::checkForUpdate);
     connect(&deferralTimer, &QTimer::timeout, this, &UpdateManager::requestInstall);
@@ -78,6 +107,8 @@ UpdateManager::~UpdateManager() {
 
 qint64 UpdateManager::getCoreSerial() const { return coreSerial; }
 
+void UpdateManager::setActiveCallsProbe(std::function<bool()> probe) { activeCallsProbe = std::move(probe); }
+
 bool UpdateManager::isUpdateInProgress() const {
     return downloadReply || stagingFile || !stagedInstallerPath.isEmpty();
 }
@@ -99,6 +130,8 @@ void UpdateManager::showMessage(MessageIcon icon, const QString &title, const QS
 bool UpdateManager::acceptsManifestUrl(const QUrl &url) const {
     return url.isValid() && url.scheme() == QLatin1String("https");
 }
+
+void UpdateManager::quitApplication() { QCoreApplication::quit(); }
 
 void UpdateManager::requestUpdateCheck(bool requestedByUser) {
     checkRequestedByUser = requestedByUser;
@@ -161,7 +194,6 @@ void UpdateManager::readConfiguration(QPointer<UpdateManager> manager, qint64 se
         }
     }
     QObject *target = QCoreApplication::instance();
-    if (!target) target = QCoreApplication::instance();
     if (!target) return;
     QMetaObject::invokeMethod(
             target,
@@ -180,6 +212,10 @@ void UpdateManager::applyConfiguration(qint64 serial, const QString &url, int in
     if (installRequested) tryInstall();
 }
 
+// -----------------------------------------------------------------------------
+// Manifest check and offer.
+// -----------------------------------------------------------------------------
+
 void UpdateManager::checkForUpdate() {
     if (manifestReply || manifestUrl.isEmpty() || isUpdateInProgress()) return;
     const QUrl url(manifestUrl, QUrl::TolerantMode);
@@ -190,14 +226,10 @@ void UpdateManager::checkForUpdate() {
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Cache-Control", "no-cache");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(ManifestTimeoutMs);
+    network.setMaxReplyBytes(MaxManifestBytes);
+    network.setRequestTimeoutMs(ManifestTimeoutMs);
     QNetworkReply *reply = network.get(request);
     manifestReply = reply;
-    // The manifest is small: a reply that announces or delivers more is cut off
-    // and reported as a network error.
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > MaxManifestBytes || total > MaxManifestBytes) reply->abort();
-    });
     connect(reply, &QNetworkReply::finished, this, [this, reply]() {
         if (manifestReply != reply) return;
         manifestReply = nullptr;
@@ -230,6 +262,7 @@ void UpdateManager::onManifestReplyFinished(QNetworkReply *reply) {
         offeredVersion = manifest.version;
         downloadUrl = manifest.downloadUrl;
         expectedSha256 = manifest.sha256;
+        expectedSignature = manifest.signature;
         expectedSize = manifest.size;
         const QUrl download(downloadUrl, QUrl::TolerantMode);
         appendUpdateLog(QStringLiteral("version offered=%1 download host=%2 filename=%3 expected size=%4 expected "
@@ -267,12 +300,13 @@ UpdateManager::ManifestParseResult UpdateManager::parseManifest(const QByteArray
     if (object.value(QStringLiteral("schemaVersion")).toInt(0) != 1) return ManifestParseResult::Invalid;
     if (jsonString(object, QStringLiteral("product")) != QLatin1String("Brevane PBX"))
         return ManifestParseResult::Invalid;
-    if (jsonString(object, QStringLiteral("platform")) != QLatin1String("windows-x64"))
+    if (jsonString(object, QStringLiteral("platform")) != QLatin1String(update::Platform))
         return ManifestParseResult::Invalid;
 
     const QString version = jsonString(object, QStringLiteral("version")).trimmed();
     const QString download = jsonString(object, QStringLiteral("downloadUrl")).trimmed();
     const QString sha256 = jsonString(object, QStringLiteral("sha256")).trimmed().toLower();
+    const QString signature = jsonString(object, QStringLiteral("signature")).trimmed();
     const QString notes = jsonString(object, QStringLiteral("releaseNotes"));
     const QJsonValue sizeValue = object.value(QStringLiteral("size"));
     const double size = sizeValue.isDouble() ? sizeValue.toDouble() : -1.0;
@@ -286,24 +320,35 @@ UpdateManager::ManifestParseResult UpdateManager::parseManifest(const QByteArray
         return ManifestParseResult::Invalid;
     if (!std::isfinite(size) || size <= 0 || size > MaxInstallerBytes || std::floor(size) != size)
         return ManifestParseResult::Invalid;
+    const auto signatureBytes = update::decodeBase64(signature.toStdString());
+    if (!signatureBytes || signatureBytes->size() > MaxSignatureBytes) return ManifestParseResult::Invalid;
 
-    const int order =
-            QVersionNumber::compare(QVersionNumber::fromString(version), QVersionNumber::fromString(runningVersion));
+    // Versions are compared with trailing zero numbers dropped: 2.0.70.0 is 2.0.70, not a newer version to offer
+    // again and again.
+    const int order = QVersionNumber::compare(QVersionNumber::fromString(version).normalized(),
+                                              QVersionNumber::fromString(runningVersion).normalized());
     if (order <= 0) return ManifestParseResult::UpToDate;
     manifest.version = version;
     manifest.downloadUrl = download;
     manifest.sha256 = sha256;
+    manifest.signature = signature;
     manifest.releaseNotes = notes;
     manifest.size = static_cast<qint64>(size);
     return ManifestParseResult::UpdateAvailable;
 }
 
+QString UpdateManager::offerText() const {
+    // The grace period as it is configured: installation is requested when it ends.
+    const QString until =
+            QLocale().toString(QDateTime::currentDateTime().addSecs(installGraceSeconds), QLocale::ShortFormat);
+    return tr("Version %1 is available.\n\n%2\n\nInstall it now, or defer it until %3?")
+            .arg(offeredVersion, releaseNotes, until);
+}
+
 void UpdateManager::showUpdatePrompt() {
     if (promptShown) return;
     promptShown = true;
-    auto *box = new QMessageBox(QMessageBox::Information, tr("Brevane update available"),
-                                tr("Version %1 is available.\n\n%2\n\nInstall it now, or defer it for up to one hour?")
-                                        .arg(offeredVersion, releaseNotes),
+    auto *box = new QMessageBox(QMessageBox::Information, tr("Brevane update available"), offerText(),
                                 QMessageBox::NoButton);
     QPushButton *installNow = box->addButton(tr("Install now"), QMessageBox::AcceptRole);
     box->addButton(tr("Later"), QMessageBox::RejectRole);
@@ -321,16 +366,150 @@ void UpdateManager::requestInstall() {
     tryInstall();
 }
 
+// -----------------------------------------------------------------------------
+// Package download and verification.
+// -----------------------------------------------------------------------------
+
 void UpdateManager::startDownload() {
     if (isUpdateInProgress()) return;
-    // Downloading, verifying and handing an installer over to the updater
-    // program is not available in this build: the offer is abandoned.
-    rejectUpdate(QStringLiteral("Automatic installation is not available on this platform"));
+    ++updateSerial;
+    installerVerified = false;
+    downloadError.clear();
+    const QString staging = QDir(dataFolder()).filePath(QStringLiteral("updates"));
+    QDir().mkpath(staging);
+    stagedInstallerPath = QDir(staging).filePath(QStringLiteral("BrevanePBX-%1.deb").arg(offeredVersion));
+    appendUpdateLog(QStringLiteral("download started filename=%1").arg(QFileInfo(stagedInstallerPath).fileName()));
+    stagingFile = new QSaveFile(stagedInstallerPath, this);
+    if (!stagingFile->open(QIODevice::WriteOnly)) {
+        stagedInstallerPath.clear();
+        stagingFile->deleteLater();
+        stagingFile = nullptr;
+        rejectUpdate(QStringLiteral("Unable to create the update staging file"));
+        return;
+    }
+    downloadHash.reset();
+    bytesReceived = 0;
+    QNetworkRequest request{QUrl(downloadUrl, QUrl::TolerantMode)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    network.setMaxReplyBytes(expectedSize);
+    network.setRequestTimeoutMs(DownloadTimeoutMs);
+    QNetworkReply *reply = network.get(request);
+    downloadReply = reply;
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
+        if (downloadReply == reply && !writeDownloadChunk(reply)) reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        if (downloadReply != reply) return;
+        downloadReply = nullptr;
+        onDownloadFinished(reply);
+        reply->deleteLater();
+    });
 }
 
-void UpdateManager::tryInstall() {
-    // Nothing is ever staged in this build (see startDownload).
-    if (!installRequested || !installerVerified || stagedInstallerPath.isEmpty()) return;
+bool UpdateManager::writeDownloadChunk(QNetworkReply *reply) {
+    if (!downloadError.isEmpty()) return false;
+    if (!stagingFile) {
+        downloadError = QStringLiteral("Update staging file is unavailable");
+        return false;
+    }
+    const QByteArray data = reply->readAll();
+    if (data.size() > expectedSize - bytesReceived) {
+        downloadError = QStringLiteral("Downloaded installer exceeds the expected size");
+        return false;
+    }
+    if (stagingFile->write(data) != data.size()) {
+        downloadError = QStringLiteral("Unable to write the downloaded installer");
+        return false;
+    }
+    bytesReceived += data.size();
+    downloadHash.addData(data);
+    return true;
+}
+
+void UpdateManager::onDownloadFinished(QNetworkReply *reply) {
+    // An aborted reply (cut off at the expected size, or refused as it arrived) has nothing more to read.
+    if (reply->isReadable()) writeDownloadChunk(reply);
+    const QString calculated = QString::fromLatin1(downloadHash.result().toHex());
+    appendUpdateLog(QStringLiteral("download completed expected size=%1 actual size=%2 expected SHA-256=%3 "
+                                   "calculated SHA-256=%4")
+                            .arg(expectedSize)
+                            .arg(bytesReceived)
+                            .arg(expectedSha256, calculated));
+    QString reason = downloadError;
+    QSaveFile *file = stagingFile;
+    stagingFile = nullptr;
+    bool committed = false;
+    if (reason.isEmpty()) {
+        if (reply->error() != QNetworkReply::NoError)
+            reason = QStringLiteral("Installer download failed (network error %1)").arg(int(reply->error()));
+        else if (bytesReceived != expectedSize)
+            reason = QStringLiteral("Downloaded installer size mismatch");
+        else if (calculated.compare(expectedSha256, Qt::CaseInsensitive) != 0)
+            reason = QStringLiteral("Downloaded installer SHA-256 mismatch");
+        else if (!file || !(committed = file->commit()))
+            reason = QStringLiteral("Downloaded installer could not be committed to staging");
+    }
+    if (file) {
+        if (!committed) file->cancelWriting();
+        file->deleteLater();
+    }
+    if (reason.isEmpty())
+        startInstallerVerification();
+    else
+        rejectUpdate(reason);
+}
+
+void UpdateManager::startInstallerVerification() {
+    const QString path = stagedInstallerPath;
+    const qint64 serial = ++updateSerial;
+    const QString key = publisherKeyPath;
+    const QByteArray signature = QByteArray::fromBase64(expectedSignature.toLatin1());
+    struct Result {
+        bool ok = false;
+        QString publisher;
+        QString reason;
+    };
+    auto result = std::make_shared<Result>();
+    // The same check as the updater's and the update service's, off the GUI thread.
+    QThread *thread = QThread::create([path, key, signature, result]() {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            result->reason = QStringLiteral("The staged update package could not be read");
+            return;
+        }
+        const update::SignatureCheck check = update::verifySignature(
+                fd, std::vector<uint8_t>(signature.begin(), signature.end()), key.toStdString());
+        ::close(fd);
+        result->ok = check.valid;
+        result->publisher = QString::fromStdString(check.publisher);
+        if (!check.valid)
+            result->reason = QStringLiteral("The update package's signature was not accepted: %1")
+                                     .arg(QString::fromStdString(check.reason));
+    });
+    QPointer<UpdateManager> guard(this);
+    connect(
+            thread, &QThread::finished, this,
+            [guard, path, serial, result]() {
+                if (guard)
+                    guard->onInstallerVerificationFinished(path, serial, result->ok, result->publisher, result->reason);
+            },
+            Qt::QueuedConnection);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void UpdateManager::onInstallerVerificationFinished(const QString &path, qint64 serial, bool ok,
+                                                    const QString &publisher, const QString &reason) {
+    if (serial != updateSerial || path != stagedInstallerPath) return;
+    if (ok) {
+        appendUpdateLog(QStringLiteral("signature result=valid publisher=\"%1\"").arg(publisher));
+        installerVerified = true;
+        if (installRequested) tryInstall();
+        return;
+    }
+    const QString why = reason.isEmpty() ? QStringLiteral("Installer signature verification failed") : reason;
+    appendUpdateLog(QStringLiteral("signature result=failed publisher=\"%1\" reason=\"%2\"").arg(publisher, why));
+    rejectUpdate(why);
 }
 
 void UpdateManager::rejectUpdate(const QString &reason) {
@@ -349,4 +528,156 @@ void UpdateManager::rejectUpdate(const QString &reason) {
                 tr("The downloaded update could not be verified and was not executed.\n\n%1\n\nThe currently "
                    "installed version is unchanged.")
                         .arg(reason));
+}
+
+// -----------------------------------------------------------------------------
+// Hand-over to the updater.
+// -----------------------------------------------------------------------------
+
+bool UpdateManager::hasActiveCalls() const { return activeCallsProbe ? activeCallsProbe() : true; }
+
+void UpdateManager::tryInstall() {
+    if (!installRequested || !installerVerified || stagedInstallerPath.isEmpty() || downloadReply || idleCheckPending)
+        return;
+    if (!coreStarted || hasActiveCalls()) {
+        if (!callWaitTimer.isActive()) callWaitTimer.start();
+        return;
+    }
+    idleCheckPending = true;
+    queryCoreIdle();
+}
+
+void UpdateManager::queryCoreIdle() {
+    QPointer<UpdateManager> guard(this);
+    const qint64 serial = coreSerial;
+    auto answer = [guard, serial](bool idle) {
+        QObject *target = QCoreApplication::instance();
+        if (!target) return;
+        QMetaObject::invokeMethod(
+                target,
+                [guard, serial, idle]() {
+                    if (guard) guard->onCoreIdleResult(idle, serial);
+                },
+                Qt::QueuedConnection);
+    };
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) {
+        answer(false);
+        return;
+    }
+    // A call that the SIP core has and the call list not yet (one just arriving) counts too.
+    QMetaObject::invokeMethod(
+            coreModel.get(),
+            [answer]() {
+                auto model = CoreModel::getInstance();
+                auto core = model ? model->getCore() : nullptr;
+                answer(core && core->getCallsNb() == 0);
+            },
+            Qt::QueuedConnection);
+}
+
+void UpdateManager::onCoreIdleResult(bool idle, qint64 serial) {
+    if (serial != coreSerial) return;
+    idleCheckPending = false;
+    if (idle && coreStarted && !hasActiveCalls()) {
+        startUpdater();
+        return;
+    }
+    if (installRequested) callWaitTimer.start();
+}
+
+void UpdateManager::startUpdater() {
+    if (!installRequested || !installerVerified || stagedInstallerPath.isEmpty() || downloadReply || !coreStarted ||
+        hasActiveCalls())
+        return;
+    callWaitTimer.stop();
+    if (!QFileInfo(installedUpdaterPath).isExecutable()) {
+        appendUpdateLog(QStringLiteral("helper launch failed: helper is not installed"));
+        showMessage(MessageIcon::Warning, tr("Update installation failed"),
+                    tr("The secure update helper is not installed. The current version will continue to run."));
+        installRequested = false;
+        return;
+    }
+    const QStringList arguments{QStringLiteral("--pid"),       QString::number(QCoreApplication::applicationPid()),
+                                QStringLiteral("--installer"), stagedInstallerPath,
+                                QStringLiteral("--sha256"),    expectedSha256,
+                                QStringLiteral("--size"),      QString::number(expectedSize),
+                                QStringLiteral("--signature"), expectedSignature,
+                                QStringLiteral("--restart"),   QCoreApplication::applicationFilePath(),
+                                QStringLiteral("--log"),       logPath};
+    // A copy of its own for each hand-over: the update replaces the installed updater while the copy runs.
+    const QString copy = QDir(QFileInfo(logPath).absolutePath())
+                                 .filePath(QStringLiteral("BrevaneUpdater-%1")
+                                                   .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    QFile copied(copy);
+    bool prepared =
+            QFile::copy(installedUpdaterPath, copy) &&
+            QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
+            copied.open(QIODevice::ReadWrite);
+    if (prepared) {
+        prepared = copied.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+        copied.close();
+    }
+    if (!prepared) {
+        QFile::remove(copy);
+        appendUpdateLog(QStringLiteral("helper staging failed"));
+        installRequested = false;
+        showMessage(MessageIcon::Warning, tr("Update installation failed"),
+                    tr("The update helper could not be prepared. The app will remain open."));
+        return;
+    }
+    appendUpdateLog(QStringLiteral("helper launch path=%1").arg(copy));
+    if (QProcess::startDetached(copy, arguments)) {
+        quitApplication();
+        return;
+    }
+    appendUpdateLog(QStringLiteral("helper launch failed"));
+    QFile::remove(copy);
+    showMessage(MessageIcon::Warning, tr("Update installation failed"),
+                tr("The secure update helper could not be started. The current version will continue to run."));
+    installRequested = false;
+}
+
+std::optional<QSet<QString>> UpdateManager::runningProgramNames() {
+    QDir proc(QStringLiteral("/proc"));
+    if (!proc.exists()) return std::nullopt;
+    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (entries.isEmpty()) return std::nullopt;
+    QSet<QString> names;
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric) continue;
+        // The program as it was started: the first argument, readable for every process.
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (commandLine.open(QIODevice::ReadOnly)) {
+            const QByteArray first = commandLine.readAll().split('\0').value(0);
+            if (!first.isEmpty()) names.insert(QFileInfo(QFile::decodeName(first)).fileName().toLower());
+        }
+        const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).symLinkTarget();
+        if (!program.isEmpty())
+            names.insert(QFileInfo(program).fileName().remove(QStringLiteral(" (deleted)")).toLower());
+    }
+    return names;
+}
+
+void UpdateManager::cleanStaleUpdaterCopies(const QString &folder) {
+    // Without the whole list of running programs nothing is deleted.
+    if (const auto names = runningProgramNames()) removeStaleUpdaters(folder, *names, QDateTime::currentDateTimeUtc());
+}
+
+int UpdateManager::removeStaleUpdaters(const QString &folder, const QSet<QString> &runningNames, const QDateTime &now) {
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) return 0;
+    const QDateTime cutoff = now.addDays(-StaleCopyDays);
+    int removed = 0;
+    const QFileInfoList files =
+            QDir(folder).entryInfoList({QStringLiteral("BrevaneUpdater-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &file : files) {
+        if (file.isSymLink() || !staleCopyPattern().match(file.fileName()).hasMatch()) continue;
+        const QDateTime modified = file.lastModified();
+        if (!modified.isValid() || modified.toUTC() >= cutoff) continue;
+        if (runningNames.contains(file.fileName().toLower())) continue;
+        if (QFile::remove(file.absoluteFilePath())) ++removed;
+    }
+    return removed;
 }

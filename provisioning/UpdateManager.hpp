@@ -1,19 +1,30 @@
 #pragma once
 
+#include "utils/BoundedNetworkAccessManager.hpp"
+
 #include <QCryptographicHash>
-#include <QNetworkAccessManager>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QNetworkReply;
 class QSaveFile;
 class QUrl;
 
-// Keeps the application up to date: fetches the update manifest on a
-// schedule or when the user asks, and takes a newer version in hand.
-// Lives on the GUI thread.
+// Keeps the application up to date: fetches the update manifest on a schedule or when the user asks, downloads the
+// offered package (the program's own Debian package) into a staging file, checks its size, SHA-256 and the
+// publisher's signature, and once installation is requested and no call runs hands it to the updater program and
+// quits. The updater installs it through the update service. Lives on the GUI thread.
+//
+// The manifest: {"schemaVersion": 1, "product": "Brevane PBX", "platform": "linux-x64", "version": "2.0.71",
+// "downloadUrl": "https://...", "sha256": "<64 hex>", "size": <bytes>, "signature": "<base64>", "releaseNotes": "..."}
+// where "signature" is the publisher's detached signature of the package (see updatecommon/Verification.hpp).
 class UpdateManager : public QObject {
     Q_OBJECT
 
@@ -24,6 +35,7 @@ public:
         QString version;
         QString downloadUrl;
         QString sha256;
+        QString signature;
         QString releaseNotes;
         qint64 size = 0;
     };
@@ -32,6 +44,9 @@ public:
 
     static constexpr qint64 MaxManifestBytes = 1048576;
     static constexpr int ManifestTimeoutMs = 30000;
+    static constexpr int DownloadTimeoutMs = 1800000;
+    static constexpr int CallWaitMs = 30000;
+    static constexpr int StaleCopyDays = 7;
 
     explicit UpdateManager(QObject *parent = nullptr);
     ~UpdateManager() override;
@@ -44,9 +59,16 @@ public:
     void applyConfiguration(qint64 serial, const QString &manifestUrl, int intervalSeconds, int graceSeconds);
     void checkForUpdate();
     void requestInstall();
+    // Whether calls run as the interface sees them, installed by the application (no probe: calls count as running).
+    void setActiveCallsProbe(std::function<bool()> probe);
 
     static ManifestParseResult parseManifest(const QByteArray &body, const QString &runningVersion,
                                              UpdateManifest &manifest);
+    // Deletes the stale updater copies of the folder: "BrevaneUpdater-<uuid>" (any letter case), no link, older than
+    // 7 days at `now`, and not the program of a running process (names in lower case). The number deleted.
+    static int removeStaleUpdaters(const QString &folder, const QSet<QString> &runningNames, const QDateTime &now);
+    // The program names of the running processes, in lower case; nothing when the process list cannot be read.
+    static std::optional<QSet<QString>> runningProgramNames();
 
     void appendUpdateLog(const QString &line) const;
     bool isUpdateInProgress() const;
@@ -61,11 +83,24 @@ protected:
     virtual void showUpdatePrompt();
     virtual void startDownload();
     virtual void tryInstall();
+    // Quits the application once the updater has started.
+    virtual void quitApplication();
 
     void onManifestReplyFinished(QNetworkReply *reply);
+    bool writeDownloadChunk(QNetworkReply *reply);
+    void onDownloadFinished(QNetworkReply *reply);
+    void startInstallerVerification();
+    void onInstallerVerificationFinished(const QString &path, qint64 serial, bool ok, const QString &publisher,
+                                         const QString &reason);
     void rejectUpdate(const QString &reason);
+    bool hasActiveCalls() const;
+    void queryCoreIdle();
+    void onCoreIdleResult(bool idle, qint64 serial);
+    void startUpdater();
+    // The text of the offer box.
+    QString offerText() const;
 
-    QNetworkAccessManager network;
+    BoundedNetworkAccessManager network;
     QTimer checkTimer;
     QTimer deferralTimer;
     QTimer callWaitTimer;
@@ -77,10 +112,15 @@ protected:
     QString offeredVersion;
     QString downloadUrl;
     QString expectedSha256;
+    QString expectedSignature;
     QString stagedInstallerPath;
     QString logPath;
     QString releaseNotes;
     QString downloadError;
+    // The publisher key that packages must be signed with (the one installed with the program).
+    QString publisherKeyPath;
+    // The updater installed with the program, copied for each hand-over.
+    QString installedUpdaterPath;
     qint64 expectedSize = 0;
     qint64 bytesReceived = 0;
     int installGraceSeconds = 3600;
@@ -92,7 +132,9 @@ protected:
     bool installerVerified = false;
     qint64 coreSerial = 0;
     qint64 updateSerial = 0;
+    std::function<bool()> activeCallsProbe;
 
 private:
     static void readConfiguration(QPointer<UpdateManager> manager, qint64 serial);
+    static void cleanStaleUpdaterCopies(const QString &folder);
 };

@@ -419,6 +419,13 @@ QString CoreModel::getConfiguringMessage() const {
     return mConfiguring.message;
 }
 
+void CoreModel::recordConfiguringStatus(talvio::ConfiguringState status) {
+    QMutexLocker locker(&mConfiguringMutex);
+    mConfiguring.reported = true;
+    mConfiguring.status = status;
+    mConfiguring.message.clear();
+}
+
 // -----------------------------------------------------------------------------
 // Core callbacks.
 // -----------------------------------------------------------------------------

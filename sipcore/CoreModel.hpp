@@ -88,6 +88,9 @@ public:
     ConfiguringReport getConfiguringReport() const;
     std::optional<talvio::ConfiguringState> getConfiguringStatus() const;
     QString getConfiguringMessage() const;
+    // Records a configuring status without announcing it: the remote-provisioning manager records Successful once it
+    // has loaded a configuration document into the running core, before it starts the core again.
+    void recordConfiguringStatus(talvio::ConfiguringState status);
 
     bool isMessageWaiting() const { return mMessageWaiting.load(); }
     int getNewMessageCount() const { return mNewMessageCount.load(); }

@@ -1313,16 +1313,32 @@ Die installierte Version bleibt unverändert.</translation>
 
 %2
 
-Install it now, or defer it for up to one hour?</source>
+Install it now, or defer it until %3?</source>
         <translation>Version %1 ist verfügbar.
 
 %2
 
-Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
+Jetzt installieren oder bis %3 verschieben?</translation>
     </message>
     <message>
         <source>You already have the latest version installed.</source>
         <translation>Sie haben bereits die neueste Version installiert.</translation>
+    </message>
+    <message>
+        <source>Update installation failed</source>
+        <translation>Update-Installation fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The secure update helper is not installed. The current version will continue to run.</source>
+        <translation>Das sichere Update-Hilfsprogramm ist nicht installiert. Die aktuelle Version läuft weiter.</translation>
+    </message>
+    <message>
+        <source>The update helper could not be prepared. The app will remain open.</source>
+        <translation>Das Update-Hilfsprogramm konnte nicht vorbereitet werden. Die App bleibt geöffnet.</translation>
+    </message>
+    <message>
+        <source>The secure update helper could not be started. The current version will continue to run.</source>
+        <translation>Das sichere Update-Hilfsprogramm konnte nicht gestartet werden. Die aktuelle Version läuft weiter.</translation>
     </message>
 </context>
 <context>
@@ -5557,6 +5573,49 @@ Ablauf: %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Bearbeitet</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisioningManager</name>
+    <message>
+        <source>Enter a valid HTTPS provisioning URL.</source>
+        <translation>Geben Sie eine gültige HTTPS-Provisioning-URL ein.</translation>
+    </message>
+    <message>
+        <source>Downloading configuration…</source>
+        <translation>Konfiguration wird heruntergeladen…</translation>
+    </message>
+    <message>
+        <source>Configuration server rejected authentication (HTTP %1). Current settings retained.</source>
+        <translation>Der Konfigurationsserver hat die Authentifizierung abgelehnt (HTTP %1). Die aktuellen Einstellungen bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Configuration download failed or returned invalid XML. Current settings retained.</source>
+        <translation>Der Download der Konfiguration ist fehlgeschlagen oder lieferte ungültiges XML. Die aktuellen Einstellungen bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Configuration is up to date.</source>
+        <translation>Die Konfiguration ist aktuell.</translation>
+    </message>
+    <message>
+        <source>Downloaded. Waiting for calls to finish before applying.</source>
+        <translation>Heruntergeladen. Die Anwendung wartet, bis die Anrufe beendet sind.</translation>
+    </message>
+    <message>
+        <source>Configuration could not be applied. Current settings retained.</source>
+        <translation>Die Konfiguration konnte nicht angewendet werden. Die aktuellen Einstellungen bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Could not back up settings. Current settings retained.</source>
+        <translation>Die Einstellungen konnten nicht gesichert werden. Die aktuellen Einstellungen bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Could not start the new configuration. Previous settings restored.</source>
+        <translation>Die neue Konfiguration konnte nicht gestartet werden. Die vorherigen Einstellungen wurden wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Configuration applied. SIP registration is reconnecting.</source>
+        <translation>Konfiguration angewendet. Die SIP-Registrierung wird neu verbunden.</translation>
     </message>
 </context>
 </TS>

@@ -1643,16 +1643,32 @@ The currently installed version is unchanged.</translation>
 
 %2
 
-Install it now, or defer it for up to one hour?</source>
+Install it now, or defer it until %3?</source>
         <translation>Version %1 is available.
 
 %2
 
-Install it now, or defer it for up to one hour?</translation>
+Install it now, or defer it until %3?</translation>
     </message>
     <message>
         <source>You already have the latest version installed.</source>
         <translation>You already have the latest version installed.</translation>
+    </message>
+    <message>
+        <source>Update installation failed</source>
+        <translation>Update installation failed</translation>
+    </message>
+    <message>
+        <source>The secure update helper is not installed. The current version will continue to run.</source>
+        <translation>The secure update helper is not installed. The current version will continue to run.</translation>
+    </message>
+    <message>
+        <source>The update helper could not be prepared. The app will remain open.</source>
+        <translation>The update helper could not be prepared. The app will remain open.</translation>
+    </message>
+    <message>
+        <source>The secure update helper could not be started. The current version will continue to run.</source>
+        <translation>The secure update helper could not be started. The current version will continue to run.</translation>
     </message>
 </context>
 <context>
@@ -5557,6 +5573,49 @@ Expiration : %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Edited</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisioningManager</name>
+    <message>
+        <source>Enter a valid HTTPS provisioning URL.</source>
+        <translation>Enter a valid HTTPS provisioning URL.</translation>
+    </message>
+    <message>
+        <source>Downloading configuration…</source>
+        <translation>Downloading configuration…</translation>
+    </message>
+    <message>
+        <source>Configuration server rejected authentication (HTTP %1). Current settings retained.</source>
+        <translation>Configuration server rejected authentication (HTTP %1). Current settings retained.</translation>
+    </message>
+    <message>
+        <source>Configuration download failed or returned invalid XML. Current settings retained.</source>
+        <translation>Configuration download failed or returned invalid XML. Current settings retained.</translation>
+    </message>
+    <message>
+        <source>Configuration is up to date.</source>
+        <translation>Configuration is up to date.</translation>
+    </message>
+    <message>
+        <source>Downloaded. Waiting for calls to finish before applying.</source>
+        <translation>Downloaded. Waiting for calls to finish before applying.</translation>
+    </message>
+    <message>
+        <source>Configuration could not be applied. Current settings retained.</source>
+        <translation>Configuration could not be applied. Current settings retained.</translation>
+    </message>
+    <message>
+        <source>Could not back up settings. Current settings retained.</source>
+        <translation>Could not back up settings. Current settings retained.</translation>
+    </message>
+    <message>
+        <source>Could not start the new configuration. Previous settings restored.</source>
+        <translation>Could not start the new configuration. Previous settings restored.</translation>
+    </message>
+    <message>
+        <source>Configuration applied. SIP registration is reconnecting.</source>
+        <translation>Configuration applied. SIP registration is reconnecting.</translation>
     </message>
 </context>
 </TS>

@@ -1151,16 +1151,44 @@ La version installée reste inchangée.</translation>
 
 %2
 
+Install it now, or defer it until %3?</source>
+        <translation>La version %1 est disponible.
+
+%2
+
+L&apos;installer maintenant ou la reporter jusqu&apos;au %3 ?</translation>
+    </message>
+    <message>
+        <source>You already have the latest version installed.</source>
+        <translation>Vous avez déjà la dernière version installée.</translation>
+    </message>
+    <message>
+        <source>Update installation failed</source>
+        <translation>Échec de l&apos;installation de la mise à jour</translation>
+    </message>
+    <message>
+        <source>The secure update helper is not installed. The current version will continue to run.</source>
+        <translation>L&apos;assistant de mise à jour sécurisé n&apos;est pas installé. La version actuelle reste en service.</translation>
+    </message>
+    <message>
+        <source>The update helper could not be prepared. The app will remain open.</source>
+        <translation>L&apos;assistant de mise à jour n&apos;a pas pu être préparé. L&apos;application reste ouverte.</translation>
+    </message>
+    <message>
+        <source>The secure update helper could not be started. The current version will continue to run.</source>
+        <translation>L&apos;assistant de mise à jour sécurisé n&apos;a pas pu être lancé. La version actuelle reste en service.</translation>
+    </message>
+    <message>
+        <source>Version %1 is available.
+
+%2
+
 Install it now, or defer it for up to one hour?</source>
         <translation>La version %1 est disponible.
 
 %2
 
 L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translation>
-    </message>
-    <message>
-        <source>You already have the latest version installed.</source>
-        <translation>Vous avez déjà la dernière version installée.</translation>
     </message>
 </context>
 <context>
@@ -5407,6 +5435,49 @@ Expiration : %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Modifié</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisioningManager</name>
+    <message>
+        <source>Enter a valid HTTPS provisioning URL.</source>
+        <translation>Saisissez une URL de provisionnement HTTPS valide.</translation>
+    </message>
+    <message>
+        <source>Downloading configuration…</source>
+        <translation>Téléchargement de la configuration…</translation>
+    </message>
+    <message>
+        <source>Configuration server rejected authentication (HTTP %1). Current settings retained.</source>
+        <translation>Le serveur de configuration a refusé l&apos;authentification (HTTP %1). Les paramètres actuels sont conservés.</translation>
+    </message>
+    <message>
+        <source>Configuration download failed or returned invalid XML. Current settings retained.</source>
+        <translation>Le téléchargement de la configuration a échoué ou a renvoyé un XML non valide. Les paramètres actuels sont conservés.</translation>
+    </message>
+    <message>
+        <source>Configuration is up to date.</source>
+        <translation>La configuration est à jour.</translation>
+    </message>
+    <message>
+        <source>Downloaded. Waiting for calls to finish before applying.</source>
+        <translation>Téléchargée. Application dès la fin des appels en cours.</translation>
+    </message>
+    <message>
+        <source>Configuration could not be applied. Current settings retained.</source>
+        <translation>La configuration n&apos;a pas pu être appliquée. Les paramètres actuels sont conservés.</translation>
+    </message>
+    <message>
+        <source>Could not back up settings. Current settings retained.</source>
+        <translation>Impossible de sauvegarder les paramètres. Les paramètres actuels sont conservés.</translation>
+    </message>
+    <message>
+        <source>Could not start the new configuration. Previous settings restored.</source>
+        <translation>Impossible de démarrer la nouvelle configuration. Les paramètres précédents ont été rétablis.</translation>
+    </message>
+    <message>
+        <source>Configuration applied. SIP registration is reconnecting.</source>
+        <translation>Configuration appliquée. L&apos;enregistrement SIP se reconnecte.</translation>
     </message>
 </context>
 <context>

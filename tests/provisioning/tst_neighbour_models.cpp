@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(int, intervalMs);
         ProvisioningManager manager;
         QSignalSpy changed(&manager, &ProvisioningManager::changed);
-        manager.applyConfiguration(url, period);
+        manager.applyConfiguration(url, period, QString(), QStringLiteral("brevanepbx"));
         QCOMPARE(manager.getUrl(), url);
         QCOMPARE(changed.size(), 1);
         QTimer *refresh = nullptr;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QLocale>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -77,6 +78,7 @@ public:
     bool userFlag() const { return checkRequestedByUser; }
     QString logFile() const { return logPath; }
     void setStaged(const QString &path) { stagedInstallerPath = path; }
+    QString offer() const { return offerText(); }
 
     // Starts the core and applies a configuration snapshot for it.
     void configure(const QString &url, int interval = 3600, int grace = 3600) {
@@ -98,9 +100,10 @@ protected:
 };
 
 QByteArray manifest(const QString &version, int schema = 1, const QString &product = QStringLiteral("Brevane PBX")) {
-    return QStringLiteral("{\"schemaVersion\": %1, \"product\": \"%2\", \"platform\": \"windows-x64\", "
-                          "\"version\": \"%3\", \"downloadUrl\": \"https://updates.example.test/BrevanePBX-%3.exe\", "
-                          "\"sha256\": \"%4\", \"releaseNotes\": \"Fixes\", \"size\": 1234}")
+    return QStringLiteral("{\"schemaVersion\": %1, \"product\": \"%2\", \"platform\": \"linux-x64\", "
+                          "\"version\": \"%3\", \"downloadUrl\": \"https://updates.example.test/BrevanePBX-%3.deb\", "
+                          "\"sha256\": \"%4\", \"signature\": \"c2lnbmF0dXJl\", \"releaseNotes\": \"Fixes\", "
+                          "\"size\": 1234}")
             .arg(schema)
             .arg(product, version, QString(64, QLatin1Char('a')))
             .toUtf8();
@@ -148,6 +151,30 @@ private Q_SLOTS:
         QVERIFY(manager.checkTimerActive());
         QCOMPARE(manager.checkIntervalMs(), expectedIntervalMs);
         QCOMPARE(manager.graceSeconds(), expectedGrace);
+    }
+
+    // The offer names the end of the configured grace period, not a fixed hour.
+    void offerNamesTheGracePeriod_data() {
+        QTest::addColumn<int>("grace");
+        QTest::addColumn<int>("expectedSeconds");
+        QTest::newRow("two hours") << 7200 << 7200;
+        QTest::newRow("a day") << 86400 << 86400;
+        QTest::newRow("below the minimum") << 10 << 60;
+    }
+    void offerNamesTheGracePeriod() {
+        QFETCH(int, grace);
+        QFETCH(int, expectedSeconds);
+        TestUpdateManager manager;
+        manager.configure(QString(), 3600, grace);
+        const QDateTime before = QDateTime::currentDateTime();
+        const QString text = manager.offer();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY2(!text.contains(QStringLiteral("one hour")), qPrintable(text));
+        const QString first = QLocale().toString(before.addSecs(expectedSeconds), QLocale::ShortFormat);
+        const QString last = QLocale().toString(after.addSecs(expectedSeconds), QLocale::ShortFormat);
+        QVERIFY2(text.endsWith(QStringLiteral("defer it until %1?").arg(first)) ||
+                         text.endsWith(QStringLiteral("defer it until %1?").arg(last)),
+                 qPrintable(text));
     }
 
     void staleSnapshotIgnored() {
@@ -198,7 +225,9 @@ private Q_SLOTS:
         QTest::newRow("too large, user") << 200 << QByteArray(UpdateManager::MaxManifestBytes + 1, ' ') << true
                                          << warning << failed << unreachable << 0;
         QTest::newRow("newer, user") << 200 << manifest("2.0.71") << true << -1 << QString() << QString() << 1;
-        QTest::newRow("newer, automatic") << 200 << manifest("2.0.70.0") << false << -1 << QString() << QString() << 1;
+        QTest::newRow("newer, automatic") << 200 << manifest("2.0.70.1") << false << -1 << QString() << QString() << 1;
+        // The running version with a fourth number 0 is no newer version: it is not offered again and again.
+        QTest::newRow("same, four parts") << 200 << manifest("2.0.70.0") << false << -1 << QString() << QString() << 0;
     }
     void checkOutcome() {
         QFETCH(int, status);
@@ -355,10 +384,15 @@ private Q_SLOTS:
         QTest::newRow("four parts") << manifest("2.1.0.7") << running << available;
         QTest::newRow("same") << manifest("2.0.70") << running << upToDate;
         QTest::newRow("older") << manifest("2.0.69") << running << upToDate;
-        QTest::newRow("longer same") << manifest("2.0.70.0") << running << available;
+        QTest::newRow("longer same") << manifest("2.0.70.0") << running << upToDate;
+        QTest::newRow("longer newer") << manifest("2.0.70.1") << running << available;
         QTest::newRow("schema 2") << manifest("2.1.0", 2) << running << invalid;
         QTest::newRow("product case") << manifest("2.1.0", 1, QStringLiteral("brevane pbx")) << running << invalid;
-        QTest::newRow("platform") << with("windows-x64", "linux-x64") << running << invalid;
+        QTest::newRow("platform") << with("linux-x64", "windows-x64") << running << invalid;
+        QTest::newRow("no signature") << with("\"signature\": \"c2lnbmF0dXJl\", ", "") << running << invalid;
+        QTest::newRow("signature not base64") << with("c2lnbmF0dXJl", "c2lnbmF0dXJl!") << running << invalid;
+        QTest::newRow("signature too long")
+                << with("c2lnbmF0dXJl", QByteArray(1025, 'x').toBase64().constData()) << running << invalid;
         QTest::newRow("two parts") << manifest("2.1") << running << invalid;
         QTest::newRow("five parts") << manifest("2.1.0.0.1") << running << invalid;
         QTest::newRow("seven digits") << manifest("2.1.1234567") << running << invalid;
@@ -386,6 +420,7 @@ private Q_SLOTS:
         QCOMPARE(int(UpdateManager::parseManifest(body, running, result)), expected);
         if (expected == int(UpdateManager::ManifestParseResult::UpdateAvailable)) {
             QCOMPARE(result.sha256, QString(64, QLatin1Char('a')));
+            QCOMPARE(result.signature, QStringLiteral("c2lnbmF0dXJl"));
             QVERIFY(result.downloadUrl.startsWith(QStringLiteral("https://updates.example.test/")));
             QVERIFY(result.size > 0);
         } else {

@@ -1,0 +1,249 @@
+// The file downloader against a local HTTPS server, the archive extractor (libbz2 in the process) and the readable
+// copy of a stored file.
+
+#include "crm/CrmTestSupport.hpp"
+
+#include "provisioning/FileDownloader.hpp"
+#include "provisioning/FileExtractor.hpp"
+#include "provisioning/TemporaryFile.hpp"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <bzlib.h>
+
+namespace {
+QByteArray compressed(const QByteArray &data) {
+    QByteArray out(data.size() + data.size() / 100 + 700, '\0');
+    unsigned int length = unsigned(out.size());
+    if (BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char *>(data.constData()), unsigned(data.size()), 9, 0,
+                                 0) != BZ_OK)
+        return {};
+    out.resize(int(length));
+    return out;
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TstDownloads : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    crmtest::HttpsServer mServer;
+    const QByteArray mContent = QByteArray(200000, 'c');
+
+    // Runs one download to its end: the finished path, or empty after a failure.
+    QString fetch(FileDownloader &downloader) {
+        QSignalSpy finished(&downloader, &FileDownloader::downloadFinished);
+        QSignalSpy failed(&downloader, &FileDownloader::downloadFailed);
+        downloader.download();
+        if (!QTest::qWaitFor([&]() { return finished.size() + failed.size() > 0; }, 15000)) return QStringLiteral("?");
+        return finished.isEmpty() ? QString() : finished.first().first().toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(mServer.start(mDir.path(), "downloads"));
+        const QByteArray content = mContent;
+        mServer.on("GET /codec.dll.bz2", [content](const crmtest::Request &) {
+            return crmtest::Response{200, content, "application/octet-stream"};
+        });
+        mServer.on("GET /moved", [](const crmtest::Request &) { return crmtest::Response{302, {}, "text/plain"}; });
+        mServer.hold("GET /silent");
+    }
+
+    void destinationNames_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "/files/codec.dll.bz2"
+                               << "codec.dll.bz2";
+        QTest::newRow("folder") << "/files/"
+                                << "download";
+        QTest::newRow("no path") << ""
+                                 << "download";
+        QTest::newRow("encoded slash") << "/files/..%2F..%2Fevil"
+                                       << "evil";
+        QTest::newRow("dot dot") << "/files/%2E%2E"
+                                 << "download";
+        QTest::newRow("backslash") << "/files/..%5C..%5Cevil"
+                                   << "download";
+    }
+    void destinationNames() {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        const QString folder = mDir.filePath("names") + "/";
+        QVERIFY(QDir().mkpath(folder));
+        QUrl url(QStringLiteral("https://127.0.0.1"));
+        url.setPath(path, QUrl::TolerantMode);
+        QCOMPARE(FileDownloader::makeDestinationPath(folder, url, false), folder + name);
+    }
+
+    // Each new download of the same file gets the next number; with replaceExisting the file is downloaded again
+    // under its own name.
+    void numberedCopies() {
+        const QString folder = mDir.filePath("numbered");
+        QVERIFY(QDir().mkpath(folder));
+        FileDownloader downloader;
+        downloader.setUrl(QUrl(mServer.base() + "/codec.dll.bz2"));
+        downloader.setDownloadFolder(folder);
+        QSignalSpy downloading(&downloader, &FileDownloader::downloadingChanged);
+        QCOMPARE(fetch(downloader), folder + "/codec.dll.bz2");
+        QCOMPARE(downloading.size(), 2);
+        QCOMPARE(downloader.getReadBytes(), qint64(mContent.size()));
+        QCOMPARE(downloader.getTotalBytes(), qint64(mContent.size()));
+        QCOMPARE(readAll(folder + "/codec.dll.bz2"), mContent);
+        QCOMPARE(fetch(downloader), folder + "/codec.dll(1).bz2");
+        QCOMPARE(fetch(downloader), folder + "/codec.dll(2).bz2");
+        downloader.setReplaceExisting(true);
+        QCOMPARE(fetch(downloader), folder + "/codec.dll.bz2");
+        QVERIFY(downloader.remove());
+        QVERIFY(!downloader.remove());
+    }
+
+    // The checksum is compared without regard to letter case; another digest deletes the file.
+    void checksums() {
+        const QString folder = mDir.filePath("checksums");
+        QVERIFY(QDir().mkpath(folder));
+        const QString digest =
+                QString::fromLatin1(QCryptographicHash::hash(mContent, QCryptographicHash::Sha256).toHex());
+        FileDownloader downloader;
+        downloader.setUrl(QUrl(mServer.base() + "/codec.dll.bz2"));
+        downloader.setDownloadFolder(folder);
+        downloader.setReplaceExisting(true);
+        downloader.setChecksum(digest.toUpper());
+        QCOMPARE(fetch(downloader), folder + "/codec.dll.bz2");
+        downloader.setChecksum(QString(64, 'a'));
+        QCOMPARE(fetch(downloader), QString());
+        QVERIFY(!QFileInfo::exists(folder + "/codec.dll.bz2"));
+    }
+
+    // Failures leave no file behind.
+    void failures_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("not found") << "/missing.bin" << true;
+        QTest::newRow("final redirect") << "/moved" << true;
+        QTest::newRow("no folder") << "/codec.dll.bz2" << false;
+    }
+    void failures() {
+        QFETCH(QString, path);
+        QFETCH(bool, folderExists);
+        const QString folder = mDir.filePath(QStringLiteral("failures-%1").arg(QTest::currentDataTag()));
+        if (folderExists) QVERIFY(QDir().mkpath(folder));
+        FileDownloader downloader;
+        downloader.setUrl(QUrl(mServer.base() + path));
+        downloader.setDownloadFolder(folder);
+        QSignalSpy downloading(&downloader, &FileDownloader::downloadingChanged);
+        QCOMPARE(fetch(downloader), QString());
+        QVERIFY(!downloader.isDownloading());
+        QCOMPARE(downloading.size(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    }
+
+    // A transfer that receives nothing is aborted after the stall check's 5 s.
+    void stalled() {
+        const QString folder = mDir.filePath("stalled");
+        QVERIFY(QDir().mkpath(folder));
+        FileDownloader downloader;
+        downloader.setUrl(QUrl(mServer.base() + "/silent"));
+        downloader.setDownloadFolder(folder);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(fetch(downloader), QString());
+        QVERIFY(timer.elapsed() >= FileDownloader::StallCheckMs - 100);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        mServer.release("GET /silent");
+    }
+
+    void downloadAndWait() {
+        const QString folder = mDir.filePath("waited");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(FileDownloader::downloadAndWait(QUrl("codec.dll.bz2"), folder, false), QString());
+        QCOMPARE(FileDownloader::downloadAndWait(QUrl(mServer.base() + "/codec.dll.bz2"), folder, false),
+                 QDir::cleanPath(folder) + "/codec.dll.bz2");
+        QCOMPARE(FileDownloader::downloadAndWait(QUrl(mServer.base() + "/missing.bin"), folder, false), QString());
+    }
+
+    // The archive is decompressed in the process; its progress ends at its size.
+    void extraction() {
+        const QString folder = mDir.filePath("extracted");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray data = QByteArray(300000, 'z') + "end";
+        QFile archive(mDir.filePath("codec.so.bz2"));
+        QVERIFY(archive.open(QIODevice::WriteOnly));
+        archive.write(compressed(data));
+        archive.close();
+        FileExtractor extractor;
+        extractor.setFile(archive.fileName());
+        extractor.setExtractFolder(folder);
+        QSignalSpy finished(&extractor, &FileExtractor::extractFinished);
+        QSignalSpy extracting(&extractor, &FileExtractor::extractingChanged);
+        extractor.extract();
+        QVERIFY(extractor.isExtracting());
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!extractor.isExtracting());
+        QCOMPARE(extracting.size(), 2);
+        QCOMPARE(extractor.getReadBytes(), archive.size());
+        QCOMPARE(extractor.getTotalBytes(), archive.size());
+        QCOMPARE(readAll(folder + "/codec.so"), data);
+        QVERIFY(extractor.remove());
+    }
+
+    void extractionFailures() {
+        const QString folder = mDir.filePath("not-extracted");
+        QVERIFY(QDir().mkpath(folder));
+        FileExtractor extractor;
+        extractor.setExtractFolder(folder);
+        QSignalSpy failed(&extractor, &FileExtractor::extractFailed);
+        // A missing archive fails at once.
+        extractor.setFile(mDir.filePath("missing.bz2"));
+        extractor.extract();
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!extractor.isExtracting());
+        // A damaged one leaves no output.
+        QFile broken(mDir.filePath("broken.bz2"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        const QByteArray whole = compressed(QByteArray(10000, 'q') + QByteArray::number(12345678901234LL).repeated(50));
+        QVERIFY(whole.size() > 20);
+        broken.write(whole.left(whole.size() / 2));
+        broken.close();
+        extractor.setFile(broken.fileName());
+        extractor.extract();
+        QTRY_COMPARE(failed.size(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    }
+
+    // The SIP core stores files in the clear: the readable path is the stored file itself, which is not deleted.
+    void temporaryFile() {
+        const QString stored = mDir.filePath("stored.txt");
+        QFile file(stored);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("stored");
+        file.close();
+        {
+            TemporaryFile temporary;
+            QSignalSpy path(&temporary, &TemporaryFile::filePathChanged);
+            QSignalSpy readable(&temporary, &TemporaryFile::isReadableChanged);
+            temporary.createFile(stored);
+            QTRY_COMPARE(path.size(), 1);
+            QCOMPARE(readable.size(), 1);
+            QCOMPARE(temporary.getFilePath(), stored);
+            QVERIFY(temporary.getIsReadable());
+            temporary.createFile(stored, false);
+            QTest::qWait(50);
+            QCOMPARE(path.size(), 1);
+            // No content for a missing file: nothing changes.
+            temporary.createFile(mDir.filePath("missing.txt"));
+            QTest::qWait(50);
+            QCOMPARE(temporary.getFilePath(), stored);
+        }
+        QVERIFY(QFileInfo::exists(stored));
+    }
+};
+
+QTEST_MAIN(TstDownloads)
+#include "tst_downloads.moc"

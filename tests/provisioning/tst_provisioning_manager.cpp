@@ -1,0 +1,289 @@
+// Remote provisioning against a local HTTPS server and the program's SIP core: documents checked and applied, the
+// credential only for the provisioning domain over https, documents refused with the settings intact, a document
+// the core does not start with rolled back and not applied again by the timer, and a document that waits for calls.
+
+#include "crm/CrmTestSupport.hpp"
+
+#include "platform/SecretStore.hpp"
+#include "provisioning/ProvisioningManager.hpp"
+#include "talvio/config.hh"
+#include "talvio/core.hh"
+
+#include <QTest>
+#include <QUdpSocket>
+#include <atomic>
+
+namespace {
+QByteArray document(const QByteArray &sections) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns=\"" + QByteArray(talvio::Config::XmlNamespace) +
+           "\">\n" + sections + "</config>\n";
+}
+
+QByteArray entry(const QByteArray &section, const QByteArray &key, const QByteArray &value) {
+    return "<section name=\"" + section + "\"><entry name=\"" + key + "\" overwrite=\"true\">" + value +
+           "</entry></section>\n";
+}
+
+crmtest::Response xml(const QByteArray &body, int status = 200) { return {status, body, "application/xml"}; }
+
+const QString Applied = QStringLiteral("Configuration applied. SIP registration is reconnecting.");
+const QString UpToDate = QStringLiteral("Configuration is up to date.");
+const QString Invalid = QStringLiteral("Enter a valid HTTPS provisioning URL.");
+const QString Failed =
+        QStringLiteral("Configuration download failed or returned invalid XML. Current settings retained.");
+const QString Restored = QStringLiteral("Could not start the new configuration. Previous settings restored.");
+const QString NotApplied = QStringLiteral("Configuration could not be applied. Current settings retained.");
+const QString Waiting = QStringLiteral("Downloaded. Waiting for calls to finish before applying.");
+} // namespace
+
+class TstProvisioningManager : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    crmtest::SecretService mSecrets;
+    crmtest::HttpsServer mServer;
+    coretest::SipCoreThread mSip;
+    std::unique_ptr<ProvisioningManager> mManager;
+    std::atomic<int> mStops{0};
+
+    QString config(const std::string &section, const std::string &key) {
+        QString value;
+        mSip.run([&]() { value = QString::fromStdString(mSip.core()->getConfig()->getString(section, key, "-")); });
+        return value;
+    }
+    bool hasSection(const std::string &section) {
+        bool has = false;
+        mSip.run([&]() { has = mSip.core()->getConfig()->hasSection(section); });
+        return has;
+    }
+    bool coreOn() {
+        bool on = false;
+        mSip.run([&]() { on = mSip.core()->getGlobalState() == talvio::GlobalState::On; });
+        return on;
+    }
+    QString provisioningUri() {
+        QString uri;
+        mSip.run([&]() { uri = QString::fromStdString(mSip.core()->getProvisioningUri()); });
+        return uri;
+    }
+    // Runs one refresh to its end; its status.
+    QString run(const QString &url = QString()) {
+        mManager->refresh(url);
+        if (!QTest::qWaitFor([this]() { return !mManager->isBusy(); }, 20000)) return QStringLiteral("(busy)");
+        return mManager->getStatus();
+    }
+    QString address(const QString &path, const QString &host = QStringLiteral("127.0.0.1")) const {
+        return mServer.base().replace(QStringLiteral("127.0.0.1"), host) + path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY2(mSecrets.start(mDir.filePath("secrets")), "a Secret Service of the test's own is needed");
+        QVERIFY(mServer.start(mDir.path(), "provisioning"));
+        QByteArray configuration = coretest::LoopbackSip;
+        configuration += "[app]\nprovisioning_domain=127.0.0.1\n";
+        QVERIFY(coretest::prepareFolder(mDir, configuration));
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        connect(
+                mSip.model().get(), &CoreModel::globalStateChanged, this,
+                [this](const std::shared_ptr<talvio::Core> &, talvio::GlobalState state, const std::string &) {
+                    if (state == talvio::GlobalState::Shutdown) ++mStops;
+                },
+                Qt::DirectConnection);
+        mManager = std::make_unique<ProvisioningManager>();
+        mManager->onCoreStartedChanged(true);
+        QTRY_VERIFY(mManager->getStatus().isEmpty() && !mManager->isBusy());
+        bool stored = false, done = false;
+        platform::secrets::write(QString::fromLatin1(ProvisioningManager::PasswordKey), "s3cret", this,
+                                 [&](bool written) {
+                                     stored = written;
+                                     done = true;
+                                 });
+        QTRY_VERIFY(done);
+        QVERIFY(stored);
+    }
+
+    void cleanupTestCase() {
+        mManager.reset();
+        QVERIFY(mSip.stop());
+    }
+
+    // Only https addresses with a host and without a user are taken; nothing is requested for the others.
+    void invalidAddresses_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("http") << "http://127.0.0.1/p.xml";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/p.xml";
+        QTest::newRow("no host") << "https:///p.xml";
+        QTest::newRow("user") << "https://user:pw@127.0.0.1/p.xml";
+        QTest::newRow("text") << "not an address";
+    }
+    void invalidAddresses() {
+        QFETCH(QString, url);
+        const int before = int(mServer.requests.size());
+        QCOMPARE(run(url), Invalid);
+        QCOMPARE(int(mServer.requests.size()), before);
+    }
+
+    // A document is applied once; the timer's run finds it in force without reaching the core, and the user's run
+    // reaches the core, which finds nothing to change. The credential goes along, to the provisioning domain only.
+    void appliedThenUpToDate() {
+        mServer.on("GET /a.xml",
+                   [](const crmtest::Request &) { return xml(document(entry("provtest", "key", "one"))); });
+        const int stops = mStops;
+        QCOMPARE(run(QStringLiteral("  %1  ").arg(address("/a.xml"))), Applied);
+        QCOMPARE(config("provtest", "key"), QStringLiteral("one"));
+        QCOMPARE(mManager->getUrl(), address("/a.xml"));
+        QTRY_COMPARE(provisioningUri(), address("/a.xml"));
+        QVERIFY(coreOn());
+        QCOMPARE(mStops - stops, 1);
+        const auto request = mServer.requestsTo("GET /a.xml").last();
+        QCOMPARE(request.headers.value("authorization"), "Basic " + QByteArray("brevanepbx:s3cret").toBase64());
+
+        QCOMPARE(run(), UpToDate);
+        QCOMPARE(mServer.requestsTo("GET /a.xml").size(), 2);
+        QCOMPARE(run(address("/a.xml")), UpToDate);
+        QCOMPARE(mServer.requestsTo("GET /a.xml").size(), 3);
+        QCOMPARE(mStops - stops, 1);
+
+        // Another host than the provisioning domain gets no credential.
+        mServer.on("GET /other.xml", [](const crmtest::Request &) { return xml(document({})); });
+        QCOMPARE(run(address("/other.xml", QStringLiteral("localhost"))), UpToDate);
+        QVERIFY(!mServer.requestsTo("GET /other.xml").last().headers.contains("authorization"));
+    }
+
+    void downloadFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        const QByteArray good = document(entry("provtest", "failure", "applied"));
+        QTest::newRow("401") << 401 << good
+                             << "Configuration server rejected authentication (HTTP 401). Current settings retained.";
+        QTest::newRow("403") << 403 << good
+                             << "Configuration server rejected authentication (HTTP 403). Current settings retained.";
+        QTest::newRow("500") << 500 << good << Failed;
+        QTest::newRow("redirect") << 302 << good << Failed;
+        QByteArray large = document("<!--" + QByteArray(int(ProvisioningManager::MaxDocumentBytes), 'x') + "-->");
+        QTest::newRow("over 4 MiB") << 200 << large << Failed;
+        const QByteArray tail = "-->\n</config>\n";
+        QByteArray exact = document("<!--");
+        exact.chop(int(QByteArray("</config>\n").size()));
+        exact += QByteArray(int(ProvisioningManager::MaxDocumentBytes) - exact.size() - tail.size(), 'x') + tail;
+        QTest::newRow("exactly 4 MiB") << 200 << exact << UpToDate;
+        QTest::newRow("doctype") << 200 << QByteArray("<!DOCTYPE config>\n") + good << Failed;
+        QTest::newRow("no namespace") << 200 << QByteArray("<config><section name=\"provtest\"/></config>") << Failed;
+        QTest::newRow("other root") << 200 << QByteArray("<html/>") << Failed;
+        QTest::newRow("not well-formed") << 200 << good.left(good.size() - 5) << Failed;
+    }
+    void downloadFailures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        if (QByteArray(QTest::currentDataTag()) == "exactly 4 MiB")
+            QCOMPARE(body.size(), ProvisioningManager::MaxDocumentBytes);
+        mServer.on("GET /failure.xml", [status, body](const crmtest::Request &) { return xml(body, status); });
+        const int stops = mStops;
+        QCOMPARE(run(address("/failure.xml")), expected);
+        QCOMPARE(config("provtest", "failure"), QStringLiteral("-"));
+        QCOMPARE(mStops, stops);
+    }
+
+    // A document that the SIP core refuses changes nothing, and the core is not stopped.
+    void refusedDocument() {
+        mServer.on("GET /refused.xml", [](const crmtest::Request &) {
+            return xml(document("<section name=\"provtest\"><entry>no name</entry></section>\n"));
+        });
+        const int stops = mStops;
+        QCOMPARE(run(address("/refused.xml")), NotApplied);
+        QCOMPARE(mStops, stops);
+    }
+
+    // The current address now serves a document that the core does not start with: the previous settings come back
+    // (a section of the document's own is gone), and the timer's next run does not apply it again; the user's does.
+    void failingDocumentRolledBackOnce() {
+        const QString url = address("/a.xml");
+        // The address in force again (a document found in force makes its address the current one).
+        QCOMPARE(run(url), UpToDate);
+        QCOMPARE(mManager->getUrl(), url);
+        const QString bindAddress = config("sip", "bind_address");
+        mServer.on("GET /a.xml", [](const crmtest::Request &) {
+            // An address of no interface here: the SIP stack cannot start.
+            return xml(document(entry("sip", "bind_address", "192.0.2.1") + entry("brand_new", "key", "value")));
+        });
+        const int stops = mStops;
+        QCOMPARE(run(), Restored);
+        QCOMPARE(config("sip", "bind_address"), bindAddress);
+        QVERIFY(!hasSection("brand_new"));
+        QCOMPARE(config("provtest", "key"), QStringLiteral("one"));
+        QVERIFY(coreOn());
+        QCOMPARE(provisioningUri(), url);
+        const int afterFirst = mStops;
+        QVERIFY(afterFirst > stops);
+        // The settings file holds the previous settings too.
+        QFile file(mDir.filePath("talviorc"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QVERIFY(!saved.contains("brand_new"));
+        QVERIFY(!saved.contains("192.0.2.1"));
+
+        const int requests = int(mServer.requestsTo("GET /a.xml").size());
+        QCOMPARE(run(), Restored);
+        QCOMPARE(int(mServer.requestsTo("GET /a.xml").size()), requests + 1);
+        QCOMPARE(int(mStops), afterFirst);
+
+        QCOMPARE(run(url), Restored);
+        QVERIFY(mStops > afterFirst);
+        QVERIFY(coreOn());
+    }
+
+    // While a call exists the document waits; it is applied once the call has ended.
+    void waitsForCalls() {
+        mServer.on("GET /later.xml",
+                   [](const crmtest::Request &) { return xml(document(entry("provtest", "later", "yes"))); });
+        // A peer that never answers: the call stays in progress.
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+        const std::string peer = "sip:nobody@127.0.0.1:" + std::to_string(silent.localPort());
+        mSip.run([&]() { mSip.core()->invite(peer); });
+        mManager->refresh(address("/later.xml"));
+        QTRY_COMPARE(mManager->getStatus(), Waiting);
+        QVERIFY(mManager->isBusy());
+        QTest::qWait(2500);
+        QCOMPARE(mManager->getStatus(), Waiting);
+        QCOMPARE(config("provtest", "later"), QStringLiteral("-"));
+        mSip.run([&]() { mSip.core()->terminateAllCalls(); });
+        QTRY_COMPARE_WITH_TIMEOUT(mManager->getStatus(), Applied, 10000);
+        QVERIFY(!mManager->isBusy());
+        QCOMPARE(config("provtest", "later"), QStringLiteral("yes"));
+    }
+
+    // A backup that cannot be read back: the running core gets the previous settings from the dump, the settings
+    // file is not written.
+    void rollBackWithoutBackup() {
+        bool restored = true;
+        QByteArray before;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            auto config = core->getConfig();
+            const std::string dump = config->dump();
+            // As an application does: the core stopped (which writes the settings file), a document loaded, and a
+            // start that failed.
+            core->stop();
+            QFile saved(mDir.filePath("talviorc"));
+            if (saved.open(QIODevice::ReadOnly)) before = saved.readAll();
+            config->setString("provtest", "transient", "x");
+            restored = ProvisioningManager::rollBack(core, config, mDir.filePath("missing-backup"), dump);
+        });
+        QVERIFY(!restored);
+        QCOMPARE(config("provtest", "transient"), QStringLiteral("-"));
+        QCOMPARE(config("provtest", "later"), QStringLiteral("yes"));
+        QVERIFY(coreOn());
+        QFile file(mDir.filePath("talviorc"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(file.readAll(), before);
+    }
+};
+
+QTEST_MAIN(TstProvisioningManager)
+#include "tst_provisioning_manager.moc"

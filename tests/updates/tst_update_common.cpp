@@ -1,0 +1,354 @@
+// The code the updater and the update service share, tested directly: the protocol's messages, the argument pairs,
+// versions, the trusted-path rule, the outcome table, the log line, SHA-256 and the publisher's signature.
+
+#include "updates/UpdateTestSupport.hpp"
+
+#include "updatecommon/Arguments.hpp"
+#include "updatecommon/Outcome.hpp"
+#include "updatecommon/Protocol.hpp"
+#include "updatecommon/TrustedPath.hpp"
+#include "updatecommon/UpdateLog.hpp"
+#include "updatecommon/Verification.hpp"
+#include "updatecommon/Versions.hpp"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace update;
+
+namespace {
+int openFile(const QString &path) { return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); }
+} // namespace
+
+class TstUpdateCommon : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void headerAcceptance_data() {
+        QTest::addColumn<quint32>("magic");
+        QTest::addColumn<quint32>("version");
+        QTest::addColumn<quint64>("size");
+        QTest::addColumn<int>("signatureLength");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("good") << Magic << ProtocolVersion << quint64(1234) << 64 << true;
+        QTest::newRow("one byte") << Magic << ProtocolVersion << quint64(1) << 64 << true;
+        QTest::newRow("largest") << Magic << ProtocolVersion << quint64(0x40000000) << 1024 << true;
+        QTest::newRow("size 0") << Magic << ProtocolVersion << quint64(0) << 64 << false;
+        QTest::newRow("too large") << Magic << ProtocolVersion << quint64(0x40000001) << 64 << false;
+        QTest::newRow("magic") << quint32(0x42525532) << ProtocolVersion << quint64(1234) << 64 << false;
+        QTest::newRow("version 2") << Magic << quint32(2) << quint64(1234) << 64 << false;
+        QTest::newRow("no signature") << Magic << ProtocolVersion << quint64(1234) << 0 << false;
+        QTest::newRow("signature too long") << Magic << ProtocolVersion << quint64(1234) << 1025 << false;
+    }
+    void headerAcceptance() {
+        QFETCH(quint32, magic);
+        QFETCH(quint32, version);
+        QFETCH(quint64, size);
+        QFETCH(int, signatureLength);
+        QFETCH(bool, accepted);
+        auto bytes = encodeHeader(size, std::string(64, 'a'), uint16_t(signatureLength));
+        bytes[0] = uint8_t(magic);
+        bytes[1] = uint8_t(magic >> 8);
+        bytes[2] = uint8_t(magic >> 16);
+        bytes[3] = uint8_t(magic >> 24);
+        bytes[4] = uint8_t(version);
+        const RequestHeader header = decodeHeader(bytes.data());
+        QCOMPARE(header.size, size);
+        QCOMPARE(isAcceptableHeader(header), accepted);
+    }
+
+    void headerEncoding() {
+        // The layout on the wire, byte by byte.
+        const std::string digest = "0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789abcdef";
+        const auto bytes = encodeHeader(0x0102030405060708ULL, digest, 0x0140);
+        QCOMPARE(bytes.size(), size_t(152));
+        const QByteArray wire(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+        QCOMPARE(wire.left(16).toHex(), QByteArray("3155524201000000"
+                                                   "0807060504030201"));
+        QCOMPARE(wire.mid(16, 4).toHex(), QByteArray("30003100"));
+        QCOMPARE(wire.mid(144, 8).toHex(), QByteArray("0000"
+                                                      "4001"
+                                                      "00000000"));
+        QCOMPARE(headerDigest(decodeHeader(bytes.data())).value_or(""),
+                 std::string("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"));
+    }
+
+    void headerDigestForm_data() {
+        QTest::addColumn<QString>("digest");
+        QTest::addColumn<bool>("terminated");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("lower") << QString(64, 'a') << true << true;
+        QTest::newRow("upper") << QString(64, 'F') << true << true;
+        QTest::newRow("63 digits") << QString(63, 'a') << true << false;
+        QTest::newRow("not hexadecimal") << QString(63, 'a') + 'g' << true << false;
+        QTest::newRow("no terminator") << QString(64, 'a') << false << false;
+    }
+    void headerDigestForm() {
+        QFETCH(QString, digest);
+        QFETCH(bool, terminated);
+        QFETCH(bool, valid);
+        auto bytes = encodeHeader(10, digest.toStdString(), 64);
+        if (!terminated) bytes[144] = 'x';
+        const auto result = headerDigest(decodeHeader(bytes.data()));
+        QCOMPARE(result.has_value(), valid);
+        if (valid) QCOMPARE(QString::fromStdString(*result), digest.toLower());
+    }
+
+    void replies() {
+        const auto reply = encodeReply(1638);
+        QCOMPARE(decodeReply(reply.data()).value_or(0), 1638u);
+        auto wrong = reply;
+        wrong[0] ^= 1;
+        QVERIFY(!decodeReply(wrong.data()));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(encodeAck().data()), 4).toHex(), QByteArray("31555242"));
+    }
+
+    void argumentPairs() {
+        const char *argv[] = {"updater", "--pid", "1", "--x", "y", "--pid", "2", "--log"};
+        const auto options = parseArgumentPairs(8, argv);
+        QCOMPARE(options.at("--pid"), std::string("2"));
+        QCOMPARE(options.at("--x"), std::string("y"));
+        // The last option has no value: it is not there.
+        QVERIFY(!options.count("--log"));
+    }
+
+    void unsignedNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<quint64>("value");
+        QTest::newRow("zero") << "0" << true << quint64(0);
+        QTest::newRow("pid") << "4294967295" << true << quint64(4294967295ULL);
+        QTest::newRow("largest") << "18446744073709551615" << true << quint64(18446744073709551615ULL);
+        QTest::newRow("overflow") << "18446744073709551616" << false << quint64(0);
+        QTest::newRow("letter after") << "12a" << false << quint64(0);
+        QTest::newRow("sign") << "-1" << false << quint64(0);
+        QTest::newRow("blank") << " 1" << false << quint64(0);
+        QTest::newRow("empty") << "" << false << quint64(0);
+    }
+    void unsignedNumbers() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(quint64, value);
+        uint64_t parsed = 7;
+        QCOMPARE(parseUnsigned64(text.toStdString(), parsed), valid);
+        if (valid) QCOMPARE(quint64(parsed), value);
+    }
+
+    void versions_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order"); // 2: a is not a version
+        QTest::newRow("newer patch") << "2.0.71"
+                                     << "2.0.70" << 1;
+        QTest::newRow("older") << "2.0.69"
+                               << "2.0.70" << -1;
+        QTest::newRow("equal") << "2.0.70"
+                               << "2.0.70" << 0;
+        // A fourth number of 0 is the same version: it must not be offered or installed again and again.
+        QTest::newRow("four parts equal") << "2.0.70.0"
+                                          << "2.0.70" << 0;
+        QTest::newRow("four parts newer") << "2.0.70.1"
+                                          << "2.0.70" << 1;
+        QTest::newRow("numbers, not text") << "2.0.100"
+                                           << "2.0.99" << 1;
+        QTest::newRow("two parts") << "2.1"
+                                   << "2.0.70" << 2;
+        QTest::newRow("five parts") << "2.1.0.0.1"
+                                    << "2.0.70" << 2;
+        QTest::newRow("seven digits") << "2.1.1234567"
+                                      << "2.0.70" << 2;
+        QTest::newRow("suffix") << "2.1.0-1"
+                                << "2.0.70" << 2;
+        QTest::newRow("empty part") << "2..1"
+                                    << "2.0.70" << 2;
+    }
+    void versions() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(isVersionText(a.toStdString()), order != 2);
+        if (order != 2) QCOMPARE(compareVersions(a.toStdString(), b.toStdString()), order);
+    }
+
+    void trustedPaths() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString base = QFileInfo(dir.path()).canonicalFilePath();
+        const uid_t self = ::geteuid();
+        auto trusted = [&](const QString &path) { return isTrustedPath(path.toStdString(), self); };
+        QVERIFY(QDir().mkpath(base + "/good/inner"));
+        QVERIFY(trusted(base + "/good/inner"));
+        QVERIFY(trusted(base));
+        // Written in another form than its one plain form.
+        QVERIFY(!trusted(base + "/good/inner/"));
+        QVERIFY(!trusted(base + "//good/inner"));
+        QVERIFY(!trusted(base + "/good/./inner"));
+        QVERIFY(!trusted(base + "/good/inner/../inner"));
+        QVERIFY(!trusted("good/inner"));
+        QVERIFY(!trusted(base + "/missing"));
+        // Writable by others itself.
+        QVERIFY(QDir().mkpath(base + "/shared"));
+        ::chmod(QFile::encodeName(base + "/shared").constData(), 0777);
+        QVERIFY(!trusted(base + "/shared"));
+        // Below a folder others may write to: only with the sticky bit.
+        QVERIFY(QDir().mkpath(base + "/shared/mine"));
+        QVERIFY(!trusted(base + "/shared/mine"));
+        ::chmod(QFile::encodeName(base + "/shared").constData(), 01777);
+        QVERIFY(trusted(base + "/shared/mine"));
+        QVERIFY(!trusted(base + "/shared"));
+        // A link, at the end or on the way.
+        QVERIFY(QFile::link(base + "/good", base + "/link"));
+        QVERIFY(!trusted(base + "/link"));
+        QVERIFY(!trusted(base + "/link/inner"));
+        // Another user's folder (only root can make one).
+        if (self == 0) {
+            QVERIFY(QDir().mkpath(base + "/theirs"));
+            QCOMPARE(::chown(QFile::encodeName(base + "/theirs").constData(), 65534, 65534), 0);
+            QVERIFY(!trusted(base + "/theirs"));
+            QVERIFY(isTrustedPath((base + "/theirs").toStdString(), 65534));
+        }
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<bool>("restarts");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<int>("exitCode");
+        const int none = int(Message::None), a = int(Message::A), b = int(Message::B), c = int(Message::C);
+        QTest::newRow("service unreachable") << false << true << 1053u << false << false << a << 11;
+        QTest::newRow("not the service") << false << true << 5u << false << true << a << 11;
+        QTest::newRow("failed after begun") << false << true << 1603u << true << false << a << 11;
+        QTest::newRow("elevated refused") << false << false << 1223u << false << false << a << 11;
+        QTest::newRow("installed") << true << true << 0u << true << true << none << 0;
+        QTest::newRow("installed elevated") << true << false << 0u << false << true << none << 0;
+        QTest::newRow("still installing") << true << true << 1618u << true << false << b << 12;
+        QTest::newRow("program running") << true << true << 170u << true << true << c << 12;
+        QTest::newRow("not newer") << true << true << 1638u << true << true << c << 12;
+        QTest::newRow("digest") << true << true << 23u << true << true << c << 12;
+        QTest::newRow("signature") << true << true << 577u << true << true << c << 12;
+        QTest::newRow("installer failed") << true << true << 1u << true << false << c << 12;
+        QTest::newRow("elevated refusal") << true << false << 1638u << false << false << c << 12;
+    }
+    void outcomes() {
+        QFETCH(bool, returned);
+        QFETCH(bool, service);
+        QFETCH(quint32, code);
+        QFETCH(bool, handedOver);
+        QFETCH(bool, restarts);
+        QFETCH(int, message);
+        QFETCH(int, exitCode);
+        const Outcome outcome =
+                decideOutcome(returned, service ? HandOverPath::Service : HandOverPath::Elevated, code, handedOver);
+        QCOMPARE(outcome.restarts, restarts);
+        QCOMPARE(int(outcome.message), message);
+        QCOMPARE(outcome.exitCode, exitCode);
+        QCOMPARE(outcome.logsResult, returned);
+        QCOMPARE(outcome.logsNotSuccessful, returned && code != 0);
+    }
+
+    void logLines() {
+        const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(1772355907007LL));
+        QCOMPARE(QString::fromStdString(formatLogLine("über", when)),
+                 QStringLiteral("2026-03-01T09:05:07.007Z [helper] über\n"));
+        QTemporaryDir dir;
+        setLogFilePath(dir.filePath("update.log").toStdString());
+        appendLogLine("one");
+        appendLogLine("");
+        QFile file(dir.filePath("update.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].endsWith(" [helper] one"));
+        QVERIFY(lines[1].endsWith(" [helper] "));
+        // A missing folder: the line is lost, nothing else happens.
+        setLogFilePath(dir.filePath("missing/update.log").toStdString());
+        appendLogLine("lost");
+        QVERIFY(!QFile::exists(dir.filePath("missing")));
+        setLogFilePath({});
+    }
+
+    void fileDigests() {
+        QTemporaryDir dir;
+        for (const int size : {0, 1 << 20, (1 << 20) + 1}) {
+            QFile file(dir.filePath(QString::number(size)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray data(size, '\0');
+            for (int i = 0; i < size; ++i)
+                data[i] = char(i * 7);
+            file.write(data);
+            file.close();
+            const int fd = openFile(file.fileName());
+            std::string digest, error;
+            QVERIFY(computeFileSha256(fd, digest, error));
+            ::close(fd);
+            QCOMPARE(QByteArray::fromStdString(digest),
+                     QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+        }
+    }
+
+    void base64() {
+        const std::vector<uint8_t> bytes{0, 1, 2, 250, 251};
+        QCOMPARE(encodeBase64(bytes), std::string("AAEC+vs="));
+        QVERIFY(decodeBase64("AAEC+vs=") == bytes);
+        for (const char *wrong : {"", "AAEC+vs", "AAEC +vs=", "AA=C", "AAEC+vs=AAAA="})
+            QVERIFY2(!decodeBase64(wrong), wrong);
+    }
+
+    void signatures() {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        QVERIFY(updatetest::makeKey(folder, "publisher"));
+        QVERIFY(updatetest::makeKey(folder, "other"));
+        QVERIFY(updatetest::makeKey(folder, "rsa", 2048));
+        QVERIFY(updatetest::makeKey(folder, "weak", 1024));
+        QFile file(dir.filePath("package.deb"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300000, 'p'));
+        file.close();
+        auto check = [&](const QByteArray &signature, const QString &key) {
+            const int fd = openFile(file.fileName());
+            const QByteArray raw = QByteArray::fromBase64(signature);
+            const SignatureCheck result =
+                    verifySignature(fd, std::vector<uint8_t>(raw.begin(), raw.end()),
+                                    key.isEmpty() ? std::string() : dir.filePath(key).toStdString());
+            ::close(fd);
+            return result;
+        };
+        const QByteArray good = updatetest::sign(folder, "publisher", "package.deb");
+        QVERIFY(!good.isEmpty());
+        SignatureCheck result = check(good, "publisher.pem");
+        QVERIFY2(result.valid, result.reason.c_str());
+        QCOMPARE(result.publisher.size(), size_t(64));
+        // Signed by another key.
+        result = check(updatetest::sign(folder, "other", "package.deb"), "publisher.pem");
+        QVERIFY(!result.valid);
+        QCOMPARE(QString::fromStdString(result.reason), QStringLiteral("the signature is not the publisher's"));
+        QCOMPARE(result.publisher.size(), size_t(64));
+        // RSA with SHA-256.
+        result = check(updatetest::sign(folder, "rsa", "package.deb", true), "rsa.pem");
+        QVERIFY2(result.valid, result.reason.c_str());
+        // A key too weak to be a publisher's is refused whatever it signed.
+        result = check(updatetest::sign(folder, "weak", "package.deb", true), "weak.pem");
+        QVERIFY(!result.valid);
+        // A build without a publisher key accepts nothing.
+        result = check(good, QString());
+        QVERIFY(!result.valid);
+        QCOMPARE(QString::fromStdString(result.reason),
+                 QStringLiteral("no publisher key is installed with this build"));
+        // One byte changed.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(1000);
+        file.write("q");
+        file.close();
+        QVERIFY(!check(good, "publisher.pem").valid);
+    }
+};
+
+QTEST_MAIN(TstUpdateCommon)
+#include "tst_update_common.moc"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace update {
+
+// The file that appendLogLine writes to: set once by each program before its first line (the updater: its "--log"
+// value, the softphone's update log; the service: its own log in its data folder). Empty: lines are dropped.
+void setLogFilePath(const std::string &path);
+const std::string &logFilePath();
+
+// One line as stored: the UTC time with milliseconds and a Z, " [helper] ", the message, a line feed.
+std::string formatLogLine(std::string_view message, std::chrono::system_clock::time_point when);
+// Appends one line to the log file, created when missing (its folder is not). A line that cannot be written is lost
+// without notice; each line goes to the file in one write at its end, also while another process appends.
+void appendLogLine(std::string_view message);
+
+// The system's text of an error number.
+std::string errorText(int error);
+
+} // namespace update

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// The update service's configuration: the file that "--install" writes (root's, not writable by others), with one
+// "name=value" per line. InstallRoot, the folder whose "bin" holds the softphone's program, is the only one the
+// installation writes; the others keep their defaults unless a file names them (the tests run the service as their
+// own user with a configuration of their own folder).
+struct ServiceConfig {
+    // The softphone's installation root: <InstallRoot>/bin/BrevanePBX must not be running during an installation.
+    std::string installRoot;
+    std::string socketPath;
+    // The data folder: "staging" in it receives the packages and holds the service's log.
+    std::string dataFolder;
+    std::string publisherKey;
+    // The root folder that dpkg installs into ("/" normally).
+    std::string dpkgRoot = "/";
+    // Time-outs of the protocol, in ms: each read of the header and of a payload piece; the whole payload; the bounded
+    // wait for the installer.
+    int readTimeoutMs = 60000;
+    int payloadLimitMs = 600000;
+    int installerWaitMs = 120000;
+
+    std::string stagingFolder() const { return dataFolder + "/staging"; }
+    std::string logFile() const { return stagingFolder() + "/service.log"; }
+    std::string programPath() const { return installRoot + "/bin/BrevanePBX"; }
+
+    // Reads the file; false when it cannot be read, is not trusted (owned by root or the service's own user, written
+    // by nobody else), lacks InstallRoot or names a value that is not valid.
+    bool load(const std::string &file);
+    // The installation root, the data folder and the staging folder are trusted paths of the service's user.
+    bool pathsAreTrusted() const;
+};

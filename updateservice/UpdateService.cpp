@@ -1,0 +1,437 @@
+#include "updateservice/UpdateService.hpp"
+
+#include "updatecommon/Installation.hpp"
+#include "updatecommon/Process.hpp"
+#include "updatecommon/Protocol.hpp"
+#include "updatecommon/Transfer.hpp"
+#include "updatecommon/TrustedPath.hpp"
+#include "updatecommon/UpdateLog.hpp"
+#include "updatecommon/Verification.hpp"
+#include "updatecommon/Versions.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <limits.h>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace update;
+
+namespace {
+constexpr int ReplyTimeoutMs = 10000;
+constexpr int DrainPieceTimeoutMs = 1000;
+constexpr int DrainLimitMs = 60000;
+constexpr int ToolTimeoutMs = 60000;
+
+std::string parentFolder(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    if (slash == 0 || slash == std::string::npos) return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, const uint8_t *data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+// A staged file, made anew: whatever lay at the path (a file, or a link planted there) is removed first, and the
+// new one is created exclusively without following links.
+int createStagedFile(const std::string &path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+std::optional<std::string> argumentDigest(const std::string &text) {
+    RequestHeader header;
+    if (text.size() != 64) return std::nullopt;
+    for (size_t i = 0; i < 64; ++i)
+        header.digest[i] = char16_t(static_cast<unsigned char>(text[i]));
+    return headerDigest(header);
+}
+
+std::string field(const std::string &fields, const std::string &name) {
+    const std::string prefix = name + ": ";
+    size_t start = 0;
+    while (start < fields.size()) {
+        size_t end = fields.find('\n', start);
+        if (end == std::string::npos) end = fields.size();
+        const std::string line = fields.substr(start, end - start);
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+        start = end + 1;
+    }
+    return {};
+}
+} // namespace
+
+UpdateService::UpdateService(ServiceConfig config) : mConfig(std::move(config)) {}
+
+UpdateService::~UpdateService() {
+    if (mListen >= 0) ::close(mListen);
+    if (mSignals >= 0) ::close(mSignals);
+    if (mPending.pidfd >= 0) ::close(mPending.pidfd);
+    if (mPending.readFd >= 0) ::close(mPending.readFd);
+}
+
+bool UpdateService::stopRequested() {
+    if (mStop) return true;
+    if (mSignals < 0) return false;
+    pollfd ready{mSignals, POLLIN, 0};
+    if (::poll(&ready, 1, 0) == 1) mStop = true;
+    return mStop;
+}
+
+bool UpdateService::openSocket(int &error) {
+    // Only root (or the service's own user) may have made or be able to change the socket's folder, so that nobody
+    // else can put a socket of their own in its place.
+    if (!isTrustedPath(parentFolder(mConfig.socketPath), ::geteuid())) {
+        error = EACCES;
+        return false;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (mConfig.socketPath.size() >= sizeof address.sun_path) {
+        error = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, mConfig.socketPath.c_str(), mConfig.socketPath.size() + 1);
+    struct stat info {};
+    if (::lstat(mConfig.socketPath.c_str(), &info) == 0) {
+        // The socket of an earlier run; anything else at that path is left alone.
+        if (!S_ISSOCK(info.st_mode)) {
+            error = EEXIST;
+            return false;
+        }
+        ::unlink(mConfig.socketPath.c_str());
+    }
+    mListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (mListen < 0 || ::bind(mListen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        // Any local user may ask for an update; the service checks everything again itself.
+        ::chmod(mConfig.socketPath.c_str(), 0666) != 0 || ::listen(mListen, 1) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+int UpdateService::run() {
+    if (!mConfig.pathsAreTrusted()) return int(result::InvalidData);
+    setLogFilePath(mConfig.logFile());
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &signals, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+    mSignals = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (mSignals < 0) return int(result::InvalidData);
+    int error = 0;
+    if (!openSocket(error)) return error == EACCES ? int(result::AccessDenied) : (error & 0xff ? error : 1);
+
+    while (!stopRequested()) {
+        pollfd ready[3] = {{mListen, POLLIN, 0}, {mSignals, POLLIN, 0}, {mPending.pidfd, POLLIN, 0}};
+        const int count = mPending.pidfd >= 0 ? 3 : 2;
+        const int polled = ::poll(ready, nfds_t(count), mPending.pid >= 0 && mPending.pidfd < 0 ? 1000 : -1);
+        if (polled < 0 && errno != EINTR) break;
+        if (stopRequested()) break;
+        if (mPending.pid >= 0 && (count == 2 || ready[2].revents)) {
+            uint32_t exitCode = 0;
+            if (reapPending(0, exitCode))
+                appendLogLine("deferred installer completed result=" + std::to_string(exitCode));
+        }
+        if (ready[0].revents & POLLIN) {
+            const int client = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client >= 0) {
+                serveClient(client);
+                ::close(client);
+            }
+        }
+    }
+
+    // From here on a client finds no socket.
+    ::close(mListen);
+    mListen = -1;
+    ::unlink(mConfig.socketPath.c_str());
+    // The service never ends while an installer that it started still runs, and never kills it.
+    while (mPending.pid >= 0) {
+        uint32_t exitCode = 0;
+        if (reapPending(1000, exitCode))
+            appendLogLine("installer completed during service stop result=" + std::to_string(exitCode));
+    }
+    return 0;
+}
+
+void UpdateService::serveClient(int client) {
+    // The peer is identified by the kernel; any local user may ask, and everything is checked again here.
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0)
+        appendLogLine("update request uid=" + std::to_string(peer.uid) + " pid=" + std::to_string(peer.pid));
+    const uint32_t code = handleUpdateRequest(client);
+    auto reply = encodeReply(code);
+    if (!transfer(client, reply.data(), reply.size(), Direction::Write, ReplyTimeoutMs)) return;
+    uint8_t ack[AckSize];
+    transfer(client, ack, sizeof ack, Direction::Read, ReplyTimeoutMs);
+}
+
+uint32_t UpdateService::handleUpdateRequest(int client) {
+    uint8_t head[HeaderSize];
+    if (!transfer(client, head, sizeof head, Direction::Read, mConfig.readTimeoutMs)) return result::InvalidData;
+    const RequestHeader header = decodeHeader(head);
+    if (!isAcceptableHeader(header)) return result::InvalidData;
+    std::vector<uint8_t> signature(header.signatureLength);
+    if (!transfer(client, signature.data(), signature.size(), Direction::Read, mConfig.readTimeoutMs))
+        return result::InvalidData;
+
+    std::vector<uint8_t> buffer(PieceSize, 0);
+    if (mPending.pid >= 0) {
+        uint32_t exitCode = 0;
+        if (reapPending(0, exitCode)) {
+            appendLogLine("deferred installer completed result=" + std::to_string(exitCode));
+        } else {
+            // One installer at a time: the request is read to its end and refused.
+            uint64_t remaining = header.size;
+            const long long start = monotonicMs();
+            while (remaining > 0 && monotonicMs() - start <= DrainLimitMs) {
+                const size_t piece = size_t(std::min<uint64_t>(remaining, PieceSize));
+                if (!transfer(client, buffer.data(), piece, Direction::Read, DrainPieceTimeoutMs)) break;
+                remaining -= piece;
+            }
+            if (remaining == 0)
+                appendLogLine("update rejected: previous installer is still running; no second installer started");
+            return result::InstallAlreadyRunning;
+        }
+    }
+
+    if (!isTrustedPath(mConfig.stagingFolder(), ::geteuid())) return result::AccessDenied;
+    const std::string staged = mConfig.stagingFolder() + "/update.deb";
+    const int out = createStagedFile(staged);
+    if (out < 0) return uint32_t(errno);
+    uint64_t remaining = header.size;
+    const long long deadline = monotonicMs() + mConfig.payloadLimitMs;
+    bool received = true;
+    while (remaining > 0) {
+        const size_t piece = size_t(std::min<uint64_t>(remaining, PieceSize));
+        if (stopRequested() || monotonicMs() > deadline ||
+            !transfer(client, buffer.data(), piece, Direction::Read, mConfig.readTimeoutMs) ||
+            !writeAll(out, buffer.data(), piece)) {
+            received = false;
+            break;
+        }
+        remaining -= piece;
+    }
+    const bool flushed = received && ::fsync(out) == 0;
+    ::close(out);
+    if (!flushed) {
+        ::unlink(staged.c_str());
+        return result::WriteFault;
+    }
+    // From here on the checks and the installer read this open file: what lies at the path no longer counts.
+    const int readFd = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return checkAndInstall(readFd, staged, headerDigest(header).value_or(std::string()), signature, true);
+}
+
+uint32_t UpdateService::installFile(const std::string &path, const std::string &digest, uint64_t size,
+                                    const std::vector<uint8_t> &signature) {
+    setLogFilePath(mConfig.logFile());
+    if (!isTrustedPath(mConfig.stagingFolder(), ::geteuid())) return result::AccessDenied;
+    const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return uint32_t(errno);
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) != size || size == 0 ||
+        size > MaxPackageSize) {
+        ::close(in);
+        return result::WriteFault;
+    }
+    // The package is copied into the staging folder, which nobody else can write to, and checked there.
+    const std::string staged = mConfig.stagingFolder() + "/update-elevated.deb";
+    const int out = createStagedFile(staged);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return uint32_t(error);
+    }
+    std::vector<uint8_t> buffer(PieceSize);
+    uint64_t remaining = size;
+    bool copied = true;
+    while (remaining > 0) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(std::min<uint64_t>(remaining, PieceSize)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || !writeAll(out, buffer.data(), size_t(got))) {
+            copied = false;
+            break;
+        }
+        remaining -= uint64_t(got);
+    }
+    ::close(in);
+    const bool flushed = copied && ::fsync(out) == 0;
+    ::close(out);
+    if (!flushed) {
+        ::unlink(staged.c_str());
+        return result::WriteFault;
+    }
+    const int readFd = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return checkAndInstall(readFd, staged, argumentDigest(digest).value_or(std::string()), signature, false);
+}
+
+uint32_t UpdateService::checkAndInstall(int readFd, const std::string &stagedPath, const std::string &digest,
+                                        const std::vector<uint8_t> &signature, bool bounded) {
+    uint32_t code = readFd < 0 ? result::AccessDenied : validateStagedPackage(readFd, digest, signature);
+    if (code == result::Success && isProgramRunning()) code = result::Busy;
+    if (code == result::Success && stopRequested()) code = result::Cancelled;
+    if (code == result::Success) {
+        std::vector<std::string> argv{"/usr/bin/dpkg"};
+        if (mConfig.dpkgRoot != "/") argv.push_back("--root=" + mConfig.dpkgRoot);
+        // Only a service run by a test as its own user installs into a root of the test's.
+        if (::geteuid() != 0) argv.push_back("--force-not-root");
+        argv.push_back("-i");
+        // The installer reads the checked file through the descriptor that was kept open, not through its path.
+        argv.push_back("/proc/self/fd/3");
+        SpawnOptions options;
+        options.fdAsThree = readFd;
+        options.output =
+                ::open(mConfig.logFile().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const pid_t pid = spawn(argv, options);
+        const int spawnError = errno;
+        if (options.output >= 0) ::close(options.output);
+        if (pid < 0) {
+            code = uint32_t(spawnError);
+        } else {
+            mPending.pid = pid;
+            mPending.pidfd = openProcessDescriptor(pid);
+            mPending.readFd = readFd;
+            mPending.path = stagedPath;
+            readFd = -1;
+            if (!reapPending(bounded ? mConfig.installerWaitMs : -1, code)) {
+                appendLogLine("installer remains active after bounded wait; broker will reject competing updates");
+                return result::InstallAlreadyRunning;
+            }
+        }
+    }
+    if (readFd >= 0) ::close(readFd);
+    ::unlink(stagedPath.c_str());
+    appendLogLine("service update result=" + std::to_string(code));
+    return code;
+}
+
+uint32_t UpdateService::validateStagedPackage(int readFd, const std::string &digest,
+                                              const std::vector<uint8_t> &signature) {
+    if (digest.size() != 64) return result::InvalidData;
+    std::string actual, error;
+    if (!computeFileSha256(readFd, actual, error) || actual != digest) return result::Crc;
+    const SignatureCheck check = verifySignature(readFd, signature, mConfig.publisherKey);
+    if (!check.valid) {
+        appendLogLine(check.reason);
+        return result::BadSignature;
+    }
+    std::string fields;
+    if (runCaptured({"/usr/bin/dpkg-deb", "-f", "/proc/self/fd/3", "Package", "Version"}, fields, ToolTimeoutMs,
+                    readFd) != 0)
+        return result::ProductVersion;
+    const std::string version = field(fields, "Version");
+    if (field(fields, "Package") != PackageName || !isVersionText(version)) return result::ProductVersion;
+    const std::string installed = installedVersion();
+    if (!isVersionText(installed) || compareVersions(version, installed) <= 0) return result::ProductVersion;
+    return result::Success;
+}
+
+std::string UpdateService::installedVersion() const {
+    std::vector<std::string> argv{"/usr/bin/dpkg-query"};
+    if (mConfig.dpkgRoot != "/") argv.push_back("--admindir=" + mConfig.dpkgRoot + "/var/lib/dpkg");
+    argv.insert(argv.end(), {"-W", "-f=${Status}\\n${Version}\\n", PackageName});
+    std::string output;
+    if (runCaptured(argv, output, ToolTimeoutMs) != 0) return {};
+    const size_t end = output.find('\n');
+    if (end == std::string::npos || output.substr(0, end) != "install ok installed") return {};
+    std::string version = output.substr(end + 1);
+    while (!version.empty() && (version.back() == '\n' || version.back() == ' '))
+        version.pop_back();
+    return version;
+}
+
+bool UpdateService::isProgramRunning() const {
+    DIR *proc = ::opendir("/proc");
+    if (!proc) return true;
+    const std::string program = mConfig.programPath();
+    bool running = false;
+    while (dirent *entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (length < 0) {
+            // Gone meanwhile, or a kernel thread. A process whose program cannot be read (another user's, for a
+            // service that a test runs as its own user; one that cannot be traced) counts when it bears the
+            // program's name.
+            if (errno == EACCES) {
+                std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+                std::string name;
+                if (std::getline(comm, name) && name == ProgramName) {
+                    running = true;
+                    break;
+                }
+            }
+            continue;
+        }
+        std::string path(target, size_t(length));
+        // A program replaced on disk while it runs.
+        const std::string deleted = " (deleted)";
+        if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+            path.resize(path.size() - deleted.size());
+        if (path == program) {
+            running = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return running;
+}
+
+bool UpdateService::reapPending(int waitMs, uint32_t &code) {
+    if (mPending.pid < 0) {
+        code = result::Success;
+        return true;
+    }
+    if (mPending.pidfd >= 0 && waitMs != 0) {
+        pollfd ready{mPending.pidfd, POLLIN, 0};
+        while (::poll(&ready, 1, waitMs) < 0 && errno == EINTR) {
+        }
+    }
+    int status = 0;
+    pid_t reaped = ::waitpid(mPending.pid, &status, WNOHANG);
+    // Without a process descriptor the installer is looked at every 100 ms.
+    const long long deadline = monotonicMs() + waitMs;
+    while (reaped == 0 && mPending.pidfd < 0 && waitMs != 0 && (waitMs < 0 || monotonicMs() < deadline)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reaped = ::waitpid(mPending.pid, &status, WNOHANG);
+    }
+    if (reaped == 0) {
+        code = result::InstallAlreadyRunning;
+        return false;
+    }
+    if (reaped < 0 && errno == EINTR) {
+        code = result::InstallFailure;
+        return false;
+    }
+    code = reaped > 0 && WIFEXITED(status) ? uint32_t(WEXITSTATUS(status)) : result::InstallFailure;
+    if (mPending.pidfd >= 0) ::close(mPending.pidfd);
+    if (mPending.readFd >= 0) ::close(mPending.readFd);
+    ::unlink(mPending.path.c_str());
+    mPending = Pending();
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "updateservice/ServiceConfig.hpp"
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The update service: serves the update socket one client at a time. Each request is received into the root-owned
+// staging folder, opened again without following links and kept open until its installation has ended, checked
+// again (digest, the publisher's signature, the program's package, a newer version than the one installed, the
+// program not running) and installed with dpkg from that open file. The reply carries the result code.
+class UpdateService {
+public:
+    explicit UpdateService(ServiceConfig config);
+    ~UpdateService();
+    UpdateService(const UpdateService &) = delete;
+    UpdateService &operator=(const UpdateService &) = delete;
+
+    // Runs the service until SIGTERM or SIGINT; the process's exit code (0 after a normal stop, 13 without a valid
+    // configuration, 5 when the socket's folder is not trusted, else the error number of making the socket).
+    int run();
+
+    // The one-time elevated installation (pkexec, when no update service is installed): copies the package from the
+    // path (not followed when it is a link) into the staging folder and installs it as a request would, waiting for
+    // the installer without a bound. The result code.
+    uint32_t installFile(const std::string &path, const std::string &digest, uint64_t size,
+                         const std::vector<uint8_t> &signature);
+
+private:
+    struct Pending {
+        pid_t pid = -1;
+        int pidfd = -1;
+        int readFd = -1;
+        std::string path;
+    };
+
+    bool openSocket(int &error);
+    void serveClient(int client);
+    uint32_t handleUpdateRequest(int client);
+    // Installs the received file that the descriptor holds open: checks, the program's state, the installer.
+    uint32_t checkAndInstall(int readFd, const std::string &stagedPath, const std::string &digestField,
+                             const std::vector<uint8_t> &signature, bool bounded);
+    uint32_t validateStagedPackage(int readFd, const std::string &digest, const std::vector<uint8_t> &signature);
+    bool isProgramRunning() const;
+    std::string installedVersion() const;
+    // Waits up to waitMs (-1: without a bound) for the pending installer; true with its result once it has ended
+    // (its staged file is then removed), false while it runs.
+    bool reapPending(int waitMs, uint32_t &result);
+    bool stopRequested();
+
+    ServiceConfig mConfig;
+    int mListen = -1;
+    int mSignals = -1;
+    bool mStop = false;
+    Pending mPending;
+};
