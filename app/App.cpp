@@ -102,6 +102,21 @@ App::App(int &argc, char *argv[])
     mJupixCrmModel = new JupixCrmModel(this);
     mOpenCrmModel = new OpenCrmModel(this);
     mCrmModel = new CrmModel(mZohoCrmModel, mReapitCrmModel, mSalesforceCrmModel, mJupixCrmModel, mOpenCrmModel, this);
+    // What the PBX phonebook service asks of the folders above it: park the current call, look a desk-phone
+    // caller up in the CRM, show the desk-phone ringing notice.
+    connect(mRemotePhonebookSync, &RemotePhonebookSync::transferCurrentCallRequested, this,
+            [this](const QString &address) {
+                auto callList = getCallList();
+                if (auto call = callList ? callList->getCurrentCallCore() : nullptr) emit call->lTransferCall(address);
+            });
+    connect(mRemotePhonebookSync, &RemotePhonebookSync::crmLookupRequested, this, [this](const QString &number) {
+        if (mCrmModel && mCrmModel->isConnected()) mCrmModel->lookupNumber(number, true);
+    });
+    connect(mRemotePhonebookSync, &RemotePhonebookSync::deskPhoneRingingNotice, this,
+            [this](const QString &title, const QString &message) {
+                if (mSystemTrayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+                    mSystemTrayIcon->showMessage(title, message, QSystemTrayIcon::Information, 15000);
+            });
     mPbxRecordingModel = new PbxRecordingModel(this);
     // The AI insights of each processed recording go to the CRM's activity of that call.
     connect(mPbxRecordingModel, &PbxRecordingModel::aiInsightsReady, mCrmModel, &CrmModel::updateCallAiInsights);
@@ -1322,7 +1337,7 @@ void App::refreshRemotePhonebook() {
 }
 
 void App::refreshRemotePhonebookView() {
-    if (mRemotePhonebookSync) mRemotePhonebookSync->refreshPhonebookView();
+    if (mRemotePhonebookSync) RemotePhonebookSync::postRefreshPhonebookView();
 }
 
 // -----------------------------------------------------------------------------

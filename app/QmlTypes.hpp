@@ -30,6 +30,8 @@
 #include "contacts/CarddavProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/LdapGui.hpp"
+#include "contacts/LdapProxy.hpp"
 #include "contacts/MagicSearchList.hpp"
 #include "contacts/MagicSearchProxy.hpp"
 #include "contacts/PhoneNumber.hpp"
@@ -84,6 +86,8 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<PhoneNumberProxy>(uri, 1, 0, "PhoneNumberProxy");
     qmlRegisterType<CarddavGui>(uri, 1, 0, "CarddavGui");
     qmlRegisterType<CarddavProxy>(uri, 1, 0, "CarddavProxy");
+    qmlRegisterType<LdapGui>(uri, 1, 0, "LdapGui");
+    qmlRegisterType<LdapProxy>(uri, 1, 0, "LdapProxy");
     qmlRegisterType<MagicSearchList>(uri, 1, 0, "MagicSearchList");
     qmlRegisterType<MagicSearchProxy>(uri, 1, 0, "MagicSearchProxy");
     qmlRegisterUncreatableType<PhoneNumber>(uri, 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));

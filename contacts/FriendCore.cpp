@@ -259,6 +259,8 @@ void FriendCore::setDevices(const QVariantList &devices) {
 
 void FriendCore::setIsSaved(bool isSaved) {
     if (isSaved == mIsSaved) return;
+    // What the stored friend reports is what is stored: it leaves nothing unsaved.
+    if (!isSaved && mTakingStoredValue) return;
     if (isSaved) setIsStored(true);
     mIsSaved = isSaved;
     Q_EMIT isSavedChanged(mIsSaved);
@@ -578,6 +580,12 @@ QVariantList devicesOf(FriendModel &model) {
 }
 } // namespace
 
+void FriendCore::takeStoredValue(const std::function<void()> &apply) {
+    mTakingStoredValue = true;
+    apply();
+    mTakingStoredValue = false;
+}
+
 void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
     if (!me) return;
     mSelf = me;
@@ -621,26 +629,26 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
         });
     });
     connection->makeConnectToModel(&FriendModel::givenNameChanged, [this, connection](QString name) {
-        connection->invokeToCore([this, name]() { setGivenName(name); });
+        connection->invokeToCore([this, name]() { takeStoredValue([&]() { setGivenName(name); }); });
     });
     connection->makeConnectToModel(&FriendModel::familyNameChanged, [this, connection](QString name) {
-        connection->invokeToCore([this, name]() { setFamilyName(name); });
+        connection->invokeToCore([this, name]() { takeStoredValue([&]() { setFamilyName(name); }); });
     });
     connection->makeConnectToModel(&FriendModel::organizationChanged, [this, connection](QString organization) {
-        connection->invokeToCore([this, organization]() { setOrganization(organization); });
+        connection->invokeToCore([this, organization]() { takeStoredValue([&]() { setOrganization(organization); }); });
     });
     connection->makeConnectToModel(&FriendModel::fullNameChanged, [this, connection](QString name) {
-        connection->invokeToCore([this, name]() { setFullName(name); });
+        connection->invokeToCore([this, name]() { takeStoredValue([&]() { setFullName(name); }); });
     });
     connection->makeConnectToModel(&FriendModel::jobChanged, [this, connection](QString job) {
-        connection->invokeToCore([this, job]() { setJob(job); });
+        connection->invokeToCore([this, job]() { takeStoredValue([&]() { setJob(job); }); });
     });
     connection->makeConnectToModel(&FriendModel::addressesChanged, [this, connection, model]() {
         QVariantList addresses;
         for (const auto &address : model->getAddresses())
             addresses.append(
                     Utils::makeLabeledAddress(tr("sip_address"), Utils::fromCoreString(address->asStringUriOnly())));
-        connection->invokeToCore([this, addresses]() { resetAddresses(addresses); });
+        connection->invokeToCore([this, addresses]() { takeStoredValue([&]() { resetAddresses(addresses); }); });
     });
     connection->makeConnectToModel(&FriendModel::phoneNumbersChanged, [this, connection, model]() {
         // Each number keeps the label stored with it; "Phone" stands only for a missing one.
@@ -650,7 +658,7 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
             if (label.isEmpty()) label = tr("device_id");
             numbers.append(Utils::makeLabeledAddress(label, Utils::fromCoreString(number->getPhoneNumber())));
         }
-        connection->invokeToCore([this, numbers]() { resetPhoneNumbers(numbers); });
+        connection->invokeToCore([this, numbers]() { takeStoredValue([&]() { resetPhoneNumbers(numbers); }); });
     });
     connection->makeConnectToCore(&FriendCore::lSetStarred, [connection, model](bool starred) {
         connection->invokeToModel([model, starred]() { model->setStarred(starred); });

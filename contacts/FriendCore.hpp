@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "bridge/AbstractObject.hpp"
 #include "bridge/SafeConnection.hpp"
 #include "bridge/TalvioEnums.hpp"
@@ -167,6 +169,8 @@ Q_SIGNALS:
 private:
     void updateVerifiedDeviceCount();
     void saveContact(bool overwriteExisting);
+    // Applies values the stored friend reports (after a save, or changed elsewhere) without marking the core unsaved.
+    void takeStoredValue(const std::function<void()> &apply);
 
     TalvioEnums::Presence mPresence = TalvioEnums::Presence::Undefined;
     QString mPresenceNote;
@@ -185,6 +189,7 @@ private:
     QString mPictureUri;
     bool mIsSaved = false;
     bool mIsStored = false;
+    bool mTakingStoredValue = false; // a value reported by the stored friend is being applied
     QString mVCardString;
     bool mIsLdap = false;
     bool mIsCardDAV = false;

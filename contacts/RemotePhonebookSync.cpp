@@ -1,80 +1,883 @@
 #include "contacts/RemotePhonebookSync.hpp"
 
 #include "bridge/AppContext.hpp"
+#include "settings/SettingsCore.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
 
-#include <QCollator>
+#include <QColor>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <algorithm>
 
+#include "talvio/talvio.hh"
+
+namespace {
+
+constexpr qint64 ReplyLimitBytes = 4194304;
+constexpr int TransferTimeoutMs = 30000;
+constexpr int BlfRefreshMs = 3600000;
+constexpr qint64 PhonebookThrottleS = 3600;
+constexpr int MinRefreshSeconds = 300;
+constexpr int SearchLimit = 20;
+const char *const PhonebookListName = "remote_phonebook";
+
+bool isWebScheme(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
+QJsonObject readCacheFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() ? document.object() : QJsonObject();
+}
+
+bool writeCacheFile(const QString &path, const QJsonObject &object) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+QString statusText(const QString &status) {
+    if (status == QLatin1String("available")) return RemotePhonebookSync::tr("Available");
+    if (status == QLatin1String("busy")) return RemotePhonebookSync::tr("On a call");
+    if (status == QLatin1String("ringing")) return RemotePhonebookSync::tr("Ringing");
+    return RemotePhonebookSync::tr("Unavailable");
+}
+
+QColor statusColor(const QString &status) {
+    if (status == QLatin1String("available")) return QColor(QStringLiteral("#22a06b"));
+    if (status == QLatin1String("busy")) return QColor(QStringLiteral("#d93025"));
+    if (status == QLatin1String("ringing")) return QColor(QStringLiteral("#f59e0b"));
+    return QColor(QStringLiteral("#8a8f98"));
+}
+
+bool isPictureElement(const QString &name) {
+    static const QStringList names = {"photo",    "image",    "avatar",    "picture",
+                                      "photourl", "imageurl", "avatarurl", "pictureurl"};
+    return names.contains(name);
+}
+
+// Runs the function on the SIP-core thread (after the current event there).
+template <typename F> void postToCore(F function) {
+    if (auto coreModel = CoreModel::getInstance())
+        QMetaObject::invokeMethod(coreModel.get(), std::move(function), Qt::QueuedConnection);
+}
+
+// Runs the function on the GUI thread.
+template <typename F> void postToGui(F function) {
+    if (auto *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(function), Qt::QueuedConnection);
+}
+
+bool isLoopbackHost(const QString &host) {
+    if (host == QLatin1String("localhost")) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+// One "dialog" subscription's listener: NOTIFY bodies and the end of the subscription, on the SIP-core thread.
+class DialogEventListener : public talvio::EventListener {
+public:
+    std::function<void(const QByteArray &)> onNotify;
+    std::function<void()> onTerminated;
+
+    void onNotifyReceived(const std::shared_ptr<talvio::Event> &,
+                          const std::shared_ptr<const talvio::Content> &content) override {
+        if (content && onNotify) onNotify(QByteArray::fromStdString(content->getUtf8Text()));
+    }
+    void onSubscribeStateChanged(const std::shared_ptr<talvio::Event> &, talvio::SubscriptionState state) override {
+        if ((state == talvio::SubscriptionState::Terminated || state == talvio::SubscriptionState::Error) &&
+            onTerminated)
+            onTerminated();
+    }
+};
+
+// -----------------------------------------------------------------------------
+// Team view.
+// -----------------------------------------------------------------------------
+
+TeamFilterProxy::~TeamFilterProxy() = default;
+
+void TeamFilterProxy::setFilters(const QString &text, const QString &status) {
+    mText = text.trimmed();
+    mStatus = status;
+    invalidateFilter();
+}
+
+bool TeamFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    const QString name = index.data(RemotePhonebookSync::NameRole).toString();
+    const QString extension = index.data(RemotePhonebookSync::ExtensionRole).toString();
+    const QString status = index.data(RemotePhonebookSync::StatusRole).toString();
+    if (!mText.isEmpty() && !name.contains(mText, Qt::CaseInsensitive) &&
+        !extension.contains(mText, Qt::CaseInsensitive))
+        return false;
+    if (mStatus.isEmpty() || mStatus == QLatin1String("all") || mStatus == status) return true;
+    return mStatus == QLatin1String("busy") && status == QLatin1String("ringing");
+}
+
+// -----------------------------------------------------------------------------
+// Life cycle and configuration.
+// -----------------------------------------------------------------------------
+
 RemotePhonebookSync::RemotePhonebookSync(QObject *parent)
-    : QAbstractListModel(parent), phonebookTimer(this), blfTimer(this) {
+    : QAbstractListModel(parent), mNetwork(this), phonebookTimer(this), blfTimer(this),
+      mSubscriptionState(std::make_shared<BlfSubscriptionState>()),
+      mCurrentGeneration(std::make_shared<std::atomic<quint64>>(0)) {
+    mNetwork.setMaxReplyBytes(ReplyLimitBytes);
+    mNetwork.setRequestTimeoutMs(TransferTimeoutMs);
+    mTeamView = new TeamFilterProxy(this);
+    mTeamView->setFilterRole(StatusRole);
+    mTeamView->setSourceModel(this);
     phonebookTimer.setSingleShot(false);
     connect(&phonebookTimer, &QTimer::timeout, this, [this]() { fetchPhonebook(false); });
     blfTimer.setSingleShot(false);
+    connect(&blfTimer, &QTimer::timeout, this, &RemotePhonebookSync::refreshBlf);
     if (AppContext *app = AppContext::get())
         app->onCoreStartedChanged(this, [this](bool started) { onCoreStartedChanged(started); });
+    connectMessageWaiting();
 }
 
-RemotePhonebookSync::~RemotePhonebookSync() = default;
+RemotePhonebookSync::~RemotePhonebookSync() {
+    mSubscriptionState->alive.exchange(false);
+    clearBlfSubscriptions();
+}
 
-int RemotePhonebookSync::rowCount(const QModelIndex &) const { return 0; }
+QAbstractItemModel *RemotePhonebookSync::getTeamView() const { return mTeamView; }
 
-QVariant RemotePhonebookSync::data(const QModelIndex &, int) const { return {}; }
+bool RemotePhonebookSync::getParkingAvailable() const {
+    return !mParkCodePrefix.isEmpty() && !mPickupCodePrefix.isEmpty() && !mParkingSlots.isEmpty();
+}
 
-QHash<int, QByteArray> RemotePhonebookSync::roleNames() const { return {}; }
+void RemotePhonebookSync::onCoreStartedChanged(bool started) {
+    ++mConfigGeneration;
+    mCurrentGeneration->store(mConfigGeneration);
+    if (started) {
+        connectMessageWaiting();
+        QPointer<RemotePhonebookSync> owner(this);
+        const quint64 generation = mConfigGeneration;
+        postToCore([owner, generation]() { readConfiguration(owner, generation); });
+        return;
+    }
+    mDndRequestBusy = false;
+    emit dndRequestChanged();
+    if (mCtiAvailable) {
+        mCtiAvailable = false;
+        emit ctiAvailableChanged();
+    }
+    mCtiSourceExtension.clear();
+    phonebookTimer.stop();
+    blfTimer.stop();
+    if (mPhonebookReply) mPhonebookReply->abort();
+    if (mDirectoryReply) mDirectoryReply->abort();
+    clearBlfSubscriptions();
+}
 
-void RemotePhonebookSync::fetchPhonebook(bool userRequested) {
-    Q_UNUSED(userRequested)
-    // Nothing to fetch before the core has started with a configured address.
-    if (!mCoreStarted || mPhonebookUrl.isEmpty()) return;
+void RemotePhonebookSync::readConfiguration(QPointer<RemotePhonebookSync> owner, quint64 generation) {
+    ConfigurationSnapshot s;
+    s.owner = owner;
+    s.generation = generation;
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (auto config = core ? core->getConfig() : nullptr) {
+        auto text = [&](const char *section, const char *key, const char *fallback = "") {
+            return Utils::fromCoreString(config->getString(section, key, fallback));
+        };
+        const int uiSeconds = config->getInt("ui", "remote_phonebook_refresh_seconds", 3600);
+        s.refreshSeconds = config->getInt("app", "remote_phonebook_refresh_seconds", uiSeconds);
+        s.phonebookUrl = text("app", "remote_phonebook_url");
+        if (s.phonebookUrl.isEmpty()) s.phonebookUrl = text("ui", "remote_phonebook_url");
+        s.blfEnabled = config->getBool("brevane_blf", "enabled", false);
+        s.directoryUrl = text("brevane_blf", "directory_url");
+        s.tenantCode = text("brevane_blf", "tenant_code");
+        s.sipDomain = text("brevane_blf", "sip_domain");
+        s.dndEnabled = config->getBool("brevane_dnd", "enabled", false);
+        s.dndEnableCode = text("brevane_dnd", "enable_code");
+        s.dndDisableCode = text("brevane_dnd", "disable_code");
+        s.dndActive = config->getBool("brevane_dnd", "active", false);
+        s.dndRequestPending = config->getBool("brevane_dnd", "request_pending", false);
+        s.dndRequestedActive = config->getBool("brevane_dnd", "requested_active", s.dndActive);
+        s.voicemailEnabled = config->getBool("brevane_voicemail", "enabled", false);
+        s.voicemailAccessCode = text("brevane_voicemail", "access_code");
+        s.ctiAvailable = config->getBool("brevane_cti", "available", false);
+        s.ctiSourceExtension = text("brevane_cti", "source_extension").trimmed();
+        for (const QString &part : text("brevane_ui", "favourite_extensions").split(',', Qt::SkipEmptyParts))
+            s.favourites.insert(part.trimmed());
+        if (config->getBool("brevane_parking", "enabled", false)) {
+            s.parkCodePrefix = text("brevane_parking", "park_code_prefix");
+            s.pickupCodePrefix = text("brevane_parking", "pickup_code_prefix");
+            for (const QString &part :
+                 text("brevane_parking", "slots", "0,1,2,3,4,5,6,7,8,9").split(',', Qt::SkipEmptyParts))
+                s.parkingSlots.append(part.trimmed());
+        }
+        if (s.sipDomain.trimmed().isEmpty())
+            if (auto account = core->getDefaultAccount())
+                if (auto params = account->getParams())
+                    if (auto server = params->getServerAddress())
+                        s.sipDomain = Utils::fromCoreString(server->getDomain());
+        s.serviceDomain = text("app", "service_domain").trimmed().toLower();
+        s.directoryUser = text("app", "provisioning_username");
+        s.directoryPassword = text("app", "provisioning_password");
+    }
+    s.refreshSeconds = std::max(s.refreshSeconds, MinRefreshSeconds);
+    postToGui([s]() {
+        if (s.owner) s.owner->applyConfiguration(s);
+    });
+}
+
+void RemotePhonebookSync::applyConfiguration(const ConfigurationSnapshot &s) {
+    if (s.owner != this || s.generation != mConfigGeneration) return;
+    mPhonebookUrl = s.phonebookUrl.trimmed();
+    mDirectoryUrl = s.directoryUrl.trimmed();
+    mTenantCode = s.tenantCode.trimmed();
+    mSipDomain = s.sipDomain.trimmed();
+    mDndEnableCode = s.dndEnableCode.trimmed();
+    mDndDisableCode = s.dndDisableCode.trimmed();
+    mFavourites = s.favourites;
+    mCredential = {s.serviceDomain, s.directoryUser, s.directoryPassword};
+
+    const QString park = s.parkCodePrefix.trimmed(), pickup = s.pickupCodePrefix.trimmed();
+    const bool parkingChanged =
+            park != mParkCodePrefix || pickup != mPickupCodePrefix || s.parkingSlots != mParkingSlots;
+    mParkCodePrefix = park;
+    mPickupCodePrefix = pickup;
+    mParkingSlots = s.parkingSlots;
+    if (parkingChanged) emit parkingConfigurationChanged();
+
+    const bool dndAvailable = s.dndEnabled && !mDndEnableCode.isEmpty() && !mDndDisableCode.isEmpty();
+    if (dndAvailable != mDndAvailable) {
+        mDndAvailable = dndAvailable;
+        emit dndAvailableChanged();
+    }
+    if (s.dndActive != mDndActive) {
+        mDndActive = s.dndActive;
+        emit dndActiveChanged();
+    }
+    mDndRequestPending = s.dndRequestPending;
+    mDndRequestedActive = s.dndRequestedActive;
+    mDndRequestBusy = false;
+    emit dndRequestChanged();
+
+    mCtiSourceExtension = s.ctiSourceExtension;
+    if (s.ctiAvailable != mCtiAvailable) {
+        mCtiAvailable = s.ctiAvailable;
+        emit ctiAvailableChanged();
+    }
+    const QString code = s.voicemailAccessCode.trimmed();
+    if (s.voicemailEnabled != mVoicemailEnabled || code != mVoicemailAccessCode) {
+        mVoicemailEnabled = s.voicemailEnabled;
+        mVoicemailAccessCode = code;
+        emit voicemailConfigurationChanged();
+    }
+    if (s.blfEnabled != mBlfEnabled) {
+        mBlfEnabled = s.blfEnabled;
+        emit blfEnabledChanged();
+    }
+    // The interval in milliseconds stays within a timer's range (about 24 days).
+    const qint64 refreshMs = std::min<qint64>(qint64(s.refreshSeconds) * 1000, std::numeric_limits<int>::max());
+    phonebookTimer.start(int(refreshMs));
+    blfTimer.start(BlfRefreshMs);
+    fetchPhonebook(false);
+    refreshBlf();
+}
+
+// -----------------------------------------------------------------------------
+// Remote phonebook.
+// -----------------------------------------------------------------------------
+
+QString RemotePhonebookSync::cacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/phonebook");
+}
+
+QString RemotePhonebookSync::cachePathFor(const QUrl &url) const {
+    const QByteArray digest =
+            QCryptographicHash::hash(url.toEncoded(QUrl::FullyEncoded), QCryptographicHash::Sha256).toHex();
+    return cacheFolder() + QLatin1Char('/') + QString::fromLatin1(digest) + QStringLiteral(".json");
+}
+
+void RemotePhonebookSync::fetchPhonebook(bool force) {
+    if (mPhonebookReply) return;
+    const QUrl url(mPhonebookUrl, QUrl::TolerantMode);
+    if (!isWebScheme(url)) return;
+    QDir().mkpath(cacheFolder());
+    const QString cachePath = cachePathFor(url);
+    QJsonObject cache = readCacheFile(cachePath);
+    const QByteArray cached = QByteArray::fromBase64(cache.value(QStringLiteral("xml")).toString().toLatin1());
+    if (cachePath != mLastLoadedCachePath && !cached.isEmpty()) {
+        QString error;
+        const QList<PhonebookEntry> entries = readDirectory(cached, error);
+        if (error.isEmpty()) {
+            postPhonebookToCore(entries);
+            mLastLoadedCachePath = cachePath;
+        }
+    }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 last =
+            std::max(mAttemptTimes.value(cachePath, 0), qint64(cache.value(QStringLiteral("attempt")).toDouble(0)));
+    const qint64 remaining = (last > 0 && last <= now) ? last + PhonebookThrottleS - now : 0;
+    if (!force && remaining > 0) {
+        phonebookTimer.start(int(remaining * 1000));
+        return;
+    }
+    cache.insert(QStringLiteral("attempt"), double(now));
+    mAttemptTimes.insert(cachePath, now);
+    writeCacheFile(cachePath, cache); // when it cannot be written the throttle rests on the attempt kept here
+    phonebookTimer.start(int(PhonebookThrottleS * 1000));
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(TransferTimeoutMs);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane PBX remote phonebook"));
+    request.setRawHeader("Accept", "application/xml, text/xml;q=0.9");
+    applyDirectoryAuthorization(request, mCredential);
+    QNetworkReply *reply = mNetwork.get(request);
+    mPhonebookReply = reply;
+    reply->setProperty("phonebookCachePath", cachePath);
+    reply->setProperty("phonebookSource", mPhonebookUrl);
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        if (mPhonebookReply == reply) mPhonebookReply = nullptr;
+        onPhonebookReply(reply);
+        reply->deleteLater();
+    });
+}
+
+void RemotePhonebookSync::onPhonebookReply(QNetworkReply *reply) {
+    if (reply->property("phonebookSource").toString() != mPhonebookUrl) return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        qWarning() << "Remote phonebook download failed (network error code)" << int(reply->error());
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    QString error;
+    const QList<PhonebookEntry> entries = readDirectory(body, error);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "Remote phonebook XML rejected:" << error;
+        return;
+    }
+    postPhonebookToCore(entries);
+    const QString cachePath = reply->property("phonebookCachePath").toString();
+    QJsonObject cache = readCacheFile(cachePath);
+    cache.insert(QStringLiteral("xml"), QString::fromLatin1(body.toBase64()));
+    writeCacheFile(cachePath, cache);
+    mLastLoadedCachePath = cachePath;
+}
+
+QByteArray RemotePhonebookSync::skipToXmlDeclaration(const QByteArray &data) {
+    const qsizetype at = data.indexOf("<?xml");
+    if (at > 0) {
+        qWarning() << "Remote directory contained data before its XML declaration; ignoring" << at << "bytes";
+        return data.mid(at);
+    }
+    return data;
+}
+
+QList<RemotePhonebookSync::PhonebookEntry> RemotePhonebookSync::readDirectory(const QByteArray &document,
+                                                                              QString &error) {
+    error.clear();
+    QList<PhonebookEntry> entries;
+    QXmlStreamReader reader(skipToXmlDeclaration(document));
+    bool rootSeen = false;
+    auto fail = [&](const QString &text) {
+        error = text;
+        entries.clear();
+        return entries;
+    };
+    while (!reader.atEnd()) {
+        if (reader.tokenType() == QXmlStreamReader::DTD || reader.tokenType() == QXmlStreamReader::EntityReference)
+            return fail(tr("Directory entities are not supported."));
+        reader.readNext();
+        if (reader.tokenType() == QXmlStreamReader::DTD || reader.tokenType() == QXmlStreamReader::EntityReference)
+            return fail(tr("Directory entities are not supported."));
+        if (!reader.isStartElement()) continue;
+        if (!rootSeen) {
+            if (reader.name() != QLatin1String("YealinkIPPhoneDirectory") &&
+                reader.name() != QLatin1String("XXXIPPhoneDirectory"))
+                return fail(tr("Unexpected directory document."));
+            rootSeen = true;
+            continue;
+        }
+        if (reader.name() != QLatin1String("DirectoryEntry")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        PhonebookEntry entry;
+        while (reader.readNextStartElement()) {
+            const QString name = reader.name().toString().toLower();
+            if (name == QLatin1String("name")) {
+                entry.name = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
+            } else if (name == QLatin1String("telephone")) {
+                const QString number = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
+                if (!number.isEmpty() && !entry.telephones.contains(number)) entry.telephones.append(number);
+            } else if (isPictureElement(name)) {
+                entry.photo = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
+            } else {
+                reader.skipCurrentElement();
+            }
+            if (reader.hasError()) break;
+        }
+        if (reader.hasError()) break;
+        if (!entry.name.isEmpty() && !entry.telephones.isEmpty()) entries.append(entry);
+    }
+    if (reader.hasError()) return fail(reader.errorString());
+    if (!rootSeen) return fail(tr("Missing directory document."));
+    return entries;
+}
+
+void RemotePhonebookSync::applyDirectoryAuthorization(QNetworkRequest &request, const DirectoryCredential &credential) {
+    if (credential.user.isEmpty() || credential.serviceDomain.isEmpty()) return; // nothing to send
+    const QUrl url = request.url();
+    const QString host = url.host(QUrl::FullyDecoded).toLower();
+    const QString domain = credential.serviceDomain;
+    const bool trusted = host == domain || host.endsWith(QLatin1Char('.') + domain);
+    // Over plain http the credential would travel in the clear: only to this machine.
+    const bool secure = url.scheme().toLower() == QLatin1String("https") || isLoopbackHost(host);
+    if (!trusted || !secure) {
+        qWarning() << "Remote directory Basic authorization withheld for an untrusted host";
+        return;
+    }
+    request.setRawHeader("Authorization",
+                         "Basic " + (credential.user + QLatin1Char(':') + credential.password).toUtf8().toBase64());
+}
+
+void RemotePhonebookSync::postPhonebookToCore(const QList<PhonebookEntry> &entries) {
+    QPointer<RemotePhonebookSync> owner(this);
+    postToCore([entries, owner]() {
+        syncPhonebookFriends(entries);
+        const int count = int(entries.size());
+        postToGui([owner, count]() {
+            if (owner) emit owner->phonebookApplied(count);
+        });
+    });
+}
+
+void RemotePhonebookSync::syncPhonebookFriends(const QList<PhonebookEntry> &entries) {
+    auto coreModel = CoreModel::getInstance();
+    auto core = coreModel ? coreModel->getCore() : nullptr;
+    if (!core) return;
+    auto list = ToolModel::getFriendList(PhonebookListName);
+    if (!list) return;
+    list->setType(talvio::FriendList::Type::ApplicationCache);
+    list->enableDatabaseStorage(true);
+    const std::list<std::shared_ptr<talvio::Friend>> friends = list->getFriends();
+    bool unchanged = qsizetype(friends.size()) == entries.size();
+    if (unchanged) {
+        auto it = friends.begin();
+        for (const PhonebookEntry &entry : entries) {
+            const auto &f = *it++;
+            QStringList numbers;
+            for (const auto &number : f->getPhoneNumbers())
+                numbers.append(Utils::fromCoreString(number));
+            if (Utils::fromCoreString(f->getName()) != entry.name || numbers != entry.telephones) {
+                unchanged = false;
+                break;
+            }
+        }
+    }
+    if (unchanged) return;
+    for (const auto &f : friends)
+        list->removeFriend(f);
+    for (const PhonebookEntry &entry : entries) {
+        auto f = core->createFriend();
+        f->setName(Utils::toCoreString(entry.name));
+        for (const QString &number : entry.telephones)
+            f->addPhoneNumberWithLabel(
+                    talvio::Factory::get()->createFriendPhoneNumber(Utils::toCoreString(number), "work"));
+        list->addFriend(f);
+    }
+    emit coreModel->friendsReset();
+    qInfo() << "Remote phonebook synchronized:" << entries.size() << "contacts";
 }
 
 void RemotePhonebookSync::refreshPhonebookView() {
     auto coreModel = CoreModel::getInstance();
     if (!coreModel || !coreModel->getCore()) return;
-    // The contact views are told to reload once the SIP core keeps friend lists
-    // ("remote_phonebook") and CoreModel announces friend resets.
+    auto list = ToolModel::getFriendList(PhonebookListName);
+    if (list && !list->getFriends().empty()) emit coreModel->friendsReset();
 }
 
 void RemotePhonebookSync::postRefreshPhonebookView() {
-    auto coreModel = CoreModel::getInstance();
-    if (!coreModel) return;
-    QMetaObject::invokeMethod(
-            coreModel.get(), []() { refreshPhonebookView(); }, Qt::QueuedConnection);
+    postToCore([]() { refreshPhonebookView(); });
 }
 
-void RemotePhonebookSync::onCoreStartedChanged(bool started) {
-    mCoreStarted = started;
-    if (!started) {
-        phonebookTimer.stop();
-        blfTimer.stop();
+// -----------------------------------------------------------------------------
+// Busy-lamp directory and team view.
+// -----------------------------------------------------------------------------
+
+int RemotePhonebookSync::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
+
+QVariant RemotePhonebookSync::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= mRows.size()) return {};
+    const BlfEntry &row = mRows.at(index.row());
+    switch (role) {
+        case NameRole:
+            return row.name;
+        case ExtensionRole:
+            return row.extension;
+        case BlfAddressRole:
+            return row.blfAddress;
+        case StatusRole:
+            return row.status;
+        case StatusTextRole:
+            return statusText(row.status);
+        case StatusColorRole:
+            return statusColor(row.status);
+        case FavouriteRole:
+            return mFavourites.contains(row.extension);
+        case AvatarSourceRole:
+            return row.avatarSource;
+        default:
+            return {};
     }
 }
 
-void RemotePhonebookSync::setBlfRows(QList<BlfEntry> rows) {
-    QCollator collator;
-    std::stable_sort(rows.begin(), rows.end(), [&collator](const BlfEntry &a, const BlfEntry &b) {
-        return collator.compare(a.name, b.name) < 0;
+QHash<int, QByteArray> RemotePhonebookSync::roleNames() const {
+    return {{NameRole, "name"},           {ExtensionRole, "extension"},      {BlfAddressRole, "blfAddress"},
+            {StatusRole, "status"},       {StatusTextRole, "statusText"},    {StatusColorRole, "statusColor"},
+            {FavouriteRole, "favourite"}, {AvatarSourceRole, "avatarSource"}};
+}
+
+void RemotePhonebookSync::refreshBlf() {
+    if (mDirectoryReply) return;
+    if (!mBlfEnabled) {
+        clearBlfSubscriptions();
+        if (!mRows.isEmpty()) {
+            beginResetModel();
+            mRows.clear();
+            endResetModel();
+        }
+        return;
+    }
+    const QUrl url(mDirectoryUrl, QUrl::TolerantMode);
+    if (!isWebScheme(url)) return;
+    mBlfLoading = true;
+    emit blfLoadingChanged();
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brevane PBX BLF directory"));
+    request.setRawHeader("Accept", "application/xml, text/xml;q=0.9, text/html;q=0.5");
+    applyDirectoryAuthorization(request, mCredential);
+    QNetworkReply *reply = mNetwork.get(request);
+    mDirectoryReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        if (mDirectoryReply == reply) mDirectoryReply = nullptr;
+        onBlfReply(reply);
+        reply->deleteLater();
+        mBlfLoading = false;
+        emit blfLoadingChanged();
     });
-    mBlfRows = std::move(rows);
+}
+
+void RemotePhonebookSync::onBlfReply(QNetworkReply *reply) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        qWarning() << "BLF directory download failed (network error code)" << int(reply->error());
+        return;
+    }
+    QString error;
+    const QList<PhonebookEntry> entries = readDirectory(reply->readAll(), error);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "BLF directory XML rejected:" << error;
+        return;
+    }
+    applyBlfDirectory(entries, mTenantCode, mSipDomain);
+}
+
+void RemotePhonebookSync::applyBlfDirectory(const QList<PhonebookEntry> &entries, const QString &tenantCode,
+                                            const QString &sipDomain) {
+    if (tenantCode.isEmpty() || sipDomain.isEmpty()) {
+        qWarning() << "BLF directory ignored: tenant_code or SIP domain is missing";
+        return;
+    }
+    QHash<QString, QString> previous;
+    for (const BlfEntry &row : std::as_const(mRows))
+        previous.insert(row.blfAddress, row.status);
+    const QUrl base(mDirectoryUrl, QUrl::TolerantMode);
+    QList<BlfEntry> rows;
+    for (const PhonebookEntry &entry : entries) {
+        const QString extension = entry.telephones.value(0).trimmed();
+        if (extension.isEmpty()) continue;
+        BlfEntry row;
+        row.name = entry.name;
+        row.extension = extension;
+        row.blfAddress = QStringLiteral("sip:%1-%2@%3").arg(extension, tenantCode, sipDomain);
+        row.status = previous.value(row.blfAddress, QStringLiteral("unknown"));
+        if (!entry.photo.isEmpty()) {
+            const QUrl picture(entry.photo, QUrl::TolerantMode);
+            const QUrl resolved = picture.isRelative() ? base.resolved(picture) : picture;
+            // Only web pictures of the directory's own host: a directory may not make the program load local
+            // files or reach other hosts.
+            if (isWebScheme(resolved) && resolved.host().compare(base.host(), Qt::CaseInsensitive) == 0)
+                row.avatarSource = resolved.toString(QUrl::FullyEncoded);
+        }
+        rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const BlfEntry &a, const BlfEntry &b) { return a.name.localeAwareCompare(b.name) < 0; });
+    beginResetModel();
+    mRows = rows;
+    endResetModel();
+    // Call states are followed only while the team directory is switched on (a directory given otherwise, as a test
+    // gives it, lists its members without watching them).
+    if (mBlfEnabled)
+        replaceBlfSubscriptions(mRows);
+    else
+        clearBlfSubscriptions();
+    qInfo() << "BLF directory synchronized:" << mRows.size() << "users";
+}
+
+void RemotePhonebookSync::setTeamFilter(const QString &text, const QString &status) {
+    mTeamView->setFilters(text, status);
 }
 
 QVariantList RemotePhonebookSync::searchTeam(const QString &text) const {
-    static constexpr int MaxResults = 20;
     QVariantList results;
     const QString needle = text.trimmed();
     if (needle.isEmpty()) return results;
-    for (const BlfEntry &entry : mBlfRows) {
-        if (!entry.name.contains(needle, Qt::CaseInsensitive) && !entry.extension.contains(needle, Qt::CaseSensitive))
+    for (const BlfEntry &row : mRows) {
+        if (!row.name.contains(needle, Qt::CaseInsensitive) && !row.extension.contains(needle, Qt::CaseSensitive))
             continue;
-        const qsizetype at = entry.blfAddress.lastIndexOf(QLatin1Char('@'));
+        const qsizetype at = row.blfAddress.lastIndexOf(QLatin1Char('@'));
         if (at < 0) continue;
-        const QString extension = entry.extension.trimmed();
         results.append(QVariantMap{
-                {QStringLiteral("name"), entry.name},
-                {QStringLiteral("extension"), extension},
-                {QStringLiteral("address"), QStringLiteral("sip:") + extension + entry.blfAddress.mid(at)}});
-        if (results.size() == MaxResults) break;
+                {QStringLiteral("name"), row.name},
+                {QStringLiteral("extension"), row.extension},
+                {QStringLiteral("address"), QStringLiteral("sip:") + row.extension + row.blfAddress.mid(at)}});
+        if (results.size() == SearchLimit) break;
     }
     return results;
+}
+
+// -----------------------------------------------------------------------------
+// Dialog-event presence.
+// -----------------------------------------------------------------------------
+
+QString RemotePhonebookSync::parseDialogState(const QByteArray &body) {
+    std::string error;
+    auto info = talvio::DialogInfo::parse(skipToXmlDeclaration(body).toStdString(), error);
+    if (!info) return QStringLiteral("unknown");
+    bool ringing = false, confirmed = false;
+    for (const auto &dialog : info->getDialogs()) {
+        // A dialog the member started is a call being placed: busy, not a phone ringing for them.
+        const bool outgoing = QString::fromStdString(dialog.direction).compare("initiator", Qt::CaseInsensitive) == 0;
+        for (const std::string &value : {dialog.stateAttribute, dialog.state}) {
+            const QString state = QString::fromStdString(value).trimmed().toLower();
+            if (state == QLatin1String("confirmed"))
+                confirmed = true;
+            else if (state == QLatin1String("early") || state == QLatin1String("proceeding") ||
+                     state == QLatin1String("trying"))
+                (outgoing ? confirmed : ringing) = true;
+        }
+    }
+    if (ringing) return QStringLiteral("ringing");
+    if (confirmed) return QStringLiteral("busy");
+    return QStringLiteral("available");
+}
+
+QString RemotePhonebookSync::parseDialogRemoteUser(const QByteArray &body) {
+    std::string error;
+    auto info = talvio::DialogInfo::parse(skipToXmlDeclaration(body).toStdString(), error);
+    if (!info) return {};
+    for (const auto &dialog : info->getDialogs()) {
+        if (dialog.remoteIdentity.empty()) continue;
+        QString identity = QString::fromStdString(dialog.remoteIdentity).trimmed();
+        if (identity.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive)) identity = identity.mid(4);
+        const qsizetype at = identity.indexOf(QLatin1Char('@'));
+        if (at > 0) identity = identity.left(at);
+        return identity;
+    }
+    return {};
+}
+
+void RemotePhonebookSync::replaceBlfSubscriptions(const QList<BlfEntry> &rows) {
+    ++mBlfGeneration;
+    QPointer<RemotePhonebookSync> owner(this);
+    const quint64 generation = mBlfGeneration;
+    std::shared_ptr<BlfSubscriptionState> state = mSubscriptionState;
+    postToCore([owner, state, rows, generation]() {
+        for (const BlfSubscription &subscription : state->subscriptions)
+            if (subscription.event) subscription.event->terminate();
+        state->subscriptions.clear();
+        if (!state->alive.load()) return;
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        if (!core) return;
+        for (const BlfEntry &row : rows) {
+            auto address = core->interpretUrl(Utils::toCoreString(row.blfAddress));
+            if (!address) continue;
+            auto event = core->createSubscribe(address, "dialog", 3600);
+            if (!event) continue;
+            event->addCustomHeader("Accept", "application/dialog-info+xml");
+            auto listener = std::make_shared<DialogEventListener>();
+            const QString blfAddress = row.blfAddress;
+            auto deliver = [owner, generation, blfAddress](const QString &status, const QString &remoteUser) {
+                postToGui([owner, generation, blfAddress, status, remoteUser]() {
+                    if (owner && generation == owner->mBlfGeneration)
+                        owner->updateBlfStatus(blfAddress, status, remoteUser);
+                });
+            };
+            listener->onNotify = [deliver](const QByteArray &body) {
+                deliver(parseDialogState(body), parseDialogRemoteUser(body));
+            };
+            listener->onTerminated = [deliver]() { deliver(QStringLiteral("unknown"), QString()); };
+            event->addListener(listener);
+            event->sendSubscribe(nullptr);
+            state->subscriptions.push_back({row.blfAddress, event, listener});
+        }
+    });
+}
+
+void RemotePhonebookSync::clearBlfSubscriptions() {
+    ++mBlfGeneration;
+    std::shared_ptr<BlfSubscriptionState> state = mSubscriptionState;
+    postToCore([state]() {
+        for (const BlfSubscription &subscription : state->subscriptions)
+            if (subscription.event) subscription.event->terminate();
+        state->subscriptions.clear();
+    });
+}
+
+void RemotePhonebookSync::updateBlfStatus(const QString &address, const QString &status, const QString &remoteUser) {
+    const auto it =
+            std::find_if(mRows.begin(), mRows.end(), [&](const BlfEntry &row) { return row.blfAddress == address; });
+    if (it == mRows.end()) return;
+    if (status == QLatin1String("ringing"))
+        notifyDeskPhoneRinging(*it, remoteUser);
+    else
+        mRingingNotified.remove(address);
+    if (it->status == status) return;
+    it->status = status;
+    const QModelIndex changed = index(int(it - mRows.begin()));
+    emit dataChanged(changed, changed, {StatusRole, StatusTextRole, StatusColorRole});
+}
+
+void RemotePhonebookSync::notifyDeskPhoneRinging(const BlfEntry &row, const QString &remoteUser) {
+    AppContext *app = AppContext::get();
+    auto settings = app ? app->getSettings() : nullptr;
+    if (!settings || !settings->property("ctiEnabled").toBool()) return;
+    if (mCtiSourceExtension.isEmpty() || mCtiSourceExtension != row.extension) return;
+    if (mRingingNotified.contains(row.blfAddress)) return;
+    mRingingNotified.insert(row.blfAddress);
+    const QString caller = remoteUser.trimmed();
+    if (!caller.isEmpty()) emit crmLookupRequested(caller);
+    emit deskPhoneRingingNotice(tr("Incoming call"),
+                                caller.isEmpty() ? tr("Your desk phone is ringing.")
+                                                 : tr("Incoming call from %1 on your desk phone.").arg(caller));
+}
+
+// -----------------------------------------------------------------------------
+// Feature codes and favourites.
+// -----------------------------------------------------------------------------
+
+void RemotePhonebookSync::togglePbxDnd() {
+    if (!mDndAvailable || mDndRequestBusy) return;
+    const bool current = mDndRequestPending ? mDndRequestedActive : mDndActive;
+    const bool target = !current;
+    const QString dialString = target ? mDndEnableCode : mDndDisableCode;
+    mDndRequestBusy = true;
+    emit dndRequestChanged();
+    QPointer<RemotePhonebookSync> owner(this);
+    const quint64 generation = mConfigGeneration;
+    std::shared_ptr<std::atomic<quint64>> current_ = mCurrentGeneration;
+    postToCore([owner, generation, target, dialString, current_]() {
+        if (current_->load() != generation) return;
+        const bool started =
+                ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr);
+        auto coreModel = CoreModel::getInstance();
+        auto core = coreModel ? coreModel->getCore() : nullptr;
+        if (started && core) {
+            core->getConfig()->setBool("brevane_dnd", "requested_active", target);
+            core->getConfig()->setBool("brevane_dnd", "request_pending", true);
+        }
+        if (!started) qWarning() << "PBX DND feature-code call could not be started";
+        postToGui([owner, generation, target, started]() {
+            if (!owner || generation != owner->mConfigGeneration) return;
+            owner->mDndRequestBusy = false;
+            if (started) {
+                owner->mDndRequestPending = true;
+                owner->mDndRequestedActive = target;
+            }
+            emit owner->dndRequestChanged();
+        });
+    });
+}
+
+void RemotePhonebookSync::parkCurrentCall(const QString &slot) {
+    const QString name = slot.trimmed();
+    if (!getParkingAvailable() || !mParkingSlots.contains(name)) return;
+    emit transferCurrentCallRequested(mParkCodePrefix + name);
+}
+
+void RemotePhonebookSync::pickupParkedCall(const QString &slot) {
+    const QString name = slot.trimmed();
+    if (!getParkingAvailable() || !mParkingSlots.contains(name)) return;
+    const QString dialString = mPickupCodePrefix + name;
+    postToCore([dialString]() {
+        ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr);
+    });
+}
+
+void RemotePhonebookSync::toggleFavourite(const QString &extension) {
+    const QString value = extension.trimmed();
+    if (value.isEmpty()) return;
+    if (mFavourites.contains(value))
+        mFavourites.remove(value);
+    else
+        mFavourites.insert(value);
+    const auto it =
+            std::find_if(mRows.begin(), mRows.end(), [&](const BlfEntry &row) { return row.extension == value; });
+    if (it != mRows.end()) {
+        const QModelIndex changed = index(int(it - mRows.begin()));
+        emit dataChanged(changed, changed, {FavouriteRole});
+    }
+    QStringList sorted(mFavourites.begin(), mFavourites.end());
+    std::sort(sorted.begin(), sorted.end());
+    const QString joined = sorted.join(QLatin1Char(','));
+    postToCore([joined]() {
+        auto coreModel = CoreModel::getInstance();
+        if (auto core = coreModel ? coreModel->getCore() : nullptr)
+            core->getConfig()->setString("brevane_ui", "favourite_extensions", Utils::toCoreString(joined));
+    });
+}
+
+// -----------------------------------------------------------------------------
+// Voicemail indicator.
+// -----------------------------------------------------------------------------
+
+void RemotePhonebookSync::connectMessageWaiting() {
+    if (mMwiConnected) return;
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return;
+    mMwiConnected = true;
+    // Connected before the stored values are taken, so that a notification in between is not missed.
+    connect(coreModel.get(), &CoreModel::globalMessageWaitingIndicationChanged, this,
+            &RemotePhonebookSync::applyMessageWaiting);
+    mVoicemailWaiting = coreModel->isMessageWaiting();
+    mVoicemailCount = coreModel->getNewMessageCount();
+    qInfo() << "[Brevane MWI UI] connected with waiting" << mVoicemailWaiting << "new" << mVoicemailCount;
+    emit voicemailStatusChanged();
+}
+
+void RemotePhonebookSync::applyMessageWaiting(bool waiting, int newMessageCount) {
+    const int count = newMessageCount > 0 ? newMessageCount : 0;
+    if (waiting == mVoicemailWaiting && count == mVoicemailCount) return;
+    mVoicemailWaiting = waiting;
+    mVoicemailCount = count;
+    qInfo() << "[Brevane MWI UI] updated waiting" << waiting << "new" << count;
+    emit voicemailStatusChanged();
 }

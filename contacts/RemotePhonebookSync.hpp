@@ -1,14 +1,69 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantList>
+#include <atomic>
+#include <memory>
+#include <vector>
 
-// PBX remote phonebook and busy-lamp presence. Switched on and off with the
-// SIP core through App::coreStartedChanged.
+#include "utils/BoundedNetworkAccessManager.hpp"
+
+class QNetworkReply;
+class RemotePhonebookSync;
+class DialogEventListener;
+
+namespace talvio {
+class Event;
+}
+
+// The team view: the busy-lamp rows filtered by a text (name or extension, any case) and a status ("all",
+// "available", "busy" (which also shows "ringing"), "ringing", "unknown"). Rows keep the source order.
+class TeamFilterProxy : public QSortFilterProxyModel {
+public:
+    explicit TeamFilterProxy(QObject *parent = nullptr) : QSortFilterProxyModel(parent) {}
+    ~TeamFilterProxy() override;
+
+    void setFilters(const QString &text, const QString &status);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QString mText;
+    QString mStatus;
+};
+
+// The PBX's directory and presence services, on the GUI thread (QML: AppCpp.blfPresence): the remote XML phonebook
+// mirrored into the friend list "remote_phonebook", the busy-lamp team directory (this list model, and teamView),
+// the call state of each team member from "dialog" event subscriptions, the desk-phone ringing notice, the PBX
+// feature codes (do-not-disturb, call parking and pickup), the favourite extensions and the voicemail indicator.
+// Switched on and off with the SIP core through App::coreStartedChanged; the configuration is read at each start.
 class RemotePhonebookSync : public QAbstractListModel {
     Q_OBJECT
+
+    Q_PROPERTY(bool blfEnabled READ getBlfEnabled NOTIFY blfEnabledChanged)
+    Q_PROPERTY(QAbstractItemModel *teamView READ getTeamView CONSTANT)
+    Q_PROPERTY(bool blfLoading READ getBlfLoading NOTIFY blfLoadingChanged)
+    Q_PROPERTY(bool dndAvailable READ getDndAvailable NOTIFY dndAvailableChanged)
+    Q_PROPERTY(bool dndActive READ getDndActive NOTIFY dndActiveChanged)
+    Q_PROPERTY(bool dndRequestPending READ getDndRequestPending NOTIFY dndRequestChanged)
+    Q_PROPERTY(bool dndRequestedActive READ getDndRequestedActive NOTIFY dndRequestChanged)
+    Q_PROPERTY(bool dndRequestBusy READ getDndRequestBusy NOTIFY dndRequestChanged)
+    Q_PROPERTY(bool ctiAvailable READ getCtiAvailable NOTIFY ctiAvailableChanged)
+    Q_PROPERTY(bool voicemailEnabled READ getVoicemailEnabled NOTIFY voicemailConfigurationChanged)
+    Q_PROPERTY(QString voicemailAccessCode READ getVoicemailAccessCode NOTIFY voicemailConfigurationChanged)
+    Q_PROPERTY(bool voicemailWaiting READ getVoicemailWaiting NOTIFY voicemailStatusChanged)
+    Q_PROPERTY(int voicemailCount READ getVoicemailCount NOTIFY voicemailStatusChanged)
+    Q_PROPERTY(bool parkingAvailable READ getParkingAvailable NOTIFY parkingConfigurationChanged)
+    Q_PROPERTY(QStringList parkingSlots READ getParkingSlots NOTIFY parkingConfigurationChanged)
 
 public:
     // One member of the PBX team (busy-lamp) directory.
@@ -17,6 +72,60 @@ public:
         QString extension;
         // The address watched for the member's call state: the extension (with the tenant code) at the SIP domain.
         QString blfAddress;
+        QString status = QStringLiteral("unknown"); // "available", "busy", "ringing" or "unknown"
+        QString avatarSource;
+    };
+    // One entry of a directory document.
+    struct PhonebookEntry {
+        QString name;
+        QStringList telephones;
+        QString photo;
+    };
+    // The configuration as read on the SIP-core thread.
+    struct ConfigurationSnapshot {
+        QPointer<RemotePhonebookSync> owner;
+        quint64 generation = 0;
+        int refreshSeconds = 3600;
+        QString phonebookUrl;
+        bool blfEnabled = false;
+        QString directoryUrl, tenantCode, sipDomain;
+        bool dndEnabled = false;
+        QString dndEnableCode, dndDisableCode;
+        bool dndActive = false, dndRequestPending = false, dndRequestedActive = false, voicemailEnabled = false;
+        QString voicemailAccessCode;
+        bool ctiAvailable = false;
+        QString ctiSourceExtension;
+        QSet<QString> favourites;
+        QString parkCodePrefix, pickupCodePrefix;
+        QStringList parkingSlots;
+        // Who may receive the directory credential: the PBX's service domain and its subdomains.
+        QString serviceDomain, directoryUser, directoryPassword;
+    };
+    struct BlfSubscription {
+        QString address;
+        std::shared_ptr<talvio::Event> event;
+        std::shared_ptr<DialogEventListener> listener;
+    };
+    struct BlfSubscriptionState {
+        std::vector<BlfSubscription> subscriptions;
+        std::atomic<bool> alive{true};
+    };
+    // What may receive the Basic credential of the directories.
+    struct DirectoryCredential {
+        QString serviceDomain;
+        QString user;
+        QString password;
+    };
+
+    enum Roles {
+        NameRole = Qt::UserRole + 1, // 257
+        ExtensionRole,
+        BlfAddressRole,
+        StatusRole, // 260
+        StatusTextRole,
+        StatusColorRole,
+        FavouriteRole,
+        AvatarSourceRole // 264
     };
 
     explicit RemotePhonebookSync(QObject *parent = nullptr);
@@ -26,33 +135,127 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Starts a download of the PBX's phonebook; userRequested is true when the
-    // user asked for it.
-    void fetchPhonebook(bool userRequested);
+    bool getBlfEnabled() const { return mBlfEnabled; }
+    QAbstractItemModel *getTeamView() const;
+    bool getBlfLoading() const { return mBlfLoading; }
+    bool getDndAvailable() const { return mDndAvailable; }
+    bool getDndActive() const { return mDndActive; }
+    bool getDndRequestPending() const { return mDndRequestPending; }
+    bool getDndRequestedActive() const { return mDndRequestedActive; }
+    bool getDndRequestBusy() const { return mDndRequestBusy; }
+    bool getCtiAvailable() const { return mCtiAvailable; }
+    bool getVoicemailEnabled() const { return mVoicemailEnabled; }
+    QString getVoicemailAccessCode() const { return mVoicemailAccessCode; }
+    bool getVoicemailWaiting() const { return mVoicemailWaiting; }
+    int getVoicemailCount() const { return mVoicemailCount; }
+    bool getParkingAvailable() const;
+    QStringList getParkingSlots() const { return mParkingSlots; }
 
-    // SIP-core thread: makes the contact views reload when the remote phonebook
-    // list holds contacts.
+    // Downloads the phonebook when due (at most once an hour per address unless force: the user asked for it).
+    void fetchPhonebook(bool force);
+    // SIP-core thread: makes the contact views reload when the remote phonebook list holds contacts.
     static void refreshPhonebookView();
     // Posts refreshPhonebookView to the SIP-core thread.
     static void postRefreshPhonebookView();
 
     void onCoreStartedChanged(bool started);
 
-    // Replaces the team directory (nothing downloads it yet, so it stays empty in the program); the rows are kept
-    // sorted by name.
-    void setBlfRows(QList<BlfEntry> rows);
-    const QList<BlfEntry> &blfRows() const { return mBlfRows; }
-
+    Q_INVOKABLE void refreshBlf();
+    Q_INVOKABLE void setTeamFilter(const QString &text, const QString &status);
     // Team members whose name contains the trimmed text (any case) or whose extension contains it (case kept), in
-    // name order, at most 20: maps of "name", "extension" and "address" (the extension at the SIP domain). Blank
-    // text or an empty directory gives an empty list.
+    // name order, at most 20: maps of "name", "extension" and "address" (the extension at the SIP domain).
     Q_INVOKABLE QVariantList searchTeam(const QString &text) const;
+    Q_INVOKABLE void togglePbxDnd();
+    Q_INVOKABLE void toggleFavourite(const QString &extension);
+    Q_INVOKABLE void parkCurrentCall(const QString &slot);
+    Q_INVOKABLE void pickupParkedCall(const QString &slot);
 
+    // The directory document: entries in document order; on refusal an empty list and the reason in error.
+    static QList<PhonebookEntry> readDirectory(const QByteArray &document, QString &error);
+    static QByteArray skipToXmlDeclaration(const QByteArray &data);
+    // Adds the Basic authorization of the directories when the request goes to the service domain (or one of its
+    // subdomains) over https, or to this machine; never over plain http to another host.
+    static void applyDirectoryAuthorization(QNetworkRequest &request, const DirectoryCredential &credential);
+    // The call state of a dialog-info body: "ringing", "busy", "available", or "unknown" for a body that cannot be
+    // read; and the remote party's user of its first dialog that names one.
+    static QString parseDialogState(const QByteArray &body);
+    static QString parseDialogRemoteUser(const QByteArray &body);
+    // The folder of the phonebook cache files.
+    static QString cacheFolder();
+
+    const QList<BlfEntry> &blfRows() const { return mRows; }
+    // Replaces the team directory with the directory document's entries (what a directory download does).
+    void applyBlfDirectory(const QList<PhonebookEntry> &entries, const QString &tenantCode, const QString &sipDomain);
+    // Applies a configuration read on the SIP-core thread (stale snapshots are dropped).
+    void applyConfiguration(const ConfigurationSnapshot &snapshot);
+    quint64 configGeneration() const { return mConfigGeneration; }
+
+signals:
+    void blfEnabledChanged();
+    void blfLoadingChanged();
+    void dndAvailableChanged();
+    void dndActiveChanged();
+    void dndRequestChanged();
+    void ctiAvailableChanged();
+    void voicemailConfigurationChanged();
+    void voicemailStatusChanged();
+    void parkingConfigurationChanged();
+
+    // Handled by the application (folders above this one): transfer the current call to the address, look the
+    // caller up in the CRM and open the record, show the desk-phone ringing notice in the system tray.
+    void transferCurrentCallRequested(const QString &address);
+    void crmLookupRequested(const QString &number);
+    void deskPhoneRingingNotice(const QString &title, const QString &message);
+    // A phonebook document was accepted and handed to the friend list (tests follow the downloads with it).
+    void phonebookApplied(int entries);
+
+private:
+    static void readConfiguration(QPointer<RemotePhonebookSync> owner, quint64 generation);
+    static void syncPhonebookFriends(const QList<PhonebookEntry> &entries);
+    void postPhonebookToCore(const QList<PhonebookEntry> &entries);
+    void onPhonebookReply(QNetworkReply *reply);
+    void onBlfReply(QNetworkReply *reply);
+    void replaceBlfSubscriptions(const QList<BlfEntry> &rows);
+    void clearBlfSubscriptions();
+    void updateBlfStatus(const QString &address, const QString &status, const QString &remoteUser);
+    void notifyDeskPhoneRinging(const BlfEntry &row, const QString &remoteUser);
+    void connectMessageWaiting();
+    void applyMessageWaiting(bool waiting, int newMessageCount);
+    QString cachePathFor(const QUrl &url) const;
+
+    TeamFilterProxy *mTeamView = nullptr;
+    BoundedNetworkAccessManager mNetwork;
+
+public:
     QTimer phonebookTimer;
     QTimer blfTimer;
 
 private:
-    bool mCoreStarted = false;
+    QNetworkReply *mPhonebookReply = nullptr;
+    QNetworkReply *mDirectoryReply = nullptr;
+    QList<BlfEntry> mRows;
+    std::shared_ptr<BlfSubscriptionState> mSubscriptionState;
+    bool mBlfEnabled = false;
+    bool mBlfLoading = false;
     QString mPhonebookUrl;
-    QList<BlfEntry> mBlfRows;
+    QString mLastLoadedCachePath;
+    QHash<QString, qint64> mAttemptTimes;
+    QString mDirectoryUrl, mTenantCode, mSipDomain;
+    QString mDndEnableCode, mDndDisableCode;
+    QSet<QString> mFavourites;
+    QSet<QString> mRingingNotified;
+    bool mDndAvailable = false, mDndActive = false, mDndRequestPending = false, mDndRequestedActive = false,
+         mDndRequestBusy = false, mCtiAvailable = false;
+    QString mCtiSourceExtension;
+    bool mVoicemailEnabled = false;
+    QString mVoicemailAccessCode;
+    bool mVoicemailWaiting = false;
+    int mVoicemailCount = 0;
+    bool mMwiConnected = false;
+    QString mParkCodePrefix, mPickupCodePrefix;
+    QStringList mParkingSlots;
+    DirectoryCredential mCredential;
+    std::shared_ptr<std::atomic<quint64>> mCurrentGeneration;
+    quint64 mConfigGeneration = 0;
+    quint64 mBlfGeneration = 0;
 };

@@ -49,10 +49,19 @@ VariantObject *Utils::encodeTextToQmlRichFormat(const QString &text, const QStri
 }
 
 QString Utils::boldTextPart(const QString &text, const QString &regex) {
-    // The second argument is a plain text searched without letter case.
-    if (regex.isEmpty() || !text.contains(regex, Qt::CaseInsensitive)) return text;
-    const QStringList pieces = text.split(regex, Qt::KeepEmptyParts, Qt::CaseInsensitive);
-    return pieces.join(QStringLiteral("<b>") + regex + QStringLiteral("</b>"));
+    // Rich text of the plain text (names and addresses come from other people and directories: their markup is
+    // shown as written) with each match of the second argument, a plain text searched without letter case, in
+    // bold as the text writes it.
+    if (regex.isEmpty()) return text.toHtmlEscaped();
+    QString result;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(regex, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(regex, from, Qt::CaseInsensitive)) {
+        result += text.mid(from, at - from).toHtmlEscaped() + QStringLiteral("<b>") +
+                  text.mid(at, regex.size()).toHtmlEscaped() + QStringLiteral("</b>");
+        from = at + regex.size();
+    }
+    return result + text.mid(from).toHtmlEscaped();
 }
 
 QString Utils::encodeEmojiToQmlRichFormat(const QString &body) { return body; }

@@ -28,7 +28,8 @@ QQmlEngine *styleEngine() {
     static QQmlEngine *ownEngine = nullptr;
     if (!ownEngine) {
         ownEngine = new QQmlEngine();
-        // Where the module's documents are, as the application's engine has it: the style documents import it.
+        // Where the module's documents are, as the application's engine has it: the style documents (the palette's
+        // theme table among them) import it.
         ownEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
     return ownEngine;

@@ -810,157 +810,6 @@
     </message>
 </context>
 <context>
-    <name>PbxCallHistoryModel</name>
-    <message>
-        <source>Incoming</source>
-        <translation>Eingehend</translation>
-    </message>
-    <message>
-        <source>Outgoing</source>
-        <translation>Ausgehend</translation>
-    </message>
-    <message>
-        <source>Internal</source>
-        <translation>Intern</translation>
-    </message>
-    <message>
-        <source>Answered</source>
-        <translation>Angenommen</translation>
-    </message>
-    <message>
-        <source>Busy</source>
-        <translation>Besetzt</translation>
-    </message>
-    <message>
-        <source>Failed</source>
-        <translation>Fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>Missed</source>
-        <translation>Verpasst</translation>
-    </message>
-    <message>
-        <source>No answer</source>
-        <translation>Keine Antwort</translation>
-    </message>
-    <message>
-        <source>PBX call history is temporarily unavailable.</source>
-        <translation>Der Anrufverlauf der Telefonanlage ist vorübergehend nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an invalid call history response.</source>
-        <translation>Die Telefonanlage hat einen ungültigen Anrufverlauf geliefert.</translation>
-    </message>
-</context>
-<context>
-    <name>PbxChatSyncModel</name>
-    <message>
-        <source>PBX chat history is temporarily unavailable.</source>
-        <translation>Der Nachrichtenverlauf der Telefonanlage ist vorübergehend nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an invalid chat history response.</source>
-        <translation>Die Telefonanlage hat einen ungültigen Nachrichtenverlauf geliefert.</translation>
-    </message>
-</context>
-<context>
-    <name>PbxRecordingModel</name>
-    <message>
-        <source>Outgoing</source>
-        <translation>Ausgehend</translation>
-    </message>
-    <message>
-        <source>Incoming</source>
-        <translation>Eingehend</translation>
-    </message>
-    <message>
-        <source>PBX recordings are temporarily unavailable.</source>
-        <translation>Die Aufzeichnungen der Telefonanlage sind vorübergehend nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an invalid recordings response.</source>
-        <translation>Die Telefonanlage hat eine ungültige Aufzeichnungsliste geliefert.</translation>
-    </message>
-    <message>
-        <source>This recording could not be downloaded from the PBX.</source>
-        <translation>Diese Aufzeichnung konnte nicht von der Telefonanlage heruntergeladen werden.</translation>
-    </message>
-    <message>
-        <source>The recording could not be prepared for playback.</source>
-        <translation>Die Aufzeichnung konnte nicht für die Wiedergabe vorbereitet werden.</translation>
-    </message>
-    <message>
-        <source>The recording could not be downloaded for AI processing.</source>
-        <translation>Die Aufzeichnung konnte nicht für die KI-Auswertung heruntergeladen werden.</translation>
-    </message>
-    <message>
-        <source>The licensed AI service could not process this recording.</source>
-        <translation>Der lizenzierte KI-Dienst konnte diese Aufzeichnung nicht verarbeiten.</translation>
-    </message>
-    <message>
-        <source>OpenAI could not transcribe this recording.</source>
-        <translation>OpenAI konnte diese Aufzeichnung nicht transkribieren.</translation>
-    </message>
-    <message>
-        <source>OpenAI could not summarise this transcript.</source>
-        <translation>OpenAI konnte dieses Transkript nicht zusammenfassen.</translation>
-    </message>
-</context>
-<context>
-    <name>PbxReportingModel</name>
-    <message>
-        <source>Tenant reporting is temporarily unavailable.</source>
-        <translation>Die Auswertungen der Organisation sind vorübergehend nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an invalid reporting response.</source>
-        <translation>Die Telefonanlage hat eine ungültige Auswertung geliefert.</translation>
-    </message>
-    <message>
-        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
-        <translation>Die Anrufberichte sind geladen, der Warteschlangenverlauf ist aber vorübergehend nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>There are no reporting rows to export.</source>
-        <translation>Es gibt keine Zeilen zum Exportieren.</translation>
-    </message>
-    <message>
-        <source>The CSV report could not be written.</source>
-        <translation>Der CSV-Bericht konnte nicht geschrieben werden.</translation>
-    </message>
-</context>
-<context>
-    <name>PbxVoicemailModel</name>
-    <message>
-        <source>The PBX voicemail list could not be downloaded.</source>
-        <translation>Die Sprachnachrichten konnten nicht von der Telefonanlage geladen werden.</translation>
-    </message>
-    <message>
-        <source>The PBX rejected the voicemail API credentials.</source>
-        <translation>Die Telefonanlage hat die Zugangsdaten für die Mailbox abgelehnt.</translation>
-    </message>
-    <message>
-        <source>The PBX voicemail API does not support this request.</source>
-        <translation>Die Mailbox-Schnittstelle der Telefonanlage unterstützt diese Anfrage nicht.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an unsupported voicemail response.</source>
-        <translation>Die Telefonanlage hat eine nicht unterstützte Antwort zur Mailbox geliefert.</translation>
-    </message>
-    <message>
-        <source>Date unavailable</source>
-        <translation>Datum unbekannt</translation>
-    </message>
-    <message>
-        <source>The voicemail audio could not be downloaded from the PBX.</source>
-        <translation>Die Sprachnachricht konnte nicht von der Telefonanlage heruntergeladen werden.</translation>
-    </message>
-    <message>
-        <source>The voicemail audio could not be prepared for playback.</source>
-        <translation>Die Sprachnachricht konnte nicht für die Wiedergabe vorbereitet werden.</translation>
-    </message>
-</context>
-<context>
     <name>PopupButton</name>
     <message>
         <source>open_popup_panel_accessible_name</source>
@@ -1080,17 +929,6 @@
     <message>
         <source>The PBX provisioning file is missing CTI settings.</source>
         <translation>In der Konfigurationsdatei der PBX fehlen die CTI-Einstellungen.</translation>
-    </message>
-</context>
-<context>
-    <name>RecordListView</name>
-    <message>
-        <source>meeting_info_cancelled</source>
-        <translation>Besprechung abgesagt</translation>
-    </message>
-    <message>
-        <source>meetings_list_no_meeting_for_today</source>
-        <translation>Heute keine Besprechungen</translation>
     </message>
 </context>
 <context>
@@ -4162,6 +4000,14 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <source>account_settings_name_accessible_name</source>
         <translation>Kontoeinstellungen von %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>Die Adresse der Sprachbox ist nicht festgelegt.</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -4170,24 +4016,32 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Kontakte</translation>
     </message>
     <message>
-        <source>information_popup_error_title</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 kann in dieser Version nicht angezeigt werden.</translation>
-    </message>
-    <message>
-        <source>The contact %1</source>
-        <translation>Der Kontakt %1</translation>
-    </message>
-    <message>
-        <source>A new contact</source>
-        <translation>Ein neuer Kontakt</translation>
-    </message>
-    <message>
         <source>This page is not available in this version.</source>
         <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>contact_new_title</source>
+        <translation>Neuer Kontakt</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>contact_edit_title</source>
+        <translation>Kontakt bearbeiten</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>create_contact_accessible_name</source>
+        <translation>Neuen Kontakt erstellen</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Bearbeiten</translation>
     </message>
 </context>
 <context>
@@ -4360,6 +4214,10 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Aufnahmen</translation>
     </message>
     <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+    <message>
         <source>Unable to play recording</source>
         <translation>Aufzeichnung kann nicht abgespielt werden</translation>
     </message>
@@ -4433,6 +4291,10 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>Reporting</source>
         <translation>Berichte</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
     </message>
     <message>
         <source>Call Log</source>
@@ -4675,6 +4537,10 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Mailbox</translation>
     </message>
     <message>
+        <source>This page is not available in this version.</source>
+        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+    </message>
+    <message>
         <source>Unable to play voicemail</source>
         <translation>Sprachnachricht kann nicht abgespielt werden</translation>
     </message>
@@ -4887,6 +4753,406 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>recorder_unavailable_error</source>
         <translation>Keine Sprachnachricht möglich: Es kann kein Ton aufgenommen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>RemotePhonebookSync</name>
+    <message>
+        <source>Available</source>
+        <translation>Verfügbar</translation>
+    </message>
+    <message>
+        <source>On a call</source>
+        <translation>Im Gespräch</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Klingelt</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Directory entities are not supported.</source>
+        <translation>Entitäten werden in Verzeichnissen nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>Unexpected directory document.</source>
+        <translation>Unerwartetes Verzeichnisdokument.</translation>
+    </message>
+    <message>
+        <source>Missing directory document.</source>
+        <translation>Verzeichnisdokument fehlt.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1 on your desk phone.</source>
+        <translation>Eingehender Anruf von %1 auf Ihrem Tischtelefon.</translation>
+    </message>
+    <message>
+        <source>Your desk phone is ringing.</source>
+        <translation>Ihr Tischtelefon klingelt.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Eine individuelle Statusnachricht setzen</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Status zurücksetzen</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Individueller Status</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Festlegen</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>ContactEdition</name>
+    <message>
+        <source>contact_editor_title</source>
+        <translation>Kontakt bearbeiten</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>Schließe %1</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_cancel_change_message</source>
+        <translation>Änderungen werden verworfen. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_first_name_or_company_not_filled</source>
+        <translation>Bitte geben Sie einen Vornamen oder einen Firmennamen ein</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_address_or_number_not_filled</source>
+        <translation>Bitte geben Sie eine SIP-Adresse oder Telefonnummer ein</translation>
+    </message>
+    <message>
+        <source>contact_editor_add_image_label</source>
+        <translation>Bild hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>edit_contact_image_accessible_name</source>
+        <translation>Kontaktbild bearbeiten</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>delete_contact_image_accessible_name</source>
+        <translation>Kontaktbild löschen</translation>
+    </message>
+    <message>
+        <source>contact_editor_first_name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>contact_editor_last_name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>contact_editor_company</source>
+        <translation>Unternehmen</translation>
+    </message>
+    <message>
+        <source>contact_editor_job_title</source>
+        <translation>Beruf</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>sip_address_number_accessible_name</source>
+        <translation>SIP-Adressen-Nummer %1</translation>
+    </message>
+    <message>
+        <source>remove_sip_address_accessible_name</source>
+        <translation>Lösche SIP-Adresse %1</translation>
+    </message>
+    <message>
+        <source>new_sip_address_accessible_name</source>
+        <translation>Neue SIP Adresse</translation>
+    </message>
+    <message>
+        <source>phone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>phone_number_number_accessible_name</source>
+        <translation>Telefonnummer %1</translation>
+    </message>
+    <message>
+        <source>remove_phone_number_accessible_name</source>
+        <translation>Lösche Telefonnummer %1</translation>
+    </message>
+    <message>
+        <source>new_phone_number_accessible_name</source>
+        <translation>Neue Telefonnummer</translation>
+    </message>
+    <message>
+        <source>contact_editor_existing_contact_message</source>
+        <translation>%1 hat bereits die Adresse %2. Diesen Kontakt durch den neuen ersetzen?</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Verkleinern %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Vergrößern %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>Partager</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <translation>Anruf %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <translation>Videoanruf %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <translation>Nachricht %1</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Kontakt teilen</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>VCard-Erstellung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard erstellt</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <translation>VCard in %1 gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>PbxCallHistoryModel</name>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehend</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehend</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Intern</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Angenommen</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Besetzt</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Verpasst</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>PBX call history is temporarily unavailable.</source>
+        <translation>Der Anrufverlauf der Telefonanlage ist vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid call history response.</source>
+        <translation>Die Telefonanlage hat einen ungültigen Anrufverlauf geliefert.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxChatSyncModel</name>
+    <message>
+        <source>PBX chat history is temporarily unavailable.</source>
+        <translation>Der Nachrichtenverlauf der Telefonanlage ist vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid chat history response.</source>
+        <translation>Die Telefonanlage hat einen ungültigen Nachrichtenverlauf geliefert.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxRecordingModel</name>
+    <message>
+        <source>Outgoing</source>
+        <translation>Ausgehend</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Eingehend</translation>
+    </message>
+    <message>
+        <source>PBX recordings are temporarily unavailable.</source>
+        <translation>Die Aufzeichnungen der Telefonanlage sind vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid recordings response.</source>
+        <translation>Die Telefonanlage hat eine ungültige Aufzeichnungsliste geliefert.</translation>
+    </message>
+    <message>
+        <source>This recording could not be downloaded from the PBX.</source>
+        <translation>Diese Aufzeichnung konnte nicht von der Telefonanlage heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The recording could not be prepared for playback.</source>
+        <translation>Die Aufzeichnung konnte nicht für die Wiedergabe vorbereitet werden.</translation>
+    </message>
+    <message>
+        <source>The recording could not be downloaded for AI processing.</source>
+        <translation>Die Aufzeichnung konnte nicht für die KI-Auswertung heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The licensed AI service could not process this recording.</source>
+        <translation>Der lizenzierte KI-Dienst konnte diese Aufzeichnung nicht verarbeiten.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not transcribe this recording.</source>
+        <translation>OpenAI konnte diese Aufzeichnung nicht transkribieren.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not summarise this transcript.</source>
+        <translation>OpenAI konnte dieses Transkript nicht zusammenfassen.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxReportingModel</name>
+    <message>
+        <source>Tenant reporting is temporarily unavailable.</source>
+        <translation>Die Auswertungen der Organisation sind vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid reporting response.</source>
+        <translation>Die Telefonanlage hat eine ungültige Auswertung geliefert.</translation>
+    </message>
+    <message>
+        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
+        <translation>Die Anrufberichte sind geladen, der Warteschlangenverlauf ist aber vorübergehend nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>There are no reporting rows to export.</source>
+        <translation>Es gibt keine Zeilen zum Exportieren.</translation>
+    </message>
+    <message>
+        <source>The CSV report could not be written.</source>
+        <translation>Der CSV-Bericht konnte nicht geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxVoicemailModel</name>
+    <message>
+        <source>The PBX voicemail list could not be downloaded.</source>
+        <translation>Die Sprachnachrichten konnten nicht von der Telefonanlage geladen werden.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the voicemail API credentials.</source>
+        <translation>Die Telefonanlage hat die Zugangsdaten für die Mailbox abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The PBX voicemail API does not support this request.</source>
+        <translation>Die Mailbox-Schnittstelle der Telefonanlage unterstützt diese Anfrage nicht.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an unsupported voicemail response.</source>
+        <translation>Die Telefonanlage hat eine nicht unterstützte Antwort zur Mailbox geliefert.</translation>
+    </message>
+    <message>
+        <source>Date unavailable</source>
+        <translation>Datum unbekannt</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be downloaded from the PBX.</source>
+        <translation>Die Sprachnachricht konnte nicht von der Telefonanlage heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be prepared for playback.</source>
+        <translation>Die Sprachnachricht konnte nicht für die Wiedergabe vorbereitet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Besprechung abgesagt</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>Heute keine Besprechungen</translation>
     </message>
 </context>
 <context>

@@ -664,168 +664,6 @@
     </message>
 </context>
 <context>
-    <name>PbxCallHistoryModel</name>
-    <message>
-        <source>Incoming</source>
-        <translation>Incoming</translation>
-    </message>
-    <message>
-        <source>Outgoing</source>
-        <translation>Outgoing</translation>
-    </message>
-    <message>
-        <source>Internal</source>
-        <translation>Internal</translation>
-    </message>
-    <message>
-        <source>Answered</source>
-        <translation>Answered</translation>
-    </message>
-    <message>
-        <source>Busy</source>
-        <translation>Busy</translation>
-    </message>
-    <message>
-        <source>Failed</source>
-        <translation>Failed</translation>
-    </message>
-    <message>
-        <source>Missed</source>
-        <translation>Missed</translation>
-    </message>
-    <message>
-        <source>No answer</source>
-        <translation>No answer</translation>
-    </message>
-    <message>
-        <source>PBX call history is temporarily unavailable.</source>
-        <translation>PBX call history is temporarily unavailable.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an invalid call history response.</source>
-        <translation>The PBX returned an invalid call history response.</translation>
-    </message>
-</context>
-<context>
-    <name>PbxChatSyncModel</name>
-    <message>
-        <source>PBX chat history is temporarily unavailable.</source>
-        <translation>PBX chat history is temporarily unavailable.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an invalid chat history response.</source>
-        <translation>The PBX returned an invalid chat history response.</translation>
-    </message>
-</context>
-<context>
-    <name>PbxRecordingModel</name>
-    <message>
-        <source>Outgoing</source>
-        <translation>Outgoing</translation>
-    </message>
-    <message>
-        <source>Incoming</source>
-        <translation>Incoming</translation>
-    </message>
-    <message>
-        <source>PBX recordings are temporarily unavailable.</source>
-        <translation>PBX recordings are temporarily unavailable.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an invalid recordings response.</source>
-        <translation>The PBX returned an invalid recordings response.</translation>
-    </message>
-    <message>
-        <source>This recording could not be downloaded from the PBX.</source>
-        <translation>This recording could not be downloaded from the PBX.</translation>
-    </message>
-    <message>
-        <source>The recording could not be prepared for playback.</source>
-        <translation>The recording could not be prepared for playback.</translation>
-    </message>
-    <message>
-        <source>The recording could not be downloaded for AI processing.</source>
-        <translation>The recording could not be downloaded for AI processing.</translation>
-    </message>
-    <message>
-        <source>The licensed AI service could not process this recording.</source>
-        <translation>The licensed AI service could not process this recording.</translation>
-    </message>
-    <message>
-        <source>OpenAI could not transcribe this recording.</source>
-        <translation>OpenAI could not transcribe this recording.</translation>
-    </message>
-    <message>
-        <source>OpenAI could not summarise this transcript.</source>
-        <translation>OpenAI could not summarise this transcript.</translation>
-    </message>
-</context>
-<context>
-    <name>PbxReportingModel</name>
-    <message>
-        <source>Tenant reporting is temporarily unavailable.</source>
-        <translation>Tenant reporting is temporarily unavailable.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an invalid reporting response.</source>
-        <translation>The PBX returned an invalid reporting response.</translation>
-    </message>
-    <message>
-        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
-        <translation>PBX call reports loaded, but queue history is temporarily unavailable.</translation>
-    </message>
-    <message>
-        <source>There are no reporting rows to export.</source>
-        <translation>There are no reporting rows to export.</translation>
-    </message>
-    <message>
-        <source>The CSV report could not be written.</source>
-        <translation>The CSV report could not be written.</translation>
-    </message>
-</context>
-<context>
-    <name>PbxVoicemailModel</name>
-    <message>
-        <source>The PBX voicemail list could not be downloaded.</source>
-        <translation>The PBX voicemail list could not be downloaded.</translation>
-    </message>
-    <message>
-        <source>The PBX rejected the voicemail API credentials.</source>
-        <translation>The PBX rejected the voicemail API credentials.</translation>
-    </message>
-    <message>
-        <source>The PBX voicemail API does not support this request.</source>
-        <translation>The PBX voicemail API does not support this request.</translation>
-    </message>
-    <message>
-        <source>The PBX returned an unsupported voicemail response.</source>
-        <translation>The PBX returned an unsupported voicemail response.</translation>
-    </message>
-    <message>
-        <source>Date unavailable</source>
-        <translation>Date unavailable</translation>
-    </message>
-    <message>
-        <source>The voicemail audio could not be downloaded from the PBX.</source>
-        <translation>The voicemail audio could not be downloaded from the PBX.</translation>
-    </message>
-    <message>
-        <source>The voicemail audio could not be prepared for playback.</source>
-        <translation>The voicemail audio could not be prepared for playback.</translation>
-    </message>
-</context>
-<context>
-    <name>RecordListView</name>
-    <message>
-        <source>meeting_info_cancelled</source>
-        <translation>Meeting canceled</translation>
-    </message>
-    <message>
-        <source>meetings_list_no_meeting_for_today</source>
-        <translation>No meeting for today</translation>
-    </message>
-</context>
-<context>
     <name>SettingsPage</name>
     <message>
         <source>settings_advanced_title</source>
@@ -3859,6 +3697,14 @@ Brevane PBX, including its branding, its user interface and the software develop
         <source>account_settings_name_accessible_name</source>
         <translation>Account settings of %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>The voicemail URI is not defined.</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -3867,24 +3713,32 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Contacts</translation>
     </message>
     <message>
-        <source>information_popup_error_title</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 cannot be shown in this version.</translation>
-    </message>
-    <message>
-        <source>The contact %1</source>
-        <translation>The contact %1</translation>
-    </message>
-    <message>
-        <source>A new contact</source>
-        <translation>A new contact</translation>
-    </message>
-    <message>
         <source>This page is not available in this version.</source>
         <translation>This page is not available in this version.</translation>
+    </message>
+    <message>
+        <source>contact_new_title</source>
+        <translation>New contact</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>contact_edit_title</source>
+        <translation>Edit contact</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>create_contact_accessible_name</source>
+        <translation>Create new contact</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Edit</translation>
     </message>
 </context>
 <context>
@@ -4360,6 +4214,10 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Recordings</translation>
     </message>
     <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
+    </message>
+    <message>
         <source>Unable to play recording</source>
         <translation>Unable to play recording</translation>
     </message>
@@ -4433,6 +4291,10 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>Reporting</source>
         <translation>Reporting</translation>
+    </message>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
     </message>
     <message>
         <source>Call Log</source>
@@ -4675,6 +4537,10 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>Voicemail</translation>
     </message>
     <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
+    </message>
+    <message>
         <source>Unable to play voicemail</source>
         <translation>Unable to play voicemail</translation>
     </message>
@@ -4887,6 +4753,406 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>recorder_unavailable_error</source>
         <translation>No voice message can be recorded: no sound can be captured.</translation>
+    </message>
+</context>
+<context>
+    <name>RemotePhonebookSync</name>
+    <message>
+        <source>Available</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>On a call</source>
+        <translation>On a call</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Ringing</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Unavailable</translation>
+    </message>
+    <message>
+        <source>Directory entities are not supported.</source>
+        <translation>Directory entities are not supported.</translation>
+    </message>
+    <message>
+        <source>Unexpected directory document.</source>
+        <translation>Unexpected directory document.</translation>
+    </message>
+    <message>
+        <source>Missing directory document.</source>
+        <translation>Missing directory document.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1 on your desk phone.</source>
+        <translation>Incoming call from %1 on your desk phone.</translation>
+    </message>
+    <message>
+        <source>Your desk phone is ringing.</source>
+        <translation>Your desk phone is ringing.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Set a custom status message</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Reset status</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Custom status</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>ContactEdition</name>
+    <message>
+        <source>contact_editor_title</source>
+        <translation>Edit contact</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>Close %1</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_cancel_change_message</source>
+        <translation>Changes will be discarded. Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_first_name_or_company_not_filled</source>
+        <translation>Please enter a first name or a company name</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_address_or_number_not_filled</source>
+        <translation>Please enter a SIP address or phone number</translation>
+    </message>
+    <message>
+        <source>contact_editor_add_image_label</source>
+        <translation>Add an image</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>edit_contact_image_accessible_name</source>
+        <translation>Edit contact image</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>delete_contact_image_accessible_name</source>
+        <translation>Delete contact image</translation>
+    </message>
+    <message>
+        <source>contact_editor_first_name</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>contact_editor_last_name</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>contact_editor_company</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>contact_editor_job_title</source>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP address</translation>
+    </message>
+    <message>
+        <source>sip_address_number_accessible_name</source>
+        <translation>SIP address number %1</translation>
+    </message>
+    <message>
+        <source>remove_sip_address_accessible_name</source>
+        <translation>Remove SIP address %1</translation>
+    </message>
+    <message>
+        <source>new_sip_address_accessible_name</source>
+        <translation>New SIP address</translation>
+    </message>
+    <message>
+        <source>phone</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>phone_number_number_accessible_name</source>
+        <translation>Phone number number %1</translation>
+    </message>
+    <message>
+        <source>remove_phone_number_accessible_name</source>
+        <translation>Remove phone number %1</translation>
+    </message>
+    <message>
+        <source>new_phone_number_accessible_name</source>
+        <translation>New phone number</translation>
+    </message>
+    <message>
+        <source>contact_editor_existing_contact_message</source>
+        <translation>%1 already has the address %2. Replace that contact with this one?</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Shrink %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Expand %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>Partager</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <translation>Call %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <translation>Video call %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <translation>Message %1</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Share contact</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>VCard creation failed</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard created</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <translation>VCard has been saved in %1</translation>
+    </message>
+</context>
+<context>
+    <name>PbxCallHistoryModel</name>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Answered</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Missed</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>PBX call history is temporarily unavailable.</source>
+        <translation>PBX call history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid call history response.</source>
+        <translation>The PBX returned an invalid call history response.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxChatSyncModel</name>
+    <message>
+        <source>PBX chat history is temporarily unavailable.</source>
+        <translation>PBX chat history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid chat history response.</source>
+        <translation>The PBX returned an invalid chat history response.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxRecordingModel</name>
+    <message>
+        <source>Outgoing</source>
+        <translation>Outgoing</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Incoming</translation>
+    </message>
+    <message>
+        <source>PBX recordings are temporarily unavailable.</source>
+        <translation>PBX recordings are temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid recordings response.</source>
+        <translation>The PBX returned an invalid recordings response.</translation>
+    </message>
+    <message>
+        <source>This recording could not be downloaded from the PBX.</source>
+        <translation>This recording could not be downloaded from the PBX.</translation>
+    </message>
+    <message>
+        <source>The recording could not be prepared for playback.</source>
+        <translation>The recording could not be prepared for playback.</translation>
+    </message>
+    <message>
+        <source>The recording could not be downloaded for AI processing.</source>
+        <translation>The recording could not be downloaded for AI processing.</translation>
+    </message>
+    <message>
+        <source>The licensed AI service could not process this recording.</source>
+        <translation>The licensed AI service could not process this recording.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not transcribe this recording.</source>
+        <translation>OpenAI could not transcribe this recording.</translation>
+    </message>
+    <message>
+        <source>OpenAI could not summarise this transcript.</source>
+        <translation>OpenAI could not summarise this transcript.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxReportingModel</name>
+    <message>
+        <source>Tenant reporting is temporarily unavailable.</source>
+        <translation>Tenant reporting is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an invalid reporting response.</source>
+        <translation>The PBX returned an invalid reporting response.</translation>
+    </message>
+    <message>
+        <source>PBX call reports loaded, but queue history is temporarily unavailable.</source>
+        <translation>PBX call reports loaded, but queue history is temporarily unavailable.</translation>
+    </message>
+    <message>
+        <source>There are no reporting rows to export.</source>
+        <translation>There are no reporting rows to export.</translation>
+    </message>
+    <message>
+        <source>The CSV report could not be written.</source>
+        <translation>The CSV report could not be written.</translation>
+    </message>
+</context>
+<context>
+    <name>PbxVoicemailModel</name>
+    <message>
+        <source>The PBX voicemail list could not be downloaded.</source>
+        <translation>The PBX voicemail list could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>The PBX rejected the voicemail API credentials.</source>
+        <translation>The PBX rejected the voicemail API credentials.</translation>
+    </message>
+    <message>
+        <source>The PBX voicemail API does not support this request.</source>
+        <translation>The PBX voicemail API does not support this request.</translation>
+    </message>
+    <message>
+        <source>The PBX returned an unsupported voicemail response.</source>
+        <translation>The PBX returned an unsupported voicemail response.</translation>
+    </message>
+    <message>
+        <source>Date unavailable</source>
+        <translation>Date unavailable</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be downloaded from the PBX.</source>
+        <translation>The voicemail audio could not be downloaded from the PBX.</translation>
+    </message>
+    <message>
+        <source>The voicemail audio could not be prepared for playback.</source>
+        <translation>The voicemail audio could not be prepared for playback.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordListView</name>
+    <message>
+        <source>meeting_info_cancelled</source>
+        <translation>Meeting canceled</translation>
+    </message>
+    <message>
+        <source>meetings_list_no_meeting_for_today</source>
+        <translation>No meeting for today</translation>
     </message>
 </context>
 <context>

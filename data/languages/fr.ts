@@ -4012,6 +4012,14 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <source>account_settings_name_accessible_name</source>
         <translation>Paramètres du compte de %1</translation>
     </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_voicemail_address_undefined_message</source>
+        <translation>L&apos;adresse de la messagerie vocale n&apos;est pas définie.</translation>
+    </message>
 </context>
 <context>
     <name>ContactPage</name>
@@ -4020,24 +4028,32 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <translation>Contacts</translation>
     </message>
     <message>
-        <source>information_popup_error_title</source>
-        <translation>Erreur</translation>
-    </message>
-    <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 ne peut pas être affiché dans cette version.</translation>
-    </message>
-    <message>
-        <source>The contact %1</source>
-        <translation>Le contact %1</translation>
-    </message>
-    <message>
-        <source>A new contact</source>
-        <translation>Un nouveau contact</translation>
-    </message>
-    <message>
         <source>This page is not available in this version.</source>
         <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
+    </message>
+    <message>
+        <source>contact_new_title</source>
+        <translation>Nouveau contact</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>contact_edit_title</source>
+        <translation>Modifier contact</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>create_contact_accessible_name</source>
+        <translation>Créer un nouveau contact</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Modifier</translation>
     </message>
 </context>
 <context>
@@ -4749,6 +4765,244 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>recorder_unavailable_error</source>
         <translation>Aucun message vocal ne peut être enregistré : aucun son ne peut être capté.</translation>
+    </message>
+</context>
+<context>
+    <name>RemotePhonebookSync</name>
+    <message>
+        <source>Available</source>
+        <translation>Disponible</translation>
+    </message>
+    <message>
+        <source>On a call</source>
+        <translation>En communication</translation>
+    </message>
+    <message>
+        <source>Ringing</source>
+        <translation>Sonne</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Indisponible</translation>
+    </message>
+    <message>
+        <source>Directory entities are not supported.</source>
+        <translation>Les entités ne sont pas prises en charge dans les annuaires.</translation>
+    </message>
+    <message>
+        <source>Unexpected directory document.</source>
+        <translation>Document d&apos;annuaire inattendu.</translation>
+    </message>
+    <message>
+        <source>Missing directory document.</source>
+        <translation>Document d&apos;annuaire manquant.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Incoming call from %1 on your desk phone.</source>
+        <translation>Appel entrant de %1 sur votre téléphone de bureau.</translation>
+    </message>
+    <message>
+        <source>Your desk phone is ringing.</source>
+        <translation>Votre téléphone de bureau sonne.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceSetCustomStatus</name>
+    <message>
+        <source>contact_presence_button_set_custom_status_title</source>
+        <translation>Définir un statut personnalisé</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_save_custom_status</source>
+        <translation>Enregistrer</translation>
+    </message>
+</context>
+<context>
+    <name>Presence</name>
+    <message>
+        <source>contact_presence_reset_status</source>
+        <translation>Réinitialiser le statut</translation>
+    </message>
+    <message>
+        <source>contact_presence_custom_status</source>
+        <translation>Statut personnalisé</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_set_custom_status</source>
+        <translation>Définir</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_edit_custom_status</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>contact_presence_button_delete_custom_status</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>ContactEdition</name>
+    <message>
+        <source>contact_editor_title</source>
+        <translation>Modifier contact</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>Fermer %1</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_cancel_change_message</source>
+        <translation>Les changements seront annulés. Souhaitez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_first_name_or_company_not_filled</source>
+        <translation>Veuillez saisir un prénom ou un nom d&apos;entreprise</translation>
+    </message>
+    <message>
+        <source>contact_editor_mandatory_address_or_number_not_filled</source>
+        <translation>Veuillez saisir une adresse ou un numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>contact_editor_add_image_label</source>
+        <translation>Ajouter une image</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>edit_contact_image_accessible_name</source>
+        <translation>Modifier l&apos;image du contact</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>delete_contact_image_accessible_name</source>
+        <translation>Supprimer l&apos;image du contact</translation>
+    </message>
+    <message>
+        <source>contact_editor_first_name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>contact_editor_last_name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>contact_editor_company</source>
+        <translation>Entreprise</translation>
+    </message>
+    <message>
+        <source>contact_editor_job_title</source>
+        <translation>Fonction</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>Adresse SIP</translation>
+    </message>
+    <message>
+        <source>sip_address_number_accessible_name</source>
+        <translation>Adresse SIP numéro %1</translation>
+    </message>
+    <message>
+        <source>remove_sip_address_accessible_name</source>
+        <translation>Retirer l&apos;adresse SIP %1</translation>
+    </message>
+    <message>
+        <source>new_sip_address_accessible_name</source>
+        <translation>Nouvelle adresse SIP</translation>
+    </message>
+    <message>
+        <source>phone</source>
+        <translation>Téléphone</translation>
+    </message>
+    <message>
+        <source>phone_number_number_accessible_name</source>
+        <translation>Numéro de téléphone numéro %1</translation>
+    </message>
+    <message>
+        <source>remove_phone_number_accessible_name</source>
+        <translation>Retirer le numéro de téléphone %1</translation>
+    </message>
+    <message>
+        <source>new_phone_number_accessible_name</source>
+        <translation>Nouveau numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>contact_editor_existing_contact_message</source>
+        <translation>%1 a déjà l&apos;adresse %2. Remplacer ce contact par celui-ci ?</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListView</name>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Réduire %1</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Étendre %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContactListItem</name>
+    <message>
+        <source>Partager</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>call_with_contact_name_accessible_button</source>
+        <translation>Appeler %1</translation>
+    </message>
+    <message>
+        <source>video_call_with_contact_name_accessible_button</source>
+        <translation>Appel vidéo %1</translation>
+    </message>
+    <message>
+        <source>message_with_contact_name_accessible_button</source>
+        <translation>Message à %1</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Ajouter aux favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Enlever des favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>contact_sharing_email_title</source>
+        <translation>Partage de contact</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_error</source>
+        <translation>La création du fichier vcard a échoué</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_title</source>
+        <translation>VCard créée</translation>
+    </message>
+    <message>
+        <source>information_popup_vcard_creation_success</source>
+        <translation>VCard du contact enregistrée dans %1</translation>
     </message>
 </context>
 <context>

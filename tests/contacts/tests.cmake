@@ -18,3 +18,11 @@ brevane_add_test(tst_contacts_ldap
   SOURCES ${TEST_DIR}/tst_contacts_ldap.cpp
   LIBS ${CONTACTS_TEST_LIBS}
   TIMEOUT 120)
+brevane_add_test(tst_contacts_phonebook
+  SOURCES ${TEST_DIR}/tst_contacts_phonebook.cpp
+  LIBS ${CONTACTS_TEST_LIBS}
+  TIMEOUT 120)
+brevane_add_test(tst_contacts_blf_presence
+  SOURCES ${TEST_DIR}/tst_contacts_blf_presence.cpp
+  LIBS ${CONTACTS_TEST_LIBS}
+  TIMEOUT 120)

@@ -93,6 +93,11 @@ private Q_SLOTS:
         QVERIFY(core->getIsSaved());
         QVERIFY(core->getIsStored());
         QVERIFY(!core->getVCard().isEmpty());
+        // What the stored friend then reports (its full name, addresses, numbers) leaves the core saved.
+        QSignalSpy unsaved(core, &FriendCore::isSavedChanged);
+        QTest::qWait(300);
+        QVERIFY(core->getIsSaved());
+        QCOMPARE(unsaved.count(), 0);
         Stored s = stored("sip:carl@example.org");
         QVERIFY(s.found);
         QCOMPARE(s.name, QStringLiteral("Carl Jr Lee"));

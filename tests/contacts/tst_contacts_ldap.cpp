@@ -3,6 +3,9 @@
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
+#include "contacts/LdapCore.hpp"
+#include "contacts/LdapGui.hpp"
+#include "contacts/LdapProxy.hpp"
 #include "contacts/MagicSearchProxy.hpp"
 
 #include "talvio/talvio.hh"
@@ -143,6 +146,92 @@ private Q_SLOTS:
         proxy.setSearchText(text);
         QVERIFY(done.wait(10000));
         QTRY_COMPARE_WITH_TIMEOUT(names(proxy), expected, 5000);
+    }
+
+    // The directory cores of the settings pages: values written through to the SIP core's directory, undone back
+    // to the last save, a new directory saved (and then searched) and removed; the list sorted by SIP domain.
+    void directoryCoresSavedAndUndone() {
+        auto core = [](LdapProxy &proxy, int row) {
+            std::unique_ptr<LdapGui> gui(proxy.getAt(row).value<LdapGui *>());
+            return gui ? gui->getCore() : nullptr;
+        };
+        LdapProxy proxy;
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        LdapCore *configured = core(proxy, 0);
+        QVERIFY(configured);
+        QVERIFY(configured->getServerUrl().startsWith("ldap://127.0.0.1:"));
+        QCOMPARE(configured->getFilter(), QStringLiteral("(cn=*%s*)"));
+        QVERIFY(configured->getEnabled());
+        QVERIFY(configured->isValid());
+        QCOMPARE(configured->property("password").toString(), QString()); // never handed to QML
+
+        // Written through: the field changes once the model reports it.
+        QSignalSpy filter(configured, &LdapCore::filterChanged);
+        configured->setProperty("filter", QStringLiteral("(sn=*%s*)"));
+        QCOMPARE(configured->getFilter(), QStringLiteral("(cn=*%s*)"));
+        QVERIFY(filter.wait(5000));
+        QCOMPARE(configured->getFilter(), QStringLiteral("(sn=*%s*)"));
+        // Undo brings every value of the last save back, the switch too.
+        configured->setEnabled(false);
+        QVERIFY(!configured->getSaved());
+        configured->undo();
+        QTRY_COMPARE_WITH_TIMEOUT(configured->getFilter(), QStringLiteral("(cn=*%s*)"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(configured->getEnabled(), 5000);
+        std::string stored;
+        mSip.run([&]() {
+            for (const auto &d : mSip.model()->getCore()->getRemoteContactDirectories())
+                stored = d->getLdapRemoteContactDirectory()->getFilter();
+        });
+        QCOMPARE(stored, std::string("(cn=*%s*)"));
+
+        // A new directory: not listed before its save, listed (sorted by SIP domain) and searched after it.
+        LdapGui created;
+        LdapCore *added = created.getCore();
+        QVERIFY(added);
+        added->setProperty("serverUrl", configured->getServerUrl());
+        added->setProperty("baseObject", QStringLiteral("dc=ldap,dc=test"));
+        added->setProperty("filter", QStringLiteral("(uid=%s)"));
+        added->setProperty("nameAttribute", QStringLiteral("cn"));
+        added->setProperty("sipAttribute", QStringLiteral("mail"));
+        added->setProperty("sipDomain", QStringLiteral("another.test"));
+        added->setProperty("tls", false);
+        added->setProperty("delay", 0);
+        QTRY_VERIFY_WITH_TIMEOUT(added->isValid() && added->getSipDomain() == "another.test" && !added->getTls(), 5000);
+        proxy.updateView();
+        QTest::qWait(300);
+        QCOMPARE(proxy.rowCount(), 1);
+        QSignalSpy saved(added, &LdapCore::savedChanged);
+        added->save();
+        QVERIFY(saved.wait(5000));
+        QVERIFY(added->getSaved());
+        proxy.updateView();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 2, 5000);
+        QCOMPARE(core(proxy, 0)->getSipDomain(), QStringLiteral("another.test"));
+        QCOMPARE(core(proxy, 1)->getSipDomain(), QStringLiteral("pbx.test"));
+        {
+            MagicSearchProxy search;
+            QSignalSpy ready(&search, &MagicSearchProxy::initialized);
+            QVERIFY(ready.wait(10000));
+            search.setSourceFlags(int(TalvioEnums::MagicSearchSource::LdapServers));
+            search.setFilterType(int(MagicSearchProxy::FilteringTypes::Ldap));
+            QSignalSpy done(&search, &MagicSearchProxy::resultsProcessed);
+            search.setSearchText("paren"); // only the new directory searches by uid
+            QVERIFY(done.wait(10000));
+            QTRY_COMPARE_WITH_TIMEOUT(names(search), QStringList{"Paren(thesis)"}, 5000);
+        }
+        // Taking the shown rows out of the list leaves the SIP core's directories.
+        proxy.setMaxDisplayItems(1);
+        proxy.removeEntriesWithFilter();
+        proxy.setMaxDisplayItems(-1);
+        QCOMPARE(proxy.rowCount(), 1);
+        proxy.updateView();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 2, 5000);
+        // Removing the new one takes it out of the SIP core.
+        added->remove();
+        QTest::qWait(300);
+        proxy.updateView();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 1, 5000);
+        QCOMPARE(core(proxy, 0)->getSipDomain(), QStringLiteral("pbx.test"));
     }
 };
 

@@ -120,18 +120,16 @@ private Q_SLOTS:
         QTest::newRow("extension case kept") << QStringLiteral("ANN1") << QStringList{QStringLiteral("Front Desk")};
         QTest::newRow("extension digits")
                 << QStringLiteral("20") << QStringList{QStringLiteral("Bob Stone"), QStringLiteral("Zoe Park")};
-        QTest::newRow("no at-sign skipped") << QStringLiteral("Lost") << QStringList{};
     }
     void teamSearch() {
         QFETCH(QString, text);
         QFETCH(QStringList, names);
         RemotePhonebookSync sync;
-        sync.setBlfRows(
-                {{QStringLiteral("Zoe Park"), QStringLiteral("201"), QStringLiteral("sip:201-acme@pbx.test")},
-                 {QStringLiteral("Annex Desk"), QStringLiteral("300"), QStringLiteral("sip:300-acme@pbx.test")},
-                 {QStringLiteral("Front Desk"), QStringLiteral("ANN1"), QStringLiteral("sip:ANN1-acme@pbx.test")},
-                 {QStringLiteral("Bob Stone"), QStringLiteral(" 202 "), QStringLiteral("sip:202-acme@pbx.test")},
-                 {QStringLiteral("Lost Member"), QStringLiteral("400"), QStringLiteral("400-acme")}});
+        sync.applyBlfDirectory({{QStringLiteral("Zoe Park"), {QStringLiteral("201")}, {}},
+                                {QStringLiteral("Annex Desk"), {QStringLiteral("300")}, {}},
+                                {QStringLiteral("Front Desk"), {QStringLiteral("ANN1")}, {}},
+                                {QStringLiteral("Bob Stone"), {QStringLiteral(" 202 ")}, {}}},
+                               QStringLiteral("acme"), QStringLiteral("pbx.test"));
         QStringList found;
         for (const QVariant &entry : sync.searchTeam(text))
             found << entry.toMap().value(QStringLiteral("name")).toString();
@@ -145,11 +143,11 @@ private Q_SLOTS:
     void teamSearchStopsAtTwenty() {
         RemotePhonebookSync sync;
         QVERIFY(sync.searchTeam(QStringLiteral("a")).isEmpty()); // nothing downloaded
-        QList<RemotePhonebookSync::BlfEntry> rows;
+        QList<RemotePhonebookSync::PhonebookEntry> entries;
         for (int i = 30; i > 0; --i)
-            rows.append({QStringLiteral("Agent %1").arg(i, 2, 10, QLatin1Char('0')), QString::number(100 + i),
-                         QStringLiteral("sip:%1@pbx.test").arg(100 + i)});
-        sync.setBlfRows(rows);
+            entries.append(
+                    {QStringLiteral("Agent %1").arg(i, 2, 10, QLatin1Char('0')), {QString::number(100 + i)}, {}});
+        sync.applyBlfDirectory(entries, QStringLiteral("acme"), QStringLiteral("pbx.test"));
         const QVariantList found = sync.searchTeam(QStringLiteral("agent"));
         QCOMPARE(found.size(), 20);
         QCOMPARE(found.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Agent 01"));

@@ -24,8 +24,9 @@ namespace {
 struct Notifier : sofiapeer::Peer {
     nua_handle_t *subscription = nullptr;
     std::string firstBody;
+    std::string firstType = "application/simple-message-summary";
     struct Request {
-        std::string event, accept, contentType, body, requestUri;
+        std::string event, accept, contentType, body, requestUri, toUser;
         int expires = -1;
     };
     std::vector<Request> subscribes;
@@ -33,7 +34,7 @@ struct Notifier : sofiapeer::Peer {
 
     bool start() {
         return startPeer(&Notifier::callback, this, NUTAG_ALLOW("SUBSCRIBE, NOTIFY, PUBLISH"),
-                         NUTAG_ALLOW_EVENTS("message-summary, presence"), NUTAG_APPL_METHOD("SUBSCRIBE"),
+                         NUTAG_ALLOW_EVENTS("message-summary, presence, dialog"), NUTAG_APPL_METHOD("SUBSCRIBE"),
                          NUTAG_APPL_METHOD("PUBLISH"));
     }
     void step() { su_root_step(root, 0); }
@@ -54,6 +55,7 @@ struct Notifier : sofiapeer::Peer {
         if (sip->sip_payload && sip->sip_payload->pl_data)
             r.body.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
         if (sip->sip_expires) r.expires = int(sip->sip_expires->ex_delta);
+        if (sip->sip_to && sip->sip_to->a_url->url_user) r.toUser = sip->sip_to->a_url->url_user;
         if (sip->sip_request) {
             char buffer[256];
             url_e(buffer, sizeof buffer, sip->sip_request->rq_url);
@@ -85,8 +87,7 @@ struct Notifier : sofiapeer::Peer {
                     break;
                 }
                 if (!self->subscription) self->subscription = nh;
-                nua_notify(nh, NUTAG_SUBSTATE(nua_substate_active),
-                           SIPTAG_CONTENT_TYPE_STR("application/simple-message-summary"),
+                nua_notify(nh, NUTAG_SUBSTATE(nua_substate_active), SIPTAG_CONTENT_TYPE_STR(self->firstType.c_str()),
                            SIPTAG_PAYLOAD_STR(self->firstBody.c_str()), TAG_END());
                 break;
             }
@@ -127,6 +128,26 @@ struct CoreRecorder : CoreListener {
 
 using LogRecorder = talviotest::WarningRecorder;
 
+// What a subscription of the application hears.
+struct EventRecorder : EventListener {
+    std::vector<std::string> bodies, types;
+    std::vector<SubscriptionState> states;
+    void onNotifyReceived(const std::shared_ptr<Event> &, const std::shared_ptr<const Content> &content) override {
+        bodies.push_back(content ? content->getUtf8Text() : std::string());
+        types.push_back(content ? content->getContentType() : std::string());
+    }
+    void onSubscribeStateChanged(const std::shared_ptr<Event> &, SubscriptionState state) override {
+        states.push_back(state);
+    }
+};
+
+const char *const EarlyDialog = R"(<?xml version="1.0"?>
+<dialog-info xmlns="urn:ietf:params:xml:ns:dialog-info" version="1" state="full" entity="sip:201-acme@pbx">
+  <dialog id="d1" direction="recipient"><state>early</state>
+    <remote><identity display="Bob">sip:bob@example.com</identity></remote>
+    <local><identity>sip:201-acme@pbx</identity></local></dialog>
+</dialog-info>)";
+
 } // namespace
 
 class TalvioEventsTest : public QObject {
@@ -135,6 +156,9 @@ private slots:
     void initTestCase();
     void messageWaitingAndPresence();
     void subscriptionWithCredentials();
+    void dialogSubscription();
+    void dialogInfoDocuments_data();
+    void dialogInfoDocuments();
 
 private:
     // Runs the core and the notifier until the condition holds (at most 5 s).
@@ -331,6 +355,162 @@ void TalvioEventsTest::subscriptionWithCredentials() {
     notifierThread.join();
     su_root_obtain(notifier.root);
     notifier.stop();
+}
+
+// A subscription of the application to the "dialog" package: the SUBSCRIBE carries the event, the headers given and
+// the expiry; NOTIFY bodies and the state reach the listener during iterate; terminate() un-SUBSCRIBEs, and a
+// subscription the notifier ends is Terminated.
+void TalvioEventsTest::dialogSubscription() {
+    Notifier notifier;
+    notifier.firstBody = EarlyDialog;
+    notifier.firstType = "application/dialog-info+xml";
+    QVERIFY(notifier.start());
+    auto core = Factory::get()->createCore(mDir.filePath("talviorc-dialog").toStdString(),
+                                           mDir.filePath("talviorc-factory").toStdString(), nullptr);
+    const std::string peer = "127.0.0.1:" + std::to_string(notifier.port);
+    auto run = [&](const std::function<bool()> &done, int ms = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            core->iterate();
+            notifier.step();
+            QThread::msleep(2);
+        }
+        return done();
+    };
+    // Refused before anything is sent: no resource, an event name that is no token, a header that would add others.
+    QVERIFY(!core->createSubscribe(nullptr, "dialog", 3600));
+    QVERIFY(!core->createSubscribe(Address::parse("sip:201@" + peer), "dia log", 3600));
+    auto early = core->createSubscribe(Address::parse("sip:201-acme@" + peer), "dialog", 3600);
+    QVERIFY(early);
+    QCOMPARE(early->sendSubscribe(), -1); // the core is not on
+    QCOMPARE(early->addCustomHeader("Accept", "application/dialog-info+xml\r\nX-Injected: 1"), -1);
+
+    QCOMPARE(core->start(), 0);
+    QVERIFY(run([&] { return core->getGlobalState() == GlobalState::On; }));
+    auto params = core->createAccountParams();
+    QCOMPARE(params->setIdentityAddress(Address::parse("sip:watcher@" + peer)), 0);
+    params->enableRegister(false);
+    auto account = core->createAccount(params);
+    QCOMPARE(core->addAccount(account), 0);
+    core->setDefaultAccount(account);
+
+    auto event = core->createSubscribe(Address::parse("sip:201-acme@" + peer), "dialog", 3600);
+    QVERIFY(event);
+    QCOMPARE(event->addCustomHeader("Accept", "application/dialog-info+xml"), 0);
+    QCOMPARE(event->getCustomHeader("accept"), std::string("application/dialog-info+xml"));
+    auto recorder = std::make_shared<EventRecorder>();
+    event->addListener(recorder);
+    QCOMPARE(event->sendSubscribe(), 0);
+    QCOMPARE(event->sendSubscribe(), -1); // once
+    QVERIFY(recorder->states.empty());    // callbacks only during iterate
+    QVERIFY(run([&] { return recorder->bodies.size() == 1 && event->getState() == SubscriptionState::Active; }));
+    QCOMPARE(int(notifier.subscribes.size()), 1);
+    QCOMPARE(notifier.subscribes[0].event, std::string("dialog"));
+    QCOMPARE(notifier.subscribes[0].accept, std::string("application/dialog-info+xml"));
+    QCOMPARE(notifier.subscribes[0].requestUri, "sip:201-acme@" + peer);
+    QCOMPARE(notifier.subscribes[0].expires, 3600);
+    QCOMPARE(recorder->states.front(), SubscriptionState::OutgoingProgress);
+    QCOMPARE(recorder->types[0], std::string("application/dialog-info+xml"));
+    std::string error;
+    auto info = DialogInfo::parse(recorder->bodies[0], error);
+    QVERIFY2(info, error.c_str());
+    QCOMPARE(info->getDialogs().at(0).state, std::string("early"));
+
+    // A later body, then the notifier ends the subscription.
+    notifier.notify("<dialog-info xmlns=\"urn:ietf:params:xml:ns:dialog-info\" version=\"2\" state=\"full\" "
+                    "entity=\"sip:201-acme@pbx\"/>",
+                    "application/dialog-info+xml");
+    QVERIFY(run([&] { return recorder->bodies.size() == 2; }));
+    QCOMPARE(event->getState(), SubscriptionState::Active);
+    nua_notify(notifier.subscription, NUTAG_SUBSTATE(nua_substate_terminated),
+               SIPTAG_SUBSCRIPTION_STATE_STR("terminated;reason=noresource"), TAG_END());
+    QVERIFY(run([&] { return event->getState() == SubscriptionState::Terminated; }));
+    QVERIFY(run([&] { return recorder->states.back() == SubscriptionState::Terminated; }));
+
+    // A second subscription ended by the application: SUBSCRIBE with Expires 0.
+    auto second = core->createSubscribe(Address::parse("sip:202-acme@" + peer), "dialog", 600);
+    auto secondRecorder = std::make_shared<EventRecorder>();
+    second->addListener(secondRecorder);
+    QCOMPARE(second->sendSubscribe(), 0);
+    QVERIFY(run([&] { return second->getState() == SubscriptionState::Active; }));
+    const size_t before = notifier.subscribes.size();
+    second->terminate();
+    QCOMPARE(second->getState(), SubscriptionState::Terminated);
+    QVERIFY(run([&] { return notifier.subscribes.size() > before && notifier.subscribes.back().expires == 0; }));
+    QCOMPARE(notifier.subscribes.back().toUser, std::string("202-acme"));
+    QVERIFY(run([&] { return secondRecorder->states.back() == SubscriptionState::Terminated; }));
+
+    // A subscription the application lets go without ending it is ended by the core.
+    {
+        auto dropped = core->createSubscribe(Address::parse("sip:203-acme@" + peer), "dialog", 600);
+        QCOMPARE(dropped->sendSubscribe(), 0);
+        QVERIFY(run([&] { return dropped->getState() == SubscriptionState::Active; }));
+    }
+    const size_t beforeDrop = notifier.subscribes.size();
+    QVERIFY(run([&] { return notifier.subscribes.size() > beforeDrop && notifier.subscribes.back().expires == 0; }));
+    QCOMPARE(notifier.subscribes.back().toUser, std::string("203-acme"));
+
+    // At stop a running subscription ends as Terminated.
+    auto last = core->createSubscribe(Address::parse("sip:204-acme@" + peer), "dialog", 600);
+    QCOMPARE(last->sendSubscribe(), 0);
+    QVERIFY(run([&] { return last->getState() == SubscriptionState::Active; }));
+    notifier.answerWhile([&] { notifier.step(); }, [&] { core->stop(); });
+    QCOMPARE(last->getState(), SubscriptionState::Terminated);
+    core.reset();
+    notifier.stop();
+}
+
+void TalvioEventsTest::dialogInfoDocuments_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<QByteArray>("firstState");
+    QTest::newRow("early") << QByteArray(EarlyDialog) << true << 1 << QByteArray("early");
+    QTest::newRow("no dialog") << QByteArray("<dialog-info xmlns='urn:ietf:params:xml:ns:dialog-info'/>") << true << 0
+                               << QByteArray();
+    QTest::newRow("state attribute")
+            << QByteArray("<dialog-info><dialog id='a' state='Confirmed'/><dialog id='b'><state> terminated "
+                          "</state></dialog></dialog-info>")
+            << true << 2 << QByteArray();
+    QTest::newRow("another root") << QByteArray("<presence><dialog><state>early</state></dialog></presence>") << false
+                                  << 0 << QByteArray();
+    QTest::newRow("document type")
+            << QByteArray("<?xml version='1.0'?><!DOCTYPE dialog-info [<!ENTITY x 'early'>]><dialog-info/>") << false
+            << 0 << QByteArray();
+    QTest::newRow("entity") << QByteArray("<dialog-info><dialog><state>&x;</state></dialog></dialog-info>") << false
+                            << 0 << QByteArray();
+    QTest::newRow("state holding elements")
+            << QByteArray("<dialog-info><dialog><state><b>early</b></state></dialog></dialog-info>") << false << 0
+            << QByteArray();
+    QTest::newRow("truncated") << QByteArray("<dialog-info><dialog><state>early</state>") << false << 0 << QByteArray();
+    QTest::newRow("empty") << QByteArray() << false << 0 << QByteArray();
+}
+
+void TalvioEventsTest::dialogInfoDocuments() {
+    QFETCH(QByteArray, document);
+    QFETCH(bool, accepted);
+    QFETCH(int, dialogs);
+    QFETCH(QByteArray, firstState);
+    std::string error;
+    auto info = DialogInfo::parse(document.toStdString(), error);
+    QCOMPARE(bool(info), accepted);
+    if (!info) {
+        QVERIFY(!error.empty());
+        return;
+    }
+    QCOMPARE(int(info->getDialogs().size()), dialogs);
+    if (dialogs > 0) QCOMPARE(QByteArray::fromStdString(info->getDialogs()[0].state), firstState);
+    if (QTest::currentDataTag() == QLatin1String("early")) {
+        QCOMPARE(info->getDialogs()[0].direction, std::string("recipient"));
+        QCOMPARE(info->getDialogs()[0].remoteIdentity, std::string("sip:bob@example.com"));
+        QCOMPARE(info->getDialogs()[0].localIdentity, std::string("sip:201-acme@pbx"));
+        QCOMPARE(info->getEntity(), std::string("sip:201-acme@pbx"));
+    }
+    if (QTest::currentDataTag() == QLatin1String("state attribute")) {
+        QCOMPARE(info->getDialogs()[0].stateAttribute, std::string("Confirmed"));
+        QCOMPARE(info->getDialogs()[1].state, std::string("terminated"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TalvioEventsTest)

@@ -320,9 +320,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("result");
-        QTest::newRow("case of the search text") << "John Doe"
-                                                 << "DOE"
-                                                 << "John <b>DOE</b>";
+        QTest::newRow("case of the text kept") << "John Doe"
+                                               << "DOE"
+                                               << "John <b>Doe</b>";
         QTest::newRow("empty search") << "John Doe"
                                       << ""
                                       << "John Doe";
@@ -331,7 +331,7 @@ private slots:
                                 << "John Doe";
         QTest::newRow("at the start") << "John Doe"
                                       << "jo"
-                                      << "<b>jo</b>hn Doe";
+                                      << "<b>Jo</b>hn Doe";
         QTest::newRow("whole text") << "Ann"
                                     << "Ann"
                                     << "<b>Ann</b>";
@@ -341,6 +341,12 @@ private slots:
         QTest::newRow("plain text, not an expression") << "a.b axb"
                                                        << "."
                                                        << "a<b>.</b>b axb";
+        QTest::newRow("markup shown as written") << "<img src=\"http://x\">Eve & Co"
+                                                 << "eve"
+                                                 << "&lt;img src=&quot;http://x&quot;&gt;<b>Eve</b> &amp; Co";
+        QTest::newRow("markup without a match") << "<i>Bob</i>"
+                                                << ""
+                                                << "&lt;i&gt;Bob&lt;/i&gt;";
     }
 
     void boldTextPart() {

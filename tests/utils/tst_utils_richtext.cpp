@@ -202,7 +202,9 @@ private slots:
     }
 
     void makeTextPartBold() {
-        QCOMPARE(ToolModel::makeTextPartBold("hello world", "HELLO"), QStringLiteral("<b>HELLO</b> world"));
+        // The match keeps the text's own letters, whatever the case of the search.
+        QCOMPARE(ToolModel::makeTextPartBold("hello world", "HELLO"), QStringLiteral("<b>hello</b> world"));
+        QCOMPARE(ToolModel::makeTextPartBold("Alice", "ali"), QStringLiteral("<b>Ali</b>ce"));
         QCOMPARE(ToolModel::makeTextPartBold("hello", ""), QStringLiteral("hello"));
     }
 

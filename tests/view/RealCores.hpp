@@ -89,6 +89,12 @@ public:
         });
     }
 
+    // Leaves the core without a default account (the core makes another account the default when the default one
+    // goes).
+    Q_INVOKABLE void clearDefaultAccount() {
+        mSip.run([this]() { mSip.core()->setDefaultAccount(nullptr); });
+    }
+
     void stop() {
         endCalls();
         mPeer.stop();
@@ -404,17 +410,20 @@ public:
         if (crm) crm->getZoho()->setMatch(module, recordId, name, phone, address);
     }
 
-    // The program's PBX team directory holding these members ("name", "extension", "address"), as its download
-    // would fill it; owned by QML.
+    // The program's PBX team directory holding these members ("name", "extension", "address"; the addresses at one
+    // domain, the extension as their user), as its download would fill it, without watching their call states; owned
+    // by QML.
     Q_INVOKABLE QObject *teamDirectory(const QVariantList &members) {
         auto directory = new RemotePhonebookSync();
-        QList<RemotePhonebookSync::BlfEntry> rows;
+        QList<RemotePhonebookSync::PhonebookEntry> entries;
+        QString domain;
         for (const auto &member : members) {
             const auto map = member.toMap();
-            rows.append(
-                    {map.value("name").toString(), map.value("extension").toString(), map.value("address").toString()});
+            const QString address = map.value("address").toString();
+            if (domain.isEmpty()) domain = address.mid(address.lastIndexOf(QLatin1Char('@')) + 1);
+            entries.append({map.value("name").toString(), {map.value("extension").toString()}, {}});
         }
-        directory->setBlfRows(rows);
+        directory->applyBlfDirectory(entries, QStringLiteral("test"), domain);
         QJSEngine::setObjectOwnership(directory, QJSEngine::JavaScriptOwnership);
         return directory;
     }

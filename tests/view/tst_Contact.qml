@@ -146,4 +146,18 @@ TestCase {
         contact.core.pictureUri = ""
         tryVerify(function () { return findChild(stack.currentItem, "initialsDisc") !== null })
     }
+
+    // A picture that cannot be loaded gives way to the initials; another picture is tried again.
+    function test_picture_unreadable() {
+        var contact = makeContact()
+        var avatar = createTemporaryObject(avatarComponent, testCase, { contact: contact })
+        var stack = findChild(avatar.item, "avatarStack")
+        ignoreWarning(new RegExp("Cannot open: file:///nonexistent/picture.png"))
+        contact.core.pictureUri = "file:///nonexistent/picture.png"
+        tryVerify(function () { return !avatar.haveAvatar })
+        tryVerify(function () { return findChild(stack.currentItem, "initialsDisc") !== null })
+        contact.core.pictureUri = AppIcons.profile
+        verify(avatar.haveAvatar)
+        tryVerify(function () { return findChild(stack.currentItem, "avatarPicture") !== null })
+    }
 }

@@ -330,6 +330,12 @@ public:
     std::list<std::shared_ptr<PayloadType>> getVideoPayloadTypes() const;
     std::list<std::shared_ptr<PayloadType>> getTextPayloadTypes() const;
 
+    // --- event subscriptions (features/events/event.cc) -----------------------------------------------------
+    /// A subscription to the event package of the resource (Event::sendSubscribe sends it). Null for a null
+    /// resource, an event name that is no token or an expiry below 0.
+    std::shared_ptr<Event> createSubscribe(const std::shared_ptr<const Address> &resource, const std::string &event,
+                                           int expires);
+
     // --- presence -------------------------------------------------------------------------------------------
     /// A model with one open service and no activity.
     std::shared_ptr<PresenceModel> createPresenceModel() const;
@@ -364,6 +370,7 @@ public:
 
 private:
     friend class Account;
+    friend class Event;
     std::unique_ptr<Private> d;
 };
 

@@ -26,6 +26,7 @@
 #include "talvio/dictionary.hh"
 #include "talvio/enums.hh"
 #include "talvio/error_info.hh"
+#include "talvio/event.hh"
 #include "talvio/event_log.hh"
 #include "talvio/factory.hh"
 #include "talvio/friend.hh"

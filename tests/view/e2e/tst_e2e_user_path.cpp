@@ -277,7 +277,13 @@ private Q_SLOTS:
         QTRY_VERIFY(suggestions->property("visible").toBool());
         auto list = suggestions->property("contentItem").value<QQuickItem *>();
         QVERIFY(list);
-        QTRY_VERIFY_WITH_TIMEOUT(texts(list).contains(address), 10000);
+        // The row shows the address with the searched text in bold.
+        const auto shown = [list]() {
+            return texts(list)
+                    .replaceInStrings(QStringLiteral("<b>"), QString())
+                    .replaceInStrings(QStringLiteral("</b>"), QString());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(shown().contains(address), qPrintable(texts(list).join(QLatin1String(" | "))), 10000);
         QTest::keyClick(window, Qt::Key_Return);
         auto peerCall = mPeerCore.incoming();
         QVERIFY(peerCall);

@@ -147,7 +147,6 @@ TestCase {
         // Unsaved settings without a window to ask: the page closes all the same.
         layout.openHelp()
         SettingsCpp.isSaved = false
-        ignoreWarning(/no window to show the popup/)
         layout.displayContactPage("sip:bob@127.0.0.1")
         compare(layout.contextualMenuOpenedComponent, undefined)
         compare(tabBar(layout).currentIndex, 1)
@@ -673,7 +672,7 @@ TestCase {
         var badge = findChild(voicemail, "voicemailCountBadge")
         compare(badge.visible, data.badge.length > 0)
         if (data.badge.length > 0)
-            compare(badge.children[0].text, data.badge)
+            compare(badge.text, data.badge)
     }
 
     // Below 1000 design pixels the header takes two rows, the search bar on its own.

@@ -15,6 +15,8 @@ TestCase {
 
     function init() {
         failOnWarning(/.*/)
+        // The searches run without a domain of their own: no account is the default one.
+        realCores.clearDefaultAccount()
     }
 
     Component {
@@ -111,6 +113,10 @@ TestCase {
         compare(contacts.currentIndex, 1)
         keyClick(Qt.Key_Up)
         compare(contacts.currentIndex, 0)
+        // Up from the first row reaches the section's header, Up again leaves the list.
+        keyClick(Qt.Key_Up)
+        compare(contacts.currentIndex, -1)
+        verify(contacts.headerItem.activeFocus)
         keyClick(Qt.Key_Up)
         verify(button.activeFocus)
     }
@@ -146,9 +152,11 @@ TestCase {
         const list = child(form, "contactList")
         const contacts = child(list, "contactsList")
         tryVerify(() => !list.loading && contacts.count === 3, 10000)
+        waitForRendering(contacts)
         const button = child(contacts.headerItem, "headerExpandButton")
+        tryVerify(() => button.mapToItem(null, 0, 0).x > 0)
         // The layout gives the section its rows' height at its next pass.
-        tryVerify(() => contacts.height === contacts.contentHeight && contacts.height > contacts.headerItem.height)
+        tryVerify(() => contacts.height === contacts.implicitHeight && contacts.height > contacts.headerItem.height)
         const fullHeight = contacts.height
         compare(button.Accessible.name, "Shrink Contacts")
         mouseClick(button)
@@ -167,7 +175,7 @@ TestCase {
 
     // A stored contact's menu opens on a right click and asks for the deletion
     // through the list; without the menu (as the creation form has it), a right
-    // click selects the row.
+    // click does nothing.
     function test_contactMenu() {
         const form = createTemporaryObject(formComponent, testCase)
         const list = child(form, "contactList")
@@ -190,9 +198,11 @@ TestCase {
         tryCompare(menu.popup, "visible", false)
 
         list.showContactMenu = false
+        const selected = createTemporaryObject(spyComponent, testCase, { target: list, signalName: "contactSelected" })
         mouseClick(row, 20, row.height / 2, Qt.RightButton)
         verify(!menu.popup.visible)
-        compare(contacts.currentIndex, 1)
+        compare(contacts.currentIndex, -1)
+        compare(selected.count, 0)
     }
 
     // A meeting's participants start out selected, after those already chosen.

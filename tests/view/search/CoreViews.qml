@@ -1,10 +1,14 @@
 import QtQuick
 
-// The documents run over a real SIP core: the contact search of the creation forms, the accounts and call snippets
-// and the conversation view with a conversation of the core.
+// The documents run over a real SIP core: the contact search of the creation forms, the accounts and call snippets,
+// the conversation view with a conversation of the core, and the account card with its presence menu over an
+// account of the core, with the team search over the PBX team directory, and the contact editor over contacts of the
+// core.
 Item {
     ContactSearch {}
     AccountsSnippet {}
     CallSnippet {}
     ChatComposer {}
+    AccountCard {}
+    ContactEditor {}
 }

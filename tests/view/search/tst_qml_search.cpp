@@ -4,6 +4,7 @@
 // are made by RealCores.hpp.
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
+#include "bridge/proxy/VariantList.hpp"
 #include "utils/ToolModel.hpp"
 
 #include "talvio/talvio.hh"
@@ -26,6 +27,8 @@ public Q_SLOTS:
         ViewTestSupport::registerTypes();
         ViewTestSupport::registerAccountTypes();
         ViewTestSupport::registerLoginStandIn();
+        // The contact editor's rows.
+        qmlRegisterType<VariantList>("Talvio", 1, 0, "VariantList");
         if (!mCores.start(false)) qFatal("The SIP core did not start");
         QSignalSpy announced(mCores.model().get(), &CoreModel::friendListCreated);
         mCores.run([this]() {
@@ -45,15 +48,50 @@ public Q_SLOTS:
         // friends in: the tests start once that is over, so that every search sees the contacts alike.
         while (announced.wait(1500)) {
         }
+        // An account of the SIP core that publishes its presence without registering (nobody answers its
+        // publications), as the account card shows it.
+        QSharedPointer<AccountCore> accountCore;
+        mCores.run([this, &accountCore]() {
+            auto core = mCores.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(talvio::Address::parse("\"Me Myself\" <sip:me@127.0.0.1:9>"));
+            params->enableRegister(false);
+            params->enablePublish(true);
+            auto account = core->createAccount(params);
+            core->addAccount(account);
+            // Not the default account: the contact searches of the other tests stay without a domain of their own.
+            core->setDefaultAccount(nullptr);
+            accountCore = AccountCore::create(account);
+        });
+        if (!accountCore) qFatal("No account");
+        mAccount = new AccountGui(accountCore);
+        // The PBX team directory, as a directory download leaves it.
+        mTeam = new RemotePhonebookSync();
+        mTeam->applyBlfDirectory({{"Zoe Park", {"201"}, {}}, {"Zack Moore", {"202"}, {}}, {"Anna Bell", {"203"}, {}}},
+                                 "acme", "pbx.test");
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
         ViewTestSupport::prepareEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("realCores"), &mCores);
+        // Made before the engine: the engine does not own them.
+        QQmlEngine::setObjectOwnership(mAccount, QQmlEngine::CppOwnership);
+        engine->rootContext()->setContextProperty(QStringLiteral("meAccount"), mAccount);
+        QQmlEngine::setObjectOwnership(mTeam, QQmlEngine::CppOwnership);
+        engine->rootContext()->setContextProperty(QStringLiteral("teamDirectory"), mTeam);
+        // Where the tests save pictures of what they show, when asked (BREVANE_QML_SNAPSHOT_DIR).
+        engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
+                                                  QString::fromLocal8Bit(qgetenv("BREVANE_QML_SNAPSHOT_DIR")));
     }
-    void cleanupTestCase() { mCores.stop(); }
+    void cleanupTestCase() {
+        delete mAccount;
+        delete mTeam;
+        mCores.stop();
+    }
 
 private:
     RealCores mCores;
+    AccountGui *mAccount = nullptr;
+    RemotePhonebookSync *mTeam = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_search, Setup)

@@ -13,15 +13,16 @@ struct nua_handle_s;
 namespace talvio {
 
 class Friend;
+class Event;
 
 /// One SIP event dialog of the core (a sofia-sip handle whose magic is the channel): the message-summary
-/// subscription and the presence publication of an account, or a subscription to the presence of a friend's address
-/// made through the default account.
+/// subscription and the presence publication of an account, a subscription to the presence of a friend's address
+/// made through the default account, or a subscription of the application (Core::createSubscribe).
 struct EventChannel : HandleOwner {
     explicit EventChannel(Core::Private *core) : core(core) {}
     void onSipEvent(const SipEvent &event) override;
     Core::Private *core;
-    enum class Kind { MessageSummary, Presence, FriendPresence };
+    enum class Kind { MessageSummary, Presence, FriendPresence, Generic };
     Kind kind = Kind::MessageSummary;
     std::weak_ptr<Account> account;
     nua_handle_s *nh = nullptr;
@@ -31,6 +32,10 @@ struct EventChannel : HandleOwner {
     bool closing = false;
     // FriendPresence: the friend whose presence is subscribed.
     std::weak_ptr<Friend> buddy;
+    // Generic: the subscription of the application (Core::createSubscribe), its event package, the headers it adds
+    // and the body of its first SUBSCRIBE.
+    std::weak_ptr<Event> event;
+    std::string eventName, headers, contentType, payload;
     // The request: its URI (for FriendPresence the address whose presence is subscribed), To, From, route set and
     // expiry.
     std::string target, to, from, route, expires;
@@ -44,7 +49,8 @@ struct EventChannel : HandleOwner {
 };
 
 /// The event dialogs of a core (message-summary subscriptions and presence publications of the accounts in
-/// subscriptions.cc, subscriptions to the presence of friends in friend_presence.cc). Owned by Core::Private::events.
+/// subscriptions.cc, subscriptions to the presence of friends in friend_presence.cc, the application's own
+/// subscriptions in event.cc). Owned by Core::Private::events.
 struct EventChannels {
     using Clock = std::chrono::steady_clock;
     explicit EventChannels(Core::Private &core) : d(core) {}
@@ -65,6 +71,11 @@ struct EventChannels {
     void release();
     void onEvent(EventChannel *channel, int event, int status, const char *phrase, const sip_s *sip);
     void syncFriendPresence();
+    /// The answers and NOTIFY requests of a subscription of the application (event.cc).
+    void onGenericEvent(const std::shared_ptr<EventChannel> &channel, int event, int status, const char *phrase,
+                        const sip_s *sip);
+    /// The application's subscription of the channel is over: it forgets the channel and takes the state.
+    void endGeneric(const std::shared_ptr<EventChannel> &channel, SubscriptionState state);
     void onFriendPresenceNotify(const std::shared_ptr<EventChannel> &channel, const sip_s *sip);
 };
 

@@ -71,6 +71,8 @@ const char *kindName(EventChannel::Kind kind) {
             return "presence publication";
         case EventChannel::Kind::FriendPresence:
             return "presence subscription";
+        case EventChannel::Kind::Generic:
+            return "subscription";
     }
     return "event channel";
 }
@@ -109,6 +111,11 @@ void EventChannels::sync() {
     // Close what is no longer wanted or whose settings changed.
     for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open)) {
         if (channel->kind == EventChannel::Kind::FriendPresence) continue; // syncFriendPresence
+        if (channel->kind == EventChannel::Kind::Generic) {
+            // The application let its subscription go without ending it: end it now.
+            if (channel->event.expired()) close(channel, true);
+            continue;
+        }
         auto account = channel->account.lock();
         const bool present = account && d.hasAccount(account);
         const std::string key = !present                                              ? std::string()
@@ -189,6 +196,17 @@ void EventChannel::send(const std::string &authorization, bool proxy) {
                     TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
         return;
     }
+    if (kind == Kind::Generic) {
+        nua_subscribe(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())), SIPTAG_EVENT_STR(eventName.c_str()),
+                      TAG_IF(!headers.empty(), SIPTAG_HEADER_STR(headers.c_str())),
+                      TAG_IF(!contentType.empty(), SIPTAG_CONTENT_TYPE_STR(contentType.c_str())),
+                      TAG_IF(!contentType.empty(), SIPTAG_PAYLOAD_STR(payload.c_str())),
+                      SIPTAG_EXPIRES_STR(expires.c_str()),
+                      TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())),
+                      TAG_IF(withAuth && !proxy, SIPTAG_AUTHORIZATION_STR(authorization.c_str())),
+                      TAG_IF(withAuth && proxy, SIPTAG_PROXY_AUTHORIZATION_STR(authorization.c_str())), TAG_END());
+        return;
+    }
     const bool summary = kind == Kind::MessageSummary;
     nua_subscribe(nh, NUTAG_URL(URL_STRING_MAKE(target.c_str())),
                   SIPTAG_EVENT_STR(summary ? "message-summary" : "presence"),
@@ -213,8 +231,10 @@ bool EventChannel::resend(const std::string &authorization, bool proxy) {
 }
 
 void EventChannels::closeAll() {
-    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open))
+    for (const auto &channel : std::list<std::shared_ptr<EventChannel>>(open)) {
         close(channel, true);
+        if (channel->kind == EventChannel::Kind::Generic) endGeneric(channel, SubscriptionState::Terminated);
+    }
     backoff.clear();
 }
 
@@ -265,6 +285,10 @@ void EventChannels::onEvent(EventChannel *channelPtr, int event, int status, con
             nua_handle_destroy(channel->nh);
             channel->nh = nullptr;
         }
+        return;
+    }
+    if (channel->kind == EventChannel::Kind::Generic) {
+        onGenericEvent(channel, event, status, phrase, sip);
         return;
     }
     auto account = channel->account.lock();

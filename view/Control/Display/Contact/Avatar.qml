@@ -26,9 +26,12 @@ Loader {
     property var displayNameVal: account && account.core && account.core.displayName ? account.core.displayName
                                  : contact && contact.core && contact.core.fullName ? contact.core.fullName
                                  : displayNameObj ? displayNameObj.value : ""
-    property bool haveAvatar: account && account.core ? account.core.pictureUri !== ""
-                              : contact && contact.core ? contact.core.pictureUri !== ""
-                              : computedAvatarUri.length > 0
+    // A picture that cannot be loaded gives way to the initials (until the address of the picture changes).
+    property bool haveAvatar: _pictureSource.length > 0 && _pictureSource !== _failedPictureSource
+    readonly property string _pictureSource: account && account.core ? account.core.pictureUri || ""
+                                             : contact && contact.core ? contact.core.pictureUri || ""
+                                             : computedAvatarUri
+    property string _failedPictureSource: ""
     property var avatarObj: UtilsCpp.findAvatarByAddress(_address)
     property string computedAvatarUri: avatarObj && avatarObj.value ? avatarObj.value : ""
     property var friendSecurityLevelObj: UtilsCpp.getFriendSecurityLevel(_address)
@@ -197,9 +200,18 @@ Loader {
                     sourceSize.width: avatarItem.width
                     sourceSize.height: avatarItem.height
                     anchors.centerIn: parent
-                    source: mainItem.account ? mainItem.account.core.pictureUri
-                                             : mainItem.contact ? mainItem.contact.core.pictureUri
-                                             : mainItem.computedAvatarUri
+                    source: mainItem._pictureSource
+                    // Marked after the change that made this picture, for the choice not to change while it is
+                    // being made; a picture replaced meanwhile is not marked.
+                    onStatusChanged: {
+                        if (status !== Image.Error)
+                            return
+                        var failed = mainItem._pictureSource
+                        Qt.callLater(function () {
+                            if (mainItem._pictureSource === failed)
+                                mainItem._failedPictureSource = failed
+                        })
+                    }
                 }
                 ShaderEffect {
                     id: roundEffect

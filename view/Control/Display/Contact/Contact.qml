@@ -8,103 +8,195 @@ import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The card of one account: its avatar, name and address, its unread count, its
-// voicemail indicator and the button to its settings.
+// The card of one of the user's accounts: avatar, caption, presence and
+// registration pill with its menu, unread badge, voicemail button and the
+// button to its settings.
 Control.Control {
     id: mainItem
 
     property var account: null
-    property var style: ButtonStyle.whiteSelected
+    property var style
     property bool isSelected: false
     property bool keyboardFocus: FocusHelper.keyboardFocus
     readonly property var core: account ? account.core : null
+    readonly property color defaultBackgroundColor: style && style.color && style.color.normal ? style.color.normal
+                                                                                               : DefaultStyle.grey_0
+    readonly property color hoveredBackgroundColor: style && style.color && style.color.hovered ? style.color.hovered
+                                                                                                : defaultBackgroundColor
+    readonly property color selectedBackgroundColor: style && style.color && style.color.selected ? style.color.selected
+                                                                                                  : defaultBackgroundColor
+    readonly property color defaultBorderColor: style && style.borderColor && style.borderColor.normal
+                                                ? style.borderColor.normal : "transparent"
+    readonly property color hoveredBorderColor: style && style.borderColor && style.borderColor.hovered
+                                                ? style.borderColor.hovered : defaultBorderColor
+    readonly property color selectedBorderColor: style && style.borderColor && style.borderColor.selected
+                                                 ? style.borderColor.selected : defaultBorderColor
+    readonly property color keyboardFocusedBorderColor: style && style.borderColor && style.borderColor.keybaordFocused
+                                                        ? style.borderColor.keybaordFocused : DefaultStyle.main2_900
+    property real borderWidth: 1
+    property real keyboardFocusedBorderWidth: 3
 
     signal avatarClicked
     signal backgroundClicked
     signal edit
 
     activeFocusOnTab: true
-    focusPolicy: Qt.StrongFocus
-    padding: Utils.getSizeWithScreenRatio(12)
+    padding: Utils.getSizeWithScreenRatio(10)
+    leftPadding: Utils.getSizeWithScreenRatio(8)
+    rightPadding: Utils.getSizeWithScreenRatio(8)
+    Keys.onSpacePressed: backgroundClicked()
 
     background: Rectangle {
-        radius: 10
-        border.width: mainItem.keyboardFocus ? 3 : 1
-        border.color: mainItem.keyboardFocus && mainItem.style.borderColor ? mainItem.style.borderColor.keybaordFocused
-                                                                           : DefaultStyle.grey_200
-        color: mainItem.isSelected ? mainItem.style.color.selected
-                                   : mainItem.hovered ? mainItem.style.color.hovered : mainItem.style.color.normal
+        radius: Utils.getSizeWithScreenRatio(10)
+        color: mainItem.isSelected ? mainItem.selectedBackgroundColor
+                                   : mainItem.hovered ? mainItem.hoveredBackgroundColor : mainItem.defaultBackgroundColor
+        border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor
+                                             : mainItem.isSelected ? mainItem.selectedBorderColor
+                                                                   : mainItem.hovered ? mainItem.hoveredBorderColor
+                                                                                      : mainItem.defaultBorderColor
+        border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
         MouseArea {
+            id: mouseArea
+            objectName: "cardBackground"
             anchors.fill: parent
             onClicked: mainItem.backgroundClicked()
         }
     }
-    Keys.onSpacePressed: backgroundClicked()
 
     contentItem: RowLayout {
-        spacing: mainItem.spacing
-        Item {
-            Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-            Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-            Avatar {
-                anchors.fill: parent
-                account: mainItem.account
-            }
-            MouseArea {
+        spacing: 0
+        RowLayout {
+            spacing: Utils.getSizeWithScreenRatio(10)
+            Button {
+                id: avatarButton
                 objectName: "accountAvatarButton"
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                color: "transparent"
+                leftPadding: 0
+                rightPadding: 0
+                topPadding: 0
+                bottomPadding: 0
+                contentItem: Item {
+                    anchors.fill: parent
+                    Avatar {
+                        id: avatar
+                        anchors.fill: parent
+                        account: mainItem.account
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: "transparent"
+                        border.color: DefaultStyle.main2_900
+                        border.width: Utils.getSizeWithScreenRatio(3)
+                        visible: avatarButton.keyboardFocus
+                    }
+                }
                 onClicked: mainItem.avatarClicked()
             }
-        }
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: Utils.getSizeWithScreenRatio(2)
-            Text {
-                Layout.fillWidth: true
-                text: mainItem.core ? mainItem.core.displayName : ""
-                color: DefaultStyle.main2_700
-                font: Typography.p2
-                wrapMode: Text.NoWrap
-            }
-            Text {
-                Layout.fillWidth: true
-                text: mainItem.core ? (mainItem.core.identityAddress || "") : ""
-                color: DefaultStyle.main2_600
-                font: Typography.p1
-                wrapMode: Text.NoWrap
+            Item {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(200)
+                Layout.fillHeight: true
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
+                ContactDescription {
+                    id: description
+                    anchors.fill: parent
+                    account: mainItem.account
+                }
             }
         }
-        Rectangle {
-            readonly property int unread: mainItem.core ? (mainItem.core.unreadNotifications || 0) : 0
-            visible: unread > 0
-            Layout.preferredHeight: Utils.getSizeWithScreenRatio(18)
-            Layout.preferredWidth: Math.max(Layout.preferredHeight, unreadText.implicitWidth + Utils.getSizeWithScreenRatio(8))
-            radius: height / 2
-            color: DefaultStyle.danger_500_main
-            Text {
-                id: unreadText
-                anchors.centerIn: parent
-                text: parent.unread >= 100 ? "99+" : String(parent.unread)
-                color: DefaultStyle.grey_1000
-                font.pixelSize: Utils.getSizeWithScreenRatio(10)
+        Item {
+            Layout.minimumWidth: Utils.getSizeWithScreenRatio(86)
+            Layout.maximumWidth: Utils.getSizeWithScreenRatio(150)
+            Layout.preferredWidth: contactStatusPopup.width
+            Layout.preferredHeight: contactStatusPopup.height
+            ContactStatusPopup {
+                id: contactStatusPopup
+                objectName: "contactStatusPopup"
+                account: mainItem.account
+                visible: !!mainItem.core && mainItem.core.publishEnabled
+            }
+            // An account that is not registered is asked to register again.
+            MouseArea {
+                objectName: "registerAgainArea"
+                anchors.fill: contactStatusPopup
+                enabled: !contactStatusPopup.enabled
+                cursorShape: Qt.PointingHandCursor
+                onClicked: if (mainItem.core) mainItem.core.lSetRegisterEnabled(true)
+            }
+        }
+        Item {
+            objectName: "unreadSlot"
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(26)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(26)
+            Layout.fillHeight: true
+            Layout.leftMargin: Utils.getSizeWithScreenRatio(40)
+            visible: !!mainItem.core && mainItem.core.unreadNotifications > 0
+            Rectangle {
+                id: unreadNotifications
+                anchors.verticalCenter: parent.verticalCenter
+                width: Utils.getSizeWithScreenRatio(26)
+                height: width
+                radius: width / 2
+                color: DefaultStyle.danger_500_main
+                border.color: DefaultStyle.grey_0
+                border.width: Utils.getSizeWithScreenRatio(2)
+                Text {
+                    id: unreadCount
+                    objectName: "unreadCount"
+                    anchors.fill: parent
+                    anchors.margins: Utils.getSizeWithScreenRatio(2)
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: DefaultStyle.grey_0
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 5
+                    font.pixelSize: Utils.getSizeWithScreenRatio(11)
+                    font.weight: Utils.getSizeWithScreenRatio(700)
+                    text: !mainItem.core ? "" : mainItem.core.unreadNotifications >= 100
+                                                ? "99+" : String(mainItem.core.unreadNotifications)
+                }
+            }
+            MultiEffect {
+                anchors.fill: unreadNotifications
+                source: unreadNotifications
+                shadowEnabled: true
+                shadowBlur: 0.1
+                shadowOpacity: 0.15
             }
         }
         Voicemail {
-            Layout.preferredWidth: Utils.getSizeWithScreenRatio(42)
-            Layout.preferredHeight: Utils.getSizeWithScreenRatio(36)
-            visible: !!mainItem.core && (mainItem.core.showMwi || (mainItem.core.voicemailAddress || "").length > 0)
+            objectName: "accountVoicemail"
+            Layout.leftMargin: Utils.getSizeWithScreenRatio(18)
+            Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(30)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(26)
+            scaleFactor: 0.7
             showMwi: !!mainItem.core && mainItem.core.showMwi
             voicemailCount: mainItem.core ? mainItem.core.voicemailCount : 0
-            onClicked: if (mainItem.core && mainItem.core.voicemailAddress) UtilsCpp.createCall(mainItem.core.voicemailAddress)
+            visible: !!mainItem.core && (mainItem.core.voicemailAddress.length > 0 || mainItem.core.showMwi)
+            onClicked: {
+                if (mainItem.core && mainItem.core.voicemailAddress.length > 0)
+                    UtilsCpp.createCall(mainItem.core.voicemailAddress)
+                else
+                    UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                  qsTr("information_popup_voicemail_address_undefined_message"), false)
+            }
+        }
+        Item {
+            Layout.fillWidth: true
         }
         Button {
+            id: manageAccount
             objectName: "accountSettingsButton"
-            visible: !SettingsCpp.hideAccountSettings
             style: ButtonStyle.noBackground
-            icon.source: AppIcons.settings
-            icon.width: Utils.getSizeWithScreenRatio(22)
-            icon.height: Utils.getSizeWithScreenRatio(22)
+            icon.source: AppIcons.manageProfile
+            Layout.preferredWidth: Utils.getSizeWithScreenRatio(30)
+            Layout.preferredHeight: Utils.getSizeWithScreenRatio(30)
+            icon.width: Utils.getSizeWithScreenRatio(24)
+            icon.height: Utils.getSizeWithScreenRatio(24)
+            visible: !SettingsCpp.hideAccountSettings
             Accessible.name: qsTr("account_settings_name_accessible_name").arg(mainItem.core ? mainItem.core.displayName : "")
             onClicked: mainItem.edit()
         }

@@ -3,58 +3,65 @@ import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The voicemail indicator: an icon button with, at its top right, the count of
-// waiting messages ("99+" from 100) or a dot when messages wait without a count.
-Item {
+// The voicemail button: an icon button with, at its top right, the number of
+// new messages ("99+" from 100) or a bell badge when messages wait without a
+// number. Every size follows scaleFactor.
+Rectangle {
     id: mainItem
 
     property int voicemailCount: 0
     property bool showMwi: false
+    property real scaleFactor: 1.0
 
     signal clicked
 
-    implicitWidth: Utils.getSizeWithScreenRatio(42)
-    implicitHeight: Utils.getSizeWithScreenRatio(36)
+    color: "transparent"
+    implicitWidth: Utils.getSizeWithScreenRatio(42 * scaleFactor)
+    implicitHeight: Utils.getSizeWithScreenRatio(36 * scaleFactor)
 
-    Button {
+    IconButton {
         id: iconButton
         objectName: "voicemailButton"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        width: Utils.getSizeWithScreenRatio(33 * mainItem.scaleFactor)
+        height: width
         style: ButtonStyle.noBackground
         icon.source: AppIcons.voicemail
-        icon.width: Utils.getSizeWithScreenRatio(26)
-        icon.height: Utils.getSizeWithScreenRatio(26)
+        icon.width: width
+        icon.height: height
         Accessible.name: qsTr("voicemail_accessible_name")
         onClicked: mainItem.clicked()
     }
-    Rectangle {
+    Text {
         objectName: "voicemailCountBadge"
         visible: mainItem.showMwi && mainItem.voicemailCount > 0
         anchors.top: parent.top
         anchors.right: parent.right
-        height: Utils.getSizeWithScreenRatio(16)
-        width: Math.max(height, countText.implicitWidth + Utils.getSizeWithScreenRatio(8))
-        radius: height / 2
+        width: Utils.getSizeWithScreenRatio(14 * mainItem.scaleFactor)
+        height: width
+        horizontalAlignment: Text.AlignHCenter
+        maximumLineCount: 1
+        wrapMode: Text.NoWrap
+        text: mainItem.voicemailCount >= 100 ? "99+" : String(mainItem.voicemailCount)
         color: DefaultStyle.danger_500_main
-        Text {
-            id: countText
-            anchors.centerIn: parent
-            text: mainItem.voicemailCount >= 100 ? "99+" : String(mainItem.voicemailCount)
-            color: DefaultStyle.grey_1000
-            font.pixelSize: Utils.getSizeWithScreenRatio(10)
-            font.weight: Font.Bold
-        }
+        font.weight: Typography.p2.weight
+        font.pixelSize: Typography.p2.pixelSize * mainItem.scaleFactor
     }
     Rectangle {
         objectName: "voicemailBellDot"
-        visible: mainItem.showMwi && mainItem.voicemailCount <= 0
+        visible: mainItem.showMwi && mainItem.voicemailCount === 0
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: Utils.getSizeWithScreenRatio(2)
-        anchors.rightMargin: Utils.getSizeWithScreenRatio(2)
-        width: Utils.getSizeWithScreenRatio(10)
+        width: Utils.getSizeWithScreenRatio(14 * mainItem.scaleFactor)
         height: width
         radius: width / 2
         color: DefaultStyle.danger_500_main
+        EffectImage {
+            anchors.fill: parent
+            anchors.margins: Utils.getSizeWithScreenRatio(1.5 * mainItem.scaleFactor)
+            imageSource: AppIcons.bell
+            colorizationColor: DefaultStyle.grey_0
+        }
     }
 }

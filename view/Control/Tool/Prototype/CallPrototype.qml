@@ -125,7 +125,8 @@ Window {
                     objectName: "accountStatus"
                     property int accountCount: accountProxy.count
                     property var defaultAccount: accountProxy.defaultAccount
-                    property var state: accountProxy.count > 0 && defaultAccount
+                    // Accounts without a default one read as none.
+                    property var state: accountProxy.count > 0 && defaultAccount && defaultAccount.core
                                         ? defaultAccount.core.registrationState : LoginPageCpp.registrationState
                     Layout.preferredWidth: 50
                     Layout.preferredHeight: 50

@@ -1,0 +1,430 @@
+// The PBX phonebook service against a directory server of the test on 127.0.0.1 and a real SIP core: the phonebook
+// mirrored into the friend list "remote_phonebook", its cache, the refused documents, the team directory, its
+// filter and search, and the reading of dialog-info bodies.
+#include "common/LoopbackHttpServer.hpp"
+#include "contacts/ContactsTestSupport.hpp"
+#include "contacts/RemotePhonebookSync.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <mutex>
+
+namespace {
+
+const QByteArray Phonebook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<YealinkIPPhoneDirectory>
+  <DirectoryEntry><Name>Zoe Park</Name><Telephone>201</Telephone><Telephone> 0601020304 </Telephone></DirectoryEntry>
+  <DirectoryEntry><name>Anna Bell</name><telephone>202</telephone></DirectoryEntry>
+  <DirectoryEntry><name>No Number</name></DirectoryEntry>
+</YealinkIPPhoneDirectory>)";
+
+const QByteArray Team = R"(<?xml version="1.0"?>
+<XXXIPPhoneDirectory>
+  <DirectoryEntry><Name>Zoe Park</Name><Telephone>201</Telephone><Telephone>299</Telephone>
+    <Photo>/avatars/zoe.png</Photo></DirectoryEntry>
+  <DirectoryEntry><Name>Anna Bell</Name><Telephone>202</Telephone><Photo>file:///etc/passwd</Photo></DirectoryEntry>
+  <DirectoryEntry><Name>Bob Stone</Name><Telephone>203</Telephone><Photo>http://elsewhere.test/b.png</Photo>
+  </DirectoryEntry>
+  <DirectoryEntry><Name>Carl Desk</Name><Telephone> </Telephone></DirectoryEntry>
+</XXXIPPhoneDirectory>)";
+
+// Serves the documents it holds by path; records the requests.
+class DirectoryServer {
+public:
+    DirectoryServer() {
+        mServer.start([this](int connection) {
+            const loopback::HttpRequest request = loopback::readHttpRequest(connection);
+            QByteArray body;
+            bool found = false;
+            {
+                std::lock_guard lock(mMutex);
+                mRequests.append(request);
+                found = mDocuments.contains(request.path);
+                body = mDocuments.value(request.path);
+            }
+            loopback::sendHttpResponse(connection, "HTTP/1.1", found ? "200 OK" : "404 Not Found", "",
+                                       "application/xml", body);
+        });
+    }
+    void set(const QByteArray &path, const QByteArray &body) {
+        std::lock_guard lock(mMutex);
+        mDocuments.insert(path, body);
+    }
+    QList<loopback::HttpRequest> requests(const QByteArray &path) {
+        std::lock_guard lock(mMutex);
+        QList<loopback::HttpRequest> out;
+        for (const auto &r : mRequests)
+            if (r.path == path) out.append(r);
+        return out;
+    }
+    int port() const { return mServer.port(); }
+    void stop() { mServer.stop(); }
+
+private:
+    std::mutex mMutex;
+    QHash<QByteArray, QByteArray> mDocuments;
+    QList<loopback::HttpRequest> mRequests;
+    loopback::TcpServer mServer;
+};
+
+} // namespace
+
+class TestContactsPhonebook : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    contactstest::SipCoreThread mSip;
+    std::unique_ptr<DirectoryServer> mServer = std::make_unique<DirectoryServer>();
+    int mPort = mServer->port();
+
+    // Name and numbers of each friend of the list "remote_phonebook", in order.
+    QStringList phonebookFriends() {
+        QStringList out;
+        mSip.run([&]() {
+            for (const auto &f : ToolModel::getFriendList("remote_phonebook")->getFriends()) {
+                QStringList numbers;
+                for (const auto &n : f->getPhoneNumbers())
+                    numbers << Utils::fromCoreString(n);
+                out << Utils::fromCoreString(f->getName()) + ":" + numbers.join(',');
+            }
+        });
+        return out;
+    }
+    QString cachePath() const {
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/phonebook.xml").arg(mPort));
+        return RemotePhonebookSync::cacheFolder() + "/" +
+               QCryptographicHash::hash(url.toEncoded(QUrl::FullyEncoded), QCryptographicHash::Sha256).toHex() +
+               ".json";
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        qputenv("XDG_CACHE_HOME", mDir.filePath("cache").toUtf8());
+        QVERIFY(mPort > 0);
+        mServer->set("/phonebook.xml", "Leading junk\n" + Phonebook);
+        mServer->set("/team.xml", Team);
+        const QByteArray configuration =
+                QStringLiteral("[app]\nremote_phonebook_url=http://127.0.0.1:%1/phonebook.xml\n"
+                               "service_domain=127.0.0.1\nprovisioning_username=tenant\n"
+                               "provisioning_password=secret\n"
+                               "[brevane_blf]\nenabled=1\ndirectory_url=http://127.0.0.1:%1/"
+                               "team.xml\ntenant_code=acme\nsip_domain=pbx.test\n"
+                               "[brevane_dnd]\nenabled=1\nenable_code=*78\n"
+                               "[brevane_parking]\nenabled=1\npark_code_prefix=*85\n"
+                               "pickup_code_prefix=*86\nslots=1, 2,,2 \n"
+                               "[brevane_voicemail]\nenabled=1\naccess_code= *97 \n")
+                        .arg(mPort)
+                        .toUtf8();
+        QVERIFY(mSip.start(mDir, configuration));
+    }
+    void cleanupTestCase() {
+        mServer.reset();
+        QVERIFY(mSip.stop());
+    }
+
+    // The phonebook is downloaded once, mirrored into the friend list and cached; the next attempt within the hour
+    // downloads nothing, and a new start loads the cached document at once.
+    void phonebookDownloadedCachedAndThrottled() {
+        RemotePhonebookSync sync;
+        QSignalSpy applied(&sync, &RemotePhonebookSync::phonebookApplied);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(applied.wait(10000));
+        QCOMPARE(applied.last().at(0).toInt(), 2);
+        QCOMPARE(phonebookFriends(), (QStringList{"Zoe Park:201,0601020304", "Anna Bell:202"}));
+        const auto requests = mServer->requests("/phonebook.xml");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].header("User-Agent"), QByteArray("Brevane PBX remote phonebook"));
+        QCOMPARE(requests[0].header("Accept"), QByteArray("application/xml, text/xml;q=0.9"));
+        QCOMPARE(requests[0].header("Authorization"), "Basic " + QByteArray("tenant:secret").toBase64());
+        // The cache holds the body as received and the attempt.
+        QFile cache(cachePath());
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        const QJsonObject object = QJsonDocument::fromJson(cache.readAll()).object();
+        QCOMPARE(QByteArray::fromBase64(object.value("xml").toString().toLatin1()), "Leading junk\n" + Phonebook);
+        QVERIFY(object.value("attempt").toDouble() > 0);
+        // Throttled: the timer takes the rest of the hour.
+        sync.fetchPhonebook(false);
+        QTest::qWait(300);
+        QCOMPARE(mServer->requests("/phonebook.xml").size(), 1);
+        QVERIFY(sync.phonebookTimer.interval() > 3500 * 1000);
+
+        RemotePhonebookSync restarted;
+        QSignalSpy reloaded(&restarted, &RemotePhonebookSync::phonebookApplied);
+        restarted.onCoreStartedChanged(true);
+        QVERIFY(reloaded.wait(10000));
+        QTest::qWait(300);
+        QCOMPARE(mServer->requests("/phonebook.xml").size(), 1);
+    }
+
+    // Refused documents, an oversized one and a server that is down leave the friend list and the cache as they
+    // were; a forced download of a good document replaces both.
+    void badDocumentsKeepTheCache() {
+        RemotePhonebookSync sync;
+        QSignalSpy applied(&sync, &RemotePhonebookSync::phonebookApplied);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(applied.wait(10000)); // the cached document
+        coretest::MessageLog::install();
+        const QByteArray before = [&] {
+            QFile f(cachePath());
+            f.open(QIODevice::ReadOnly);
+            return QJsonDocument::fromJson(f.readAll()).object().value("xml").toString().toLatin1();
+        }();
+        auto attempt = [&](const QByteArray &body, const QString &logged) {
+            mServer->set("/phonebook.xml", body);
+            const int requests = mServer->requests("/phonebook.xml").size();
+            sync.fetchPhonebook(true);
+            QVERIFY(QTest::qWaitFor(
+                    [&] { return coretest::MessageLog::contains(coretest::MessageLog::take(), logged); }, 10000));
+            QCOMPARE(mServer->requests("/phonebook.xml").size(), requests + 1);
+        };
+        attempt(QByteArray("<?xml version='1.0'?><!DOCTYPE x [<!ENTITY e 'Eve'>]><YealinkIPPhoneDirectory>"
+                           "<DirectoryEntry><Name>&e;</Name><Telephone>1</Telephone></DirectoryEntry>"
+                           "</YealinkIPPhoneDirectory>"),
+                "Directory entities are not supported.");
+        attempt(QByteArray("<Directory><DirectoryEntry><Name>A</Name><Telephone>1</Telephone></DirectoryEntry>"
+                           "</Directory>"),
+                "Unexpected directory document.");
+        attempt("<YealinkIPPhoneDirectory>" + QByteArray(5 * 1024 * 1024, ' ') + "</YealinkIPPhoneDirectory>",
+                "Remote phonebook download failed");
+        coretest::MessageLog::uninstall();
+        QCOMPARE(phonebookFriends(), (QStringList{"Zoe Park:201,0601020304", "Anna Bell:202"}));
+        QFile cache(cachePath());
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(cache.readAll()).object().value("xml").toString().toLatin1(), before);
+
+        // A good document with an entry swapped rebuilds the list.
+        mServer->set("/phonebook.xml", "<YealinkIPPhoneDirectory><DirectoryEntry><Name>Anna Bell</Name><Telephone>202"
+                                       "</Telephone></DirectoryEntry></YealinkIPPhoneDirectory>");
+        applied.clear();
+        sync.fetchPhonebook(true);
+        QVERIFY(QTest::qWaitFor([&] { return phonebookFriends() == QStringList{"Anna Bell:202"}; }, 10000));
+    }
+
+    // The team directory: rows in name order with their addresses, pictures only from the directory's own host,
+    // the filter of the team view and the team search of the search fields.
+    void teamDirectory() {
+        RemotePhonebookSync sync;
+        sync.onCoreStartedChanged(true);
+        QVERIFY(QTest::qWaitFor([&] { return sync.rowCount() == 3; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getBlfLoading(); }, 5000));
+        auto role = [&](int row, int r) { return sync.data(sync.index(row), r); };
+        QCOMPARE(role(0, RemotePhonebookSync::NameRole).toString(), QStringLiteral("Anna Bell"));
+        QCOMPARE(role(1, RemotePhonebookSync::NameRole).toString(), QStringLiteral("Bob Stone"));
+        QCOMPARE(role(2, RemotePhonebookSync::ExtensionRole).toString(), QStringLiteral("201"));
+        QCOMPARE(role(2, RemotePhonebookSync::BlfAddressRole).toString(), QStringLiteral("sip:201-acme@pbx.test"));
+        QCOMPARE(role(2, RemotePhonebookSync::AvatarSourceRole).toString(),
+                 QStringLiteral("http://127.0.0.1:%1/avatars/zoe.png").arg(mPort));
+        QCOMPARE(role(0, RemotePhonebookSync::AvatarSourceRole).toString(), QString()); // file: refused
+        QCOMPARE(role(1, RemotePhonebookSync::AvatarSourceRole).toString(), QString()); // another host refused
+        QCOMPARE(role(0, RemotePhonebookSync::StatusTextRole).toString(), QStringLiteral("Unavailable"));
+        QCOMPARE(role(0, RemotePhonebookSync::StatusColorRole).value<QColor>(), QColor("#8a8f98"));
+        QCOMPARE(mServer->requests("/team.xml").last().header("User-Agent"), QByteArray("Brevane PBX BLF directory"));
+
+        const QVariantList found = sync.searchTeam(QStringLiteral(" zoe "));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].toMap().value("address").toString(), QStringLiteral("sip:201@pbx.test"));
+        QVERIFY(sync.searchTeam(QStringLiteral("   ")).isEmpty());
+
+        auto *view = sync.getTeamView();
+        sync.setTeamFilter(QStringLiteral("bo"), QStringLiteral("all"));
+        QCOMPARE(view->rowCount(), 1);
+        sync.setTeamFilter(QString(), QStringLiteral("busy"));
+        QCOMPARE(view->rowCount(), 0);
+
+        // Favourites: the role follows, the configuration keeps them in text order.
+        sync.toggleFavourite(QStringLiteral("203"));
+        QVERIFY(role(1, RemotePhonebookSync::FavouriteRole).toBool());
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    std::string stored;
+                    mSip.run([&]() {
+                        stored = mSip.model()->getCore()->getConfig()->getString("brevane_ui", "favourite_extensions",
+                                                                                 "");
+                    });
+                    return stored == "203";
+                },
+                5000));
+        sync.toggleFavourite(QStringLiteral("203"));
+        QVERIFY(!role(1, RemotePhonebookSync::FavouriteRole).toBool());
+
+        // A refused team document keeps the rows.
+        mServer->set("/team.xml", "<!DOCTYPE x><XXXIPPhoneDirectory/>");
+        sync.refreshBlf();
+        QVERIFY(QTest::qWaitFor([&] { return !sync.getBlfLoading(); }, 5000));
+        QTest::qWait(100);
+        QCOMPARE(sync.rowCount(), 3);
+        mServer->set("/team.xml", Team);
+    }
+
+    // What the configuration gives the feature codes and the voicemail indicator.
+    void featureConfiguration() {
+        RemotePhonebookSync sync;
+        QSignalSpy parking(&sync, &RemotePhonebookSync::parkingConfigurationChanged);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(parking.wait(10000));
+        QCOMPARE(sync.getParkingSlots(), (QStringList{"1", "2", "2"}));
+        QVERIFY(sync.getParkingAvailable());
+        QVERIFY(!sync.getDndAvailable()); // no disable code
+        QVERIFY(sync.getVoicemailEnabled());
+        QCOMPARE(sync.getVoicemailAccessCode(), QStringLiteral("*97"));
+        QSignalSpy transfer(&sync, &RemotePhonebookSync::transferCurrentCallRequested);
+        sync.parkCurrentCall(QStringLiteral(" 2 "));
+        sync.parkCurrentCall(QStringLiteral("10"));
+        QCOMPARE(transfer.size(), 1);
+        QCOMPARE(transfer[0][0].toString(), QStringLiteral("*852"));
+    }
+
+    void directoryDocuments_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QStringList>("entries"); // name|numbers|photo
+        QTest::addColumn<QString>("error");
+        QTest::newRow("good") << Phonebook << QStringList{"Zoe Park|201,0601020304|", "Anna Bell|202|"} << QString();
+        QTest::newRow("no declaration")
+                << QByteArray("<YealinkIPPhoneDirectory><DirectoryEntry><Name>A</Name><Telephone>1</Telephone>"
+                              "</DirectoryEntry></YealinkIPPhoneDirectory>")
+                << QStringList{"A|1|"} << QString();
+        QTest::newRow("document type")
+                << QByteArray("<?xml version='1.0'?><!DOCTYPE YealinkIPPhoneDirectory><YealinkIPPhoneDirectory/>")
+                << QStringList{} << QStringLiteral("Directory entities are not supported.");
+        QTest::newRow("root in another case") << QByteArray("<yealinkipphonedirectory/>") << QStringList{}
+                                              << QStringLiteral("Unexpected directory document.");
+        QTest::newRow("entry in another case")
+                << QByteArray("<YealinkIPPhoneDirectory><directoryentry><Name>A</Name><Telephone>1</Telephone>"
+                              "</directoryentry></YealinkIPPhoneDirectory>")
+                << QStringList{} << QString();
+        QTest::newRow("numbers trimmed and once")
+                << QByteArray("<YealinkIPPhoneDirectory><DirectoryEntry><NAME>A</NAME><telephone> 101 </telephone>"
+                              "<Telephone>101</Telephone><Telephone/><photo>p1</photo><AvatarUrl>p2</AvatarUrl>"
+                              "</DirectoryEntry></YealinkIPPhoneDirectory>")
+                << QStringList{"A|101|p2"} << QString();
+        QTest::newRow("element inside a name")
+                << QByteArray("<YealinkIPPhoneDirectory><DirectoryEntry><Name>A<b/></Name><Telephone>1</Telephone>"
+                              "</DirectoryEntry></YealinkIPPhoneDirectory>")
+                << QStringList{} << QStringLiteral("*");
+        QTest::newRow("empty") << QByteArray() << QStringList{} << QStringLiteral("*");
+    }
+    void directoryDocuments() {
+        QFETCH(QByteArray, document);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, error);
+        QString reason;
+        QStringList read;
+        for (const auto &e : RemotePhonebookSync::readDirectory(document, reason))
+            read << e.name + "|" + e.telephones.join(',') + "|" + e.photo;
+        QCOMPARE(read, entries);
+        if (error == QLatin1String("*"))
+            QVERIFY(!reason.isEmpty());
+        else
+            QCOMPARE(reason, error);
+    }
+
+    void dialogStates_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("remoteUser");
+        const QByteArray head = "<?xml version='1.0'?><dialog-info xmlns='urn:ietf:params:xml:ns:dialog-info' "
+                                "version='1' state='full' entity='sip:201-acme@pbx'>";
+        QTest::newRow("ringing")
+                << head + "<dialog id='1' direction='recipient'><state>early</state><remote><identity>SIP:0601@pbx"
+                          "</identity></remote></dialog></dialog-info>"
+                << "ringing"
+                << "0601";
+        QTest::newRow("confirmed and early") << head + "<dialog id='1'><state>Confirmed</state></dialog><dialog id="
+                                                       "'2'><state>proceeding</state></dialog></dialog-info>"
+                                             << "ringing"
+                                             << "";
+        QTest::newRow("confirmed in capitals")
+                << head + "<dialog id='1'><state>CONFIRMED</state></dialog></dialog-info>"
+                << "busy"
+                << "";
+        QTest::newRow("state attribute") << head + "<dialog id='1' state='confirmed'/></dialog-info>"
+                                         << "busy"
+                                         << "";
+        QTest::newRow("placing a call is no ringing")
+                << head + "<dialog id='1' direction='initiator'><state>early</state></dialog></dialog-info>"
+                << "busy"
+                << "";
+        QTest::newRow("terminated") << head + "<dialog id='1'><state>terminated</state></dialog></dialog-info>"
+                                    << "available"
+                                    << "";
+        QTest::newRow("no dialog") << head + "</dialog-info>"
+                                   << "available"
+                                   << "";
+        QTest::newRow("truncated") << head + "<dialog id='1'><state>early"
+                                   << "unknown"
+                                   << "";
+        QTest::newRow("identity without scheme")
+                << "junk" + head + "<dialog><remote><identity>bob</identity></remote></dialog></dialog-info>"
+                << "available"
+                << "bob";
+        QTest::newRow("identity starting with an at sign")
+                << head + "<dialog><remote><identity>@host</identity></remote></dialog></dialog-info>"
+                << "available"
+                << "@host";
+    }
+    void dialogStates() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, state);
+        QFETCH(QString, remoteUser);
+        QCOMPARE(RemotePhonebookSync::parseDialogState(body), state);
+        QCOMPARE(RemotePhonebookSync::parseDialogRemoteUser(body), remoteUser);
+    }
+
+    // The credential goes to the service domain and its subdomains over https, or to this machine, never elsewhere.
+    void directoryAuthorization_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("service domain over https") << "https://pbx.test/d.xml" << true;
+        QTest::newRow("subdomain in capitals") << "https://Tenant.PBX.test/d.xml" << true;
+        QTest::newRow("letters only") << "https://evilpbx.test/d.xml" << false;
+        QTest::newRow("plain http") << "http://pbx.test/d.xml" << false;
+        QTest::newRow("another host") << "https://other.test/d.xml" << false;
+    }
+    void directoryAuthorization() {
+        QFETCH(QString, url);
+        QFETCH(bool, sent);
+        QNetworkRequest request{QUrl(url)};
+        RemotePhonebookSync::applyDirectoryAuthorization(request, {"pbx.test", "tenant", "secret"});
+        QCOMPARE(request.hasRawHeader("Authorization"), sent);
+    }
+
+    // Last: with the server down the download fails and the friend list and the cache stay.
+    void serverDownKeepsTheCache() {
+        RemotePhonebookSync sync;
+        QSignalSpy applied(&sync, &RemotePhonebookSync::phonebookApplied);
+        sync.onCoreStartedChanged(true);
+        QVERIFY(applied.wait(10000)); // the cached document
+        const QStringList before = phonebookFriends();
+        QFile cache(cachePath());
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        const QByteArray cached = cache.readAll();
+        cache.close();
+        mServer.reset(); // nobody listens on its port any more
+        coretest::MessageLog::install();
+        sync.fetchPhonebook(true);
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return coretest::MessageLog::contains(coretest::MessageLog::take(),
+                                                          "Remote phonebook download failed");
+                },
+                10000));
+        coretest::MessageLog::uninstall();
+        QCOMPARE(phonebookFriends(), before);
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        const QJsonObject now = QJsonDocument::fromJson(cache.readAll()).object();
+        QCOMPARE(now.value("xml"), QJsonDocument::fromJson(cached).object().value("xml"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContactsPhonebook)
+#include "tst_contacts_phonebook.moc"

@@ -1,0 +1,254 @@
+import QtQuick
+import QtTest
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The account card over an account of the SIP core (meAccount: publishing, not registering), its presence menu and
+// custom status editor, and the team search over the PBX team directory (teamDirectory).
+TestCase {
+    id: testCase
+    name: "PresenceAccountCard"
+    visible: true
+    width: 700
+    height: 560
+    when: windowShown
+
+    // The presence colours come from a copy of the palette that the utilities make on first use; without the
+    // program's engine (in this runner) that copy reads no theme table and says so: made before the warnings are
+    // watched.
+    function initTestCase() {
+        verify(UtilsCpp.getPresenceColor(TalvioEnums.Presence.Online) !== undefined)
+    }
+    function init() {
+        failOnWarning(/.*/)
+    }
+    function cleanup() {
+        AppCpp.blfPresence = null
+    }
+
+    Component {
+        id: cardComponent
+        Contact {
+            width: 600
+            account: meAccount
+        }
+    }
+    Component {
+        id: presenceComponent
+        Presence {
+            width: 240
+            accountGui: meAccount
+        }
+    }
+    Component {
+        id: editorComponent
+        PresenceSetCustomStatus {
+            width: 240
+            accountGui: meAccount
+        }
+    }
+    Component {
+        id: teamComponent
+        TeamSearchResults {
+            width: 300
+            height: 200
+        }
+    }
+    Component {
+        id: descriptionComponent
+        ContactDescription {
+            width: 200
+            height: 40
+        }
+    }
+
+    // The caption, the pill of an account that does not register (disabled, its area asking to register again), no
+    // voicemail button without an address or waiting messages, the settings button.
+    function test_card() {
+        const card = createTemporaryObject(cardComponent, testCase)
+        verify(card)
+        compare(findChild(card, "accountName").text, meAccount.core.displayName)
+        compare(findChild(card, "accountIdentity").text, "sip:me@127.0.0.1:9")
+        const pill = findChild(card, "contactStatusPopup")
+        verify(pill.visible) // the account publishes
+        verify(!pill.enabled)
+        compare(findChild(pill, "statusText").text, meAccount.core.humaneReadableRegistrationState)
+        verify(findChild(card, "registerAgainArea").enabled)
+        verify(!findChild(card, "accountVoicemail").visible)
+        verify(!findChild(card, "unreadSlot").visible)
+        verify(findChild(card, "accountSettingsButton").visible)
+        const avatarClicks = signalSpy.createObject(card, { target: card, signalName: "avatarClicked" })
+        mouseClick(findChild(card, "accountAvatarButton"))
+        compare(avatarClicks.count, 1)
+    }
+
+    // Choosing a status publishes it as the user's choice: the reset row shows; resetting goes back to the automatic
+    // presence and hides it.
+    function test_presenceChoice() {
+        const list = createTemporaryObject(presenceComponent, testCase)
+        const chosen = signalSpy.createObject(list, { target: list, signalName: "isSet" })
+        compare(findChild(list, "presenceEntry0").text, "Available")
+        mouseClick(findChild(list, "presenceEntry2")) // Busy
+        compare(chosen.count, 1)
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Busy, 5000)
+        tryVerify(() => findChild(list, "resetStatusRow").visible, 5000)
+        mouseClick(findChild(list, "resetStatusButton"))
+        tryCompare(meAccount.core, "explicitPresence", TalvioEnums.Presence.Undefined, 5000)
+        tryVerify(() => !findChild(list, "resetStatusRow").visible, 5000)
+        compare(chosen.count, 1) // the reset leaves the menu open
+    }
+
+    // The editor keeps the note within its limit; Save writes it; the list then offers Edit and Delete, and Delete
+    // clears it.
+    function test_customStatus() {
+        // A note is published with the account's presence: one is chosen first.
+        meAccount.core.presence = TalvioEnums.Presence.Online
+        tryCompare(meAccount.core, "presence", TalvioEnums.Presence.Online, 5000)
+        const editor = createTemporaryObject(editorComponent, testCase)
+        const field = findChild(editor, "customStatusField")
+        const save = findChild(editor, "saveCustomStatusButton")
+        verify(!save.enabled)
+        compare(findChild(editor, "customStatusCounter").text, "0 / " + meAccount.core.maxPresenceNoteSize)
+        field.text = "x".repeat(meAccount.core.maxPresenceNoteSize)
+        field.text = field.text + "y"
+        compare(field.text.length, meAccount.core.maxPresenceNoteSize) // one more is refused
+        field.text = "Back at three"
+        verify(save.enabled)
+        const done = signalSpy.createObject(editor, { target: editor, signalName: "isSet" })
+        mouseClick(save)
+        compare(done.count, 1)
+        tryCompare(meAccount.core, "presenceNote", "Back at three", 5000)
+
+        const list = createTemporaryObject(presenceComponent, testCase)
+        compare(findChild(list, "customStatusText").text, "Back at three")
+        verify(!findChild(list, "setCustomStatusButton").visible)
+        verify(findChild(list, "editCustomStatusButton").visible)
+        mouseClick(findChild(list, "deleteCustomStatusButton"))
+        tryCompare(meAccount.core, "presenceNote", "", 5000)
+        tryVerify(() => findChild(list, "setCustomStatusButton").visible, 5000)
+    }
+
+    // The card's pill opens the menu, whose Set turns it into the editor; every opening starts at the list.
+    function test_pillMenu() {
+        const card = createTemporaryObject(cardComponent, testCase)
+        const pill = findChild(card, "contactStatusPopup")
+        pill.enabled = true // as for a registered account
+        pill.open()
+        tryVerify(() => pill.popup.opened)
+        verify(findChild(pill.popup.contentItem, "presenceList").visible)
+        pill.editCustomStatus = true
+        verify(findChild(pill.popup.contentItem, "customStatusEditor").visible)
+        pill.close()
+        tryVerify(() => !pill.popup.visible)
+        compare(pill.editCustomStatus, false)
+    }
+
+    // The caption hides an empty line, and the user part alone when SIP addresses are hidden.
+    function test_description() {
+        const caption = createTemporaryObject(descriptionComponent, testCase, { account: null })
+        verify(!findChild(caption, "accountName").visible)
+        verify(!findChild(caption, "accountIdentity").visible)
+        caption.account = meAccount
+        verify(findChild(caption, "accountIdentity").visible)
+    }
+
+    // The team search shows the directory's people 150 ms after the text changes, at most four rows tall, and
+    // reports the chosen member's address.
+    function test_teamSearch() {
+        AppCpp.blfPresence = teamDirectory
+        const results = createTemporaryObject(teamComponent, testCase)
+        results.searchText = "z"
+        compare(results.count, 0)
+        tryCompare(results, "count", 2, 1000)
+        verify(results.visible)
+        const chosen = signalSpy.createObject(results, { target: results, signalName: "chosen" })
+        results.excludedAddresses = ["sip:202@pbx.test"]
+        tryCompare(results, "count", 1, 1000)
+        mouseClick(results.itemAtIndex(0))
+        compare(chosen.count, 1)
+        compare(chosen.signalArguments[0][0], "sip:201@pbx.test")
+        compare(chosen.signalArguments[0][1], "Zoe Park")
+        results.searchText = "  "
+        tryCompare(results, "count", 0, 1000)
+        verify(!results.visible)
+    }
+
+    Component {
+        id: pictureComponent
+        Rectangle {
+            width: 640
+            height: 480
+            color: DefaultStyle.grey_100
+            property alias card: card
+            Column {
+                x: 10
+                y: 10
+                spacing: 10
+                Contact {
+                    id: card
+                    width: 600
+                    account: meAccount
+                    style: ButtonStyle.whiteSelected
+                    isSelected: true
+                }
+                Row {
+                    spacing: 10
+                    Rectangle {
+                        width: 280
+                        height: presenceList.implicitHeight + 40
+                        radius: 16
+                        Presence {
+                            id: presenceList
+                            anchors.fill: parent
+                            anchors.margins: 20
+                            accountGui: meAccount
+                        }
+                    }
+                    Rectangle {
+                        width: 280
+                        height: 260
+                        radius: 16
+                        PresenceSetCustomStatus {
+                            anchors.fill: parent
+                            anchors.margins: 20
+                            accountGui: meAccount
+                        }
+                    }
+                }
+                TeamSearchResults {
+                    width: 300
+                    height: 200
+                    searchText: "a"
+                }
+            }
+        }
+    }
+    // Pictures of the card, the presence menu, the editor and the team search, when asked.
+    function test_pictures() {
+        if (!snapshotDir)
+            skip("no pictures asked")
+        AppCpp.blfPresence = teamDirectory
+        const picture = createTemporaryObject(pictureComponent, testCase)
+        picture.Window.window.width = picture.width
+        picture.Window.window.height = picture.height
+        wait(600)
+        waitForRendering(picture, 1000)
+        grabImage(picture).save(snapshotDir + "/account-card.png")
+        // The card's menu as the pill opens it for a registered account.
+        const pill = findChild(picture.card, "contactStatusPopup")
+        pill.enabled = true
+        pill.open()
+        wait(600)
+        grabImage(picture.Window.window.contentItem).save(snapshotDir + "/account-card-menu.png")
+        pill.editCustomStatus = true
+        wait(400)
+        grabImage(picture.Window.window.contentItem).save(snapshotDir + "/account-card-editor.png")
+        pill.close()
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+}

@@ -1,0 +1,253 @@
+import QtQuick
+import QtTest
+import UtilsCpp
+import Talvio
+
+// The contact editor over contacts of the SIP core: the checks before a save, a new contact stored, the question
+// before a new contact replaces a stored one with its address, the question before unsaved changes are thrown away,
+// and an emptied row that keeps its entry.
+TestCase {
+    id: testCase
+    name: "ZContactEditor"
+    visible: true
+    width: 700
+    height: 900
+    when: windowShown
+
+    function initTestCase() {
+        verify(UtilsCpp.getPresenceColor(TalvioEnums.Presence.Online) !== undefined)
+    }
+    function init() {
+        failOnWarning(/.*/)
+    }
+    // Contacts a test stored, removed after it whatever its result.
+    property var storedByTests: []
+    function cleanup() {
+        while (storedByTests.length > 0) {
+            const gui = storedByTests.pop()
+            if (gui && gui.core && gui.core.isStored)
+                removeStored(gui)
+        }
+    }
+
+    Component {
+        id: newContact
+        FriendGui {}
+    }
+    Component {
+        id: editorComponent
+        ContactEdition {
+            width: 700
+            height: 900
+        }
+    }
+    // A picture of the editor with an address and a number, when asked.
+    function test_picture() {
+        if (!snapshotDir)
+            skip("no pictures asked")
+        const gui = createTemporaryObject(newContact, testCase)
+        gui.core.givenName = "Hana"
+        gui.core.familyName = "Kato"
+        gui.core.organization = "Brevane"
+        gui.core.appendAddress("sip:hana@127.0.0.1")
+        gui.core.appendPhoneNumber("Phone", "0612345678")
+        const editor = createTemporaryObject(editorComponent, testCase, { contact: gui })
+        editor.Window.window.width = editor.width
+        editor.Window.window.height = editor.height
+        tryCompare(findChild(editor, "addressesList"), "count", 1, 5000)
+        mouseClick(findChild(editor, "saveContactButton"))
+        wait(400)
+        mouseClick(findChild(editor, "removeAddressButton0"))
+        tryCompare(findChild(editor, "addressesList"), "count", 0, 5000)
+        findChild(editor, "phoneField0").forceActiveFocus()
+        keyClick(Qt.Key_Right)
+        wait(500)
+        grabImage(editor).save(snapshotDir + "/contact-editor.png")
+    }
+
+    Component {
+        id: pageComponent
+        ContactPage {
+            width: 700
+            height: 900
+        }
+    }
+    // The contacts page opens the editor for a new contact with the name and address it was given, and closes it.
+    function test_pageOpensEditor() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        page.createContact("Gina Lopez", "sip:gina@127.0.0.1")
+        const loader = findChild(page, "contactEditorLoader")
+        tryVerify(() => !!loader.item, 2000)
+        compare(loader.item.title, "New contact")
+        compare(loader.item.contact.core.givenName, "Gina")
+        compare(loader.item.contact.core.familyName, "Lopez")
+        tryCompare(findChild(loader.item, "addressesList"), "count", 1, 5000)
+        loader.item.askConfirmation = function (text, callback) {
+            callback(true)
+        }
+        mouseClick(findChild(loader.item, "closeEditorButton"))
+        tryVerify(() => !loader.item, 2000)
+    }
+
+    // The page's own button opens the editor for an empty new contact and hides while it is open; the saved contact is
+    // then shown with its edit button, which opens the editor over that stored contact.
+    function test_pageCreateThenEdit() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        const loader = findChild(page, "contactEditorLoader")
+        const create = findChild(page, "createContactButton")
+        compare(create.Accessible.name, "Create new contact")
+        verify(!findChild(page, "shownContactName").visible)
+        mouseClick(create)
+        tryVerify(() => !!loader.item, 2000)
+        verify(!create.visible)
+        compare(loader.item.title, "New contact")
+        compare(loader.item.contact.core.givenName, "")
+        compare(loader.item.contact.core.addresses.length, 0)
+        const created = loader.item.contact
+        storedByTests.push(created)
+        typeInto(findChild(loader.item, "givenNameEdit"), "Ida")
+        commit(findChild(loader.item, "newAddressField"), "sip:ida@127.0.0.1")
+        tryCompare(findChild(loader.item, "addressesList"), "count", 1, 5000)
+        mouseClick(findChild(loader.item, "saveContactButton"))
+        tryVerify(() => !loader.item, 5000)
+        verify(create.visible)
+        const name = findChild(page, "shownContactName")
+        tryCompare(name, "text", "Ida", 5000)
+        verify(name.visible)
+        if (snapshotDir) {
+            page.Window.window.width = page.width
+            page.Window.window.height = page.height
+            wait(500)
+            grabImage(page).save(snapshotDir + "/contact-page.png")
+        }
+
+        mouseClick(findChild(page, "editContactButton"))
+        tryVerify(() => !!loader.item, 2000)
+        compare(loader.item.title, "Edit contact")
+        const stored = loader.item.contact
+        compare(stored, created)
+        verify(stored.core.isStored)
+        verify(stored.core.isSaved)
+        compare(findChild(loader.item, "givenNameEdit").text, "Ida")
+        typeInto(findChild(loader.item, "familyNameEdit"), "Novak")
+        mouseClick(findChild(loader.item, "saveContactButton"))
+        tryVerify(() => !loader.item, 5000)
+        tryCompare(name, "text", "Ida Novak", 5000)
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
+    function typeInto(field, text) {
+        field.forceActiveFocus()
+        field.selectAll()
+        keySequence("Backspace")
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+    function commit(field, text) {
+        typeInto(field, text)
+        keyClick(Qt.Key_Return)
+    }
+
+    function test_newContactAndExistingAddress() {
+        const gui = createTemporaryObject(newContact, testCase)
+        const editor = createTemporaryObject(editorComponent, testCase, { contact: gui })
+        const closed = signalSpy.createObject(editor, { target: editor, signalName: "closeEdition" })
+        const save = findChild(editor, "saveContactButton")
+
+        // Neither a first name nor a company.
+        mouseClick(save)
+        tryVerify(() => findChild(editor, "givenNameItem").errorTextVisible, 2000)
+        compare(findChild(editor, "givenNameItem").errorMessage, "Please enter a first name or a company name")
+        // A name but neither an address nor a number.
+        typeInto(findChild(editor, "givenNameEdit"), "Eve")
+        compare(gui.core.givenName, "Eve")
+        mouseClick(save)
+        tryCompare(findChild(editor, "addressesErrorText"), "text", "Please enter a SIP address or phone number", 2000)
+        compare(closed.count, 0)
+
+        commit(findChild(editor, "newAddressField"), "sip:eve@127.0.0.1")
+        tryCompare(findChild(editor, "addressesList"), "count", 1, 5000)
+        compare(findChild(editor, "newAddressField").text, "")
+        commit(findChild(editor, "newPhoneField"), "0601020304")
+        tryCompare(findChild(editor, "phoneNumberList"), "count", 1, 5000)
+        mouseClick(save)
+        tryCompare(closed, "count", 1, 5000)
+        compare(closed.signalArguments[0][0], "sip:eve@127.0.0.1")
+        verify(gui.core.isSaved)
+        verify(gui.core.isStored)
+
+        // Another new contact with Eve's address: the user is asked; declining stores nothing, confirming replaces Eve.
+        const other = createTemporaryObject(newContact, testCase)
+        const second = createTemporaryObject(editorComponent, testCase, { contact: other })
+        const secondClosed = signalSpy.createObject(second, { target: second, signalName: "closeEdition" })
+        var questions = []
+        var answer = false
+        second.askConfirmation = function (text, callback) {
+            questions.push(text)
+            callback(answer)
+        }
+        typeInto(findChild(second, "givenNameEdit"), "Evelyn")
+        commit(findChild(second, "newAddressField"), "sip:eve@127.0.0.1")
+        tryCompare(findChild(second, "addressesList"), "count", 1, 5000)
+        mouseClick(findChild(second, "saveContactButton"))
+        tryCompare(questions, "length", 1, 5000)
+        verify(questions[0].indexOf("sip:eve@127.0.0.1") >= 0)
+        wait(300)
+        compare(secondClosed.count, 0)
+        verify(!other.core.isSaved)
+        answer = true
+        mouseClick(findChild(second, "saveContactButton"))
+        tryCompare(secondClosed, "count", 1, 5000)
+        compare(questions.length, 2)
+        verify(other.core.isSaved)
+        removeStored(other)
+    }
+    // The other tests of this runner count the contacts of the address book: what these tests store goes again.
+    function removeStored(gui) {
+        const removed = signalSpy.createObject(testCase, { target: gui.core, signalName: "removed" })
+        gui.core.remove()
+        tryCompare(removed, "count", 1, 5000)
+    }
+
+    // An unchanged contact closes at once; a changed one asks, and confirming undoes the changes. An emptied row
+    // keeps its entry and shows it again.
+    function test_closeAndEmptiedRow() {
+        const gui = createTemporaryObject(newContact, testCase)
+        gui.core.givenName = "Frank"
+        gui.core.appendPhoneNumber("Phone", "0611")
+        tryCompare(gui.core, "isSaved", false)
+        const saved = signalSpy.createObject(testCase, { target: gui.core, signalName: "saved" })
+        gui.core.save()
+        tryCompare(saved, "count", 1, 5000)
+
+        const editor = createTemporaryObject(editorComponent, testCase, { contact: gui })
+        const closed = signalSpy.createObject(editor, { target: editor, signalName: "closeEdition" })
+        var asked = 0
+        editor.askConfirmation = function (text, callback) {
+            asked++
+            callback(true)
+        }
+        mouseClick(findChild(editor, "closeEditorButton"))
+        compare(closed.count, 1)
+        compare(asked, 0)
+
+        const phone = findChild(editor, "phoneField0")
+        commit(phone, "")
+        compare(phone.text, "0611")
+        compare(gui.core.phoneNumbers.length, 1)
+        compare(gui.core.phoneNumbers[0].address, "0611")
+
+        typeInto(findChild(editor, "givenNameEdit"), "Franz")
+        compare(gui.core.givenName, "Franz")
+        mouseClick(findChild(editor, "closeEditorButton"))
+        compare(asked, 1)
+        tryCompare(closed, "count", 2, 5000)
+        compare(closed.signalArguments[1][0], "")
+        tryCompare(gui.core, "givenName", "Frank", 5000)
+        removeStored(gui)
+    }
+}

@@ -1,0 +1,98 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The contact row: the search text in bold over the name shown as written, the address that holds the search, the
+// initial once per letter, the check mark of a selected contact, clicks and the menu on a right click.
+TestCase {
+    id: testCase
+    name: "ContactRows"
+    when: windowShown
+    visible: true
+    width: 600
+    height: 200
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: contactComponent
+        QtObject {
+            property string name: "Eve"
+            property QtObject core: QtObject {
+                property string fullName: name
+                property string givenName: "Eve"
+                property string familyName: ""
+                property var addresses: [{ "label": "SIP address", "address": "sip:eve@127.0.0.1" },
+                    { "label": "SIP address", "address": "sip:desk42@127.0.0.1" }]
+                property string defaultAddress: "sip:eve@127.0.0.1"
+                property bool isStored: true
+                property bool readOnly: false
+                property bool starred: false
+                property string pictureUri: ""
+                property var devices: []
+                property int verifiedDeviceCount: 0
+                property string presenceIcon: ""
+                signal lSetStarred(bool starred)
+            }
+        }
+    }
+    Component {
+        id: rowComponent
+        ContactListItem {
+            width: 560
+            height: 56
+        }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function test_nameAndAddress() {
+        const contact = createTemporaryObject(contactComponent, testCase, { name: "<img src='http://x'>Eve & Co" })
+        const row = createTemporaryObject(rowComponent, testCase, { searchResultItem: contact, highlightText: "eve" })
+        compare(findChild(row, "displayNameText").text, "&lt;img src='http://x'&gt;<b>Eve</b> &amp; Co")
+        // The address that holds the search text (case kept), else the default one.
+        row.highlightText = "desk42"
+        compare(row.addressFromFilter, "sip:desk42@127.0.0.1")
+        compare(findChild(row, "addressText").text, "sip:<b>desk42</b>@127.0.0.1")
+        row.highlightText = "DESK42"
+        compare(row.addressFromFilter, "sip:eve@127.0.0.1")
+    }
+
+    function test_initialAndCheckMark() {
+        const contact = createTemporaryObject(contactComponent, testCase)
+        const row = createTemporaryObject(rowComponent, testCase, { searchResultItem: contact })
+        compare(row.initial, "e")
+        compare(findChild(row, "initialText").opacity, 1)
+        row.previousInitial = "e"
+        compare(findChild(row, "initialText").opacity, 0)
+        verify(!findChild(row, "isSelectedCheck").visible)
+        row.multiSelectionEnabled = true
+        row.selectedContacts = ["sip:eve@127.0.0.1"]
+        verify(findChild(row, "isSelectedCheck").visible)
+    }
+
+    function test_clicks() {
+        const contact = createTemporaryObject(contactComponent, testCase)
+        const row = createTemporaryObject(rowComponent, testCase, { searchResultItem: contact })
+        const clicked = createTemporaryObject(spyComponent, testCase, { target: row, signalName: "clicked" })
+        mouseClick(row, 100, 28)
+        compare(clicked.count, 1)
+        // With the menu a right click opens it and reports nothing; without it the right click is reported.
+        mouseClick(row, 100, 28, Qt.RightButton)
+        compare(clicked.count, 1)
+        tryVerify(() => findChild(row, "friendPopup").popup.opened)
+        findChild(row, "friendPopup").close()
+        row.showContactMenu = false
+        mouseClick(row, 100, 28, Qt.RightButton)
+        compare(clicked.count, 2)
+        compare(clicked.signalArguments[1][0].button, Qt.RightButton)
+        // Space on the row is a click without a mouse event.
+        keyClick(Qt.Key_Space)
+        compare(clicked.count, 3)
+        compare(clicked.signalArguments[2][0], undefined)
+    }
+}

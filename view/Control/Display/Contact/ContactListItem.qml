@@ -1,0 +1,318 @@
+import QtQuick
+import QtQuick.Layouts
+import CustomControls 1.0
+import SettingsCpp
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// One row of a contact list: the initial letter (on the first row of each
+// letter), the avatar, the name and one address with the search text in bold,
+// and, as the owner asks, a check mark, call, video-call and message buttons and
+// a menu (favourite, share as a vCard, delete). The row reports clicks, hover
+// and deletion requests; the owner decides what they change.
+FocusScope {
+    id: mainItem
+
+    property var searchResultItem
+    property bool showInitials: true
+    property bool showDefaultAddress: true
+    property bool showDisplayName: true
+    property bool showActions: false
+    property bool showContactMenu: true
+    property string highlightText: ""
+    readonly property var core: searchResultItem ? searchResultItem.core : null
+    property string addressFromFilter: core ? UtilsCpp.getAddressToDisplay(core.addresses, highlightText,
+                                                                            core.defaultAddress) : ""
+    property bool displayNameCapitalization: true
+    property bool selectionEnabled: true
+    property bool multiSelectionEnabled: false
+    property var selectedContacts: []
+    property bool isSelected: false
+    property bool isLastHovered: false
+    property var previousInitial
+    property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
+    property var displayName: core ? core.fullName : ""
+    property var initial: displayName && displayName.length > 0
+                          ? UtilsCpp.getInitials(displayName, 1).toLocaleLowerCase(AppCpp.localeAsString) : ""
+
+    signal clicked(var mouse)
+    signal contactDeletionRequested(FriendGui contact)
+    signal containsMouseChanged(bool containsMouse)
+
+    implicitHeight: Utils.getSizeWithScreenRatio(56)
+    Accessible.role: Accessible.ListItem
+    Accessible.name: displayName || ""
+
+    function activate(mouse) {
+        contactArea.forceActiveFocus()
+        mainItem.clicked(mouse)
+    }
+
+    MouseArea {
+        id: contactArea
+        objectName: "contactArea"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        enabled: mainItem.selectionEnabled
+        focus: !actionButtons.visible
+        cursorShape: Qt.PointingHandCursor
+        onContainsMouseChanged: mainItem.containsMouseChanged(containsMouse)
+        onClicked: mouse => {
+            forceActiveFocus()
+            if (mouse.button === Qt.RightButton && mainItem.showContactMenu) {
+                friendPopup.open()
+                return
+            }
+            mainItem.clicked(mouse)
+        }
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
+                mainItem.activate(undefined)
+                event.accepted = true
+            }
+        }
+
+        Text {
+            id: initialText
+            objectName: "initialText"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: Utils.getSizeWithScreenRatio(20)
+            visible: mainItem.showInitials
+            opacity: mainItem.previousInitial != mainItem.initial ? 1 : 0
+            text: mainItem.initial
+            textFormat: Text.PlainText
+            color: DefaultStyle.main2_400
+            font.pixelSize: Utils.getSizeWithScreenRatio(20)
+            font.weight: Utils.getSizeWithScreenRatio(500)
+            font.capitalization: Font.AllUppercase
+        }
+        Rectangle {
+            objectName: "rowHighlight"
+            anchors.fill: parent
+            radius: Utils.getSizeWithScreenRatio(8)
+            opacity: 0.7
+            color: mainItem.isSelected ? DefaultStyle.main2_200 : DefaultStyle.main2_100
+            visible: mainItem.isLastHovered || mainItem.isSelected || friendPopup.hovered
+        }
+        RowLayout {
+            id: contactDelegate
+            anchors.left: initialText.visible ? initialText.right : parent.left
+            anchors.right: parent.right
+            anchors.rightMargin: mainItem.itemsRightMargin
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            spacing: Utils.getSizeWithScreenRatio(16)
+            z: 1
+            Avatar {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                Layout.leftMargin: Utils.getSizeWithScreenRatio(5)
+                contact: mainItem.searchResultItem
+                shadowEnabled: false
+            }
+            ColumnLayout {
+                spacing: 0
+                Layout.alignment: Qt.AlignVCenter
+                Layout.fillWidth: true
+                Text {
+                    id: displayNameText
+                    objectName: "displayNameText"
+                    visible: mainItem.showDisplayName
+                    Layout.fillWidth: true
+                    // The name and the search are plain texts: escaped, then the match set in bold.
+                    text: UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.displayName || ""),
+                                                mainItem.highlightText)
+                    textFormat: Text.RichText
+                    maximumLineCount: 1
+                    font.pixelSize: mainItem.showDefaultAddress ? Typography.h4.pixelSize : Typography.p1.pixelSize
+                    font.weight: mainItem.showDefaultAddress ? Typography.h4.weight : Typography.p1.weight
+                    font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
+                }
+                Text {
+                    objectName: "addressText"
+                    visible: mainItem.showDefaultAddress
+                    Layout.fillWidth: true
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(2)
+                    text: UtilsCpp.boldTextPart(SettingsCpp.hideSipAddresses ? UtilsCpp.getUsername(mainItem.addressFromFilter)
+                                                                             : mainItem.addressFromFilter,
+                                                mainItem.highlightText)
+                    textFormat: Text.RichText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                    font.weight: Utils.getSizeWithScreenRatio(300)
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                id: actionsRow
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(5)
+                spacing: visible ? Utils.getSizeWithScreenRatio(16) : 0
+                visible: mainItem.showActions || actionButtons.visible || mainItem.showContactMenu
+                         || mainItem.multiSelectionEnabled
+                enabled: visible
+                EffectImage {
+                    id: isSelectedCheck
+                    objectName: "isSelectedCheck"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                    imageSource: AppIcons.check
+                    colorizationColor: DefaultStyle.main1_500_main
+                    visible: mainItem.multiSelectionEnabled && !!mainItem.core
+                             && mainItem.selectedContacts.indexOf(mainItem.core.defaultAddress) !== -1
+                }
+                RowLayout {
+                    id: actionButtons
+                    visible: mainItem.showActions
+                    spacing: visible ? Utils.getSizeWithScreenRatio(10) : 0
+                    // Left and Right go round the shown buttons.
+                    function move(from, step) {
+                        var buttons = [callButton, videoCallButton, chatButton]
+                        var at = buttons.indexOf(from)
+                        for (var i = 1; i <= buttons.length; ++i) {
+                            var next = buttons[(at + step * i + buttons.length * 2) % buttons.length]
+                            if (next.visible) {
+                                next.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                                return
+                            }
+                        }
+                    }
+                    IconButton {
+                        id: callButton
+                        objectName: "callButton"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                        icon.width: Utils.getSizeWithScreenRatio(24)
+                        icon.height: Utils.getSizeWithScreenRatio(24)
+                        radius: Utils.getSizeWithScreenRatio(40)
+                        style: ButtonStyle.grey
+                        icon.source: AppIcons.phone
+                        focus: visible
+                        keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
+                        Accessible.name: qsTr("call_with_contact_name_accessible_button").arg(mainItem.displayName)
+                        Keys.onLeftPressed: actionButtons.move(callButton, -1)
+                        Keys.onRightPressed: actionButtons.move(callButton, 1)
+                        onClicked: UtilsCpp.createCall(mainItem.addressFromFilter)
+                    }
+                    IconButton {
+                        id: videoCallButton
+                        objectName: "videoCallButton"
+                        visible: SettingsCpp.videoEnabled
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                        icon.width: Utils.getSizeWithScreenRatio(24)
+                        icon.height: Utils.getSizeWithScreenRatio(24)
+                        radius: Utils.getSizeWithScreenRatio(40)
+                        style: ButtonStyle.grey
+                        icon.source: AppIcons.videoCamera
+                        focus: !callButton.visible && visible
+                        keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
+                        Accessible.name: qsTr("video_call_with_contact_name_accessible_button").arg(mainItem.displayName)
+                        Keys.onLeftPressed: actionButtons.move(videoCallButton, -1)
+                        Keys.onRightPressed: actionButtons.move(videoCallButton, 1)
+                        onClicked: UtilsCpp.createCall(mainItem.addressFromFilter, {
+                                                           "localVideoEnabled": true
+                                                       })
+                    }
+                    IconButton {
+                        id: chatButton
+                        objectName: "chatButton"
+                        visible: !SettingsCpp.disableChatFeature
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                        icon.width: Utils.getSizeWithScreenRatio(24)
+                        icon.height: Utils.getSizeWithScreenRatio(24)
+                        radius: Utils.getSizeWithScreenRatio(40)
+                        style: ButtonStyle.grey
+                        icon.source: AppIcons.chatTeardropText
+                        focus: !callButton.visible && !videoCallButton.visible && visible
+                        keyboardFocus: FocusHelper.keyboardFocus || FocusHelper.otherFocus
+                        Accessible.name: qsTr("message_with_contact_name_accessible_button").arg(mainItem.displayName)
+                        Keys.onLeftPressed: actionButtons.move(chatButton, -1)
+                        Keys.onRightPressed: actionButtons.move(chatButton, 1)
+                        onClicked: {
+                            console.debug("[ContactListItem] Open conversation")
+                            var window = UtilsCpp.getMainWindow()
+                            if (window)
+                                window.displayChatPage(mainItem.addressFromFilter)
+                        }
+                    }
+                }
+                PopupButton {
+                    id: friendPopup
+                    objectName: "friendPopup"
+                    visible: mainItem.showContactMenu && (contactArea.containsMouse || mainItem.isLastHovered || hovered
+                                                          || popup.visible)
+                    enabled: visible
+                    popup.x: 0
+                    popup.padding: Utils.getSizeWithScreenRatio(10)
+                    popup.contentItem: ColumnLayout {
+                        readonly property bool editable: !!mainItem.core && mainItem.core.isStored && !mainItem.core.readOnly
+                        readonly property bool starred: !!mainItem.core && mainItem.core.starred
+                        IconLabelButton {
+                            objectName: "favoriteEntry"
+                            Layout.fillWidth: true
+                            visible: parent.editable
+                            style: ButtonStyle.noBackground
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: parent.starred ? AppIcons.heartFill : AppIcons.heart
+                            text: parent.starred ? qsTr("contact_details_remove_from_favourites")
+                                                 : qsTr("contact_details_add_to_favourites")
+                            textColor: DefaultStyle.main2_500_main
+                            contentImageColor: parent.starred ? DefaultStyle.danger_500_main : DefaultStyle.main2_600
+                            hoveredImageColor: parent.starred ? DefaultStyle.main1_700 : DefaultStyle.danger_700
+                            onClicked: {
+                                mainItem.core.lSetStarred(!mainItem.core.starred)
+                                friendPopup.close()
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "shareEntry"
+                            Layout.fillWidth: true
+                            style: ButtonStyle.noBackground
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: AppIcons.shareNetwork
+                            text: qsTr("Partager")
+                            textColor: DefaultStyle.main2_500_main
+                            onClicked: {
+                                var vcard = mainItem.core.getVCard()
+                                var path = UtilsCpp.createVCardFile(mainItem.core.givenName + mainItem.core.familyName,
+                                                                    vcard)
+                                if (path === "") {
+                                    UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                                  qsTr("information_popup_vcard_creation_error"), false)
+                                } else {
+                                    var window = UtilsCpp.getMainWindow()
+                                    if (window)
+                                        window.showInformationPopup(qsTr("information_popup_vcard_creation_title"),
+                                                                    qsTr("information_popup_vcard_creation_success").arg(path),
+                                                                    true)
+                                }
+                                UtilsCpp.shareByEmail(qsTr("contact_sharing_email_title"), vcard, path)
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "deleteEntry"
+                            Layout.fillWidth: true
+                            visible: parent.editable
+                            style: ButtonStyle.noBackgroundRed
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            icon.source: AppIcons.trashCan
+                            text: qsTr("contact_details_delete")
+                            onClicked: {
+                                mainItem.contactDeletionRequested(mainItem.searchResultItem)
+                                friendPopup.close()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

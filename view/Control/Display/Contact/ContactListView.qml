@@ -1,0 +1,242 @@
+import QtQuick
+import QtQuick.Layouts
+import SettingsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// One titled, collapsible section of contact rows. It does not scroll: it is as
+// high as all its rows, and its owner scrolls for it (updatePosition asks the
+// owner to show the current row). It keeps the highlighted contact, the current
+// row and the last hovered row, and asks its owner to change the selection.
+ListView {
+    id: mainItem
+
+    property string title
+    property bool showInitials: true
+    property bool showDefaultAddress: true
+    property bool showDisplayName: true
+    property bool showActions: false
+    property bool showContactMenu: true
+    property string searchText: ""
+    property string highlightText: searchText
+    property bool displayNameCapitalization: true
+    property bool selectionEnabled: true
+    property bool multiSelectionEnabled: false
+    property var selectedContacts: []
+    property var highlightedContact: null
+    property var confInfoGui: null
+    property real sectionsPixelSize: Typography.h4.pixelSize
+    property real sectionsWeight: Typography.h4.weight
+    property real itemsRightMargin: Utils.getSizeWithScreenRatio(39)
+    property bool expanded: true
+    property real headerHeight: headerItem ? headerItem.height : 0
+    readonly property real rowHeight: Utils.getSizeWithScreenRatio(56)
+    // The search model to run again when the directories change (the owner's main model).
+    property var searchModel: null
+
+    property int lastMouseContainsIndex: -1
+    property bool _moveToIndex: false
+
+    signal contactDeletionRequested(FriendGui contact)
+    signal contactSelected(FriendGui contact)
+    signal addContactToSelection(var address)
+    signal removeContactFromSelection(var indexInSelection)
+    signal updatePosition
+
+    function selectIndex(index, focusReason) {
+        var reason = focusReason === undefined ? Qt.OtherFocusReason : focusReason
+        if (expanded && index >= 0) {
+            currentIndex = index
+            var loader = itemAtIndex(index)
+            var row = loader ? loader.item : null
+            if (row) {
+                highlightedContact = row.searchResultItem
+                row.forceActiveFocus(reason)
+                updatePosition()
+                _moveToIndex = false
+            } else {
+                _moveToIndex = visible
+            }
+        } else {
+            currentIndex = -1
+            highlightedContact = null
+            if (headerItem)
+                headerItem.forceActiveFocus(reason)
+            _moveToIndex = false
+        }
+    }
+
+    implicitHeight: headerHeight + (expanded ? count * rowHeight + Math.max(0, count - 1) * spacing : 0)
+    clip: true
+    highlightFollowsCurrentItem: false
+    keyNavigationEnabled: false
+    interactive: false
+    cacheBuffer: 400
+    // The section is as tall as its rows, so every row shows: all are made at once, as shown rows, and none is left
+    // half-made in the view's cache when a new search replaces the rows.
+    displayMarginEnd: 1000000
+    spacing: expanded ? Utils.getSizeWithScreenRatio(4) : 0
+    currentIndex: -1
+    Accessible.role: Accessible.List
+    Accessible.name: title
+
+    onExpandedChanged: if (!expanded) updatePosition()
+    onVisibleChanged: if (visible && !expanded) expanded = true
+    onYChanged: updatePosition()
+    onContactSelected: updatePosition()
+
+    Component.onCompleted: {
+        if (!confInfoGui || !confInfoGui.core)
+            return
+        var participants = confInfoGui.core.participants || []
+        var addresses = []
+        for (var i = 0; i < participants.length; ++i)
+            addresses.push(confInfoGui.core.getParticipantAddressAt(i))
+        selectedContacts = selectedContacts.concat(addresses)
+    }
+
+    Timer {
+        id: delaySelection
+        interval: 100
+        running: mainItem._moveToIndex
+        repeat: false
+        onTriggered: {
+            mainItem._moveToIndex = false
+            if (mainItem.count > mainItem.currentIndex)
+                mainItem.selectIndex(mainItem.currentIndex)
+            else
+                mainItem._moveToIndex = true
+        }
+    }
+
+    // A changed directory or a synchronised address book runs the search again.
+    Connections {
+        target: SettingsCpp
+        ignoreUnknownSignals: true
+        function onLdapConfigChanged() {
+            if (SettingsCpp.syncLdapContacts && mainItem.searchModel)
+                mainItem.searchModel.forceUpdate()
+        }
+        function onCardDAVAddressBookSynchronized() {
+            console.debug("card dav synchro update")
+            if (mainItem.searchModel)
+                mainItem.searchModel.forceUpdate()
+        }
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Up) {
+            if (!(headerItem && headerItem.activeFocus) && currentIndex >= 0) {
+                selectIndex(currentIndex - 1, Qt.BacktabFocusReason)
+                event.accepted = true
+            }
+        } else if (event.key === Qt.Key_Down) {
+            if (expanded && currentIndex < count - 1) {
+                selectIndex(currentIndex + 1, Qt.TabFocusReason)
+                event.accepted = true
+            }
+        }
+    }
+
+    // The header: the title and the expand button, 4 high without rows. Anchored rather than laid out, so that it
+    // follows the list's width and the rows' coming and going at once.
+    header: FocusScope {
+        width: mainItem.width
+        height: (mainItem.count > 0 ? headerTitleLayout.height : 0) + Utils.getSizeWithScreenRatio(4)
+        Item {
+            id: headerTitleLayout
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: Math.max(headerTitle.implicitHeight, headerExpandButton.implicitHeight)
+            visible: mainItem.count > 0
+            Text {
+                id: headerTitle
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: mainItem.title
+                font.pixelSize: mainItem.sectionsPixelSize
+                font.weight: mainItem.sectionsWeight
+            }
+            RoundButton {
+                id: headerExpandButton
+                objectName: "headerExpandButton"
+                anchors.right: parent.right
+                anchors.rightMargin: mainItem.itemsRightMargin
+                anchors.verticalCenter: parent.verticalCenter
+                focus: true
+                style: ButtonStyle.noBackground
+                color: activeFocus ? DefaultStyle.main2_200 : style.color.normal
+                icon.source: mainItem.expanded ? AppIcons.upArrow : AppIcons.downArrow
+                Accessible.name: (mainItem.expanded ? qsTr("shrink_accessible_name")
+                                                    : qsTr("expand_accessible_name")).arg(mainItem.title)
+                onClicked: mainItem.expanded = !mainItem.expanded
+            }
+        }
+    }
+
+    delegate: Loader {
+        id: rowLoader
+        required property int index
+        required property var $modelData
+        readonly property int rowIndex: index
+        readonly property var rowData: $modelData
+        readonly property var searchResultItem: item ? item.searchResultItem : null
+        readonly property var initial: item ? item.initial : undefined
+        width: mainItem.width
+        height: mainItem.rowHeight
+        focus: true
+        active: mainItem.visible
+        sourceComponent: ContactListItem {
+            id: row
+            property int index: rowLoader.rowIndex
+            width: mainItem.width
+            height: mainItem.rowHeight
+            visible: mainItem.expanded
+            focus: true
+            searchResultItem: rowLoader.rowData
+            showInitials: mainItem.showInitials && !!rowLoader.rowData && rowLoader.rowData.core.isStored
+            showDefaultAddress: mainItem.showDefaultAddress
+            showDisplayName: mainItem.showDisplayName
+            showActions: mainItem.showActions
+            showContactMenu: mainItem.showContactMenu && !!rowLoader.rowData && rowLoader.rowData.core.isStored
+            highlightText: mainItem.highlightText
+            displayNameCapitalization: mainItem.displayNameCapitalization
+            selectionEnabled: mainItem.selectionEnabled
+            multiSelectionEnabled: mainItem.multiSelectionEnabled
+            selectedContacts: mainItem.selectedContacts
+            isSelected: !!mainItem.highlightedContact && !!rowLoader.rowData
+                        && mainItem.highlightedContact.core === rowLoader.rowData.core
+            isLastHovered: mainItem.lastMouseContainsIndex === rowLoader.rowIndex
+            previousInitial: {
+                var above = rowLoader.rowIndex > 0 ? mainItem.itemAtIndex(rowLoader.rowIndex - 1) : null
+                return above ? above.initial : undefined
+            }
+            itemsRightMargin: mainItem.itemsRightMargin
+            onIsSelectedChanged: if (isSelected) mainItem.currentIndex = rowLoader.rowIndex
+            onContainsMouseChanged: containsMouse => {
+                if (containsMouse)
+                    mainItem.lastMouseContainsIndex = rowLoader.rowIndex
+                else if (mainItem.lastMouseContainsIndex === rowLoader.rowIndex)
+                    mainItem.lastMouseContainsIndex = -1
+            }
+            onContactDeletionRequested: contact => mainItem.contactDeletionRequested(contact)
+            onClicked: mouse => {
+                if (mouse && mouse.button === Qt.RightButton)
+                    return
+                row.forceActiveFocus()
+                mainItem.currentIndex = rowLoader.rowIndex
+                mainItem.highlightedContact = row.searchResultItem
+                if (mainItem.multiSelectionEnabled && row.core) {
+                    var at = mainItem.selectedContacts.indexOf(row.core.defaultAddress)
+                    if (at === -1)
+                        mainItem.addContactToSelection(row.core.defaultAddress)
+                    else
+                        mainItem.removeContactFromSelection(at)
+                }
+                mainItem.contactSelected(row.searchResultItem)
+            }
+        }
+    }
+}

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Layouts
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The custom status editor: the account's presence note in a framed field with
+// its length against the limit, and Save, which writes it to the account.
+Column {
+    id: mainItem
+
+    property var accountGui
+    readonly property var core: accountGui ? accountGui.core : null
+    readonly property int maxLength: core ? core.maxPresenceNoteSize : 140
+
+    signal isSet
+
+    spacing: Utils.getSizeWithScreenRatio(20)
+    anchors.centerIn: parent
+
+    // The field follows the account's note (also after the account reports a
+    // change); an edit past the limit is refused whole.
+    function takeNote() {
+        var note = core ? core.presenceNote : ""
+        statusMessage.text = note
+    }
+    Connections {
+        target: mainItem.core ? mainItem.core : null
+        ignoreUnknownSignals: true
+        function onPresenceChanged() {
+            mainItem.takeNote()
+        }
+    }
+    Component.onCompleted: takeNote()
+
+    Text {
+        width: parent.width
+        text: qsTr("contact_presence_button_set_custom_status_title")
+        font: Typography.p2
+        color: DefaultStyle.main2_600
+        horizontalAlignment: Text.AlignHCenter
+    }
+    Rectangle {
+        width: parent.width
+        height: Utils.getSizeWithScreenRatio(150)
+        color: "transparent"
+        border.width: Utils.getSizeWithScreenRatio(1)
+        border.color: DefaultStyle.main1_500_main
+        radius: Utils.getSizeWithScreenRatio(8)
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: Utils.getSizeWithScreenRatio(10)
+            TextEdit {
+                id: statusMessage
+                objectName: "customStatusField"
+                property string previoustext: ""
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                textFormat: TextEdit.PlainText
+                font: Typography.p1
+                color: DefaultStyle.main2_500_main
+                clip: true
+                onTextChanged: {
+                    if (text.length > mainItem.maxLength) {
+                        text = previoustext
+                        cursorPosition = text.length
+                    } else {
+                        previoustext = text
+                    }
+                }
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+            Text {
+                objectName: "customStatusCounter"
+                Layout.fillWidth: true
+                text: statusMessage.text.length + " / " + mainItem.maxLength
+                font: Typography.p1
+                color: DefaultStyle.main2_400
+                horizontalAlignment: Text.AlignRight
+            }
+        }
+    }
+    RowLayout {
+        anchors.right: parent.right
+        spacing: Utils.getSizeWithScreenRatio(10)
+        SmallButton {
+            objectName: "saveCustomStatusButton"
+            style: ButtonStyle.secondary
+            text: qsTr("contact_presence_button_save_custom_status")
+            enabled: statusMessage.text.length > 0
+            onClicked: {
+                if (mainItem.core)
+                    mainItem.core.presenceNote = statusMessage.text
+                mainItem.isSet()
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import UtilsCpp
+import Talvio
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+
+// One entry of the presence menu: the icon and label of one presence value in
+// its colours. A click makes the value the account's presence, as chosen by the
+// user, then reports it.
+IconLabelButton {
+    id: mainItem
+
+    property var accountGui
+    property var presence
+
+    signal click
+
+    Layout.fillWidth: true
+    height: Utils.getSizeWithScreenRatio(22)
+    implicitHeight: Utils.getSizeWithScreenRatio(22)
+    radius: Utils.getSizeWithScreenRatio(5)
+    padding: 0
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
+    shadowEnabled: false
+    icon.source: UtilsCpp.getPresenceIcon(presence)
+    icon.width: Utils.getSizeWithScreenRatio(11)
+    icon.height: Utils.getSizeWithScreenRatio(11)
+    text: UtilsCpp.getPresenceStatus(presence)
+    textSize: Typography.p1.pixelSize
+    textWeight: Typography.p1.weight
+    // The icon keeps its own colours.
+    contentImageColor: undefined
+    hoveredImageColor: undefined
+    pressedImageColor: undefined
+    textColor: UtilsCpp.getPresenceColor(presence)
+    hoveredTextColor: UtilsCpp.getPresenceColor(presence)
+    pressedTextColor: UtilsCpp.getPresenceColor(presence)
+    color: "#00000000"
+    hoveredColor: UtilsCpp.getPresenceBackgroundColor(presence)
+    pressedColor: UtilsCpp.getPresenceBackgroundColor(presence)
+
+    onClicked: {
+        if (accountGui && accountGui.core)
+            accountGui.core.presence = presence
+        click()
+    }
+}
