@@ -121,8 +121,10 @@ CallCore::CallCore(const std::shared_ptr<talvio::Call> &call) : QObject(nullptr)
     qDebug() << "create call with camera enabled" << mLocalVideoEnabled << (params && params->cameraEnabled());
     mRemoteVideoEnabled = isVideoSent(remoteParams);
     mState = TalvioEnums::fromTalvio(call->getState());
-    // The SIP core keeps no video source of a call yet: the call starts sharing nothing.
-    mVideoSourceDescriptor = VideoSourceDescriptorCore::create(nullptr);
+    // What the call already sends in place of the camera (a screen or window it shares), else nothing shared.
+    const auto source = call->getVideoSource();
+    mVideoSourceDescriptor = VideoSourceDescriptorCore::create(source ? source->clone() : nullptr);
+    mIsScreenSharing = source && source->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
     auto callLog = call->getCallLog();
     auto remote = callLog ? callLog->getRemoteAddress() : call->getRemoteAddress();
     if (remote) {
@@ -328,6 +330,9 @@ void CallCore::connectEvents() {
     });
     connection->makeConnectToModel(&CallModel::videoDescriptorChanged,
                                    [this, toCore]() { toCore([this]() { emit videoSourceDescriptorChanged(); }); });
+    connection->makeConnectToModel(&CallModel::screenSharingChanged, [this, toCore](bool sharing) {
+        toCore([this, sharing]() { setIsScreenSharing(sharing); });
+    });
     connection->makeConnectToModel(&CallModel::errorMessageChanged, [this, toCore](const QString &error) {
         toCore([this, error]() { setLastErrorMessage(error); });
     });
@@ -487,8 +492,10 @@ VideoStats CallCore::makeVideoStats(const std::shared_ptr<talvio::Call> &call) {
     }
     const QString up(QChar(0x2191));
     const QString down(QChar(0x2193));
-    const QString sent = params ? Utils::fromCoreString(params->getSentVideoDefinition()) : QString();
-    const QString received = params ? Utils::fromCoreString(params->getReceivedVideoDefinition()) : QString();
+    const auto sentDefinition = params ? params->getSentVideoDefinition() : nullptr;
+    const auto receivedDefinition = params ? params->getReceivedVideoDefinition() : nullptr;
+    const QString sent = sentDefinition ? Utils::fromCoreString(sentDefinition->getName()) : QString();
+    const QString received = receivedDefinition ? Utils::fromCoreString(receivedDefinition->getName()) : QString();
     lines.resolution = translatedOr("CallCore", QT_TRANSLATE_NOOP("CallCore", "call_stats_resolution_label"),
                                     "Video resolution: %1 %2 %3 %4")
                                .arg(up, sent, down, received);
@@ -636,6 +643,10 @@ void CallCore::setRemoteTokens(const QStringList &tokens) {
     qInfo() << "set zrtp remote tokens" << tokens;
     mRemoteTokens = tokens;
     emit remoteTokensChanged();
+}
+
+void CallCore::setIsScreenSharing(bool sharing) {
+    if (storeChanged(mIsScreenSharing, sharing)) emit isScreenSharingChanged();
 }
 
 void CallCore::setRemoteVideoEnabled(bool enabled) {

@@ -112,6 +112,8 @@ class CallCore : public QObject, public AbstractObject {
                        lSetConferenceVideoLayout NOTIFY conferenceVideoLayoutChanged)
     Q_PROPERTY(QObject *videoSourceDescriptor READ getVideoSourceDescriptorGui WRITE lSetVideoSourceDescriptor NOTIFY
                        videoSourceDescriptorChanged)
+    // The call sends a shared screen or window (its video source), not the camera.
+    Q_PROPERTY(bool isScreenSharing READ isScreenSharing NOTIFY isScreenSharingChanged)
     Q_PROPERTY(ZrtpStats zrtpStats READ getZrtpStats WRITE setZrtpStats NOTIFY zrtpStatsChanged)
     Q_PROPERTY(AudioStats audioStats READ getAudioStats WRITE setAudioStats NOTIFY audioStatsChanged)
     Q_PROPERTY(VideoStats videoStats READ getVideoStats WRITE setVideoStats NOTIFY videoStatsChanged)
@@ -194,6 +196,8 @@ public:
     void setConferenceVideoLayout(TalvioEnums::ConferenceLayout layout);
     // A new QML-owned handle of the call's screen-sharing source on every read.
     QObject *getVideoSourceDescriptorGui() const;
+    bool isScreenSharing() const { return mIsScreenSharing; }
+    void setIsScreenSharing(bool sharing);
     ZrtpStats getZrtpStats() const { return mZrtpStats; }
     void setZrtpStats(const ZrtpStats &stats);
     AudioStats getAudioStats() const { return mAudioStats; }
@@ -238,6 +242,7 @@ signals:
     void isConferenceChanged();
     void conferenceVideoLayoutChanged();
     void videoSourceDescriptorChanged();
+    void isScreenSharingChanged();
     void zrtpStatsChanged();
     void audioStatsChanged();
     void videoStatsChanged();
@@ -303,8 +308,9 @@ private:
     bool mRecordable = false;
     bool mIsConference = false;
     QSharedPointer<ConferenceCore> mConference;
-    // What the call shares of the local screen (made with the call; nothing shared at first).
+    // What the call shares of the local screen (made with the call from what it already shares, if anything).
     QSharedPointer<VideoSourceDescriptorCore> mVideoSourceDescriptor;
+    bool mIsScreenSharing = false;
     QString mLocalToken;
     QStringList mRemoteTokens;
     float mMicroVolume = 0;

@@ -95,8 +95,9 @@ void CallModel::applyLocalVideo(const std::shared_ptr<talvio::CallParams> &param
                                  .arg(int(params->getVideoDirection()));
     auto settings = SettingsModel::getInstance();
     params->enableVideo(settings && settings->getVideoEnabled());
-    // Screen sharing is not part of call parameters in this SIP core: only the user's choice sends video.
-    params->setVideoDirection(enabled ? talvio::MediaDirection::SendRecv : talvio::MediaDirection::RecvOnly);
+    // A shared screen is sent whatever the camera does.
+    params->setVideoDirection(enabled || params->screenSharingEnabled() ? talvio::MediaDirection::SendRecv
+                                                                        : talvio::MediaDirection::RecvOnly);
     qInfo().noquote() << QStringLiteral("[CallModel]: Call updated with video enabled = %1 media direction set to %2")
                                  .arg(int(params->videoEnabled()))
                                  .arg(int(params->getVideoDirection()));
@@ -283,24 +284,35 @@ void CallModel::sendDtmf(const QString &key) {
 
 void CallModel::enableVideo(bool enable) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Video %1").arg(enable ? QStringLiteral("on") : QStringLiteral("off")));
+    auto params = newCallParams();
+    if (!params) return;
+    params->enableVideo(enable);
+    mMonitor->update(params);
 }
 
 void CallModel::setCameraEnabled(bool enabled) {
     Thread::mustBeInTalvioThread(sFunctionName);
+    auto params = newCallParams();
+    if (!params) return;
+    applyLocalVideo(params, enabled);
     qInfo().noquote() << log().arg(QStringLiteral("Enable camera :")) << enabled;
-    refuse(QStringLiteral("Camera %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
+    params->enableCamera(enabled);
+    mMonitor->update(params);
 }
 
 void CallModel::setLocalVideoEnabled(bool enabled) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    refuse(QStringLiteral("Local video %1").arg(enabled ? QStringLiteral("on") : QStringLiteral("off")));
+    auto params = newCallParams();
+    if (!params) return;
+    applyLocalVideo(params, enabled);
+    mMonitor->update(params);
 }
 
 // A local conference is mixed and shown on this machine: its layout is how this program shows its members, so the
-// choice is kept with the call and announced at once. It carries no video (a layout sends nothing to the parties).
-// Conferences hosted by a server are not built in the SIP core, so a call outside a local conference has no layout
-// to choose: the request is refused and said so, and the layout in force is announced again.
+// choice is kept with the call and announced at once; the call's parameters take it too, so the SIP core sends the
+// call's party that layout of the others (audio only: no video). Conferences hosted by a server are not built in the
+// SIP core, so a call outside a local conference has no layout to choose: the request is refused and said so, and
+// the layout in force is announced again.
 void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout) {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mMonitor) return;
@@ -318,16 +330,23 @@ void CallModel::changeConferenceVideoLayout(TalvioEnums::ConferenceLayout layout
     qInfo().noquote() << log().arg(QStringLiteral("Conference layout")) << layout;
     setConference(conference);
     mChosenConferenceLayout = layout;
+    // What the conference sends the call's party follows its parameters.
+    if (auto params = newCallParams()) {
+        params->setConferenceVideoLayout(TalvioEnums::toTalvio(layout));
+        const bool video = layout != TalvioEnums::ConferenceLayout::AudioOnly;
+        params->enableVideo(video);
+        params->enableCamera(video);
+        if (!params->videoEnabled() && params->screenSharingEnabled()) params->enableScreenSharing(false);
+        mMonitor->update(params);
+    }
     updateConferenceVideoLayout();
 }
 
 TalvioEnums::ConferenceLayout CallModel::getConferenceVideoLayout() const {
     Thread::mustBeInTalvioThread(sFunctionName);
-    // Call parameters of this SIP core carry no conference layout: the core's default for new conferences holds.
-    auto coreModel = CoreModel::getInstance();
-    auto core = coreModel ? coreModel->getCore() : nullptr;
-    return core ? TalvioEnums::fromTalvio(core->getDefaultConferenceLayout())
-                : TalvioEnums::ConferenceLayout::ActiveSpeaker;
+    auto params = mMonitor ? mMonitor->getParams() : nullptr;
+    return params ? TalvioEnums::fromTalvio(params->getConferenceVideoLayout())
+                  : TalvioEnums::ConferenceLayout::ActiveSpeaker;
 }
 
 void CallModel::updateConferenceVideoLayout() {
@@ -430,12 +449,26 @@ void CallModel::terminateAllCalls() {
 }
 
 void CallModel::setVideoSource(const std::shared_ptr<talvio::VideoSourceDescriptor> &descriptor) {
-    Q_UNUSED(descriptor)
-    // The SIP core captures no screen or window for a call yet: the share fails, and the call says so.
-    refuse(QStringLiteral("Video source"));
-    emit errorMessageChanged(translatedOr("CallModel",
-                                          QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_unavailable"),
-                                          "The screen or window cannot be shared: this version sends no video."));
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (!mMonitor) return;
+    const bool screen = descriptor && descriptor->getType() == talvio::VideoSourceDescriptor::Type::ScreenSharing;
+    // A local conference sends each member its layout of the others: it shares no screen or window.
+    if (screen && mMonitor->getConference()) {
+        qWarning().noquote() << log().arg(QStringLiteral("Video source: a local conference shares no screen"));
+        emit errorMessageChanged(translatedOr("CallModel",
+                                              QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_conference"),
+                                              "A conference mixed on this computer shares no screen or window."));
+        return;
+    }
+    // A source that cannot be opened (no X11 display, a Wayland session, a window that went) is logged by the SIP
+    // core with the reason, and the call keeps the one it had.
+    if (mMonitor->setVideoSource(descriptor) != 0) {
+        emit errorMessageChanged(translatedOr("CallModel", QT_TRANSLATE_NOOP("CallModel", "call_screen_sharing_failed"),
+                                              "The screen or window cannot be shared."));
+        return;
+    }
+    emit videoDescriptorChanged();
+    emit screenSharingChanged(screen);
 }
 
 std::shared_ptr<const talvio::Address> CallModel::getRemoteAddress() const {

@@ -142,6 +142,8 @@ signals:
     // A layout was asked for a call whose conference this machine does not show (the text says why).
     void conferenceVideoLayoutRefused(const QString &reason);
     void videoDescriptorChanged();
+    // The call's video source became a shared screen or window (true), or the camera again (false).
+    void screenSharingChanged(bool sharing);
     void errorMessageChanged(const QString &error);
     void dtmfReceived(const std::shared_ptr<talvio::Call> &call, int dtmf);
     void encryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on, const std::string &authenticationToken);

@@ -5,12 +5,18 @@
 #include "conference/ParticipantDeviceCore.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/call.hh"
 #include "talvio/core.hh"
+#include "talvio/video.hh"
 
 #include <QDebug>
+#include <QImage>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFramebufferObjectFormat>
+#include <QOpenGLPaintDevice>
+#include <QPainter>
 #include <QThread>
+#include <QTimer>
 
 DEFINE_ABSTRACT_OBJECT(CameraGui)
 
@@ -33,27 +39,30 @@ int gPreviewUsers = 0;
 
 CameraGui::CameraGui(QQuickItem *parent) : QQuickFramebufferObject(parent) {
     Thread::mustBeInMainThread(getClassName());
+    // The renderer paints the frame buffer from its top row down; the scene graph reads it from its bottom row up.
     setMirrorVertically(true);
-    mRefreshTimer.setInterval(1000 / mRefreshRate);
-    connect(&mRefreshTimer, &QTimer::timeout, this, &QQuickItem::update, Qt::QueuedConnection);
-    mRefreshTimer.start();
 }
 
 CameraGui::~CameraGui() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
-    mRefreshTimer.stop();
     if (mIsPreview) releasePreview();
     setWindowIdLocation(Location::None);
 }
 
 QQuickFramebufferObject::Renderer *CameraGui::createRenderer() const {
     qDebug().noquote() << log().arg(QStringLiteral("CreateRenderer"));
-    // No stream of the SIP core can give a renderer: it has no video yet.
     auto *self = const_cast<CameraGui *>(this);
-    qInfo().noquote() << log().arg(
-            QStringLiteral("(%1) Setting Camera to Dummy, %2: the SIP core has no video stream yet")
-                    .arg(mQmlName)
-                    .arg(int(mLocation)));
+    if (mSink) {
+        // Ready once the stream has given a picture; the sink's producer asks for each repaint.
+        const bool ready = mSink->isReady();
+        QTimer::singleShot(1, self, [self, ready]() {
+            if (ready) self->setIsReady(true);
+        });
+        return new CameraRenderer();
+    }
+    qInfo().noquote() << log().arg(QStringLiteral("(%1) Setting Camera to Dummy, %2: no video stream for this surface")
+                                           .arg(mQmlName)
+                                           .arg(int(mLocation)));
     QTimer::singleShot(1, self, [self]() { self->setIsReady(false); });
     const int delay = retryDelayMs();
     if (delay >= 0)
@@ -66,7 +75,7 @@ QQuickFramebufferObject::Renderer *CameraGui::createRenderer() const {
 }
 
 int CameraGui::retryDelayMs() const {
-    if (mLocation == Location::None || mAttempt < 0 || mAttempt >= MaxRendererAttempts - 1) return -1;
+    if (mLocation == Location::None || mSink || mAttempt < 0 || mAttempt >= MaxRendererAttempts - 1) return -1;
     return FirstRetryMs << mAttempt;
 }
 
@@ -96,10 +105,7 @@ void CameraGui::releasePreview() {
 
 void CameraGui::setCallGui(CallGui *callGui) {
     if (mCallGui == callGui) return;
-    if (mCallStateConnection) disconnect(mCallStateConnection);
     mCallGui = callGui;
-    if (auto core = callGui ? callGui->getCore() : nullptr)
-        mCallStateConnection = connect(core, &CallCore::stateChanged, this, &CameraGui::onCallStateChanged);
     qDebug().noquote() << log().arg(QStringLiteral("Set Call")) << callGui;
     emit callGuiChanged(callGui);
     updateWindowIdLocation();
@@ -138,15 +144,6 @@ void CameraGui::setQmlName(const QString &name) {
     emit qmlNameChanged();
 }
 
-void CameraGui::onCallStateChanged(TalvioEnums::CallState state) {
-    if (mLocation != Location::Preview || state != TalvioEnums::CallState::Connected || mIsReady ||
-        mAttempt >= MaxRendererAttempts - 1)
-        return;
-    qDebug().noquote() << log().arg(
-            QStringLiteral("Request new renderer because of not being Ready on CallState as Connected"));
-    emit requestNewRenderer();
-}
-
 // A device of one of the user's own accounts is shown from the core's preview.
 void CameraGui::updateWindowIdLocation() {
     auto device = qobject_cast<ParticipantDeviceGui *>(mParticipantDeviceGui);
@@ -163,13 +160,103 @@ void CameraGui::setWindowIdLocation(Location location) {
     if (mLocation == location) return;
     qDebug().noquote() << log().arg(
             QStringLiteral("Update Window Id location from %2 to %3").arg(int(mLocation)).arg(int(location)));
-    // No renderer of the SIP core is ever attached (it has no video window to take one), so the old stream has
-    // nothing to give back and the new one nothing to receive.
+    detachSink();
     mLocation = location;
+    attachSink();
+    update();
+}
+
+void CameraGui::attachSink() {
+    auto call = mCallGui && mCallGui->getCore() ? mCallGui->getCore()->getModel() : nullptr;
+    // A device's video does not reach its device core yet: no sink.
+    if (mLocation == Location::Device || mLocation == Location::None || (mLocation == Location::Call && !call)) return;
+    mSink = talvio::VideoSink::create();
+    mSink->setFormat(talvio::VideoFrame::Format::Rgb32);
+    // Producer thread: asks the GUI thread for the repaint. The destructor detaches the listener first (setListener
+    // waits for a running one), and the posted calls of a deleted surface are dropped with it.
+    mSink->setListener([this](bool first) {
+        QMetaObject::invokeMethod(
+                this, [this, first]() { onPicture(first); }, Qt::QueuedConnection);
+    });
+    void *id = mSink->windowId();
+    if (mLocation == Location::Preview) {
+        postToSipThread([id](const std::shared_ptr<talvio::Core> &core) {
+            if (core) core->setNativePreviewWindowId(id);
+        });
+    } else {
+        mSinkCall = call;
+        postToSipThread([call, id](const std::shared_ptr<talvio::Core> &) {
+            if (auto monitor = call->getMonitor()) monitor->setNativeVideoWindowId(id);
+        });
+    }
+    qInfo().noquote() << log().arg(
+            QStringLiteral("(%1) Video sink attached to the %2 stream").arg(mQmlName).arg(int(mLocation)));
+}
+
+void CameraGui::detachSink() {
+    if (!mSink) return;
+    mSink->setListener(nullptr);
+    void *id = mSink->windowId();
+    // The stream keeps the sink alive until it is detached; another surface's sink attached since stays.
+    if (mLocation == Location::Preview) {
+        postToSipThread([id](const std::shared_ptr<talvio::Core> &core) {
+            if (core && core->getNativePreviewWindowId() == id) core->setNativePreviewWindowId(nullptr);
+        });
+    } else if (auto call = std::move(mSinkCall)) {
+        postToSipThread([call, id](const std::shared_ptr<talvio::Core> &) {
+            auto monitor = call->getMonitor();
+            if (monitor && monitor->getNativeVideoWindowId() == id) monitor->setNativeVideoWindowId(nullptr);
+        });
+    }
+    mSink.reset();
+    setIsReady(false);
+}
+
+void CameraGui::onPicture(bool first) {
+    if (first) setIsReady(true);
+    update();
 }
 
 void CameraGui::resetWindowId() {
-    qDebug().noquote() << log().arg(QStringLiteral("No renderer attached to the %1 stream").arg(int(mLocation)));
+    qDebug().noquote() << log().arg(QStringLiteral("New sink for the %1 stream").arg(int(mLocation)));
+    detachSink();
+    attachSink();
+    update();
+}
+
+CameraRenderer::~CameraRenderer() = default;
+
+void CameraRenderer::synchronize(QQuickFramebufferObject *item) {
+    // The GUI thread waits meanwhile: the item's sink can be read.
+    mSink = static_cast<CameraGui *>(item)->getSink();
+}
+
+void CameraRenderer::render() {
+    auto *target = framebufferObject();
+    QOpenGLPaintDevice device(target->size());
+    QPainter painter(&device);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect area(QPoint(0, 0), target->size());
+    mDrawn = mSink ? mSink->frame() : nullptr;
+    if (!mDrawn || mDrawn->format() != talvio::VideoFrame::Format::Rgb32) {
+        painter.fillRect(area, Qt::transparent);
+        return;
+    }
+    // The frame is shared and never changed: the image reads its pixels in place.
+    const QImage picture(mDrawn->plane(0), mDrawn->width(), mDrawn->height(), mDrawn->stride(0), QImage::Format_RGB32);
+    // The middle of the picture that has the surface's proportions.
+    QSizeF shown = QSizeF(area.size()).scaled(picture.size(), Qt::KeepAspectRatio);
+    const QRectF source((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2, shown.width(),
+                        shown.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(area), picture, source);
+}
+
+QOpenGLFramebufferObject *CameraRenderer::createFramebufferObject(const QSize &size) {
+    QOpenGLFramebufferObjectFormat format;
+    format.setTextureTarget(GL_TEXTURE_2D);
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    return new QOpenGLFramebufferObject(size, format);
 }
 
 CameraDummy::~CameraDummy() = default;

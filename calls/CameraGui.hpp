@@ -5,16 +5,25 @@
 
 #include <QPointer>
 #include <QQuickFramebufferObject>
-#include <QTimer>
+#include <memory>
 
 class CallGui;
+class CallModel;
 
-// The video surface of the call pages: the local camera preview, a call's received video or a conference device's
-// video. The SIP core plays no video yet, so it never hands over a renderer: the surface draws the empty
-// placeholder (CameraDummy) and stays not ready (the page shows the avatar). A surface that shows a stream asks the
-// page for a new surface later, as it would while a stream is not available: a second after the first placeholder,
-// twice as long after each further one (the page counts the surfaces it made in `attempt`), and no more after
-// MaxRendererAttempts. A surface without a stream (location None) asks for none.
+namespace talvio {
+class VideoFrame;
+class VideoSink;
+} // namespace talvio
+
+// The video surface of the call pages: the local camera preview or a call's received video, drawn from a video sink
+// of the SIP core (talvio/README.md, "Video in the application's windows"). The surface makes a sink of its own for
+// its stream and attaches it on the SIP-core thread; the sink's producer asks for a repaint at each picture, and the
+// surface is ready (the page shows it instead of the avatar) from the first picture on. A stream that has run before
+// gives its newest picture at once. Detaching leaves a stream alone that another surface has taken since.
+// A conference device's video does not reach its device core yet: such a surface, and one without a stream
+// (location None), has no sink and draws the empty placeholder (CameraDummy). A device surface asks the page for a
+// new surface later, a second after the first placeholder, twice as long after each further one (the page counts
+// the surfaces it made in `attempt`), and no more after MaxRendererAttempts.
 // The core's preview is switched on while at least one preview surface exists, without holding up the GUI thread.
 class CameraGui : public QQuickFramebufferObject, public AbstractObject {
     Q_OBJECT
@@ -36,8 +45,10 @@ public:
     explicit CameraGui(QQuickItem *parent = nullptr);
     ~CameraGui() override;
 
-    // Qt Quick's rendering thread: the renderer of the current stream, or the placeholder when there is none.
+    // Qt Quick's rendering thread: the renderer of the surface's sink, or the placeholder when it has none.
     Renderer *createRenderer() const override;
+    // The sink of the current stream (null: none); the renderer reads it at each synchronisation.
+    std::shared_ptr<talvio::VideoSink> getSink() const { return mSink; }
 
     CallGui *getCallGui() const { return mCallGui; }
     void setCallGui(CallGui *callGui);
@@ -57,7 +68,7 @@ public:
     // Preview surfaces alive in the program (GUI thread).
     static int previewUsers();
 
-    // Detaches the current stream from the surface's renderer (none is ever attached: the SIP core has no video).
+    // Detaches the current stream from the surface's sink and attaches a new sink (the page calls it to start over).
     Q_INVOKABLE void resetWindowId();
 
 Q_SIGNALS:
@@ -71,25 +82,42 @@ Q_SIGNALS:
     void attemptChanged();
 
 private:
-    void onCallStateChanged(TalvioEnums::CallState state);
     void updateWindowIdLocation();
     void setWindowIdLocation(Location location);
+    // Makes the sink of the current location and attaches it (SIP-core thread); detaches and drops the sink.
+    void attachSink();
+    void detachSink();
+    void onPicture(bool first);
     // Counts the preview surfaces: the core's preview is on while there is one (posted to the SIP-core thread).
     static void retainPreview();
     static void releasePreview();
 
     bool mIsPreview = false;
     bool mIsReady = false;
-    QTimer mRefreshTimer;
-    int mRefreshRate = 30;
     QPointer<CallGui> mCallGui;
     QPointer<QObject> mParticipantDeviceGui;
     Location mLocation = Location::None;
     QString mQmlName;
     int mAttempt = 0;
-    QMetaObject::Connection mCallStateConnection;
+    std::shared_ptr<talvio::VideoSink> mSink;
+    // The call the sink is attached to, kept to detach it from the same call.
+    std::shared_ptr<CallModel> mSinkCall;
 
     DECLARE_ABSTRACT_OBJECT
+};
+
+// The renderer of a surface with a sink: draws the sink's newest picture over the whole surface, cropped to keep
+// its proportions.
+class CameraRenderer : public QQuickFramebufferObject::Renderer {
+public:
+    ~CameraRenderer() override;
+    void render() override;
+    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
+    void synchronize(QQuickFramebufferObject *item) override;
+
+private:
+    std::shared_ptr<talvio::VideoSink> mSink;
+    std::shared_ptr<const talvio::VideoFrame> mDrawn;
 };
 
 // The renderer of a surface without a stream: an empty frame buffer that draws nothing.

@@ -77,8 +77,10 @@ EmojiProxy::EmojiProxy(QObject *parent) : LimitProxy(parent), mList(EmojiList::c
 
 EmojiProxy::~EmojiProxy() = default;
 
+// The reactions made with exactly the filter's text (all of them without a filter): a skin-tone variant is another
+// reaction than its base emoji, as the counts of the groups have it.
 bool EmojiProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    return mList->getAt(sourceRow).getBody().indexOf(mFilter) != -1;
+    return mFilter.isEmpty() || mList->getAt(sourceRow).getBody() == mFilter;
 }
 
 QList<Reaction> EmojiProxy::getReactions() const { return mList->getList(); }

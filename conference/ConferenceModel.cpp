@@ -44,7 +44,8 @@ int ConferenceModel::countDevices(const std::shared_ptr<talvio::Conference> &con
 
 void ConferenceModel::toggleScreenSharing() {
     Thread::mustBeInTalvioThread(sFunctionName);
-    qWarning().noquote() << log().arg(QStringLiteral("Cannot toggle screen sharing: the SIP core shares no screen"));
+    qWarning().noquote() << log().arg(
+            QStringLiteral("Cannot toggle screen sharing: a local conference shares no screen"));
 }
 
 void ConferenceModel::setMicrophoneMuted(bool muted) {

@@ -23,7 +23,8 @@ public:
     // conference: one per member call) and the user's own device while the conference has a local participant.
     int getParticipantDeviceCount() const;
     static int countDevices(const std::shared_ptr<talvio::Conference> &conference);
-    // The SIP core shares no screen yet: nobody shares, and toggling fails with a log line.
+    // A local conference of the SIP core (the only kind) shares no screen: nobody shares, and toggling fails with
+    // a log line.
     bool isLocalScreenSharing() const { return false; }
     bool isScreenSharingEnabled() const { return false; }
     void toggleScreenSharing();

@@ -13,8 +13,9 @@ class ParticipantDevice;
 
 // One device of a conference participant as QML sees it (GUI thread), as it was when the core was made: its
 // address, its state, whether it is paused and whether it is a device of one of the user's own accounts (the video
-// surface shows such a device from the local preview). A local conference carries no video and mutes nobody but the
-// local user, and a device's speaking shows through the conference's active speaker, so these read false.
+// surface shows such a device from the local preview). A local conference mutes nobody but the local user, a
+// device's speaking shows through the conference's active speaker, and its video is not shown in the tiles yet, so
+// these read false.
 class ParticipantDeviceCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(QString displayName READ getDisplayName CONSTANT)

@@ -25,7 +25,16 @@ DEFINE_ABSTRACT_OBJECT(SettingsCore)
 namespace {
 // Equality of the common rule: device and layout maps by their "id" entries, everything else exactly.
 template <class T> bool sameValue(const T &a, const T &b) { return a == b; }
-bool sameValue(const QVariantMap &a, const QVariantMap &b) { return a.value("id") == b.value("id"); }
+// Entries are the same when their ids are: an id written from QML arrives as a plain number where the model's
+// entries hold the enumeration value, which QVariant does not find equal.
+bool sameValue(const QVariantMap &a, const QVariantMap &b) {
+    const QVariant x = a.value("id"), y = b.value("id");
+    if (x == y) return true;
+    bool xNumber = false, yNumber = false;
+    const qlonglong xValue = x.toLongLong(&xNumber), yValue = y.toLongLong(&yNumber);
+    return xNumber && yNumber && x.typeId() != QMetaType::QString && y.typeId() != QMetaType::QString &&
+           xValue == yValue;
+}
 
 // Whether the model took a written value, judged on the value it reads back: strings may come back with one
 // trailing directory separator (folders), gains are kept in thousandths.

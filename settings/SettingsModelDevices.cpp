@@ -300,13 +300,15 @@ void SettingsModel::setVideoDevice(QString device) {
 }
 
 bool SettingsModel::getVideoEnabled() const {
-    if (!mConfig) return false;
-    return mConfig->getInt(VideoSection, "capture", 1) != 0 || mConfig->getInt(VideoSection, "display", 1) != 0;
+    auto core = getCore();
+    return core && core->videoEnabled();
 }
 
 void SettingsModel::setVideoEnabled(const bool enabled) {
-    if (!writeInt(VideoSection, "capture", enabled ? 1 : 0) || !writeInt(VideoSection, "display", enabled ? 1 : 0))
-        return;
+    auto core = getCore();
+    if (!core) return;
+    core->enableVideoCapture(enabled);
+    core->enableVideoDisplay(enabled);
     Q_EMIT videoEnabledChanged(enabled);
 }
 

@@ -1,13 +1,15 @@
-// Side effects of call-state changes: incoming-call notification, call-control pages, call tones under
-// do-not-disturb and the presence of the accounts while calls exist.
+// Side effects of call-state changes: forwarding of incoming calls, incoming-call notification, call-control pages,
+// call tones under do-not-disturb and the presence of the accounts while calls exist.
 #include "sipcore/CoreModel.hpp"
 
 #include "platform/ExternalUrl.hpp"
 #include "settings/SettingsModel.hpp"
 #include "utils/Utils.hpp"
 
+#include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/call.hh"
+#include "talvio/call_params.hh"
 #include "talvio/config.hh"
 #include "talvio/core.hh"
 
@@ -23,6 +25,26 @@ QString encodeCallControlValue(const QString &value) {
     return QString::fromLatin1(value.trimmed().toUtf8().toPercentEncoding());
 }
 
+// Where incoming calls go instead of ringing here: the forwarding destination of the settings ("voicemail" for the
+// voicemail of the call's account, else a number or SIP address), while forwarding is allowed; null otherwise.
+std::shared_ptr<const talvio::Address> forwardingTarget(const std::shared_ptr<talvio::Core> &core,
+                                                        const std::shared_ptr<talvio::Call> &call) {
+    auto config = core ? core->getConfig() : nullptr;
+    if (!config || config->getInt(UiSection, "disable_call_forward", 1) != 0) return nullptr;
+    const std::string destination = config->getString(UiSection, "call_forward_to_address", "");
+    if (destination.empty()) return nullptr;
+    if (destination == "voicemail") {
+        auto params = call->getParams();
+        auto account = params && params->getAccount() ? params->getAccount() : core->getDefaultAccount();
+        auto target = account ? account->getParams()->getVoicemailAddress() : nullptr;
+        if (!target) qWarning() << "[CoreModel] Calls are forwarded to the voicemail, but the account has none";
+        return target;
+    }
+    auto target = core->interpretUrl(destination);
+    if (!target) qWarning() << "[CoreModel] The call forwarding destination is not an address";
+    return target;
+}
+
 } // namespace
 
 void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
@@ -30,6 +52,11 @@ void CoreModel::onCallStateChanged(const std::shared_ptr<talvio::Core> &core, co
     qInfo().noquote() << log().arg("Call state changed") << call.get() << int(state);
     switch (state) {
         case talvio::Call::State::IncomingReceived: {
+            // A forwarded call is redirected (302) and never rings here.
+            if (auto target = forwardingTarget(core, call); target && call->transferTo(target) == 0) {
+                qInfo().noquote() << log().arg("Incoming call forwarded");
+                break;
+            }
             qInfo().noquote() << "Incoming received, display call notification";
             Q_EMIT incomingCallToAnnounce(call);
             openCallControlUrl(core, call, "incoming_call_url_enabled", "incoming_call_url");
@@ -65,7 +92,12 @@ QUrl CoreModel::makeCallControlUrl(const QString &urlTemplate, const QString &nu
     text.replace(QStringLiteral("$2"), encodedName);
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) return QUrl();
+    // The caller's number and name travel in the address: in clear (http) only to this machine.
+    const QString host = url.host().toLower();
+    const bool local =
+            host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+    if (!url.isValid() || (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && local)))
+        return QUrl();
     return url;
 }
 

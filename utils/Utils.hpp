@@ -238,6 +238,8 @@ public:
     Q_INVOKABLE static QColor getPresenceColor(TalvioEnums::Presence presence);
     Q_INVOKABLE static QColor getPresenceBackgroundColor(TalvioEnums::Presence presence);
     Q_INVOKABLE static QUrl getPresenceIcon(TalvioEnums::Presence presence);
+    // The URL of a file of this device ("file:///..."), its special characters escaped.
+    Q_INVOKABLE static QUrl localFileUrl(const QString &path);
     Q_INVOKABLE static QString getPresenceStatus(TalvioEnums::Presence presence);
     static QUrl getRegistrationStateIcon(TalvioEnums::RegistrationState state);
     static QColor getDefaultStyleColor(const QString &name);

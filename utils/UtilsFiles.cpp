@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QStringConverter>
 #include <QTextStream>
+#include <QUrl>
 
 namespace {
 QString stripFileNameChars(const QString &text) {
@@ -86,6 +87,8 @@ bool Utils::isImage(const QString &path) {
     QImageReader reader(path);
     return reader.canRead() && reader.imageCount() == 1;
 }
+
+QUrl Utils::localFileUrl(const QString &path) { return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path); }
 
 bool Utils::isAnimatedImage(const QString &path) {
     if (path.isEmpty()) return false;

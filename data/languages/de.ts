@@ -1151,16 +1151,28 @@ Die installierte Version bleibt unverändert.</translation>
 
 %2
 
+Install it now, or defer it for up to one hour?</source>
+        <translation>Version %1 ist verfügbar.
+
+%2
+
+Jetzt installieren oder um bis zu eine Stunde verschieben?</translation>
+    </message>
+    <message>
+        <source>You already have the latest version installed.</source>
+        <translation>Sie haben bereits die neueste Version installiert.</translation>
+    </message>
+    <message>
+        <source>Version %1 is available.
+
+%2
+
 Install it now, or defer it until %3?</source>
         <translation>Version %1 ist verfügbar.
 
 %2
 
 Jetzt installieren oder bis %3 verschieben?</translation>
-    </message>
-    <message>
-        <source>You already have the latest version installed.</source>
-        <translation>Sie haben bereits die neueste Version installiert.</translation>
     </message>
     <message>
         <source>Update installation failed</source>
@@ -3080,8 +3092,16 @@ Jetzt installieren oder bis %3 verschieben?</translation>
 <context>
     <name>AbstractSettingsLayout</name>
     <message>
-        <source>settings_family_unavailable</source>
-        <translation>Diese Einstellungen sind in dieser Version nicht verfügbar.</translation>
+        <source>return_accessible_name</source>
+        <translation>Zurückkehren</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>save_settings_accessible_name</source>
+        <translation>Einstellungen „%1“ speichern</translation>
     </message>
 </context>
 <context>
@@ -3137,6 +3157,14 @@ Jetzt installieren oder bis %3 verschieben?</translation>
         <source>settings_title</source>
         <translation>Einstellungen</translation>
     </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>settings_contacts_title</source>
+        <translation>Kontakte</translation>
+    </message>
 </context>
 <context>
     <name>AbstractSettingsMenu</name>
@@ -3177,7 +3205,7 @@ Jetzt installieren oder bis %3 verschieben?</translation>
     </message>
     <message>
         <source>screencast_settings_unavailable_text</source>
-        <translation>Die Bildschirmfreigabe ist noch nicht verfügbar: Anrufe übertragen kein Video.</translation>
+        <translation>Die Bildschirmfreigabe ist in einer auf diesem Computer gemischten Konferenz nicht verfügbar.</translation>
     </message>
 </context>
 <context>
@@ -3209,6 +3237,38 @@ Jetzt installieren oder bis %3 verschieben?</translation>
     <message>
         <source>chat_view_search_no_more_result</source>
         <translation>Keine weitere Nachricht entspricht der Suche.</translation>
+    </message>
+    <message>
+        <source>chat_view_replying_to</source>
+        <translation>Antwort an %1</translation>
+    </message>
+    <message>
+        <source>chat_view_editing_message</source>
+        <translation>Nachricht bearbeiten</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Diese Nachricht löschen?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>Für mich</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>Für alle</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>shared_medias_title</source>
+        <translation>Geteilte Medien</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Geteilte Dokumente</translation>
     </message>
 </context>
 <context>
@@ -4047,28 +4107,88 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
 <context>
     <name>ChatPage</name>
     <message>
+        <source>chat_start_title</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_empty_title</source>
+        <translation>Keine Unterhaltung</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>info_popup_chatroom_creation_failed</source>
+        <translation>Die Unterhaltung konnte nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>group_chat_error_must_have_name</source>
+        <translation>Die Gruppe braucht einen Namen</translation>
+    </message>
+    <message>
         <source>information_popup_error_title</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 kann in dieser Version nicht angezeigt werden.</translation>
+        <source>group_chat_error_no_participant</source>
+        <translation>Bitte wählen Sie mindestens einen Teilnehmer aus</translation>
     </message>
     <message>
-        <source>The conversation with %1</source>
-        <translation>Die Unterhaltung mit %1</translation>
+        <source>group_call_error_not_connected</source>
+        <translation>Sie sind nicht verbunden</translation>
     </message>
     <message>
-        <source>The conversation</source>
-        <translation>Die Unterhaltung</translation>
+        <source>chat_creation_in_progress</source>
+        <translation>Unterhaltung wird erstellt…</translation>
     </message>
     <message>
-        <source>Chat</source>
-        <translation>Chat</translation>
+        <source>loading_popup_chatroom_creation_pending_message</source>
+        <translation>Die Unterhaltung wird erstellt...</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>Diese Seite ist in dieser Version nicht verfügbar.</translation>
+        <source>information_popup_chat_creation_failed_message</source>
+        <translation>Erstellung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>chat_list_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>chat_option_acccessibility_label</source>
+        <translation>Unterhaltungsoptionen</translation>
+    </message>
+    <message>
+        <source>menu_mark_all_as_read</source>
+        <translation>Alle als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>new_chat_acccessibility_label</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_search_in_history</source>
+        <translation>Unterhaltung suchen</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Kein Ergebnis…</translation>
+    </message>
+    <message>
+        <source>chat_list_empty_history</source>
+        <translation>Keine Unterhaltung im Verlauf</translation>
+    </message>
+    <message>
+        <source>chat_action_start_new_chat</source>
+        <translation>Neue Unterhaltung</translation>
+    </message>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+    <message>
+        <source>chat_action_start_group_chat</source>
+        <translation>Erstellen</translation>
     </message>
 </context>
 <context>
@@ -4114,25 +4234,6 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
     <message>
         <source>meeting_add_participants_title</source>
         <translation>Teilnehmer hinzufügen</translation>
-    </message>
-</context>
-<context>
-    <name>DebugSettingsLayout</name>
-    <message>
-        <source>Application</source>
-        <translation>Anwendung</translation>
-    </message>
-    <message>
-        <source>SIP core</source>
-        <translation>SIP-Kern</translation>
-    </message>
-    <message>
-        <source>Qt</source>
-        <translation>Qt</translation>
-    </message>
-    <message>
-        <source>Log settings cannot be changed in this version.</source>
-        <translation>Die Protokolleinstellungen können in dieser Version nicht geändert werden.</translation>
     </message>
 </context>
 <context>
@@ -4658,8 +4759,12 @@ Das Urheberrecht an Brevane PBX, einschließlich Markenauftritt, Benutzeroberfl�
         <translation>Die Ansicht kann nur für eine auf diesem Computer gemischte Konferenz gewählt werden.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>Bildschirm oder Fenster können nicht geteilt werden: Diese Version sendet kein Video.</translation>
+        <source>call_screen_sharing_conference</source>
+        <translation>Eine auf diesem Computer gemischte Konferenz teilt weder Bildschirm noch Fenster.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_failed</source>
+        <translation>Bildschirm oder Fenster können nicht geteilt werden.</translation>
     </message>
     <message>
         <source>call_error_no_response_toast</source>
@@ -5839,6 +5944,1026 @@ Ablauf: %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Bearbeitet</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Empfangsinfo</translation>
+    </message>
+</context>
+<context>
+    <name>ChatListView</name>
+    <message>
+        <source>chat_message_is_writing_info</source>
+        <translation>%1 schreibt…</translation>
+    </message>
+    <message>
+        <source>chat_message_draft_sending_text</source>
+        <translation>Entwurf: %1</translation>
+    </message>
+    <message>
+        <source>chat_unread_badge_type</source>
+        <translation>Unterhaltung %1</translation>
+    </message>
+    <message>
+        <source>chat_room_unmute</source>
+        <translation>Stummschaltung aufheben</translation>
+    </message>
+    <message>
+        <source>chat_room_mute</source>
+        <translation>Stummschalten</translation>
+    </message>
+    <message>
+        <source>chat_room_mark_as_read</source>
+        <translation>Als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>chat_room_leave</source>
+        <translation>Verlassen</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_title</source>
+        <translation>Unterhaltung verlassen?</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_message</source>
+        <translation>Sie können in dieser Unterhaltung keine Nachrichten mehr senden oder empfangen. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>chat_room_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_title</source>
+        <translation>Unterhaltung löschen?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_message</source>
+        <translation>Diese Unterhaltung und alle ihre Nachrichten werden gelöscht. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>focused_chat_accessible_label</source>
+        <translation>Unterhaltung %1 %2</translation>
+    </message>
+    <message>
+        <source>unread_messages_accessible_label</source>
+        <translation>: %1 ungelesene Nachrichten</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationInfos</name>
+    <message>
+        <source>one_one_infos_call</source>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>one_one_infos_mute</source>
+        <translation>Stummschalten</translation>
+    </message>
+    <message>
+        <source>one_one_infos_unmute</source>
+        <translation>Stummschaltung aufheben</translation>
+    </message>
+    <message>
+        <source>group_infos_meeting</source>
+        <translation>Besprechung planen</translation>
+    </message>
+    <message>
+        <source>one_one_infos_open_contact</source>
+        <translation>Kontakt anzeigen</translation>
+    </message>
+    <message>
+        <source>one_one_infos_create_contact</source>
+        <translation>Kontakt erstellen</translation>
+    </message>
+    <message>
+        <source>group_infos_media_docs</source>
+        <translation>Medien &amp; Dokumente</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_medias</source>
+        <translation>Geteilte Medien</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_docs</source>
+        <translation>Geteilte Dokumente</translation>
+    </message>
+    <message>
+        <source>group_infos_other_actions</source>
+        <translation>Weitere Aktionen</translation>
+    </message>
+    <message>
+        <source>group_infos_ephemerals</source>
+        <translation>Kurzlebige Nachrichten: </translation>
+    </message>
+    <message>
+        <source>group_infos_enable_ephemerals</source>
+        <translation>Kurzlebige Nachrichten aktivieren</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room</source>
+        <translation>Unterhaltung verlassen</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_title</source>
+        <translation>Unterhaltung verlassen?</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_message</source>
+        <translation>Alle Nachrichten werden aus der Unterhaltung entfernt. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history</source>
+        <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_title</source>
+        <translation>Verlauf löschen?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_message</source>
+        <translation>Alle Nachrichten werden aus der Unterhaltung entfernt. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_ephemerals</source>
+        <translation>Kurzlebige Nachrichten: </translation>
+    </message>
+    <message>
+        <source>one_one_infos_enable_ephemerals</source>
+        <translation>Kurzlebige Nachrichten aktivieren</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history</source>
+        <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_title</source>
+        <translation>Verlauf löschen?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_message</source>
+        <translation>Alle Nachrichten werden aus der Unterhaltung entfernt. Möchten Sie fortfahren?</translation>
+    </message>
+</context>
+<context>
+    <name>EphemeralSettings</name>
+    <message>
+        <source>one_minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>one_hour</source>
+        <translation>1 Stunde</translation>
+    </message>
+    <message>
+        <source>one_day</source>
+        <translation>1 Tag</translation>
+    </message>
+    <message>
+        <source>one_week</source>
+        <translation>1 Woche</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>Benutzerdefiniert: </translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Kurzlebige Nachrichten</translation>
+    </message>
+    <message>
+        <source>explanations</source>
+        <translation>Wenn Sie kurzlebige Nachrichten in dieser Unterhaltung aktivieren, werden gesendete Nachrichten nach der festgelegten Zeit automatisch gelöscht.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>no_shared_medias</source>
+        <translation>Keine Medien</translation>
+    </message>
+    <message>
+        <source>no_shared_documents</source>
+        <translation>Kein Dokument</translation>
+    </message>
+</context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>Nachrichtenstatus</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Reaktionen</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Zum Löschen klicken</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsParametersLayout</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Kontoeinstellungen</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>contact_editor_saved_changes_toast</source>
+        <translation>Änderungen gespeichert</translation>
+    </message>
+    <message>
+        <source>account_settings_mwi_uri_title</source>
+        <translation>URI des Voicemail-Servers</translation>
+    </message>
+    <message>
+        <source>mwi_server_address_tooltip</source>
+        <translation>Adresse des MWI-Servers, der SIP-Benachrichtigungen sendet, um neue Sprachnachrichten anzuzeigen</translation>
+    </message>
+    <message>
+        <source>account_settings_voicemail_uri_title</source>
+        <translation>Voicemail-URI</translation>
+    </message>
+    <message>
+        <source>voicemail_address_tooltip</source>
+        <translation>SIP-Adresse, die beim Klick auf die Voicemail-Schaltfläche gewählt wird</translation>
+    </message>
+    <message>
+        <source>account_settings_registrar_uri_title</source>
+        <translation>Registrar-URI</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_proxy_url_title</source>
+        <translation>URI des ausgehenden SIP-Proxys</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>Wenn dieses Feld ausgefüllt ist, wird der ausgehende Proxy automatisch aktiviert. Lassen Sie es leer, um ihn zu deaktivieren.</translation>
+    </message>
+    <message>
+        <source>account_settings_stun_server_url_title</source>
+        <translation>Adresse des STUN-Servers</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_title</source>
+        <translation>ICE aktivieren</translation>
+    </message>
+    <message>
+        <source>account_settings_avpf_title</source>
+        <translation>AVPF</translation>
+    </message>
+    <message>
+        <source>account_settings_bundle_mode_title</source>
+        <translation>Bundle-Modus</translation>
+    </message>
+    <message>
+        <source>account_settings_expire_title</source>
+        <translation>Ablauf (in Sekunden)</translation>
+    </message>
+    <message>
+        <source>account_settings_conference_factory_uri_title</source>
+        <translation>URI der Konferenz-Factory</translation>
+    </message>
+    <message>
+        <source>account_settings_audio_video_conference_factory_uri_title</source>
+        <translation>URI der Videokonferenz-Factory</translation>
+    </message>
+    <message>
+        <source>account_settings_lime_server_url_title</source>
+        <translation>URL des Lime-Servers</translation>
+    </message>
+    <message>
+        <source>account_settings_ccmp_server_url_title</source>
+        <translation>URL des CCMP-Servers</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsGeneralLayout</name>
+    <message>
+        <source>manage_account_details_title</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>manage_account_details_subtitle</source>
+        <translation>Bearbeiten Sie die Angaben Ihres Kontos.</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_title</source>
+        <translation>Ihre Geräte</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_subtitle</source>
+        <translation>Die Liste der mit Ihrem Konto verbundenen Geräte. Sie können Geräte entfernen, die Sie nicht mehr verwenden.</translation>
+    </message>
+    <message>
+        <source>manage_account_add_picture</source>
+        <translation>Bild hinzufügen</translation>
+    </message>
+    <message>
+        <source>manage_account_edit_picture</source>
+        <translation>Bild ändern</translation>
+    </message>
+    <message>
+        <source>manage_account_remove_picture</source>
+        <translation>Bild löschen</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_message</source>
+        <translation>Ihre SIP-Adresse wurde in die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_error_message</source>
+        <translation>Fehler beim Kopieren Ihrer SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Anzeigename</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name_explaination</source>
+        <translation>Der Name, den Ihre Kontakte bei der Kommunikation sehen.</translation>
+    </message>
+    <message>
+        <source>manage_account_international_prefix</source>
+        <translation>Internationale Vorwahl*</translation>
+    </message>
+    <message>
+        <source>manage_account_delete</source>
+        <translation>Mein Konto löschen</translation>
+    </message>
+    <message>
+        <source>manage_account_delete_message</source>
+        <translation>Ihr Konto wird aus diesem Talvio-Client entfernt, bleibt aber auf Ihren anderen Clients verbunden</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_title</source>
+        <translation>Vom Konto abmelden?</translation>
+    </message>
+    <message>
+        <source>no_device_message</source>
+        <translation>Keine Geräte abgerufen</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove_confirm_dialog</source>
+        <translation>%1 löschen?</translation>
+    </message>
+    <message>
+        <source>manage_account_device_last_connection</source>
+        <translation>Letzte Anmeldung:</translation>
+    </message>
+    <message>
+        <source>device_last_updated_time_no_info</source>
+        <translation>Keine Angaben</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsLayout</name>
+    <message>
+        <source>settings_call_devices_title</source>
+        <translation>Geräte</translation>
+    </message>
+    <message>
+        <source>settings_call_devices_subtitle</source>
+        <translation>Hier können Sie Audioausgabegeräte, Mikrofon und Kamera ändern.</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_title</source>
+        <translation>Echounterdrückung</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_subtitle</source>
+        <translation>Verhindert, dass Ihr Gesprächspartner ein Echo hört</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_title</source>
+        <translation>Töne</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_subtitle</source>
+        <translation>Töne aktivieren</translation>
+    </message>
+    <message>
+        <source>settings_calls_change_ringtone_title</source>
+        <translation>Klingelton ändern</translation>
+    </message>
+    <message>
+        <source>settings_calls_current_ringtone_filename</source>
+        <translation>Aktueller Klingelton:</translation>
+    </message>
+    <message>
+        <source>choose_ringtone_file_accessible_name</source>
+        <translation>Klingeltondatei auswählen</translation>
+    </message>
+    <message>
+        <source>settings_calls_ringtone_wav_filter</source>
+        <translation>WAV-Dateien (*.wav)</translation>
+    </message>
+    <message>
+        <source>settings_calls_ringtone_mkv_filter</source>
+        <translation>MKV-Dateien (*.mkv)</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingsSettingsLayout</name>
+    <message>
+        <source>settings_meetings_display_title</source>
+        <translation>Anzeige</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_title</source>
+        <translation>Standard-Anzeigemodus</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_subtitle</source>
+        <translation>Wie Teilnehmende in Besprechungen angezeigt werden</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_title</source>
+        <translation>Vergangene Besprechungen anzeigen</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_subtitle</source>
+        <translation>Vergangene Besprechungen in der Besprechungsliste anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>ChatSettingsLayout</name>
+    <message>
+        <source>settings_chat_attached_files_title</source>
+        <translation>Angehängte Dateien</translation>
+    </message>
+    <message>
+        <source>settings_chat_notifications_title</source>
+        <translation>Benachrichtigungen</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_title</source>
+        <translation>Automatischer Download</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_subtitle</source>
+        <translation>Übertragene oder empfangene Dateien in Unterhaltungen automatisch herunterladen</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_title</source>
+        <translation>Download-Ordner für Dateien</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_browse_button</source>
+        <translation>Ordner durchsuchen</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_title</source>
+        <translation>Inhalt anzeigen</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_subtitle</source>
+        <translation>Den Inhalt der empfangenen Nachricht anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettingsLayout</name>
+    <message>
+        <source>settings_ai_title</source>
+        <translation>KI-Anrufanalysen</translation>
+    </message>
+    <message>
+        <source>settings_ai_openai_features_title</source>
+        <translation>OpenAI-Funktionen</translation>
+    </message>
+    <message>
+        <source>settings_ai_configured_subtitle</source>
+        <translation>Ihr Dienstanbieter hat den KI-Zugang für diesen Mandanten sicher bereitgestellt. Wenn aktiviert, werden verfügbare Anrufaufzeichnungen der Telefonanlage automatisch verarbeitet.</translation>
+    </message>
+    <message>
+        <source>settings_ai_not_configured_subtitle</source>
+        <translation>Die sichere Konfiguration des Dienstes für KI-Anrufanalysen wurde noch nicht bereitgestellt.</translation>
+    </message>
+    <message>
+        <source>settings_ai_transcripts_title</source>
+        <translation>Anruftranskripte</translation>
+    </message>
+    <message>
+        <source>settings_ai_transcripts_subtitle</source>
+        <translation>Verfügbare Anrufaufzeichnungen der Telefonanlage automatisch mit OpenAI transkribieren</translation>
+    </message>
+    <message>
+        <source>settings_ai_summaries_title</source>
+        <translation>Anrufzusammenfassungen</translation>
+    </message>
+    <message>
+        <source>settings_ai_summaries_subtitle</source>
+        <translation>Automatisch eine knappe Zusammenfassung mit Aufgaben, Entscheidungen und nächsten Schritten erstellen</translation>
+    </message>
+    <message>
+        <source>settings_ai_unavailable_notice</source>
+        <translation>Wenden Sie sich an Ihren Dienstanbieter, wenn die KI nach der Aktualisierung der Fernkonfiguration weiterhin nicht verfügbar ist.</translation>
+    </message>
+    <message>
+        <source>settings_ai_disclaimer</source>
+        <translation>KI-Funktionen können Anrufaudio und Transkriptinhalte an das von Ihrem Dienstanbieter eingerichtete OpenAI-Konto senden. Nutzen Sie diese Funktionen gemäß den Richtlinien Ihrer Organisation zu Aufzeichnung, Datenschutz und Einwilligung.</translation>
+    </message>
+</context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>Eine Nummer oder SIP-Adresse ist erforderlich</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Anrufe weiterleiten</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Anrufe an die Voicemail oder eine Nummer / SIP-Adresse weiterleiten</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Anrufe weiterleiten an:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Nummer / SIP-Adresse</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Nummer / SIP-Adresse:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>Max.Mustermann</translation>
+    </message>
+</context>
+<context>
+    <name>CallControlSettingsLayout</name>
+    <message>
+        <source>Call Control</source>
+        <translation>Anrufsteuerung</translation>
+    </message>
+    <message>
+        <source>Open a customer or CRM webpage automatically at selected call events.</source>
+        <translation>Bei ausgewählten Anrufereignissen automatisch eine Kunden- oder CRM-Webseite öffnen.</translation>
+    </message>
+    <message>
+        <source>Enable Call Control</source>
+        <translation>Anrufsteuerung aktivieren</translation>
+    </message>
+    <message>
+        <source>Master switch for all automatic webpage actions</source>
+        <translation>Hauptschalter für alle automatischen Webseitenaktionen</translation>
+    </message>
+    <message>
+        <source>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</source>
+        <translation>Verfügbare Variablen: {number} oder $1 = Nummer der Gegenstelle; {displayName} oder $2 = Anzeigename der Gegenstelle. Die Werte werden vor dem Öffnen der Seite sicher URL-kodiert.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Eingehender Anruf</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call starts ringing</source>
+        <translation>Öffnen, wenn ein eingehender Anruf zu klingeln beginnt</translation>
+    </message>
+    <message>
+        <source>Incoming call URL</source>
+        <translation>URL bei eingehendem Anruf</translation>
+    </message>
+    <message>
+        <source>Incoming answered</source>
+        <translation>Eingehender Anruf angenommen</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call is answered</source>
+        <translation>Öffnen, wenn ein eingehender Anruf angenommen wird</translation>
+    </message>
+    <message>
+        <source>Incoming answered URL</source>
+        <translation>URL bei angenommenem eingehendem Anruf</translation>
+    </message>
+    <message>
+        <source>Outgoing answered</source>
+        <translation>Ausgehender Anruf angenommen</translation>
+    </message>
+    <message>
+        <source>Open when the person you called answers</source>
+        <translation>Öffnen, wenn die angerufene Person antwortet</translation>
+    </message>
+    <message>
+        <source>Outgoing answered URL</source>
+        <translation>URL bei angenommenem ausgehendem Anruf</translation>
+    </message>
+</context>
+<context>
+    <name>AdvancedSettingsLayout</name>
+    <message>
+        <source>settings_system_title</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>settings_remote_provisioning_title</source>
+        <translation>Fernkonfiguration</translation>
+    </message>
+    <message>
+        <source>settings_security_title</source>
+        <translation>Sicherheit / Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codecs_title</source>
+        <translation>Audio-Codecs</translation>
+    </message>
+    <message>
+        <source>settings_advanced_video_codecs_title</source>
+        <translation>Video-Codecs</translation>
+    </message>
+    <message>
+        <source>settings_advanced_auto_start_title</source>
+        <translation>%1 automatisch starten</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>URL der Fernkonfiguration</translation>
+    </message>
+    <message>
+        <source>download_apply_remote_provisioning_accessible_name</source>
+        <translation>Fernkonfiguration herunterladen und anwenden</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_title</source>
+        <translation>Medienverschlüsselung</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_mandatory_title</source>
+        <translation>Medienverschlüsselung erzwingen</translation>
+    </message>
+    <message>
+        <source>settings_advanced_hide_fps_title</source>
+        <translation>FPS ausblenden</translation>
+    </message>
+    <message>
+        <source>settings_advanced_invalid_url_message</source>
+        <translation>Ungültiges URL-Format</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Refresh and apply</source>
+        <translation>Aktualisieren und anwenden</translation>
+    </message>
+    <message>
+        <source>Refreshing…</source>
+        <translation>Wird aktualisiert…</translation>
+    </message>
+    <message>
+        <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
+        <translation>Die Konfiguration wird stündlich aktualisiert. Änderungen warten, bis laufende Anrufe beendet sind.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>IPv6 aktivieren</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>App-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>SDK-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Qt-Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Debug-Protokolle aktivieren</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Vollständige Protokolle aktivieren</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Debug-Protokolle löschen</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_title</source>
+        <translation>Debug-Protokolle teilen</translation>
+    </message>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Die Debug-Protokolle werden gelöscht. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_message</source>
+        <translation>Die Debug-Protokolle wurden hochgeladen. Wie möchten Sie den Link teilen?</translation>
+    </message>
+    <message>
+        <source>settings_debug_clipboard</source>
+        <translation>Zwischenablage</translation>
+    </message>
+    <message>
+        <source>settings_debug_email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_loading_message</source>
+        <translation>Protokolle werden hochgeladen…</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_error</source>
+        <translation>Das Hochladen der Protokolle ist fehlgeschlagen. Sie können die Protokolldateien direkt aus diesem Ordner teilen: %1</translation>
+    </message>
+    <message>
+        <source>debug_settings_trace</source>
+        <translation>%1-Protokolle</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Ein Fehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>information_popup_email_sharing_failed</source>
+        <translation>Das Teilen per E-Mail ist fehlgeschlagen. Bitte senden Sie den Link %1 direkt an %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmSettingsLayout</name>
+    <message>
+        <source>Switch to %1?</source>
+        <translation>Zu %1 wechseln?</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and its stored sign-in deleted.</source>
+        <translation>%1 wird abgemeldet und die gespeicherte Anmeldung gelöscht.</translation>
+    </message>
+    <message>
+        <source>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</source>
+        <translation>Der Reapit-Zugang wird im Geheimnisspeicher des Desktops abgelegt. Eine Reapit-Client-ID und ein Journaleintragstyp müssen von Ihrem Dienstanbieter bereitgestellt werden; Brevane speichert kein Client-Geheimnis.</translation>
+    </message>
+    <message>
+        <source>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</source>
+        <translation>Der Salesforce-Zugang wird im Geheimnisspeicher des Desktops abgelegt. Ihr Dienstanbieter stellt die Client-ID der OAuth-App bereit; Brevane speichert weder ein Salesforce-Passwort noch ein Client-Geheimnis.</translation>
+    </message>
+    <message>
+        <source>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</source>
+        <translation>Der Jupix-Zugang wird im Geheimnisspeicher des Desktops abgelegt. Ihr Dienstanbieter stellt die Client-ID und den sicheren OAuth-Broker bereit; Brevane speichert kein Jupix-Client-Geheimnis.</translation>
+    </message>
+    <message>
+        <source>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</source>
+        <translation>Die OpenCRM-API-Zugangsdaten werden im Geheimnisspeicher des Desktops abgelegt. System-URL und zugewiesene Benutzer-ID sind keine geheimen Einstellungen. Eingehende Anrufe öffnen die unterstützte Unified-Search-Seite von OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Zoho access is stored in the desktop&apos;s secret store. No Zoho password or client secret is stored by Brevane.</source>
+        <translation>Der Zoho-Zugang wird im Geheimnisspeicher des Desktops abgelegt. Brevane speichert weder ein Zoho-Passwort noch ein Client-Geheimnis.</translation>
+    </message>
+    <message>
+        <source>CRM connector</source>
+        <translation>CRM-Connector</translation>
+    </message>
+    <message>
+        <source>Connect one CRM account for contact lookup, screen pop, call activities and AI call insights.</source>
+        <translation>Verbinden Sie ein CRM-Konto für Kontaktsuche, Anzeige bei Anrufen, Anrufaktivitäten und KI-Anrufanalysen.</translation>
+    </message>
+    <message>
+        <source>Active connector</source>
+        <translation>Aktiver Connector</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection</source>
+        <translation>OpenCRM-Verbindung</translation>
+    </message>
+    <message>
+        <source>OpenCRM system URL</source>
+        <translation>URL des OpenCRM-Systems</translation>
+    </message>
+    <message>
+        <source>API key</source>
+        <translation>API-Schlüssel</translation>
+    </message>
+    <message>
+        <source>Stored securely — leave blank to keep</source>
+        <translation>Sicher gespeichert – leer lassen, um beizubehalten</translation>
+    </message>
+    <message>
+        <source>OpenCRM API key</source>
+        <translation>OpenCRM-API-Schlüssel</translation>
+    </message>
+    <message>
+        <source>API passkey</source>
+        <translation>API-Passkey</translation>
+    </message>
+    <message>
+        <source>OpenCRM API passkey</source>
+        <translation>OpenCRM-API-Passkey</translation>
+    </message>
+    <message>
+        <source>Activity assigned user ID</source>
+        <translation>Benutzer-ID für Aktivitäten</translation>
+    </message>
+    <message>
+        <source>Numeric OpenCRM user ID required for call logging</source>
+        <translation>Numerische OpenCRM-Benutzer-ID, für die Anrufprotokollierung erforderlich</translation>
+    </message>
+    <message>
+        <source>Save and connect</source>
+        <translation>Speichern und verbinden</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Verbindungsstatus</translation>
+    </message>
+    <message>
+        <source>No %1 account is connected</source>
+        <translation>Kein %1-Konto verbunden</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Connect to %1</source>
+        <translation>Mit %1 verbinden</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>CardDAV-Adressbuch</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Fügen Sie ein CardDAV-Adressbuch hinzu, um Ihre Talvio-Kontakte mit einem Adressbuch eines Drittanbieters zu synchronisieren.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_carddav_server_title</source>
+        <translation>CardDAV-Adressbuch hinzufügen</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_carddav_server_title</source>
+        <translation>CardDAV-Adressbuch bearbeiten</translation>
+    </message>
+    <message>
+        <source>edit_cardav_server_accessible_name</source>
+        <translation>CardDAV-Adressbuch %1 bearbeiten</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>CardDAV-Adressbuch</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Fügen Sie ein CardDAV-Adressbuch hinzu, um Ihre Talvio-Kontakte mit einem Adressbuch eines Drittanbieters zu synchronisieren.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_delete_carddav_server_title</source>
+        <translation>CardDAV-Adressbuch löschen?</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_invalid_error</source>
+        <translation>Prüfen Sie, ob alle Angaben eingetragen sind.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_https_error</source>
+        <translation>Die Adresse des Adressbuchs muss mit https:// beginnen (einfaches http nur zu diesem Computer).</translation>
+    </message>
+    <message>
+        <source>information_popup_synchronization_success_title</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_synchronization_success_message</source>
+        <translation>Das CardDAV-Adressbuch ist synchronisiert.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_message</source>
+        <translation>Synchronisierungsfehler: %1</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Anzeigename</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_server_url_title</source>
+        <translation>Server-URL</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_realm_title</source>
+        <translation>Authentifizierungsbereich</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_use_as_default_title</source>
+        <translation>Neu erstellte Kontakte hier speichern</translation>
     </message>
 </context>
 <context>

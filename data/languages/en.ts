@@ -628,8 +628,16 @@
 <context>
     <name>AbstractSettingsLayout</name>
     <message>
-        <source>settings_family_unavailable</source>
-        <translation>These settings are not available in this version.</translation>
+        <source>return_accessible_name</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>save_settings_accessible_name</source>
+        <translation>Save %1 settings</translation>
     </message>
 </context>
 <context>
@@ -685,6 +693,14 @@
         <source>settings_title</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>settings_contacts_title</source>
+        <translation>Contacts</translation>
+    </message>
 </context>
 <context>
     <name>AbstractSettingsMenu</name>
@@ -725,7 +741,7 @@
     </message>
     <message>
         <source>screencast_settings_unavailable_text</source>
-        <translation>Screen sharing is not available yet: calls carry no video.</translation>
+        <translation>Screen sharing is not available in a conference mixed on this computer.</translation>
     </message>
 </context>
 <context>
@@ -757,6 +773,38 @@
     <message>
         <source>chat_view_search_no_more_result</source>
         <translation>No other message matches the search.</translation>
+    </message>
+    <message>
+        <source>chat_view_replying_to</source>
+        <translation>Reply to %1</translation>
+    </message>
+    <message>
+        <source>chat_view_editing_message</source>
+        <translation>Edit message</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Delete this message?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>For me</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>For everyone</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>shared_medias_title</source>
+        <translation>Shared medias</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Shared documents</translation>
     </message>
 </context>
 <context>
@@ -1481,16 +1529,28 @@ The currently installed version is unchanged.</translation>
 
 %2
 
+Install it now, or defer it for up to one hour?</source>
+        <translation>Version %1 is available.
+
+%2
+
+Install it now, or defer it for up to one hour?</translation>
+    </message>
+    <message>
+        <source>You already have the latest version installed.</source>
+        <translation>You already have the latest version installed.</translation>
+    </message>
+    <message>
+        <source>Version %1 is available.
+
+%2
+
 Install it now, or defer it until %3?</source>
         <translation>Version %1 is available.
 
 %2
 
 Install it now, or defer it until %3?</translation>
-    </message>
-    <message>
-        <source>You already have the latest version installed.</source>
-        <translation>You already have the latest version installed.</translation>
     </message>
     <message>
         <source>Update installation failed</source>
@@ -3744,28 +3804,88 @@ Brevane PBX, including its branding, its user interface and the software develop
 <context>
     <name>ChatPage</name>
     <message>
+        <source>chat_start_title</source>
+        <translation>New conversation</translation>
+    </message>
+    <message>
+        <source>chat_empty_title</source>
+        <translation>No conversation</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>info_popup_chatroom_creation_failed</source>
+        <translation>Chat room creation failed !</translation>
+    </message>
+    <message>
+        <source>group_chat_error_must_have_name</source>
+        <translation>A name must be set for the group</translation>
+    </message>
+    <message>
         <source>information_popup_error_title</source>
         <translation>Error</translation>
     </message>
     <message>
-        <source>%1 cannot be shown in this version.</source>
-        <translation>%1 cannot be shown in this version.</translation>
+        <source>group_chat_error_no_participant</source>
+        <translation>Please select at least one participant</translation>
     </message>
     <message>
-        <source>The conversation with %1</source>
-        <translation>The conversation with %1</translation>
+        <source>group_call_error_not_connected</source>
+        <translation>You are not connected</translation>
     </message>
     <message>
-        <source>The conversation</source>
-        <translation>The conversation</translation>
+        <source>chat_creation_in_progress</source>
+        <translation>Chat creation pending…</translation>
     </message>
     <message>
-        <source>Chat</source>
-        <translation>Chat</translation>
+        <source>loading_popup_chatroom_creation_pending_message</source>
+        <translation>Chat room is being created...</translation>
     </message>
     <message>
-        <source>This page is not available in this version.</source>
-        <translation>This page is not available in this version.</translation>
+        <source>information_popup_chat_creation_failed_message</source>
+        <translation>Creation failed</translation>
+    </message>
+    <message>
+        <source>chat_list_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>chat_option_acccessibility_label</source>
+        <translation>Chat option</translation>
+    </message>
+    <message>
+        <source>menu_mark_all_as_read</source>
+        <translation>Mark all as read</translation>
+    </message>
+    <message>
+        <source>new_chat_acccessibility_label</source>
+        <translation>New chat</translation>
+    </message>
+    <message>
+        <source>chat_search_in_history</source>
+        <translation>Search for a chat</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result…</translation>
+    </message>
+    <message>
+        <source>chat_list_empty_history</source>
+        <translation>No conversation in history</translation>
+    </message>
+    <message>
+        <source>chat_action_start_new_chat</source>
+        <translation>New conversation</translation>
+    </message>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>chat_action_start_group_chat</source>
+        <translation>Create</translation>
     </message>
 </context>
 <context>
@@ -4114,25 +4234,6 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>meeting_add_participants_title</source>
         <translation>Add participants</translation>
-    </message>
-</context>
-<context>
-    <name>DebugSettingsLayout</name>
-    <message>
-        <source>Application</source>
-        <translation>Application</translation>
-    </message>
-    <message>
-        <source>SIP core</source>
-        <translation>SIP core</translation>
-    </message>
-    <message>
-        <source>Qt</source>
-        <translation>Qt</translation>
-    </message>
-    <message>
-        <source>Log settings cannot be changed in this version.</source>
-        <translation>Log settings cannot be changed in this version.</translation>
     </message>
 </context>
 <context>
@@ -4658,8 +4759,12 @@ Brevane PBX, including its branding, its user interface and the software develop
         <translation>The layout can only be chosen for a conference mixed on this computer.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>The screen or window cannot be shared: this version sends no video.</translation>
+        <source>call_screen_sharing_conference</source>
+        <translation>A conference mixed on this computer shares no screen or window.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_failed</source>
+        <translation>The screen or window cannot be shared.</translation>
     </message>
     <message>
         <source>call_error_no_response_toast</source>
@@ -5839,6 +5944,1026 @@ Expiration : %1</translation>
     <message>
         <source>chat_message_edited_label</source>
         <translation>Edited</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in clipboard</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Re-send</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Reception info</translation>
+    </message>
+</context>
+<context>
+    <name>ChatListView</name>
+    <message>
+        <source>chat_message_is_writing_info</source>
+        <translation>%1 is writing…</translation>
+    </message>
+    <message>
+        <source>chat_message_draft_sending_text</source>
+        <translation>Draft : %1</translation>
+    </message>
+    <message>
+        <source>chat_unread_badge_type</source>
+        <translation>%1 chat</translation>
+    </message>
+    <message>
+        <source>chat_room_unmute</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>chat_room_mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>chat_room_mark_as_read</source>
+        <translation>Mark as read</translation>
+    </message>
+    <message>
+        <source>chat_room_leave</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_title</source>
+        <translation>Leave the conversation ?</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_message</source>
+        <translation>You will not be able to send or receive messages in this conversation anymore. Do You want to continue ?</translation>
+    </message>
+    <message>
+        <source>chat_room_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_title</source>
+        <translation>Delete the conversation ?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_message</source>
+        <translation>This conversation and all its messages will be deleted. Do You want to continue ?</translation>
+    </message>
+    <message>
+        <source>focused_chat_accessible_label</source>
+        <translation>%1 chat %2</translation>
+    </message>
+    <message>
+        <source>unread_messages_accessible_label</source>
+        <translation>: %1 unread messages</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationInfos</name>
+    <message>
+        <source>one_one_infos_call</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>one_one_infos_mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>one_one_infos_unmute</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>group_infos_meeting</source>
+        <translation>Schedule a meeting</translation>
+    </message>
+    <message>
+        <source>one_one_infos_open_contact</source>
+        <translation>Show contact</translation>
+    </message>
+    <message>
+        <source>one_one_infos_create_contact</source>
+        <translation>Create contact</translation>
+    </message>
+    <message>
+        <source>group_infos_media_docs</source>
+        <translation>Medias &amp; documents</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_medias</source>
+        <translation>Shared medias</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_docs</source>
+        <translation>Shared documents</translation>
+    </message>
+    <message>
+        <source>group_infos_other_actions</source>
+        <translation>Other actions</translation>
+    </message>
+    <message>
+        <source>group_infos_ephemerals</source>
+        <translation>Ephemeral messages : </translation>
+    </message>
+    <message>
+        <source>group_infos_enable_ephemerals</source>
+        <translation>Enable ephemeral messages</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room</source>
+        <translation>Leave Chat Room</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_title</source>
+        <translation>Leave Chat Room ?</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_message</source>
+        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history</source>
+        <translation>Delete history</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_title</source>
+        <translation>Delete history ?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_message</source>
+        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_ephemerals</source>
+        <translation>Ephemeral messages : </translation>
+    </message>
+    <message>
+        <source>one_one_infos_enable_ephemerals</source>
+        <translation>Enable ephemeral messages</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history</source>
+        <translation>Delete history</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_title</source>
+        <translation>Delete history ?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_message</source>
+        <translation>All the messages will be removed from the chat room. Do you want to continue ?</translation>
+    </message>
+</context>
+<context>
+    <name>EphemeralSettings</name>
+    <message>
+        <source>one_minute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>one_hour</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>one_day</source>
+        <translation>1 day</translation>
+    </message>
+    <message>
+        <source>one_week</source>
+        <translation>1 week</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>Custom: </translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Ephemeral messages</translation>
+    </message>
+    <message>
+        <source>explanations</source>
+        <translation>By enabling ephemeral messages in this chat, messages sent will be automatically deleted after the defined period.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>no_shared_medias</source>
+        <translation>No media</translation>
+    </message>
+    <message>
+        <source>no_shared_documents</source>
+        <translation>No document</translation>
+    </message>
+</context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>Message status</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Reactions</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Click to delete</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsParametersLayout</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Account settings</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>contact_editor_saved_changes_toast</source>
+        <translation>Changes saved</translation>
+    </message>
+    <message>
+        <source>account_settings_mwi_uri_title</source>
+        <translation>Voicemail server URI</translation>
+    </message>
+    <message>
+        <source>mwi_server_address_tooltip</source>
+        <translation>Address of the MWI server that sends SIP notifications to display new voicemail indicators</translation>
+    </message>
+    <message>
+        <source>account_settings_voicemail_uri_title</source>
+        <translation>Voicemail URI</translation>
+    </message>
+    <message>
+        <source>voicemail_address_tooltip</source>
+        <translation>SIP address dialed when clicking the voicemail button</translation>
+    </message>
+    <message>
+        <source>account_settings_registrar_uri_title</source>
+        <translation>Registrar URI</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_proxy_url_title</source>
+        <translation>Outbound SIP Proxy URI</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>If this field is filled, the outbound proxy will be enabled automatically. Leave it empty to disable it.</translation>
+    </message>
+    <message>
+        <source>account_settings_stun_server_url_title</source>
+        <translation>STUN server address</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_title</source>
+        <translation>Enable ICE</translation>
+    </message>
+    <message>
+        <source>account_settings_avpf_title</source>
+        <translation>AVPF</translation>
+    </message>
+    <message>
+        <source>account_settings_bundle_mode_title</source>
+        <translation>Bundle mode</translation>
+    </message>
+    <message>
+        <source>account_settings_expire_title</source>
+        <translation>Expiration (in seconds)</translation>
+    </message>
+    <message>
+        <source>account_settings_conference_factory_uri_title</source>
+        <translation>Conference factory URI</translation>
+    </message>
+    <message>
+        <source>account_settings_audio_video_conference_factory_uri_title</source>
+        <translation>Video conference factory uri</translation>
+    </message>
+    <message>
+        <source>account_settings_lime_server_url_title</source>
+        <translation>Lime server URL</translation>
+    </message>
+    <message>
+        <source>account_settings_ccmp_server_url_title</source>
+        <translation>CCMP server URL</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsGeneralLayout</name>
+    <message>
+        <source>manage_account_details_title</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>manage_account_details_subtitle</source>
+        <translation>Edit your account information.</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_title</source>
+        <translation>Your devices</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_subtitle</source>
+        <translation>The list of devices connected to your account. You can remove devices you no longer use.</translation>
+    </message>
+    <message>
+        <source>manage_account_add_picture</source>
+        <translation>Add an image</translation>
+    </message>
+    <message>
+        <source>manage_account_edit_picture</source>
+        <translation>Edit image</translation>
+    </message>
+    <message>
+        <source>manage_account_remove_picture</source>
+        <translation>Delete image</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>SIP address</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_message</source>
+        <translation>Your SIP address has been copied in the clipboard</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_error_message</source>
+        <translation>Error copying your SIP address</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name_explaination</source>
+        <translation>The name displayed to your contacts during exchanges.</translation>
+    </message>
+    <message>
+        <source>manage_account_international_prefix</source>
+        <translation>International code*</translation>
+    </message>
+    <message>
+        <source>manage_account_delete</source>
+        <translation>Delete my account</translation>
+    </message>
+    <message>
+        <source>manage_account_delete_message</source>
+        <translation>Your account will be removed from this Talvio client, but you will remain connected on your other clients</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_title</source>
+        <translation>Log out of the account?</translation>
+    </message>
+    <message>
+        <source>no_device_message</source>
+        <translation>No device fetched</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove_confirm_dialog</source>
+        <translation>Delete %1?</translation>
+    </message>
+    <message>
+        <source>manage_account_device_last_connection</source>
+        <translation>Last login:</translation>
+    </message>
+    <message>
+        <source>device_last_updated_time_no_info</source>
+        <translation>No information</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsLayout</name>
+    <message>
+        <source>settings_call_devices_title</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>settings_call_devices_subtitle</source>
+        <translation>You can change the audio output devices, microphone, and camera.</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_title</source>
+        <translation>Echo canceller</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_subtitle</source>
+        <translation>Prevents echo from being heard by your correspondent</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_title</source>
+        <translation>Tones</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_subtitle</source>
+        <translation>Enable tones</translation>
+    </message>
+    <message>
+        <source>settings_calls_change_ringtone_title</source>
+        <translation>Change ringtone</translation>
+    </message>
+    <message>
+        <source>settings_calls_current_ringtone_filename</source>
+        <translation>Current ringtone :</translation>
+    </message>
+    <message>
+        <source>choose_ringtone_file_accessible_name</source>
+        <translation>Choose ringtone file</translation>
+    </message>
+    <message>
+        <source>settings_calls_ringtone_wav_filter</source>
+        <translation>WAV files (*.wav)</translation>
+    </message>
+    <message>
+        <source>settings_calls_ringtone_mkv_filter</source>
+        <translation>MKV files (*.mkv)</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingsSettingsLayout</name>
+    <message>
+        <source>settings_meetings_display_title</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_title</source>
+        <translation>Default display mode</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_subtitle</source>
+        <translation>How participants are displayed in meetings</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_title</source>
+        <translation>Show past meetings</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_subtitle</source>
+        <translation>Display past meetings in the meeting list</translation>
+    </message>
+</context>
+<context>
+    <name>ChatSettingsLayout</name>
+    <message>
+        <source>settings_chat_attached_files_title</source>
+        <translation>Attached files</translation>
+    </message>
+    <message>
+        <source>settings_chat_notifications_title</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_title</source>
+        <translation>Automatic download</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_subtitle</source>
+        <translation>Automatically download transferred or received files in conversations</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_title</source>
+        <translation>Files download folder</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_browse_button</source>
+        <translation>Browse folders</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_title</source>
+        <translation>Display content</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_subtitle</source>
+        <translation>Display the content of the received message</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettingsLayout</name>
+    <message>
+        <source>settings_ai_title</source>
+        <translation>AI call insights</translation>
+    </message>
+    <message>
+        <source>settings_ai_openai_features_title</source>
+        <translation>OpenAI features</translation>
+    </message>
+    <message>
+        <source>settings_ai_configured_subtitle</source>
+        <translation>Your service provider has securely provisioned AI access for this tenant. When enabled, available PBX call recordings are processed automatically.</translation>
+    </message>
+    <message>
+        <source>settings_ai_not_configured_subtitle</source>
+        <translation>The secure configuration of the AI call insights service has not yet been provisioned.</translation>
+    </message>
+    <message>
+        <source>settings_ai_transcripts_title</source>
+        <translation>Call transcripts</translation>
+    </message>
+    <message>
+        <source>settings_ai_transcripts_subtitle</source>
+        <translation>Automatically transcribe available PBX call recordings with OpenAI</translation>
+    </message>
+    <message>
+        <source>settings_ai_summaries_title</source>
+        <translation>Call summaries</translation>
+    </message>
+    <message>
+        <source>settings_ai_summaries_subtitle</source>
+        <translation>Automatically create a concise summary, actions, decisions and follow-up</translation>
+    </message>
+    <message>
+        <source>settings_ai_unavailable_notice</source>
+        <translation>Contact your service provider if AI remains unavailable after remote provisioning has refreshed.</translation>
+    </message>
+    <message>
+        <source>settings_ai_disclaimer</source>
+        <translation>AI features may send call audio and transcript content to the OpenAI account configured by your service provider. Use these features in accordance with your organisation&apos;s recording, privacy and consent policies.</translation>
+    </message>
+</context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>A number or SIP address is mandatory</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Forward calls</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Forward calls to voicemail or a Number / SIP Address / number</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Forward calls to:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Voicemail</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Number / SIP Address</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Number / SIP Address:</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>John.doe</translation>
+    </message>
+</context>
+<context>
+    <name>CallControlSettingsLayout</name>
+    <message>
+        <source>Call Control</source>
+        <translation>Call Control</translation>
+    </message>
+    <message>
+        <source>Open a customer or CRM webpage automatically at selected call events.</source>
+        <translation>Open a customer or CRM webpage automatically at selected call events.</translation>
+    </message>
+    <message>
+        <source>Enable Call Control</source>
+        <translation>Enable Call Control</translation>
+    </message>
+    <message>
+        <source>Master switch for all automatic webpage actions</source>
+        <translation>Master switch for all automatic webpage actions</translation>
+    </message>
+    <message>
+        <source>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</source>
+        <translation>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call starts ringing</source>
+        <translation>Open when an incoming call starts ringing</translation>
+    </message>
+    <message>
+        <source>Incoming call URL</source>
+        <translation>Incoming call URL</translation>
+    </message>
+    <message>
+        <source>Incoming answered</source>
+        <translation>Incoming answered</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call is answered</source>
+        <translation>Open when an incoming call is answered</translation>
+    </message>
+    <message>
+        <source>Incoming answered URL</source>
+        <translation>Incoming answered URL</translation>
+    </message>
+    <message>
+        <source>Outgoing answered</source>
+        <translation>Outgoing answered</translation>
+    </message>
+    <message>
+        <source>Open when the person you called answers</source>
+        <translation>Open when the person you called answers</translation>
+    </message>
+    <message>
+        <source>Outgoing answered URL</source>
+        <translation>Outgoing answered URL</translation>
+    </message>
+</context>
+<context>
+    <name>AdvancedSettingsLayout</name>
+    <message>
+        <source>settings_system_title</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>settings_remote_provisioning_title</source>
+        <translation>Remote provisioning</translation>
+    </message>
+    <message>
+        <source>settings_security_title</source>
+        <translation>Security / Encryption</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codecs_title</source>
+        <translation>Audio codecs</translation>
+    </message>
+    <message>
+        <source>settings_advanced_video_codecs_title</source>
+        <translation>Video codecs</translation>
+    </message>
+    <message>
+        <source>settings_advanced_auto_start_title</source>
+        <translation>Auto start %1</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>Remote provisioning URL</translation>
+    </message>
+    <message>
+        <source>download_apply_remote_provisioning_accessible_name</source>
+        <translation>Download and apply remote provisioning</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_title</source>
+        <translation>Media encryption</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_mandatory_title</source>
+        <translation>Mandatory media encryption</translation>
+    </message>
+    <message>
+        <source>settings_advanced_hide_fps_title</source>
+        <translation>Hide FPS</translation>
+    </message>
+    <message>
+        <source>settings_advanced_invalid_url_message</source>
+        <translation>Invalid url format</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Refresh and apply</source>
+        <translation>Refresh and apply</translation>
+    </message>
+    <message>
+        <source>Refreshing…</source>
+        <translation>Refreshing…</translation>
+    </message>
+    <message>
+        <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
+        <translation>Configuration refreshes hourly. Changes wait until active calls finish.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>Enable IPv6</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>App version</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>SDK version</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Qt Version</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Enable debug traces</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Enable full logs</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Delete debug traces</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_title</source>
+        <translation>Share debug traces</translation>
+    </message>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Debug traces will be deleted. Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_message</source>
+        <translation>Debug traces have been uploaded. How would you like to share the link?</translation>
+    </message>
+    <message>
+        <source>settings_debug_clipboard</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>settings_debug_email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_loading_message</source>
+        <translation>Uploading traces…</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_error</source>
+        <translation>Uploading traces failed. You can share trace files directly from the following directory: %1</translation>
+    </message>
+    <message>
+        <source>debug_settings_trace</source>
+        <translation>%1 traces</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>An error has occurred.</translation>
+    </message>
+    <message>
+        <source>information_popup_email_sharing_failed</source>
+        <translation>Email sharing failed. Please send the %1 link directly to %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmSettingsLayout</name>
+    <message>
+        <source>Switch to %1?</source>
+        <translation>Switch to %1?</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and its stored sign-in deleted.</source>
+        <translation>%1 will be signed out and its stored sign-in deleted.</translation>
+    </message>
+    <message>
+        <source>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</source>
+        <translation>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</translation>
+    </message>
+    <message>
+        <source>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</source>
+        <translation>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</translation>
+    </message>
+    <message>
+        <source>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</source>
+        <translation>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</translation>
+    </message>
+    <message>
+        <source>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</source>
+        <translation>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</translation>
+    </message>
+    <message>
+        <source>Zoho access is stored in the desktop&apos;s secret store. No Zoho password or client secret is stored by Brevane.</source>
+        <translation>Zoho access is stored in the desktop&apos;s secret store. No Zoho password or client secret is stored by Brevane.</translation>
+    </message>
+    <message>
+        <source>CRM connector</source>
+        <translation>CRM connector</translation>
+    </message>
+    <message>
+        <source>Connect one CRM account for contact lookup, screen pop, call activities and AI call insights.</source>
+        <translation>Connect one CRM account for contact lookup, screen pop, call activities and AI call insights.</translation>
+    </message>
+    <message>
+        <source>Active connector</source>
+        <translation>Active connector</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection</source>
+        <translation>OpenCRM connection</translation>
+    </message>
+    <message>
+        <source>OpenCRM system URL</source>
+        <translation>OpenCRM system URL</translation>
+    </message>
+    <message>
+        <source>API key</source>
+        <translation>API key</translation>
+    </message>
+    <message>
+        <source>Stored securely — leave blank to keep</source>
+        <translation>Stored securely — leave blank to keep</translation>
+    </message>
+    <message>
+        <source>OpenCRM API key</source>
+        <translation>OpenCRM API key</translation>
+    </message>
+    <message>
+        <source>API passkey</source>
+        <translation>API passkey</translation>
+    </message>
+    <message>
+        <source>OpenCRM API passkey</source>
+        <translation>OpenCRM API passkey</translation>
+    </message>
+    <message>
+        <source>Activity assigned user ID</source>
+        <translation>Activity assigned user ID</translation>
+    </message>
+    <message>
+        <source>Numeric OpenCRM user ID required for call logging</source>
+        <translation>Numeric OpenCRM user ID required for call logging</translation>
+    </message>
+    <message>
+        <source>Save and connect</source>
+        <translation>Save and connect</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Connection status</translation>
+    </message>
+    <message>
+        <source>No %1 account is connected</source>
+        <translation>No %1 account is connected</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Connect to %1</source>
+        <translation>Connect to %1</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>CardDAV address book</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Add a CardDAV address book to sync your Talvio contacts with a third-party address book.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_carddav_server_title</source>
+        <translation>Add a CardDAV address book</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_carddav_server_title</source>
+        <translation>Edit a CardDAV address book</translation>
+    </message>
+    <message>
+        <source>edit_cardav_server_accessible_name</source>
+        <translation>Edit the CardDAV address book %1</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>CardDAV address book</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Add a CardDAV address book to sync your Talvio contacts with a third-party address book.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_delete_carddav_server_title</source>
+        <translation>Delete CardDAV address book?</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_invalid_error</source>
+        <translation>Check that all information has been entered.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_https_error</source>
+        <translation>The address book&apos;s address must start with https:// (plain http only to this computer).</translation>
+    </message>
+    <message>
+        <source>information_popup_synchronization_success_title</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_synchronization_success_message</source>
+        <translation>The CardDAV address book is synchronized.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_message</source>
+        <translation>Synchronization error : %1</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_server_url_title</source>
+        <translation>Server URL</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_realm_title</source>
+        <translation>Authentication realm</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_use_as_default_title</source>
+        <translation>Store newly created contacts here</translation>
     </message>
 </context>
 <context>

@@ -3092,6 +3092,18 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
 <context>
     <name>AbstractSettingsLayout</name>
     <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>save_settings_accessible_name</source>
+        <translation>Enregistrer les paramètres « %1 »</translation>
+    </message>
+    <message>
         <source>settings_family_unavailable</source>
         <translation>Ces paramètres ne sont pas disponibles dans cette version.</translation>
     </message>
@@ -3148,6 +3160,14 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     <message>
         <source>settings_title</source>
         <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>settings_contacts_title</source>
+        <translation>Contacts</translation>
     </message>
 </context>
 <context>
@@ -3221,6 +3241,38 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
     <message>
         <source>chat_view_search_no_more_result</source>
         <translation>Aucun autre message ne correspond à la recherche.</translation>
+    </message>
+    <message>
+        <source>chat_view_replying_to</source>
+        <translation>Réponse à %1</translation>
+    </message>
+    <message>
+        <source>chat_view_editing_message</source>
+        <translation>Modifier le message</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_chat_message_title</source>
+        <translation>Supprimer ce message ?</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_locally_label</source>
+        <translation>Pour moi</translation>
+    </message>
+    <message>
+        <source>conversation_dialog_delete_for_everyone_label</source>
+        <translation>Pour tout le monde</translation>
+    </message>
+    <message>
+        <source>dialog_cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>shared_medias_title</source>
+        <translation>Médias partagés</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Documents partagés</translation>
     </message>
 </context>
 <context>
@@ -4082,6 +4134,86 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <source>This page is not available in this version.</source>
         <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
     </message>
+    <message>
+        <source>chat_start_title</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_empty_title</source>
+        <translation>Aucune conversation</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_chatroom_creation_failed</source>
+        <translation>La création de la conversation a échoué !</translation>
+    </message>
+    <message>
+        <source>group_chat_error_must_have_name</source>
+        <translation>Le groupe doit avoir un nom</translation>
+    </message>
+    <message>
+        <source>group_chat_error_no_participant</source>
+        <translation>Veuillez choisir au moins un participant</translation>
+    </message>
+    <message>
+        <source>group_call_error_not_connected</source>
+        <translation>Vous n&apos;êtes pas connecté</translation>
+    </message>
+    <message>
+        <source>chat_creation_in_progress</source>
+        <translation>Création de la conversation…</translation>
+    </message>
+    <message>
+        <source>loading_popup_chatroom_creation_pending_message</source>
+        <translation>La conversation est en cours de création...</translation>
+    </message>
+    <message>
+        <source>information_popup_chat_creation_failed_message</source>
+        <translation>La création a échoué</translation>
+    </message>
+    <message>
+        <source>chat_list_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>chat_option_acccessibility_label</source>
+        <translation>Options des conversations</translation>
+    </message>
+    <message>
+        <source>menu_mark_all_as_read</source>
+        <translation>Tout marquer comme lu</translation>
+    </message>
+    <message>
+        <source>new_chat_acccessibility_label</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_search_in_history</source>
+        <translation>Rechercher une conversation</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat…</translation>
+    </message>
+    <message>
+        <source>chat_list_empty_history</source>
+        <translation>Aucune conversation dans l&apos;historique</translation>
+    </message>
+    <message>
+        <source>chat_action_start_new_chat</source>
+        <translation>Nouvelle conversation</translation>
+    </message>
+    <message>
+        <source>chat_start_group_chat_title</source>
+        <translation>Nouveau groupe</translation>
+    </message>
+    <message>
+        <source>chat_action_start_group_chat</source>
+        <translation>Créer</translation>
+    </message>
 </context>
 <context>
     <name>MeetingPage</name>
@@ -4126,25 +4258,6 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>meeting_add_participants_title</source>
         <translation>Ajouter des participants</translation>
-    </message>
-</context>
-<context>
-    <name>DebugSettingsLayout</name>
-    <message>
-        <source>Application</source>
-        <translation>Application</translation>
-    </message>
-    <message>
-        <source>SIP core</source>
-        <translation>Cœur SIP</translation>
-    </message>
-    <message>
-        <source>Qt</source>
-        <translation>Qt</translation>
-    </message>
-    <message>
-        <source>Log settings cannot be changed in this version.</source>
-        <translation>Les paramètres de journalisation ne peuvent pas être modifiés dans cette version.</translation>
     </message>
 </context>
 <context>
@@ -4670,8 +4783,12 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <translation>La disposition ne peut être choisie que pour une conférence mixée sur cet ordinateur.</translation>
     </message>
     <message>
-        <source>call_screen_sharing_unavailable</source>
-        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
+        <source>call_screen_sharing_conference</source>
+        <translation>Une conférence mixée sur cet ordinateur ne partage ni écran ni fenêtre.</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_failed</source>
+        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé.</translation>
     </message>
     <message>
         <source>call_error_no_response_toast</source>
@@ -4716,6 +4833,10 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>call_error_server_timeout_toast</source>
         <translation>Délai du serveur dépassé</translation>
+    </message>
+    <message>
+        <source>call_screen_sharing_unavailable</source>
+        <translation>L&apos;écran ou la fenêtre ne peut pas être partagé : cette version n&apos;envoie pas de vidéo.</translation>
     </message>
 </context>
 <context>
@@ -5690,6 +5811,38 @@ Expiration : %1</translation>
         <source>chat_message_edited_label</source>
         <translation>Modifié</translation>
     </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>chat_message_send_again</source>
+        <translation>Renvoyer</translation>
+    </message>
+    <message>
+        <source>menu_edit_chat_message</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>chat_message_reply</source>
+        <translation>Répondre</translation>
+    </message>
+    <message>
+        <source>chat_message_copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>chat_message_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>chat_message_reception_info</source>
+        <translation>Informations de réception</translation>
+    </message>
 </context>
 <context>
     <name>ProvisioningManager</name>
@@ -5894,6 +6047,1010 @@ Expiration : %1</translation>
     <message>
         <source>meetings_list_no_meeting_for_today</source>
         <translation>Aucune réunion aujourd&apos;hui</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsParametersLayout</name>
+    <message>
+        <source>settings_title</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>settings_account_title</source>
+        <translation>Paramètres du compte</translation>
+    </message>
+    <message>
+        <source>information_popup_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>contact_editor_saved_changes_toast</source>
+        <translation>Modifications enregistrées</translation>
+    </message>
+    <message>
+        <source>account_settings_mwi_uri_title</source>
+        <translation>URI du serveur de messagerie vocale</translation>
+    </message>
+    <message>
+        <source>mwi_server_address_tooltip</source>
+        <translation>Adresse du serveur MWI qui envoie les notifications SIP signalant les nouveaux messages vocaux</translation>
+    </message>
+    <message>
+        <source>account_settings_voicemail_uri_title</source>
+        <translation>URI de la messagerie vocale</translation>
+    </message>
+    <message>
+        <source>voicemail_address_tooltip</source>
+        <translation>Adresse SIP appelée par le bouton de messagerie vocale</translation>
+    </message>
+    <message>
+        <source>account_settings_registrar_uri_title</source>
+        <translation>URI du registrar</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_proxy_url_title</source>
+        <translation>URI du proxy SIP sortant</translation>
+    </message>
+    <message>
+        <source>login_proxy_server_url_tooltip</source>
+        <translation>Si ce champ est renseigné, le proxy sortant sera activé automatiquement. Laissez-le vide pour le désactiver.</translation>
+    </message>
+    <message>
+        <source>account_settings_stun_server_url_title</source>
+        <translation>Adresse du serveur STUN</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_title</source>
+        <translation>Activer ICE</translation>
+    </message>
+    <message>
+        <source>account_settings_avpf_title</source>
+        <translation>AVPF</translation>
+    </message>
+    <message>
+        <source>account_settings_bundle_mode_title</source>
+        <translation>Mode bundle</translation>
+    </message>
+    <message>
+        <source>account_settings_expire_title</source>
+        <translation>Expiration (en secondes)</translation>
+    </message>
+    <message>
+        <source>account_settings_conference_factory_uri_title</source>
+        <translation>URI du serveur de conférences</translation>
+    </message>
+    <message>
+        <source>account_settings_audio_video_conference_factory_uri_title</source>
+        <translation>URI du serveur de visioconférences</translation>
+    </message>
+    <message>
+        <source>account_settings_lime_server_url_title</source>
+        <translation>URL du serveur Lime</translation>
+    </message>
+    <message>
+        <source>account_settings_ccmp_server_url_title</source>
+        <translation>URL du serveur CCMP</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSettingsGeneralLayout</name>
+    <message>
+        <source>manage_account_details_title</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>manage_account_details_subtitle</source>
+        <translation>Modifiez les informations de votre compte.</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_title</source>
+        <translation>Vos appareils</translation>
+    </message>
+    <message>
+        <source>manage_account_devices_subtitle</source>
+        <translation>La liste des appareils connectés à votre compte. Vous pouvez retirer ceux que vous n&apos;utilisez plus.</translation>
+    </message>
+    <message>
+        <source>manage_account_add_picture</source>
+        <translation>Ajouter une image</translation>
+    </message>
+    <message>
+        <source>manage_account_edit_picture</source>
+        <translation>Modifier l&apos;image</translation>
+    </message>
+    <message>
+        <source>manage_account_remove_picture</source>
+        <translation>Supprimer l&apos;image</translation>
+    </message>
+    <message>
+        <source>sip_address</source>
+        <translation>Adresse SIP</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_message</source>
+        <translation>Votre adresse SIP a été copiée dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>account_settings_sip_address_copied_error_message</source>
+        <translation>Erreur lors de la copie de votre adresse SIP</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Nom d&apos;affichage</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name_explaination</source>
+        <translation>Le nom affiché à vos contacts lors de vos échanges.</translation>
+    </message>
+    <message>
+        <source>manage_account_international_prefix</source>
+        <translation>Indicatif international*</translation>
+    </message>
+    <message>
+        <source>manage_account_delete</source>
+        <translation>Supprimer mon compte</translation>
+    </message>
+    <message>
+        <source>manage_account_delete_message</source>
+        <translation>Votre compte sera retiré de ce client Talvio, mais vous resterez connecté sur vos autres clients</translation>
+    </message>
+    <message>
+        <source>manage_account_dialog_remove_account_title</source>
+        <translation>Se déconnecter du compte ?</translation>
+    </message>
+    <message>
+        <source>no_device_message</source>
+        <translation>Aucun appareil récupéré</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>manage_account_device_remove_confirm_dialog</source>
+        <translation>Supprimer %1 ?</translation>
+    </message>
+    <message>
+        <source>manage_account_device_last_connection</source>
+        <translation>Dernière connexion :</translation>
+    </message>
+    <message>
+        <source>device_last_updated_time_no_info</source>
+        <translation>Aucune information</translation>
+    </message>
+</context>
+<context>
+    <name>CallSettingsLayout</name>
+    <message>
+        <source>settings_call_devices_title</source>
+        <translation>Périphériques</translation>
+    </message>
+    <message>
+        <source>settings_call_devices_subtitle</source>
+        <translation>Vous pouvez changer les sorties audio, le microphone et la caméra.</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_title</source>
+        <translation>Annulateur d&apos;écho</translation>
+    </message>
+    <message>
+        <source>settings_calls_echo_canceller_subtitle</source>
+        <translation>Évite que votre correspondant entende un écho</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_title</source>
+        <translation>Tonalités</translation>
+    </message>
+    <message>
+        <source>settings_call_enable_tones_subtitle</source>
+        <translation>Activer les tonalités</translation>
+    </message>
+    <message>
+        <source>settings_calls_change_ringtone_title</source>
+        <translation>Changer la sonnerie</translation>
+    </message>
+    <message>
+        <source>settings_calls_current_ringtone_filename</source>
+        <translation>Sonnerie actuelle :</translation>
+    </message>
+    <message>
+        <source>choose_ringtone_file_accessible_name</source>
+        <translation>Choisir le fichier de sonnerie</translation>
+    </message>
+    <message>
+        <source>settings_calls_ringtone_wav_filter</source>
+        <translation>Fichiers WAV (*.wav)</translation>
+    </message>
+    <message>
+        <source>settings_calls_ringtone_mkv_filter</source>
+        <translation>Fichiers MKV (*.mkv)</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingsSettingsLayout</name>
+    <message>
+        <source>settings_meetings_display_title</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_title</source>
+        <translation>Mode d&apos;affichage par défaut</translation>
+    </message>
+    <message>
+        <source>settings_meetings_default_layout_subtitle</source>
+        <translation>Comment les participants sont affichés dans les réunions</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_title</source>
+        <translation>Afficher les réunions passées</translation>
+    </message>
+    <message>
+        <source>settings_meetings_show_past_meetings_subtitle</source>
+        <translation>Afficher les réunions passées dans la liste des réunions</translation>
+    </message>
+</context>
+<context>
+    <name>ChatSettingsLayout</name>
+    <message>
+        <source>settings_chat_attached_files_title</source>
+        <translation>Fichiers joints</translation>
+    </message>
+    <message>
+        <source>settings_chat_notifications_title</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_title</source>
+        <translation>Téléchargement automatique</translation>
+    </message>
+    <message>
+        <source>settings_chat_attached_files_auto_download_subtitle</source>
+        <translation>Télécharger automatiquement les fichiers transférés ou reçus dans les conversations</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_title</source>
+        <translation>Dossier de téléchargement des fichiers</translation>
+    </message>
+    <message>
+        <source>settings_chat_download_folder_browse_button</source>
+        <translation>Parcourir les dossiers</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_title</source>
+        <translation>Afficher le contenu</translation>
+    </message>
+    <message>
+        <source>settings_chat_display_notification_content_subtitle</source>
+        <translation>Afficher le contenu du message reçu</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettingsLayout</name>
+    <message>
+        <source>settings_ai_title</source>
+        <translation>Analyses d&apos;appels par IA</translation>
+    </message>
+    <message>
+        <source>settings_ai_openai_features_title</source>
+        <translation>Fonctions OpenAI</translation>
+    </message>
+    <message>
+        <source>settings_ai_configured_subtitle</source>
+        <translation>Votre fournisseur de services a configuré de façon sécurisée l&apos;accès à l&apos;IA pour ce client. Une fois activé, les enregistrements d&apos;appels disponibles du PBX sont traités automatiquement.</translation>
+    </message>
+    <message>
+        <source>settings_ai_not_configured_subtitle</source>
+        <translation>La configuration sécurisée du service d&apos;analyse d&apos;appels par IA n&apos;a pas encore été fournie.</translation>
+    </message>
+    <message>
+        <source>settings_ai_transcripts_title</source>
+        <translation>Transcriptions d&apos;appels</translation>
+    </message>
+    <message>
+        <source>settings_ai_transcripts_subtitle</source>
+        <translation>Transcrire automatiquement avec OpenAI les enregistrements d&apos;appels disponibles du PBX</translation>
+    </message>
+    <message>
+        <source>settings_ai_summaries_title</source>
+        <translation>Résumés d&apos;appels</translation>
+    </message>
+    <message>
+        <source>settings_ai_summaries_subtitle</source>
+        <translation>Créer automatiquement un résumé concis, les actions, les décisions et le suivi</translation>
+    </message>
+    <message>
+        <source>settings_ai_unavailable_notice</source>
+        <translation>Contactez votre fournisseur de services si l&apos;IA reste indisponible après l&apos;actualisation de la configuration à distance.</translation>
+    </message>
+    <message>
+        <source>settings_ai_disclaimer</source>
+        <translation>Les fonctions d&apos;IA peuvent envoyer l&apos;audio des appels et le contenu des transcriptions au compte OpenAI configuré par votre fournisseur de services. Utilisez-les conformément aux règles de votre organisation en matière d&apos;enregistrement, de confidentialité et de consentement.</translation>
+    </message>
+</context>
+<context>
+    <name>CallForwardSettingsLayout</name>
+    <message>
+        <source>settings_call_forward_address_cannot_be_empty</source>
+        <translation>Un numéro ou une adresse SIP est obligatoire</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_title</source>
+        <translation>Transférer les appels</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_activate_subtitle</source>
+        <translation>Transférer les appels vers la messagerie vocale ou un numéro / une adresse SIP</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_destination_choose</source>
+        <translation>Transférer les appels vers :</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_voicemail</source>
+        <translation>Messagerie vocale</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_to_sipaddress</source>
+        <translation>Numéro / adresse SIP</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_title</source>
+        <translation>Numéro / adresse SIP :</translation>
+    </message>
+    <message>
+        <source>settings_call_forward_sipaddress_placeholder</source>
+        <translation>Jean.dupont</translation>
+    </message>
+</context>
+<context>
+    <name>CallControlSettingsLayout</name>
+    <message>
+        <source>Call Control</source>
+        <translation>Contrôle d&apos;appel</translation>
+    </message>
+    <message>
+        <source>Open a customer or CRM webpage automatically at selected call events.</source>
+        <translation>Ouvrir automatiquement une page web client ou CRM lors des événements d&apos;appel choisis.</translation>
+    </message>
+    <message>
+        <source>Enable Call Control</source>
+        <translation>Activer le contrôle d&apos;appel</translation>
+    </message>
+    <message>
+        <source>Master switch for all automatic webpage actions</source>
+        <translation>Interrupteur général de toutes les ouvertures automatiques de pages web</translation>
+    </message>
+    <message>
+        <source>Available variables: {number} or $1 = remote number; {displayName} or $2 = remote display name. Values are safely URL encoded before the page is opened.</source>
+        <translation>Variables disponibles : {number} ou $1 = numéro distant ; {displayName} ou $2 = nom affiché distant. Les valeurs sont encodées de façon sûre dans l&apos;URL avant l&apos;ouverture de la page.</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Appel entrant</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call starts ringing</source>
+        <translation>Ouvrir quand un appel entrant commence à sonner</translation>
+    </message>
+    <message>
+        <source>Incoming call URL</source>
+        <translation>URL d&apos;appel entrant</translation>
+    </message>
+    <message>
+        <source>Incoming answered</source>
+        <translation>Appel entrant décroché</translation>
+    </message>
+    <message>
+        <source>Open when an incoming call is answered</source>
+        <translation>Ouvrir quand un appel entrant est décroché</translation>
+    </message>
+    <message>
+        <source>Incoming answered URL</source>
+        <translation>URL d&apos;appel entrant décroché</translation>
+    </message>
+    <message>
+        <source>Outgoing answered</source>
+        <translation>Appel sortant décroché</translation>
+    </message>
+    <message>
+        <source>Open when the person you called answers</source>
+        <translation>Ouvrir quand la personne appelée répond</translation>
+    </message>
+    <message>
+        <source>Outgoing answered URL</source>
+        <translation>URL d&apos;appel sortant décroché</translation>
+    </message>
+</context>
+<context>
+    <name>AdvancedSettingsLayout</name>
+    <message>
+        <source>settings_system_title</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>settings_remote_provisioning_title</source>
+        <translation>Configuration à distance</translation>
+    </message>
+    <message>
+        <source>settings_security_title</source>
+        <translation>Sécurité / chiffrement</translation>
+    </message>
+    <message>
+        <source>settings_advanced_audio_codecs_title</source>
+        <translation>Codecs audio</translation>
+    </message>
+    <message>
+        <source>settings_advanced_video_codecs_title</source>
+        <translation>Codecs vidéo</translation>
+    </message>
+    <message>
+        <source>settings_advanced_auto_start_title</source>
+        <translation>Démarrage automatique de %1</translation>
+    </message>
+    <message>
+        <source>settings_advanced_remote_provisioning_url</source>
+        <translation>URL de configuration à distance</translation>
+    </message>
+    <message>
+        <source>download_apply_remote_provisioning_accessible_name</source>
+        <translation>Télécharger et appliquer la configuration à distance</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_title</source>
+        <translation>Chiffrement des médias</translation>
+    </message>
+    <message>
+        <source>settings_advanced_media_encryption_mandatory_title</source>
+        <translation>Chiffrement des médias obligatoire</translation>
+    </message>
+    <message>
+        <source>settings_advanced_hide_fps_title</source>
+        <translation>Masquer les FPS</translation>
+    </message>
+    <message>
+        <source>settings_advanced_invalid_url_message</source>
+        <translation>Format d&apos;URL invalide</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Refresh and apply</source>
+        <translation>Actualiser et appliquer</translation>
+    </message>
+    <message>
+        <source>Refreshing…</source>
+        <translation>Actualisation…</translation>
+    </message>
+    <message>
+        <source>Configuration refreshes hourly. Changes wait until active calls finish.</source>
+        <translation>La configuration est actualisée toutes les heures. Les changements attendent la fin des appels en cours.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsLayout</name>
+    <message>
+        <source>settings_network_title</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>settings_network_allow_ipv6</source>
+        <translation>Activer IPv6</translation>
+    </message>
+</context>
+<context>
+    <name>DebugSettingsLayout</name>
+    <message>
+        <source>settings_debug_app_version_title</source>
+        <translation>Version de l&apos;application</translation>
+    </message>
+    <message>
+        <source>settings_debug_sdk_version_title</source>
+        <translation>Version du SDK</translation>
+    </message>
+    <message>
+        <source>settings_debug_qt_version_title</source>
+        <translation>Version de Qt</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_logs_title</source>
+        <translation>Activer les traces de débogage</translation>
+    </message>
+    <message>
+        <source>settings_debug_enable_full_logs_title</source>
+        <translation>Activer les journaux complets</translation>
+    </message>
+    <message>
+        <source>settings_debug_delete_logs_title</source>
+        <translation>Supprimer les traces de débogage</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_title</source>
+        <translation>Partager les traces de débogage</translation>
+    </message>
+    <message>
+        <source>settings_debug_clean_logs_message</source>
+        <translation>Les traces de débogage vont être supprimées. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_message</source>
+        <translation>Les traces de débogage ont été envoyées. Comment voulez-vous partager le lien ?</translation>
+    </message>
+    <message>
+        <source>settings_debug_clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>settings_debug_email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_loading_message</source>
+        <translation>Envoi des traces…</translation>
+    </message>
+    <message>
+        <source>settings_debug_share_logs_error</source>
+        <translation>L&apos;envoi des traces a échoué. Vous pouvez partager les fichiers de traces directement depuis ce dossier : %1</translation>
+    </message>
+    <message>
+        <source>debug_settings_trace</source>
+        <translation>Traces %1</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Une erreur s&apos;est produite.</translation>
+    </message>
+    <message>
+        <source>information_popup_email_sharing_failed</source>
+        <translation>Le partage par e-mail a échoué. Envoyez directement le lien %1 à %2.</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>SIP core</source>
+        <translation>Cœur SIP</translation>
+    </message>
+    <message>
+        <source>Qt</source>
+        <translation>Qt</translation>
+    </message>
+    <message>
+        <source>Log settings cannot be changed in this version.</source>
+        <translation>Les paramètres de journalisation ne peuvent pas être modifiés dans cette version.</translation>
+    </message>
+</context>
+<context>
+    <name>CrmSettingsLayout</name>
+    <message>
+        <source>Switch to %1?</source>
+        <translation>Passer à %1 ?</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and its stored sign-in deleted.</source>
+        <translation>%1 sera déconnecté et sa connexion enregistrée supprimée.</translation>
+    </message>
+    <message>
+        <source>Reapit access is stored in the desktop&apos;s secret store. A Reapit client ID and journal entry type must be supplied by your service provider; no client secret is stored by Brevane.</source>
+        <translation>L&apos;accès Reapit est conservé dans le coffre de secrets du bureau. Un identifiant client Reapit et un type d&apos;entrée de journal doivent être fournis par votre fournisseur de services ; Brevane ne conserve aucun secret client.</translation>
+    </message>
+    <message>
+        <source>Salesforce access is stored in the desktop&apos;s secret store. Your service provider supplies the OAuth app client ID; no Salesforce password or client secret is stored by Brevane.</source>
+        <translation>L&apos;accès Salesforce est conservé dans le coffre de secrets du bureau. Votre fournisseur de services fournit l&apos;identifiant client de l&apos;application OAuth ; Brevane ne conserve ni mot de passe Salesforce ni secret client.</translation>
+    </message>
+    <message>
+        <source>Jupix access is stored in the desktop&apos;s secret store. Your service provider supplies the client ID and secure OAuth broker; no Jupix client secret is stored by Brevane.</source>
+        <translation>L&apos;accès Jupix est conservé dans le coffre de secrets du bureau. Votre fournisseur de services fournit l&apos;identifiant client et le courtier OAuth sécurisé ; Brevane ne conserve aucun secret client Jupix.</translation>
+    </message>
+    <message>
+        <source>OpenCRM API credentials are stored in the desktop&apos;s secret store. The system URL and assigned user ID are non-secret settings. Incoming screen pops use OpenCRM&apos;s supported Unified Search page.</source>
+        <translation>Les identifiants API OpenCRM sont conservés dans le coffre de secrets du bureau. L&apos;URL du système et l&apos;identifiant de l&apos;utilisateur assigné ne sont pas secrets. Les appels entrants ouvrent la page Unified Search prise en charge par OpenCRM.</translation>
+    </message>
+    <message>
+        <source>Zoho access is stored in the desktop&apos;s secret store. No Zoho password or client secret is stored by Brevane.</source>
+        <translation>L&apos;accès Zoho est conservé dans le coffre de secrets du bureau. Brevane ne conserve ni mot de passe Zoho ni secret client.</translation>
+    </message>
+    <message>
+        <source>CRM connector</source>
+        <translation>Connecteur CRM</translation>
+    </message>
+    <message>
+        <source>Connect one CRM account for contact lookup, screen pop, call activities and AI call insights.</source>
+        <translation>Connectez un compte CRM pour la recherche de contacts, l&apos;affichage à l&apos;appel, les activités d&apos;appel et les analyses d&apos;appels par IA.</translation>
+    </message>
+    <message>
+        <source>Active connector</source>
+        <translation>Connecteur actif</translation>
+    </message>
+    <message>
+        <source>OpenCRM connection</source>
+        <translation>Connexion OpenCRM</translation>
+    </message>
+    <message>
+        <source>OpenCRM system URL</source>
+        <translation>URL du système OpenCRM</translation>
+    </message>
+    <message>
+        <source>API key</source>
+        <translation>Clé API</translation>
+    </message>
+    <message>
+        <source>Stored securely — leave blank to keep</source>
+        <translation>Conservé en sécurité — laisser vide pour garder</translation>
+    </message>
+    <message>
+        <source>OpenCRM API key</source>
+        <translation>Clé API OpenCRM</translation>
+    </message>
+    <message>
+        <source>API passkey</source>
+        <translation>Code d&apos;accès API</translation>
+    </message>
+    <message>
+        <source>OpenCRM API passkey</source>
+        <translation>Code d&apos;accès API OpenCRM</translation>
+    </message>
+    <message>
+        <source>Activity assigned user ID</source>
+        <translation>Identifiant de l&apos;utilisateur des activités</translation>
+    </message>
+    <message>
+        <source>Numeric OpenCRM user ID required for call logging</source>
+        <translation>Identifiant numérique de l&apos;utilisateur OpenCRM, requis pour journaliser les appels</translation>
+    </message>
+    <message>
+        <source>Save and connect</source>
+        <translation>Enregistrer et connecter</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>État de la connexion</translation>
+    </message>
+    <message>
+        <source>No %1 account is connected</source>
+        <translation>Aucun compte %1 n&apos;est connecté</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connexion...</translation>
+    </message>
+    <message>
+        <source>Connect to %1</source>
+        <translation>Se connecter à %1</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Se déconnecter</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>Carnet d&apos;adresses CardDAV</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Ajoutez un carnet d&apos;adresses CardDAV pour synchroniser vos contacts Talvio avec un carnet d&apos;adresses tiers.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_add_carddav_server_title</source>
+        <translation>Ajouter un carnet d&apos;adresses CardDAV</translation>
+    </message>
+    <message>
+        <source>settings_contacts_edit_carddav_server_title</source>
+        <translation>Modifier un carnet d&apos;adresses CardDAV</translation>
+    </message>
+    <message>
+        <source>edit_cardav_server_accessible_name</source>
+        <translation>Modifier le carnet d&apos;adresses CardDAV %1</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Ajouter</translation>
+    </message>
+</context>
+<context>
+    <name>CarddavSettingsLayout</name>
+    <message>
+        <source>settings_contacts_carddav_title</source>
+        <translation>Carnet d&apos;adresses CardDAV</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_subtitle</source>
+        <translation>Ajoutez un carnet d&apos;adresses CardDAV pour synchroniser vos contacts Talvio avec un carnet d&apos;adresses tiers.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_delete_carddav_server_title</source>
+        <translation>Supprimer le carnet d&apos;adresses CardDAV ?</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_invalid_error</source>
+        <translation>Vérifiez que toutes les informations ont été saisies.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_https_error</source>
+        <translation>L&apos;adresse du carnet doit commencer par https:// (http simple uniquement vers cet ordinateur).</translation>
+    </message>
+    <message>
+        <source>information_popup_synchronization_success_title</source>
+        <translation>Succès</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_synchronization_success_message</source>
+        <translation>Le carnet d&apos;adresses CardDAV est synchronisé.</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_popup_synchronization_error_message</source>
+        <translation>Erreur de synchronisation : %1</translation>
+    </message>
+    <message>
+        <source>sip_address_display_name</source>
+        <translation>Nom d&apos;affichage</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_server_url_title</source>
+        <translation>URL du serveur</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Nom d&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_realm_title</source>
+        <translation>Domaine d&apos;authentification</translation>
+    </message>
+    <message>
+        <source>settings_contacts_carddav_use_as_default_title</source>
+        <translation>Enregistrer ici les nouveaux contacts</translation>
+    </message>
+</context>
+<context>
+    <name>ChatListView</name>
+    <message>
+        <source>chat_message_is_writing_info</source>
+        <translation>%1 est en train d&apos;écrire…</translation>
+    </message>
+    <message>
+        <source>chat_message_draft_sending_text</source>
+        <translation>Brouillon : %1</translation>
+    </message>
+    <message>
+        <source>chat_unread_badge_type</source>
+        <translation>conversation %1</translation>
+    </message>
+    <message>
+        <source>chat_room_unmute</source>
+        <translation>Réactiver les notifications</translation>
+    </message>
+    <message>
+        <source>chat_room_mute</source>
+        <translation>Mettre en sourdine</translation>
+    </message>
+    <message>
+        <source>chat_room_mark_as_read</source>
+        <translation>Marquer comme lu</translation>
+    </message>
+    <message>
+        <source>chat_room_leave</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_title</source>
+        <translation>Quitter la conversation ?</translation>
+    </message>
+    <message>
+        <source>chat_list_leave_chat_popup_message</source>
+        <translation>Vous ne pourrez plus envoyer ni recevoir de messages dans cette conversation. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>chat_room_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_title</source>
+        <translation>Supprimer la conversation ?</translation>
+    </message>
+    <message>
+        <source>chat_list_delete_chat_popup_message</source>
+        <translation>Cette conversation et tous ses messages seront supprimés. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>focused_chat_accessible_label</source>
+        <translation>Conversation %1 %2</translation>
+    </message>
+    <message>
+        <source>unread_messages_accessible_label</source>
+        <translation> : %1 messages non lus</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationInfos</name>
+    <message>
+        <source>one_one_infos_call</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>one_one_infos_mute</source>
+        <translation>Mettre en sourdine</translation>
+    </message>
+    <message>
+        <source>one_one_infos_unmute</source>
+        <translation>Réactiver les notifications</translation>
+    </message>
+    <message>
+        <source>group_infos_meeting</source>
+        <translation>Planifier une réunion</translation>
+    </message>
+    <message>
+        <source>one_one_infos_open_contact</source>
+        <translation>Voir le contact</translation>
+    </message>
+    <message>
+        <source>one_one_infos_create_contact</source>
+        <translation>Créer un contact</translation>
+    </message>
+    <message>
+        <source>group_infos_media_docs</source>
+        <translation>Médias &amp; documents</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_medias</source>
+        <translation>Médias partagés</translation>
+    </message>
+    <message>
+        <source>group_infos_shared_docs</source>
+        <translation>Documents partagés</translation>
+    </message>
+    <message>
+        <source>group_infos_other_actions</source>
+        <translation>Autres actions</translation>
+    </message>
+    <message>
+        <source>group_infos_ephemerals</source>
+        <translation>Messages éphémères : </translation>
+    </message>
+    <message>
+        <source>group_infos_enable_ephemerals</source>
+        <translation>Activer les messages éphémères</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room</source>
+        <translation>Quitter la conversation</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_title</source>
+        <translation>Quitter la conversation ?</translation>
+    </message>
+    <message>
+        <source>group_infos_leave_room_toast_message</source>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history</source>
+        <translation>Supprimer l&apos;historique</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_title</source>
+        <translation>Supprimer l&apos;historique ?</translation>
+    </message>
+    <message>
+        <source>group_infos_delete_history_toast_message</source>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_ephemerals</source>
+        <translation>Messages éphémères : </translation>
+    </message>
+    <message>
+        <source>one_one_infos_enable_ephemerals</source>
+        <translation>Activer les messages éphémères</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history</source>
+        <translation>Supprimer l&apos;historique</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_title</source>
+        <translation>Supprimer l&apos;historique ?</translation>
+    </message>
+    <message>
+        <source>one_one_infos_delete_history_toast_message</source>
+        <translation>Tous les messages seront supprimés de la conversation. Voulez-vous continuer ?</translation>
+    </message>
+</context>
+<context>
+    <name>EphemeralSettings</name>
+    <message>
+        <source>one_minute</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>one_hour</source>
+        <translation>1 heure</translation>
+    </message>
+    <message>
+        <source>one_day</source>
+        <translation>1 jour</translation>
+    </message>
+    <message>
+        <source>one_week</source>
+        <translation>1 semaine</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>Personnalisé : </translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Messages éphémères</translation>
+    </message>
+    <message>
+        <source>explanations</source>
+        <translation>En activant les messages éphémères dans cette conversation, les messages envoyés seront automatiquement supprimés après la durée définie.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSharedFilesInfos</name>
+    <message>
+        <source>no_shared_medias</source>
+        <translation>Aucun média</translation>
+    </message>
+    <message>
+        <source>no_shared_documents</source>
+        <translation>Aucun document</translation>
+    </message>
+</context>
+<context>
+    <name>MessageImdnStatusInfos</name>
+    <message>
+        <source>message_details_status_title</source>
+        <translation>État du message</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReactionsInfos</name>
+    <message>
+        <source>message_details_reactions_title</source>
+        <translation>Réactions</translation>
+    </message>
+    <message>
+        <source>click_to_delete_reaction_info</source>
+        <translation>Cliquer pour supprimer</translation>
     </message>
 </context>
 </TS>

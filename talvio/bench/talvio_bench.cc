@@ -2,15 +2,20 @@
 // call while opus or G.711 flows, the memory of the process that answers one call, and CPU with 1, 10 and 50
 // concurrent calls. Each side is a process of its own: this program started again as an "agent" (one core with a
 // file capture device and the Null playback device), or baresip (aufile source, ALSA's null device to play).
+// Video: CPU and memory of one 640x480 call at 30 pictures a second both ways (the test pattern) with VP8 and with
+// H.264 (G.711 sound beside), each beside baresip calling baresip with VP8 (fakevideo, 640x480 at 30); and the
+// glass-to-glass delay of the test pattern between two cores of this process (capture time code read back from
+// each decoded picture).
 // Each agent waits on the core's wake-up handle beside a 20 ms timer, as the program does.
 //
 // With --setup-runs R, only the set-up time is measured instead: R runs of --setup-calls N (20) calls placed one
 // after another between two agents (each call hung up once its streams run, the next placed once it is released),
 // with the median, the quartiles and the extremes of each run and of all runs together.
 //
-//   talvio_bench [--seconds N] [--calls 1,10,50] [--no-baresip]
+//   talvio_bench [--seconds N] [--calls 1,10,50] [--no-baresip] [--video]
 //   talvio_bench --setup-runs R [--setup-calls N]
 #include "media/audio_file.hh"
+#include "media/video_image.hh"
 #include "talvio/talvio.hh"
 
 #include <arpa/inet.h>
@@ -32,6 +37,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,16 +51,23 @@ std::string gWorkDir;
 // ---------------------------------------------------------------------------------------------------------------
 // The agent: one core answering every call, or calling a number of times.
 
+bool isVideo(const std::string &codec) { return codec == "VP8" || codec == "H264"; }
+
 struct Agent : talvio::CoreListener {
     std::map<talvio::Call *, Clock::time_point> started;
     std::vector<double> setupMs;
     int running = 0;
+    bool video = false;
     bool sequential = false;
     std::shared_ptr<talvio::Call> current; // one after another: the call in progress
     bool hangUp = false;
-    void onCallStateChanged(const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::Call> &call,
+    void onCallStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
                             talvio::Call::State state, const std::string &) override {
-        if (state == talvio::Call::State::IncomingReceived) call->accept();
+        if (state == talvio::Call::State::IncomingReceived) {
+            auto params = core->createCallParams(nullptr);
+            params->enableVideo(video);
+            call->acceptWithParams(params);
+        }
         if (state == talvio::Call::State::StreamsRunning) {
             ++running;
             auto it = started.find(call.get());
@@ -76,10 +89,12 @@ int runAgent(int port, const std::string &codec, const std::string &capture, con
     {
         std::ofstream rc(dir + "/rc");
         rc << "[sip]\nbind_address=127.0.0.1\nsip_port=" << port
-           << "\nsip_tcp_port=0\n[sound]\nfile_capture_device=" << capture << "\n[storage]\nuri=" << dir << "/db\n";
+           << "\nsip_tcp_port=0\n[sound]\nfile_capture_device=" << capture << "\n[storage]\nuri=" << dir << "/db\n"
+           << "[video]\ndevice=TestPattern: Colour bars\n";
     }
     auto core = talvio::Factory::get()->createCore(dir + "/rc", "", nullptr);
     auto agent = std::make_shared<Agent>();
+    agent->video = isVideo(codec);
     agent->sequential = sequential;
     core->addListener(agent);
     if (core->start() != 0) return 1;
@@ -87,8 +102,11 @@ int runAgent(int port, const std::string &codec, const std::string &capture, con
         if (d->getId() == "File: " + capture) core->setInputAudioDevice(d);
         if (d->getId() == "Null: Null") core->setOutputAudioDevice(d);
     }
+    const std::string audio = agent->video ? "PCMU" : codec;
     for (const auto &pt : core->getAudioPayloadTypes())
-        pt->enable(pt->getMimeType() == codec || pt->getMimeType() == "telephone-event");
+        pt->enable(pt->getMimeType() == audio || pt->getMimeType() == "telephone-event");
+    for (const auto &pt : core->getVideoPayloadTypes())
+        pt->enable(pt->getMimeType() == codec);
     std::printf("READY\n");
     std::fflush(stdout);
     std::vector<std::shared_ptr<talvio::Call>> placed;
@@ -122,7 +140,9 @@ int runAgent(int port, const std::string &codec, const std::string &capture, con
             continue;
         }
         if (address && static_cast<int>(placed.size()) < calls) {
-            auto call = core->inviteAddressWithParams(address, core->createCallParams(nullptr));
+            auto params = core->createCallParams(nullptr);
+            params->enableVideo(agent->video);
+            auto call = core->inviteAddressWithParams(address, params);
             if (call) {
                 agent->started[call.get()] = Clock::now();
                 placed.push_back(call);
@@ -363,6 +383,7 @@ void printSetups(const std::string &what, std::vector<double> values) {
 bool writeBaresipConfig(const std::string &dir, int sipPort, int ctrlPort, const std::string &codec) {
     mkdir(dir.c_str(), 0700);
     const bool opus = codec == "opus";
+    const bool video = isVideo(codec);
     std::ofstream config(dir + "/config");
     config << "poll_method epoll\nsip_listen 127.0.0.1:" << sipPort << "\ncall_max_calls 100\n"
            << "audio_player aubridge,bench\naudio_alert aubridge,bench\n"
@@ -370,10 +391,13 @@ bool writeBaresipConfig(const std::string &dir, int sipPort, int ctrlPort, const
            << "module_path /usr/lib/baresip/modules\n"
            << "module g711.so\nmodule opus.so\nmodule aufile.so\nmodule aubridge.so\n"
            << "module_app account.so\nmodule_app menu.so\n";
+    if (video)
+        config << "module vp8.so\nmodule fakevideo.so\nvideo_source fakevideo,nil\nvideo_display fakevideo,nil\n"
+               << "video_size 640x480\nvideo_fps 30\nvideo_bitrate 600000\n";
     if (ctrlPort) config << "module_app ctrl_tcp.so\nctrl_tcp_listen 127.0.0.1:" << ctrlPort << "\n";
     std::ofstream accounts(dir + "/accounts");
     accounts << "<sip:bench@127.0.0.1>;regint=0;answermode=auto;audio_codecs=" << (opus ? "opus/48000/2" : "PCMU")
-             << "\n";
+             << (video ? ";video_codecs=vp8" : "") << "\n";
     return static_cast<bool>(config) && static_cast<bool>(accounts);
 }
 
@@ -453,6 +477,74 @@ Figures runBaresip(const std::string &codec, int calls, int seconds) {
     return out;
 }
 
+// Glass to glass: two cores of this process in a VP8 or H.264 call, each sending the test pattern; the delay from
+// the capture of each picture (its time code) to its decoding on the other side, in ms: median and 95th percentile.
+struct Latency {
+    double median = -1, p95 = -1;
+    size_t pictures = 0;
+};
+
+Latency measureLatency(const std::string &codec, int seconds) {
+    Latency out;
+    std::vector<std::shared_ptr<talvio::Core>> cores;
+    for (const char *name : {"a", "b"}) {
+        const std::string dir = gWorkDir + "/latency-" + codec + name;
+        mkdir(dir.c_str(), 0700);
+        std::ofstream rc(dir + "/rc");
+        rc << "[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=0\n[storage]\nuri=" << dir
+           << "/db\n[sound]\ncapture_dev_id=Null: Null\nplayback_dev_id=Null: Null\n"
+           << "[video]\ndevice=TestPattern: Colour bars\n";
+        rc.close();
+        auto core = talvio::Factory::get()->createCore(dir + "/rc", "", nullptr);
+        if (!core || core->start() != 0) return out;
+        for (const auto &pt : core->getVideoPayloadTypes())
+            pt->enable(pt->getMimeType() == codec);
+        cores.push_back(core);
+    }
+    auto agent = std::make_shared<Agent>();
+    agent->video = true;
+    cores[1]->addListener(agent);
+    auto params = cores[0]->createCallParams(nullptr);
+    params->enableVideo(true);
+    auto call = cores[0]->inviteAddressWithParams(
+            talvio::Address::parse("sip:b@127.0.0.1:" +
+                                   std::to_string(cores[1]->getListeningPort(talvio::TransportType::Udp))),
+            params);
+    auto sink = talvio::VideoSink::create();
+    std::mutex mutex;
+    std::vector<double> delays;
+    sink->setListener([&](bool) {
+        auto frame = sink->frame();
+        const auto reading = talvio::readTestPattern(*frame);
+        if (!reading.barsFound) return;
+        const auto late =
+                static_cast<int32_t>(static_cast<uint32_t>(talvio::monotonicMicros() / 1000) - reading.timeMs);
+        std::lock_guard lock(mutex);
+        if (late >= 0 && late < 10000) delays.push_back(late);
+    });
+    const auto until = Clock::now() + std::chrono::seconds(seconds + 3);
+    bool attached = false;
+    while (Clock::now() < until) {
+        for (const auto &core : cores)
+            core->iterate();
+        if (!attached && call && call->getState() == talvio::Call::State::StreamsRunning) {
+            call->setNativeVideoWindowId(sink->windowId());
+            attached = true;
+        }
+        usleep(5000);
+    }
+    sink->setListener(nullptr);
+    for (const auto &core : cores)
+        core->stop();
+    std::sort(delays.begin(), delays.end());
+    out.pictures = delays.size();
+    if (!delays.empty()) {
+        out.median = delays[delays.size() / 2];
+        out.p95 = delays[delays.size() * 95 / 100];
+    }
+    return out;
+}
+
 void print(const char *what, const std::string &codec, int calls, const Figures &f) {
     std::printf("%-8s %-5s %3d calls: %3d established, set-up %7.1f ms, CPU %6.1f %% (%5.2f %% per call), "
                 "answering process %6.1f MiB\n",
@@ -471,13 +563,15 @@ int main(int argc, char **argv) {
     int seconds = 5;
     int setupRuns = 0, setupCalls = 20;
     std::vector<int> counts = {1, 10, 50};
-    bool baresip = true;
+    bool baresip = true, videoOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
         else if (a == "--no-baresip")
             baresip = false;
+        else if (a == "--video")
+            videoOnly = true;
         else if (a == "--setup-runs" && i + 1 < argc)
             setupRuns = std::atoi(argv[++i]);
         else if (a == "--setup-calls" && i + 1 < argc)
@@ -490,7 +584,7 @@ int main(int argc, char **argv) {
                 counts.push_back(std::atoi(item.c_str()));
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--seconds N] [--calls 1,10,50] [--no-baresip]\n"
+                         "usage: %s [--seconds N] [--calls 1,10,50] [--no-baresip] [--video]\n"
                          "       %s --setup-runs R [--setup-calls N]\n",
                          argv[0], argv[0]);
             return 2;
@@ -525,11 +619,23 @@ int main(int argc, char **argv) {
     std::printf("Each line: both ends of the calls on 127.0.0.1, each end a process of its own; CPU in %% of one "
                 "core over %d s, both processes together.\n",
                 seconds);
-    for (const std::string codec : {"opus", "PCMU"})
-        for (int calls : counts) {
-            print("talvio", codec, calls, runOurs(self, codec, calls, seconds));
-            if (baresip) print("baresip", codec, calls, runBaresip(codec, calls, seconds));
-        }
+    if (!videoOnly)
+        for (const std::string codec : {"opus", "PCMU"})
+            for (int calls : counts) {
+                print("talvio", codec, calls, runOurs(self, codec, calls, seconds));
+                if (baresip) print("baresip", codec, calls, runBaresip(codec, calls, seconds));
+            }
+    std::printf("Video: one call, 640x480 at 30 pictures a second both ways, G.711 sound beside.\n");
+    for (const std::string codec : {"VP8", "H264"}) {
+        print("talvio", codec, 1, runOurs(self, codec, 1, seconds));
+        if (baresip) print("baresip", "VP8", 1, runBaresip("VP8", 1, seconds));
+    }
+    for (const std::string codec : {"VP8", "H264"}) {
+        const Latency latency = measureLatency(codec, seconds);
+        std::printf("talvio   %-5s glass to glass (capture to decoded picture, two cores): median %.0f ms, 95th "
+                    "percentile %.0f ms over %zu pictures\n",
+                    codec.c_str(), latency.median, latency.p95, latency.pictures);
+    }
     std::string cleanup = "rm -rf '" + gWorkDir + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 0;
 }

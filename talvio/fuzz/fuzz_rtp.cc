@@ -1,7 +1,10 @@
-// RTP and RTCP packets of peers, and the payloads the audio decoders read from them.
+// RTP and RTCP packets of peers (RTCP with its feedback messages), the payloads the audio decoders read from them,
+// and the video payloads: cut in fragments, put back together by the VP8 or H.264 depacketizer (the payload type's
+// low bit chooses) and decoded when they make a frame.
 #include "media/audio_codec.hh"
 #include "media/jitter_buffer.hh"
 #include "media/rtp_packet.hh"
+#include "media/video_codec.hh"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     talvio::RtcpInfo info;
-    (void)talvio::parseRtcp(data, size, info);
+    (void)talvio::parseRtcp(data, size, info, 0x1234);
     talvio::RtpHeader rtp;
     if (!talvio::parseRtp(data, size, rtp)) return 0;
     if (rtp.payload + rtp.payloadSize > data + size) __builtin_trap();
@@ -34,6 +37,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         else if (result == talvio::JitterBuffer::Result::Lost)
             (void)codec->conceal(next ? next->payload.data() : nullptr, next ? next->payload.size() : 0, samples,
                                  48000 / 10);
+    }
+    // The payload as the fragments of one video frame: one to four of them, as the sequence number says.
+    const auto &video = (rtp.payloadType & 1) ? talvio::h264Codec() : talvio::vp8Codec();
+    const size_t parts = (rtp.sequence & 3) + 1;
+    std::vector<talvio::PayloadView> fragments;
+    for (size_t i = 0, at = 0; i < parts; ++i) {
+        const size_t end = i + 1 == parts ? rtp.payloadSize : rtp.payloadSize * (i + 1) / parts;
+        fragments.push_back({rtp.payload + at, end - at});
+        (void)video.startsFrame(rtp.payload + at, end - at);
+        at = end;
+    }
+    std::vector<uint8_t> stream;
+    bool key = false;
+    if (video.depacketize(fragments, stream, key)) {
+        std::string error;
+        auto decoder = video.createDecoder(error);
+        if (!decoder) __builtin_trap();
+        (void)decoder->decode(stream.data(), stream.size());
     }
     return 0;
 }

@@ -10,6 +10,14 @@ brevane_add_test(tst_keyboardshortcuts
 brevane_add_test(tst_call_core
   SOURCES ${TEST_DIR}/tst_call_core.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)
+# The video surface showing a real video call's pictures, drawn with OpenGL as the program draws, and the call sharing
+# a screen: on a virtual X server.
+find_program(BREVANE_XVFB_RUN xvfb-run)
+brevane_add_test(tst_camera_surface
+  SOURCES ${TEST_DIR}/tst_camera_surface.cpp
+  LIBS brevane_calls brevane_media brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120
+  LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+  ENV "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=;QSG_RHI_BACKEND=opengl")
 brevane_add_test(tst_call_list
   SOURCES ${TEST_DIR}/tst_call_list.cpp
   LIBS brevane_calls brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120)

@@ -369,14 +369,12 @@ private Q_SLOTS:
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         coretest::MessageLog::take();
-        QSignalSpy camera(core.get(), &CallCore::cameraEnabledChanged);
-        emit core->lSetCameraEnabled(true);
         emit core->lCheckAuthenticationTokenSelected(QStringLiteral("ab12"));
         emit core->lSendDtmf(QString());
         flushSipThread();
         QCoreApplication::processEvents();
         log = coretest::MessageLog::take();
-        QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 2);
+        QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 1);
         // A call outside a conference of this machine has no layout to choose: refused, said, and unchanged.
         const auto layout = core->getConferenceVideoLayout();
         QSignalSpy layoutChanged(core.get(), &CallCore::conferenceVideoLayoutChanged);
@@ -389,7 +387,6 @@ private Q_SLOTS:
         QCOMPARE(int(core->getConferenceVideoLayout()), int(layout));
         QCOMPARE(layoutChanged.count(), 0);
         QVERIFY(coretest::MessageLog::contains(log, QStringLiteral("Not a DTMF key")));
-        QCOMPARE(camera.count(), 0);
         QVERIFY(!core->getRecording());
 
         // Ending every call is carried out.
@@ -642,6 +639,28 @@ private Q_SLOTS:
         QCOMPARE(security.count(), 3);
     }
 
+    // Camera requests reach the call: a new offer with the asked parameters, announced when the call runs again;
+    // nothing is refused. (A layout is for calls of a local conference: tst_call_list.)
+    void videoRequestsReachTheCall() {
+        coretest::MessageLog::install();
+        const auto [peerCall, call, core] = answered();
+        QVERIFY(core);
+        coretest::MessageLog::take();
+        auto params = [&]() {
+            std::shared_ptr<const talvio::CallParams> p;
+            runOnSipThread([&]() { p = call->getParams()->clone(); });
+            return p;
+        };
+        QCOMPARE(params()->getVideoDirection(), talvio::MediaDirection::RecvOnly); // answered without the camera
+        QSignalSpy camera(core.get(), &CallCore::cameraEnabledChanged);
+        emit core->lSetCameraEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(camera.count() >= 1 && core->getCameraEnabled(), 8000);
+        QVERIFY(params()->cameraEnabled());
+        QCOMPARE(params()->getVideoDirection(), talvio::MediaDirection::SendRecv);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QCOMPARE(count(coretest::MessageLog::take(), QStringLiteral("cannot do this")), 0);
+    }
+
     // The statistics lines of a running call.
     void audioStatisticsLines() {
         const auto [peerCall, call, core] = answered();
@@ -663,58 +682,77 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
     }
 
-    // The SIP core plays no video: every surface gets the empty placeholder, stays not ready and asks for a new
-    // surface a second later; a preview surface switches the core's preview on and off, and one that follows a
-    // call asks again when that call connects, while a surface showing the call's own stream does not.
-    void videoSurfaceWithoutStream() {
+    // A preview surface and a call's surface each attach a sink of their own to their stream (the core's preview,
+    // the call's received video) and draw it: they ask for no new surface, also when the call connects; a preview
+    // surface switches the core's preview on and off. Deleting a surface detaches its sink, but not one that another
+    // surface attached to the same stream since.
+    void videoSurfaceSinks() {
         auto previewEnabled = [this]() {
             bool enabled = false;
             runOnSipThread([&]() { enabled = mSip.core()->videoPreviewEnabled(); });
             return enabled;
         };
+        auto previewWindow = [this]() {
+            void *id = nullptr;
+            runOnSipThread([&]() { id = mSip.core()->getNativePreviewWindowId(); });
+            return id;
+        };
         auto peerCall = ring();
         QVERIFY(peerCall);
-        auto core = makeCore(firstCall());
+        auto call = firstCall();
+        auto core = makeCore(call);
         QVERIFY(core);
+        auto callWindow = [&]() {
+            void *id = nullptr;
+            runOnSipThread([&]() { id = call->getNativeVideoWindowId(); });
+            return id;
+        };
         CallGui callGui(core);
         auto *preview = new CameraGui();
-        CameraGui callStream;
+        auto *callStream = new CameraGui();
         preview->setIsPreview(true);
         QVERIFY(previewEnabled());
         preview->setCallGui(&callGui);
-        callStream.setCallGui(&callGui);
+        callStream->setCallGui(&callGui);
         QCOMPARE(preview->getLocation(), CameraGui::Location::Preview);
-        QCOMPARE(callStream.getLocation(), CameraGui::Location::Call);
+        QCOMPARE(callStream->getLocation(), CameraGui::Location::Call);
+        QVERIFY(preview->getSink() && callStream->getSink());
+        QCOMPARE(previewWindow(), preview->getSink()->windowId());
+        QCOMPARE(callWindow(), callStream->getSink()->windowId());
         QSignalSpy previewAsks(preview, &CameraGui::requestNewRenderer);
-        QSignalSpy streamAsks(&callStream, &CameraGui::requestNewRenderer);
+        QSignalSpy streamAsks(callStream, &CameraGui::requestNewRenderer);
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
-        QCOMPARE(previewAsks.count(), 1);
+
+        std::unique_ptr<CameraRenderer> renderer(dynamic_cast<CameraRenderer *>(callStream->createRenderer()));
+        QVERIFY(renderer);
+        renderer.reset(dynamic_cast<CameraRenderer *>(preview->createRenderer()));
+        QVERIFY(renderer);
+        QTest::qWait(1200);
+        QCOMPARE(previewAsks.count(), 0);
         QCOMPARE(streamAsks.count(), 0);
 
-        std::unique_ptr<CameraDummy> placeholder(dynamic_cast<CameraDummy *>(callStream.createRenderer()));
-        QVERIFY(placeholder);
-        QVERIFY(!callStream.getIsReady());
-        QVERIFY(streamAsks.wait(3000));
-        QCOMPARE(streamAsks.count(), 1);
-        placeholder.reset(dynamic_cast<CameraDummy *>(preview->createRenderer()));
-        delete preview; // gone before its second: it asks nothing more, and the preview is off
+        // A new surface for the call takes its stream; deleting the old one leaves it there.
+        auto *next = new CameraGui();
+        next->setCallGui(&callGui);
+        QVERIFY(next->getSink());
+        delete callStream;
+        QCOMPARE(callWindow(), next->getSink()->windowId());
+        delete next;
+        QCOMPARE(callWindow(), nullptr);
+        delete preview; // the preview is off and its window detached
         QVERIFY(!previewEnabled());
-        QTest::qWait(1200);
-        QCOMPARE(previewAsks.count(), 1);
+        QCOMPARE(previewWindow(), nullptr);
     }
 
-    // A surface asks for a new one later each time (1, 2, 4 and 8 seconds after its placeholder) and stops after
-    // the last attempt; a surface that shows no stream at all never asks.
+    // A surface without a sink (a conference device's video does not reach the device core yet) asks for a new one
+    // later each time (1, 2, 4 and 8 seconds after its placeholder) and stops after the last attempt; a surface that
+    // shows no stream at all never asks.
     void videoSurfaceRetriesAreBounded() {
-        auto peerCall = ring();
-        QVERIFY(peerCall);
-        auto core = makeCore(firstCall());
-        QVERIFY(core);
-        CallGui callGui(core);
-        auto asksWithin = [&](int attempt, bool withCall, int ms) {
+        ParticipantDeviceGui device(QSharedPointer<ParticipantDeviceCore>(new ParticipantDeviceCore(nullptr)));
+        auto asksWithin = [&](int attempt, bool withDevice, int ms) {
             CameraGui surface;
-            if (withCall) surface.setCallGui(&callGui);
+            if (withDevice) surface.setParticipantDeviceGui(&device);
             surface.setAttempt(attempt);
             QSignalSpy asks(&surface, &CameraGui::requestNewRenderer);
             std::unique_ptr<CameraDummy> placeholder(dynamic_cast<CameraDummy *>(surface.createRenderer()));
@@ -724,22 +762,24 @@ private Q_SLOTS:
         QCOMPARE(asksWithin(1, true, 1500), 0); // the second surface waits two seconds
         {
             CameraGui surface;
-            surface.setCallGui(&callGui);
+            surface.setParticipantDeviceGui(&device);
             surface.setAttempt(1);
             QSignalSpy asks(&surface, &CameraGui::requestNewRenderer);
             std::unique_ptr<CameraDummy> placeholder(dynamic_cast<CameraDummy *>(surface.createRenderer()));
+            QVERIFY(placeholder);
             QVERIFY(asks.wait(3000));
         }
         QCOMPARE(asksWithin(CameraGui::MaxRendererAttempts - 1, true, 1500), 0);
         QCOMPARE(asksWithin(0, false, 1500), 0); // no call, device or preview: nothing to wait for
         // The page's surfaces count on: the attempt the page gives is the one the surface uses.
         CameraGui surface;
-        surface.setCallGui(&callGui);
+        surface.setParticipantDeviceGui(&device);
         QSignalSpy attemptChanged(&surface, &CameraGui::attemptChanged);
         surface.setAttempt(3);
         surface.setAttempt(3);
         QCOMPARE(attemptChanged.count(), 1);
-        QCOMPARE(surface.getLocation(), CameraGui::Location::Call);
+        QCOMPARE(surface.getLocation(), CameraGui::Location::Device);
+        QVERIFY(!surface.getSink());
     }
 
     // The device of one of the user's own accounts is shown from the local preview, any other device from its own

@@ -559,12 +559,31 @@ private Q_SLOTS:
         });
         QVERIFY(conferenceMuted);
         // The conference is shown on this machine: it starts in the default layout, and each layout asked for
-        // applies at once.
+        // applies at once. The member's call takes it too, so the SIP core sends that party the layout (audio only:
+        // as the grid, without video).
         QCOMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::ActiveSpeaker));
-        for (auto layout : {TalvioEnums::ConferenceLayout::Grid, TalvioEnums::ConferenceLayout::ActiveSpeaker,
-                            TalvioEnums::ConferenceLayout::AudioOnly}) {
+        auto memberParams = [&]() {
+            std::shared_ptr<const talvio::CallParams> params;
+            mSip.run([&]() {
+                for (const auto &call : mSip.core()->getCalls())
+                    if (call->getCallLog() &&
+                        QString::fromStdString(call->getCallLog()->getCallId()) == member->getCallId())
+                        params = call->getParams()->clone();
+            });
+            return params;
+        };
+        const std::initializer_list<std::tuple<TalvioEnums::ConferenceLayout, talvio::Conference::Layout, bool>>
+                layouts = {
+                        {TalvioEnums::ConferenceLayout::Grid, talvio::Conference::Layout::Grid, true},
+                        {TalvioEnums::ConferenceLayout::ActiveSpeaker, talvio::Conference::Layout::ActiveSpeaker, true},
+                        {TalvioEnums::ConferenceLayout::AudioOnly, talvio::Conference::Layout::Grid, false}};
+        for (const auto &[layout, sent, video] : layouts) {
             member->setProperty("conferenceVideoLayout", QVariant::fromValue(layout));
             QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(layout));
+            QTRY_VERIFY(memberParams() && memberParams()->getConferenceVideoLayout() == sent &&
+                        memberParams()->videoEnabled() == video);
+            QCOMPARE(int(member->getConferenceVideoLayout()), int(layout));
+            QTRY_COMPARE_WITH_TIMEOUT(member->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         }
         emit mList->lEndConference();
         QTRY_VERIFY(!mList->getCallSession().value("active").toBool());

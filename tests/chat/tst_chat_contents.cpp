@@ -11,6 +11,7 @@
 #include "chat/ChatMessageModel.hpp"
 #include "chat/EmojiModel.hpp"
 #include "chat/EventLogCore.hpp"
+#include "chat/Reaction.hpp"
 
 #include <QSignalSpy>
 #include <QTranslator>
@@ -143,6 +144,24 @@ private Q_SLOTS:
         auto attached = list->getContentAt(0);
         QCOMPARE(attached->getName(), QStringLiteral("exact.bin"));
         QCOMPARE(attached->getFileSize(), quint64(ChatMessageContentList::MaxFileSize));
+    }
+
+    // The reactions of one tab: exactly that reaction (a skin-tone variant is another one, as the tab's count has it),
+    // all of them without a filter.
+    void reactionTabs() {
+        EmojiProxy proxy;
+        const QString thumb = QStringLiteral("\U0001F44D");
+        const QString toned = QStringLiteral("\U0001F44D\U0001F3FD");
+        proxy.setReactions({Reaction(thumb, QStringLiteral("sip:a@127.0.0.1")),
+                            Reaction(toned, QStringLiteral("sip:b@127.0.0.1")),
+                            Reaction(thumb, QStringLiteral("sip:c@127.0.0.1"))});
+        QCOMPARE(proxy.rowCount(), 3);
+        proxy.setFilter(thumb);
+        QCOMPARE(proxy.rowCount(), 2);
+        proxy.setFilter(toned);
+        QCOMPARE(proxy.rowCount(), 1);
+        proxy.setFilter(QString());
+        QCOMPARE(proxy.rowCount(), 3);
     }
 
     // The catalogue: counts, paths in a skin tone, keyword searches; indexes outside a category give nothing.

@@ -85,7 +85,7 @@ struct RegistrarConfig {
     QString tlsConfig;
     QString password;
     int nonceExpiry = 0;             // lifetime of the nonces in seconds (0: kamailio's default)
-    bool logRegisters = false;       // a log line for each REGISTER (transport, source, contact)
+    bool logRegisters = false;       // a log line for each REGISTER (transport, source, contact, Expires)
     bool authenticateCalls = false;  // new INVITE requests are challenged too (407, realm of the From domain)
     QString digestAlgorithm;         // of the challenges ("" for kamailio's default, MD5)
     bool authenticateEvents = false; // new MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too (407, realm of
@@ -149,7 +149,7 @@ loadmodule "auth.so"
                  QString::fromLatin1(KamailioModules),
                  c.tlsPort > 0 ? QStringLiteral("loadmodule \"tls.so\"\n") : QString(), modparams,
                  c.logRegisters ? QStringLiteral("        xlog(\"L_NOTICE\", \"REGISTER over $pr from $si:$sp contact "
-                                                 "$ct\\n\");\n")
+                                                 "$ct expires $hdr(Expires)\\n\");\n")
                                 : QString(),
                  c.password)
             .replace("@CALLS@",
@@ -258,6 +258,8 @@ public:
     bool authenticateCalls = false;
     /// Algorithm of the challenges ("" for MD5).
     QString digestAlgorithm;
+    /// A log line for each REGISTER (transport, source, contact, Expires header).
+    bool logRegisters = false;
     /// New MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too; SUBSCRIBE and PUBLISH are accepted by the
     /// registrar itself (a log line "accepted <method> of <user>" each).
     bool authenticateEvents = false;
@@ -283,6 +285,7 @@ public:
         config.digestAlgorithm = digestAlgorithm;
         config.authenticateEvents = authenticateEvents;
         config.relayEvents = relayEvents;
+        config.logRegisters = logRegisters;
         reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);
     }

@@ -1,6 +1,6 @@
 // A call's screen-sharing source: the core's two values and their requests through the model on the SIP-core thread,
-// a screen and a window never both, and a call (from a second SIP core on 127.0.0.1) asked to share, which it cannot
-// do yet and says so.
+// a screen and a window never both, and a call (from a second SIP core on 127.0.0.1) asked to share: the SIP core
+// sends the screen of an X11 session (an Xvfb server of the test), and a call says when it cannot share.
 #include "calls/CallCore.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
@@ -10,8 +10,53 @@
 
 #include "talvio/talvio.hh"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
+
+namespace {
+// Sets (or, empty, removes) an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : mName(name), mHad(qEnvironmentVariableIsSet(name)), mOld(qgetenv(name)) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (mHad)
+            qputenv(mName, mOld);
+        else
+            qunsetenv(mName);
+    }
+
+private:
+    const char *mName;
+    bool mHad;
+    QByteArray mOld;
+};
+
+// Starts Xvfb on a display number it picks itself (one 640x480 screen); the display's name once it accepts
+// clients, else empty.
+QByteArray startXvfb(QProcess &xvfb) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty()) return {};
+    xvfb.start(program,
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!xvfb.waitForStarted(5000)) return {};
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.endsWith('\n') && timer.elapsed() < 10000 && xvfb.state() == QProcess::Running)
+        if (xvfb.waitForReadyRead(200)) number += xvfb.readAllStandardOutput();
+    number = number.trimmed();
+    return number.isEmpty() ? QByteArray() : ":" + number;
+}
+} // namespace
 
 class TestVideoSourceDescriptor : public QObject {
     Q_OBJECT
@@ -20,6 +65,7 @@ class TestVideoSourceDescriptor : public QObject {
     coretest::SipCoreThread mSip;
     coretest::PeerCore mPeer;
     int mPort = 0;
+    QProcess mXvfb;
 
     QSharedPointer<VideoSourceDescriptorCore> make(const std::shared_ptr<talvio::VideoSourceDescriptor> &desc) {
         QSharedPointer<VideoSourceDescriptorCore> core;
@@ -38,6 +84,9 @@ private Q_SLOTS:
     void cleanupTestCase() {
         mPeer.stop();
         QVERIFY(mSip.stop());
+        // Only once the cores have let go of the screens they captured.
+        mXvfb.terminate();
+        mXvfb.waitForFinished(5000);
     }
 
     void requests() {
@@ -107,12 +156,18 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(gui.getCore()->getScreenSharingIndex(), 1, 5000);
     }
 
-    // A call shows its source; asked to send it, it says it cannot.
-    void callSource() {
+    // A call shows its source, and asking it to send one hands the source to the SIP core. Without an X11 session
+    // the call cannot capture the screen: it says so and sends nothing new.
+    void callSourceWithoutX11() {
+        const ScopedEnv display("DISPLAY", QByteArray()), wayland("WAYLAND_DISPLAY", QByteArray());
         auto peerCall = mPeer.ring("alice", mPort);
         QVERIFY(peerCall);
+        std::shared_ptr<talvio::Call> sipCall;
         QSharedPointer<CallCore> call;
-        mSip.run([&]() { call = CallCore::create(mSip.core()->getCalls().front()); });
+        mSip.run([&]() {
+            sipCall = mSip.core()->getCalls().front();
+            call = CallCore::create(sipCall);
+        });
         QVERIFY(call);
         auto gui = qobject_cast<VideoSourceDescriptorGui *>(call->property("videoSourceDescriptor").value<QObject *>());
         QVERIFY(gui && gui->getCore());
@@ -125,12 +180,110 @@ private Q_SLOTS:
         gui->getCore()->setProperty("screenSharingIndex", 0);
         QTRY_COMPARE_WITH_TIMEOUT(gui->getCore()->getScreenSharingIndex(), 0, 5000);
         call->setProperty("videoSourceDescriptor", QVariant::fromValue<QObject *>(gui));
-        QTRY_COMPARE_WITH_TIMEOUT(call->getLastErrorMessage(),
-                                  QString("The screen or window cannot be shared: this version sends no video."), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(call->getLastErrorMessage(), QString("The screen or window cannot be shared."), 5000);
+        std::shared_ptr<const talvio::VideoSourceDescriptor> source;
+        mSip.run([&]() { source = sipCall->getVideoSource(); });
+        QVERIFY(!source);
         delete gui;
         delete again;
         peerCall->terminate();
         QTRY_COMPARE_WITH_TIMEOUT(mPeer.core()->getCallsNb(), 0, 8000);
+    }
+
+    // In an X11 session (an Xvfb server of the test, which outlives the SIP cores) the screen picked for a running call
+    // reaches the other party as pictures, and a new core of the call shows the shared screen from the start.
+    void callSharesTheScreen() {
+        const QByteArray display = startXvfb(mXvfb);
+        QVERIFY2(!display.isEmpty(), "Xvfb cannot start (scripts/setup installs it)");
+        const ScopedEnv onDisplay("DISPLAY", display), wayland("WAYLAND_DISPLAY", QByteArray()),
+                session("XDG_SESSION_TYPE", "x11");
+        // The other party offers video and takes it when it comes.
+        auto params = mPeer.core()->createCallParams(nullptr);
+        params->enableVideo(true);
+        auto peerCall = mPeer.core()->inviteAddressWithParams(
+                talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mPort).toStdString()), params);
+        QVERIFY(peerCall);
+        QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::OutgoingRinging, 8000);
+        std::shared_ptr<talvio::Call> sipCall;
+        QSharedPointer<CallCore> call;
+        mSip.run([&]() {
+            sipCall = mSip.core()->getCalls().front();
+            call = CallCore::create(sipCall);
+        });
+        QVERIFY(call);
+        emit call->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        auto sink = talvio::VideoSink::create();
+        peerCall->setNativeVideoWindowId(sink->windowId());
+
+        QSignalSpy changed(call.get(), &CallCore::videoSourceDescriptorChanged);
+        std::unique_ptr<VideoSourceDescriptorGui> gui(
+                qobject_cast<VideoSourceDescriptorGui *>(call->property("videoSourceDescriptor").value<QObject *>()));
+        QVERIFY(gui);
+        gui->getCore()->setProperty("screenSharingIndex", 0);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->getCore()->getScreenSharingIndex(), 0, 5000);
+        call->setProperty("videoSourceDescriptor", QVariant::fromValue<QObject *>(gui.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 5000);
+        std::shared_ptr<const talvio::VideoSourceDescriptor> source;
+        mSip.run([&]() { source = sipCall->getVideoSource(); });
+        QVERIFY(source);
+        QCOMPARE(source->getType(), talvio::VideoSourceDescriptor::Type::ScreenSharing);
+        QCOMPARE(source->getScreenSharingType(), talvio::VideoSourceScreenSharingType::Display);
+        QCOMPARE(source->getScreenSharing(), nullptr); // screen 0
+        // The call offers video again to send the screen; the other party decodes its pictures (Xvfb's 640x480).
+        QTRY_VERIFY_WITH_TIMEOUT(sink->frameCount() > 0, 15000);
+        QCOMPARE(sink->frame()->width(), 640);
+        QCOMPARE(sink->frame()->height(), 480);
+        QVERIFY(call->getLastErrorMessage().isEmpty());
+
+        QSharedPointer<CallCore> later;
+        mSip.run([&]() { later = CallCore::create(sipCall); });
+        std::unique_ptr<VideoSourceDescriptorGui> shown(
+                qobject_cast<VideoSourceDescriptorGui *>(later->property("videoSourceDescriptor").value<QObject *>()));
+        QCOMPARE(shown->getCore()->getScreenSharingIndex(), 0);
+
+        peerCall->setNativeVideoWindowId(nullptr);
+        peerCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer.core()->getCallsNb(), 0, 8000);
+    }
+
+    // A call of a local conference is sent its layout of the conference: asked to share a screen, it says that such
+    // a conference shares none, and the SIP core is not asked.
+    void conferenceCallSharesNoScreen() {
+        auto peerCall = mPeer.ring("alice", mPort);
+        QVERIFY(peerCall);
+        std::shared_ptr<talvio::Call> sipCall;
+        QSharedPointer<CallCore> call;
+        mSip.run([&]() {
+            sipCall = mSip.core()->getCalls().front();
+            call = CallCore::create(sipCall);
+        });
+        emit call->lAccept(false);
+        QTRY_COMPARE_WITH_TIMEOUT(call->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        std::shared_ptr<talvio::Conference> conference;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            conference = core->createConferenceWithParams(core->createConferenceParams(nullptr));
+            if (conference && conference->addParticipant(sipCall) != 0) conference.reset();
+        });
+        QVERIFY(conference);
+        coretest::MessageLog::install();
+        std::unique_ptr<VideoSourceDescriptorGui> gui(
+                qobject_cast<VideoSourceDescriptorGui *>(call->property("videoSourceDescriptor").value<QObject *>()));
+        gui->getCore()->setProperty("screenSharingIndex", 0);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->getCore()->getScreenSharingIndex(), 0, 5000);
+        call->setProperty("videoSourceDescriptor", QVariant::fromValue<QObject *>(gui.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(call->getLastErrorMessage(),
+                                  QString("A conference mixed on this computer shares no screen or window."), 5000);
+        const QStringList log = coretest::MessageLog::take();
+        coretest::MessageLog::uninstall();
+        QVERIFY(coretest::MessageLog::contains(log, "a local conference shares no screen"));
+        std::shared_ptr<const talvio::VideoSourceDescriptor> source;
+        mSip.run([&]() { source = sipCall->getVideoSource(); });
+        QVERIFY(!source);
+        mSip.run([&]() { conference->terminate(); });
+        QTRY_COMPARE_WITH_TIMEOUT(mPeer.core()->getCallsNb(), 0, 8000);
+        mSip.run([&]() { conference.reset(); });
     }
 };
 

@@ -92,9 +92,12 @@ class TstUpdateInstallation : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setApplicationVersion(QStringLiteral("2.0.70"));
         QVERIFY(mDir.isValid());
+        // The update log and folder live in this test's own data folder: other test programs running at the same
+        // time write theirs elsewhere.
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, mDir.filePath(QString::fromLatin1(name)).toUtf8());
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.0.70"));
         mFolder = mDir.path();
         QVERIFY(mServer.start(mFolder, "updates"));
         QVERIFY(updatetest::makeKey(mFolder, "publisher"));

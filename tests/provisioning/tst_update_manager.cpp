@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -114,9 +115,15 @@ QByteArray manifest(const QString &version, int schema = 1, const QString &produ
 class TstUpdateManager : public QObject {
     Q_OBJECT
 
+    // The update log and folder live in this test's own data folder: other test programs running at the same
+    // time write theirs elsewhere.
+    QTemporaryDir mHome;
+
 private Q_SLOTS:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(mHome.isValid());
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, mHome.filePath(QString::fromLatin1(name)).toUtf8());
         QCoreApplication::setApplicationVersion(QStringLiteral("2.0.70"));
     }
 

@@ -170,10 +170,10 @@ private Q_SLOTS:
                                           << "+44 20"
                                           << "Jo"
                                           << "https://crm.example/find?n=%2B44%2020&who=Jo";
-        QTest::newRow("dollar forms") << "http://crm.example/$1/$2"
+        QTest::newRow("dollar forms") << "https://crm.example/$1/$2"
                                       << "101"
                                       << "A/B"
-                                      << "http://crm.example/101/A%2FB";
+                                      << "https://crm.example/101/A%2FB";
         QTest::newRow("mixed forms") << "https://crm.example/?a={number}&b=$1"
                                      << "7"
                                      << ""
@@ -190,6 +190,14 @@ private Q_SLOTS:
                                            << "5"
                                            << ""
                                            << "https://crm.example/5";
+        QTest::newRow("http to another host refused") << "http://crm.example/{number}"
+                                                      << "5"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("http to this machine") << "http://127.0.0.1:8080/{number}"
+                                              << "5"
+                                              << ""
+                                              << "http://127.0.0.1:8080/5";
         QTest::newRow("ftp refused") << "ftp://crm.example/{number}"
                                      << "5"
                                      << ""

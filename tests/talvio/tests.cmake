@@ -34,8 +34,22 @@ brevane_add_test(talvio_group_chat SOURCES ${TEST_DIR}/tst_talvio_group_chat.cpp
                  TIMEOUT 180)
 brevane_add_test(talvio_meetings SOURCES ${TEST_DIR}/tst_talvio_meetings.cpp LIBS talvio PkgConfig::SOFIA
                  TIMEOUT 180)
+brevane_add_test(talvio_video SOURCES ${TEST_DIR}/tst_talvio_video.cpp LIBS talvio TIMEOUT 180)
+brevane_add_test(talvio_video_conference SOURCES ${TEST_DIR}/tst_talvio_video_conference.cpp LIBS talvio TIMEOUT 120)
+brevane_add_test(talvio_video_loss SOURCES ${TEST_DIR}/tst_talvio_video_loss.cpp LIBS talvio TIMEOUT 120)
+# Screen sharing of an Xvfb server the test starts and paints (Xlib for its window).
+pkg_check_modules(TALVIO_TEST_X11 REQUIRED IMPORTED_TARGET x11)
+# Video with baresip (vp8, fakevideo and snapshot modules); its PNG snapshots are read with QImage.
+brevane_add_test(talvio_baresip_video SOURCES ${TEST_DIR}/tst_talvio_baresip_video.cpp LIBS talvio Qt6::Gui
+                 Qt6::Network TIMEOUT 120)
+# The library's H.264 received by a GStreamer pipeline (gst-launch-1.0); its PNG pictures are read with QImage.
+brevane_add_test(talvio_gst_h264 SOURCES ${TEST_DIR}/tst_talvio_gst_h264.cpp LIBS talvio Qt6::Gui TIMEOUT 120)
+brevane_add_test(talvio_screen SOURCES ${TEST_DIR}/tst_talvio_screen.cpp LIBS talvio PkgConfig::TALVIO_TEST_X11
+                 TIMEOUT 120)
 # The media tests reach the engine's own parts (files, sessions, packets) beside the library's interface.
-foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat talvio_meetings)
+foreach(media_test talvio_audio talvio_rtp talvio_baresip talvio_pulse talvio_transfers talvio_group_chat talvio_meetings
+                   talvio_video talvio_video_loss talvio_screen talvio_baresip_video talvio_gst_h264
+                   talvio_video_conference)
   if(TARGET ${media_test})
     target_include_directories(${media_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../talvio/src)
   endif()

@@ -468,16 +468,25 @@ void TalvioFileTransferTest::smallFilesFetchedAtOnce() {
     QVERIFY(writeFile(mDir.filePath("large.bin"), randomBytes(4096)));
     sendFile(mDir.filePath("small.txt"), "text", "plain");
     sendFile(mDir.filePath("large.bin"), "application", "octet-stream");
+    // The two uploads run side by side: either message may arrive first.
+    const auto received = [&](const std::string &name) -> std::shared_ptr<ChatMessage> {
+        for (const auto &message : mReceived->messages)
+            for (const auto &content : message->getContents())
+                if (content->getName() == name) return message;
+        return nullptr;
+    };
     iterateUntil([&] {
-        return mReceived->messages.size() == 2 &&
-               mReceived->messages.front()->getState() == ChatMessage::State::FileTransferDone;
+        const auto small = received("small.txt");
+        return mReceived->messages.size() == 2 && small && small->getState() == ChatMessage::State::FileTransferDone;
     });
     QCOMPARE(mReceived->messages.size(), size_t(2));
-    QCOMPARE(mReceived->messages.front()->getState(), ChatMessage::State::FileTransferDone);
-    QCOMPARE(readFile(QString::fromStdString(mReceived->messages.front()->getFileTransferInformation()->getFilePath())),
-             QByteArray("tiny"));
-    QVERIFY(fileTransferOf(mReceived->messages.back()));
-    QCOMPARE(mReceived->messages.back()->getState(), ChatMessage::State::Delivered);
+    const auto small = received("small.txt");
+    const auto large = received("large.bin");
+    QVERIFY(small && large);
+    QCOMPARE(small->getState(), ChatMessage::State::FileTransferDone);
+    QCOMPARE(readFile(QString::fromStdString(small->getFileTransferInformation()->getFilePath())), QByteArray("tiny"));
+    QVERIFY(fileTransferOf(large));
+    QCOMPARE(large->getState(), ChatMessage::State::Delivered);
 }
 
 // With the deletion of chat files on, the files the chat wrote into its folders go with their messages; the files

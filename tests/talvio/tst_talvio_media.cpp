@@ -509,7 +509,9 @@ void TalvioMediaTest::videoDevicesAndDescriptors() {
     auto core = makeCore("rc-video");
     const auto devices = core->getVideoDevicesList();
     QVERIFY(!devices.empty());
-    QCOMPARE(devices.back(), std::string("StaticImage: Static picture"));
+    // Cameras, then the static picture and the test pattern; the pattern is never the device chosen by default.
+    QCOMPARE(devices.back(), std::string("TestPattern: Colour bars"));
+    QCOMPARE(*std::prev(devices.end(), 2), std::string("StaticImage: Static picture"));
     QCOMPARE(core->getVideoDevice(), devices.front());
     QCOMPARE(core->setVideoDevice("V4L2: /dev/video99 (nothing)"), -1);
     QCOMPARE(core->getVideoDevice(), devices.front());

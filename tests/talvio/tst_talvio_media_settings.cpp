@@ -158,7 +158,7 @@ void TalvioMediaSettingsTest::codecLists() {
     QStringList video;
     for (const auto &pt : core->getVideoPayloadTypes()) {
         video << QString::fromStdString(pt->getMimeType());
-        QVERIFY(!pt->isUsable()); // listed, but no video streams yet
+        QVERIFY(pt->isUsable()); // carried by the video streams of calls
         QCOMPARE(pt->getClockRate(), 90000);
     }
     QCOMPARE(video, (QStringList{"VP8", "H264"}));

@@ -4,6 +4,7 @@
 #include "utils/providers/ProviderPath.hpp"
 #include "utils/providers/ScreenProvider.hpp"
 #include "utils/providers/ThumbnailProvider.hpp"
+
 #include "utils/providers/WindowIconProvider.hpp"
 #include "utils/providers/WindowProvider.hpp"
 
@@ -217,6 +218,61 @@ private slots:
         image.fill(Qt::red);
         QCOMPARE(ThumbnailAsyncImageResponse::createThumbnail(QStringLiteral("x.png"), image, orientation).size(),
                  expected);
+    }
+
+    void boundedDecoding_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("small") << QSize(300, 400) << QSize(300, 400);
+        QTest::newRow("at the bound") << QSize(4096, 4096) << QSize(4096, 4096);
+        QTest::newRow("square, huge") << QSize(20000, 20000) << QSize(4096, 4096);
+        QTest::newRow("long side") << QSize(20000, 100) << QSize(8192, 40);
+        QTest::newRow("thin") << QSize(100000, 1) << QSize(8192, 1);
+        QTest::newRow("invalid") << QSize() << QSize();
+    }
+    void boundedDecoding() {
+        QFETCH(QSize, size);
+        QFETCH(QSize, expected);
+        QCOMPARE(ThumbnailAsyncImageResponse::boundedSize(size), expected);
+    }
+
+    // A photo of 6000 x 6000 pixels (more than the reader decodes at full size) still gets its thumbnail, read
+    // smaller; a file whose header claims 20000 x 20000 pixels gives none.
+    void largePictures() {
+        QTemporaryDir dir;
+        QImage photo(6000, 6000, QImage::Format_Grayscale8);
+        photo.fill(128);
+        const QString photoPath = dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(photo.save(photoPath, "JPG", 50));
+        photo = QImage();
+        // Decoded whole, it is above the reader's allocation limit.
+        QVERIFY(QImage(photoPath).isNull());
+        ThumbnailProvider provider;
+        std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(photoPath, QSize()));
+        QCOMPARE(static_cast<ThumbnailAsyncImageResponse *>(response.get())->mImage.size(), QSize(285, 285));
+
+        // A bitmap header of 20000 x 20000 pixels, 24 bits, with no pixels after it.
+        QByteArray bmp(54, '\0');
+        auto put32 = [&bmp](int at, quint32 value) {
+            for (int i = 0; i < 4; ++i)
+                bmp[at + i] = char((value >> (8 * i)) & 0xff);
+        };
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        put32(2, 54);
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, 20000);
+        put32(22, 20000);
+        bmp[26] = 1;
+        bmp[28] = 24;
+        const QString bmpPath = dir.filePath(QStringLiteral("huge.bmp"));
+        QFile file(bmpPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bmp);
+        file.close();
+        response.reset(provider.requestImageResponse(bmpPath, QSize()));
+        QVERIFY(static_cast<ThumbnailAsyncImageResponse *>(response.get())->mImage.isNull());
     }
 
     void thumbnailFiles() {

@@ -9,6 +9,7 @@
 
 #include "accounts/AccountCore.hpp"
 #include "accounts/AccountGui.hpp"
+#include "bridge/AppContext.hpp"
 #include "bridge/Paths.hpp"
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
@@ -16,6 +17,7 @@
 #include "calls/CallHistoryGui.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
 #include "chat/ChatMessageContentCore.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "common/PeerCore.hpp"
@@ -32,6 +34,7 @@
 #include "crm/ZohoCrmModel.hpp"
 #include "media/VideoSourceDescriptorCore.hpp"
 #include "settings/SettingsCore.hpp"
+#include "utils/AppAccess.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
@@ -43,12 +46,46 @@
 #include <QImage>
 #include <QJSEngine>
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
+
+// The application as the lookups and popups of the utilities see it, while a test acts as one: the SIP core is
+// started and the window given is the main window; nothing else is there.
+class WindowContext : public AppContext {
+public:
+    QPointer<QQuickWindow> mWindow;
+    bool getCoreStarted() const override { return true; }
+    QLocale getLocale() const override { return {}; }
+    QQmlApplicationEngine *getEngine() const override { return nullptr; }
+    QQuickWindow *getMainWindow() const override { return mWindow; }
+    QQuickWindow *getCallsWindow() const override { return nullptr; }
+    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return nullptr; }
+    void closeCallsWindow() override {}
+    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
+    Notifier *getNotifier() const override { return nullptr; }
+    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
+    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
+    void setAccountList(QSharedPointer<AccountList>) override {}
+    QSharedPointer<CallList> getCallList() const override { return nullptr; }
+    QSharedPointer<ChatList> getChatList() const override { return mChats; }
+    ChatGui *getCurrentChat() const override { return nullptr; }
+    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
+    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
+    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return nullptr; }
+    void setConferenceInfoList(QSharedPointer<ConferenceInfoList>) override {}
+    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
+    void runCommand(const QString &) override {}
+    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
+    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
+    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
+    QSharedPointer<ChatList> mChats;
+};
 
 class RealCores : public QObject {
     Q_OBJECT
@@ -96,7 +133,10 @@ public:
     }
 
     void stop() {
+        actAsApplication(nullptr);
         endCalls();
+        mChatLists.clear();
+        mPeerChatAccount = nullptr;
         mPeer.stop();
         if (!mSip.stop()) qWarning("The SIP core thread did not end");
     }
@@ -459,6 +499,125 @@ public:
         return core ? new ChatGui(core) : nullptr;
     }
 
+    // The default account's conversation list, as the application keeps it; lives as long as this object.
+    Q_INVOKABLE ChatList *chatList() {
+        auto list = ChatList::create();
+        mChatLists.append(list);
+        return list.get();
+    }
+    // The test acts as the application with the window as its main window; null ends it.
+    Q_INVOKABLE void actAsApplication(QQuickWindow *window) {
+        mContext.mWindow = window;
+        mContext.mChats = mChatLists.isEmpty() ? nullptr : mChatLists.first();
+        AppContext::install(window ? &mContext : nullptr);
+        if (!window) {
+            AppAccess::reset();
+            return;
+        }
+        AppAccess access;
+        QPointer<QQuickWindow> guarded(window);
+        access.mainWindow = [guarded]() { return guarded.data(); };
+        AppAccess::install(access);
+    }
+    // Where the page tests save their pictures (BREVANE_CHAT_SNAPSHOT_DIR), empty for none.
+    Q_INVOKABLE QString snapshotFolder() const { return qEnvironmentVariable("BREVANE_CHAT_SNAPSHOT_DIR"); }
+    // The peer ("Bob Peer", user bob) writes a text to the core's own account; true once it is sent.
+    Q_INVOKABLE bool peerWrites(const QString &text) {
+        auto core = mPeer.core();
+        if (!core) return false;
+        // The message goes to sip:me@127.0.0.1, the identity of the core's account, through a route to its port; the
+        // peer's account for it is not its default one, so that its calls go on as before.
+        if (!mPeerChatAccount) {
+            auto accountParams = core->createAccountParams();
+            accountParams->setIdentityAddress(
+                    talvio::Address::parse(QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeer.port()).toStdString()));
+            accountParams->enableRegister(false);
+            accountParams->setRoutesAddresses(
+                    {talvio::Address::parse(QStringLiteral("sip:127.0.0.1:%1").arg(mCorePort).toStdString())});
+            auto previous = core->getDefaultAccount();
+            mPeerChatAccount = core->createAccount(accountParams);
+            core->addAccount(mPeerChatAccount);
+            core->setDefaultAccount(previous);
+        }
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(mPeerChatAccount);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        auto room = core->createChatRoom(params, {talvio::Address::parse("sip:me@127.0.0.1")});
+        if (!room) return false;
+        auto message = room->createMessageFromUtf8(text.toStdString());
+        if (!message) return false;
+        message->send();
+        return true;
+    }
+
+    // A text content of a chat message, as a message of the SIP core holds it.
+    Q_INVOKABLE ChatMessageContentGui *textContent(const QString &text) {
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("text");
+        content->setSubtype("plain");
+        content->setUtf8Text(text.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
+    // A voice message's content, its recording kept in a WAV file of a second of silence made here.
+    Q_INVOKABLE ChatMessageContentGui *voiceContent() {
+        const QString path = mDir.filePath(QStringLiteral("voice.wav"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return nullptr;
+        const quint32 rate = 8000, bytes = rate * 2;
+        QByteArray header;
+        auto put = [&header](quint32 value, int size) {
+            for (int i = 0; i < size; ++i)
+                header.append(char((value >> (8 * i)) & 0xff));
+        };
+        header.append("RIFF");
+        put(36 + bytes, 4);
+        header.append("WAVEfmt ");
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(rate, 4);
+        put(rate * 2, 4);
+        put(2, 2);
+        put(16, 2);
+        header.append("data");
+        put(bytes, 4);
+        file.write(header);
+        file.write(QByteArray(int(bytes), '\0'));
+        file.close();
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("audio");
+        content->setSubtype("wav");
+        content->setParameters("voice-recording=yes");
+        content->setName("voice.wav");
+        content->setFilePath(path.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
+    // An animated picture received in a message: a GIF of two frames in a file made here.
+    Q_INVOKABLE ChatMessageContentGui *animatedContent() {
+        const QString path = mDir.filePath(QStringLiteral("anim #1.gif"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return nullptr;
+        const QByteArray frame = QByteArray::fromHex("21f904000a00000"
+                                                     "02c000000000100010000"
+                                                     "0202440100");
+        file.write(QByteArray::fromHex("474946383961010001008000000000"
+                                       "00ffffff") +
+                   frame + frame + QByteArray::fromHex("3b"));
+        file.close();
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("image");
+        content->setSubtype("gif");
+        content->setName("anim #1.gif");
+        content->setFilePath(path.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
     // A file content of a chat message: its name and size, kept in the file path given (may be empty).
     Q_INVOKABLE ChatMessageContentGui *fileContent(const QString &name, int size, const QString &filePath = {}) {
         auto content = std::make_shared<talvio::Content>();
@@ -584,4 +743,7 @@ private:
     QList<std::shared_ptr<talvio::Account>> mAccounts;
     std::shared_ptr<talvio::Account> mOwnAccount;
     QList<QSharedPointer<SettingsCore>> mSettings;
+    QList<QSharedPointer<ChatList>> mChatLists;
+    std::shared_ptr<talvio::Account> mPeerChatAccount;
+    WindowContext mContext;
 };

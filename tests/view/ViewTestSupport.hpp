@@ -1,6 +1,8 @@
 #pragma once
 
 #include "accounts/AccountCore.hpp"
+#include "accounts/AccountDeviceGui.hpp"
+#include "accounts/AccountDeviceProxy.hpp"
 #include "accounts/AccountGui.hpp"
 #include "accounts/AccountProxy.hpp"
 #include "app/Constants.hpp"
@@ -260,6 +262,12 @@ class TestApp : public QObject {
     Q_PROPERTY(QObject *pbxRecordings MEMBER mPbxRecordings NOTIFY pbxChanged)
     Q_PROPERTY(QObject *pbxReporting MEMBER mPbxReporting NOTIFY pbxChanged)
     Q_PROPERTY(QString shortApplicationVersion MEMBER mShortApplicationVersion CONSTANT)
+    // The conversations as the conversations tab reads them: a test puts the program's list in place; the
+    // conversation on screen; the default account; the PBX chat synchronisation (none here).
+    Q_PROPERTY(QObject *chats MEMBER mChats NOTIFY chatsChanged)
+    Q_PROPERTY(QObject *currentChat MEMBER mCurrentChat NOTIFY currentChatChanged)
+    Q_PROPERTY(QObject *currentAccount MEMBER mCurrentAccount NOTIFY currentAccountChanged)
+    Q_PROPERTY(QObject *pbxChatSync MEMBER mPbxChatSync NOTIFY pbxChanged)
 public:
     using QObject::QObject;
     Q_INVOKABLE void setScreenRatio(float ratio) {
@@ -275,6 +283,10 @@ Q_SIGNALS:
     void crmChanged();
     void blfPresenceChanged();
     void pbxChanged();
+    void chatsChanged();
+    void currentChatChanged();
+    void currentAccountChanged();
+    void defaultAccountChanged();
 
 private:
     double mScreenRatio = 1.0;
@@ -288,6 +300,10 @@ private:
     QObject *mPbxVoicemails = nullptr;
     QObject *mPbxRecordings = nullptr;
     QObject *mPbxReporting = nullptr;
+    QObject *mChats = nullptr;
+    QObject *mCurrentChat = nullptr;
+    QObject *mCurrentAccount = nullptr;
+    QObject *mPbxChatSync = nullptr;
     QString mShortApplicationVersion = QStringLiteral("2.0.70");
 };
 
@@ -349,8 +365,9 @@ private:
 
 namespace ViewTestSupport {
 
-// Before any engine exists.
-inline void registerTypes() {
+// Before any engine exists. A runner that gives the documents the program's own settings object as SettingsCpp
+// registers it itself and passes false.
+inline void registerTypes(bool settingsStandIn = true) {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
@@ -379,9 +396,10 @@ inline void registerTypes() {
     // The English texts of the embedded catalogue, as the program shows them.
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/data/languages/en.qm"))) QCoreApplication::installTranslator(translator);
-    qmlRegisterSingletonType<TestSettings>(
-            "SettingsCpp", 1, 0, "SettingsCpp",
-            [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestSettings(engine); });
+    if (settingsStandIn)
+        qmlRegisterSingletonType<TestSettings>(
+                "SettingsCpp", 1, 0, "SettingsCpp",
+                [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestSettings(engine); });
     qmlRegisterSingletonType<TestApp>("Talvio", 1, 0, "AppCpp",
                                       [](QQmlEngine *engine, QJSEngine *) -> QObject * { return new TestApp(engine); });
     qmlRegisterType<FocusHelper>("CustomControls", 1, 0, "FocusHelper");
@@ -412,6 +430,8 @@ inline void registerLoginStandIn() {
 inline void registerAccountTypes() {
     qmlRegisterType<AccountGui>("Talvio", 1, 0, "AccountGui");
     qmlRegisterUncreatableType<AccountCore>("Talvio", 1, 0, "AccountCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<AccountDeviceProxy>("Talvio", 1, 0, "AccountDeviceProxy");
+    qmlRegisterType<AccountDeviceGui>("Talvio", 1, 0, "AccountDeviceGui");
 }
 
 inline void prepareEngine(QQmlEngine *engine) {

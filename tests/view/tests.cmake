@@ -87,3 +87,13 @@ brevane_add_test(tst_qml_pbx
   TIMEOUT 180)
 target_compile_definitions(tst_qml_pbx PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                BREVANE_QML_PBX_FILE="${TEST_DIR}/pbx/PbxViews.qml")
+# The settings pages over the program's settings object, account cores and SIP core on its own thread, with
+# kamailio on 127.0.0.1 as the registrar of a registered account.
+brevane_add_test(tst_qml_settings
+  SOURCES ${TEST_DIR}/settings/tst_qml_settings.cpp
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+       brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+  TIMEOUT 300)
+target_compile_definitions(tst_qml_settings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                    BREVANE_QML_SETTINGS_FILE="${TEST_DIR}/settings/SettingsViews.qml")

@@ -82,7 +82,7 @@ TestCase {
         compare(findChild(sticker, "stickerGround").border.width, Utils.getSizeWithScreenRatio(3))
     }
 
-    // A conference device that sends video: no conference of the SIP core has one yet.
+    // A conference device that sends video: the program's device core reports none yet.
     Component {
         id: deviceComponent
         VideoParticipantDevice {}

@@ -15,7 +15,10 @@ TestCase {
     when: windowShown
 
     function init() {
-        failOnWarning(/^(?!This plugin does not support propagateSizeHints).*/)
+        // Besides the offscreen platform's size hints, Qt's animation timer may say that its driver is not running:
+        // its own posted stop came after the driver had already stopped (seen while a local conference's call
+        // renegotiates as its tiles are made again); it changes nothing of ours.
+        failOnWarning(/^(?!This plugin does not support propagateSizeHints|QUnifiedTimer::stopAnimationDriver: driver is not running$).*/)
     }
     function cleanup() {
         // Also after a test that stopped half-way.
@@ -466,15 +469,17 @@ TestCase {
         window.call = call
         var layouts = [TalvioEnums.ConferenceLayout.Grid, TalvioEnums.ConferenceLayout.ActiveSpeaker,
                        TalvioEnums.ConferenceLayout.AudioOnly]
+        // Each choice is also offered to the call's party (a new offer): the call runs again before the next.
         for (var i = 0; i < layouts.length; ++i) {
             window.changeLayout(i)
             tryCompare(call.core, "conferenceVideoLayout", layouts[i], 5000)
+            tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
         }
         releaseWindow(window)
     }
 
-    // A connected call with video, so that the call control bar shows: the SIP core carries no video, so the
-    // video is set as the call's model would report it.
+    // A connected call with video, so that the call control bar shows: the tests' calls are placed without
+    // video, so the video is set as the call's model would report it.
     function connectedVideoCall(window) {
         var call = connectedCall()
         realCores.setCall(call, { "remoteVideoEnabled": true })
@@ -581,6 +586,27 @@ TestCase {
             }
         }
         window.minimumHeight = Qt.binding(function () { return Utils.getSizeWithScreenRatio(700) })
+        releaseWindow(window)
+    }
+
+    // A call outside a conference offers screen sharing too: the bar's Share button opens the panel, whose Share
+    // button is offered (the SIP core sends a picked screen in the call).
+    function test_screenSharingOfACall() {
+        var window = createWindow()
+        var call = connectedVideoCall(window)
+        verify(!window.isConference)
+        var share = item(window, "screencastPanelButton")
+        verify(share.visible)
+        window.requestActivate()
+        share.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        var panel = item(window, "rightPanel")
+        tryCompare(panel, "visible", true)
+        compare(panel.contentLoader.item.objectName, "screencastPanel")
+        compare(panel.headerTitleText, "Share your screen")
+        var button = item(window, "shareButton")
+        verify(button.visible)
+        verify(!item(window, "shareUnavailableText").visible)
         releaseWindow(window)
     }
 

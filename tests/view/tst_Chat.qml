@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
 // File tiles of a message and their grid.
@@ -30,6 +31,157 @@ TestCase {
 
     Component { id: fileComponent; FileView { width: 95; height: 95 } }
     Component { id: gridComponent; ChatFilesGridLayout {} }
+    Component { id: textComponent; ChatTextContent { width: 400 } }
+    Component { id: audioComponent; ChatAudioContent { width: 240 } }
+
+    // An animated picture plays from its own file, whatever characters its path holds.
+    function test_animated_picture() {
+        var content = realCores.animatedContent()
+        verify(content !== null)
+        var view = createTemporaryObject(fileComponent, testCase, { contentGui: content })
+        verify(view.isAnimatedImage)
+        var animated = null
+        tryVerify(function () { animated = findChild(view, "animatedImage"); return animated !== null })
+        compare(String(animated.source), String(UtilsCpp.localFileUrl(content.core.filePath)))
+        verify(String(animated.source).startsWith("file:///"))
+        tryCompare(animated, "status", Image.Ready)
+        compare(animated.frameCount, 2)
+    }
+
+    // A voice message of the history plays its recording from the file it came in.
+    function test_voice_message_plays() {
+        var content = realCores.voiceContent()
+        verify(content !== null)
+        verify(content.core.isVoiceRecording)
+        verify(content.core.wasDownloaded)
+        var view = createTemporaryObject(audioComponent, testCase, { chatMessageContentGui: content })
+        compare(view.playbackSource, content.core.filePath)
+        verify(!view.recording)
+        tryVerify(function () { return view.playerCore !== null })
+        verify(findChild(view, "playbackTrack") !== null)
+    }
+    Component {
+        id: pickerComponent
+        Item {
+            width: 393
+            height: 291
+            property alias picker: picker
+            property alias editor: editor
+            TextEdit { id: editor; text: "ab" }
+            EmojiPicker { id: picker; anchors.fill: parent; editor: editor }
+        }
+    }
+
+    // The emoji picker over the program's catalogue: nine sections, an emoji picked goes into the editor at its
+    // cursor with its skin tone, and the keyword search.
+    function test_emoji_picker() {
+        var holder = createTemporaryObject(pickerComponent, testCase)
+        var picker = holder.picker
+        compare(picker.list.count, 9)
+        verify(picker.model.count("Smileys & Emotion") > 100)
+        compare(picker.model.count("Component"), picker.model.count("Component"))
+        var picked = []
+        picker.emojiClicked.connect(emoji => picked.push(emoji))
+        holder.editor.cursorPosition = 1
+        compare(picker.pick("image://emoji/emojiSvgs/1f44b-1f3fd.svg"), "\u{1F44B}\u{1F3FD}")
+        compare(holder.editor.text, "a\u{1F44B}\u{1F3FD}b")
+        compare(picked, ["\u{1F44B}\u{1F3FD}"])
+        // A tone applies to the people only.
+        picker.changeSkinColor(2)
+        compare(picker.skinColor, 2)
+        var people = picker.model.path("People & Body", 0, picker.skinColor)
+        var smiley = picker.model.path("Smileys & Emotion", 0, -1)
+        verify(smiley.indexOf("1f3fd") < 0)
+        // A click on a cell picks what it shows.
+        tryVerify(function () { return findChild(picker.list, "emojiCell") !== null })
+        if (realCores.snapshotFolder().length > 0) {
+            wait(500)
+            holder.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/emoji-picker.png"))
+            wait(100)
+        }
+        var cell = findChild(picker.list, "emojiCell")
+        mouseClick(cell)
+        compare(picked.length, 2)
+        compare(picked[1], Utils.codepointFromFilename(cell.path.split("/").pop()))
+        // Search: typing while the picker has the focus opens it.
+        picker.forceActiveFocus()
+        keyClick("s")
+        verify(picker.searchMode)
+        compare(picker.searchField.text, "s")
+        picker.searchField.text = "smi"
+        verify(picker.searchModel.count > 0)
+        picker.searchField.text = "Smi"
+        compare(picker.searchModel.count, 0)
+        picker.searchField.text = "no-such-keyword"
+        compare(picker.searchModel.count, 0)
+        compare(picker.list.count, 1)
+        picker.clearSearchField()
+        verify(!picker.searchMode)
+        compare(picker.searchField.text, "")
+        compare(picker.list.count, 9)
+        compare(picker.skinColor, 2)
+    }
+
+    // A message's text: what someone wrote stays text, links are anchors, emojis alone are drawn large.
+    function test_text_content_data() {
+        return [
+            { tag: "plain", text: "hello there", emojis: false },
+            { tag: "markup", text: "<img src=\"http://127.0.0.1:1/x.png\"><b>bold</b>", emojis: false },
+            { tag: "two emojis", text: "\uD83D\uDC4B\uD83D\uDE00", emojis: true },
+            { tag: "emojis and blanks", text: "\uD83D\uDC4B \n\uD83D\uDE00", emojis: true },
+            { tag: "emojis and a word", text: "\uD83D\uDC4B hi", emojis: false },
+            { tag: "key cap", text: "1\uFE0F\u20E3", emojis: false }
+        ]
+    }
+    function test_text_content(data) {
+        var content = realCores.textContent(data.text)
+        verify(content !== null)
+        var view = createTemporaryObject(textComponent, testCase, { contentGui: content })
+        verify(view.visible)
+        verify(view.readOnly)
+        verify(view.selectByMouse)
+        compare(view.isOnlyEmojis, data.emojis)
+        compare(view.font.pixelSize, data.emojis ? Typography.emoji.pixelSize : Typography.p1.pixelSize)
+        // The shown text is the written one, markup included, as characters.
+        compare(view.getText(0, view.length).replace(/[\s\u2063\u2028\u2029]/g, ""), data.text.replace(/\s/g, ""))
+        view.contentGui = null
+        verify(!view.visible)
+        compare(view.height, 0)
+    }
+
+    // Which links are followed: SIP addresses call, mentions open the contact, web addresses open in the browser;
+    // any other scheme is left alone.
+    function test_text_links_data() {
+        return [
+            { tag: "sip", link: "sip:alice@127.0.0.1", kind: "call" },
+            { tag: "sips", link: "SIPS:alice@127.0.0.1", kind: "call" },
+            { tag: "mention", link: "mention:sip:bob@127.0.0.1", kind: "contact" },
+            { tag: "https", link: "https://example.org/a", kind: "web" },
+            { tag: "http", link: "http://example.org", kind: "web" },
+            { tag: "file", link: "file:///etc/passwd", kind: "" },
+            { tag: "javascript", link: "javascript:alert(1)", kind: "" },
+            { tag: "custom", link: "ms-settings:privacy", kind: "" },
+            { tag: "sip-like", link: "sipx:alice", kind: "" },
+            { tag: "empty mention", link: "mention:", kind: "" }
+        ]
+    }
+    function test_text_links(data) {
+        var view = createTemporaryObject(textComponent, testCase, { contentGui: realCores.textContent("a") })
+        compare(view.linkKind(data.link), data.kind)
+        if (data.kind === "")
+            compare(view.activateLink(data.link), "")
+    }
+
+    function test_text_search_bold() {
+        var content = realCores.textContent("say hello to <b>me</b>")
+        var view = createTemporaryObject(textComponent, testCase, { contentGui: content })
+        view.searchedTextPart = "HELLO"
+        tryVerify(function () { return content.core.richFormatText.indexOf("HELLO") >= 0 })
+        verify(content.core.richFormatText.indexOf("<b>me") < 0)
+        verify(content.core.richFormatText.indexOf("&lt;") >= 0)
+        view.searchedTextPart = ""
+        tryVerify(function () { return content.core.richFormatText.indexOf("HELLO") < 0 })
+    }
 
     function test_grid_columns_data() {
         return [

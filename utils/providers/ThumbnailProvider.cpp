@@ -6,6 +6,9 @@
 #include <QSvgRenderer>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
+
 DEFINE_ABSTRACT_OBJECT(ThumbnailAsyncImageResponse)
 
 const QString ThumbnailProvider::ProviderId = QStringLiteral("thumbnail");
@@ -34,16 +37,36 @@ QImage::Format paintableFormat(QImage::Format format) {
 ThumbnailAsyncImageResponse::ThumbnailAsyncImageResponse(const QString &id, const QSize &) : mPath(id) {
     QFileInfo info(mPath);
     if (info.exists() && info.isFile()) {
-        QImage source(mPath);
-        if (source.isNull()) {
-            QImageReader reader(mPath, QByteArray());
-            reader.setDecideFormatFromContent(true);
-            QByteArray format = reader.format();
-            if (!format.isEmpty()) source = QImage(mPath, format.constData());
-        }
+        QImage source = readBounded(mPath);
         if (!source.isNull()) mImage = createThumbnail(mPath, source, readOrientation(mPath));
     }
     emit finished();
+}
+
+QSize ThumbnailAsyncImageResponse::boundedSize(const QSize &size) {
+    if (!size.isValid() || size.isEmpty()) return size;
+    const double pixels = double(size.width()) * double(size.height());
+    double factor = 1.0;
+    if (pixels > double(MaxDecodedPixels)) factor = std::sqrt(double(MaxDecodedPixels) / pixels);
+    const int side = std::max(size.width(), size.height());
+    if (side * factor > MaxDecodedSide) factor = double(MaxDecodedSide) / side;
+    if (factor >= 1.0) return size;
+    return QSize(std::max(1, int(size.width() * factor)), std::max(1, int(size.height() * factor)));
+}
+
+QImage ThumbnailAsyncImageResponse::readBounded(const QString &path) {
+    // The picture comes from someone else: it is decoded at a bounded size (the formats that can, such as JPEG,
+    // decode it smaller; the others are refused by the reader's allocation limit), never at whatever size its
+    // header claims.
+    QImageReader reader(path, QByteArray());
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    const QSize bounded = boundedSize(size);
+    if (bounded.isValid() && bounded != size) reader.setScaledSize(bounded);
+    QImage image = reader.read();
+    if (!image.isNull() && (image.width() > MaxDecodedSide || image.height() > MaxDecodedSide)) return QImage();
+    return image;
 }
 
 int ThumbnailAsyncImageResponse::readOrientation(const QString &path) {

@@ -14,6 +14,13 @@ public:
 
     // The thumbnail of an already decoded source; orientation is the EXIF value (0 for none).
     static QImage createThumbnail(const QString &path, const QImage &source, int orientation);
+    // The largest picture decoded for a thumbnail: 16 million pixels, 8192 on a side.
+    static constexpr qint64 MaxDecodedPixels = 16 * 1024 * 1024;
+    static constexpr int MaxDecodedSide = 8192;
+    // The size a picture of this size is decoded at: itself, or smaller within the bounds above.
+    static QSize boundedSize(const QSize &size);
+    // The picture of the file, decoded within the bounds; null when it cannot be.
+    static QImage readBounded(const QString &path);
     // EXIF orientation of the file (1..8), 0 when it has none.
     static int readOrientation(const QString &path);
 

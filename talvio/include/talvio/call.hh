@@ -2,6 +2,7 @@
 
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
+#include "talvio/video_source_descriptor.hh"
 
 #include <memory>
 #include <string>
@@ -79,6 +80,10 @@ public:
     /// The call this one was placed for: the call whose party asked us to call (a REFER); null otherwise.
     std::shared_ptr<Call> getTransfererCall() const;
     std::shared_ptr<const CallStats> getAudioStats() const;
+    /// Statistics of the video stream (packets, bandwidths, loss, jitter, round trip, codec); null while the call has
+    /// never carried video.
+    std::shared_ptr<const CallStats> getVideoStats() const;
+    /// The statistics of a stream: 0 audio, 1 video (CallStats::Type); null for a stream the call does not have.
     std::shared_ptr<const CallStats> getStats(int type) const;
     float getCurrentQuality() const;
 
@@ -134,6 +139,24 @@ public:
     /// ".mkv" or ".mka" name, WAV otherwise). Returns 0, or -1 without a file or a running call.
     int startRecording();
     int stopRecording();
+
+    /// What the call sends as video: a camera of Core::getVideoDevicesList, a picture file, or a screen or window
+    /// of the X11 session (VideoSourceDescriptor); null or an empty descriptor: the core's video device
+    /// (Core::setVideoDevice). The source is opened at once: 0, or -1 (the reason logged, nothing changed) when it
+    /// cannot be (an unknown camera, an unreadable picture, no X11 display, a Wayland session, a window that does
+    /// not exist). A shared screen is sent even with the camera off (the parameters' screen sharing is turned on);
+    /// a call that sends no video yet offers it again (re-INVITE) to send it.
+    int setVideoSource(const std::shared_ptr<const VideoSourceDescriptor> &descriptor);
+    /// The source setVideoSource chose; null when the call sends the core's video device.
+    std::shared_ptr<const VideoSourceDescriptor> getVideoSource() const;
+    /// A new window id for the call's received video: the id of a new VideoSink (video.hh), which carries one
+    /// reference for the caller (VideoSink::adopt or VideoSink::release). It is not attached yet.
+    void *createNativeVideoWindowId() const;
+    /// Sends the call's received video to the sink with that id (null: to none). The sink gets the newest picture
+    /// at once and each new one as it is decoded; the call keeps the sink until another id is set. An id that names
+    /// no living sink is logged and detaches.
+    void setNativeVideoWindowId(void *windowId);
+    void *getNativeVideoWindowId() const;
 
     void addListener(const std::shared_ptr<CallListener> &listener);
     void removeListener(const std::shared_ptr<CallListener> &listener);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "talvio/conference.hh"
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
+#include "talvio/video.hh"
 
 #include <list>
 #include <memory>
@@ -23,8 +25,16 @@ public:
     bool videoEnabled() const { return mVideo; }
     void enableMic(bool enable) { mMic = enable; }
     bool micEnabled() const { return mMic; }
+    /// Whether our camera (the call's video source) is sent when video is; off, we only receive video.
     void enableCamera(bool enable) { mCamera = enable; }
     bool cameraEnabled() const { return mCamera; }
+    /// Whether the call's video source is a shared screen or window (Call::setVideoSource): it is sent even with
+    /// the camera off.
+    void enableScreenSharing(bool enable) { mScreenSharing = enable; }
+    bool screenSharingEnabled() const { return mScreenSharing; }
+    /// What a local conference sends this call's party: every other member in a grid, or the one who speaks.
+    void setConferenceVideoLayout(Conference::Layout layout) { mLayout = layout; }
+    Conference::Layout getConferenceVideoLayout() const { return mLayout; }
     void setAudioDirection(MediaDirection direction) { mAudioDirection = direction; }
     MediaDirection getAudioDirection() const { return mAudioDirection; }
     void setVideoDirection(MediaDirection direction) { mVideoDirection = direction; }
@@ -50,22 +60,34 @@ public:
     std::string getCustomHeader(const std::string &name) const;
     const std::list<std::pair<std::string, std::string>> &customHeaders() const { return mHeaders; }
 
-    /// Audio codec in use (current parameters of a call in progress), null otherwise.
+    /// Audio and video codecs in use (current parameters of a call in progress), null otherwise.
     std::shared_ptr<const PayloadType> getUsedAudioPayloadType() const { return mUsedAudio; }
-    std::shared_ptr<const PayloadType> getUsedVideoPayloadType() const { return nullptr; }
+    std::shared_ptr<const PayloadType> getUsedVideoPayloadType() const { return mUsedVideo; }
     void setUsedAudioPayloadType(const std::shared_ptr<const PayloadType> &type) { mUsedAudio = type; }
+    void setUsedVideoPayloadType(const std::shared_ptr<const PayloadType> &type) { mUsedVideo = type; }
     void setRecording(bool recording) { mRecording = recording; }
 
-    int getSentFramerate() const { return 0; }
-    int getReceivedFramerate() const { return 0; }
-    std::string getSentVideoDefinition() const { return {}; }
-    std::string getReceivedVideoDefinition() const { return {}; }
+    /// Pictures per second sent and received (current parameters of a call with video; 0 otherwise).
+    float getSentFramerate() const { return mSentFramerate; }
+    float getReceivedFramerate() const { return mReceivedFramerate; }
+    /// The size of the pictures sent and received (current parameters of a call with video); null before any.
+    std::shared_ptr<const VideoDefinition> getSentVideoDefinition() const { return mSentDefinition; }
+    std::shared_ptr<const VideoDefinition> getReceivedVideoDefinition() const { return mReceivedDefinition; }
+    void setVideoFigures(float sentFramerate, float receivedFramerate, std::shared_ptr<const VideoDefinition> sent,
+                         std::shared_ptr<const VideoDefinition> received) {
+        mSentFramerate = sentFramerate;
+        mReceivedFramerate = receivedFramerate;
+        mSentDefinition = std::move(sent);
+        mReceivedDefinition = std::move(received);
+    }
 
 private:
     bool mAudio = true;
     bool mVideo = false;
     bool mMic = true;
     bool mCamera = true;
+    bool mScreenSharing = false;
+    Conference::Layout mLayout = Conference::Layout::ActiveSpeaker;
     bool mEarlyMedia = false;
     bool mLowBandwidth = false;
     bool mRecording = false;
@@ -77,6 +99,9 @@ private:
     std::shared_ptr<Account> mAccount;
     std::list<std::pair<std::string, std::string>> mHeaders;
     std::shared_ptr<const PayloadType> mUsedAudio;
+    std::shared_ptr<const PayloadType> mUsedVideo;
+    float mSentFramerate = 0, mReceivedFramerate = 0;
+    std::shared_ptr<const VideoDefinition> mSentDefinition, mReceivedDefinition;
 };
 
 } // namespace talvio

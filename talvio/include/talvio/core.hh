@@ -229,8 +229,23 @@ public:
     void startHidDevicesDetection();
     void stopHidDevicesDetection();
     void usePreviewWindow(bool yes);
+    /// The preview: while on and a window is set (setNativePreviewWindowId), the core's video device
+    /// (getVideoDevice) is captured and shown in that window (the same capture as the calls' when they send it).
     void enableVideoPreview(bool enable);
     bool videoPreviewEnabled() const;
+    /// A new window id for the preview: the id of a new VideoSink (video.hh), which carries one reference for the
+    /// caller (VideoSink::adopt or VideoSink::release). The context is not used (null).
+    void *createNativePreviewWindowId(void *context = nullptr);
+    /// Shows the preview in the sink with that id (null: in none). An id that names no living sink detaches.
+    void setNativePreviewWindowId(void *windowId);
+    void *getNativePreviewWindowId() const;
+    /// Calls send video ("[video] capture", default on) and show the video they receive ("[video] display",
+    /// default on); video is offered and taken while either is on (videoEnabled).
+    void enableVideoCapture(bool enable);
+    bool videoCaptureEnabled() const;
+    void enableVideoDisplay(bool enable);
+    bool videoDisplayEnabled() const;
+    bool videoEnabled() const;
     void setZrtpSecretsFile(const std::string &path);
     std::string getZrtpSecretsFile() const;
     void setUserCertificatesPath(const std::string &path);
@@ -313,13 +328,16 @@ public:
     /// A recorder of the parameters' capture device (else the current input device, else the default one); null
     /// when the parameters name a device the core does not list.
     std::shared_ptr<Recorder> createRecorder(const std::shared_ptr<const RecorderParams> &params);
-    /// Cameras (V4L2 capture devices, "V4L2: /dev/videoN (<name>)") then "StaticImage: Static picture", which is
-    /// always there. Listed once; reloadVideoDevices lists them again at the next call.
+    /// Cameras (V4L2 capture devices, "V4L2: /dev/videoN (<name>)"), then "StaticImage: Static picture" (a still
+    /// picture of colour bars) and "TestPattern: Colour bars" (moving: a frame counter and time code), which are
+    /// always there. Listed once, and again when a camera comes or goes (watched while the core runs) or after
+    /// reloadVideoDevices.
     std::list<std::string> getVideoDevicesList() const;
     void reloadVideoDevices();
-    /// Selects a listed video device ("[video] device"). 0, or -1 for a device that is not listed (nothing kept).
+    /// Selects a listed video device ("[video] device"): the preview and the calls that send the core's device
+    /// move to it at once. 0, or -1 for a device that is not listed (nothing kept).
     int setVideoDevice(const std::string &id);
-    /// The selected device when it is still listed, else the first listed one.
+    /// The selected device when it is still listed, else the first camera, else the static picture.
     std::string getVideoDevice() const;
     /// The media library's factory of this core (talvio/media_graph.h), made at the first call.
     SxFactory *getSxFactory();

@@ -3,6 +3,7 @@
 #include "talvio/chat_room.hh"
 #include "talvio/enums.hh"
 #include "talvio/types.hh"
+#include "talvio/video.hh"
 
 #include <ctime>
 #include <list>
@@ -97,10 +98,18 @@ public:
     std::shared_ptr<const Address> getAddress() const { return mAddress; }
     State getState() const { return mState; }
     void setState(State state) { mState = state; }
-    /// Whether the device takes part (present), as opposed to joining, on hold or gone.
+    /// Whether the device takes part (present, or muted by the focus), as opposed to joining, on hold or gone.
     bool isInConference() const { return mState == State::Present || mState == State::MutedByFocus; }
     /// Whether the device shares its screen (the focus says so; local conferences share none).
     bool screenSharingEnabled() const { return mScreenSharing; }
+    /// A new window id for the device's video (a local conference: what its call receives): the id of a new
+    /// VideoSink (video.hh), which carries one reference for the caller (VideoSink::adopt or VideoSink::release).
+    void *createNativeVideoWindowId() const;
+    /// Sends the device's video to the sink with that id (null: to none); the sink gets the newest picture at once.
+    void setNativeVideoWindowId(void *windowId);
+    void *getNativeVideoWindowId() const;
+    /// The call whose received video is the device's (set by the local conference).
+    void setCall(const std::weak_ptr<Call> &call) { mCall = call; }
 
 private:
     std::string mName;
@@ -116,6 +125,8 @@ private:
     std::list<std::shared_ptr<ParticipantDeviceListener>> mListeners;
     std::shared_ptr<const Address> mAddress;
     State mState;
+    std::weak_ptr<Call> mCall;
+    std::shared_ptr<VideoSink> mSink;
 };
 
 /// Listener of a ParticipantDevice of a conference a server hosts; callbacks on the thread that iterates the core,

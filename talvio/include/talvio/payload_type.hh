@@ -31,7 +31,7 @@ public:
     /// Short human-readable description of the encoder.
     std::string getEncoderDescription() const { return mDescription; }
     std::string getDescription() const { return mMimeType + "/" + std::to_string(mClockRate); }
-    /// Whether this build can carry media in this codec (video codecs are not, until video streams exist).
+    /// Whether this build can carry media in this codec.
     bool isUsable() const { return mUsable; }
     bool enabled() const;
     /// Enables or disables the codec; returns 0 (or -1 when the configuration refused the change).

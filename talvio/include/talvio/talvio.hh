@@ -48,4 +48,5 @@
 #include "talvio/types.hh"
 #include "talvio/vcard.hh"
 #include "talvio/version.hh"
+#include "talvio/video.hh"
 #include "talvio/video_source_descriptor.hh"

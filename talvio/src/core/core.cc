@@ -396,6 +396,7 @@ void Core::iterate() {
     d->registration->retryRegistrations();
     callsIterate(*d);
     mediaIterate(*d);
+    videoIterate(*d);
     d->iterateChat();
     conferencesIterate(*d);
     if (d->accountServices) d->accountServices->deliver();
@@ -408,6 +409,7 @@ void Core::stop() {
     d->deliver(*this);
     d->provisioning.reset();                   // a fetch still in flight is cancelled
     callsStopping(*d, this);                   // BYE/CANCEL every call, bounded wait; their logs are stored
+    videoStop(*d);                             // the preview's capture ends
     if (d->events) d->events->closeAll();      // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
     conferencesStopping(*d);                   // the same for the conference servers' subscriptions
     d->registration->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
@@ -572,8 +574,6 @@ void Core::startHidDevicesDetection() { log::message("Core: no HID devices to de
 void Core::stopHidDevicesDetection() { log::debug("Core: HID devices detection stopped (none on this platform)"); }
 
 void Core::usePreviewWindow(bool yes) { d->previewWindow = yes; }
-void Core::enableVideoPreview(bool enable) { d->videoPreview = enable; }
-bool Core::videoPreviewEnabled() const { return d->videoPreview; }
 
 void Core::setZrtpSecretsFile(const std::string &path) { d->config->setString("misc", "zrtp_secrets_file", path); }
 std::string Core::getZrtpSecretsFile() const { return d->config->getString("misc", "zrtp_secrets_file", ""); }

@@ -5,6 +5,7 @@
 #include "media/jitter_buffer.hh"
 #include "media/resampler.hh"
 #include "media/rtp_packet.hh"
+#include "media/rtp_transport.hh"
 #include "media/sound_stream.hh"
 #include "media/srtp_context.hh"
 
@@ -29,49 +30,8 @@ namespace talvio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using SystemClock = std::chrono::system_clock;
 
 constexpr size_t PacketCapacity = 1500 + SrtpContext::MaxTrailer;
-
-bool sameAddress(const sockaddr_storage &a, const sockaddr_storage &b) {
-    if (a.ss_family != b.ss_family) return false;
-    if (a.ss_family == AF_INET) {
-        const auto &x = reinterpret_cast<const sockaddr_in &>(a);
-        const auto &y = reinterpret_cast<const sockaddr_in &>(b);
-        return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
-    }
-    const auto &x = reinterpret_cast<const sockaddr_in6 &>(a);
-    const auto &y = reinterpret_cast<const sockaddr_in6 &>(b);
-    return x.sin6_port == y.sin6_port && std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0;
-}
-
-socklen_t addressLength(const sockaddr_storage &a) {
-    return a.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
-}
-
-// A numeric address and port; false for anything else (names are never looked up on the stream's thread).
-bool numericAddress(const std::string &ip, int port, sockaddr_storage &out) {
-    if (ip.empty() || port <= 0 || port > 65535) return false;
-    addrinfo hints{};
-    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo *found = nullptr;
-    if (getaddrinfo(ip.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return false;
-    std::memset(&out, 0, sizeof out);
-    std::memcpy(&out, found->ai_addr, std::min<size_t>(found->ai_addrlen, sizeof out));
-    freeaddrinfo(found);
-    return true;
-}
-
-// NTP time (RFC 3550, section 4): seconds since 1900 in the high 32 bits, the fraction in the low ones.
-uint64_t ntpNow() {
-    const auto since = SystemClock::now().time_since_epoch();
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
-    const uint64_t seconds = static_cast<uint64_t>(micros / 1000000) + 2208988800ULL;
-    const uint64_t fraction = (static_cast<uint64_t>(micros % 1000000) << 32) / 1000000;
-    return (seconds << 32) | fraction;
-}
-uint32_t ntpMiddle(uint64_t ntp) { return static_cast<uint32_t>(ntp >> 16); }
 
 int eventCode(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
@@ -93,36 +53,6 @@ void applyGain(int16_t *samples, size_t count, float gain, bool muted) {
     if (gain == 1.0f) return;
     for (size_t i = 0; i < count; ++i)
         samples[i] = static_cast<int16_t>(std::clamp(samples[i] * gain, -32768.0f, 32767.0f));
-}
-
-int bindUdp(int family, const std::string &ip, int port) {
-    const int s = ::socket(family, SOCK_DGRAM, 0);
-    if (s < 0) return -1;
-    sockaddr_storage a{};
-    if (family == AF_INET6) {
-        auto &v6 = reinterpret_cast<sockaddr_in6 &>(a);
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(static_cast<uint16_t>(port));
-        if (inet_pton(AF_INET6, ip.c_str(), &v6.sin6_addr) != 1) v6.sin6_addr = in6addr_any;
-    } else {
-        auto &v4 = reinterpret_cast<sockaddr_in &>(a);
-        v4.sin_family = AF_INET;
-        v4.sin_port = htons(static_cast<uint16_t>(port));
-        if (inet_pton(AF_INET, ip.c_str(), &v4.sin_addr) != 1) v4.sin_addr.s_addr = htonl(INADDR_ANY);
-    }
-    if (::bind(s, reinterpret_cast<sockaddr *>(&a), addressLength(a)) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
-}
-
-int portOf(int s) {
-    sockaddr_storage a{};
-    socklen_t len = sizeof a;
-    if (::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) != 0) return 0;
-    return a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 &>(a).sin6_port)
-                                   : ntohs(reinterpret_cast<sockaddr_in &>(a).sin_port);
 }
 
 } // namespace
@@ -199,26 +129,8 @@ AudioSession::AudioSession() : d(std::make_unique<Impl>()) {
 AudioSession::~AudioSession() { stop(); }
 
 bool AudioSession::open(const std::string &localIp) {
-    const int family = localIp.find(':') != std::string::npos ? AF_INET6 : AF_INET;
     d->localIp = localIp;
-    // RTP on an even port, RTCP on the next one (RFC 3550, section 11).
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int rtp = bindUdp(family, localIp, 0);
-        if (rtp < 0) return false;
-        const int port = portOf(rtp);
-        if (port % 2 == 0 && port < 65535) {
-            const int rtcp = bindUdp(family, localIp, port + 1);
-            if (rtcp >= 0) {
-                d->rtpSocket = rtp;
-                d->rtcpSocket = rtcp;
-                mPort = port;
-                return true;
-            }
-        }
-        // Try a port two above: the system gives ports at random.
-        ::close(rtp);
-    }
-    return false;
+    return bindRtpPair(localIp, d->rtpSocket, d->rtcpSocket, mPort);
 }
 
 bool AudioSession::start(const StreamSettings &settings, std::string &error) {

@@ -18,9 +18,9 @@ const std::vector<Codec> &audioCodecs() {
 
 const std::vector<Codec> &videoCodecs() {
     static const std::vector<Codec> table = {
-            {97, "VP8", 90000, 1, "", "VP8 video codec", false, true, false},
-            {98, "H264", 90000, 1, "profile-level-id=42801F;packetization-mode=1", "H.264 video codec", false, true,
-             false},
+            {97, "VP8", 90000, 1, "", "VP8 video codec", true, true, true},
+            {98, "H264", 90000, 1, "profile-level-id=42e01f;packetization-mode=1", "H.264 video codec", true, true,
+             true},
     };
     return table;
 }

@@ -27,6 +27,14 @@ struct StreamSettings {
     /// file or the Null device has no echo).
     bool echoCancellation = false;
     int echoDelayMs = -1; // the calibrated echo delay, -1 when never measured: the canceller's tail covers it
+
+    // Video streams.
+    int videoWidth = 640; // the largest picture we send (a smaller source is sent at its own size)
+    int videoHeight = 480;
+    int videoFps = 30;
+    int bitrateKbps = 600; // what we send at most (the bandwidths of both sides allow it)
+    /// The feedback the peer takes (RFC 4585 "a=rtcp-fb"): NACK, picture loss, full intra request, TMMBR/TMMBN.
+    bool feedbackNack = false, feedbackPli = false, feedbackFir = false, feedbackTmmbr = false;
 };
 
 /// What a stream measured: counts, what the RTCP reports and the jitter buffer told, all since the stream started.
@@ -45,7 +53,20 @@ struct StreamStatistics {
     bool encrypted = false;
 };
 
-/// One media stream of a call (audio now; video and screen sharing later): opened on a local address, started
+/// What a video stream measured besides the counts of StreamStatistics.
+struct VideoStatistics {
+    int sentWidth = 0, sentHeight = 0, receivedWidth = 0, receivedHeight = 0;
+    float sentFps = 0, receivedFps = 0; // over the last seconds
+    unsigned long long framesSent = 0, keyFramesSent = 0, framesDecoded = 0, keyFramesDecoded = 0;
+    unsigned long long framesDropped = 0; // received frames that could not be put together or decoded
+    unsigned long long pliSent = 0, firSent = 0, nackSent = 0;             // feedback we asked for
+    unsigned long long pliReceived = 0, firReceived = 0, nackReceived = 0; // feedback the peer asked for
+    unsigned long long retransmitted = 0;                                  // packets sent again for a NACK
+    int targetBitrateKbps = 0;                                             // what the encoder aims at now
+    int peerLimitKbps = 0; // the bit rate the peer asked us not to exceed (TMMBR, REMB), 0 when none
+};
+
+/// One media stream of a call (audio or video): opened on a local address, started
 /// (or updated: hold, resume, a new codec or address) with what the offer/answer exchange decided, stopped when
 /// the call ends. Its work runs on a thread of its own; the methods are called from the core's thread.
 class MediaSession {

@@ -57,7 +57,7 @@ bool looksLikeRtcp(const uint8_t *data, size_t size) {
     return size >= 8 && (data[0] >> 6) == 2 && data[1] >= 192 && data[1] <= 223;
 }
 
-bool parseRtcp(const uint8_t *data, size_t size, RtcpInfo &out) {
+bool parseRtcp(const uint8_t *data, size_t size, RtcpInfo &out, uint32_t feedbackFor) {
     if (!data || size < 8) return false;
     size_t at = 0;
     bool first = true;
@@ -69,7 +69,8 @@ bool parseRtcp(const uint8_t *data, size_t size, RtcpInfo &out) {
         if (length > size - at) return false;
         const int count = p[0] & 0x1F;
         const int type = p[1];
-        if (first && type != 200 && type != 201) return false; // a compound packet starts with a report
+        // A compound packet starts with a report; feedback may also come alone (reduced size, RFC 5506).
+        if (first && type != 200 && type != 201 && type != 205 && type != 206) return false;
         first = false;
         size_t blocksAt = 0;
         if (type == 200) { // SR
@@ -86,6 +87,40 @@ bool parseRtcp(const uint8_t *data, size_t size, RtcpInfo &out) {
             blocksAt = 8;
         } else if (type == 203) {
             out.bye = true;
+        } else if ((type == 205 || type == 206) && length >= 12) {
+            // Feedback: the sender's SSRC, the media source's, then the feedback control information.
+            const uint32_t media = read32(p + 8);
+            const uint8_t *fci = p + 12;
+            const size_t fciSize = length - 12;
+            const bool ours = media == feedbackFor || media == 0;
+            if (type == 205 && count == 1 && ours) { // generic NACK: packet id and the bitmask of the 16 after it
+                for (size_t at = 0; at + 4 <= fciSize && out.nacks.size() < 1024; at += 4) {
+                    const uint16_t id = read16(fci + at);
+                    const uint16_t mask = read16(fci + at + 2);
+                    out.nacks.push_back(id);
+                    for (int bit = 0; bit < 16; ++bit)
+                        if (mask & (1 << bit)) out.nacks.push_back(static_cast<uint16_t>(id + bit + 1));
+                }
+            } else if (type == 205 && count == 3) { // TMMBR: SSRC, then exponent, mantissa and overhead
+                for (size_t at = 0; at + 8 <= fciSize; at += 8) {
+                    if (read32(fci + at) != feedbackFor) continue;
+                    const uint32_t word = read32(fci + at + 4);
+                    const unsigned exponent = word >> 26;
+                    const uint64_t mantissa = (word >> 9) & 0x1FFFF;
+                    out.tmmbrBps = exponent > 40 ? UINT64_MAX >> 1 : mantissa << exponent;
+                    out.tmmbrOverhead = word & 0x1FF;
+                }
+            } else if (type == 206 && count == 1 && ours) { // PLI
+                out.pli = true;
+            } else if (type == 206 && count == 4) { // FIR: SSRC, sequence number, reserved
+                for (size_t at = 0; at + 8 <= fciSize; at += 8)
+                    if (read32(fci + at) == feedbackFor) out.fir = true;
+            } else if (type == 206 && count == 15 && fciSize >= 8 && fci[0] == 'R' && fci[1] == 'E' && fci[2] == 'M' &&
+                       fci[3] == 'B') { // REMB: number of SSRCs, exponent and mantissa
+                const unsigned exponent = fci[5] >> 2;
+                const uint64_t mantissa = (uint64_t(fci[5] & 0x03) << 16) | (uint64_t(fci[6]) << 8) | fci[7];
+                out.rembBps = exponent > 40 ? UINT64_MAX >> 1 : mantissa << exponent;
+            }
         }
         if (blocksAt) {
             if (blocksAt + 24 * static_cast<size_t>(count) > length) return false;
@@ -150,6 +185,58 @@ std::vector<uint8_t> buildRtcp(uint32_t ssrc, bool senderInfo, uint64_t ntp, uin
     out.insert(out.end(), name.begin(), name.end());
     while ((out.size() % 4) != 0 || out.size() < 8 + (senderInfo ? 20u : 0u) + 24u * blocks + chunk + 4)
         out.push_back(0);
+    return out;
+}
+
+namespace {
+std::vector<uint8_t> feedbackHeader(int type, int format, size_t fciWords, uint32_t sender, uint32_t media) {
+    std::vector<uint8_t> out;
+    const size_t words = 2 + fciWords; // length in 32-bit words minus one
+    out.push_back(static_cast<uint8_t>(0x80 | format));
+    out.push_back(static_cast<uint8_t>(type));
+    out.push_back(static_cast<uint8_t>(words >> 8));
+    out.push_back(static_cast<uint8_t>(words));
+    write32(out, sender);
+    write32(out, media);
+    return out;
+}
+} // namespace
+
+std::vector<uint8_t> buildPli(uint32_t sender, uint32_t media) { return feedbackHeader(206, 1, 0, sender, media); }
+
+std::vector<uint8_t> buildFir(uint32_t sender, uint32_t media, uint8_t sequence) {
+    auto out = feedbackHeader(206, 4, 2, sender, 0);
+    write32(out, media);
+    write32(out, uint32_t(sequence) << 24);
+    return out;
+}
+
+std::vector<uint8_t> buildNack(uint32_t sender, uint32_t media, const std::vector<uint16_t> &sequences) {
+    std::vector<std::pair<uint16_t, uint16_t>> pairs; // packet id, bitmask of the next 16
+    for (const uint16_t seq : sequences) {
+        if (!pairs.empty()) {
+            const uint16_t delta = static_cast<uint16_t>(seq - pairs.back().first);
+            if (delta == 0) continue;
+            if (delta <= 16) {
+                pairs.back().second |= static_cast<uint16_t>(1u << (delta - 1));
+                continue;
+            }
+        }
+        pairs.emplace_back(seq, 0);
+    }
+    auto out = feedbackHeader(205, 1, pairs.size(), sender, media);
+    for (const auto &[id, mask] : pairs)
+        write32(out, (uint32_t(id) << 16) | mask);
+    return out;
+}
+
+std::vector<uint8_t> buildTmmbn(uint32_t sender, uint32_t media, uint64_t bps, uint32_t overhead) {
+    auto out = feedbackHeader(205, 4, 2, sender, 0);
+    unsigned exponent = 0;
+    while ((bps >> exponent) > 0x1FFFF)
+        ++exponent;
+    write32(out, media);
+    write32(out, (uint32_t(exponent) << 26) | (uint32_t(bps >> exponent) << 9) | (overhead & 0x1FF));
     return out;
 }
 

@@ -45,11 +45,28 @@ struct RtcpInfo {
     uint32_t octetCount = 0;
     std::vector<RtcpReportBlock> blocks;
     bool bye = false;
+    // Feedback (RFC 4585, RFC 5104) meant for the media source `feedbackFor` of the caller (or for any source when
+    // it says 0): filled by parseRtcp when given that source.
+    bool pli = false;            // picture loss indication
+    bool fir = false;            // full intra request
+    std::vector<uint16_t> nacks; // sequence numbers reported lost (generic NACK)
+    uint64_t tmmbrBps = 0;       // temporary maximum media bit rate asked (TMMBR), 0 when none
+    uint32_t tmmbrOverhead = 0;  // its packet overhead
+    uint64_t rembBps = 0;        // receiver estimated maximum bit rate (REMB), 0 when none
 };
 
 /// Reads a compound RTCP packet (SR, RR, SDES, BYE, others skipped); false for a malformed one (bad version,
 /// lengths that do not add up, a report that does not fit).
-bool parseRtcp(const uint8_t *data, size_t size, RtcpInfo &out);
+bool parseRtcp(const uint8_t *data, size_t size, RtcpInfo &out, uint32_t feedbackFor = 0);
+
+/// Feedback messages to append to a compound packet (RFC 4585, 6.1; RFC 5104): the sender's and the media source's
+/// SSRC first.
+std::vector<uint8_t> buildPli(uint32_t sender, uint32_t media);
+std::vector<uint8_t> buildFir(uint32_t sender, uint32_t media, uint8_t sequence);
+/// Generic NACKs for the sequence numbers (grouped in packet-id and bitmask pairs).
+std::vector<uint8_t> buildNack(uint32_t sender, uint32_t media, const std::vector<uint16_t> &sequences);
+/// TMMBN (the answer to a TMMBR): the bit rate and overhead taken for the source.
+std::vector<uint8_t> buildTmmbn(uint32_t sender, uint32_t media, uint64_t bps, uint32_t overhead);
 
 /// A compound packet: a sender report (senderInfo) or receiver report with at most one block, then an SDES CNAME.
 std::vector<uint8_t> buildRtcp(uint32_t ssrc, bool senderInfo, uint64_t ntp, uint32_t rtpTimestamp,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <strings.h>
 
 #include <sofia-sip/sdp.h>
 #include <sofia-sip/su_alloc.h>
@@ -131,6 +132,12 @@ const SdpMedia *SessionDescription::audio() const {
     return nullptr;
 }
 
+const SdpMedia *SessionDescription::video() const {
+    for (const auto &m : media)
+        if (m.type == "video") return &m;
+    return nullptr;
+}
+
 std::string SessionDescription::connectionOf(const SdpMedia &m) const {
     return m.address.empty() ? address : m.address;
 }
@@ -165,9 +172,15 @@ bool parseSdp(const std::string &text, SessionDescription &out, std::string &rea
         media.proto = m->m_proto_name ? m->m_proto_name : "";
         media.direction = directionName(m->m_mode);
         if (m->m_connections && m->m_connections->c_address) media.address = m->m_connections->c_address;
-        if (media.type == "audio" && media.port > 0 && media.port > 65535) {
-            reason = "bad audio port " + std::to_string(media.port);
+        if ((media.type == "audio" || media.type == "video") && media.port > 65535) {
+            reason = "bad " + media.type + " port " + std::to_string(media.port);
             return false;
+        }
+        for (const sdp_bandwidth_t *b = m->m_bandwidths; b; b = b->b_next) {
+            if (b->b_modifier == sdp_bw_as)
+                media.bandwidthKbps = b->b_value;
+            else if (b->b_modifier_name && strcasecmp(b->b_modifier_name, "TIAS") == 0 && !media.bandwidthKbps)
+                media.bandwidthKbps = b->b_value / 1000;
         }
         for (const sdp_rtpmap_t *rm = m->m_rtpmaps; rm; rm = rm->rm_next) {
             SdpFormat format;
@@ -228,6 +241,13 @@ std::string printSdp(const SessionDescription &d) {
         sdp_media_transport(media, m.proto.c_str());
         media->m_mode = modeOf(m.direction);
         if (!m.address.empty()) media->m_connections = connection(h, m.address);
+        if (m.bandwidthKbps > 0) {
+            auto *bandwidth = h.make<sdp_bandwidth_t>();
+            bandwidth->b_size = sizeof *bandwidth;
+            bandwidth->b_modifier = sdp_bw_as;
+            bandwidth->b_value = m.bandwidthKbps;
+            media->m_bandwidths = bandwidth;
+        }
         sdp_rtpmap_t **nextMap = &media->m_rtpmaps;
         for (const auto &f : m.formats) {
             if (f.payload < 0 || f.payload > 127 || f.encoding.empty() || f.rate == 0) continue; // not describable

@@ -26,6 +26,7 @@ struct SdpMedia {
     std::string address;                                         // its own c= address ("" for the session's)
     std::string direction = "sendrecv";                          // sendrecv, sendonly, recvonly or inactive
     std::vector<std::pair<std::string, std::string>> attributes; // others, in order (name, value)
+    unsigned long bandwidthKbps = 0; // b=AS of the line (or its b=TIAS in kbit/s), 0 when none
     bool rejected() const { return port == 0; }
 };
 
@@ -42,6 +43,8 @@ struct SessionDescription {
 
     /// The first audio media line, or null.
     const SdpMedia *audio() const;
+    /// The first video media line, or null.
+    const SdpMedia *video() const;
     /// The connection address of the media line: its own, else the session's.
     std::string connectionOf(const SdpMedia &media) const;
 };

@@ -1,7 +1,8 @@
 import QtQuick
 import Talvio
 
-// Stands in for a conference device that sends video (ParticipantDeviceGui): a local conference carries none yet.
+// Stands in for a conference device that sends video (ParticipantDeviceGui): the program's device core reports
+// none yet, as the tiles do not show the SIP core's video.
 QtObject {
     property QtObject core: QtObject {
         property string address: "sip:dave@127.0.0.1"

@@ -45,7 +45,8 @@ TestCase {
         verify(!findChild(panel, "shareButton").visible)
     }
 
-    // Calls carry no video yet: a pick is kept, but Share stays disabled and the panel says why.
+    // A conference mixed on this computer shares no screen: a pick is kept, but Share stays disabled and the
+    // panel says why.
     function test_pickShareAndStop() {
         var call = callComponent.createObject(testCase, { testSource: realCores.videoSource() })
         var panel = createTemporaryObject(panelComponent, testCase, { call: call })
@@ -58,7 +59,7 @@ TestCase {
         verify(!button.enabled)
         compare(button.text, "Share")
         verify(reason.visible)
-        compare(reason.text, "Screen sharing is not available yet: calls carry no video.")
+        compare(reason.text, "Screen sharing is not available in a conference mixed on this computer.")
         snap(panel, "screencast-unavailable")
         var tile = findChild(panel, "screenTile0")
         mouseClick(tile)
@@ -86,8 +87,8 @@ TestCase {
         verify(!button.visible)
     }
 
-    // A call of the SIP core in a local conference: the pick goes into its screen-sharing source, but calls carry no
-    // video, so the panel keeps Share disabled, says why, and asks nothing of the conference.
+    // A call of the SIP core in a local conference: the pick goes into its screen-sharing source, but such a
+    // conference shares no screen, so the panel keeps Share disabled, says why, and asks nothing of the conference.
     function test_callOfTheSipCore() {
         var call = realCores.call("carol")
         verify(call !== null)
@@ -113,8 +114,41 @@ TestCase {
         compare(button.text, "Share")
         var reason = findChild(panel, "shareUnavailableText")
         verify(reason.visible)
-        compare(reason.text, "Screen sharing is not available yet: calls carry no video.")
+        compare(reason.text, "Screen sharing is not available in a conference mixed on this computer.")
         mouseClick(button)
         compare(toggles, 0)
+    }
+
+    // A call of the SIP core outside a conference: once a screen is picked, Share is offered and makes the pick the
+    // call's video source. The SIP core sends it when it can capture the screen (an X11 session), and Stop sends the
+    // camera again; without one the call says that the screen cannot be shared and Share stays.
+    function test_callOutsideAConference() {
+        var call = realCores.call("carol")
+        verify(call !== null)
+        realCores.peerAnswers()
+        tryCompare(call.core, "state", TalvioEnums.CallState.StreamsRunning, 8000)
+        verify(call.core.conference === null)
+        verify(!call.core.isScreenSharing)
+        var panel = createTemporaryObject(panelComponent, testCase, { call: call })
+        var button = findChild(panel, "shareButton")
+        verify(button.visible)
+        verify(!button.enabled, "nothing picked yet")
+        verify(!findChild(panel, "shareUnavailableText").visible)
+        mouseClick(findChild(panel, "screenTile0"))
+        tryCompare(call.core.videoSourceDescriptor.core, "screenSharingIndex", 0)
+        verify(button.enabled)
+        compare(button.text, "Share")
+        snap(panel, "screencast-call")
+        mouseClick(button)
+        tryVerify(function () {
+            return call.core.isScreenSharing || call.core.lastErrorMessage === "The screen or window cannot be shared."
+        }, 8000)
+        if (call.core.isScreenSharing) {
+            compare(button.text, "Stop")
+            mouseClick(button)
+            tryCompare(call.core, "isScreenSharing", false, 8000)
+        }
+        compare(button.text, "Share")
+        verify(button.enabled)
     }
 }

@@ -10,4 +10,5 @@ Item {
     ReportingPageTest {}
     CallsTabPbxTest {}
     RecordListViewTest {}
+    AiSettingsTest {}
 }

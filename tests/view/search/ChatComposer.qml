@@ -21,6 +21,9 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    function cleanup() {
+        realCores.actAsApplication(null)
+    }
 
     Component {
         id: windowComponent
@@ -149,5 +152,162 @@ TestCase {
         tryVerify(function () { return findChild(composer, "voiceRow") === null })
         tryCompare(composer.contentItem, "busy", false)
         verify(findChild(composer, "sendingTextArea").visible)
+    }
+
+    // The row of the history that shows the text, or null.
+    function historyRow(view, text) {
+        var history = findChild(view, "historyView")
+        for (var i = 0; i < history.count; ++i) {
+            var row = history.itemAtIndex(i)
+            var item = row ? findChild(row, "messageText") : null
+            if (item && item.visible && item.getText(0, item.length).indexOf(text) >= 0)
+                return row
+        }
+        return null
+    }
+    function sendText(view, text) {
+        var composer = findChild(view, "messageSender")
+        composer.text = text
+        composer.requestSend()
+        var row = null
+        tryVerify(function () { row = historyRow(view, text); return row !== null }, 10000)
+        return row
+    }
+
+    // A message's actions: a quick reaction shows under it and is taken back by a second click; a reply and an edit
+    // go through the composer with the message shown above it; a deletion asks first and removes the message.
+    function test_messageActions() {
+        var window = createView()
+        var view = window.view
+        // The lookups of the reactions panel (who reacted, is it the user) need the application.
+        realCores.actAsApplication(window)
+        var row = sendText(view, "first words")
+        mouseMove(findChild(row, "messageBubble"))
+        tryVerify(function () { return findChild(row, "messageActions").visible })
+        findChild(row, "messageOptionsMenu").open()
+        if (realCores.snapshotFolder().length > 0) {
+            wait(300)
+            view.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/chat-view-actions.png"))
+            wait(100)
+        }
+        findChild(row, "messageOptionsMenu").close()
+        // A reaction, then the same one again: gone.
+        findChild(row, "messageReactionsMenu").open()
+        var quick = findChild(findChild(row, "messageReactionsMenu").popup.contentItem, "quickReaction")
+        clickWhenSettled(quick)
+        tryVerify(function () { return findChild(row, "messageReactions").text.indexOf(quick.text) >= 0 }, 10000)
+        // The reactions panel: all reactions, then one tab per reaction, and who reacted with what.
+        mouseClick(findChild(row, "messageReactionsArea"))
+        var reactions = null
+        tryVerify(function () { reactions = findChild(view, "reactionsInfos"); return reactions !== null })
+        compare(reactions.tabbarModel.length, 2)
+        tryVerify(function () { return findChild(reactions, "reactionRow") !== null })
+        var reactionRow = findChild(reactions, "reactionRow")
+        compare(findChild(reactionRow, "reactionBody").text, quick.text)
+        compare(findChild(reactionRow, "reactionRowArea").enabled, reactionRow.isMe)
+        mouseClick(findChild(reactions, "messageInfosBackButton"))
+        verify(!findChild(view, "detailsPanel").visible)
+        // The reception info: the four states of the message.
+        findChild(row, "messageOptionsMenu").open()
+        clickWhenSettled(findChild(row, "receptionInfoButton"))
+        var imdn = null
+        tryVerify(function () { imdn = findChild(view, "imdnStatusInfos"); return imdn !== null })
+        compare(imdn.tabbarModel.length, 4)
+        mouseClick(findChild(imdn, "messageInfosBackButton"))
+        verify(!findChild(view, "detailsPanel").visible)
+        // The same reaction again takes it back.
+        row.react(quick.text)
+        tryVerify(function () { return !findChild(row, "messageReactions").visible }, 10000)
+        // Reply.
+        var options = findChild(row, "messageOptionsMenu")
+        options.open()
+        clickWhenSettled(findChild(row, "replyButton"))
+        verify(view.replyingToMessage)
+        var banner = findChild(view, "composeModeBanner")
+        verify(banner.visible)
+        compare(findChild(banner, "composeModeText").text, "first words")
+        var reply = sendText(view, "an answer")
+        verify(!banner.visible)
+        tryVerify(function () { return reply.message && reply.message.isReply })
+        compare(findChild(reply, "messageReply").text, "\u201Cfirst words\u201D")
+        // Giving up an edit empties the composer.
+        view.startEdit(reply.messageGui)
+        verify(view.editingMessage)
+        compare(findChild(view, "messageSender").text, "an answer")
+        mouseClick(findChild(banner, "composeModeCancelButton"))
+        verify(!view.editingMessage)
+        compare(findChild(view, "messageSender").text, "")
+        // Delete, for this device: the dialog offers "For me", and "For everyone" while the message can be retracted.
+        row = historyRow(view, "first words")
+        options = findChild(row, "messageOptionsMenu")
+        options.open()
+        clickWhenSettled(findChild(row, "deleteButton"))
+        var dialog = findChild(view, "messageDeletionDialog")
+        tryVerify(function () { return dialog.opened })
+        compare(dialog.title, "Delete this message?")
+        compare(findChild(dialog, "deleteForEveryoneButton").visible, row.message.isRetractable && !row.message.isRetracted)
+        clickWhenSettled(findChild(dialog, "deleteForMeButton"))
+        tryVerify(function () { return !dialog.opened })
+        tryVerify(function () { return historyRow(view, "first words") === null }, 10000)
+        verify(historyRow(view, "an answer") !== null)
+    }
+
+    // The information panel of the conversation: the peer's contact, mute, the ephemeral messages panel (applied on
+    // back), the shared documents and the deletion of the history after a confirmation.
+    function test_detailsPanel() {
+        var window = createView()
+        var view = window.view
+        sendText(view, "kept until deleted")
+        mouseClick(findChild(view, "detailsPanelButton"))
+        var infos = null
+        tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
+        compare(findChild(infos, "conversationAddress").text, "sip:bob@127.0.0.1")
+        // The third action opens the peer's contact of the address book, or creates one.
+        var contactButton = findChild(infos, "infoContactButton")
+        compare(contactButton.label, infos.isAppFriend ? "Show contact" : "Create contact")
+        compare(findChild(infos, "conversationPresence").visible, infos.contact !== null)
+        var mute = findChild(infos, "infoMuteButton")
+        compare(mute.label, "Mute")
+        mouseClick(mute.button)
+        tryCompare(mute, "label", "Unmute")
+        mouseClick(mute.button)
+        tryCompare(mute, "label", "Mute")
+        if (realCores.snapshotFolder().length > 0) {
+            wait(300)
+            view.grabToImage(result => result.saveToFile(realCores.snapshotFolder() + "/chat-view-infos.png"))
+            wait(100)
+        }
+        // The ephemeral messages panel: the choice is applied when going back.
+        var panel = findChild(view, "detailsPanel")
+        panel.panelType = SelectedChatView.PanelType.EphemeralSettings
+        var ephemeral = null
+        tryVerify(function () { ephemeral = findChild(view, "ephemeralSettings"); return ephemeral !== null })
+        compare(ephemeral.selectedLifetime, view.chat.core.ephemeralLifetime)
+        var lifetimes = []
+        ephemeral.chatGui.core.lSetEphemeralLifetime.connect(time => lifetimes.push(time))
+        ephemeral.choose(3600)
+        compare(ephemeral.selectedLifetime, 3600)
+        compare(lifetimes, [])
+        mouseClick(findChild(ephemeral, "ephemeralBackButton"))
+        compare(lifetimes, [3600])
+        tryVerify(function () { return findChild(view, "conversationInfos") !== null })
+        // Shared documents: the list loads.
+        panel.panelType = SelectedChatView.PanelType.SharedFiles
+        var shared = null
+        tryVerify(function () { shared = findChild(view, "sharedFilesInfos"); return shared !== null })
+        compare(shared.title, "Shared documents")
+        tryCompare(shared.gridView, "loading", false, 10000)
+        mouseClick(findChild(shared, "sharedFilesBackButton"))
+        tryVerify(function () { infos = findChild(view, "conversationInfos"); return infos !== null })
+        // Delete history, confirmed.
+        var actions = findChild(infos, "otherActions")
+        compare(actions.entries[actions.entries.length - 1].text, "Delete history")
+        actions.entries[actions.entries.length - 1].action()
+        var dialog = null
+        tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
+        compare(dialog.title, "Delete history ?")
+        dialog.accepted()
+        dialog.close()
+        tryVerify(function () { return historyRow(view, "kept until deleted") === null }, 10000)
     }
 }

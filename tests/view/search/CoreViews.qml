@@ -9,6 +9,7 @@ Item {
     AccountsSnippet {}
     CallSnippet {}
     ChatComposer {}
+    ChatPageTest {}
     AccountCard {}
     ContactEditor {}
 }

@@ -7,6 +7,7 @@
 #include "media/codecs.hh"
 #include "media/srtp_context.hh"
 #include "media/tone_player.hh"
+#include "media/video_session.hh"
 #include "sip/routes.hh"
 #include "sip/sdp.hh"
 #include "store/database.hh"
@@ -150,40 +151,6 @@ Negotiated negotiate(const SdpMedia &audio, const std::list<std::shared_ptr<Payl
     if (out.eventFormat) out.events = out.eventFormat->payload;
     return out;
 }
-
-// One SDES crypto line (RFC 4568): tag, suite and the inline key (base64 of key and salt).
-struct CryptoLine {
-    std::string tag;
-    std::string suite;
-    std::string key;
-};
-
-// The first crypto line of the media line that this build can use: a suite of ours with one inline key and no
-// master key identifier.
-bool usableCrypto(const SdpMedia &media, CryptoLine &out) {
-    for (const auto &[name, value] : media.attributes) {
-        if (toLower(name) != "crypto") continue;
-        std::istringstream in(value);
-        CryptoLine line;
-        std::string keyParams;
-        if (!(in >> line.tag >> line.suite >> keyParams) || !srtpSuiteSupported(line.suite)) continue;
-        if (keyParams.rfind("inline:", 0) != 0 || keyParams.find(';') != std::string::npos) continue;
-        std::string key = keyParams.substr(7);
-        const auto bar = key.find('|');
-        if (bar != std::string::npos) {
-            // A lifetime may follow; a master key identifier ("1:4") cannot be used.
-            if (key.find(':', bar) != std::string::npos) continue;
-            key.resize(bar);
-        }
-        if (key.empty()) continue;
-        line.key = key;
-        out = line;
-        return true;
-    }
-    return false;
-}
-
-bool secureProfile(const std::string &proto) { return proto.find("SAVP") != std::string::npos; }
 
 // Why the peer's offer cannot be taken ("" when it can): unreadable, no connection address, no audio codec we carry,
 // a protection we do not have or none when the core requires it.
@@ -343,6 +310,31 @@ int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_call
 
 } // namespace
 
+bool usableCrypto(const SdpMedia &media, CryptoLine &out) {
+    for (const auto &[name, value] : media.attributes) {
+        if (toLower(name) != "crypto") continue;
+        std::istringstream in(value);
+        CryptoLine line;
+        std::string keyParams;
+        if (!(in >> line.tag >> line.suite >> keyParams) || !srtpSuiteSupported(line.suite)) continue;
+        if (keyParams.rfind("inline:", 0) != 0 || keyParams.find(';') != std::string::npos) continue;
+        std::string key = keyParams.substr(7);
+        const auto bar = key.find('|');
+        if (bar != std::string::npos) {
+            // A lifetime may follow; a master key identifier ("1:4") cannot be used.
+            if (key.find(':', bar) != std::string::npos) continue;
+            key.resize(bar);
+        }
+        if (key.empty()) continue;
+        line.key = key;
+        out = line;
+        return true;
+    }
+    return false;
+}
+
+bool secureProfile(const std::string &proto) { return proto.find("SAVP") != std::string::npos; }
+
 std::string callsOfferProblem(Core &core, const std::string &sdp) { return offerProblem(core, sdp); }
 
 std::string callsWarning(const std::string &localIp, const std::string &text) {
@@ -414,7 +406,8 @@ std::string Call::Private::offerSdp(bool hold) {
             audio.attributes.emplace_back("crypto", std::to_string(tag++) + " " + suite + " inline:" + srtpKey(suite));
     }
     markRecording(audio);
-    description.media.push_back(audio);
+    description.media = arrangeOffer(std::move(audio), hold);
+    localMedia = description.media;
     return printSdp(description);
 }
 
@@ -586,6 +579,7 @@ bool Call::Private::startMedia() {
         }
     }
     reportStats(); // the codec in use, before the first report of the peer
+    startVideo(description);
     return true;
 }
 
@@ -675,6 +669,7 @@ bool Call::Private::srtpWanted() const {
 }
 
 void Call::Private::stopMedia() {
+    stopVideo();
     if (rtp) {
         refreshStats();
         // The stream's thread ends by itself; it is joined during a later iterate once it has (never holding up the
@@ -714,8 +709,14 @@ void Call::Private::updateRemoteParams() {
     const SdpMedia &audio = *description.audio();
     remoteParams = std::make_shared<CallParams>();
     remoteParams->enableAudio(audio.port != 0);
-    remoteParams->enableVideo(std::any_of(description.media.begin(), description.media.end(),
-                                          [](const SdpMedia &m) { return m.type == "video" && m.port != 0; }));
+    const SdpMedia *video = description.video();
+    remoteParams->enableVideo(video && video->port != 0);
+    if (video)
+        remoteParams->setVideoDirection(video->port == 0                 ? MediaDirection::Inactive
+                                        : video->direction == "sendonly" ? MediaDirection::SendOnly
+                                        : video->direction == "recvonly" ? MediaDirection::RecvOnly
+                                        : video->direction == "inactive" ? MediaDirection::Inactive
+                                                                         : MediaDirection::SendRecv);
     remoteParams->setAudioDirection(audio.direction == "sendonly"   ? MediaDirection::SendOnly
                                     : audio.direction == "recvonly" ? MediaDirection::RecvOnly
                                     : audio.direction == "inactive" ? MediaDirection::Inactive
@@ -757,8 +758,14 @@ std::string Call::Private::answerSdp() {
     const SdpMedia &theirs = *offer.audio();
     const Negotiated chosen = negotiate(theirs, offeredPayloadTypes(*c));
     SessionDescription description = nextDescription();
-    // One line for each of the offer's, in its order: ours for its audio line, the others refused (port 0).
+    // One line for each of the offer's, in its order: ours for its audio line and its first video line, the others
+    // refused (port 0).
+    const SdpMedia *theirVideo = offer.video();
     for (const auto &m : offer.media) {
+        if (&m == theirVideo) {
+            description.media.push_back(videoAnswer(m));
+            continue;
+        }
         if (&m != &theirs) {
             SdpMedia refused = m;
             refused.port = 0;
@@ -790,6 +797,7 @@ std::string Call::Private::answerSdp() {
         markRecording(audio);
         description.media.push_back(audio);
     }
+    localMedia = description.media;
     return printSdp(description);
 }
 
@@ -881,10 +889,20 @@ void callsIterate(Core::Private &d) {
         (*it)->stop(); // its thread has ended: joined at once
         it = stopping.erase(it);
     }
+    auto &videoStopping = d.callRegistry->videoStopping;
+    for (auto it = videoStopping.begin(); it != videoStopping.end();) {
+        if (!(*it)->finished()) {
+            ++it;
+            continue;
+        }
+        (*it)->stop();
+        it = videoStopping.erase(it);
+    }
     // Tones asked to stop (the ringback at the answer) likewise, once their thread has ended.
     if (d.tones) d.tones->reap();
     for (const auto &call : d.callRegistry->calls) {
         auto *p = call->priv();
+        if (p->video && p->video->takeReportReceived()) p->reportVideoStats();
         if (!p->rtp) continue;
         for (char digit : p->rtp->takeReceivedDtmfs())
             p->dtmfReceived(digit);
@@ -900,6 +918,7 @@ Call::Call(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Call::~Call() {
     // A stream asked to stop belongs to the core's list of ending streams, which joins it; another one stops here.
     if (d && d->rtp && !d->rtp->stopRequested()) d->rtp->stop();
+    if (d && d->video && !d->video->stopRequested()) d->video->stop();
 }
 
 std::shared_ptr<Core> Call::getCore() const { return d->core.lock(); }
@@ -918,6 +937,7 @@ int Call::getDuration() const {
 Reason Call::getReason() const { return d->reason; }
 std::shared_ptr<const CallParams> Call::getParams() const { return d->params; }
 std::shared_ptr<const CallParams> Call::getCurrentParams() const {
+    if (d->currentParams) d->refreshVideoStats(); // the sizes and rates of the running video
     return d->currentParams ? d->currentParams : d->params;
 }
 std::shared_ptr<const CallParams> Call::getRemoteParams() const { return d->remoteParams; }
@@ -925,7 +945,9 @@ std::shared_ptr<const CallStats> Call::getAudioStats() const {
     d->refreshStats();
     return d->audioStats;
 }
-std::shared_ptr<const CallStats> Call::getStats(int type) const { return type == 0 ? getAudioStats() : nullptr; }
+std::shared_ptr<const CallStats> Call::getStats(int type) const {
+    return type == 0 ? getAudioStats() : type == 1 ? getVideoStats() : nullptr;
+}
 float Call::getCurrentQuality() const {
     d->refreshStats();
     if (!d->connected || d->audioStats->getPacketsReceived() == 0) return 0.0f;
@@ -1180,6 +1202,9 @@ void callsStopping(Core::Private &d, Core *core) {
     for (const auto &stream : registry(d).stopping)
         stream->stop();
     registry(d).stopping.clear();
+    for (const auto &stream : registry(d).videoStopping)
+        stream->stop();
+    registry(d).videoStopping.clear();
     if (d.tones) d.tones->stopAndWait();
 }
 
@@ -1216,6 +1241,7 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         return;
     }
     p->params = std::make_shared<CallParams>();
+    p->params->setConferenceVideoLayout(core->getDefaultConferenceLayout());
     // Towards the peer's address as the transport saw it (received=), else as it wrote it; never looked up.
     const std::string via = !sip->sip_via              ? std::string()
                             : sip->sip_via->v_received ? std::string(sip->sip_via->v_received)
@@ -1251,6 +1277,8 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
     d.notify([call](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallCreated(c, call); });
     if (first) d.notify([](CoreListener &l, const std::shared_ptr<Core> &c) { l.onFirstCallStarted(c); });
     raw->updateRemoteParams();
+    // Video is taken when offered and the core shows or captures video; the answer's parameters may say otherwise.
+    raw->params->enableVideo(raw->remoteParams && raw->remoteParams->videoEnabled() && core->videoEnabled());
     raw->setState(Call::State::IncomingReceived, "Incoming call");
     if (replaced) {
         call->accept();
@@ -1443,6 +1471,7 @@ std::shared_ptr<CallParams> Core::createCallParams(const std::shared_ptr<Call> &
     if (call) return call->getParams() ? call->getParams()->clone() : std::make_shared<CallParams>();
     auto params = std::make_shared<CallParams>();
     params->setAccount(getDefaultAccount());
+    params->setConferenceVideoLayout(getDefaultConferenceLayout());
     return params;
 }
 

@@ -14,12 +14,16 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <sofia-sip/su_tag.h>
 
 namespace talvio {
 
 class AudioSession;
+class VideoSession;
+class VideoSource;
+class VideoSourceDescriptor;
 
 /// Calls and call logs of a core (Core::Private::callRegistry).
 struct CallRegistry {
@@ -27,7 +31,20 @@ struct CallRegistry {
     std::list<std::shared_ptr<CallLog>> logs;          // newest first
     bool logsLoaded = false;                           // the stored logs are in logs (read at the first request)
     std::list<std::shared_ptr<AudioSession>> stopping; // streams of ended calls whose threads are ending
+    std::list<std::shared_ptr<VideoSession>> videoStopping;
 };
+
+/// One SDES crypto line (RFC 4568): tag, suite and the inline key (base64 of key and salt).
+struct CryptoLine {
+    std::string tag;
+    std::string suite;
+    std::string key;
+};
+/// The first crypto line of the media line that this build can use: a suite of ours with one inline key and no
+/// master key identifier.
+bool usableCrypto(const SdpMedia &media, CryptoLine &out);
+/// Whether the transport protocol is a secure one (RTP/SAVP, RTP/SAVPF).
+bool secureProfile(const std::string &proto);
 
 class Call::Private : public HandleOwner {
 public:
@@ -171,6 +188,45 @@ public:
     std::string conferenceCard;
     /// The conference that invited the call's party: the call joins it once its streams run.
     std::weak_ptr<Conference> joinOnConnect;
+
+    // Video (call_video.cc).
+    /// The video stream while video is negotiated (its ports are bound with the first description that has it).
+    std::shared_ptr<VideoSession> video;
+    std::map<std::string, std::string> videoSrtpKeys; // our SRTP keys of the video stream, per suite
+    std::string videoSrtpKey(const std::string &suite);
+    std::shared_ptr<CallStats> videoStats = std::make_shared<CallStats>(CallStats::Type::Video);
+    /// The windows the received video goes to: the call's (setNativeVideoWindowId) and its participant device's.
+    std::shared_ptr<VideoSink> videoSink, deviceSink;
+    /// The source setVideoSource chose (opened at once, held while chosen) and its descriptor; none: the core's
+    /// video device.
+    std::shared_ptr<const VideoSourceDescriptor> videoSourceDescriptor;
+    std::shared_ptr<VideoSource> chosenSource;
+    /// In a local conference: what the conference sends this call's party (its layout of the others), and where the
+    /// pictures the call receives go besides its windows (the others' layouts).
+    std::shared_ptr<VideoSource> conferenceVideo;
+    std::function<void(const std::shared_ptr<const VideoFrame> &)> videoTap;
+    /// The media lines of our last description, in order (a new offer keeps every line, RFC 3264 section 8).
+    std::vector<SdpMedia> localMedia;
+    bool videoSending = false; // what the exchange decided for the running stream
+    bool videoReceiving = false;
+    /// Video is asked for (the parameters and the core's capture or display switch), we would send it (camera or
+    /// a shared screen, the capture switch) and we would receive it (the display switch).
+    bool videoWanted() const;
+    bool videoSendWanted() const;
+    bool videoReceiveWanted() const;
+    /// Our media lines for an offer: the audio line given, the video line, and every earlier line again.
+    std::vector<SdpMedia> arrangeOffer(SdpMedia audio, bool hold);
+    /// Our video line for an offer (port 0 when video is not wanted) and in answer to the peer's (port 0 refuses).
+    SdpMedia videoOffer(bool hold);
+    SdpMedia videoAnswer(const SdpMedia &theirs);
+    /// The exchange is complete (the peer's description): the video stream runs, changes or stops accordingly.
+    void startVideo(const SessionDescription &peer);
+    void stopVideo();
+    /// Gives the running stream what it should send (a conference's layout, the chosen source or the core's device).
+    void applyVideoSource();
+    void refreshVideoStats();
+    void reportVideoStats();
+    bool openVideo();
 
     // Early media and updates (call_update.cc).
     /// A provisional answer with a session description: its sound is played (no local ringback). False when the

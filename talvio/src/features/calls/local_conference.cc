@@ -2,6 +2,8 @@
 #include "features/calls/call_private.hh"
 #include "features/media/media_private.hh"
 #include "media/conference_mixer.hh"
+#include "media/video_mixer.hh"
+#include "media/video_session.hh"
 #include "talvio/address.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/logging.hh"
@@ -18,6 +20,22 @@ namespace {
 
 bool ended(Call::State s) { return s == Call::State::End || s == Call::State::Error || s == Call::State::Released; }
 
+// The host's own pictures (its camera) in the layouts while the host takes part.
+class HostPictures : public VideoConsumer {
+public:
+    explicit HostPictures(std::weak_ptr<VideoMixer> mixer) : mMixer(std::move(mixer)) {}
+    void onFrame(const std::shared_ptr<const VideoFrame> &frame) override {
+        if (auto mixer = mMixer.lock()) mixer->setInput(VideoMixer::Host, frame);
+    }
+
+private:
+    std::weak_ptr<VideoMixer> mMixer;
+};
+
+VideoMixer::Layout mixerLayout(Conference::Layout layout) {
+    return layout == Conference::Layout::Grid ? VideoMixer::Layout::Grid : VideoMixer::Layout::ActiveSpeaker;
+}
+
 // Below this mean square (about -40 dBFS) over the last second a member is not speaking.
 constexpr double SpeakingLevel = 107000;
 constexpr int SpeakerCheckMs = 300;
@@ -27,7 +45,9 @@ public:
     LocalConference(Core::Private &d, const std::shared_ptr<Core> &core, std::shared_ptr<const Address> me,
                     const ConferenceParams &params)
         : mCd(&d), mCore(core), mMe(std::make_shared<Participant>(me, true, std::time(nullptr))),
-          mAddress(std::move(me)), mParams(params.clone()), mMixer(ConferenceMixer::create()) {}
+          mAddress(std::move(me)), mParams(params.clone()), mMixer(ConferenceMixer::create()),
+          mVideoMixer(std::make_shared<VideoMixer>()), mHostPictures(std::make_shared<HostPictures>(mVideoMixer)) {}
+    ~LocalConference() override { leaveVideo(); }
 
     State getState() const override { return mState; }
     std::shared_ptr<Participant> getMe() const override { return mMe; }
@@ -65,8 +85,13 @@ public:
         if (now - mSpeakerChecked < std::chrono::milliseconds(SpeakerCheckMs)) return;
         mSpeakerChecked = now;
         auto speaker = getActiveSpeakerParticipantDevice();
+        refreshLayouts();
         if (speaker == mSpeaker) return;
         mSpeaker = speaker;
+        int speakerId = 0;
+        for (const auto &member : mMembers)
+            if (member.device == speaker) speakerId = member.videoId;
+        mVideoMixer->setActiveSpeaker(speakerId);
         auto self = shared_from_this();
         tell([self, speaker](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, speaker); });
     }
@@ -101,7 +126,19 @@ public:
         if (p->state == Call::State::Paused) call->resume();
         auto participant = std::make_shared<Participant>(call->getRemoteAddress(), false, std::time(nullptr));
         auto device = std::make_shared<ParticipantDevice>(call->getRemoteAddress(), ParticipantDevice::State::Present);
-        mMembers.push_back({call, participant, device});
+        device->setCall(call);
+        // Its video: what it sends goes into the others' layouts, and it is sent its own layout of them.
+        std::shared_ptr<PushVideoSource> layout;
+        const int videoId = mVideoMixer->addMember(layout);
+        mVideoMixer->setLayout(videoId, mixerLayout(p->params->getConferenceVideoLayout()));
+        std::weak_ptr<VideoMixer> mixer = mVideoMixer; // the tap may run once more after the member left
+        p->videoTap = [mixer, videoId](const std::shared_ptr<const VideoFrame> &frame) {
+            if (auto held = mixer.lock()) held->setInput(videoId, frame);
+        };
+        if (p->video) p->video->setFrameTap(p->videoTap);
+        p->conferenceVideo = layout;
+        p->applyVideoSource();
+        mMembers.push_back({call, participant, device, videoId});
         log::message("Conference: " + call->getRemoteAddress()->asStringUriOnly() + " joins");
         auto self = shared_from_this();
         tell([self, participant](ConferenceListener &l) { l.onParticipantAdded(self, participant); });
@@ -116,6 +153,7 @@ public:
         if (!call || it == mMembers.end()) return -1;
         auto participant = it->participant;
         auto device = it->device;
+        const int videoId = it->videoId;
         device->setState(ParticipantDevice::State::Left);
         mMembers.erase(it);
         auto *p = call->priv();
@@ -123,6 +161,11 @@ public:
         p->conferenceCard.clear();
         p->conference.reset();
         p->applyDevices(); // back on the call's own devices
+        mVideoMixer->removeMember(videoId);
+        p->videoTap = nullptr;
+        if (p->video) p->video->setFrameTap(nullptr);
+        p->conferenceVideo.reset();
+        p->applyVideoSource(); // back on the call's own video
         tell([self, device](ConferenceListener &l) { l.onParticipantDeviceRemoved(self, device); });
         if (device == mSpeaker) {
             mSpeaker.reset(); // the next check may give the floor to another
@@ -159,11 +202,13 @@ public:
             log::warning("Conference: the sound devices cannot be opened; the local user stays out");
             return -1;
         }
+        enterVideo();
         return 0;
     }
     int leave() override {
         if (!mMixer->localIn()) return -1;
         mMixer->leaveLocal();
+        leaveVideo();
         return 0;
     }
     bool isIn() const override { return mMixer->localIn(); }
@@ -174,6 +219,7 @@ public:
         if (mState != State::Created) return -1;
         setState(State::TerminationPending);
         mMixer->leaveLocal();
+        leaveVideo();
         const auto members = mMembers;
         for (const auto &member : members)
             if (auto call = member.call.lock()) {
@@ -204,7 +250,31 @@ private:
         std::weak_ptr<Call> call;
         std::shared_ptr<Participant> participant;
         std::shared_ptr<ParticipantDevice> device;
+        int videoId = 0; // its place in the video layouts
     };
+    // The host's camera (the core's video device) in the layouts while the host takes part and sends video.
+    void enterVideo() {
+        auto core = mCore.lock();
+        if (!core || !core->videoCaptureEnabled() || mHostSource) return;
+        std::string error;
+        mHostSource = acquireVideoDevice(*mCd, core->getVideoDevice(), error);
+        if (!mHostSource) {
+            log::warning("Conference: the host's video cannot be shown: " + error);
+            return;
+        }
+        mHostSource->addConsumer(mHostPictures);
+    }
+    void leaveVideo() {
+        if (mHostSource) mHostSource->removeConsumer(mHostPictures.get());
+        mHostSource.reset();
+        mVideoMixer->setInput(VideoMixer::Host, nullptr);
+    }
+    // Each member gets the layout its call's parameters ask for (Call::update changes them).
+    void refreshLayouts() {
+        for (const auto &member : mMembers)
+            if (auto call = member.call.lock())
+                mVideoMixer->setLayout(member.videoId, mixerLayout(call->priv()->params->getConferenceVideoLayout()));
+    }
     double levelOf(const Member &member) const {
         auto call = member.call.lock();
         return call ? mMixer->level(call->priv()->conferenceCard) : 0;
@@ -229,6 +299,9 @@ private:
     std::list<std::shared_ptr<ConferenceListener>> mListeners;
     std::shared_ptr<ParticipantDevice> mSpeaker; // the active speaker last reported
     std::chrono::steady_clock::time_point mSpeakerChecked;
+    std::shared_ptr<VideoMixer> mVideoMixer;
+    std::shared_ptr<HostPictures> mHostPictures;
+    std::shared_ptr<VideoSource> mHostSource;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,10 @@
 struct SxFactory;
 
 namespace talvio {
+
+class VideoSource;
+class SinkConsumer;
+class VideoSourceDescriptor;
 
 /// Media objects of a core: the players whose end of file is reported during iterate, the media library's
 /// factory and the video devices.
@@ -25,6 +30,14 @@ struct MediaRegistry {
     std::shared_ptr<SxFactory> sxFactory;
     bool videoListed = false;
     std::vector<std::string> videoDevices;
+    /// Video sources running (cameras, screens, pictures), by what they show: a camera is opened once for the
+    /// preview and every call that sends it.
+    std::map<std::string, std::weak_ptr<VideoSource>> videoSources;
+    /// The preview: its window and the source shown in it while it is on.
+    std::shared_ptr<SinkConsumer> preview;
+    std::shared_ptr<VideoSource> previewSource;
+    /// /dev watched for cameras that come and go (inotify), -1 when not watched.
+    int videoWatch = -1;
 };
 
 MediaRegistry &mediaRegistry(Core::Private &d);
@@ -32,6 +45,24 @@ MediaRegistry &mediaRegistry(Core::Private &d);
 void mediaRelease(Core::Private &d);
 /// Delivers the media callbacks due (end of file of the players); called by Core::iterate.
 void mediaIterate(Core::Private &d);
+
+/// Whether the core lists the video device (video_device.cc).
+bool videoDeviceListed(Core::Private &d, const std::string &id);
+/// The running source of a video device of Core::getVideoDevicesList (shared with everyone who shows or sends it);
+/// null with the reason when it cannot be opened (video_capture.cc).
+std::shared_ptr<VideoSource> acquireVideoDevice(Core::Private &d, const std::string &id, std::string &error);
+/// The running source a descriptor names (a camera, a picture file, a screen or a window).
+std::shared_ptr<VideoSource> acquireVideoSource(Core::Private &d, const VideoSourceDescriptor &descriptor,
+                                                std::string &error);
+/// The preview follows the switch, its window and the core's device (after any of them changed).
+void videoUpdatePreview(Core::Private &d);
+/// Cameras that came or went (the list is made again; users of a camera that went move to the core's device), and
+/// sources that failed; called by Core::iterate.
+void videoIterate(Core::Private &d);
+/// The core stops: the preview's capture ends and /dev is no longer watched.
+void videoStop(Core::Private &d);
+/// The calls that send the core's device move to the current one (calls.cc).
+void callsVideoDeviceChanged(Core::Private &d);
 
 /// The core's current playback and capture device identifiers: the device in use, else the default one.
 std::string currentPlaybackCard(Core &core);

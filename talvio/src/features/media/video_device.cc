@@ -18,6 +18,7 @@ namespace talvio {
 namespace {
 
 constexpr const char *StaticPicture = "StaticImage: Static picture";
+constexpr const char *TestPattern = "TestPattern: Colour bars";
 
 // Video capture devices of /dev/video*, as "V4L2: /dev/videoN (<card name>)", in device order.
 std::vector<std::string> v4l2Devices() {
@@ -59,6 +60,7 @@ std::vector<std::string> &videoDevices(Core::Private &d) {
     if (!registry.videoListed) {
         registry.videoDevices = v4l2Devices();
         registry.videoDevices.push_back(StaticPicture);
+        registry.videoDevices.push_back(TestPattern);
         registry.videoListed = true;
         log::message("Video devices: " + std::to_string(registry.videoDevices.size()) + " listed");
     }
@@ -80,7 +82,12 @@ int Core::setVideoDevice(const std::string &id) {
         log::warning("Video devices: " + id + " refused, no such device");
         return -1;
     }
+    const bool changed = getVideoDevice() != id;
     d->config->setString("video", "device", id);
+    if (changed) {
+        videoUpdatePreview(*d);
+        callsVideoDeviceChanged(*d);
+    }
     return 0;
 }
 
@@ -88,7 +95,12 @@ std::string Core::getVideoDevice() const {
     const auto &devices = videoDevices(*d);
     const std::string stored = d->config->getString("video", "device", "");
     if (std::find(devices.begin(), devices.end(), stored) != devices.end()) return stored;
-    return devices.front(); // the first camera, else the static picture
+    return devices.front(); // the first camera, else the static picture (never the test pattern)
+}
+
+bool videoDeviceListed(Core::Private &d, const std::string &id) {
+    const auto &devices = videoDevices(d);
+    return std::find(devices.begin(), devices.end(), id) != devices.end();
 }
 
 std::shared_ptr<VideoSourceDescriptor> Factory::createVideoSourceDescriptor() {

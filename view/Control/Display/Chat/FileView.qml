@@ -101,7 +101,8 @@ Item {
             mipmap: false
             autoTransform: true
             fillMode: Image.PreserveAspectFit
-            source: "file:/" + mainItem.filePath
+            objectName: "animatedImage"
+            source: UtilsCpp.localFileUrl(mainItem.filePath)
         }
     }
     Component {

@@ -5,22 +5,34 @@ import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// What to share in a conference call, a whole screen or one window, each with a live
-// picture, and the Share / Stop button. The pick goes into the call's screen-sharing
-// source; starting and stopping is asked of the call's conference. The SIP core carries
-// no video yet, so Share stays disabled and the panel says why; a share that runs can
-// still be stopped.
+// What to share in a call, a whole screen or one window, each with a live picture, and
+// the Share / Stop button. The pick goes into the call's screen-sharing source. A call
+// outside a conference shares it through the SIP core: Share makes it the call's video
+// source, Stop sends the camera again. In a conference, starting and stopping is asked of
+// the conference; conferences are mixed on this computer, and such a conference shares no
+// screen, so Share stays disabled there and the panel says why; a share that runs can still
+// be stopped.
 ColumnLayout {
     id: mainItem
 
     property var call
     readonly property var conference: call && call.core && call.core.conference ? call.core.conference : null
     readonly property var desc: call && call.core && call.core.videoSourceDescriptor ? call.core.videoSourceDescriptor : null
-    readonly property bool isLocalScreenSharing: !!conference && !!conference.core.isLocalScreenSharing
-    readonly property bool screenSharingAvailable: !!conference && (!conference.core.isScreenSharingEnabled
-                                                                     || isLocalScreenSharing)
-    // Whether a share can be started: not before calls carry video.
-    readonly property bool sharingSupported: false
+    readonly property bool isLocalScreenSharing: conference ? !!conference.core.isLocalScreenSharing
+                                                            : !!(call && call.core && call.core.isScreenSharing)
+    readonly property bool screenSharingAvailable: conference ? (!conference.core.isScreenSharingEnabled
+                                                                 || isLocalScreenSharing)
+                                                              : !!(call && call.core)
+    // Whether a share can be started: a call outside a conference (the SIP core sends the
+    // screen), not a conference mixed on this computer.
+    readonly property bool sharingSupported: !conference && !!(call && call.core)
+
+    function toggleSharing() {
+        if (conference)
+            conference.core.lToggleScreenSharing()
+        else
+            call.core.videoSourceDescriptor = isLocalScreenSharing ? null : desc
+    }
 
     // A running share switches to the new pick at once.
     function applyIfSharing() {
@@ -40,7 +52,8 @@ ColumnLayout {
         applyIfSharing()
     }
 
-    onIsLocalScreenSharingChanged: if (isLocalScreenSharing && desc) call.core.videoSourceDescriptor = desc
+    // A conference that reports the local share started hands the pick to the call.
+    onIsLocalScreenSharingChanged: if (conference && isLocalScreenSharing && desc) call.core.videoSourceDescriptor = desc
 
     spacing: Utils.getSizeWithScreenRatio(12)
 
@@ -202,7 +215,7 @@ ColumnLayout {
                  || (mainItem.sharingSupported && (windowsLayout.currentIndex !== -1 || screensLayout.currentIndex !== -1))
         text: mainItem.isLocalScreenSharing ? qsTr("stop") : qsTr("share")
         Accessible.description: unavailableText.visible ? unavailableText.text : ""
-        onClicked: mainItem.conference.core.lToggleScreenSharing()
+        onClicked: mainItem.toggleSharing()
     }
     Text {
         id: unavailableText
@@ -210,7 +223,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: shareButton.visible && !mainItem.sharingSupported && !mainItem.isLocalScreenSharing
         wrapMode: Text.WordWrap
-        //: "Screen sharing is not available yet: calls carry no video."
+        //: "Screen sharing is not available in a conference mixed on this computer."
         text: qsTr("screencast_settings_unavailable_text")
         font.pixelSize: Utils.getSizeWithScreenRatio(12)
         color: DefaultStyle.main2_500_main

@@ -94,6 +94,52 @@ FocusScope {
         attachmentsProxy.clear()
         return true
     }
+    // The composer answers the message, or replaces its text, until it is sent or the user gives up.
+    function startReply(message) {
+        if (!message || !message.core)
+            return
+        chatMessage = message
+        editingMessage = false
+        replyingToMessage = true
+        messageSender.forceActiveFocus()
+    }
+    function startEdit(message) {
+        if (!message || !message.core)
+            return
+        chatMessage = message
+        replyingToMessage = false
+        editingMessage = true
+        messageSender.text = message.core.text
+        messageSender.forceActiveFocus()
+    }
+    function cancelComposeMode() {
+        if (editingMessage)
+            messageSender.text = ""
+        replyingToMessage = false
+        editingMessage = false
+        chatMessage = null
+    }
+    // Deleting a message asks first: for this device only, or for everyone when the user's own message can still
+    // be retracted.
+    function askDeletion(message) {
+        if (!message || !message.core)
+            return
+        messageDeletionDialog.chatMessage = message
+        messageDeletionDialog.open()
+    }
+
+    // The side panel about one message: its delivery states or its reactions.
+    property var detailsMessage: null
+    function showMessagePanel(message, panelType) {
+        detailsMessage = message
+        detailsPanel.panelType = panelType
+        detailsPanel.visible = true
+    }
+    function closeMessagePanel() {
+        detailsPanel.visible = false
+        detailsMessage = null
+    }
+
     // The history is read while the conversation is in view and its window active.
     function markAsRead() {
         var window = mainItem.Window.window
@@ -112,10 +158,12 @@ FocusScope {
     onChatChanged: {
         attachmentsProxy.clear()
         chatMessage = null
+        detailsMessage = null
         replyingToMessage = false
         editingMessage = false
         showSearchBar(false)
         detailsPanel.visible = false
+        detailsPanel.panelType = SelectedChatView.PanelType.None
     }
     onOneOneCall: video => {
         if (!core)
@@ -382,6 +430,13 @@ FocusScope {
                                 width: historyView.width
                                 highlighted: index === messageArea.foundIndex
                                 searchText: messageArea.filterText
+                                onReplyToMessageRequested: message => mainItem.startReply(message)
+                                onMessageEditionRequested: message => mainItem.startEdit(message)
+                                onMessageDeletionRequested: message => mainItem.askDeletion(message)
+                                onShowImdnStatusForMessageRequested: message => mainItem.showMessagePanel(
+                                                                         message, SelectedChatView.PanelType.ImdnStatus)
+                                onShowReactionsForMessageRequested: message => mainItem.showMessagePanel(
+                                                                        message, SelectedChatView.PanelType.MessageReactions)
                             }
                         }
                         Text {
@@ -394,6 +449,57 @@ FocusScope {
                             color: DefaultStyle.main2_500_main
                             font.pixelSize: Typography.p1.pixelSize
                             text: qsTr("chat_view_history_empty")
+                        }
+                    }
+                    // The message being answered or edited, above the composer, with the button that gives up.
+                    Rectangle {
+                        id: composeModeBanner
+                        objectName: "composeModeBanner"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: composeModeLayout.implicitHeight + Utils.getSizeWithScreenRatio(16)
+                        visible: (mainItem.replyingToMessage || mainItem.editingMessage) && !!mainItem.chatMessage
+                        color: DefaultStyle.grey_100
+                        RowLayout {
+                            id: composeModeLayout
+                            anchors.fill: parent
+                            anchors.leftMargin: Utils.getSizeWithScreenRatio(19)
+                            anchors.rightMargin: Utils.getSizeWithScreenRatio(19)
+                            spacing: Utils.getSizeWithScreenRatio(10)
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Utils.getSizeWithScreenRatio(2)
+                                Text {
+                                    objectName: "composeModeTitle"
+                                    Layout.fillWidth: true
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    //: "Reply to %1" / "Edit message"
+                                    text: mainItem.replyingToMessage
+                                          ? qsTr("chat_view_replying_to").arg(mainItem.chatMessage && mainItem.chatMessage.core
+                                                                              ? mainItem.chatMessage.core.fromName : "")
+                                          : qsTr("chat_view_editing_message")
+                                    color: DefaultStyle.main1_500_main
+                                    font.pixelSize: Typography.p3.pixelSize
+                                    font.weight: Typography.p2.weight
+                                }
+                                Text {
+                                    objectName: "composeModeText"
+                                    Layout.fillWidth: true
+                                    // Another person's words: plain text.
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    elide: Text.ElideRight
+                                    text: mainItem.chatMessage && mainItem.chatMessage.core ? mainItem.chatMessage.core.text : ""
+                                    color: DefaultStyle.main2_500_main
+                                    font.pixelSize: Typography.p3.pixelSize
+                                }
+                            }
+                            RoundButton {
+                                objectName: "composeModeCancelButton"
+                                icon.source: AppIcons.closeX
+                                style: ButtonStyle.noBackground
+                                onClicked: mainItem.cancelComposeMode()
+                            }
                         }
                     }
                     // The files chosen for the next message, each with its remove button; the close button drops
@@ -541,34 +647,120 @@ FocusScope {
             Layout.fillHeight: true
             Layout.preferredWidth: visible ? Math.min(Utils.getSizeWithScreenRatio(387), mainItem.width) : 0
             property int panelType: SelectedChatView.PanelType.None
+            onVisibleChanged: if (!visible) panelType = SelectedChatView.PanelType.None
             background: Rectangle {
                 color: DefaultStyle.grey_0
             }
-            contentItem: ColumnLayout {
-                spacing: Utils.getSizeWithScreenRatio(12)
-                Avatar {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: Utils.getSizeWithScreenRatio(40)
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(100)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)
-                    contact: mainItem.contact
-                    displayNameVal: mainItem.avatarName
+            // The information panel, or the panel it opened (ephemeral messages, shared media or documents).
+            contentItem: Loader {
+                id: detailsLoader
+                objectName: "detailsLoader"
+                active: detailsPanel.visible && !!mainItem.chat
+                sourceComponent: detailsPanel.panelType === SelectedChatView.PanelType.EphemeralSettings
+                                 ? ephemeralComponent
+                                 : detailsPanel.panelType === SelectedChatView.PanelType.ImdnStatus ? imdnComponent
+                                 : detailsPanel.panelType === SelectedChatView.PanelType.MessageReactions
+                                   ? reactionsComponent
+                                 : detailsPanel.panelType === SelectedChatView.PanelType.Medias
+                                   || detailsPanel.panelType === SelectedChatView.PanelType.SharedFiles
+                                   ? sharedFilesComponent : infosComponent
+            }
+            Component {
+                id: infosComponent
+                ConversationInfos {
+                    objectName: "conversationInfos"
+                    chatGui: mainItem.chat
+                    onOneOneCall: video => mainItem.oneOneCall(video)
+                    onGroupCall: mainItem.groupCall()
+                    onEphemeralSettingsRequested: detailsPanel.panelType = SelectedChatView.PanelType.EphemeralSettings
+                    onShowSharedFilesRequested: showMedias => detailsPanel.panelType = showMedias
+                                                ? SelectedChatView.PanelType.Medias
+                                                : SelectedChatView.PanelType.SharedFiles
                 }
-                Text {
-                    objectName: "detailsTitle"
-                    Layout.fillWidth: true
-                    Layout.leftMargin: Utils.getSizeWithScreenRatio(16)
-                    Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
-                    horizontalAlignment: Text.AlignHCenter
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
-                    text: mainItem.title
-                    font.pixelSize: Typography.p1.pixelSize
-                    font.weight: Typography.p1.weight
+            }
+            Component {
+                id: imdnComponent
+                MessageImdnStatusInfos {
+                    objectName: "imdnStatusInfos"
+                    chatMessageGui: mainItem.detailsMessage
+                    onGoBackRequested: mainItem.closeMessagePanel()
                 }
-                Item {
-                    Layout.fillHeight: true
+            }
+            Component {
+                id: reactionsComponent
+                MessageReactionsInfos {
+                    objectName: "reactionsInfos"
+                    chatMessageGui: mainItem.detailsMessage
+                    onGoBackRequested: mainItem.closeMessagePanel()
                 }
+            }
+            Component {
+                id: ephemeralComponent
+                EphemeralSettings {
+                    objectName: "ephemeralSettings"
+                    chatGui: mainItem.chat
+                    onDone: detailsPanel.panelType = SelectedChatView.PanelType.None
+                }
+            }
+            Component {
+                id: sharedFilesComponent
+                MessageSharedFilesInfos {
+                    objectName: "sharedFilesInfos"
+                    readonly property bool medias: detailsPanel.panelType === SelectedChatView.PanelType.Medias
+                    chatGui: mainItem.chat
+                    filter: medias ? ChatMessageFileProxy.FilterContentType.Medias
+                                   : ChatMessageFileProxy.FilterContentType.Documents
+                    //: "Shared medias" / "Shared documents"
+                    title: medias ? qsTr("shared_medias_title") : qsTr("shared_documents_title")
+                    onGoBackRequested: detailsPanel.panelType = SelectedChatView.PanelType.None
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: messageDeletionDialog
+        objectName: "messageDeletionDialog"
+        property var chatMessage: null
+        readonly property var messageCore: chatMessage && chatMessage.core ? chatMessage.core : null
+        parent: mainItem
+        width: Utils.getSizeWithScreenRatio(637)
+        //: "Delete this message?"
+        title: qsTr("conversation_dialog_delete_chat_message_title")
+        buttons: RowLayout {
+            Layout.alignment: Qt.AlignBottom | Qt.AlignRight
+            spacing: Utils.getSizeWithScreenRatio(20)
+            MediumButton {
+                objectName: "deleteForMeButton"
+                //: "For me"
+                text: qsTr("conversation_dialog_delete_locally_label")
+                style: ButtonStyle.main
+                onClicked: {
+                    if (messageDeletionDialog.messageCore)
+                        messageDeletionDialog.messageCore.lDelete()
+                    messageDeletionDialog.close()
+                }
+            }
+            MediumButton {
+                objectName: "deleteForEveryoneButton"
+                visible: !!messageDeletionDialog.messageCore && messageDeletionDialog.messageCore.isOutgoing
+                         && messageDeletionDialog.messageCore.isRetractable
+                         && !messageDeletionDialog.messageCore.isRetracted
+                //: "For everyone"
+                text: qsTr("conversation_dialog_delete_for_everyone_label")
+                style: ButtonStyle.main
+                onClicked: {
+                    if (messageDeletionDialog.messageCore)
+                        messageDeletionDialog.messageCore.lRetract()
+                    messageDeletionDialog.close()
+                }
+            }
+            MediumButton {
+                objectName: "deleteCancelButton"
+                //: "Cancel"
+                text: qsTr("dialog_cancel")
+                style: ButtonStyle.secondary
+                onClicked: messageDeletionDialog.close()
             }
         }
     }

@@ -51,8 +51,10 @@ AbstractSettingsMenu {
             mainItem.account.core.save()
             mainItem.goBack()
         }
+        // The edits are dropped: the account has nothing left to save.
         onRejected: {
             mainItem.account.core.undo()
+            mainItem.account.core.isSaved = true
             mainItem.goBack()
         }
     }

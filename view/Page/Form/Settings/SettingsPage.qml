@@ -22,15 +22,22 @@ AbstractSettingsMenu {
             "layout": "AiSettingsLayout"
         }, {
             "title": "Call forwarding",
-            "layout": "CallForwardSettingsLayout"
+            "layout": "CallForwardSettingsLayout",
+            "visible": !SettingsCpp.disableCallForward
         }, {
             "title": qsTr("settings_conversations_title"),
             "layout": "ChatSettingsLayout",
             "visible": !SettingsCpp.disableChatFeature
         }, {
+            "title": qsTr("settings_contacts_title"),
+            "layout": "ContactsSettingsLayout"
+        }, {
             "title": qsTr("settings_meetings_title"),
             "layout": "MeetingsSettingsLayout",
             "visible": !SettingsCpp.disableMeetingsFeature
+        }, {
+            "title": qsTr("settings_network_title"),
+            "layout": "NetworkSettingsLayout"
         }, {
             "title": qsTr("settings_advanced_title"),
             "layout": "AdvancedSettingsLayout"

@@ -1,67 +1,167 @@
 import QtQuick
-import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import Talvio
+import SettingsCpp
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// Troubleshooting: the versions of the application, the SIP core and Qt. The
-// log switches and log actions are not in this version.
-Rectangle {
+// Troubleshooting: the versions of the program and its libraries, the debug logs
+// (switched on Save), their deletion, and their upload with the link shared by
+// clipboard or e-mail.
+AbstractSettingsLayout {
     id: mainItem
 
-    property string titleText
-    property var container: null
+    property string logsUrl
+    property int loadingId: -1
 
-    width: container ? container.width : implicitWidth
-    height: container ? container.height : implicitHeight
-    color: DefaultStyle.grey_100
+    // The mail that shares the uploaded logs' address.
+    function mailLink() {
+        return "mailto:%1%2%3%4%5".arg(encodeURIComponent(SettingsCpp.logsEmail)).arg("?subject=").arg(
+                    encodeURIComponent(qsTr("debug_settings_trace").arg(applicationName))).arg("&body=").arg(
+                    encodeURIComponent(logsUrl))
+    }
+    function shareByMail() {
+        shareLogs.close()
+        if (!Qt.openUrlExternally(mailLink()))
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          qsTr("information_popup_email_sharing_failed").arg(logsUrl).arg(SettingsCpp.logsEmail),
+                                          false)
+    }
+    function shareByClipboard() {
+        shareLogs.close()
+        UtilsCpp.copyToClipboard(logsUrl)
+    }
+    function uploadLogs() {
+        var window = UtilsCpp.getMainWindow()
+        if (window)
+            loadingId = window.showLoadingPopup(qsTr("settings_debug_share_logs_loading_message"), false)
+        SettingsCpp.sendLogs()
+    }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: Utils.getSizeWithScreenRatio(30)
-        spacing: Utils.getSizeWithScreenRatio(16)
-        RowLayout {
-            spacing: Utils.getSizeWithScreenRatio(10)
-            RoundButton {
-                visible: !!mainItem.container && mainItem.container.depth > 1
-                style: ButtonStyle.noBackground
-                icon.source: AppIcons.leftArrow
-                onClicked: mainItem.container.pop()
-            }
-            Text {
-                text: mainItem.titleText
-                color: DefaultStyle.main2_700
-                font: Typography.h3
+    contentModel: [{
+            "title": "",
+            "subTitle": "",
+            "contentComponent": versionsComponent
+        }, {
+            "title": "",
+            "subTitle": "",
+            "contentComponent": logsComponent
+        }]
+
+    onSave: SettingsCpp.save()
+
+    Connections {
+        target: SettingsCpp
+        function onLogsUploadTerminated(status, url) {
+            var window = UtilsCpp.getMainWindow()
+            if (window)
+                window.closeLoadingPopup(mainItem.loadingId)
+            if (status) {
+                mainItem.logsUrl = url
+                shareLogs.open()
+            } else {
+                UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                              qsTr("settings_debug_share_logs_error").arg(SettingsCpp.logsFolder), false)
             }
         }
-        Repeater {
-            model: [[qsTr("Application"), AppCpp.shortApplicationVersion], [qsTr("SIP core"), AppCpp.sdkVersion || ""],
-                [qsTr("Qt"), AppCpp.qtVersion || ""]]
-            delegate: RowLayout {
-                required property var modelData
-                spacing: Utils.getSizeWithScreenRatio(12)
-                Text {
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(140)
-                    text: modelData[0]
-                    color: DefaultStyle.main2_600
-                    font: Typography.p2
+    }
+
+    Dialog {
+        id: deleteLogs
+        objectName: "deleteLogsDialog"
+        parent: mainItem
+        text: qsTr("settings_debug_clean_logs_message")
+        onAccepted: SettingsCpp.cleanLogs()
+    }
+    Dialog {
+        id: shareLogs
+        objectName: "shareLogsDialog"
+        parent: mainItem
+        text: qsTr("settings_debug_share_logs_message")
+        buttons: [
+            BigButton {
+                objectName: "shareByClipboardButton"
+                style: ButtonStyle.main
+                text: qsTr("settings_debug_clipboard")
+                onClicked: mainItem.shareByClipboard()
+            },
+            BigButton {
+                objectName: "shareByMailButton"
+                style: ButtonStyle.main
+                text: qsTr("settings_debug_email")
+                onClicked: mainItem.shareByMail()
+            }
+        ]
+    }
+
+    Component {
+        id: versionsComponent
+        ColumnLayout {
+            spacing: Utils.getSizeWithScreenRatio(16)
+            HelpIconLabelButton {
+                objectName: "appVersionRow"
+                Layout.fillWidth: true
+                enabled: false
+                iconSize: Utils.getSizeWithScreenRatio(24)
+                iconSource: AppIcons.appWindow
+                title: qsTr("settings_debug_app_version_title")
+                subTitle: AppCpp.shortApplicationVersion + " (" + (AppCpp.gitBranchName || "") + ")"
+            }
+            HelpIconLabelButton {
+                Layout.fillWidth: true
+                enabled: false
+                iconSize: Utils.getSizeWithScreenRatio(24)
+                iconSource: AppIcons.resourcePackage
+                title: qsTr("settings_debug_sdk_version_title")
+                subTitle: AppCpp.sdkVersion || ""
+            }
+            HelpIconLabelButton {
+                Layout.fillWidth: true
+                enabled: false
+                iconSize: Utils.getSizeWithScreenRatio(24)
+                iconSource: AppIcons.qtLogo
+                title: qsTr("settings_debug_qt_version_title")
+                subTitle: AppCpp.qtVersion || ""
+            }
+        }
+    }
+
+    Component {
+        id: logsComponent
+        ColumnLayout {
+            spacing: Utils.getSizeWithScreenRatio(20)
+            SwitchSetting {
+                objectName: "logsSwitch"
+                Layout.fillWidth: true
+                titleText: qsTr("settings_debug_enable_logs_title")
+                propertyOwner: SettingsCpp
+                propertyName: "logsEnabled"
+            }
+            SwitchSetting {
+                objectName: "fullLogsSwitch"
+                Layout.fillWidth: true
+                titleText: qsTr("settings_debug_enable_full_logs_title")
+                propertyOwner: SettingsCpp
+                propertyName: "fullLogsEnabled"
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: Utils.getSizeWithScreenRatio(10)
+                MediumButton {
+                    objectName: "deleteLogsButton"
+                    style: ButtonStyle.tertiary
+                    text: qsTr("settings_debug_delete_logs_title")
+                    onClicked: deleteLogs.open()
                 }
-                Text {
-                    text: modelData[1]
-                    color: DefaultStyle.main2_700
-                    font: Typography.p1
+                MediumButton {
+                    objectName: "shareLogsButton"
+                    style: ButtonStyle.tertiary
+                    text: qsTr("settings_debug_share_logs_title")
+                    enabled: SettingsCpp.logsEnabled || SettingsCpp.fullLogsEnabled
+                    onClicked: mainItem.uploadLogs()
                 }
             }
-        }
-        Text {
-            Layout.fillWidth: true
-            text: qsTr("Log settings cannot be changed in this version.")
-            color: DefaultStyle.main2_600
-            font: Typography.p1
-        }
-        Item {
-            Layout.fillHeight: true
         }
     }
 }

@@ -1,47 +1,454 @@
 import QtQuick
+import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
-import UtilsCpp
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The conversations tab in its least form: no conversation list yet; asking for one says so.
-FocusScope {
+// The conversations tab: the conversation list in the left column with the new-conversation and new-group forms
+// pushed over it, and the selected conversation on the right. One conversation view is made for the page's life
+// and only changes its conversation, so that its composer keeps its focus when the list re-orders. The page opens
+// the conversation with an address on request, creates group conversations, tells the application which
+// conversation is on screen and refreshes the PBX's chat history whenever it shows.
+AbstractMainPage {
     id: mainItem
-    function _notAvailable(what) {
-        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                      qsTr("%1 cannot be shown in this version.").arg(what), false)
+
+    //: "New conversation"
+    noItemButtonText: qsTr("chat_start_title")
+    //: "No conversation"
+    emptyListText: qsTr("chat_empty_title")
+    newItemIconSource: AppIcons.plusCircle
+    showDefaultItem: {
+        if (mainItem._searchText.length > 0)
+            return false
+        var top = listStackView.currentItem
+        return !!(mainItem.selectedChatGui === null && top && top.objectName === "chatListItem"
+                  && top.listView.count === 0 && !top.listView.loading)
+    }
+    rightPanelStackView.initialItem: currentChatComp
+
+    property alias accounts: accountProxy
+    property var account: accountProxy.defaultAccount
+    property bool isRegistered: !!(account && account.core
+                                   && account.core.registrationState === TalvioEnums.RegistrationState.Ok)
+    property var selectedChatGui: null
+    property string remoteAddress: ""
+    property var remoteChatObj: remoteAddress.length > 0 ? UtilsCpp.getChatForAddress(remoteAddress) : null
+    property var remoteChat: remoteChatObj ? remoteChatObj.value : null
+    // The conversation view, made once with the page.
+    property var chatView: null
+    readonly property string _searchText: listStackView.currentItem && listStackView.currentItem.searchBar
+                                          ? listStackView.currentItem.searchBar.text : ""
+
+    signal openChatRequested(ChatGui chat)
+    signal newChatItemOpen
+
+    function goToNewChat() {
+        if (listStackView.currentItem && listStackView.currentItem.objectName !== "newChatItem")
+            listStackView.push(newChatItem)
+        mainItem.newChatItemOpen()
+    }
+    function forceActiveFocus(reason) {
+        var item = listStackView.currentItem
+        if (item && item.objectName === "chatListItem" && item.newChatButton)
+            item.newChatButton.forceActiveFocus(reason)
+    }
+    function _listView() {
+        var bottom = listStackView.get(0, Control.StackView.DontLoad)
+        return bottom && bottom.listView ? bottom.listView : null
+    }
+    function _window() {
+        var window = UtilsCpp.getMainWindow()
+        return window ? window : mainItem.Window.window
+    }
+    function _showCreationFailed() {
+        //: "Error" / "Chat room creation failed !"
+        UtilsCpp.showInformationPopup(qsTr("info_popup_error_title"), qsTr("info_popup_chatroom_creation_failed"),
+                                      false)
+    }
+    function _updateCurrentChat() {
+        AppCpp.currentChat = mainItem.visible ? mainItem.selectedChatGui : null
+    }
+    // The group checks, all run before deciding: a name, a participant and a registered account.
+    function createGroup(form) {
+        var valid = true
+        if (form.groupName.text.length === 0) {
+            //: "A name must be set for the group"
+            form.groupNameItem.errorMessage = qsTr("group_chat_error_must_have_name")
+            valid = false
+        }
+        if (form.addParticipantsLayout.selectedParticipantsCount === 0) {
+            //: "Error" / "Please select at least one participant"
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          qsTr("group_chat_error_no_participant"), false)
+            valid = false
+        }
+        if (!mainItem.isRegistered) {
+            //: "You are not connected"
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          qsTr("group_call_error_not_connected"), false)
+            valid = false
+        }
+        if (!valid)
+            return false
+        var window = mainItem._window()
+        if (window)
+            //: "Chat creation pending…"
+            form.loadingOperation = window.showLoadingPopup(qsTr("chat_creation_in_progress"), true, function () {
+                if (form.groupChat && form.groupChat.core)
+                    form.groupChat.core.lDelete()
+            })
+        form.groupChatObj = UtilsCpp.createGroupChat(form.groupName.text,
+                                                     form.addParticipantsLayout.selectedParticipants)
+        return true
     }
 
-    property string remoteAddress: ""
-    property var selectedChatGui: null
-    signal openChatRequested(var chat)
-    onRemoteAddressChanged: {
-        console.info("ChatPage : remote address changed :", remoteAddress)
-        if (remoteAddress.length > 0)
-            _notAvailable(qsTr("The conversation with %1").arg(remoteAddress))
+    Component.onCompleted: {
+        if (visible && AppCpp.pbxChatSync)
+            AppCpp.pbxChatSync.refresh()
     }
-    onOpenChatRequested: chat => _notAvailable(qsTr("The conversation"))
-    Rectangle {
-        anchors.fill: parent
-        color: DefaultStyle.grey_100
+    onVisibleChanged: {
+        _updateCurrentChat()
+        if (visible && AppCpp.pbxChatSync)
+            AppCpp.pbxChatSync.refresh()
     }
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - Utils.getSizeWithScreenRatio(40), Utils.getSizeWithScreenRatio(520))
-        spacing: Utils.getSizeWithScreenRatio(16)
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Chat")
-            color: DefaultStyle.main2_700
-            font: Typography.h3
+    onNoItemButtonPressed: goToNewChat()
+    onNewChatItemOpen: {
+        var list = _listView()
+        if (list)
+            list.currentIndex = -1
+    }
+    onOpenChatRequested: chat => {
+        var list = _listView()
+        if (list)
+            list.chatToSelect = chat
+    }
+    onSelectedChatGuiChanged: {
+        if (selectedChatGui && listStackView.currentItem && listStackView.currentItem.objectName !== "chatListItem") {
+            listStackView.pop(null)
+            if (!listStackView.currentItem || listStackView.currentItem.objectName !== "chatListItem")
+                listStackView.push(chatListItem)
         }
-        Text {
-            objectName: "notAvailableText"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: qsTr("This page is not available in this version.")
-            color: DefaultStyle.main2_600
-            font: Typography.p1
+        if (chatView)
+            chatView.chat = selectedChatGui
+        _updateCurrentChat()
+    }
+    onRemoteChatChanged: {
+        if (!remoteChat || !remoteChat.core)
+            return
+        if (remoteChat.core.state === TalvioEnums.ChatRoomState.Created)
+            mainItem.openChatRequested(remoteChat)
+        else if (remoteChat.core.state === TalvioEnums.ChatRoomState.CreationFailed)
+            _showCreationFailed()
+    }
+
+    Connections {
+        target: mainItem.remoteChat && mainItem.remoteChat.core ? mainItem.remoteChat.core : null
+        property int loadingOperation: -1
+        function onChatRoomStateChanged() {
+            var state = mainItem.remoteChat.core.state
+            var window = mainItem._window()
+            if (state === TalvioEnums.ChatRoomState.CreationPending) {
+                if (window)
+                    //: "Chat room is being created..."
+                    loadingOperation = window.showLoadingPopup(qsTr("loading_popup_chatroom_creation_pending_message"),
+                                                               false)
+                return
+            }
+            if (window && loadingOperation >= 0)
+                window.closeLoadingPopup(loadingOperation)
+            loadingOperation = -1
+            if (state === TalvioEnums.ChatRoomState.CreationFailed)
+                mainItem._showCreationFailed()
+            else if (state === TalvioEnums.ChatRoomState.Created)
+                mainItem.selectedChatGui = mainItem.remoteChat
+        }
+    }
+    Connections {
+        target: AppCpp
+        function onDefaultAccountChanged() {
+            if (mainItem.chatView)
+                mainItem.chatView.chat = null
+        }
+    }
+
+    AccountProxy {
+        id: accountProxy
+    }
+
+    leftPanelContent: Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Control.StackView {
+            id: listStackView
+            objectName: "listStackView"
+            anchors.fill: parent
+            anchors.leftMargin: Utils.getSizeWithScreenRatio(45)
+            clip: true
+            initialItem: chatListItem
+            focus: true
+            onActiveFocusChanged: {
+                if (activeFocus && currentItem)
+                    currentItem.forceActiveFocus()
+            }
+        }
+    }
+
+    // --- The conversation list -------------------------------------------------------------------------------
+    Component {
+        id: chatListItem
+        FocusScope {
+            objectName: "chatListItem"
+            property alias listView: chatListView
+            property alias newChatButton: newChatButton
+            property alias searchBar: searchBar
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+                RowLayout {
+                    spacing: Utils.getSizeWithScreenRatio(16)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(39)
+                    Layout.fillHeight: false
+                    Text {
+                        Layout.fillWidth: true
+                        //: "Conversations"
+                        text: qsTr("chat_list_title")
+                        maximumLineCount: 1
+                        color: DefaultStyle.main2_700
+                        font.pixelSize: Typography.h2.pixelSize
+                        font.weight: Typography.h2.weight
+                    }
+                    PopupButton {
+                        id: chatListMenu
+                        objectName: "chatListMenu"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                        focus: true
+                        popup.x: 0
+                        //: "Chat option"
+                        Accessible.name: qsTr("chat_option_acccessibility_label")
+                        KeyNavigation.right: newChatButton
+                        KeyNavigation.down: searchBar
+                        popup.contentItem: ColumnLayout {
+                            IconLabelButton {
+                                objectName: "markAllAsReadButton"
+                                Layout.fillWidth: true
+                                focus: visible
+                                icon.source: AppIcons.checks
+                                //: "Mark all as read"
+                                text: qsTr("menu_mark_all_as_read")
+                                onClicked: {
+                                    chatListView.markAllAsRead()
+                                    chatListMenu.close()
+                                }
+                            }
+                        }
+                    }
+                    Button {
+                        id: newChatButton
+                        objectName: "newChatButton"
+                        focus: true
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.plusCircle
+                        icon.width: Utils.getSizeWithScreenRatio(28)
+                        icon.height: Utils.getSizeWithScreenRatio(28)
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(28)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+                        //: "New chat"
+                        Accessible.name: qsTr("new_chat_acccessibility_label")
+                        KeyNavigation.left: chatListMenu
+                        KeyNavigation.down: searchBar
+                        onClicked: mainItem.goToNewChat()
+                    }
+                }
+                SearchBar {
+                    id: searchBar
+                    objectName: "chatSearchBar"
+                    Layout.fillWidth: true
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(18)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(39)
+                    //: "Search for a chat"
+                    placeholderText: qsTr("chat_search_in_history")
+                    focus: true
+                    visible: chatListView.count !== 0 || text.length !== 0
+                    KeyNavigation.up: newChatButton
+                    KeyNavigation.down: chatListView
+                }
+                Item {
+                    id: listArea
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.rightMargin: Utils.getSizeWithScreenRatio(39)
+                        spacing: 0
+                        Text {
+                            objectName: "emptyListText"
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.topMargin: Utils.getSizeWithScreenRatio(137)
+                            visible: chatListView.count === 0 && !chatListView.loading
+                            //: "No result…" / "No conversation in history"
+                            text: searchBar.text.length !== 0 ? qsTr("list_filter_no_result_found")
+                                                              : qsTr("chat_list_empty_history")
+                            font.pixelSize: Typography.h4.pixelSize
+                            font.weight: Typography.h4.weight
+                        }
+                        ChatListView {
+                            id: chatListView
+                            objectName: "chatListView"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.topMargin: Utils.getSizeWithScreenRatio(39)
+                            chatProxy.model: AppCpp.chats
+                            searchBar: searchBar
+                            Control.ScrollBar.vertical: scrollbar
+                            onCurrentChatGuiChanged: mainItem.selectedChatGui = currentChatGui
+                            onResearchDone: searchBar.forceActiveFocus()
+                        }
+                    }
+                    ScrollBar {
+                        id: scrollbar
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.right: parent.right
+                        anchors.rightMargin: Utils.getSizeWithScreenRatio(8)
+                        policy: Control.ScrollBar.AsNeeded
+                        visible: chatListView.contentHeight > listArea.height
+                        active: visible
+                    }
+                }
+            }
+        }
+    }
+
+    // --- A new conversation ----------------------------------------------------------------------------------
+    Component {
+        id: newChatItem
+        FocusScope {
+            objectName: "newChatItem"
+            property alias newChatForm: newChatForm
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+                RowLayout {
+                    spacing: Utils.getSizeWithScreenRatio(10)
+                    Button {
+                        objectName: "newChatBackButton"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.leftArrow
+                        icon.width: Utils.getSizeWithScreenRatio(24)
+                        icon.height: Utils.getSizeWithScreenRatio(24)
+                        focus: true
+                        KeyNavigation.down: listStackView
+                        onClicked: {
+                            listStackView.pop()
+                            listStackView.forceActiveFocus()
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        //: "New conversation"
+                        text: qsTr("chat_action_start_new_chat")
+                        color: DefaultStyle.main2_700
+                        font.pixelSize: Typography.h2m.pixelSize
+                        font.weight: Typography.h2m.weight
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
+                NewChatForm {
+                    id: newChatForm
+                    objectName: "newChatForm"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(8)
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(18)
+                    startGroupButtonVisible: !!(mainItem.account && mainItem.account.core
+                                                && mainItem.account.core.conferenceFactoryAddress.length > 0)
+                    onContactClicked: contact => {
+                        if (!contact || !contact.core)
+                            return
+                        mainItem.remoteAddress = ""
+                        mainItem.remoteAddress = contact.core.defaultAddress
+                    }
+                    onGroupCreationRequested: listStackView.push(groupChatItem)
+                }
+            }
+        }
+    }
+
+    // --- A new group -----------------------------------------------------------------------------------------
+    Component {
+        id: groupChatItem
+        GroupCreationFormLayout {
+            id: groupForm
+            objectName: "groupChatItem"
+            property var groupChatObj: null
+            property var groupChat: groupChatObj ? groupChatObj.value : null
+            property int loadingOperation: -1
+            //: "New group"
+            formTitle: qsTr("chat_start_group_chat_title")
+            //: "Create"
+            createGroupButtonText: qsTr("chat_action_start_group_chat")
+            Control.StackView.onActivated: addParticipantsLayout.forceActiveFocus()
+            onReturnRequested: {
+                listStackView.pop()
+                if (listStackView.currentItem)
+                    listStackView.currentItem.forceActiveFocus()
+            }
+            onGroupCreationRequested: mainItem.createGroup(groupForm)
+            function closeLoading() {
+                var window = mainItem._window()
+                if (window && loadingOperation >= 0)
+                    window.closeLoadingPopup(loadingOperation)
+                loadingOperation = -1
+            }
+            onGroupChatChanged: {
+                if (groupChat && groupChat.core && groupChat.core.state === TalvioEnums.ChatRoomState.Created) {
+                    closeLoading()
+                    mainItem.selectedChatGui = groupChat
+                }
+            }
+            Connections {
+                target: groupForm.groupChat && groupForm.groupChat.core ? groupForm.groupChat.core : null
+                function onChatRoomStateChanged() {
+                    var chat = groupForm.groupChat
+                    var state = chat.core.state
+                    if (state === TalvioEnums.ChatRoomState.Created) {
+                        groupForm.closeLoading()
+                        mainItem.selectedChatGui = chat
+                    } else if (state === TalvioEnums.ChatRoomState.CreationFailed) {
+                        groupForm.closeLoading()
+                        var window = mainItem._window()
+                        if (window)
+                            //: "Error" / "Creation failed"
+                            window.showInformationPopup(qsTr("information_popup_error_title"),
+                                                        qsTr("information_popup_chat_creation_failed_message"), false)
+                        chat.core.lDelete()
+                    }
+                }
+            }
+        }
+    }
+
+    // --- The selected conversation ---------------------------------------------------------------------------
+    Component {
+        id: currentChatComp
+        FocusScope {
+            objectName: "currentChatItem"
+            SelectedChatView {
+                id: selectedChatView
+                objectName: "selectedChatView"
+                anchors.fill: parent
+                visible: chat !== null
+                chat: mainItem.selectedChatGui ? mainItem.selectedChatGui : null
+                Component.onCompleted: mainItem.chatView = selectedChatView
+            }
         }
     }
 }

@@ -1764,7 +1764,8 @@ AbstractWindow {
                     CallActionButton {
                         id: screencastPanelButton
                         objectName: "screencastPanelButton"
-                        visible: mainWindow.isConference
+                        // A conference, or a call that the SIP core can send a screen in.
+                        visible: mainWindow.isConference || !!mainWindow.callCore
                         iconUrl: AppIcons.screencast
                         actionText: qsTr("Share")
                         ToolTip.text: qsTr("call_share_screen_hint")

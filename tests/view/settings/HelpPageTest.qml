@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import Talvio
 
-// Help: the troubleshooting page is the only page of the right panel; the legal
-// notice empties it first and closes on its own button.
+// Help (over the program's settings object, which its troubleshooting page edits): the troubleshooting page is
+// the only page of the right panel; the legal notice empties it first and closes on its own button.
 TestCase {
     id: testCase
     name: "HelpPage"

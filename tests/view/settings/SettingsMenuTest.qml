@@ -5,7 +5,8 @@ import SettingsCpp
 
 // The settings menus: the family shown at opening, selection (also by keyboard) that
 // drops pages pushed by the previous family, hidden families, and leaving the account
-// menu with unsaved changes, where Escape stays on the page.
+// menu with unsaved changes, where Escape stays on the page. The menus show the real pages, over the program's
+// settings object.
 TestCase {
     id: testCase
     name: "SettingsMenu"
@@ -51,10 +52,10 @@ TestCase {
         var stack = findChild(menu, "rightPanelStackView")
         stack.push(subPage)
         compare(stack.depth, 2)
-        mouseClick(entry(menu, 7))
+        mouseClick(entry(menu, 9))
         compare(stack.depth, 1)
         compare(shownTitle(menu), "Advanced parameters")
-        verify(entry(menu, 7).isSelected && !entry(menu, 0).isSelected)
+        verify(entry(menu, 9).isSelected && !entry(menu, 0).isSelected)
         // Return on a focused entry selects it; the arrows do not move between entries.
         entry(menu, 2).forceActiveFocus()
         keyClick(Qt.Key_Down)
@@ -74,8 +75,7 @@ TestCase {
     }
 
     // Leaving the account's settings with unsaved changes asks first: "Save" writes them into the SIP account, "Do
-    // not save" takes the SIP account's values back (the account stays marked unsaved, as undo leaves it), Escape
-    // stays with the changes.
+    // not save" takes the SIP account's values back and leaves nothing to save, Escape stays with the changes.
     function test_leavingAccountMenu_data() {
         return [
             { tag: "saved", edit: false, answer: "", stored: false, shown: false, left: 1 },
@@ -108,7 +108,7 @@ TestCase {
         realCores.settle()
         tryCompare(account.core, "expire", data.shown ? expires + 60 : expires)
         compare(realCores.accountExpires(account), data.stored ? expires + 60 : expires)
-        tryCompare(account.core, "isSaved", !data.edit || data.answer === "second")
+        tryCompare(account.core, "isSaved", data.answer !== "escape")
         compare(spy.count, data.left)
     }
 

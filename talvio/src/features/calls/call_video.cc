@@ -1,0 +1,468 @@
+// The video stream of a call: its media line in offers and answers, the stream it runs, what it sends and where
+// what it receives goes.
+#include "base/text.hh"
+#include "features/calls/call_private.hh"
+#include "features/media/media_private.hh"
+#include "media/srtp_context.hh"
+#include "media/video_codec.hh"
+#include "media/video_session.hh"
+#include "media/video_source.hh"
+#include "talvio/logging.hh"
+#include "talvio/participant.hh"
+#include "talvio/payload_type.hh"
+#include "talvio/video_source_descriptor.hh"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include <sofia-sip/nua.h>
+#include <sofia-sip/sip_tag.h>
+
+namespace talvio {
+
+namespace {
+
+// The H.264 level we offer and take at most: 3.1 (1280x720 at 30 pictures a second).
+constexpr int OurH264Level = 0x1F;
+
+struct Size {
+    int width, height;
+};
+// What we send, from the largest: the first one the peer's limits allow.
+constexpr Size Sizes[] = {{1280, 720}, {640, 480}, {352, 288}, {320, 240}, {176, 144}, {128, 96}};
+
+bool sends(const std::string &direction) { return direction == "sendrecv" || direction == "sendonly"; }
+bool receives(const std::string &direction) { return direction == "sendrecv" || direction == "recvonly"; }
+
+std::string directionOf(bool send, bool receive) {
+    return send && receive ? "sendrecv" : send ? "sendonly" : receive ? "recvonly" : "inactive";
+}
+
+MediaDirection mediaDirection(bool send, bool receive) {
+    return send && receive ? MediaDirection::SendRecv
+           : send          ? MediaDirection::SendOnly
+           : receive       ? MediaDirection::RecvOnly
+                           : MediaDirection::Inactive;
+}
+
+// The enabled video codecs this build carries, in the core's order.
+std::list<std::shared_ptr<PayloadType>> videoPayloadTypes(Core &core) {
+    std::list<std::shared_ptr<PayloadType>> out;
+    for (const auto &pt : core.getVideoPayloadTypes())
+        if (pt->enabled() && findVideoCodec(pt->getMimeType())) out.push_back(pt);
+    return out;
+}
+
+// The format of the peer's line we take: the first of its list that we carry and have enabled (H.264 in packetization
+// mode 1 and a profile that decodes constrained baseline), with our payload type of the codec.
+struct VideoChoice {
+    const SdpFormat *format = nullptr;
+    std::shared_ptr<PayloadType> type;
+};
+
+VideoChoice chooseVideo(Core &core, const SdpMedia &line) {
+    const auto enabled = videoPayloadTypes(core);
+    for (const auto &format : line.formats) {
+        if (format.rate != 90000) continue;
+        auto it = std::find_if(enabled.begin(), enabled.end(),
+                               [&](const auto &pt) { return toLower(pt->getMimeType()) == toLower(format.encoding); });
+        if (it == enabled.end()) continue;
+        if (toLower(format.encoding) == "h264" && (fmtpValue(format.fmtp, "packetization-mode") != "1" ||
+                                                   !h264ProfileOf(format.fmtp).takesConstrainedBaseline()))
+            continue;
+        return {&format, *it};
+    }
+    return {};
+}
+
+// Our format parameters for a codec of an answer: H.264 at the lower of the two levels.
+std::string answerFmtp(const SdpFormat &theirs, const PayloadType &type) {
+    if (toLower(theirs.encoding) != "h264") return type.getRecvFmtp();
+    const int level = std::min(OurH264Level, h264ProfileOf(theirs.fmtp).level);
+    char id[16];
+    std::snprintf(id, sizeof id, "42e0%02x", level & 0xFF);
+    return std::string("profile-level-id=") + id + ";packetization-mode=1";
+}
+
+// The largest size the peer's format allows (H.264: its level and max-fs; VP8: max-fs), at most our limit.
+Size sizeFor(const SdpFormat &format, Size limit) {
+    int maxMacroblocks = 1 << 30;
+    if (toLower(format.encoding) == "h264")
+        maxMacroblocks = h264MaxFrameMacroblocks(std::min(OurH264Level, h264ProfileOf(format.fmtp).level));
+    if (const std::string fs = fmtpValue(format.fmtp, "max-fs"); !fs.empty() && std::atoi(fs.c_str()) > 0)
+        maxMacroblocks = std::min(maxMacroblocks, std::atoi(fs.c_str()));
+    for (const Size size : Sizes) {
+        if (size.width > limit.width || size.height > limit.height) continue;
+        if (((size.width + 15) / 16) * ((size.height + 15) / 16) <= maxMacroblocks) return size;
+    }
+    return Sizes[std::size(Sizes) - 1];
+}
+
+// The feedback the line's "a=rtcp-fb" attributes offer for the payload (or for every payload, "*").
+void readFeedback(const SdpMedia &line, int payload, StreamSettings &settings) {
+    for (const auto &[name, value] : line.attributes) {
+        if (toLower(name) != "rtcp-fb") continue;
+        std::istringstream in(value);
+        std::string target, type, parameter;
+        in >> target >> type >> parameter;
+        if (target != "*" && target != std::to_string(payload)) continue;
+        type = toLower(type);
+        parameter = toLower(parameter);
+        if (type == "nack" && parameter.empty()) settings.feedbackNack = true;
+        if (type == "nack" && parameter == "pli") settings.feedbackPli = true;
+        if (type == "ccm" && parameter == "fir") settings.feedbackFir = true;
+        if (type == "ccm" && parameter == "tmmbr") settings.feedbackTmmbr = true;
+    }
+}
+
+void addFeedback(SdpMedia &line) {
+    for (const char *feedback : {"* nack", "* nack pli", "* ccm fir", "* ccm tmmbr"})
+        line.attributes.emplace_back("rtcp-fb", feedback);
+}
+
+} // namespace
+
+std::string Call::Private::videoSrtpKey(const std::string &suite) {
+    auto &key = videoSrtpKeys[suite];
+    if (key.empty()) key = makeSrtpKey(suite);
+    return key;
+}
+
+bool Call::Private::videoWanted() const {
+    auto c = core.lock();
+    return c && params && params->videoEnabled() && c->videoEnabled();
+}
+
+bool Call::Private::videoSendWanted() const {
+    auto c = core.lock();
+    if (!videoWanted() || !c->videoCaptureEnabled()) return false;
+    const auto direction = params->getVideoDirection();
+    if (direction != MediaDirection::SendRecv && direction != MediaDirection::SendOnly) return false;
+    const bool screen = videoSourceDescriptor &&
+                        videoSourceDescriptor->getType() == VideoSourceDescriptor::Type::ScreenSharing &&
+                        params->screenSharingEnabled();
+    return params->cameraEnabled() || screen || conferenceVideo;
+}
+
+bool Call::Private::videoReceiveWanted() const {
+    auto c = core.lock();
+    if (!videoWanted() || !c->videoDisplayEnabled()) return false;
+    const auto direction = params->getVideoDirection();
+    return direction == MediaDirection::SendRecv || direction == MediaDirection::RecvOnly;
+}
+
+bool Call::Private::openVideo() {
+    if (video) return true;
+    auto session = std::make_shared<VideoSession>();
+    if (cd) session->setWaker(cd->wakeup.waker());
+    if (!session->open(localIp)) {
+        log::error("Call: cannot bind a video RTP port on " + localIp);
+        return false;
+    }
+    video = session;
+    video->setSink(videoSink);
+    video->setDeviceSink(deviceSink);
+    if (videoTap) video->setFrameTap(videoTap);
+    return true;
+}
+
+std::vector<SdpMedia> Call::Private::arrangeOffer(SdpMedia audio, bool hold) {
+    std::vector<SdpMedia> lines;
+    bool haveAudio = false, haveVideo = false;
+    for (const auto &previous : localMedia) {
+        if (previous.type == "audio" && !haveAudio) {
+            lines.push_back(audio);
+            haveAudio = true;
+        } else if (previous.type == "video" && !haveVideo) {
+            lines.push_back(videoOffer(hold));
+            haveVideo = true;
+        } else {
+            SdpMedia refused = previous; // a line of an earlier exchange that we do not use: kept, refused
+            refused.port = 0;
+            refused.attributes.clear();
+            refused.address.clear();
+            refused.bandwidthKbps = 0;
+            lines.push_back(refused);
+        }
+    }
+    if (!haveAudio) lines.insert(lines.begin(), std::move(audio));
+    if (!haveVideo && videoWanted()) lines.push_back(videoOffer(hold));
+    return lines;
+}
+
+SdpMedia Call::Private::videoOffer(bool hold) {
+    SdpMedia line;
+    line.type = "video";
+    auto c = core.lock();
+    if (c)
+        for (const auto &pt : videoPayloadTypes(*c))
+            line.formats.push_back({pt->getNumber(), pt->getMimeType(), 90000, "", pt->getRecvFmtp()});
+    if (line.formats.empty()) line.formats.push_back({97, "VP8", 90000, "", ""});
+    const bool wanted = videoWanted() && c && !videoPayloadTypes(*c).empty() && openVideo();
+    if (!wanted) {
+        line.direction = "inactive";
+        return line; // port 0: no video
+    }
+    line.port = static_cast<unsigned long>(video->localPort());
+    if (srtpWanted()) {
+        if (srtpMandatory()) line.proto = "RTP/SAVP";
+        int tag = 1;
+        for (const auto &suite : srtpSuites())
+            line.attributes.emplace_back("crypto",
+                                         std::to_string(tag++) + " " + suite + " inline:" + videoSrtpKey(suite));
+    }
+    addFeedback(line);
+    const int download = c->getConfig()->getInt("net", "download_bw", 0);
+    if (download > 0) line.bandwidthKbps = static_cast<unsigned long>(download);
+    // On hold nothing is received; what we send is sent again once we resume.
+    line.direction = directionOf(videoSendWanted(), videoReceiveWanted() && !hold);
+    if (hold && line.direction == "sendrecv") line.direction = "sendonly";
+    return line;
+}
+
+SdpMedia Call::Private::videoAnswer(const SdpMedia &theirs) {
+    SdpMedia refused = theirs;
+    refused.port = 0;
+    refused.attributes.clear();
+    refused.address.clear();
+    refused.bandwidthKbps = 0;
+    auto c = core.lock();
+    if (!c || !videoWanted() || theirs.port == 0 || theirs.proto.find("TLS") != std::string::npos) return refused;
+    const VideoChoice choice = chooseVideo(*c, theirs);
+    CryptoLine crypto;
+    const bool haveCrypto = usableCrypto(theirs, crypto);
+    if (!choice.format || (secureProfile(theirs.proto) && !haveCrypto) || (srtpMandatory() && !haveCrypto) ||
+        !openVideo())
+        return refused;
+    SdpMedia line;
+    line.type = "video";
+    line.port = static_cast<unsigned long>(video->localPort());
+    line.proto = theirs.proto;
+    if (haveCrypto)
+        line.attributes.emplace_back("crypto",
+                                     crypto.tag + " " + crypto.suite + " inline:" + videoSrtpKey(crypto.suite));
+    SdpFormat format = *choice.format;
+    format.fmtp = answerFmtp(*choice.format, *choice.type);
+    line.formats.push_back(format);
+    addFeedback(line);
+    const int download = c->getConfig()->getInt("net", "download_bw", 0);
+    if (download > 0) line.bandwidthKbps = static_cast<unsigned long>(download);
+    line.direction = directionOf(videoSendWanted() && receives(theirs.direction),
+                                 videoReceiveWanted() && sends(theirs.direction) && !holding);
+    if (holding && line.direction == "sendrecv") line.direction = "sendonly";
+    return line;
+}
+
+void Call::Private::startVideo(const SessionDescription &peer) {
+    auto c = core.lock();
+    const SdpMedia *theirs = peer.video();
+    const SdpMedia *ours = nullptr;
+    for (const auto &line : localMedia)
+        if (line.type == "video") {
+            ours = &line;
+            break;
+        }
+    if (currentParams) currentParams->enableVideo(false);
+    if (!c || !theirs || !ours || theirs->port == 0 || ours->port == 0 || !video) return stopVideo();
+    const VideoChoice choice = chooseVideo(*c, *theirs);
+    if (!choice.format) {
+        log::warning("Call: no common video codec; no video");
+        return stopVideo();
+    }
+    StreamSettings settings;
+    settings.remoteIp = peer.connectionOf(*theirs);
+    settings.remotePort = static_cast<int>(theirs->port);
+    for (const auto &[name, value] : theirs->attributes)
+        if (toLower(name) == "rtcp") settings.remoteRtcpPort = std::atoi(value.c_str());
+    settings.payload = choice.format->payload;
+    settings.codec = choice.format->encoding;
+    settings.clockRate = 90000;
+    settings.peerFmtp = choice.format->fmtp;
+    CryptoLine crypto;
+    if (usableCrypto(*theirs, crypto)) {
+        settings.srtpSuite = crypto.suite;
+        settings.srtpSendKey = videoSrtpKey(crypto.suite);
+        settings.srtpReceiveKey = crypto.key;
+    } else if (srtpMandatory() || secureProfile(theirs->proto)) {
+        log::warning("Call: the peer's video line has no usable SRTP keys; no video");
+        return stopVideo();
+    }
+    videoSending = !holding && sends(ours->direction) && receives(theirs->direction);
+    videoReceiving = !holding && receives(ours->direction) && sends(theirs->direction);
+    settings.sending = videoSending;
+    settings.receiving = videoReceiving;
+    const bool screen = videoSourceDescriptor &&
+                        videoSourceDescriptor->getType() == VideoSourceDescriptor::Type::ScreenSharing &&
+                        !conferenceVideo;
+    const Size size = sizeFor(*choice.format, screen ? Size{1280, 720} : Size{640, 480});
+    settings.videoWidth = size.width;
+    settings.videoHeight = size.height;
+    settings.videoFps = 30;
+    // The bit rate: by the size, at most what the peer says it takes (b=AS) and what we may send ([net] upload_bw).
+    int bitrate = size.width * size.height >= 1280 * 720 ? 1200 : size.width * size.height >= 640 * 480 ? 600 : 300;
+    if (theirs->bandwidthKbps > 0) bitrate = std::min<int>(bitrate, static_cast<int>(theirs->bandwidthKbps));
+    if (const int upload = c->getConfig()->getInt("net", "upload_bw", 0); upload > 0)
+        bitrate = std::min(bitrate, upload);
+    if (params && params->lowBandwidthEnabled()) bitrate = std::min(bitrate, 200);
+    settings.bitrateKbps = std::max(50, bitrate);
+    readFeedback(*theirs, settings.payload, settings);
+    std::string error;
+    if (!video->start(settings, error)) {
+        log::warning("Call: the video stream cannot start: " + error);
+        return stopVideo();
+    }
+    applyVideoSource();
+    if (currentParams) {
+        currentParams->enableVideo(true);
+        currentParams->setVideoDirection(mediaDirection(sends(ours->direction), receives(ours->direction)));
+        currentParams->setUsedVideoPayloadType(choice.type);
+    }
+    videoStats->setCodec(choice.type->getMimeType());
+    log::message("Call: video " + choice.type->getMimeType() + " " + std::to_string(size.width) + "x" +
+                 std::to_string(size.height) + " at " + std::to_string(settings.bitrateKbps) + " kbit/s, " +
+                 directionOf(videoSending, videoReceiving) + (settings.srtpSuite.empty() ? "" : ", SRTP"));
+}
+
+void Call::Private::stopVideo() {
+    videoSending = videoReceiving = false;
+    if (!video) return;
+    refreshVideoStats();
+    // Its threads end by themselves; joined during a later iterate once they have.
+    video->requestStop();
+    if (cd) {
+        if (!cd->callRegistry) cd->callRegistry = std::make_shared<CallRegistry>();
+        cd->callRegistry->videoStopping.push_back(video);
+    }
+    video.reset();
+}
+
+void Call::Private::applyVideoSource() {
+    if (!video) return;
+    std::shared_ptr<VideoSource> source;
+    if (videoSending) {
+        if (conferenceVideo) {
+            source = conferenceVideo;
+        } else if (chosenSource && (params->cameraEnabled() || params->screenSharingEnabled())) {
+            source = chosenSource;
+        } else if (auto c = core.lock(); c && cd) {
+            std::string error;
+            source = acquireVideoDevice(*cd, c->getVideoDevice(), error);
+            if (!source) log::warning("Call: no video to send: " + error);
+        }
+    }
+    video->setSource(source);
+}
+
+void Call::Private::refreshVideoStats() {
+    if (!video) return;
+    const StreamStatistics stats = video->statistics();
+    const VideoStatistics figures = video->videoStatistics();
+    videoStats->setCounts(stats.packetsReceived, stats.packetsSent);
+    const float seconds =
+            connected ? std::max(1.0f,
+                                 std::chrono::duration<float>(std::chrono::steady_clock::now() - connectedAt).count())
+                      : 1.0f;
+    videoStats->setBandwidths(static_cast<float>(stats.bytesReceived) * 8.0f / 1000.0f / seconds,
+                              static_cast<float>(stats.bytesSent) * 8.0f / 1000.0f / seconds);
+    videoStats->setReception(stats.receiverLossRate, stats.senderLossRate, stats.jitterMs, stats.peerJitterMs,
+                             stats.roundTripMs, 0, stats.packetsLost, stats.late);
+    if (currentParams)
+        currentParams->setVideoFigures(
+                figures.sentFps, figures.receivedFps,
+                figures.sentWidth ? std::make_shared<VideoDefinition>(figures.sentWidth, figures.sentHeight) : nullptr,
+                figures.receivedWidth ? std::make_shared<VideoDefinition>(figures.receivedWidth, figures.receivedHeight)
+                                      : nullptr);
+}
+
+void Call::Private::reportVideoStats() {
+    auto call = self.lock();
+    if (!call || !cd || !video) return;
+    refreshVideoStats();
+    const std::shared_ptr<const CallStats> stats = videoStats;
+    tell([stats](CallListener &l, const std::shared_ptr<Call> &subject) { l.onStatsUpdated(subject, stats); });
+    cd->notify(
+            [call, stats](CoreListener &l, const std::shared_ptr<Core> &c) { l.onCallStatsUpdated(c, call, stats); });
+}
+
+void callsVideoDeviceChanged(Core::Private &d) {
+    if (!d.callRegistry) return;
+    for (const auto &call : d.callRegistry->calls)
+        call->priv()->applyVideoSource();
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Call
+
+std::shared_ptr<const CallStats> Call::getVideoStats() const {
+    if (!d->video && d->videoStats->getCodec().empty()) return nullptr;
+    d->refreshVideoStats();
+    return d->videoStats;
+}
+
+int Call::setVideoSource(const std::shared_ptr<const VideoSourceDescriptor> &descriptor) {
+    auto c = d->core.lock();
+    if (!c || !d->cd) return -1;
+    std::shared_ptr<VideoSource> source;
+    const bool none = !descriptor || descriptor->getType() == VideoSourceDescriptor::Type::Unknown;
+    if (!none) {
+        std::string error;
+        source = acquireVideoSource(*d->cd, *descriptor, error);
+        if (!source) {
+            log::error("Call: the video source cannot be used: " + error);
+            return -1;
+        }
+    }
+    d->videoSourceDescriptor = none ? nullptr : descriptor->clone();
+    d->chosenSource = source;
+    const bool screen = !none && descriptor->getType() == VideoSourceDescriptor::Type::ScreenSharing;
+    auto params = d->params ? d->params->clone() : std::make_shared<CallParams>();
+    params->enableScreenSharing(screen);
+    if (screen) {
+        // A shared screen is sent: video on, sending.
+        params->enableVideo(true);
+        if (params->getVideoDirection() == MediaDirection::RecvOnly ||
+            params->getVideoDirection() == MediaDirection::Inactive)
+            params->setVideoDirection(params->getVideoDirection() == MediaDirection::RecvOnly
+                                              ? MediaDirection::SendRecv
+                                              : MediaDirection::SendOnly);
+    }
+    d->params = params;
+    log::message("Call: video source " + (source ? source->name() : std::string("of the core's device")));
+    // A call that does not send video yet offers it again; one that does changes its pictures at once.
+    if (d->state == State::StreamsRunning && d->videoSendWanted() != d->videoSending) return update(nullptr);
+    d->applyVideoSource();
+    return 0;
+}
+
+std::shared_ptr<const VideoSourceDescriptor> Call::getVideoSource() const { return d->videoSourceDescriptor; }
+
+void *Call::createNativeVideoWindowId() const { return VideoSink::createWindowId(); }
+
+void Call::setNativeVideoWindowId(void *windowId) {
+    auto sink = VideoSink::fromWindowId(windowId);
+    if (windowId && !sink) log::warning("Call: the window id names no video sink; the call's video is detached");
+    d->videoSink = sink;
+    if (d->video) d->video->setSink(sink);
+}
+
+void *Call::getNativeVideoWindowId() const { return d->videoSink ? d->videoSink->windowId() : nullptr; }
+
+// ------------------------------------------------------------------------------------------------------------
+// ParticipantDevice (a local conference's: its call's received video)
+
+void *ParticipantDevice::createNativeVideoWindowId() const { return VideoSink::createWindowId(); }
+
+void ParticipantDevice::setNativeVideoWindowId(void *windowId) {
+    mSink = VideoSink::fromWindowId(windowId);
+    if (windowId && !mSink) log::warning("Conference: the window id names no video sink; the device is detached");
+    if (auto call = mCall.lock()) {
+        auto *p = call->priv();
+        p->deviceSink = mSink;
+        if (p->video) p->video->setDeviceSink(mSink);
+    }
+}
+
+void *ParticipantDevice::getNativeVideoWindowId() const { return mSink ? mSink->windowId() : nullptr; }
+
+} // namespace talvio

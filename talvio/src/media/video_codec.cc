@@ -1,0 +1,35 @@
+#include "media/video_codec.hh"
+#include "base/text.hh"
+
+namespace talvio {
+
+const VideoCodecDescription *findVideoCodec(const std::string &name) {
+    // One line per codec.
+    static const VideoCodecDescription *const codecs[] = {&vp8Codec(), &h264Codec()};
+    const std::string wanted = toLower(name);
+    for (const auto *codec : codecs)
+        if (toLower(codec->name) == wanted) return codec;
+    return nullptr;
+}
+
+std::string fmtpValue(const std::string &fmtp, const std::string &name) {
+    const std::string wanted = toLower(name);
+    size_t at = 0;
+    while (at < fmtp.size()) {
+        size_t end = fmtp.find(';', at);
+        if (end == std::string::npos) end = fmtp.size();
+        std::string item = fmtp.substr(at, end - at);
+        at = end + 1;
+        const auto trim = [](std::string s) {
+            const auto first = s.find_first_not_of(" \t");
+            const auto last = s.find_last_not_of(" \t");
+            return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+        };
+        const auto equals = item.find('=');
+        if (equals == std::string::npos) continue;
+        if (toLower(trim(item.substr(0, equals))) == wanted) return trim(item.substr(equals + 1));
+    }
+    return {};
+}
+
+} // namespace talvio

@@ -1,0 +1,200 @@
+// The video surface of the call pages over a real video call: a peer SIP core on 127.0.0.1 calls with video and
+// sends the test pattern; the program's core, run by CoreModel on its own thread, answers with video. A surface that
+// follows the call, in a window drawn with OpenGL as the program draws (run on a virtual X server), shows the peer's
+// pictures; a surface made for the same call takes the stream over, and the one it replaces, once deleted, leaves
+// it running. The call shares the virtual X server's screen through its screen-sharing source and goes back to the
+// camera.
+#include "calls/CallCore.hpp"
+#include "calls/CallGui.hpp"
+#include "calls/CameraGui.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/PeerCore.hpp"
+#include "common/SipCoreThread.hpp"
+#include "media/VideoSourceDescriptorCore.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The test pattern's bars from left to right, over the top two thirds; black with white blocks below.
+const QColor Bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
+
+// Whether the colour is the bar's, within what the video's compression and scaling change.
+bool near(const QColor &seen, const QColor &bar) {
+    return std::abs(seen.red() - bar.red()) < 70 && std::abs(seen.green() - bar.green()) < 70 &&
+           std::abs(seen.blue() - bar.blue()) < 70;
+}
+
+// Whether the picture shows the pattern upright over its whole width: each bar in the middle of its seventh, at a
+// sixth and at a half of the height, and no bar at the bottom.
+bool showsPattern(const QImage &image, QString *seen) {
+    bool found = true;
+    seen->clear();
+    // The picture last checked, for a look at it: BREVANE_CAMERA_SNAPSHOT names the PNG file.
+    if (!qEnvironmentVariableIsEmpty("BREVANE_CAMERA_SNAPSHOT"))
+        image.save(qEnvironmentVariable("BREVANE_CAMERA_SNAPSHOT"));
+    for (const int y : {image.height() / 6, image.height() / 2}) {
+        for (int bar = 0; bar < 7; ++bar) {
+            const QColor colour = image.pixelColor(image.width() * (2 * bar + 1) / 14, y);
+            seen->append(colour.name() + QLatin1Char(' '));
+            found = found && near(colour, Bars[bar]);
+        }
+    }
+    const QColor bottom = image.pixelColor(image.width() * 13 / 14, image.height() - 3);
+    seen->append(QStringLiteral("bottom ") + bottom.name());
+    return found && !near(bottom, Qt::blue);
+}
+} // namespace
+
+class TestCameraSurface : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    coretest::PeerCore mPeerCore;
+    int mCorePort = 0;
+
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
+
+    // A video call of the peer, answered with video through a call core, once its streams run here.
+    QSharedPointer<CallCore> answeredVideoCall() {
+        auto peer = mPeerCore.core();
+        auto params = peer->createCallParams(nullptr);
+        params->enableVideo(true);
+        params->setVideoDirection(talvio::MediaDirection::SendRecv);
+        auto address = talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
+        auto peerCall = peer->inviteAddressWithParams(address, params);
+        if (!peerCall) return nullptr;
+        std::shared_ptr<talvio::Call> call;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    runOnSipThread([&]() {
+                        auto calls = mSip.core()->getCalls();
+                        if (!calls.empty() && calls.front()->getState() == talvio::Call::State::IncomingReceived)
+                            call = calls.front();
+                    });
+                    return call != nullptr;
+                },
+                8000);
+        if (!call) return nullptr;
+        QSharedPointer<CallCore> core;
+        runOnSipThread([&]() { core = CallCore::create(call); });
+        emit core->lAccept(true);
+        if (!QTest::qWaitFor([&]() { return core->getState() == TalvioEnums::CallState::StreamsRunning; }, 8000))
+            return nullptr;
+        return core;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        runOnSipThread([&]() { mCorePort = mSip.core()->getListeningPort(talvio::TransportType::Udp); });
+        QVERIFY(mCorePort > 0);
+        QVERIFY(mPeerCore.start(mDir));
+        QCOMPARE(mPeerCore.core()->setVideoDevice("TestPattern: Colour bars"), 0);
+        int set = -1;
+        runOnSipThread([&]() { set = mSip.core()->setVideoDevice("TestPattern: Colour bars"); });
+        QCOMPARE(set, 0);
+    }
+
+    void cleanupTestCase() {
+        mPeerCore.stop();
+        QVERIFY(mSip.stop());
+    }
+
+    void callTileShowsThePeersPictures() {
+        auto core = answeredVideoCall();
+        QVERIFY(core);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getRemoteVideoEnabled(), 8000);
+        CallGui callGui(core);
+
+        QQuickWindow window;
+        window.resize(280, 210); // the proportions of the pictures sent (VGA)
+        auto *first = new CameraGui(window.contentItem());
+        first->setSize(QSizeF(280, 210));
+        first->setQmlName(QStringLiteral("first"));
+        first->setCallGui(&callGui);
+        QCOMPARE(first->getLocation(), CameraGui::Location::Call);
+        QSignalSpy asks(first, &CameraGui::requestNewRenderer);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+
+        QTRY_VERIFY_WITH_TIMEOUT(first->getIsReady(), 10000);
+        QString seen;
+        QVERIFY2(QTest::qWaitFor([&]() { return showsPattern(window.grabWindow(), &seen); }, 5000), qPrintable(seen));
+        // New pictures keep coming in.
+        const auto sink = first->getSink();
+        QVERIFY(sink);
+        const auto frames = sink->frameCount();
+        QTRY_VERIFY_WITH_TIMEOUT(sink->frameCount() > frames + 5, 5000);
+
+        // The page makes a new surface for the call before it deletes the old one.
+        auto *second = new CameraGui(window.contentItem());
+        second->setSize(QSizeF(280, 210));
+        second->setQmlName(QStringLiteral("second"));
+        second->setCallGui(&callGui);
+        QTRY_VERIFY_WITH_TIMEOUT(second->getIsReady(), 5000);
+        delete first;
+        const auto secondSink = second->getSink();
+        QVERIFY(secondSink);
+        const auto before = secondSink->frameCount();
+        QTRY_VERIFY_WITH_TIMEOUT(secondSink->frameCount() > before + 10, 5000);
+        QVERIFY2(QTest::qWaitFor([&]() { return showsPattern(window.grabWindow(), &seen); }, 5000), qPrintable(seen));
+        QCOMPARE(asks.count(), 0);
+
+        // Once the call ends the surface keeps its last picture and asks for nothing.
+        emit core->lTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        delete second;
+    }
+
+    // The screen picked in the call's source is sent in place of the camera (the peer sees the screen of the
+    // virtual X server, not the test pattern), and a null source sends the camera again.
+    void callSharesTheScreen() {
+        auto core = answeredVideoCall();
+        QVERIFY(core);
+        auto peerCall = mPeerCore.core()->getCurrentCall();
+        QVERIFY(peerCall);
+        // The peer's window: whether its newest picture shows the pattern.
+        auto window = talvio::VideoSink::create();
+        window->setFormat(talvio::VideoFrame::Format::Rgb32);
+        peerCall->setNativeVideoWindowId(window->windowId());
+        QString seen;
+        auto peerSeesPattern = [&]() {
+            auto frame = window->frame();
+            if (!frame) return false;
+            const QImage picture(frame->plane(0), frame->width(), frame->height(), frame->stride(0),
+                                 QImage::Format_RGB32);
+            return showsPattern(picture, &seen);
+        };
+        QVERIFY2(QTest::qWaitFor(peerSeesPattern, 8000), qPrintable(seen));
+        QVERIFY(!core->isScreenSharing());
+        std::unique_ptr<QObject> gui(core->getVideoSourceDescriptorGui());
+        auto *source = qobject_cast<VideoSourceDescriptorGui *>(gui.get());
+        QVERIFY(source);
+        emit source->getCore()->lSetScreenIndex(0);
+        QTRY_COMPARE_WITH_TIMEOUT(source->getCore()->getScreenSharingIndex(), 0, 5000);
+        QSignalSpy sharing(core.get(), &CallCore::isScreenSharingChanged);
+        emit core->lSetVideoSourceDescriptor(source);
+        QTRY_VERIFY_WITH_TIMEOUT(core->isScreenSharing(), 5000);
+        QCOMPARE(core->getLastErrorMessage(), QString());
+        QVERIFY2(QTest::qWaitFor([&]() { return !peerSeesPattern(); }, 10000), qPrintable(seen));
+        emit core->lSetVideoSourceDescriptor(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!core->isScreenSharing(), 5000);
+        QCOMPARE(sharing.count(), 2);
+        QVERIFY2(QTest::qWaitFor(peerSeesPattern, 10000), qPrintable(seen));
+        peerCall->setNativeVideoWindowId(nullptr);
+        emit core->lTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+    }
+};
+
+QTEST_MAIN(TestCameraSurface)
+#include "tst_camera_surface.moc"

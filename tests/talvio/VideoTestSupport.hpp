@@ -1,0 +1,102 @@
+#pragma once
+// Pictures for the video tests: what a window (a video sink of the library) received, read as the test pattern.
+
+#include "media/video_image.hh"
+#include "talvio/video.hh"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace talvio_test {
+
+/// Takes the sink a window id names (adopting the reference a create operation put in it) and reads every picture
+/// it gets as the test pattern: how many came, their size, whether the colour bars are there, the frame counter and
+/// how late each picture is (its capture time code against the clock: both cores run in this process).
+class FrameWatch {
+public:
+    explicit FrameWatch(void *windowId) : mId(windowId), mSink(talvio::VideoSink::adopt(windowId)) {
+        if (!mSink) mSink = talvio::VideoSink::fromWindowId(windowId);
+        if (mSink) mSink->setListener([this](bool) { onFrame(); });
+    }
+    ~FrameWatch() {
+        if (mSink) mSink->setListener(nullptr);
+    }
+    FrameWatch(const FrameWatch &) = delete;
+    FrameWatch &operator=(const FrameWatch &) = delete;
+
+    void *id() const { return mId; }
+    std::shared_ptr<talvio::VideoSink> sink() const { return mSink; }
+    int frames() const {
+        std::lock_guard lock(mMutex);
+        return mFrames;
+    }
+    /// Pictures whose bars were found and whose counter came after the one before.
+    int patternFrames() const {
+        std::lock_guard lock(mMutex);
+        return mPatternFrames;
+    }
+    int width() const {
+        std::lock_guard lock(mMutex);
+        return mWidth;
+    }
+    int height() const {
+        std::lock_guard lock(mMutex);
+        return mHeight;
+    }
+    uint32_t lastCounter() const {
+        std::lock_guard lock(mMutex);
+        return mLastCounter;
+    }
+    /// Counters that went backwards (a picture shown twice, or out of order).
+    int backwards() const {
+        std::lock_guard lock(mMutex);
+        return mBackwards;
+    }
+    std::vector<double> latenciesMs() const {
+        std::lock_guard lock(mMutex);
+        return mLatencies;
+    }
+    void reset() {
+        std::lock_guard lock(mMutex);
+        mFrames = mPatternFrames = mBackwards = 0;
+        mLatencies.clear();
+    }
+
+private:
+    void onFrame() {
+        auto frame = mSink->frame();
+        if (!frame) return;
+        const auto reading = talvio::readTestPattern(*frame);
+        const auto nowMs = static_cast<uint32_t>(talvio::monotonicMicros() / 1000);
+        std::lock_guard lock(mMutex);
+        ++mFrames;
+        mWidth = frame->width();
+        mHeight = frame->height();
+        if (reading.barsFound) {
+            if (mPatternFrames > 0 && reading.counter <= mLastCounter) ++mBackwards;
+            ++mPatternFrames;
+            mLastCounter = reading.counter;
+            const auto late = static_cast<int32_t>(nowMs - reading.timeMs);
+            if (late >= 0 && late < 10000) mLatencies.push_back(late);
+        }
+    }
+
+    void *mId;
+    std::shared_ptr<talvio::VideoSink> mSink;
+    mutable std::mutex mMutex;
+    int mFrames = 0, mPatternFrames = 0, mBackwards = 0, mWidth = 0, mHeight = 0;
+    uint32_t mLastCounter = 0;
+    std::vector<double> mLatencies;
+};
+
+/// The median of the values (0 for none).
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace talvio_test

@@ -1,0 +1,260 @@
+// Screen sharing: an Xvfb server started by the test, painted with xsetroot and with a window of the test's own; a
+// call shares the screen, then that window, and the other core's window shows what was painted. Sessions that cannot
+// be captured (no display, Wayland) are refused with the reason, and the call keeps what it sent.
+#include "talvio/TalvioTestSupport.hpp"
+#include "talvio/VideoTestSupport.hpp"
+#include "talvio/call_params.hh"
+#include "talvio/talvio.hh"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace talvio;
+using talvio_test::FrameWatch;
+using talvio_test::iterateUntil;
+
+namespace {
+
+struct AutoAnswer : CoreListener {
+    std::shared_ptr<Call> call;
+    void onCallStateChanged(const std::shared_ptr<Core> &core, const std::shared_ptr<Call> &c, Call::State state,
+                            const std::string &) override {
+        if (state != Call::State::IncomingReceived) return;
+        call = c;
+        auto params = core->createCallParams(nullptr);
+        params->enableVideo(true);
+        c->acceptWithParams(params);
+    }
+};
+
+// Mean Y, U and V of a rectangle of an I420 picture.
+struct Colour {
+    int y, u, v;
+};
+Colour meanColour(const VideoFrame &frame, int x0, int y0, int x1, int y1) {
+    long sums[3] = {0, 0, 0}, counts[3] = {0, 0, 0};
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        for (int y = y0 >> shift; y < y1 >> shift; ++y)
+            for (int x = x0 >> shift; x < x1 >> shift; ++x) {
+                sums[plane] += frame.plane(plane)[static_cast<size_t>(y) * frame.stride(plane) + x];
+                ++counts[plane];
+            }
+    }
+    return {int(sums[0] / counts[0]), int(sums[1] / counts[1]), int(sums[2] / counts[2])};
+}
+bool near(const Colour &c, const Colour &wanted) {
+    return std::abs(c.y - wanted.y) < 25 && std::abs(c.u - wanted.u) < 25 && std::abs(c.v - wanted.v) < 25;
+}
+// BT.601 studio-range colours as the encoder sees them.
+constexpr Colour Green{145, 54, 34}, Blue{41, 240, 110}, Red{81, 90, 240};
+
+} // namespace
+
+class TalvioScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void shareScreenAndWindow();
+    void sessionsThatCannotBeCaptured();
+
+private:
+    bool startXvfb();
+    std::shared_ptr<Core> makeCore(const QString &name);
+
+    QTemporaryDir mDir;
+    QString mFactory;
+    QProcess mXvfb;
+    QByteArray mDisplayName;
+    Display *mDisplay = nullptr;
+    int mRun = 0;
+    std::shared_ptr<Core> mA, mB;
+    std::shared_ptr<AutoAnswer> mAnswer;
+};
+
+bool TalvioScreenTest::startXvfb() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return false;
+    for (int number = 87; number < 140; ++number) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            continue;
+        mXvfb.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!mXvfb.waitForStarted(5000)) return false;
+        mDisplayName = QStringLiteral(":%1").arg(number).toUtf8();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000 && mXvfb.state() == QProcess::Running) {
+            if ((mDisplay = XOpenDisplay(mDisplayName.constData()))) return true;
+            QThread::msleep(100);
+        }
+        mXvfb.kill();
+        mXvfb.waitForFinished(2000);
+    }
+    return false;
+}
+
+void TalvioScreenTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    mFactory = talvio_test::writeLoopbackFactory(mDir.path());
+    QVERIFY2(startXvfb(), "Xvfb cannot start (scripts/setup installs it)");
+    // The session the library captures: this X11 display, no Wayland.
+    qputenv("DISPLAY", mDisplayName);
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "x11");
+}
+
+void TalvioScreenTest::cleanupTestCase() {
+    if (mDisplay) XCloseDisplay(mDisplay);
+    mXvfb.terminate();
+    mXvfb.waitForFinished(5000);
+}
+
+std::shared_ptr<Core> TalvioScreenTest::makeCore(const QString &name) {
+    QFile rc(mDir.filePath(name + ".rc"));
+    rc.open(QIODevice::WriteOnly);
+    rc.write(QStringLiteral("[storage]\nuri=%1\n[sound]\ncapture_dev_id=Null: Null\nplayback_dev_id=Null: Null\n"
+                            "[video]\ndevice=TestPattern: Colour bars\n")
+                     .arg(mDir.filePath(name + ".db"))
+                     .toUtf8());
+    rc.close();
+    auto core = Factory::get()->createCore(rc.fileName().toStdString(), mFactory.toStdString(), nullptr);
+    return core && core->start() == 0 ? core : nullptr;
+}
+
+void TalvioScreenTest::init() {
+    ++mRun;
+    mA = makeCore(QStringLiteral("a%1").arg(mRun));
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QVERIFY(mA && mB);
+    mAnswer = std::make_shared<AutoAnswer>();
+    mB->addListener(mAnswer);
+}
+
+void TalvioScreenTest::cleanup() {
+    if (mAnswer) mAnswer->call.reset();
+    for (auto &core : {mA, mB})
+        if (core) core->stop();
+    mA.reset();
+    mB.reset();
+}
+
+void TalvioScreenTest::shareScreenAndWindow() {
+    // The screen painted green.
+    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-display"), QString::fromUtf8(mDisplayName),
+                                                            QStringLiteral("-solid"), QStringLiteral("#00ff00")}),
+             0);
+    // The caller sends no camera: only what it shares.
+    auto params = mA->createCallParams(nullptr);
+    params->enableVideo(true);
+    params->enableCamera(false);
+    params->setVideoDirection(MediaDirection::RecvOnly);
+    auto call = mA->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(call);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                return call->getState() == Call::State::StreamsRunning && mAnswer->call &&
+                       mAnswer->call->getState() == Call::State::StreamsRunning;
+            },
+            10000));
+    FrameWatch seen(mAnswer->call->createNativeVideoWindowId());
+    mAnswer->call->setNativeVideoWindowId(seen.id());
+    iterateUntil(
+            {mA, mB}, [] { return false; }, 500);
+    QCOMPARE(seen.frames(), 0); // nothing sent yet
+    // Screen 0 shared: offered again with video sent, and the callee sees the green screen.
+    auto screen = Factory::get()->createVideoSourceDescriptor();
+    screen->setScreenSharing(VideoSourceScreenSharingType::Display, reinterpret_cast<void *>(uintptr_t(0)));
+    QCOMPARE(call->setVideoSource(screen), 0);
+    QVERIFY(call->getParams()->screenSharingEnabled());
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return seen.frames() >= 5; }, 10000));
+    auto frame = seen.sink()->frame();
+    QCOMPARE(frame->width(), 640);
+    QCOMPARE(frame->height(), 480);
+    QVERIFY(near(meanColour(*frame, 100, 100, 540, 380), Green));
+    QCOMPARE(call->getVideoSource()->getScreenSharingType(), VideoSourceScreenSharingType::Display);
+    // A window of the test, blue with a red band at its top, shared by its id: the callee sees the window alone.
+    const int screenNumber = DefaultScreen(mDisplay);
+    const ::Window window =
+            XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screenNumber), 50, 50, 320, 240, 0, 0, 0x0000FF);
+    XMapWindow(mDisplay, window);
+    XSync(mDisplay, False);
+    GC gc = XCreateGC(mDisplay, window, 0, nullptr);
+    auto paint = [&] {
+        XSetForeground(mDisplay, gc, 0x0000FF);
+        XFillRectangle(mDisplay, window, gc, 0, 0, 320, 240);
+        XSetForeground(mDisplay, gc, 0xFF0000);
+        XFillRectangle(mDisplay, window, gc, 0, 0, 320, 60);
+        XSync(mDisplay, False);
+    };
+    paint();
+    auto shared = Factory::get()->createVideoSourceDescriptor();
+    shared->setScreenSharing(VideoSourceScreenSharingType::Window, reinterpret_cast<void *>(uintptr_t(window)));
+    QCOMPARE(call->setVideoSource(shared), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                paint(); // Xvfb keeps no contents of a window that nothing redraws
+                auto latest = seen.sink()->frame();
+                return latest && latest->width() == 320 && near(meanColour(*latest, 40, 120, 280, 220), Blue);
+            },
+            10000));
+    frame = seen.sink()->frame();
+    QCOMPARE(frame->height(), 240);
+    QVERIFY(near(meanColour(*frame, 40, 10, 280, 50), Red));
+    // The window goes away: choosing it again is refused.
+    XFreeGC(mDisplay, gc);
+    XDestroyWindow(mDisplay, window);
+    XSync(mDisplay, False);
+    QCOMPARE(call->setVideoSource(shared), -1);
+}
+
+void TalvioScreenTest::sessionsThatCannotBeCaptured() {
+    auto params = mA->createCallParams(nullptr);
+    params->enableVideo(true);
+    auto call = mA->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return call->getState() == Call::State::StreamsRunning; }, 10000));
+    auto logs = std::make_shared<talvio_test::LogCollector>();
+    LoggingService::get()->addListener(logs);
+    auto screen = Factory::get()->createVideoSourceDescriptor();
+    screen->setScreenSharing(VideoSourceScreenSharingType::Display, reinterpret_cast<void *>(uintptr_t(1)));
+    QCOMPARE(call->setVideoSource(screen), -1); // Xvfb has one screen
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    screen->setScreenSharing(VideoSourceScreenSharingType::Display, nullptr);
+    QCOMPARE(call->setVideoSource(screen), -1);
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    QCOMPARE(call->setVideoSource(screen), -1);
+    qputenv("DISPLAY", mDisplayName);
+    auto area = Factory::get()->createVideoSourceDescriptor();
+    area->setScreenSharing(VideoSourceScreenSharingType::Area, nullptr);
+    QCOMPARE(call->setVideoSource(area), -1);
+    LoggingService::get()->removeListener(logs);
+    QVERIFY(!call->getVideoSource());
+    QVERIFY(!call->getParams()->screenSharingEnabled());
+    std::string all;
+    for (const auto &line : logs->lines)
+        all += line + "\n";
+    for (const char *reason : {"no screen 1", "Wayland", "DISPLAY is not set", "area"})
+        QVERIFY2(all.find(reason) != std::string::npos, reason);
+}
+
+QTEST_GUILESS_MAIN(TalvioScreenTest)
+#include "tst_talvio_screen.moc"

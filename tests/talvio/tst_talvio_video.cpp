@@ -1,0 +1,434 @@
+// Video calls between two cores on 127.0.0.1, each sending the test pattern: the pictures each side's window gets
+// are the other's, at the size sent, for VP8 and H.264, with SRTP; the camera turned off and on, video added and
+// removed, hold and resume, all by new offers during the call; the preview; the window ids.
+#include "talvio/TalvioTestSupport.hpp"
+#include "talvio/VideoTestSupport.hpp"
+#include "talvio/call_params.hh"
+#include "talvio/call_stats.hh"
+#include "talvio/payload_type.hh"
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+
+using namespace talvio;
+using talvio_test::FrameWatch;
+using talvio_test::iterateUntil;
+
+namespace {
+
+struct AutoAnswer : CoreListener {
+    std::shared_ptr<CallParams> params;
+    std::shared_ptr<Call> call;
+    void onCallStateChanged(const std::shared_ptr<Core> &, const std::shared_ptr<Call> &c, Call::State state,
+                            const std::string &) override {
+        if (state != Call::State::IncomingReceived) return;
+        call = c;
+        c->acceptWithParams(params);
+    }
+};
+
+} // namespace
+
+class TalvioVideoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void windowIds();
+    void videoCall_data();
+    void videoCall();
+    void cameraOffAndOn();
+    void videoAddedAndRemoved();
+    void holdAndResume();
+    void preview();
+    void videoSourceRefused();
+    void videoCallsEndTogether();
+
+private:
+    std::shared_ptr<Core> makeCore(const QString &name);
+    std::shared_ptr<Address> addressOf(const std::shared_ptr<Core> &core) const;
+    std::shared_ptr<CallParams> videoParams(const std::shared_ptr<Core> &core) const;
+    /// Places a call from A to B with the parameters, both sides with video; waits for StreamsRunning on both.
+    bool connect(const std::shared_ptr<CallParams> &callerParams, const std::shared_ptr<CallParams> &calleeParams);
+    /// Iterates both cores for the time.
+    void run(int ms) {
+        iterateUntil(
+                {mA, mB}, [] { return false; }, ms);
+    }
+    bool bothRunning() const {
+        return mCall && mAnswer->call && mCall->getState() == Call::State::StreamsRunning &&
+               mAnswer->call->getState() == Call::State::StreamsRunning;
+    }
+    /// Attaches a new window to each call; they are watched until cleanup.
+    void watch() {
+        mSeenByA = std::make_unique<FrameWatch>(mCall->createNativeVideoWindowId());
+        mCall->setNativeVideoWindowId(mSeenByA->id());
+        mSeenByB = std::make_unique<FrameWatch>(mAnswer->call->createNativeVideoWindowId());
+        mAnswer->call->setNativeVideoWindowId(mSeenByB->id());
+    }
+
+    QTemporaryDir mDir;
+    QString mFactory;
+    int mRun = 0;
+    std::shared_ptr<Core> mA, mB;
+    std::shared_ptr<AutoAnswer> mAnswer;
+    std::shared_ptr<Call> mCall;
+    std::unique_ptr<FrameWatch> mSeenByA, mSeenByB;
+};
+
+void TalvioVideoTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    mFactory = talvio_test::writeLoopbackFactory(mDir.path());
+    QVERIFY(!mFactory.isEmpty());
+}
+
+std::shared_ptr<Core> TalvioVideoTest::makeCore(const QString &name) {
+    QFile rc(mDir.filePath(name + ".rc"));
+    rc.open(QIODevice::WriteOnly);
+    rc.write(QStringLiteral("[storage]\nuri=%1\n[sound]\ncapture_dev_id=Null: Null\nplayback_dev_id=Null: Null\n"
+                            "[video]\ndevice=TestPattern: Colour bars\n")
+                     .arg(mDir.filePath(name + ".db"))
+                     .toUtf8());
+    rc.close();
+    auto core = Factory::get()->createCore(rc.fileName().toStdString(), mFactory.toStdString(), nullptr);
+    return core && core->start() == 0 ? core : nullptr;
+}
+
+std::shared_ptr<Address> TalvioVideoTest::addressOf(const std::shared_ptr<Core> &core) const {
+    return Address::parse(
+            QStringLiteral("sip:b@127.0.0.1:%1").arg(core->getListeningPort(TransportType::Udp)).toStdString());
+}
+
+std::shared_ptr<CallParams> TalvioVideoTest::videoParams(const std::shared_ptr<Core> &core) const {
+    auto params = core->createCallParams(nullptr);
+    params->enableVideo(true);
+    params->setVideoDirection(MediaDirection::SendRecv);
+    return params;
+}
+
+void TalvioVideoTest::init() {
+    ++mRun;
+    mA = makeCore(QStringLiteral("a%1").arg(mRun));
+    mB = makeCore(QStringLiteral("b%1").arg(mRun));
+    QVERIFY(mA && mB);
+    mAnswer = std::make_shared<AutoAnswer>();
+    mB->addListener(mAnswer);
+}
+
+void TalvioVideoTest::cleanup() {
+    mSeenByA.reset();
+    mSeenByB.reset();
+    mCall.reset();
+    if (mAnswer) mAnswer->call.reset();
+    for (auto &core : {mA, mB})
+        if (core) core->stop();
+    mA.reset();
+    mB.reset();
+}
+
+bool TalvioVideoTest::connect(const std::shared_ptr<CallParams> &callerParams,
+                              const std::shared_ptr<CallParams> &calleeParams) {
+    mAnswer->params = calleeParams;
+    mCall = mA->inviteAddressWithParams(addressOf(mB), callerParams);
+    return mCall && iterateUntil(
+                            {mA, mB}, [&] { return bothRunning(); }, 10000);
+}
+
+void TalvioVideoTest::windowIds() {
+    // A created id carries one reference: adopted once, released once; set operations find living sinks only.
+    void *id = mA->createNativePreviewWindowId(nullptr);
+    QVERIFY(id);
+    auto sink = VideoSink::fromWindowId(id);
+    QVERIFY(sink);
+    QCOMPARE(VideoSink::adopt(id), sink);
+    QVERIFY(!VideoSink::adopt(id)); // taken already
+    sink.reset();
+    QVERIFY(!VideoSink::fromWindowId(id)); // the only reference went
+    void *released = mA->createNativePreviewWindowId();
+    VideoSink::release(released);
+    QVERIFY(!VideoSink::fromWindowId(released));
+    // An id naming no sink detaches, logged; the core keeps what it attaches.
+    auto kept = VideoSink::create();
+    mA->setNativePreviewWindowId(kept->windowId());
+    QCOMPARE(mA->getNativePreviewWindowId(), kept->windowId());
+    int stranger = 0;
+    mA->setNativePreviewWindowId(&stranger);
+    QCOMPARE(mA->getNativePreviewWindowId(), nullptr);
+    // Frames: the newest is kept, in the format asked for (RGB converted on the producing thread).
+    auto frame = VideoFrame::create(VideoFrame::Format::I420, 64, 48);
+    fillFrame(*frame, 81, 90, 240); // red
+    kept->setFormat(VideoFrame::Format::Rgb32);
+    bool first = false;
+    int calls = 0;
+    kept->setListener([&](bool isFirst) {
+        first = first || isFirst;
+        ++calls;
+    });
+    QVERIFY(!kept->isReady());
+    kept->put(frame);
+    kept->put(frame);
+    QVERIFY(kept->isReady());
+    QCOMPARE(calls, 2);
+    QVERIFY(first);
+    auto rgb = kept->frame();
+    QCOMPARE(rgb->format(), VideoFrame::Format::Rgb32);
+    const uint8_t *pixel = rgb->plane(0) + rgb->stride(0) * 10 + 4 * 10;
+    QVERIFY2(pixel[2] > 200 && pixel[1] < 40 && pixel[0] < 40, "B, G, R of a red picture");
+    kept->setListener(nullptr);
+    kept->put(frame);
+    QCOMPARE(calls, 2);
+}
+
+void TalvioVideoTest::videoCall_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<bool>("srtp");
+    QTest::newRow("VP8") << QStringLiteral("VP8") << false;
+    QTest::newRow("VP8 SRTP") << QStringLiteral("VP8") << true;
+    QTest::newRow("H264") << QStringLiteral("H264") << false;
+    QTest::newRow("H264 SRTP") << QStringLiteral("H264") << true;
+}
+
+void TalvioVideoTest::videoCall() {
+    QFETCH(QString, codec);
+    QFETCH(bool, srtp);
+    for (auto &core : {mA, mB})
+        for (const auto &pt : core->getVideoPayloadTypes())
+            pt->enable(QString::fromStdString(pt->getMimeType()) == codec);
+    auto callerParams = videoParams(mA);
+    if (srtp) callerParams->setMediaEncryption(MediaEncryption::Srtp);
+    QVERIFY(connect(callerParams, videoParams(mB)));
+    watch();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByA->patternFrames() >= 30 && mSeenByB->patternFrames() >= 30; }, 15000));
+    // Each side's window shows the other's pattern, at the size it was sent, in order.
+    for (const auto *seen : {mSeenByA.get(), mSeenByB.get()}) {
+        QCOMPARE(seen->width(), 640);
+        QCOMPARE(seen->height(), 480);
+        QCOMPARE(seen->backwards(), 0);
+        QVERIFY2(seen->patternFrames() * 10 >= seen->frames() * 9, "nearly every picture shows the pattern");
+    }
+    for (const auto &call : {mCall, mAnswer->call}) {
+        auto current = call->getCurrentParams();
+        QVERIFY(current->videoEnabled());
+        QCOMPARE(QString::fromStdString(current->getUsedVideoPayloadType()->getMimeType()), codec);
+        QCOMPARE(current->getMediaEncryption(), srtp ? MediaEncryption::Srtp : MediaEncryption::None);
+        QVERIFY(current->getSentVideoDefinition());
+        QCOMPARE(QString::fromStdString(current->getSentVideoDefinition()->getName()), QStringLiteral("vga"));
+        QCOMPARE(QString::fromStdString(current->getReceivedVideoDefinition()->getName()), QStringLiteral("vga"));
+        QVERIFY2(current->getReceivedFramerate() > 10, qPrintable(QString::number(current->getReceivedFramerate())));
+        auto stats = call->getVideoStats();
+        QVERIFY(stats);
+        QCOMPARE(stats->getType(), CallStats::Type::Video);
+        QVERIFY(stats->getPacketsReceived() > 30);
+        QVERIFY(stats->getDownloadBandwidth() > 50);
+        QCOMPARE(call->getStats(int(CallStats::Type::Video)), stats);
+        QCOMPARE(call->getRemoteParams()->getVideoDirection(), MediaDirection::SendRecv);
+    }
+    // Pictures take little time between the two cores.
+    const double late = talvio_test::median(mSeenByB->latenciesMs());
+    qInfo("%s: median picture delay %.0f ms", qPrintable(codec), late);
+    QVERIFY2(late < 300, qPrintable(QString::number(late)));
+    // A window attached later gets the newest picture at once.
+    FrameWatch later(mAnswer->call->createNativeVideoWindowId());
+    mAnswer->call->setNativeVideoWindowId(later.id());
+    QVERIFY(later.sink()->isReady());
+    QCOMPARE(mAnswer->call->getNativeVideoWindowId(), later.id());
+    mCall->terminate();
+    QVERIFY(iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; }));
+}
+
+void TalvioVideoTest::cameraOffAndOn() {
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    watch();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByB->patternFrames() >= 10; }, 10000));
+    // Off: the caller only receives (a new offer with the video received only).
+    auto off = mA->createCallParams(mCall);
+    off->enableCamera(false);
+    off->setVideoDirection(MediaDirection::RecvOnly);
+    QCOMPARE(mCall->update(off), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return bothRunning(); }, 5000));
+    QCOMPARE(mAnswer->call->getRemoteParams()->getVideoDirection(), MediaDirection::RecvOnly);
+    run(500);
+    const int stopped = mSeenByB->frames();
+    const int receivedBefore = mSeenByA->frames();
+    run(1000);
+    QVERIFY2(mSeenByB->frames() <= stopped + 1, "nothing arrives while the camera is off");
+    QVERIFY2(mSeenByA->frames() > receivedBefore + 10, "the caller still sees the callee");
+    // On again: pictures come back, from a key frame.
+    auto on = mA->createCallParams(mCall);
+    on->enableCamera(true);
+    on->setVideoDirection(MediaDirection::SendRecv);
+    QCOMPARE(mCall->update(on), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByB->patternFrames() >= stopped + 10; }, 5000));
+    QCOMPARE(mAnswer->call->getRemoteParams()->getVideoDirection(), MediaDirection::SendRecv);
+}
+
+void TalvioVideoTest::videoAddedAndRemoved() {
+    auto audioOnly = mA->createCallParams(nullptr);
+    auto calleeParams = videoParams(mB);
+    QVERIFY(connect(audioOnly, calleeParams));
+    QVERIFY(!mCall->getCurrentParams()->videoEnabled());
+    QVERIFY(!mCall->getVideoStats());
+    watch();
+    // Added by the caller's new offer: the callee takes it (its parameters allow video).
+    QCOMPARE(mCall->update(videoParams(mA)), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByA->patternFrames() >= 10 && mSeenByB->patternFrames() >= 10; }, 10000));
+    QVERIFY(mCall->getCurrentParams()->videoEnabled());
+    QVERIFY(mAnswer->call->getRemoteParams()->videoEnabled());
+    // Removed by the callee's offer: the video line stays, with port 0.
+    auto noVideo = mB->createCallParams(mAnswer->call);
+    noVideo->enableVideo(false);
+    QCOMPARE(mAnswer->call->update(noVideo), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return bothRunning() && !mCall->getRemoteParams()->videoEnabled(); }, 5000));
+    QVERIFY(!mCall->getCurrentParams()->videoEnabled());
+    run(300);
+    const int seen = mSeenByA->frames();
+    run(800);
+    QVERIFY(mSeenByA->frames() <= seen + 1);
+    // And added once more.
+    QCOMPARE(mAnswer->call->update(videoParams(mB)), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByA->frames() >= seen + 10; }, 10000));
+}
+
+void TalvioVideoTest::holdAndResume() {
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    watch();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByA->patternFrames() >= 10 && mSeenByB->patternFrames() >= 10; }, 10000));
+    QCOMPARE(mCall->pause(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return mCall->getState() == Call::State::Paused && mAnswer->call->getState() == Call::State::PausedByRemote;
+    }));
+    run(400);
+    const int a = mSeenByA->frames(), b = mSeenByB->frames();
+    run(1000);
+    QVERIFY2(mSeenByA->frames() <= a + 1 && mSeenByB->frames() <= b + 1, "no picture while on hold");
+    // The camera is let go while on hold (the pattern starts again from 0 once resumed).
+    mSeenByA->reset();
+    mSeenByB->reset();
+    QCOMPARE(mCall->resume(), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] { return bothRunning() && mSeenByA->patternFrames() >= 10 && mSeenByB->patternFrames() >= 10; },
+            10000));
+    QCOMPARE(mSeenByA->backwards(), 0);
+    QCOMPARE(mSeenByB->backwards(), 0);
+}
+
+void TalvioVideoTest::preview() {
+    // The preview shows the core's device while on and attached; another device moves it at once.
+    FrameWatch window(mA->createNativePreviewWindowId());
+    mA->setNativePreviewWindowId(window.id());
+    run(300);
+    QCOMPARE(window.frames(), 0); // not on yet
+    mA->enableVideoPreview(true);
+    QVERIFY(iterateUntil({mA}, [&] { return window.patternFrames() >= 10; }));
+    QCOMPARE(window.width(), 640);
+    QCOMPARE(mA->setVideoDevice("StaticImage: Static picture"), 0);
+    window.reset();
+    QVERIFY(iterateUntil({mA}, [&] { return window.frames() >= 3; }));
+    QCOMPARE(window.lastCounter(), 0u); // a still picture: the bars without a counter
+    mA->enableVideoPreview(false);
+    run(300);
+    const int seen = window.frames();
+    run(500);
+    QCOMPARE(window.frames(), seen);
+    // Devices: cameras, then the static picture and the test pattern, always there.
+    const auto devices = mA->getVideoDevicesList();
+    QVERIFY(std::find(devices.begin(), devices.end(), "TestPattern: Colour bars") != devices.end());
+    QVERIFY(std::find(devices.begin(), devices.end(), "StaticImage: Static picture") != devices.end());
+}
+
+void TalvioVideoTest::videoSourceRefused() {
+    QVERIFY(connect(videoParams(mA), videoParams(mB)));
+    watch();
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByB->patternFrames() >= 5; }, 10000));
+    auto descriptor = Factory::get()->createVideoSourceDescriptor();
+    // A picture that cannot be read, a camera the core does not list: refused, the call goes on as it was.
+    descriptor->setImage(mDir.filePath("missing.jpg").toStdString());
+    QCOMPARE(mCall->setVideoSource(descriptor), -1);
+    descriptor->setCameraId("V4L2: /dev/video99 (none)");
+    QCOMPARE(mCall->setVideoSource(descriptor), -1);
+    QVERIFY(!mCall->getVideoSource());
+    // A picture file (PPM): sent instead of the pattern.
+    QFile ppm(mDir.filePath("green.ppm"));
+    QVERIFY(ppm.open(QIODevice::WriteOnly));
+    ppm.write("P6\n# green\n64 48\n255\n");
+    for (int i = 0; i < 64 * 48; ++i)
+        ppm.write(QByteArray("\x00\xc0\x00", 3));
+    ppm.close();
+    descriptor->setImage(ppm.fileName().toStdString());
+    QCOMPARE(mCall->setVideoSource(descriptor), 0);
+    QCOMPARE(mCall->getVideoSource()->getType(), VideoSourceDescriptor::Type::Image);
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByB->width() == 64; }, 5000));
+    auto frame = mSeenByB->sink()->frame();
+    QVERIFY2(frame->plane(0)[frame->stride(0) * 24 + 32] > 100 && frame->plane(1)[12 * frame->stride(1) + 16] < 100,
+             "green");
+    // Back to the core's device.
+    QCOMPARE(mCall->setVideoSource(nullptr), 0);
+    QVERIFY(iterateUntil(
+            {mA, mB}, [&] { return mSeenByB->width() == 640; }, 5000));
+}
+
+void TalvioVideoTest::videoCallsEndTogether() {
+    // Several video calls end at once: their streams' threads (sending, receiving, the shared capture) end by
+    // themselves and are joined once done, so no iterate waits for them.
+    constexpr int Calls = 4;
+    std::vector<std::shared_ptr<Call>> calls;
+    for (int i = 0; i < Calls; ++i) {
+        calls.push_back(mA->inviteAddressWithParams(addressOf(mB), videoParams(mA)));
+        QVERIFY(calls.back());
+    }
+    mAnswer->params = videoParams(mB);
+    QVERIFY(iterateUntil(
+            {mA, mB},
+            [&] {
+                return std::all_of(calls.begin(), calls.end(), [](const auto &c) {
+                    return c->getState() == Call::State::StreamsRunning && c->getVideoStats() &&
+                           c->getVideoStats()->getPacketsReceived() > 10;
+                });
+            },
+            15000));
+    double longest = 0;
+    auto timed = [&](const std::function<bool()> &done) {
+        return iterateUntil(
+                {},
+                [&] {
+                    for (const auto &core : {mA, mB}) {
+                        const auto before = std::chrono::steady_clock::now();
+                        core->iterate();
+                        longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                                            std::chrono::steady_clock::now() - before)
+                                                            .count());
+                    }
+                    return done();
+                },
+                10000);
+    };
+    QCOMPARE(mA->terminateAllCalls(), 0);
+    QVERIFY(timed([&] {
+        return std::all_of(calls.begin(), calls.end(),
+                           [](const auto &c) { return c->getState() == Call::State::Released; }) &&
+               mB->getCallsNb() == 0;
+    }));
+    calls.clear();
+    qInfo("longest iterate while %d video calls end at once: %.1f ms", Calls, longest);
+    // The sanitizers make every step several times slower; the bound is for the build the program ships.
+    double limit = 250;
+#ifdef TALVIO_SANITIZED_BUILD
+    limit = 1500;
+#endif
+    QVERIFY2(longest < limit, qPrintable(QString::number(longest)));
+}
+
+QTEST_GUILESS_MAIN(TalvioVideoTest)
+#include "tst_talvio_video.moc"

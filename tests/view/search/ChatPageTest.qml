@@ -1,0 +1,274 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The conversations tab in a window of the program over the conversation list of the SIP core: a message that the
+// peer writes is listed (its text as plain text, unread), opened in the conversation view and told to the
+// application; the row menu mutes and deletes after a confirmation; an address opens its conversation; the
+// new-conversation and group pages, the group checks, the search and the empty state.
+TestCase {
+    id: testCase
+    name: "ChatPage"
+    when: windowShown
+
+    property var chatList: null
+
+    function initTestCase() {
+        realCores.setOwnAccount(true)
+        realCores.settle()
+        chatList = realCores.chatList()
+        AppCpp.chats = chatList
+    }
+    function cleanup() {
+        realCores.actAsApplication(null)
+    }
+    function cleanupTestCase() {
+        AppCpp.chats = null
+        AppCpp.currentChat = null
+        realCores.setOwnAccount(false)
+        realCores.settle()
+    }
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    Component {
+        id: windowComponent
+        AbstractWindow {
+            width: 1100
+            height: 700
+            property alias page: page
+            ChatPage {
+                id: page
+                anchors.fill: parent
+            }
+        }
+    }
+
+    function createPage() {
+        var window = createTemporaryObject(windowComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        realCores.actAsApplication(window)
+        var list = findChild(window.page, "chatListView")
+        verify(list !== null)
+        tryCompare(list, "loading", false)
+        return window
+    }
+    // The row of the list whose preview reads the text, or null.
+    function rowWithText(list, text) {
+        for (var i = 0; i < list.count; ++i) {
+            var row = list.itemAtIndex(i)
+            var preview = row ? findChild(row, "lastMessageText") : null
+            if (preview && preview.text === text)
+                return row
+        }
+        return null
+    }
+    function rowOf(list, peerPart) {
+        for (var i = 0; i < list.count; ++i) {
+            var row = list.itemAtIndex(i)
+            if (row && row.chatCore && row.chatCore.peerAddress.indexOf(peerPart) >= 0)
+                return row
+        }
+        return null
+    }
+    function popupTexts(window) {
+        return window.popupList.map(popup => popup.description)
+    }
+    function clickWhenSettled(item) {
+        var place = null
+        tryVerify(function () {
+            var now = item.mapToItem(null, 0, 0)
+            var same = place !== null && place.x === now.x && place.y === now.y && item.width > 0 && item.visible
+            place = now
+            return same
+        })
+        mouseClick(item)
+    }
+    function snapshot(window, name) {
+        var folder = realCores.snapshotFolder()
+        if (folder.length > 0)
+            window.page.grabToImage(result => result.saveToFile(folder + "/" + name + ".png"))
+    }
+
+    function test_1_writtenMessageIsListedAndOpened() {
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        verify(realCores.peerWrites("hello <b>me</b>"))
+        var row = null
+        tryVerify(function () { row = rowWithText(list, "hello <b>me</b>"); return row !== null }, 10000)
+        var preview = findChild(row, "lastMessageText")
+        compare(preview.textFormat, Text.PlainText)
+        tryCompare(findChild(row, "unreadCount"), "unread", 1)
+        compare(findChild(row, "chatTitle").font.weight, Typography.p2.weight)
+        // The other party's message has no delivery mark.
+        verify(!findChild(row, "deliveryMark").visible)
+        verify(findChild(row, "activityDate").text.length > 0)
+        verify(!page.showDefaultItem)
+        compare(page.selectedChatGui, null)
+        clickWhenSettled(findChild(row, "chatRowArea"))
+        tryVerify(function () { return page.selectedChatGui !== null })
+        compare(page.selectedChatGui.core.identifier, row.chatCore.identifier)
+        compare(AppCpp.currentChat, page.selectedChatGui)
+        var view = findChild(page, "selectedChatView")
+        verify(view.visible)
+        compare(view.chat.core.identifier, row.chatCore.identifier)
+        snapshot(window, "chat-page-selected")
+        // Hidden, the page no longer tells the application of the conversation on screen.
+        page.visible = false
+        compare(AppCpp.currentChat, null)
+        page.visible = true
+        compare(AppCpp.currentChat, page.selectedChatGui)
+    }
+
+    function test_2_rowMenuMutesAndDeletes() {
+        var window = createPage()
+        var list = findChild(window.page, "chatListView")
+        verify(realCores.peerWrites("to be deleted"))
+        // The row is looked up again at each step: a reload of the list makes its rows anew.
+        var theRow = () => rowWithText(list, "to be deleted")
+        tryVerify(function () { return theRow() !== null }, 10000)
+        var identifier = theRow().chatCore.identifier
+        // Mute, then unmute, through the row's menu (its entries are triggered where they show: the popup of a row
+        // that only shows under the pointer moves when it opens).
+        function menuEntry(name) {
+            var row = theRow()
+            findChild(row, "chatroomPopup").open()
+            var entry = findChild(row, name)
+            tryVerify(function () { return entry.visible && findChild(theRow(), "chatroomPopup").popup.opened })
+            return entry
+        }
+        verify(!findChild(theRow(), "mutedMark").visible)
+        menuEntry("muteButton").clicked()
+        tryVerify(function () { return findChild(theRow(), "mutedMark").visible }, 10000)
+        compare(findChild(theRow(), "muteButton").text, "Unmute")
+        menuEntry("muteButton").clicked()
+        tryVerify(function () { return !findChild(theRow(), "mutedMark").visible }, 10000)
+        // A one-to-one conversation cannot be left.
+        var markAsRead = menuEntry("markAsReadButton")
+        verify(!findChild(theRow(), "leaveButton").visible)
+        markAsRead.clicked()
+        tryCompare(findChild(theRow(), "unreadCount"), "unread", 0)
+        compare(findChild(theRow(), "chatTitle").font.weight, Typography.p1.weight)
+        // Delete asks first; cancelled, the conversation stays.
+        menuEntry("deleteButton").clicked()
+        var dialog = null
+        tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
+        compare(dialog.title, "Delete the conversation ?")
+        compare(dialog.text, "This conversation and all its messages will be deleted. Do You want to continue ?")
+        dialog.rejected()
+        dialog.close()
+        wait(200)
+        verify(theRow() !== null)
+        menuEntry("deleteButton").clicked()
+        tryVerify(function () {
+            var dialogs = findChild(window, "confirmationPopup")
+            dialog = dialogs && dialogs.opened ? dialogs : null
+            return dialog !== null
+        })
+        dialog.accepted()
+        dialog.close()
+        tryVerify(function () { return theRow() === null }, 10000)
+        for (var i = 0; i < list.count; ++i) {
+            var other = list.itemAtIndex(i)
+            verify(!other || !other.chatCore || other.chatCore.identifier !== identifier)
+        }
+    }
+
+    // The main layout asks for the conversation with an address: the page opens it, creating it when needed, and
+    // selects it, also from the new-conversation page.
+    function test_3_addressOpensItsConversation() {
+        var window = createPage()
+        var page = window.page
+        var stack = findChild(page, "listStackView")
+        page.goToNewChat()
+        compare(stack.currentItem.objectName, "newChatItem")
+        // A conversation that the list does not hold yet is made, which the lookup logs.
+        ignoreWarning(/chat was not found in chat list, create one/)
+        page.remoteAddress = ""
+        page.remoteAddress = "sip:carla@127.0.0.1"
+        tryVerify(function () { return page.selectedChatGui !== null }, 10000)
+        verify(page.selectedChatGui.core.peerAddress.indexOf("carla") >= 0)
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "chatListItem")
+        var list = findChild(page, "chatListView")
+        tryVerify(function () { return list.currentIndex >= 0 })
+        compare(list.currentChatGui.core.identifier, page.selectedChatGui.core.identifier)
+    }
+
+    function test_4_newConversationAndGroupChecks() {
+        var window = createPage()
+        var page = window.page
+        var stack = findChild(page, "listStackView")
+        var list = findChild(page, "chatListView")
+        clickWhenSettled(findChild(page, "newChatButton"))
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "newChatItem")
+        compare(list.currentIndex, -1)
+        // Without a conference server the form offers no group.
+        var form = findChild(stack.currentItem, "newChatForm")
+        verify(!form.startGroupButtonVisible)
+        clickWhenSettled(findChild(stack.currentItem, "newChatBackButton"))
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "chatListItem")
+        page.goToNewChat()
+        tryCompare(stack, "busy", false)
+        stack.currentItem.newChatForm.groupCreationRequested()
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "groupChatItem")
+        snapshot(window, "chat-page-group")
+        // No name, no participant, not registered: all three are told and nothing is created.
+        var group = stack.currentItem
+        group.groupCreationRequested()
+        compare(group.groupNameItem.errorMessage, "A name must be set for the group")
+        tryVerify(function () {
+            var texts = popupTexts(window)
+            return texts.indexOf("Please select at least one participant") >= 0
+                    && texts.indexOf("You are not connected") >= 0
+        })
+        compare(group.groupChatObj, null)
+        group.returnRequested()
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "newChatItem")
+    }
+
+    function test_5_searchWithoutResult() {
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        tryVerify(function () { return list.count > 0 })
+        var field = findChild(findChild(page, "chatSearchBar"), "searchTextField")
+        field.text = "no-such-conversation-here"
+        tryCompare(list, "count", 0, 10000)
+        tryCompare(list, "loading", false)
+        var empty = findChild(page, "emptyListText")
+        verify(empty.visible)
+        compare(empty.text, "No result…")
+        verify(findChild(page, "chatSearchBar").visible)
+        verify(!page.showDefaultItem)
+        field.text = ""
+        tryVerify(function () { return list.count > 0 }, 10000)
+        verify(!empty.visible)
+    }
+
+    // Without conversations: the search field hides, the list says so and the right side offers a new one.
+    function test_6_emptyState() {
+        AppCpp.chats = null
+        var window = createPage()
+        var page = window.page
+        var list = findChild(page, "chatListView")
+        compare(list.count, 0)
+        verify(!findChild(page, "chatSearchBar").visible)
+        compare(findChild(page, "emptyListText").text, "No conversation in history")
+        verify(page.showDefaultItem)
+        snapshot(window, "chat-page-empty")
+        clickWhenSettled(findChild(page, "noItemButton"))
+        var stack = findChild(page, "listStackView")
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "newChatItem")
+        verify(!page.showDefaultItem)
+        AppCpp.chats = testCase.chatList
+    }
+}

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtTest
+import Talvio
+
+// The contacts page and the CardDAV editor over the SIP core and radicale on 127.0.0.1: a book added from the page
+// synchronises and is listed (one at most), an http address of another host is refused before the credentials
+// could travel, and the book is deleted after a question.
+TestCase {
+    id: testCase
+    name: "ContactsSettings"
+    visible: true
+    width: 1300
+    height: 900
+    when: windowShown
+
+    property var mainWindow: null
+    property string server
+
+    function initTestCase() {
+        mainWindow = mainWindowComponent.createObject(null)
+        settingsTest.setMainWindow(mainWindow)
+        server = settingsTest.startCarddavServer()
+        verify(server.length > 0, "radicale started")
+    }
+    function cleanupTestCase() {
+        settingsTest.setMainWindow(null)
+        mainWindow.destroy()
+    }
+    function init() {
+        failOnWarning(/.*/)
+        mainWindow.clear()
+    }
+
+    Component {
+        id: mainWindowComponent
+        TestMainWindow {}
+    }
+    Component {
+        id: stackComponent
+        Control.StackView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function typeInto(page, name, text) {
+        var field = findChild(page, name)
+        findChild(field, "decoratedTextField").text = text
+    }
+
+    function test_carddavBook() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                              {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var add = findChild(page, "addCarddavButton")
+        tryCompare(add, "visible", true, 5000)
+        compare(findChild(page, "carddavRows").count, 0)
+
+        mouseClick(add)
+        tryCompare(stack, "depth", 2)
+        var editor = stack.currentItem
+        tryCompare(stack, "busy", false)
+        compare(editor.isNew, true)
+        compare(editor.titleText, "Add a CardDAV address book")
+        var core = editor.carddavGui.core
+
+        // Missing values, then an http address of another machine: refused, nothing sent.
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        compare(mainWindow.informationCount("Error", "Check that all information has been entered."), 1)
+        typeInto(editor, "carddavNameField", "Team book")
+        typeInto(editor, "carddavUriField", "http://127.0.0.2:9/dav/")
+        tryCompare(core, "uri", "http://127.0.0.2:9/dav/")
+        tryCompare(core, "displayName", "Team book")
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        compare(mainWindow.informations[1].description,
+                "The address book's address must start with https:// (plain http only to this computer).")
+        compare(settingsTest.carddavLists().length, 0)
+
+        typeInto(editor, "carddavUriField", server + "/user/contacts/")
+        typeInto(editor, "carddavUsernameField", "user")
+        typeInto(editor, "carddavPasswordField", "secret")
+        typeInto(editor, "carddavRealmField", "contacts")
+        tryCompare(core, "realm", "contacts")
+        tryCompare(core, "password", "secret")
+        tryCompare(core, "uri", server + "/user/contacts/")
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        tryVerify(function () {
+            return mainWindow.informationCount("Success", "The CardDAV address book is synchronized.") === 1
+        }, 20000)
+        compare(findChild(editor, "settingsSaveButton").enabled, true)
+        compare(settingsTest.carddavLists(), ["Team book " + server + "/user/contacts/"])
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(editor).save(snapshotDir + "/carddav.png")
+        }
+
+        // Back on the page: the book is listed, and no second one can be added.
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+        var rows = findChild(page, "carddavRows")
+        tryCompare(rows, "count", 1, 5000)
+        tryCompare(add, "visible", false)
+
+        // Deleted from its editor after a question.
+        var edit = findChild(rows.itemAt(0), "editCarddavButton")
+        compare(edit.Accessible.name, "Edit the CardDAV address book Team book")
+        waitForRendering(page)
+        tryVerify(function () { return edit.visible && edit.width > 0 })
+        tryCompare(stack, "busy", false)
+        mouseClick(edit)
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        editor = stack.currentItem
+        compare(editor.isNew, false)
+        mouseClick(findChild(editor, "deleteCarddavButton"))
+        compare(mainWindow.confirmations[0].text, "Delete CardDAV address book?")
+        mainWindow.answerLast(true)
+        tryCompare(stack, "depth", 1)
+        tryCompare(add, "visible", true, 5000)
+        tryVerify(function () { return settingsTest.carddavLists().length === 0 }, 5000)
+    }
+}

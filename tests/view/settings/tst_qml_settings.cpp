@@ -1,0 +1,242 @@
+// The settings pages over the program's own settings object, account cores and SIP core (on its own thread), with
+// kamailio on 127.0.0.1 as the registrar of a registered account. With BREVANE_SETTINGS_SNAPSHOT_DIR set, the tests
+// save pictures of the pages there.
+#include "../RealCores.hpp"
+#include "../ViewTestSupport.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "contacts/CarddavGui.hpp"
+#include "contacts/CarddavProxy.hpp"
+#include "utils/AppAccess.hpp"
+
+#include "talvio/friend_list.hh"
+#include "talvio/payload_type.hh"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <QDir>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+#undef QUICK_TEST_SOURCE_DIR
+#define QUICK_TEST_SOURCE_DIR BREVANE_QML_SETTINGS_FILE
+
+class Setup : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable() {
+        // The English catalogue first: the settings object translates its lists when it is made.
+        ViewTestSupport::registerTypes(false);
+        if (!mCores.start(false)) qFatal("The SIP cores did not start");
+        // No crash reporter in the tests: saving the settings would start one.
+        mCores.run([this]() {
+            mCores.core()->getConfig()->setInt("app", "send_logs_to_crashlytics", 0);
+            mSettingsCore = SettingsCore::create();
+        });
+        mCores.settle();
+        mSettings = mSettingsCore.get();
+        if (!mSettings) qFatal("No settings object");
+        QJSEngine::setObjectOwnership(mSettings, QJSEngine::CppOwnership);
+        // A first save before the tests: the settings model then looks for the package's folders once, which a
+        // test build does not have (it says so in a warning).
+        mSettings->save();
+        mCores.settle();
+        // The pages show their popups on the main window: a window of the test that records them.
+        AppAccess access;
+        access.mainWindow = [this]() -> QQuickWindow * { return mMainWindow; };
+        AppAccess::install(access);
+        qmlRegisterSingletonType<SettingsCore>("SettingsCpp", 1, 0, "SettingsCpp",
+                                               [this](QQmlEngine *, QJSEngine *) -> QObject * { return mSettings; });
+        ViewTestSupport::registerAccountTypes();
+        qmlRegisterType<CarddavGui>("Talvio", 1, 0, "CarddavGui");
+        qmlRegisterType<CarddavProxy>("Talvio", 1, 0, "CarddavProxy");
+        mRegistrar.logRegisters = true;
+        QString error;
+        if (!mRegistrar.start(error)) qFatal("kamailio: %s", qPrintable(error));
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        ViewTestSupport::prepareEngine(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("realCores"), &mCores);
+        engine->rootContext()->setContextProperty(QStringLiteral("settingsTest"), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
+                                                  QString::fromLocal8Bit(qgetenv("BREVANE_SETTINGS_SNAPSHOT_DIR")));
+    }
+    void cleanupTestCase() {
+        if (mRadicale.state() != QProcess::NotRunning) {
+            mRadicale.terminate();
+            if (!mRadicale.waitForFinished(10000)) mRadicale.kill();
+        }
+        AppAccess::reset();
+        mSettingsCore.reset();
+        mCores.stop();
+        mRegistrar.stop();
+    }
+
+public:
+    // The window that stands for the main window: the pages show their popups there.
+    Q_INVOKABLE void setMainWindow(QQuickWindow *window) { mMainWindow = window; }
+    // An account of the user at kamailio, with its password, registering; its core for the pages.
+    Q_INVOKABLE AccountGui *registeredAccount(const QString &user) {
+        QSharedPointer<AccountCore> core;
+        mCores.run([&]() {
+            auto account = mRegistrar.addAccount(mCores.core(), user);
+            if (account) core = AccountCore::create(account);
+        });
+        if (!core) return nullptr;
+        mCores.settle();
+        return new AccountGui(core);
+    }
+    // The Expires header of the last REGISTER that kamailio received from the user's contact; -1 without one.
+    Q_INVOKABLE int lastRegisterExpires(const QString &user) const {
+        static const QRegularExpression line(
+                QStringLiteral("REGISTER over \\w+ from \\S+ contact (.*) expires (\\S*)"));
+        int expires = -1;
+        for (const QString &text : mRegistrar.log().split(QLatin1Char('\n'))) {
+            const auto match = line.match(text);
+            if (match.hasMatch() && match.captured(1).contains(QStringLiteral("sip:%1@").arg(user))) {
+                bool ok = false;
+                const int value = match.captured(2).toInt(&ok);
+                expires = ok ? value : expires;
+            }
+        }
+        return expires;
+    }
+    Q_INVOKABLE int registerCount(const QString &user) const {
+        int count = 0;
+        for (const QString &text : mRegistrar.log().split(QLatin1Char('\n')))
+            if (text.contains(QStringLiteral("REGISTER over")) && text.contains(QStringLiteral("sip:%1@").arg(user)))
+                ++count;
+        return count;
+    }
+    // Whether the SIP account behind the core asks to register.
+    Q_INVOKABLE bool accountRegisters(QObject *gui) {
+        auto accountGui = qobject_cast<AccountGui *>(gui);
+        auto account = accountGui && accountGui->getCore() ? accountGui->getCore()->getAccount() : nullptr;
+        bool enabled = false;
+        if (account) mCores.run([&]() { enabled = account->getParams()->registerEnabled(); });
+        return enabled;
+    }
+
+    // Whether the SIP core cancels echo.
+    Q_INVOKABLE bool coreEchoCancellation() {
+        bool enabled = false;
+        mCores.run([&]() { enabled = mCores.core()->echoCancellationEnabled(); });
+        return enabled;
+    }
+    // The SIP core's default conference layout (as the enum's number), the largest file it downloads by itself
+    // (-1 none, 0 all) and its download folder.
+    Q_INVOKABLE int coreConferenceLayout() {
+        int layout = -1;
+        mCores.run([&]() { layout = int(mCores.core()->getDefaultConferenceLayout()); });
+        return layout;
+    }
+    Q_INVOKABLE int coreAutoDownloadMax() {
+        int size = 0;
+        mCores.run([&]() { size = mCores.core()->getMaxSizeForAutoDownloadIncomingFiles(); });
+        return size;
+    }
+    Q_INVOKABLE QString coreDownloadDir() {
+        QString dir;
+        mCores.run([&]() { dir = QString::fromStdString(talvio::Factory::get()->getDownloadDir()); });
+        return dir;
+    }
+    // Whether the SIP core's audio codec of that MIME type is enabled (false when there is none).
+    Q_INVOKABLE bool coreAudioCodecEnabled(const QString &mimeType) {
+        bool enabled = false;
+        mCores.run([&]() {
+            for (const auto &codec : mCores.core()->getAudioPayloadTypes())
+                if (QString::fromStdString(codec->getMimeType()).compare(mimeType, Qt::CaseInsensitive) == 0)
+                    enabled = codec->enabled();
+        });
+        return enabled;
+    }
+    Q_INVOKABLE bool coreIpv6() {
+        bool enabled = false;
+        mCores.run([&]() { enabled = mCores.core()->ipv6Enabled(); });
+        return enabled;
+    }
+    // Starts radicale on 127.0.0.1 with the address book /user/contacts/ of the user "user" (password "secret",
+    // realm "contacts"); its address (http://127.0.0.1:<port>), or empty when it did not start.
+    Q_INVOKABLE QString startCarddavServer() {
+        const QString radicale = QStandardPaths::findExecutable(QStringLiteral("radicale"));
+        if (radicale.isEmpty()) return {};
+        const QString storage = mDir.filePath("radicale");
+        QDir().mkpath(storage + "/collection-root/user/contacts");
+        QFile props(storage + "/collection-root/user/contacts/.Radicale.props");
+        if (!props.open(QIODevice::WriteOnly)) return {};
+        props.write("{\"tag\": \"VADDRESSBOOK\"}");
+        props.close();
+        QFile users(mDir.filePath("users"));
+        if (!users.open(QIODevice::WriteOnly)) return {};
+        users.write("user:secret\n");
+        users.close();
+        QFile config(mDir.filePath("radicale.conf"));
+        if (!config.open(QIODevice::WriteOnly)) return {};
+        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:0\n"
+                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = plain\n"
+                                    "realm = contacts\n[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = %2\n"
+                                    "[web]\ntype = none\n[logging]\nlevel = info\n")
+                             .arg(users.fileName(), storage)
+                             .toUtf8());
+        config.close();
+        const QString log = mDir.filePath("radicale.log");
+        mRadicale.setProgram(radicale);
+        mRadicale.setArguments({"--config", config.fileName()});
+        mRadicale.setProcessChannelMode(QProcess::MergedChannels);
+        mRadicale.setStandardOutputFile(log);
+        mRadicale.start();
+        if (!mRadicale.waitForStarted()) return {};
+        static const QRegularExpression listening(QStringLiteral("Listening on '\\[?127\\.0\\.0\\.1\\]?:(\\d+)'"));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && mRadicale.state() == QProcess::Running) {
+            QTest::qWait(100);
+            QFile file(log);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const auto match = listening.match(QString::fromUtf8(file.readAll()));
+            if (match.hasMatch()) return QStringLiteral("http://127.0.0.1:%1").arg(match.captured(1));
+        }
+        return {};
+    }
+    // The SIP core's CardDAV friend lists, as "name url" texts.
+    Q_INVOKABLE QStringList carddavLists() {
+        QStringList lists;
+        mCores.run([&]() {
+            for (const auto &list : mCores.core()->getFriendsLists())
+                if (list->getType() == talvio::FriendList::Type::CardDAV)
+                    lists << QString::fromStdString(list->getDisplayName() + " " + list->getUri());
+        });
+        return lists;
+    }
+    // A folder of the test.
+    Q_INVOKABLE QString folder(const QString &name) {
+        QDir(mDir.path()).mkpath(name);
+        return mDir.filePath(name);
+    }
+    // A short WAV file in a folder of the test.
+    Q_INVOKABLE QUrl soundFile(const QString &name) {
+        QFile file(mDir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write(QByteArray("RIFF") + QByteArray(40, '\0'));
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+private:
+    QTemporaryDir mDir;
+    QProcess mRadicale;
+    QSharedPointer<SettingsCore> mSettingsCore;
+    QPointer<QQuickWindow> mMainWindow;
+    RealCores mCores;
+    SettingsCore *mSettings = nullptr;
+    kamailio::Registrar mRegistrar;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml_settings, Setup)
+
+#include "tst_qml_settings.moc"

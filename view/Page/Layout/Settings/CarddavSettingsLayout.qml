@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Layouts
+import Talvio
+import UtilsCpp
+import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
+
+// The editor of one CardDAV address book: name, server address, credentials and
+// realm, and whether new contacts go there. Save creates the book when it is new,
+// stores the credentials and synchronises it, the Save button turning while it runs.
+// The credentials travel with every request: plain http is refused but to this
+// machine.
+AbstractSettingsLayout {
+    id: mainItem
+
+    property alias carddavGui: mainItem.model
+    property bool isNew: false
+
+    // An address the book may be read from: https, or http to this machine; one without
+    // a scheme is taken as https.
+    function acceptedAddress(address) {
+        var match = /^([a-z][a-z0-9+.-]*):\/\/(\[[^\]]*\]|[^\/:?#]*)/i.exec(address)
+        if (!match)
+            return address.indexOf("://") < 0
+        var scheme = match[1].toLowerCase()
+        if (scheme === "https")
+            return true
+        var host = match[2].toLowerCase()
+        return scheme === "http" && (host === "localhost" || host === "127.0.0.1" || host === "[::1]")
+    }
+
+    width: parent ? parent.width : 0
+    contentModel: [{
+            "title": qsTr("settings_contacts_carddav_title"),
+            "subTitle": qsTr("settings_contacts_carddav_subtitle").replace("Talvio", applicationName),
+            "contentComponent": formComponent
+        }]
+    topbarOptionalComponent: Component {
+        BigButton {
+            objectName: "deleteCarddavButton"
+            visible: !mainItem.isNew
+            style: ButtonStyle.noBackground
+            icon.source: AppIcons.trashCan
+            icon.width: Utils.getSizeWithScreenRatio(32)
+            icon.height: Utils.getSizeWithScreenRatio(32)
+            Accessible.name: qsTr("settings_contacts_delete_carddav_server_title")
+            onClicked: {
+                var core = mainItem.carddavGui.core
+                var stack = mainItem.container
+                UtilsCpp.getMainWindow().showConfirmationLambdaPopup("", qsTr("settings_contacts_delete_carddav_server_title"), "",
+                                                                     function (confirmed) {
+                                                                         if (!confirmed)
+                                                                             return
+                                                                         core.remove()
+                                                                         stack.pop()
+                                                                     })
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        saveButton.contentItem = saveContent.createObject(saveButton)
+    }
+    Component {
+        id: saveContent
+        StackLayout {
+            objectName: "saveButtonContent"
+            currentIndex: 0
+            Text {
+                text: qsTr("save")
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: Typography.b2.pixelSize
+                font.weight: Typography.b2.weight
+                color: "#FFFFFF"
+            }
+            Item {
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    implicitWidth: parent.height
+                    implicitHeight: parent.height
+                    indicatorColor: "#FFFFFF"
+                    indicatorWidth: Utils.getSizeWithScreenRatio(25)
+                }
+            }
+        }
+    }
+
+    onSave: {
+        var core = carddavGui.core
+        if (!core.isValid()) {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_carddav_popup_invalid_error"), false)
+            return
+        }
+        if (!acceptedAddress(core.uri.trim())) {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), qsTr("settings_contacts_carddav_popup_https_error"), false)
+            return
+        }
+        core.save()
+    }
+
+    Connections {
+        target: mainItem.carddavGui ? mainItem.carddavGui.core : null
+        function onSyncStarted() {
+            mainItem.saveButton.enabled = false
+            mainItem.saveButton.contentItem.currentIndex = 1
+        }
+        function onSaved(success, message) {
+            if (success)
+                UtilsCpp.showInformationPopup(qsTr("information_popup_synchronization_success_title"),
+                                              qsTr("settings_contacts_carddav_synchronization_success_message"), true)
+            else
+                UtilsCpp.showInformationPopup(qsTr("settings_contacts_carddav_popup_synchronization_error_title"),
+                                              qsTr("settings_contacts_carddav_popup_synchronization_error_message").arg(message), false)
+            mainItem.saveButton.enabled = true
+            mainItem.saveButton.contentItem.currentIndex = 0
+        }
+    }
+
+    Component {
+        id: formComponent
+        ColumnLayout {
+            spacing: Utils.getSizeWithScreenRatio(16)
+            CarddavField {
+                objectName: "carddavNameField"
+                title: qsTr("sip_address_display_name")
+                propertyName: "displayName"
+                canBeEmpty: false
+            }
+            CarddavField {
+                objectName: "carddavUriField"
+                title: qsTr("settings_contacts_carddav_server_url_title")
+                propertyName: "uri"
+                canBeEmpty: false
+            }
+            CarddavField {
+                objectName: "carddavUsernameField"
+                title: qsTr("username")
+                propertyName: "username"
+            }
+            CarddavField {
+                objectName: "carddavPasswordField"
+                title: qsTr("password")
+                propertyName: "password"
+                hidden: true
+            }
+            CarddavField {
+                objectName: "carddavRealmField"
+                title: qsTr("settings_contacts_carddav_realm_title")
+                propertyName: "realm"
+            }
+            SwitchSetting {
+                objectName: "carddavDefaultSwitch"
+                Layout.fillWidth: true
+                titleText: qsTr("settings_contacts_carddav_use_as_default_title")
+                propertyOwnerGui: mainItem.carddavGui
+                propertyName: "storeNewFriendsInIt"
+            }
+        }
+    }
+
+    component CarddavField: DecoratedTextField {
+        Layout.fillWidth: true
+        propertyOwnerGui: mainItem.carddavGui
+        toValidate: true
+    }
+}
