@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <sofia-sip/msg_header.h>
 #include <sofia-sip/nua.h>
 #include <sofia-sip/nua_tag.h>
 #include <sofia-sip/sip_header.h>
@@ -218,6 +219,11 @@ std::string contactUri(const sip_s *sip) {
     if (char *uri = url_as_string(home, sip->sip_contact->m_url)) out = uri;
     su_home_deinit(home);
     return out;
+}
+
+bool contactIsFocus(const sip_s *sip) {
+    return sip && sip->sip_contact && sip->sip_contact->m_params &&
+           msg_params_find(sip->sip_contact->m_params, "isfocus");
 }
 
 void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
@@ -1107,6 +1113,7 @@ void loadCallLogs(Core::Private &d) {
                                              Address::parse(q.text(4)), Address::parse(q.text(5)),
                                              static_cast<time_t>(q.integer(6)));
         log->setStatus(status >= 0 && status <= 6 ? static_cast<Call::Status>(status) : Call::Status::Aborted);
+        if (d.owner) log->setCore(d.owner->weak_from_this());
         log->setDuration(static_cast<int>(q.integer(7)));
         log->setQuality(static_cast<float>(q.real(8)));
         log->setErrorInfo(q.text(9));
@@ -1163,6 +1170,7 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
     p->sdpSessionId = randomSessionId();
     p->core = core;
     p->remoteContact = contactUri(sip);
+    p->remoteIsFocus = contactIsFocus(sip);
     p->cd = &d;
     p->nh = nh;
     p->dir = Call::Dir::Incoming;
@@ -1235,7 +1243,10 @@ void Call::Private::onSipEvent(const SipEvent &e) {
     const sip_t *sip = e.sip;
     tagi_t *tags = e.tags;
     if (sip && sip->sip_call_id && p->log->getCallId().empty()) p->log->setCallId(sip->sip_call_id->i_id);
-    if (sip && sip->sip_contact && (event == nua_r_invite || event == nua_i_invite)) p->remoteContact = contactUri(sip);
+    if (sip && sip->sip_contact && (event == nua_r_invite || event == nua_i_invite)) {
+        p->remoteContact = contactUri(sip);
+        p->remoteIsFocus = contactIsFocus(sip);
+    }
 
     switch (event) {
         case nua_r_invite: {

@@ -206,6 +206,8 @@ public:
     int eventPayload = -1;
     /// The peer's Contact URI (its dialog target), as last received.
     std::string remoteContact;
+    /// That Contact says the peer is a conference's focus ("isfocus", RFC 4579): the call is in that conference.
+    bool remoteIsFocus = false;
 
     // Transfers (transfer.cc).
     State transferState = State::Idle;
