@@ -22,6 +22,7 @@
 #include "talvio/chat_message.hh"
 #include "talvio/chat_room.hh"
 #include "talvio/conference.hh"
+#include "talvio/conference_info.hh"
 #include "talvio/content.hh"
 #include "talvio/core.hh"
 #include "talvio/factory.hh"
@@ -214,8 +215,12 @@ void Notifier::notifyReceivedCall(const std::shared_ptr<talvio::Call> &call) {
         }
     }
     auto callCore = CallCore::create(call);
-    // The SIP core describes no conference of a call yet: the caller's name is shown.
-    const QString displayName = ToolModel::getDisplayName(remote);
+    // A call from a meeting's conference shows the meeting's subject; any other the caller's name.
+    QString displayName;
+    if (auto callLog = call->getCallLog())
+        if (auto conferenceInfo = callLog->getConferenceInfo())
+            displayName = Utils::fromCoreString(conferenceInfo->getSubject());
+    if (displayName.isEmpty()) displayName = ToolModel::getDisplayName(remote);
     QString remoteAddress = remote ? Utils::fromCoreString(remote->asStringUriOnly()) : QString();
     auto settings = SettingsModel::getInstance();
     if (settings && settings->getHideSipAddresses()) remoteAddress = Utils::getUsername(remoteAddress);

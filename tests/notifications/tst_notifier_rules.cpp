@@ -323,6 +323,42 @@ private Q_SLOTS:
         runOnSipThread([&]() { SettingsModel::getInstance()->setHideSipAddresses(false); });
     }
 
+    // A call from the address of a meeting this account was invited to shows the meeting's subject.
+    void callFromAMeetingShowsItsSubject() {
+        auto room = callerRoom();
+        QVERIFY(room);
+        const auto bob = talvio::Address::parse(room->getLocalAddress()->asStringUriOnly());
+        QVERIFY(bob);
+        auto meeting = talvio::Factory::get()->createConferenceInfo();
+        meeting->setUri(bob);
+        meeting->setOrganizer(bob);
+        meeting->setSubject("Weekly review");
+        meeting->setDateTime(::time(nullptr));
+        meeting->setDuration(30);
+        meeting->setIcalendarUid("weekly-review@127.0.0.1");
+        auto invitation = room->createEmptyMessage();
+        auto calendar = std::make_shared<talvio::Content>();
+        calendar->setType("text");
+        calendar->setSubtype("calendar");
+        calendar->setBody(meeting->getIcalendarString());
+        invitation->addContent(calendar);
+        invitation->send();
+        const auto stored = [&]() {
+            std::shared_ptr<talvio::ConferenceInfo> info;
+            runOnSipThread([&]() { info = mModel->getCore()->findConferenceInformationFromUri(bob); });
+            return info;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stored() != nullptr, 8000);
+        mBackend->sent.clear();
+        QVERIFY(ring());
+        QTRY_VERIFY_WITH_TIMEOUT(!mBackend->sent.isEmpty() &&
+                                         mBackend->sent.last().first == AbstractNotificationBackend::ReceivedCall,
+                                 5000);
+        QCOMPARE(mBackend->sent.last().second.value("displayName").toString(), QString("Weekly review"));
+        const auto info = stored();
+        runOnSipThread([&]() { mModel->getCore()->deleteConferenceInformation(info); });
+    }
+
     // A local account for alice whose notifications are off: its calls ring unannounced, unless they were meant
     // for the voicemail and cannot reach it.
     void disabledAccount_data() {
