@@ -4,7 +4,8 @@
 // (registered at the same kamailio under two numbers) from the dialler, follows the call in the calls window and hangs
 // up there, then calls the core's other number by its address from the header's search bar; the calls tab lists both
 // calls, and deleting the history with the first number leaves the other's. In the conversations tab the user starts a
-// conversation with the core, writes to it from the composer, receives its text and a file and reacts to its text.
+// conversation with the core, writes to it from the composer, receives its text and a file and reacts to its text;
+// a group with the core is refused by this SIP core, and the program says so.
 #include "../SceneLookup.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
@@ -74,6 +75,7 @@ QByteArray accountDocument(const kamailio::Registrar &registrar, const QString &
                           "<entry name=\"reg_proxy\">&lt;sip:127.0.0.1:%2;transport=udp&gt;</entry>\n"
                           "<entry name=\"reg_expires\">60</entry>\n"
                           "<entry name=\"reg_sendregister\">1</entry>\n"
+                          "<entry name=\"conference_factory_uri\">sip:conference-factory@127.0.0.1</entry>\n"
                           "</section>\n"
                           "<section name=\"auth_info_0\">\n"
                           "<entry name=\"username\">%3</entry>\n"
@@ -532,6 +534,66 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(peerText->getReactions().front()->getBody()), heart);
         snap(window, "conversation-history");
         server.stop();
+    }
+
+    // The descriptions of the information popups the window shows.
+    static QStringList informationTexts(QQuickWindow *window) {
+        QStringList shown;
+        for (const QVariant &popup : window->property("popupList").toList())
+            if (auto object = popup.value<QObject *>()) shown << object->property("description").toString();
+        return shown;
+    }
+
+    // A new group with the peer: the account names a conference server, so the form offers groups; this SIP core
+    // has no group rooms yet, and the program says the creation failed instead of waiting for ever.
+    void groupCreationRefused() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto stack = item(window, "listStackView");
+        QVERIFY(stack);
+        auto newChat = item(window, "newChatButton");
+        QVERIFY(newChat);
+        QVERIFY(settled(newChat));
+        click(window, newChat);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        auto groupButton = visibleItem(stack->property("currentItem").value<QQuickItem *>(),
+                                       QStringLiteral("groupCreationButton"));
+        QVERIFY(groupButton);
+        QVERIFY(settled(groupButton));
+        click(window, groupButton);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        auto form = stack->property("currentItem").value<QQuickItem *>();
+        QVERIFY(form);
+        QCOMPARE(form->objectName(), QStringLiteral("groupChatItem"));
+        auto name = visibleItem(form, QStringLiteral("groupName"));
+        QVERIFY(name);
+        QVERIFY(settled(name));
+        type(window, name, QStringLiteral("Team"));
+        if (QTest::currentTestFailed()) return;
+        // The peer, found by its address and picked from the suggestions.
+        const QString peer = mRegistrar.aor(QStringLiteral("1002"));
+        auto participantSearch = visibleItem(visibleItem(form, QStringLiteral("participantSearchBar")),
+                                             QStringLiteral("searchTextField"));
+        QVERIFY(participantSearch);
+        type(window, participantSearch, peer);
+        if (QTest::currentTestFailed()) return;
+        auto contacts = visibleItem(form, QStringLiteral("participantContactList"));
+        QVERIFY(contacts);
+        QQuickItem *offered = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr,
+                                  qPrintable(texts(contacts).join(QLatin1String(" | "))), 10000);
+        QVERIFY(settled(offered));
+        click(window, offered);
+        QTRY_COMPARE(form->property("selectedParticipantsCount").toInt(), 1);
+        auto create = visibleItem(form, QStringLiteral("groupCallButton"));
+        QVERIFY(create);
+        click(window, create);
+        QTRY_VERIFY2_WITH_TIMEOUT(informationTexts(window).contains(QStringLiteral("Creation failed")),
+                                  qPrintable(informationTexts(window).join(QLatin1String(" | "))), 10000);
+        // Nothing waits any more, and no group was made.
+        QTRY_VERIFY(window->property("_loadingOperations").toList().isEmpty());
+        QCOMPARE(stack->property("currentItem").value<QQuickItem *>(), form);
+        snap(window, "group-refused");
     }
 
     // Neither the documents nor the type registration warned on the way, the restart of the core included.
