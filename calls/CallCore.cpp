@@ -640,7 +640,8 @@ void CallCore::setLocalToken(const QString &token) {
 
 void CallCore::setRemoteTokens(const QStringList &tokens) {
     if (mRemoteTokens == tokens) return;
-    qInfo() << "set zrtp remote tokens" << tokens;
+    // The short authentication string is never logged: only how many choices there are.
+    qInfo() << "set zrtp remote tokens:" << tokens.size() << "choices";
     mRemoteTokens = tokens;
     emit remoteTokensChanged();
 }

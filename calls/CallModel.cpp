@@ -151,10 +151,6 @@ std::shared_ptr<talvio::CallParams> CallModel::newCallParams() const {
     return core->createCallParams(mMonitor);
 }
 
-void CallModel::refuse(const QString &what) const {
-    qWarning().noquote() << log().arg(QStringLiteral("%1: the SIP core cannot do this in calls yet.").arg(what));
-}
-
 bool CallModel::isRinging() const {
     if (!mMonitor) return false;
     const auto state = mMonitor->getState();
@@ -437,11 +433,13 @@ void CallModel::setRecordFile(const std::string &path) {
 
 void CallModel::checkAuthenticationToken(const QString &token) {
     Thread::mustBeInTalvioThread(sFunctionName);
-    Q_UNUSED(token)
-    refuse(QStringLiteral("Short authentication string check"));
+    if (mMonitor) mMonitor->checkAuthenticationTokenSelected(Utils::toCoreString(token));
 }
 
-void CallModel::skipZrtpAuthentication() { refuse(QStringLiteral("Skipping the ZRTP check")); }
+void CallModel::skipZrtpAuthentication() {
+    Thread::mustBeInTalvioThread(sFunctionName);
+    if (mMonitor) mMonitor->skipZrtpAuthentication();
+}
 
 void CallModel::terminateAllCalls() {
     if (!mMonitor) return;
@@ -486,17 +484,24 @@ std::string CallModel::getRecordFile() const {
     return params ? params->getRecordFile() : std::string();
 }
 
-// Calls of this SIP core carry no ZRTP: no token, none verified, no cache to disagree with.
 bool CallModel::getAuthenticationTokenVerified() const {
     Thread::mustBeInTalvioThread(sFunctionName);
-    return false;
+    return mMonitor && mMonitor->getAuthenticationTokenVerified();
 }
 
-std::string CallModel::getLocalAuthenticationToken() const { return std::string(); }
+std::string CallModel::getLocalAuthenticationToken() const {
+    return mMonitor ? mMonitor->getLocalAuthenticationToken() : std::string();
+}
 
-QStringList CallModel::getRemoteAuthenticationTokens() const { return QStringList(); }
+QStringList CallModel::getRemoteAuthenticationTokens() const {
+    QStringList tokens;
+    if (mMonitor)
+        for (const auto &token : mMonitor->getRemoteAuthenticationTokens())
+            tokens << Utils::fromCoreString(token);
+    return tokens;
+}
 
-bool CallModel::getZrtpCacheMismatchFlag() const { return false; }
+bool CallModel::getZrtpCacheMismatchFlag() const { return mMonitor && mMonitor->getZrtpCacheMismatchFlag(); }
 
 bool CallModel::getVideoEnabled() const {
     auto params = mMonitor ? mMonitor->getParams() : nullptr;
@@ -569,6 +574,10 @@ void CallModel::onStatsUpdated(const std::shared_ptr<talvio::Call> &call,
 void CallModel::onEncryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on,
                                     const std::string &authenticationToken) {
     emit encryptionChanged(call, on, authenticationToken);
+}
+
+void CallModel::onAuthenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified) {
+    emit authenticationTokenVerified(call, verified);
 }
 
 void CallModel::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {

@@ -103,6 +103,7 @@ public:
                         const std::shared_ptr<const talvio::CallStats> &stats) override;
     void onEncryptionChanged(const std::shared_ptr<talvio::Call> &call, bool on,
                              const std::string &authenticationToken) override;
+    void onAuthenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified) override;
     void onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) override;
     void onAudioDeviceChanged(const std::shared_ptr<talvio::Call> &call,
                               const std::shared_ptr<talvio::AudioDevice> &device) override;
@@ -166,8 +167,6 @@ signals:
 private:
     // Parameters prepared from the call's current ones; null without a core or a call.
     std::shared_ptr<talvio::CallParams> newCallParams() const;
-    // Logs, once per request, that the SIP core cannot carry it out.
-    void refuse(const QString &what) const;
     bool isRinging() const;
     // Whether the call's sound is being recorded now.
     bool isRecording() const;

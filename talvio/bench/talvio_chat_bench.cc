@@ -1,8 +1,9 @@
 // The benchmark of the chat history (run by hand, not a test): a core whose database holds one room of 100,000
-// messages and 1,000 rooms of 20 messages each, read after a start as the conversation pages read them. Prints the
-// time of the first page of the large room (with its size, unread count and last message), of text searches over
-// it, and of listing the 1,000 rooms with their unread counts and last messages.
-//   talvio_chat_bench [--messages N] [--rooms N] [--runs N]
+// messages and 1,000 rooms of 20 messages each (half of them group rooms of a conference server, with five members and
+// participant notices), read after a start as the conversation pages read them. Prints the time of the first page of
+// the large room (with its size, unread count and last message), of text searches over it, and of listing the 1,000
+// rooms with their unread counts, last messages and, for group rooms, subject and members.
+//   talvio_chat_bench [--messages N] [--rooms N] [--groups N] [--runs N]
 #include "talvio/talvio.hh"
 
 #include <sqlite3.h>
@@ -37,15 +38,23 @@ bool exec(sqlite3 *db, const char *sql) {
 // Rows written straight into the core's tables (the core made them at its first start): a room per peer, messages
 // two a second, one in 500 of the large room's messages holding the word "needle", the last five of each room
 // unread.
-bool fill(const std::string &path, int messages, int rooms) {
+bool fill(const std::string &path, int messages, int rooms, int groups) {
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
     bool ok = exec(db, "BEGIN");
-    sqlite3_stmt *room = nullptr, *message = nullptr, *content = nullptr;
+    sqlite3_stmt *room = nullptr, *message = nullptr, *content = nullptr, *member = nullptr, *notice = nullptr;
     sqlite3_prepare_v2(db,
-                       "INSERT INTO chat_room(local_address, peer_address, subject, creation_time, last_update_time) "
-                       "VALUES ('sip:bench@127.0.0.1', ?1, '', 1700000000, ?2)",
+                       "INSERT INTO chat_room(local_address, peer_address, subject, creation_time, last_update_time, "
+                       "backend, is_group) VALUES ('sip:bench@127.0.0.1', ?1, ?3, 1700000000, ?2, ?4, ?4 = 2)",
                        -1, &room, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO chat_room_participant(room_id, address, admin, creation_time) "
+                       "VALUES (?1, ?2, ?3, 1700000000)",
+                       -1, &member, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read, event_type, "
+                       "participant) VALUES (?1, '', 0, 0, ?2, 1, 6, ?3)",
+                       -1, &notice, nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read) "
                        "VALUES (?1, ?2, ?3, 2, ?4, ?5)",
@@ -54,12 +63,29 @@ bool fill(const std::string &path, int messages, int rooms) {
                        "INSERT INTO chat_content(message_row, position, type, subtype, parameters, body) "
                        "VALUES (?1, 0, 'text', 'plain', 'charset=UTF-8', CAST(?2 AS BLOB))",
                        -1, &content, nullptr);
-    auto addRoom = [&](const std::string &peer, int count) {
+    // A group room's address is a port of 127.0.0.1 where nobody listens: its subscription fails at once.
+    auto addRoom = [&](const std::string &peer, int count, bool group = false) {
         sqlite3_reset(room);
         sqlite3_bind_text(room, 1, peer.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(room, 2, 1700000000 + count / 2);
+        const std::string subject = group ? "Group " + peer : std::string();
+        sqlite3_bind_text(room, 3, subject.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(room, 4, group ? 2 : 1);
         if (sqlite3_step(room) != SQLITE_DONE) return false;
         const sqlite3_int64 roomId = sqlite3_last_insert_rowid(db);
+        for (int m = 0; group && m < 5; ++m) {
+            const std::string address = "sip:member" + std::to_string(m) + "@example.org";
+            sqlite3_reset(member);
+            sqlite3_bind_int64(member, 1, roomId);
+            sqlite3_bind_text(member, 2, address.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(member, 3, m == 0);
+            if (sqlite3_step(member) != SQLITE_DONE) return false;
+            sqlite3_reset(notice);
+            sqlite3_bind_int64(notice, 1, roomId);
+            sqlite3_bind_int64(notice, 2, 1700000000 + m);
+            sqlite3_bind_text(notice, 3, address.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(notice) != SQLITE_DONE) return false;
+        }
         for (int i = 0; i < count; ++i) {
             const std::string id = peer + "-" + std::to_string(i);
             const std::string text =
@@ -80,8 +106,11 @@ bool fill(const std::string &path, int messages, int rooms) {
     };
     ok = ok && addRoom("sip:large@example.org", messages);
     for (int r = 0; ok && r < rooms; ++r)
-        ok = addRoom("sip:peer" + std::to_string(r) + "@example.org", 20);
+        ok = r < groups ? addRoom("sip:conference" + std::to_string(r) + "@127.0.0.1:9", 20, true)
+                        : addRoom("sip:peer" + std::to_string(r) + "@example.org", 20);
     sqlite3_finalize(room);
+    sqlite3_finalize(member);
+    sqlite3_finalize(notice);
     sqlite3_finalize(message);
     sqlite3_finalize(content);
     ok = ok && exec(db, "COMMIT");
@@ -104,10 +133,11 @@ void report(const char *what, std::vector<double> times) {
 } // namespace
 
 int main(int argc, char **argv) {
-    int messages = 100000, rooms = 1000, runs = 5;
+    int messages = 100000, rooms = 1000, groups = -1, runs = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--messages")) messages = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--rooms")) rooms = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--groups")) groups = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
     }
     LoggingService::get()->setLogLevelMask(static_cast<unsigned>(LogLevel::Error) |
@@ -121,12 +151,14 @@ int main(int argc, char **argv) {
                       << "\n";
     // The first start makes the tables; the rows are written while the core is stopped.
     if (auto core = startCore(rc)) core->stop();
+    if (groups < 0 || groups > rooms) groups = rooms / 2;
     const auto filling = Clock::now();
-    if (!fill(database, messages, rooms)) {
+    if (!fill(database, messages, rooms, groups)) {
         std::fprintf(stderr, "the database could not be filled\n");
         return 1;
     }
-    std::printf("%d messages in one room and %d rooms of 20 written in %.0f ms\n", messages, rooms, msSince(filling));
+    std::printf("%d messages in one room and %d rooms of 20 (%d of them group rooms) written in %.0f ms\n", messages,
+                rooms, groups, msSince(filling));
 
     std::vector<double> firstPage, nextPage, searchHit, searchOld, searchNone, listing;
     for (int run = 0; run < runs; ++run) {
@@ -163,13 +195,19 @@ int main(int argc, char **argv) {
         if (!hit || none) return 1;
         // The conversation list: every room with its unread count and last message.
         start = Clock::now();
-        int totalUnread = 0, withLast = 0;
+        int totalUnread = 0, withLast = 0, groupRooms = 0, members = 0;
         for (const auto &room : core->getChatRooms()) {
             totalUnread += room->getUnreadMessagesCount();
             if (room->getLastMessageInHistory()) ++withLast;
+            if (room->hasCapability(static_cast<int>(ChatRoom::Capabilities::Conference))) {
+                ++groupRooms;
+                members += static_cast<int>(room->getParticipants().size());
+                if (room->getSubject().empty() || room->getMe()->isAdmin()) return 1;
+            }
         }
         listing.push_back(msSince(start));
-        if (totalUnread != 5 * (rooms + 1) || withLast != rooms + 1) return 1;
+        if (totalUnread != 5 * (rooms + 1) || withLast != rooms + 1 || groupRooms != groups || members != 5 * groups)
+            return 1;
         core->stop();
     }
     std::printf("%d runs, each on a core just started:\n", runs);
@@ -179,7 +217,7 @@ int main(int argc, char **argv) {
     report("search, a match near the oldest message", searchOld);
     report("search, no match", searchNone);
     char what[64];
-    std::snprintf(what, sizeof what, "%d rooms with unread count and last message", rooms + 1);
+    std::snprintf(what, sizeof what, "%d rooms (%d groups) with unread count and last message", rooms + 1, groups);
     report(what, listing);
     std::error_code ec;
     fs::remove_all(folder, ec);

@@ -369,12 +369,10 @@ private Q_SLOTS:
         emit core->lAccept(false);
         QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
         coretest::MessageLog::take();
-        emit core->lCheckAuthenticationTokenSelected(QStringLiteral("ab12"));
         emit core->lSendDtmf(QString());
         flushSipThread();
         QCoreApplication::processEvents();
         log = coretest::MessageLog::take();
-        QCOMPARE(count(log, QStringLiteral("the SIP core cannot do this in calls yet")), 1);
         // A call outside a conference of this machine has no layout to choose: refused, said, and unchanged.
         const auto layout = core->getConferenceVideoLayout();
         QSignalSpy layoutChanged(core.get(), &CallCore::conferenceVideoLayoutChanged);
@@ -392,6 +390,44 @@ private Q_SLOTS:
         // Ending every call is carried out.
         emit core->lTerminateAllCalls();
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+    }
+
+    // A ZRTP call of the peer: once its keys are agreed the call core shows ZRTP with its algorithms, our half of
+    // the short authentication string (which the peer's user finds among its choices) and four choices holding the
+    // peer's half. "None matches" leaves the call unverified, with the mismatch shown; the peer's half verifies it.
+    void zrtpTokensAndVerification() {
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
+        QVERIFY(peerCall);
+        auto core = makeCore(firstCall());
+        QSignalSpy verified(core.get(), &CallCore::tokenVerified);
+        emit core->lAccept(false);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getEncryption() == TalvioEnums::MediaEncryption::Zrtp, 8000);
+        QTRY_VERIFY(!core->getLocalToken().isEmpty());
+        QCOMPARE(core->getEncryptionString(), QStringLiteral("ZRTP"));
+        QTRY_COMPARE(core->getZrtpStats().keyAgreementAlgo, QStringLiteral("X25519"));
+        QCOMPARE(core->getZrtpStats().cipherAlgo, QStringLiteral("AES-128"));
+        QCOMPARE(core->getZrtpStats().sasAlgo, QStringLiteral("Base32"));
+        QVERIFY(!core->getZrtpStats().isPostQuantum);
+        const auto peerChoices = peerCall->getRemoteAuthenticationTokens();
+        QCOMPARE(std::count(peerChoices.begin(), peerChoices.end(), core->getLocalToken().toStdString()), 1);
+        const QString peerHalf = QString::fromStdString(peerCall->getLocalAuthenticationToken());
+        QCOMPARE(core->getRemoteTokens().size(), 4);
+        QCOMPARE(core->getRemoteTokens().count(peerHalf), 1);
+        QVERIFY(!core->getTokenVerified() && !core->isMismatch());
+
+        emit core->lCheckAuthenticationTokenSelected(QStringLiteral(" "));
+        QTRY_COMPARE_WITH_TIMEOUT(verified.count(), 1, 5000);
+        QVERIFY(!core->getTokenVerified() && core->isMismatch());
+        emit core->lCheckAuthenticationTokenSelected(peerHalf);
+        QTRY_COMPARE_WITH_TIMEOUT(verified.count(), 2, 5000);
+        QVERIFY(core->getTokenVerified() && !core->isMismatch());
+        bool kept = false;
+        auto call = firstCall();
+        runOnSipThread([&]() { kept = call->getAuthenticationTokenVerified(); });
+        QVERIFY(kept);
+        emit core->lSkipZrtpAuthentication();
+        flushSipThread();
+        QVERIFY(core->getTokenVerified());
     }
 
     // A call that rings here is transferred unanswered: the caller is sent on to carol, who answers it.

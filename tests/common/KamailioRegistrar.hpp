@@ -90,6 +90,7 @@ struct RegistrarConfig {
     QString digestAlgorithm;         // of the challenges ("" for kamailio's default, MD5)
     bool authenticateEvents = false; // new MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too (407, realm of
                                      // the From domain); SUBSCRIBE and PUBLISH are then answered 200 by the registrar
+    bool relayEvents = false;        // with authenticateEvents: SUBSCRIBE and PUBLISH are relayed instead
 };
 
 // A kamailio configuration: digest authentication of REGISTER against the password (a wrong one answered 403),
@@ -170,6 +171,7 @@ loadmodule "auth.so"
                                        "        if ($var(rc) < 0) { proxy_challenge(\"$fd\", \"0\"); exit; }\n"
                                        "        consume_credentials();\n"
                                        "        xlog(\"L_NOTICE\", \"accepted $rm of $fU\\n\");\n"
+                                       "@RELAY@"
                                        "        if (is_method(\"SUBSCRIBE\")) {\n"
                                        "            append_to_reply(\"Expires: 60\\r\\n\");\n"
                                        "            sl_send_reply(\"200\", \"OK\"); exit;\n"
@@ -180,6 +182,10 @@ loadmodule "auth.so"
                                        "        }\n"
                                        "    }\n")
                                        .arg(c.password)
+                                       .replace("@RELAY@", c.relayEvents
+                                                                   ? QStringLiteral("        if (lookup(\"location\")) "
+                                                                                    "{ t_relay(); exit; }\n")
+                                                                   : QString())
                              : QString());
 }
 
@@ -257,6 +263,8 @@ public:
     /// New MESSAGE, SUBSCRIBE and PUBLISH requests are challenged too; SUBSCRIBE and PUBLISH are accepted by the
     /// registrar itself (a log line "accepted <method> of <user>" each).
     bool authenticateEvents = false;
+    /// With authenticateEvents: SUBSCRIBE and PUBLISH to a registered user are relayed to it instead.
+    bool relayEvents = false;
 
     bool start(QString &error, int fixedPort = 0) {
         if (!QFileInfo(KamailioBinary).isExecutable()) {
@@ -276,6 +284,7 @@ public:
         config.authenticateCalls = authenticateCalls;
         config.digestAlgorithm = digestAlgorithm;
         config.authenticateEvents = authenticateEvents;
+        config.relayEvents = relayEvents;
         config.logRegisters = logRegisters;
         reservation.release();
         return mProcess.start(mDir.path(), registrarConfig(config), port, error);

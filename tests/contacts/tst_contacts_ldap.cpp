@@ -1,5 +1,6 @@
 // The program's contact search with an LDAP directory given by the configuration file: a slapd on 127.0.0.1,
 // started by the test with a small directory, is asked through the search proxies the contact pages use.
+#include "common/SlapdServer.hpp"
 #include "contacts/ContactsTestSupport.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
@@ -10,10 +11,7 @@
 
 #include "talvio/talvio.hh"
 
-#include <QDir>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,46 +50,7 @@ class TestContactsLdap : public QObject {
 
     QTemporaryDir mDir;
     contactstest::SipCoreThread mSip;
-    QProcess mSlapd;
-
-    // The directory loaded and served on a free port of 127.0.0.1; its URL, or an empty text.
-    QString startSlapd() {
-        const QString folder = mDir.filePath("slapd");
-        QDir().mkpath(folder + "/db");
-        QFile conf(folder + "/slapd.conf");
-        if (!conf.open(QIODevice::WriteOnly)) return {};
-        conf.write(QStringLiteral("include /etc/ldap/schema/core.schema\ninclude /etc/ldap/schema/cosine.schema\n"
-                                  "include /etc/ldap/schema/inetorgperson.schema\npidfile %1/slapd.pid\n"
-                                  "modulepath /usr/lib/ldap\nmoduleload back_mdb\ndatabase mdb\n"
-                                  "suffix \"dc=ldap,dc=test\"\ndirectory %1/db\nmaxsize 1048576\n")
-                           .arg(folder)
-                           .toUtf8());
-        conf.close();
-        QFile ldif(folder + "/people.ldif");
-        if (!ldif.open(QIODevice::WriteOnly)) return {};
-        ldif.write(People);
-        ldif.close();
-        QProcess load;
-        load.start("/usr/sbin/slapadd", {"-f", conf.fileName(), "-l", ldif.fileName()});
-        if (!load.waitForFinished(30000) || load.exitCode() != 0) return {};
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost)) return {};
-        const QString url = QStringLiteral("ldap://127.0.0.1:%1").arg(probe.serverPort());
-        probe.close();
-        mSlapd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mSlapd.start("/usr/sbin/slapd", {"-f", conf.fileName(), "-h", url + "/", "-d", "0"});
-        if (!mSlapd.waitForStarted()) return {};
-        // Ready once the directory answers a search.
-        const bool answering = QTest::qWaitFor(
-                [url]() {
-                    QProcess search;
-                    search.start("/usr/bin/ldapsearch",
-                                 {"-x", "-H", url, "-b", "uid=alice,dc=ldap,dc=test", "-LLL", "-o", "nettimeout=1"});
-                    return search.waitForFinished(5000) && search.exitCode() == 0;
-                },
-                10000);
-        return answering ? url : QString();
-    }
+    slapd::Server mSlapd;
 
     static QStringList names(MagicSearchProxy &proxy) {
         QStringList out;
@@ -106,7 +65,7 @@ class TestContactsLdap : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(mDir.isValid());
-        const QString url = startSlapd();
+        const QString url = mSlapd.start(mDir.filePath("slapd"), People, QStringLiteral("uid=alice,dc=ldap,dc=test"));
         QVERIFY(!url.isEmpty());
         const QByteArray directory = QStringLiteral("[ldap_0]\nserver=%1\nenabled=1\nuse_tls=0\n"
                                                     "base_object=dc=ldap,dc=test\nfilter=(cn=*%s*)\n"
@@ -119,8 +78,7 @@ private Q_SLOTS:
 
     void cleanupTestCase() {
         QVERIFY(mSip.stop());
-        mSlapd.terminate();
-        if (!mSlapd.waitForFinished(5000)) mSlapd.kill();
+        mSlapd.stop();
     }
 
     // The directory of the configuration answers the contact search; filter characters in the text are only

@@ -1,7 +1,7 @@
 // Interoperation with a SIP user agent written elsewhere: Debian's baresip, started by the test on 127.0.0.1 with a
 // configuration folder of its own (auto-answer, a WAV file as its sound source, what it decodes written to files).
-// The library calls baresip and baresip calls the library; the sound is checked both ways, with opus, G.711 and
-// SDES SRTP.
+// The library calls baresip and baresip calls the library; the sound is checked both ways, with opus, G.711, SDES
+// SRTP and DTLS-SRTP.
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -13,6 +13,8 @@
 #include <QtTest>
 
 using namespace talvio;
+
+Q_DECLARE_METATYPE(talvio::MediaEncryption)
 using talvio_test::iterateUntil;
 
 namespace {
@@ -103,7 +105,7 @@ bool TalvioBaresipTest::startPeer(const QString &codec, const QString &encryptio
                            "rtp_ports 30000-40000\n"
                            "module_path /usr/lib/baresip/modules\n"
                            "module g711.so\nmodule opus.so\nmodule aufile.so\nmodule sndfile.so\n"
-                           "module alsa.so\nmodule srtp.so\n"
+                           "module alsa.so\nmodule srtp.so\nmodule dtls_srtp.so\n"
                            "module_app account.so\nmodule_app menu.so\n"
                            "snd_path %3\n")
                     .arg(mPeerPort->port())
@@ -193,33 +195,44 @@ void TalvioBaresipTest::talkAndCheck(const std::shared_ptr<Call> &call, const QS
 void TalvioBaresipTest::libraryCallsPeer_data() {
     QTest::addColumn<QString>("codec");
     QTest::addColumn<QString>("peerCodec");
-    QTest::addColumn<bool>("srtp");
-    QTest::newRow("opus") << QStringLiteral("opus") << QStringLiteral("opus/48000/2") << false;
-    QTest::newRow("PCMU") << QStringLiteral("PCMU") << QStringLiteral("PCMU") << false;
-    QTest::newRow("opus SRTP") << QStringLiteral("opus") << QStringLiteral("opus/48000/2") << true;
-    QTest::newRow("PCMA SRTP") << QStringLiteral("PCMA") << QStringLiteral("PCMA") << true;
+    QTest::addColumn<MediaEncryption>("encryption");
+    QTest::newRow("opus") << QStringLiteral("opus") << QStringLiteral("opus/48000/2") << MediaEncryption::None;
+    QTest::newRow("PCMU") << QStringLiteral("PCMU") << QStringLiteral("PCMU") << MediaEncryption::None;
+    QTest::newRow("opus SRTP") << QStringLiteral("opus") << QStringLiteral("opus/48000/2") << MediaEncryption::Srtp;
+    QTest::newRow("PCMA SRTP") << QStringLiteral("PCMA") << QStringLiteral("PCMA") << MediaEncryption::Srtp;
+    QTest::newRow("opus DTLS-SRTP") << QStringLiteral("opus") << QStringLiteral("opus/48000/2")
+                                    << MediaEncryption::Dtls;
+    QTest::newRow("PCMU DTLS-SRTP") << QStringLiteral("PCMU") << QStringLiteral("PCMU") << MediaEncryption::Dtls;
 }
 
 void TalvioBaresipTest::libraryCallsPeer() {
     QFETCH(QString, codec);
     QFETCH(QString, peerCodec);
-    QFETCH(bool, srtp);
-    if (!startPeer(peerCodec, srtp ? QStringLiteral("srtp-mand") : QString()))
-        QSKIP("baresip cannot start in this environment");
+    QFETCH(MediaEncryption, encryption);
+    const QString peerEncryption = encryption == MediaEncryption::Srtp   ? QStringLiteral("srtp-mand")
+                                   : encryption == MediaEncryption::Dtls ? QStringLiteral("dtls_srtp")
+                                                                         : QString();
+    if (!startPeer(peerCodec, peerEncryption)) QSKIP("baresip cannot start in this environment");
     const QString heard = mDir.filePath(QStringLiteral("heard%1.wav").arg(mRun));
     mCore = makeCore(codec, heard);
     QVERIFY(mCore);
-    if (srtp) mCore->setMediaEncryptionMandatory(true);
+    // SDES keys: required by the core; DTLS-SRTP: asked by the call.
+    if (encryption == MediaEncryption::Srtp) mCore->setMediaEncryptionMandatory(true);
+    auto params = mCore->createCallParams(nullptr);
+    if (encryption == MediaEncryption::Dtls) params->setMediaEncryption(MediaEncryption::Dtls);
     auto call = mCore->inviteAddressWithParams(
-            Address::parse(QStringLiteral("sip:peer@127.0.0.1:%1").arg(mPeerPort->port()).toStdString()),
-            mCore->createCallParams(nullptr));
+            Address::parse(QStringLiteral("sip:peer@127.0.0.1:%1").arg(mPeerPort->port()).toStdString()), params);
     QVERIFY(call);
     const bool running = iterateUntil(
-            {mCore}, [&] { return call->getState() == Call::State::StreamsRunning; }, 10000);
+            {mCore},
+            [&] {
+                return call->getState() == Call::State::StreamsRunning &&
+                       call->getCurrentParams()->getMediaEncryption() == encryption;
+            },
+            10000);
     if (!running) qWarning("%s", peerOutput().constData());
     QVERIFY(running);
     QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()), codec);
-    QCOMPARE(call->getCurrentParams()->getMediaEncryption(), srtp ? MediaEncryption::Srtp : MediaEncryption::None);
     talkAndCheck(call, heard);
 }
 
@@ -230,6 +243,9 @@ void TalvioBaresipTest::peerCallsLibrary_data() {
     QTest::newRow("opus") << QStringLiteral("opus") << QStringLiteral("opus/48000/2") << QString();
     QTest::newRow("PCMA") << QStringLiteral("PCMA") << QStringLiteral("PCMA") << QString();
     QTest::newRow("PCMU SRTP") << QStringLiteral("PCMU") << QStringLiteral("PCMU") << QStringLiteral("srtp-mand");
+    QTest::newRow("opus DTLS-SRTP") << QStringLiteral("opus") << QStringLiteral("opus/48000/2")
+                                    << QStringLiteral("dtls_srtp");
+    QTest::newRow("PCMA DTLS-SRTP") << QStringLiteral("PCMA") << QStringLiteral("PCMA") << QStringLiteral("dtls_srtp");
 }
 
 void TalvioBaresipTest::peerCallsLibrary() {
@@ -245,16 +261,21 @@ void TalvioBaresipTest::peerCallsLibrary() {
     const QString address = QStringLiteral("sip:library@127.0.0.1:%1").arg(mCore->getListeningPort(TransportType::Udp));
     // The peer's start and dial take a moment: the core is iterated meanwhile by the wait below.
     if (!startPeer(peerCodec, encryption, address)) QSKIP("baresip cannot start in this environment");
-    QVERIFY(iterateUntil(
+    const MediaEncryption expected = encryption.isEmpty()        ? MediaEncryption::None
+                                     : encryption == "dtls_srtp" ? MediaEncryption::Dtls
+                                                                 : MediaEncryption::Srtp;
+    const bool running = iterateUntil(
             {mCore},
             [&] {
-                return mCore->getCallsNb() == 1 && mCore->getCalls().front()->getState() == Call::State::StreamsRunning;
+                return mCore->getCallsNb() == 1 &&
+                       mCore->getCalls().front()->getState() == Call::State::StreamsRunning &&
+                       mCore->getCalls().front()->getCurrentParams()->getMediaEncryption() == expected;
             },
-            10000));
+            10000);
+    if (!running) qWarning("%s", peerOutput().constData());
+    QVERIFY(running);
     auto call = mCore->getCalls().front();
     QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedAudioPayloadType()->getMimeType()), codec);
-    QCOMPARE(call->getCurrentParams()->getMediaEncryption(),
-             encryption.isEmpty() ? MediaEncryption::None : MediaEncryption::Srtp);
     talkAndCheck(call, heard);
 }
 

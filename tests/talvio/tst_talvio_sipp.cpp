@@ -1,8 +1,11 @@
 // Calls against SIPp scenarios through a kamailio proxy on 127.0.0.1: early media, a re-INVITE of the peer changing
-// the codec, an INVITE challenged by the proxy, a REFER from a stranger refused, a BYE for an unknown dialog.
+// the codec, an INVITE challenged by the proxy, a REFER from a stranger refused, a BYE for an unknown dialog; and SIPp
+// as the focus of a chat room, written by hand: its invitation taken and its conference notification read.
 #include "common/KamailioRegistrar.hpp"
 #include "talvio/call_params.hh"
 #include "talvio/call_stats.hh"
+#include "talvio/chat_room.hh"
+#include "talvio/participant.hh"
 #include "talvio/payload_type.hh"
 #include "talvio/talvio.hh"
 
@@ -155,14 +158,100 @@ Max-Forwards: 70
                  extra.isEmpty() ? QString() : extra + "\n");
 }
 
+// SIPp as a focus: it invites alice into its chat room (an INVITE with a focus Contact and the participants as a
+// resource list), ends that session, then waits while alice subscribes (outOfCallFocusScenario).
+QString focusScenario() {
+    const QString from = QStringLiteral("From: <sip:room7@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]\n");
+    const QString via = QStringLiteral("Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"focus\">\n"
+                          "  <send retrans=\"500\"><![CDATA[\nINVITE sip:alice@[remote_ip]:[remote_port] SIP/2.0\n") +
+           via + from +
+           "To: <sip:alice@[remote_ip]:[remote_port]>\nCall-ID: [call_id]\nCSeq: 1 INVITE\n"
+           "Contact: <sip:room7@[local_ip]:[local_port]>;isfocus\nSubject: Ops room\nMax-Forwards: 70\n"
+           "Content-Type: application/resource-lists+xml\nContent-Disposition: recipient-list\n"
+           "Content-Length: [len]\n\n<?xml version=\"1.0\"?><resource-lists "
+           "xmlns=\"urn:ietf:params:xml:ns:resource-lists\"><list><entry "
+           "uri=\"sip:alice@[remote_ip]:[remote_port]\"/><entry uri=\"sip:bob@example.org\"/></list>"
+           "</resource-lists>\n]]></send>\n"
+           "  <recv response=\"100\" optional=\"true\"/>\n  <recv response=\"200\" rrs=\"true\"/>\n"
+           "  <send><![CDATA[\nACK [next_url] SIP/2.0\n" +
+           via + "[routes]\n" + from + "[last_To:]\nCall-ID: [call_id]\nCSeq: 1 ACK\nMax-Forwards: 70\n" +
+           "Content-Length: 0\n\n]]></send>\n  <send retrans=\"500\"><![CDATA[\nBYE [next_url] SIP/2.0\n" + via +
+           "[routes]\n" + from + "[last_To:]\nCall-ID: [call_id]\nCSeq: 2 BYE\nMax-Forwards: 70\n" +
+           "Content-Length: 0\n\n]]></send>\n  <recv response=\"200\"/>\n"
+           "  <pause milliseconds=\"4000\"/>\n</scenario>\n";
+}
+
+// The focus's side of alice's subscription: accepted, then a full conference notification (its own way of writing
+// the document: every element prefixed) naming bob as administrator and alice.
+QString outOfCallFocusScenario() {
+    return QStringLiteral(R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="focus subscriptions">
+  <recv request="SUBSCRIBE" rrs="true">
+    <action><ereg regexp=".*" search_in="hdr" header="From:" check_it="true" assign_to="1"/></action>
+  </recv>
+  <send><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:];tag=[pid]SIPpTagSub[call_number]
+[last_Call-ID:]
+[last_CSeq:]
+Contact: <sip:room7@[local_ip]:[local_port]>
+Expires: 600
+Content-Length: 0
+
+]]></send>
+  <pause milliseconds="100"/>
+  <send retrans="500"><![CDATA[
+NOTIFY [next_url] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:room7@[local_ip]:[local_port]>;tag=[pid]SIPpTagSub[call_number]
+To:[$1]
+Call-ID: [call_id]
+CSeq: 1 NOTIFY
+Contact: <sip:room7@[local_ip]:[local_port]>
+Event: conference
+Subscription-State: active;expires=600
+Max-Forwards: 70
+Content-Type: application/conference-info+xml
+Content-Length: [len]
+
+<ci:conference-info xmlns:ci="urn:ietf:params:xml:ns:conference-info" entity="sip:room7@[local_ip]:[local_port]" state="full" version="1">
+ <ci:conference-description><ci:subject>Ops room</ci:subject></ci:conference-description>
+ <ci:users>
+  <ci:user entity="sip:bob@example.org" state="full"><ci:display-text>Bob</ci:display-text><ci:roles><ci:entry>participant</ci:entry><ci:entry>admin</ci:entry></ci:roles></ci:user>
+  <ci:user entity="sip:alice@[remote_ip]:[remote_port]" state="full"><ci:roles><ci:entry>participant</ci:entry></ci:roles></ci:user>
+ </ci:users>
+</ci:conference-info>
+]]></send>
+  <recv response="200"/>
+</scenario>
+)");
+}
+
 // SIPp run with the scenario against the proxy while the core is iterated; returns its exit code (-1: not run).
 int runSipp(const QString &scenarioPath, int proxyPort, int sippPort, int mediaPort, const std::shared_ptr<Core> &core,
-            QString &output, const std::function<void()> &during = {}) {
+            QString &output, const std::function<void()> &during = {}, const QString &outOfCall = {}) {
     QProcess sipp;
     sipp.setProcessChannelMode(QProcess::MergedChannels);
-    sipp.start(SippBinary, {QStringLiteral("127.0.0.1:%1").arg(proxyPort), "-sf", scenarioPath, "-i", "127.0.0.1", "-p",
-                            QString::number(sippPort), "-mp", QString::number(mediaPort), "-rtp_echo", "-m", "1",
-                            "-timeout", "30s", "-nostdin"});
+    QStringList arguments{QStringLiteral("127.0.0.1:%1").arg(proxyPort),
+                          "-sf",
+                          scenarioPath,
+                          "-i",
+                          "127.0.0.1",
+                          "-p",
+                          QString::number(sippPort),
+                          "-mp",
+                          QString::number(mediaPort),
+                          "-rtp_echo",
+                          "-m",
+                          "1",
+                          "-timeout",
+                          "30s",
+                          "-nostdin"};
+    if (!outOfCall.isEmpty()) arguments << "-oocsf" << outOfCall;
+    sipp.start(SippBinary, arguments);
     if (!sipp.waitForStarted(5000)) return -1;
     iterateUntil(
             {core},
@@ -198,6 +287,7 @@ private slots:
     void peerChangesCodec();
     void strangersRefused_data();
     void strangersRefused();
+    void chatRoomOfAnotherFocus();
 
 private:
     QString writeScenario(const QString &name, const QString &text);
@@ -340,6 +430,34 @@ void TalvioSippTest::strangersRefused() {
     mediaPort.release();
     QVERIFY2(runSipp(scenario, mProxyPort, sippPort.port(), mediaPort.port(), mCore, output) == 0, qPrintable(output));
     QCOMPARE(mCore->getCallsNb(), 0);
+}
+
+void TalvioSippTest::chatRoomOfAnotherFocus() {
+    talvio_test::PortReservation sippPort, mediaPort;
+    const QString scenario = writeScenario("focus.xml", focusScenario());
+    const QString subscriptions = writeScenario("focus-subscriptions.xml", outOfCallFocusScenario());
+    QString output;
+    sippPort.release();
+    mediaPort.release();
+    std::shared_ptr<ChatRoom> room;
+    const int code = runSipp(
+            scenario, mProxyPort, sippPort.port(), mediaPort.port(), mCore, output,
+            [&] {
+                const auto rooms = mCore->getChatRooms();
+                if (!rooms.empty()) room = rooms.front();
+            },
+            subscriptions);
+    QVERIFY2(code == 0, qPrintable(output));
+    QVERIFY(room);
+    QVERIFY(iterateUntil({mCore}, [&] { return room->getState() == ChatRoom::State::Created; }));
+    QCOMPARE(room->getBackend(), ChatRoom::Backend::Server);
+    QCOMPARE(room->getConferenceAddress()->getUsername(), std::string("room7"));
+    QCOMPARE(room->getSubject(), std::string("Ops room"));
+    QCOMPARE(room->getParticipants().size(), size_t(1));
+    QCOMPARE(room->getParticipants().front()->getAddress()->asStringUriOnly(), std::string("sip:bob@example.org"));
+    QVERIFY(room->getParticipants().front()->isAdmin());
+    QVERIFY(!room->getMe()->isAdmin());
+    QCOMPARE(mCore->getCallsNb(), 0); // a room's invitation makes no call
 }
 
 QTEST_GUILESS_MAIN(TalvioSippTest)

@@ -634,7 +634,8 @@ void TalvioTransfersTest::localConferenceReadings() {
     params->setSubject("changed afterwards"); // the conference keeps what it was made with
     QCOMPARE(conference->getSubject(), std::string("Weekly review"));
     QVERIFY(conference->getCurrentParams());
-    QCOMPARE(conference->getCurrentParams()->getSecurityLevel(), Conference::SecurityLevel::PointToPoint);
+    // Asked point to point, but its level is what its calls have: none yet (conferenceSecurityFollowsTheCalls).
+    QCOMPARE(conference->getCurrentParams()->getSecurityLevel(), Conference::SecurityLevel::None);
     QVERIFY(!conference->getCurrentParams()->chatEnabled());
     QVERIFY(conference->getConferenceAddress());
     QCOMPARE(conference->getConferenceAddress()->asStringUriOnly(),

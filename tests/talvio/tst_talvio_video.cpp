@@ -1,6 +1,7 @@
 // Video calls between two cores on 127.0.0.1, each sending the test pattern: the pictures each side's window gets
-// are the other's, at the size sent, for VP8 and H.264, with SRTP; the camera turned off and on, video added and
-// removed, hold and resume, all by new offers during the call; the preview; the window ids.
+// are the other's, at the size sent, for VP8 and H.264, with SRTP (SDES keys, and beside ZRTP and DTLS-SRTP); the
+// camera turned off and on, video added and removed, hold and resume, all by new offers during the call; the preview;
+// the window ids.
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/VideoTestSupport.hpp"
 #include "talvio/call_params.hh"
@@ -9,6 +10,8 @@
 #include "talvio/talvio.hh"
 
 #include <QtTest>
+#include <mutex>
+#include <utility>
 
 using namespace talvio;
 using talvio_test::FrameWatch;
@@ -24,6 +27,22 @@ struct AutoAnswer : CoreListener {
         if (state != Call::State::IncomingReceived) return;
         call = c;
         c->acceptWithParams(params);
+    }
+};
+
+// The lines that say how a video stream runs ("Call: video VP8 640x480 at 600 kbit/s, sendrecv, SRTP").
+struct VideoLog : LoggingServiceListener {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    void onLogMessageWritten(const std::shared_ptr<LoggingService> &, const std::string &, LogLevel,
+                             const std::string &message) override {
+        if (message.rfind("Call: video ", 0) != 0 || message.rfind("Call: video source", 0) == 0) return;
+        std::lock_guard lock(mutex);
+        lines.push_back(message);
+    }
+    std::vector<std::string> take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(lines, {});
     }
 };
 
@@ -75,12 +94,15 @@ private:
     std::shared_ptr<AutoAnswer> mAnswer;
     std::shared_ptr<Call> mCall;
     std::unique_ptr<FrameWatch> mSeenByA, mSeenByB;
+    std::shared_ptr<VideoLog> mVideoLog = std::make_shared<VideoLog>();
 };
 
 void TalvioVideoTest::initTestCase() {
     QVERIFY(mDir.isValid());
     mFactory = talvio_test::writeLoopbackFactory(mDir.path());
     QVERIFY(!mFactory.isEmpty());
+    LoggingService::get()->setLogLevel(LogLevel::Message);
+    LoggingService::get()->addListener(mVideoLog);
 }
 
 std::shared_ptr<Core> TalvioVideoTest::makeCore(const QString &name) {
@@ -182,22 +204,34 @@ void TalvioVideoTest::windowIds() {
 
 void TalvioVideoTest::videoCall_data() {
     QTest::addColumn<QString>("codec");
-    QTest::addColumn<bool>("srtp");
-    QTest::newRow("VP8") << QStringLiteral("VP8") << false;
-    QTest::newRow("VP8 SRTP") << QStringLiteral("VP8") << true;
-    QTest::newRow("H264") << QStringLiteral("H264") << false;
-    QTest::newRow("H264 SRTP") << QStringLiteral("H264") << true;
+    QTest::addColumn<int>("encryption"); // MediaEncryption
+    QTest::newRow("VP8") << QStringLiteral("VP8") << int(MediaEncryption::None);
+    QTest::newRow("VP8 SRTP") << QStringLiteral("VP8") << int(MediaEncryption::Srtp);
+    QTest::newRow("H264") << QStringLiteral("H264") << int(MediaEncryption::None);
+    QTest::newRow("H264 SRTP") << QStringLiteral("H264") << int(MediaEncryption::Srtp);
+    // The sound's keys are agreed in the media path; the video line has SDES keys of its own.
+    QTest::newRow("VP8 ZRTP") << QStringLiteral("VP8") << int(MediaEncryption::Zrtp);
+    QTest::newRow("H264 DTLS-SRTP") << QStringLiteral("H264") << int(MediaEncryption::Dtls);
 }
 
 void TalvioVideoTest::videoCall() {
     QFETCH(QString, codec);
-    QFETCH(bool, srtp);
+    QFETCH(int, encryption);
+    const auto asked = MediaEncryption(encryption);
     for (auto &core : {mA, mB})
         for (const auto &pt : core->getVideoPayloadTypes())
             pt->enable(QString::fromStdString(pt->getMimeType()) == codec);
     auto callerParams = videoParams(mA);
-    if (srtp) callerParams->setMediaEncryption(MediaEncryption::Srtp);
+    callerParams->setMediaEncryption(asked);
+    mVideoLog->take();
     QVERIFY(connect(callerParams, videoParams(mB)));
+    // Both video streams run with SRTP whenever encryption was asked for.
+    const auto videoLines = mVideoLog->take();
+    QVERIFY(videoLines.size() >= 2);
+    for (const auto &line : videoLines) {
+        const bool srtp = line.size() > 6 && line.compare(line.size() - 6, 6, ", SRTP") == 0;
+        QVERIFY2(srtp == (asked != MediaEncryption::None), line.c_str());
+    }
     watch();
     QVERIFY(iterateUntil(
             {mA, mB}, [&] { return mSeenByA->patternFrames() >= 30 && mSeenByB->patternFrames() >= 30; }, 15000));
@@ -208,11 +242,16 @@ void TalvioVideoTest::videoCall() {
         QCOMPARE(seen->backwards(), 0);
         QVERIFY2(seen->patternFrames() * 10 >= seen->frames() * 9, "nearly every picture shows the pattern");
     }
+    // ZRTP and DTLS-SRTP: the sound's keys are agreed by now.
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return mCall->getCurrentParams()->getMediaEncryption() == asked &&
+               mAnswer->call->getCurrentParams()->getMediaEncryption() == asked;
+    }));
     for (const auto &call : {mCall, mAnswer->call}) {
         auto current = call->getCurrentParams();
         QVERIFY(current->videoEnabled());
         QCOMPARE(QString::fromStdString(current->getUsedVideoPayloadType()->getMimeType()), codec);
-        QCOMPARE(current->getMediaEncryption(), srtp ? MediaEncryption::Srtp : MediaEncryption::None);
+        QCOMPARE(current->getMediaEncryption(), asked);
         QVERIFY(current->getSentVideoDefinition());
         QCOMPARE(QString::fromStdString(current->getSentVideoDefinition()->getName()), QStringLiteral("vga"));
         QCOMPARE(QString::fromStdString(current->getReceivedVideoDefinition()->getName()), QStringLiteral("vga"));

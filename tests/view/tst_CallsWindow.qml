@@ -346,7 +346,7 @@ TestCase {
     }
     function test_zrtpValidation(data) {
         var window = createWindow()
-        // Ringing at Alice's; the SIP core has no ZRTP, so the call's security is set as its model would report it.
+        // Ringing at Alice's, with no keys agreed yet, so the call's security is set as its model would report it.
         var call = realCores.call("alice", { "encryption": data.encryption, "tokenVerified": data.verified })
         verify(call !== null)
         window.call = call
@@ -369,7 +369,7 @@ TestCase {
     // conference shows none.
     function test_trustedToastRestarts() {
         var window = createWindow()
-        // Ringing at Alice's; the SIP core has no ZRTP, so the call's security is set as its model would report it.
+        // Ringing at Alice's, with no keys agreed yet, so the call's security is set as its model would report it.
         var call = realCores.call("alice", {
                                       "encryption": TalvioEnums.MediaEncryption.Zrtp,
                                       "tokenVerified": true,

@@ -42,8 +42,8 @@ TestCase {
     Component { id: textFieldComponent; TextField { width: 200 } }
     Component { id: authenticationComponent; AuthenticationDialog { identity: "alice" } }
     Component { id: zrtpComponent; ZrtpAuthenticationDialog {} }
-    // A call ringing at Carol's whose ZRTP check waits: the SIP core has no ZRTP, so the security state is set as
-    // the call's model would report it.
+    // A call ringing at Carol's whose ZRTP check waits: a ringing call has agreed no keys yet, so the security state
+    // is set as the call's model would report it.
     function zrtpCall() {
         var call = realCores.call("carol", { "encryption": TalvioEnums.MediaEncryption.Zrtp, "localToken": "AB12",
                                              "remoteTokens": ["CD34", "EF56", "GH78", "IJ90"] })
@@ -155,9 +155,7 @@ TestCase {
         tryCompare(dialog, "opened", true)
         var grid = findChild(dialog.contentItem, "securityGridView")
         compare(grid.children.length, 5)
-        // The call's model refuses each check: the SIP core has no ZRTP.
-        ignoreWarning(/Short authentication string check: the SIP core cannot do this in calls yet/)
-        ignoreWarning(/Short authentication string check: the SIP core cannot do this in calls yet/)
+        // Each pick goes to the call's model, which hands it to the SIP core.
         mouseClick(grid.children[1])
         compare(checked, ["EF56"])
         var noMatch = findChild(dialog.contentItem, "noMatchButton")

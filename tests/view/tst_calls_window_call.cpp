@@ -479,6 +479,93 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
     }
+
+    // A ZRTP call of the peer: once the keys are agreed the window opens the code check with the call's own code
+    // and four choices holding the peer's; picking the code the peer reads closes it, slides the "Device trusted"
+    // toast in and the call is verified; the encryption panel shows ZRTP with the algorithms agreed. With
+    // BREVANE_ZRTP_SNAPSHOTS set to a folder, the dialog and the verified window are saved there as PNG files.
+    void zrtpCodeCheck() {
+        QQmlEngine engine;
+        ViewTestSupport::prepareEngine(&engine);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        QVERIFY(app);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+        const QString snapshots = qEnvironmentVariable("BREVANE_ZRTP_SNAPSHOTS");
+
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
+        QVERIFY(peerCall);
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore(), 8000);
+        auto core = mList->getCurrentCallCore();
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), core.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto answer = item(window, "cardAnswerButton");
+        QVERIFY(answer);
+        click(window, answer);
+        QTRY_COMPARE_WITH_TIMEOUT(core->getState(), TalvioEnums::CallState::StreamsRunning, 8000);
+        QTRY_VERIFY(!answer->isVisible());
+
+        // The check opens by itself once the call is encrypted with ZRTP.
+        auto dialog = root->findChild<QObject *>(QStringLiteral("zrtpValidation"));
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+        const QString peerCode = QString::fromStdString(peerCall->getLocalAuthenticationToken());
+        QVERIFY(!peerCode.isEmpty());
+        const auto peerChoices = peerCall->getRemoteAuthenticationTokens();
+        auto grid = item(window, "securityGridView");
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->childItems().size() - 1, 4); // four codes and the repeater
+        QVERIFY(std::find(peerChoices.begin(), peerChoices.end(), core->getLocalToken().toStdString()) !=
+                peerChoices.end());
+        QVERIFY(texts(window->contentItem()).contains(core->getLocalToken()));
+        auto right = withText(grid, peerCode);
+        QVERIFY(right);
+        QVERIFY(settled(right));
+        if (!snapshots.isEmpty()) QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/zrtp-dialog.png")));
+
+        click(window, right);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getTokenVerified(), 5000);
+        QVERIFY(!core->isMismatch());
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY(item(window, "zrtpValidationToastText"));
+        QCOMPARE(item(window, "zrtpValidationToastText")->property("text").toString(),
+                 QStringLiteral("Device trusted"));
+
+        // The encryption panel of the window, from the card's "More" menu: ZRTP and its algorithms.
+        auto more = item(window, "moreTile");
+        QVERIFY(more);
+        click(window, more);
+        auto entry = item(window, "encryptionMenuEntry");
+        QVERIFY(entry);
+        QVERIFY(settled(entry));
+        click(window, entry);
+        auto panel = item(window, "encryptionPanel");
+        QVERIFY(panel);
+        QTRY_VERIFY(texts(panel).contains(QStringLiteral("Media encryption : ZRTP")));
+        QVERIFY(texts(panel).contains(QStringLiteral("Key agreement algorithm: X25519")));
+        QVERIFY(texts(panel).contains(QStringLiteral("SAS algorithm : Base32")));
+        QTest::qWait(1200); // the toast has slid in
+        if (!snapshots.isEmpty()) QVERIFY(window->grabWindow().save(snapshots + QStringLiteral("/zrtp-verified.png")));
+
+        peerCall->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
 };
 
 QTEST_MAIN(CallsWindowCallTest)

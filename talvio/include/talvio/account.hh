@@ -137,6 +137,7 @@ public:
                                             const std::string &message) {}
     virtual void onMessageWaitingIndicationChanged(const std::shared_ptr<Account> &account,
                                                    const std::shared_ptr<const MessageWaitingIndication> &mwi) {}
+    /// A meeting of the account was received, updated or cancelled: the account's meetings now.
     virtual void onConferenceInformationUpdated(const std::shared_ptr<Account> &account,
                                                 const std::list<std::shared_ptr<ConferenceInfo>> &infos) {}
 };
@@ -180,6 +181,9 @@ public:
     /// contact with that address) contains the text, ASCII letters in any case; all of them for an empty text.
     /// Most recently updated first.
     std::list<std::shared_ptr<ChatRoom>> filterChatRooms(const std::string &filter) const;
+    /// The meetings the account organises or was invited to (scheduled through it, or received in its chat rooms),
+    /// from the core's database, in order of start.
+    std::list<std::shared_ptr<ConferenceInfo>> getConferenceInformationList() const;
     /// The core's call logs whose local address is the account's identity, newest first.
     std::list<std::shared_ptr<CallLog>> getCallLogs() const;
     /// Removes the account's call logs (getCallLogs) from the core and its database; other accounts' stay.

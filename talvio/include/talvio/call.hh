@@ -4,6 +4,7 @@
 #include "talvio/types.hh"
 #include "talvio/video_source_descriptor.hh"
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -68,7 +69,8 @@ public:
     Reason getReason() const;
     /// What the application asked for.
     std::shared_ptr<const CallParams> getParams() const;
-    /// What was negotiated (audio codec in use); the asked parameters before that.
+    /// What was negotiated (audio codec in use, the media encryption in force); the asked parameters before that,
+    /// without media encryption.
     std::shared_ptr<const CallParams> getCurrentParams() const;
     /// What the other party offered or answered; null before its SDP arrived.
     std::shared_ptr<const CallParams> getRemoteParams() const;
@@ -140,6 +142,24 @@ public:
     int startRecording();
     int stopRecording();
 
+    /// ZRTP (asked with MediaEncryption::Zrtp, or offered by the peer): the half of the short authentication
+    /// string this side reads out to the peer; "" until the keys are agreed, and without ZRTP.
+    std::string getLocalAuthenticationToken() const;
+    /// The half the peer reads out, among three others of the same form, in random order (empty until the keys are
+    /// agreed): the user picks the one the peer reads.
+    std::list<std::string> getRemoteAuthenticationTokens() const;
+    /// The user's pick: the peer's half marks the peer verified (kept in the ZRTP cache for later calls), any other
+    /// text (" " when none matched) marks it not verified. CallListener::onAuthenticationTokenVerified tells the
+    /// outcome. Nothing happens before the keys are agreed.
+    void checkAuthenticationTokenSelected(const std::string &token);
+    /// Whether both sides' caches say the short authentication string was verified with the peer (or the user just
+    /// verified it), and the peer had the secret we kept with it.
+    bool getAuthenticationTokenVerified() const;
+    /// The user leaves the check for later: nothing is stored, the call stays unverified.
+    void skipZrtpAuthentication();
+    /// Whether we kept a secret with the peer that it does not have: a device set up anew, or someone in between.
+    /// The peer is unverified until the user checks the string again.
+    bool getZrtpCacheMismatchFlag() const;
     /// What the call sends as video: a camera of Core::getVideoDevicesList, a picture file, or a screen or window
     /// of the X11 session (VideoSourceDescriptor); null or an empty descriptor: the core's video device
     /// (Core::setVideoDevice). The source is opened at once: 0, or -1 (the reason logged, nothing changed) when it
@@ -174,8 +194,12 @@ public:
     virtual void onStateChanged(const std::shared_ptr<Call> &call, Call::State state, const std::string &message) {}
     virtual void onDtmfReceived(const std::shared_ptr<Call> &call, int dtmf) {}
     virtual void onStatsUpdated(const std::shared_ptr<Call> &call, const std::shared_ptr<const CallStats> &stats) {}
+    /// The media encryption went on or off (CallParams::getMediaEncryption of the current parameters says which);
+    /// with ZRTP the token is the whole short authentication string.
     virtual void onEncryptionChanged(const std::shared_ptr<Call> &call, bool on,
                                      const std::string &authenticationToken) {}
+    /// The outcome of Call::checkAuthenticationTokenSelected.
+    virtual void onAuthenticationTokenVerified(const std::shared_ptr<Call> &call, bool verified) {}
     virtual void onTransferStateChanged(const std::shared_ptr<Call> &call, Call::State state) {}
     /// The call's sound moved to another device (Call::setInputAudioDevice or setOutputAudioDevice).
     virtual void onAudioDeviceChanged(const std::shared_ptr<Call> &call, const std::shared_ptr<AudioDevice> &device) {}

@@ -35,7 +35,12 @@ public:
     /// The call took part in a local conference of this core (mixed here) at some time.
     bool wasConference() const { return mWasConference; }
     std::shared_ptr<ChatRoom> getChatRoom() const { return nullptr; }
-    std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return nullptr; }
+    /// The meeting whose conference address this call reached (Core::findConferenceInformationFromUri of the remote
+    /// address); null for other calls.
+    std::shared_ptr<ConferenceInfo> getConferenceInfo() const;
+    /// The core whose database holds the meetings (set by the core).
+    void setCore(const std::weak_ptr<Core> &core) { mCore = core; }
+    bool hasCore() const { return !mCore.expired(); }
 
     // Filled by the call as it goes.
     void setStatus(Call::Status status) { mStatus = status; }
@@ -60,6 +65,7 @@ private:
     std::string mErrorInfo;
     bool mWasConference = false;
     long long mStorageId = 0;
+    std::weak_ptr<Core> mCore;
 };
 
 } // namespace talvio

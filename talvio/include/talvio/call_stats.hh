@@ -38,12 +38,17 @@ public:
     /// RTP packets received and sent on the stream.
     unsigned long long getPacketsReceived() const { return mReceived; }
     unsigned long long getPacketsSent() const { return mSent; }
-    std::string getZrtpCipherAlgo() const { return {}; }
-    std::string getZrtpKeyAgreementAlgo() const { return {}; }
+    /// What the ZRTP exchange of the stream agreed ("" without ZRTP, or before its keys are agreed): the cipher
+    /// ("AES-128", "AES-256"), the key agreement ("DH-3072", "ECDH P-256", "X25519"), the hash ("SHA-256",
+    /// "SHA-384"), the SRTP authentication tag ("HMAC-SHA1-80", "HMAC-SHA1-32") and the rendering of the short
+    /// authentication string ("Base32", "PGP word list").
+    std::string getZrtpCipherAlgo() const { return mZrtpCipher; }
+    std::string getZrtpKeyAgreementAlgo() const { return mZrtpKeyAgreement; }
+    /// No library of this platform has a post-quantum key agreement: never offered, always false.
     bool isZrtpKeyAgreementAlgoPostQuantum() const { return false; }
-    std::string getZrtpHashAlgo() const { return {}; }
-    std::string getZrtpAuthTagAlgo() const { return {}; }
-    std::string getZrtpSasAlgo() const { return {}; }
+    std::string getZrtpHashAlgo() const { return mZrtpHash; }
+    std::string getZrtpAuthTagAlgo() const { return mZrtpAuthTag; }
+    std::string getZrtpSasAlgo() const { return mZrtpSas; }
 
     void setCounts(unsigned long long received, unsigned long long sent) {
         mReceived = received;
@@ -61,6 +66,14 @@ public:
         mLate = late;
     }
     void setCodec(const std::string &codec) { mCodec = codec; }
+    void setZrtpAlgorithms(const std::string &cipher, const std::string &keyAgreement, const std::string &hash,
+                           const std::string &authTag, const std::string &sas) {
+        mZrtpCipher = cipher;
+        mZrtpKeyAgreement = keyAgreement;
+        mZrtpHash = hash;
+        mZrtpAuthTag = authTag;
+        mZrtpSas = sas;
+    }
     void setBandwidths(float download, float upload) {
         mDownload = download;
         mUpload = upload;
@@ -77,6 +90,7 @@ private:
     long long mLost = 0;
     unsigned long long mLate = 0;
     std::string mCodec;
+    std::string mZrtpCipher, mZrtpKeyAgreement, mZrtpHash, mZrtpAuthTag, mZrtpSas;
 };
 
 inline float CallStats::getQuality() const {

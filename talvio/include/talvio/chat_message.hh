@@ -64,7 +64,9 @@ public:
     void markAsRead();
     State getState() const { return mState; }
 
-    std::shared_ptr<const Address> getFromAddress() const { return isOutgoing() ? mLocal : mPeer; }
+    /// The sender: the local address of an outgoing message; for an incoming one, the peer, or in a room of a
+    /// conference server the participant who sent it.
+    std::shared_ptr<const Address> getFromAddress() const { return isOutgoing() ? mLocal : mSender ? mSender : mPeer; }
     std::shared_ptr<const Address> getToAddress() const { return isOutgoing() ? mPeer : mLocal; }
     std::shared_ptr<const Address> getLocalAddress() const { return mLocal; }
     std::shared_ptr<const Address> getPeerAddress() const { return mPeer; }
@@ -162,6 +164,7 @@ private:
     std::string mAppdata;
     std::shared_ptr<const Address> mLocal;
     std::shared_ptr<const Address> mPeer;
+    std::shared_ptr<const Address> mSender; // incoming, in a room of a conference server: who sent it
     std::shared_ptr<EventLog> mEventLog;
     std::string mReplyToId;
     std::string mForwardInfo;

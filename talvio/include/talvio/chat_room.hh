@@ -14,6 +14,7 @@
 namespace talvio {
 
 struct ChatEngine;
+struct FocusSubscription;
 class ChatRoomListener;
 class EventLog;
 class Participant;
@@ -22,8 +23,12 @@ class Recorder;
 
 /// A conversation. One-to-one "basic" rooms carry SIP MESSAGE requests between the local address and one peer
 /// address (the Basic backend); they are made by Core::createChatRoom, or by the core when a message arrives from a
-/// new peer, and kept in the core's database with their history. Rooms hosted by a conference server (the Server
-/// backend, with a list of participants) are not available.
+/// new peer. Rooms of the Server backend are hosted by a conference server (a focus) at a conference address (the
+/// room's peer address): made through the account's conference factory by Core::createChatRoom (or when the focus
+/// invites the local user), they have participants with administrator rights and a subject, learnt from the
+/// conference event package (RFC 4575); messages go to the conference address, which relays them. A group room
+/// has the Conference capability, a one-to-one room of that backend OneToOne. Every room is kept in the core's
+/// database with its history.
 class ChatRoom : public std::enable_shared_from_this<ChatRoom> {
 public:
     enum class State {
@@ -75,29 +80,42 @@ public:
     /// The account whose identity is the local address, null when none.
     std::shared_ptr<Account> getAccount() const;
     State getState() const { return mState; }
-    Backend getBackend() const { return Backend::Basic; }
-    /// Capabilities bits: Basic, OneToOne and Ephemeral.
+    Backend getBackend() const { return mBackend; }
+    /// The conference address of a room of the Server backend (its peer address once created); null for a basic room
+    /// and before the focus gave one.
+    std::shared_ptr<const Address> getConferenceAddress() const;
+    /// Capabilities bits: a basic room Basic, OneToOne and Ephemeral; a room of the Server backend Conference,
+    /// Ephemeral, and OneToOne when it is not a group.
     unsigned int getCapabilities() const;
     bool hasCapability(int mask) const;
     std::string getSubject() const { return mSubject; }
+    /// A basic room keeps the subject; a room of the Server backend asks the focus to change it (administrators
+    /// only), and takes the new subject when the focus announces it (onSubjectChanged).
     void setSubject(const std::string &subject);
-    /// Nothing can be sent: the room is not Created, or its account demands end-to-end encrypted messages, which
-    /// need a key server that is not available.
+    /// Nothing can be sent: the room is not Created (a room the local user left is Terminated), or its account
+    /// demands end-to-end encrypted messages, which need a key server that is not available.
     bool isReadOnly() const;
     bool isEmpty() const { return getHistorySize() == 0; }
-    /// The peer (a one-to-one room has one participant besides the local user).
+    /// The participants besides the local user: the peer of a basic room; those the focus lists for a room of the
+    /// Server backend (the same objects until they change).
     std::list<std::shared_ptr<Participant>> getParticipants() const;
     std::shared_ptr<Participant> getMe() const;
-    int getNbParticipants() const { return 1; }
-    /// Participants are those of a conference: a one-to-one room cannot change them, nor be left. These log it
-    /// and change nothing (addParticipants gives false).
+    int getNbParticipants() const { return static_cast<int>(getParticipants().size()); }
+    /// The participant with that address (Address::weakEqual), the local user included; null when none.
+    std::shared_ptr<Participant> findParticipant(const std::shared_ptr<const Address> &address) const;
+    /// A group room of the Server backend asks its focus to add or remove participants, to give or take the
+    /// administrator right (the local user must be an administrator), or to let the local user leave (the room goes
+    /// TerminationPending, then Terminated, and stays in the history); the changes arrive as events once the focus
+    /// announces them. A basic or one-to-one room cannot change its participants: these log it and change nothing
+    /// (addParticipants gives false).
     bool addParticipants(const std::list<std::shared_ptr<Address>> &addresses);
     void removeParticipant(const std::shared_ptr<Participant> &participant);
     void removeParticipants(const std::list<std::shared_ptr<Participant>> &participants);
     void setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool isAdmin);
     void leave();
-    /// The meeting of a conference room; null for one-to-one rooms.
-    std::shared_ptr<ConferenceInfo> getConferenceInfo() const { return nullptr; }
+    /// The meeting whose conference this room is the chat of (a room of the Server backend at a meeting's conference
+    /// address: Core::findConferenceInformationFromUri); null for any other room.
+    std::shared_ptr<ConferenceInfo> getConferenceInfo() const;
     /// Seconds since the epoch of the last message (or of the room's creation).
     time_t getLastUpdateTime() const { return mLastUpdateTime; }
     time_t getCreationTime() const { return mCreationTime; }
@@ -174,8 +192,11 @@ public:
     /// Tells the peer that the local user is typing (RFC 3994: "active", refreshed while typing goes on, "idle"
     /// once the user stopped for "[chat] composing_idle_timeout" seconds, 15 by default).
     void composeTextMessage();
-    /// The peer is typing: it said so, and neither sent a message nor went idle, nor let its refresh time pass.
+    /// The peer (in a group room, any participant) is typing: it said so, and neither sent a message nor went idle,
+    /// nor let its refresh time pass.
     bool isRemoteComposing() const { return mRemoteComposing; }
+    /// The participants of the room who are typing.
+    std::list<std::shared_ptr<const Address>> getComposingAddresses() const;
 
     void addListener(const std::shared_ptr<ChatRoomListener> &listener);
     void removeListener(const std::shared_ptr<ChatRoomListener> &listener);
@@ -186,6 +207,7 @@ private:
     friend class ChatMessage;
     friend class ChatMessageReaction;
     friend class Core;
+    friend struct GroupChat;
     std::shared_ptr<ChatEngine> mEngine;
     std::shared_ptr<const Address> mLocal;
     std::shared_ptr<const Address> mPeer;
@@ -203,6 +225,13 @@ private:
     bool mComposing = false;          // we told the peer we are typing
     time_t mComposingSince = 0;       // when we last told it
     time_t mLastCompose = 0;          // when the local user last typed
+    // Rooms of the Server backend.
+    Backend mBackend = Backend::Basic;
+    bool mGroup = false;                              // a group (else a one-to-one room of the backend)
+    std::list<std::shared_ptr<Participant>> mMembers; // the others, as the focus lists them
+    std::shared_ptr<Participant> mSelf;               // the local user, with its administrator right
+    std::map<std::string, time_t> mComposers;         // who is typing (URI), until when
+    std::shared_ptr<FocusSubscription> mFocus;        // the subscription to the conference's events
     // The messages in memory, oldest first: those read from the database so far (in pages, or all once
     // mHistoryLoaded), and those that are not stored.
     mutable std::vector<std::shared_ptr<EventLog>> mHistory;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "talvio/participant.hh"
 #include "talvio/types.hh"
 
 #include <list>
@@ -8,9 +9,11 @@
 
 namespace talvio {
 
-/// A conference. Local conferences (the calls mixed on this machine) are built; those a server hosts are not: the
-/// base's operations refuse them.
+/// A conference: a local one (the calls of this core mixed on this machine), or one a conference server (a focus)
+/// hosts, which this core joins with one call (Core::createConferenceWithParams with a conference factory, or a call
+/// to the conference's address). The base's operations refuse what a kind of conference cannot do.
 class ConferenceListener;
+class ConferenceSchedulerListener;
 class ParticipantDevice;
 
 class Conference {
@@ -50,6 +53,23 @@ public:
         (void)call;
         return -1;
     }
+    /// Asks the address to join (a hosted conference: the focus calls it; a local one: this core calls it): 0, or -1.
+    virtual int addParticipant(const std::shared_ptr<const Address> &address) {
+        (void)address;
+        return -1;
+    }
+    /// Takes the participant out (a hosted conference: the focus ends its calls, administrators only): 0, or -1.
+    virtual int removeParticipant(const std::shared_ptr<Participant> &participant) {
+        (void)participant;
+        return -1;
+    }
+    /// The participant with that address (Address::weakEqual), the local one included; null when none.
+    virtual std::shared_ptr<Participant> findParticipant(const std::shared_ptr<const Address> &address) const;
+    /// A hosted conference: this core's call to the focus; null for a local conference.
+    virtual std::shared_ptr<Call> getCall() const { return nullptr; }
+    /// The participant whose device shares its screen, and that device; null when nobody shares.
+    virtual std::shared_ptr<Participant> getScreenSharingParticipant() const { return nullptr; }
+    virtual std::shared_ptr<ParticipantDevice> getScreenSharingParticipantDevice() const { return nullptr; }
     virtual int getParticipantCount() const { return static_cast<int>(getParticipantList().size()); }
     /// The local user joins (hears and is heard) or leaves the conference: 0, or -1.
     virtual int enter() { return -1; }
@@ -64,7 +84,7 @@ public:
 
     /// The local participant; null while conferences are not built.
     virtual std::shared_ptr<Participant> getMe() const { return nullptr; }
-    /// The conference's chat room; null while conferences are not built.
+    /// The conference's chat room: a conference a server hosts has one once its focus offers a chat; null otherwise.
     virtual std::shared_ptr<ChatRoom> getChatRoom() const { return nullptr; }
     virtual std::list<std::shared_ptr<Participant>> getParticipantList() const { return {}; }
     /// The devices of the participants (a local conference: one per participant call), the local one not included.
@@ -115,24 +135,73 @@ public:
     /// Another device speaks the most, or nobody any more (null device).
     virtual void onActiveSpeakerParticipantDevice(const std::shared_ptr<Conference> &conference,
                                                   const std::shared_ptr<const ParticipantDevice> &device) {}
+    virtual void onParticipantDeviceStateChanged(const std::shared_ptr<Conference> &conference,
+                                                 const std::shared_ptr<const ParticipantDevice> &device,
+                                                 ParticipantDevice::State state) {}
+    virtual void onParticipantDeviceScreenSharingChanged(const std::shared_ptr<Conference> &conference,
+                                                         const std::shared_ptr<const ParticipantDevice> &device,
+                                                         bool enabled) {}
+    virtual void onParticipantDeviceMediaAvailabilityChanged(const std::shared_ptr<Conference> &conference,
+                                                             const std::shared_ptr<const ParticipantDevice> &device) {}
+    virtual void onParticipantDeviceMediaCapabilityChanged(const std::shared_ptr<Conference> &conference,
+                                                           const std::shared_ptr<const ParticipantDevice> &device) {}
+    virtual void onSubjectChanged(const std::shared_ptr<Conference> &conference, const std::string &subject) {}
+    virtual void onParticipantDeviceIsSpeakingChanged(const std::shared_ptr<Conference> &conference,
+                                                      const std::shared_ptr<const ParticipantDevice> &device,
+                                                      bool isSpeaking) {}
+    virtual void onParticipantDeviceIsMuted(const std::shared_ptr<Conference> &conference,
+                                            const std::shared_ptr<const ParticipantDevice> &device, bool isMuted) {}
+    virtual void onAudioDeviceChanged(const std::shared_ptr<Conference> &conference,
+                                      const std::shared_ptr<const AudioDevice> &device) {}
 };
 
-/// Books conferences on a conference server (comes later; only its state values exist).
-class ConferenceScheduler {
+/// Books meetings on a conference server (Core::createConferenceScheduler): setInfo allocates the conference of a new
+/// meeting at the account's audio/video conference factory (through the account's CCMP server when it has one) or
+/// updates a booked one, cancelConference cancels it; the outcome comes as states (AllocationPending or Updating,
+/// then Ready with the meeting's conference address, or Error). Once Ready, sendInvitations sends the meeting as an
+/// iCalendar invitation in a chat message to every participant. Used on the thread that iterates its core.
+class ConferenceScheduler : public std::enable_shared_from_this<ConferenceScheduler> {
 public:
     enum class State { Idle = 0, Error = 1, AllocationPending = 2, Ready = 3, Updating = 4 };
-    virtual ~ConferenceScheduler() = default;
+    struct Private;
+    explicit ConferenceScheduler(std::unique_ptr<Private> d);
+    ~ConferenceScheduler();
+    ConferenceScheduler(const ConferenceScheduler &) = delete;
+    ConferenceScheduler &operator=(const ConferenceScheduler &) = delete;
 
-protected:
-    ConferenceScheduler() = default;
+    /// The account that books the meetings and sends the invitations (its identity organises them).
+    void setAccount(const std::shared_ptr<Account> &account);
+    std::shared_ptr<Account> getAccount() const;
+    /// The meeting as booked so far (with its conference address once Ready); null before setInfo.
+    std::shared_ptr<ConferenceInfo> getInfo() const;
+    /// Books the meeting (no conference address: a new conference; with one: an update of it). The scheduler
+    /// works on its own copy, and keeps the result in the core's database once Ready.
+    void setInfo(const std::shared_ptr<ConferenceInfo> &info);
+    /// Cancels the booked meeting (its conference address): Updating, then Ready with the meeting Cancelled.
+    void cancelConference(const std::shared_ptr<ConferenceInfo> &info);
+    /// Sends the meeting (Ready) to each participant but the organizer in a one-to-one chat room made with the
+    /// parameters; the addresses that could not be sent to come back by onInvitationsSent.
+    void sendInvitations(const std::shared_ptr<ConferenceParams> &params);
+    State getState() const;
+
+    void addListener(const std::shared_ptr<ConferenceSchedulerListener> &listener);
+    void removeListener(const std::shared_ptr<ConferenceSchedulerListener> &listener);
+
+    Private *priv() const { return d.get(); }
+
+private:
+    std::unique_ptr<Private> d;
 };
 
-/// Listener of a ConferenceScheduler (no callback is called yet).
+/// Listener of a ConferenceScheduler; callbacks on the thread that iterates the core, from inside iterate.
 class ConferenceSchedulerListener {
 public:
     virtual ~ConferenceSchedulerListener() = default;
     virtual void onStateChanged(const std::shared_ptr<ConferenceScheduler> &scheduler,
                                 ConferenceScheduler::State state) {}
+    /// The invitations are sent (or failed): the addresses that could not be reached.
+    virtual void onInvitationsSent(const std::shared_ptr<ConferenceScheduler> &scheduler,
+                                   const std::list<std::shared_ptr<Address>> &failedInvitations) {}
 };
 
 } // namespace talvio

@@ -130,11 +130,19 @@ public:
     int getMissedCallsCount() const;
     void resetMissedCallsCount();
 
-    // --- conferences, local tones, end-to-end chat keys (core_conference.cc) ------------------------------
-    /// A local conference (the calls mixed here) for parameters without a conference factory; null otherwise.
+    // --- conferences, meetings, local tones, end-to-end chat keys (core_conference.cc, features/conference) --
+    /// A conference hosted by a server when the parameters name a conference factory (ConferenceParams::
+    /// setConferenceFactoryAddress): a call to that factory, which gives the conference's address (CreationPending,
+    /// then Created, or CreationFailed); otherwise a local conference (the calls mixed here), Created at once. Null
+    /// when the core is not on or the conference cannot be asked for.
     std::shared_ptr<Conference> createConferenceWithParams(const std::shared_ptr<const ConferenceParams> &params);
-    /// The meeting known for the address; meetings are not kept yet: null.
+    /// The meeting of the conference address (Address::weakEqual of the URIs), from the core's database; null when
+    /// none is known.
     std::shared_ptr<ConferenceInfo> findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const;
+    /// Removes the meeting (found by its conference address) from the core's database.
+    void deleteConferenceInformation(const std::shared_ptr<ConferenceInfo> &info);
+    /// A new meeting scheduler that books through the account (the default account when null).
+    std::shared_ptr<ConferenceScheduler> createConferenceScheduler(const std::shared_ptr<Account> &account = nullptr);
     /// Plays the DTMF tone of the digit (0-9, *, #, A-D) for the duration in ms on the current output device (a
     /// tone playing is replaced). Returns 0, or -1 for another character or a device that cannot be opened.
     int playDtmf(char dtmf, int durationMs);
@@ -143,12 +151,16 @@ public:
 
     // --- accessors of later parts (empty until those parts come) ------------------------------------------
     // --- chat (chat.cc) -------------------------------------------------------------------------------------
-    /// New conference parameters (chat off, the default account); conferences themselves come later.
+    /// New conference parameters: a copy of the conference's current ones, else defaults (chat off, the default
+    /// account).
     std::shared_ptr<ConferenceParams> createConferenceParams(const std::shared_ptr<Conference> &conference);
-    /// A one-to-one basic chat room (chat enabled, not a group, backend Basic, one participant) between the
-    /// identity of the parameters' account (else the default account, else "[sip] primary_contact") and the
-    /// participant; the existing room when there is one. Null for other parameters, end-to-end encrypted rooms
-    /// included (limeX3DhAvailable).
+    /// A chat room of the identity of the parameters' account (else the default account, else "[sip]
+    /// primary_contact"). Backend Basic (not a group, one participant): the one-to-one room with the participant,
+    /// the existing one when there is one. Backend Server: a room hosted by the conference server behind the
+    /// account's conference factory address, with the participants and the parameters' subject (a group, or a
+    /// one-to-one room with its one participant, found again when it exists); it goes CreationPending, then Created
+    /// once the focus gave its address and its participants, or CreationFailed. Null for parameters without chat,
+    /// end-to-end encrypted rooms (limeX3DhAvailable), and a Server room without conference factory or participants.
     std::shared_ptr<ChatRoom> createChatRoom(const std::shared_ptr<const ConferenceParams> &params,
                                              const std::list<std::shared_ptr<Address>> &participants);
     /// The basic room with the peer (remoteAddress, else the only participant) and the local address (any when

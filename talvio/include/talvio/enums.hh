@@ -85,6 +85,9 @@ enum class Reason {
     SasCheckRequired = 25
 };
 
+/// The kinds of media stream of a call or conference.
+enum class StreamType { Audio = 0, Video = 1, Text = 2, Unknown = 3 };
+
 /// Security level of a contact or of one of its devices.
 enum class SecurityLevel {
     Unsafe = 0,

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace talvio {
 
 /// An entry of a chat room's history: a chat message, or a notice of the room (ephemeral messages switched on or
-/// off, their lifetime changed).
+/// off, their lifetime changed; in rooms of a conference server: the room created or left, a participant added,
+/// removed, given or refused the administrator right, the subject changed).
 class EventLog {
 public:
     enum class Type {
@@ -48,6 +51,10 @@ public:
     /// A notice of the room; an ephemeral notice carries the lifetime in seconds.
     EventLog(Type type, time_t creationTime, long ephemeralLifetime)
         : mType(type), mCreationTime(creationTime), mEphemeralLifetime(ephemeralLifetime) {}
+    /// A notice of a room of a conference server: the participant it is about, or the new subject.
+    EventLog(Type type, time_t creationTime, std::shared_ptr<const Address> participant, std::string subject)
+        : mType(type), mCreationTime(creationTime), mParticipant(std::move(participant)), mSubject(std::move(subject)) {
+    }
 
     Type getType() const { return mType; }
     /// Seconds since the epoch.
@@ -55,12 +62,12 @@ public:
     /// The message of a ConferenceChatMessage entry, else null.
     std::shared_ptr<ChatMessage> getChatMessage() const { return mMessage; }
     std::shared_ptr<CallLog> getCallLog() const { return nullptr; }
-    /// One-to-one rooms have no participant notices: null.
-    std::shared_ptr<const Address> getParticipantAddress() const { return nullptr; }
+    /// The participant a participant notice is about; null for the others.
+    std::shared_ptr<const Address> getParticipantAddress() const { return mParticipant; }
     /// The lifetime in seconds an ephemeral notice announces (0 for the others).
     long getEphemeralMessageLifetime() const { return mEphemeralLifetime; }
-    /// One-to-one rooms have no subject notices: empty.
-    std::string getSubject() const { return {}; }
+    /// The new subject of a ConferenceSubjectChanged notice; empty for the others.
+    std::string getSubject() const { return mSubject; }
     SecurityEventType getSecurityEventType() const { return SecurityEventType::None; }
     std::shared_ptr<const Address> getSecurityEventFaultyDeviceAddress() const { return nullptr; }
 
@@ -70,6 +77,8 @@ private:
     time_t mCreationTime;
     std::shared_ptr<ChatMessage> mMessage;
     long mEphemeralLifetime = 0;
+    std::shared_ptr<const Address> mParticipant;
+    std::string mSubject;
     int64_t mStorageId = 0; // the row of a stored notice (a message entry is the message's row)
 };
 

@@ -12,6 +12,7 @@ namespace talvio {
 
 class DialPlan;
 class FriendPhoneNumber;
+class ParticipantInfo;
 class VideoSourceDescriptor;
 
 /// Entry point of the library: makes cores, configurations, addresses and credentials, and holds the folders the
@@ -49,8 +50,13 @@ public:
     /// A content for the file at the path (a regular file): its name, size, and a type from its suffix
     /// (application/octet-stream when unknown); null when there is no such file (chat.cc).
     std::shared_ptr<Content> createContentFromFile(const std::string &path);
-    /// Conference information read from an iCalendar content. Conferences come later: null, logged.
+    /// A meeting read from an iCalendar content (text/calendar, RFC 5545, one event with a conference address);
+    /// null, logged, for a content that is not one (features/conference/icalendar.cc).
     std::shared_ptr<ConferenceInfo> createConferenceInfoFromIcalendarContent(const std::shared_ptr<Content> &content);
+    /// A new, empty meeting (no date: -1; state New).
+    std::shared_ptr<ConferenceInfo> createConferenceInfo();
+    /// A participant of a meeting with the address (role Speaker); null for a null address.
+    std::shared_ptr<ParticipantInfo> createParticipantInfo(const std::shared_ptr<const Address> &address);
     /// Every country's numbering plan, in order of country name (dial_plan.cc).
     std::list<std::shared_ptr<DialPlan>> getDialPlans() const;
 

@@ -16,7 +16,8 @@ class SearchResult;
 
 /// Search of contacts over the core's sources: friend lists, favourite friends, the address books synchronised from
 /// CardDAV servers (RemoteCardDAV), the core's LDAP directories (LdapServers, queried on a worker thread, so only
-/// through getContactsListAsync), peers of the chat rooms, and the filter itself as an address. With aggregation
+/// through getContactsListAsync), peers of the chat rooms, organizers and participants of the accounts' meetings
+/// (ConferencesInfo, the accounts' own identities left out), and the filter itself as an address. With aggregation
 /// Friend, the results of one address from several sources are one result carrying every source bit. Call logs
 /// give no results yet. Made by Core::createMagicSearch; used on the core's thread.
 class MagicSearch : public std::enable_shared_from_this<MagicSearch> {

@@ -16,6 +16,7 @@
 #include "talvio/chat_message_reaction.hh"
 #include "talvio/chat_room.hh"
 #include "talvio/conference.hh"
+#include "talvio/conference_info.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/config.hh"
 #include "talvio/content.hh"

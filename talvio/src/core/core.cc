@@ -2,6 +2,7 @@
 #include "core/core_private.hh"
 #include "features/accounts/registrations.hh"
 #include "features/calls/call_private.hh"
+#include "features/conference/conference_private.hh"
 #include "features/events/event_channel.hh"
 #include "features/media/media_private.hh"
 #include "features/provisioning/provisioning.hh"
@@ -50,7 +51,7 @@ void nuaCallback(nua_event_t event, int status, char const *phrase, nua_t *, nua
             if (status >= 200) d->shutdownDone = true;
             break;
         case nua_i_invite:
-            callsIncoming(*d, nh, sip);
+            if (!conferencesIncomingInvite(*d, nh, sip)) callsIncoming(*d, nh, sip);
             break;
         case nua_i_message:
             d->onIncomingMessage(nh, sip);
@@ -333,6 +334,7 @@ void Core::Private::destroyStack(bool wait, Core *core) {
         }
         if (!shutdownDone) log::warning("Core: SIP stack shutdown did not complete in time");
         if (events) events->release();
+        conferencesReleased(*this);
         nua_destroy(nua);
         nua = nullptr;
     }
@@ -379,6 +381,7 @@ int Core::Private::finishStart() {
     }
     setState(GlobalState::On, databaseError.empty() ? "Ready" : "Ready without storage: " + databaseError);
     registration->startAccounts();
+    conferencesStarted(*this);
     return 0;
 }
 
@@ -395,6 +398,7 @@ void Core::iterate() {
     mediaIterate(*d);
     videoIterate(*d);
     d->iterateChat();
+    conferencesIterate(*d);
     if (d->accountServices) d->accountServices->deliver();
     d->deliver(*this);
 }
@@ -407,6 +411,7 @@ void Core::stop() {
     callsStopping(*d, this);                   // BYE/CANCEL every call, bounded wait; their logs are stored
     videoStop(*d);                             // the preview's capture ends
     if (d->events) d->events->closeAll();      // un-SUBSCRIBE and un-PUBLISH; answered while the stack shuts down
+    conferencesStopping(*d);                   // the same for the conference servers' subscriptions
     d->registration->unregisterAccounts(this); // un-REGISTER while the stack still runs, with a bounded wait
     d->destroyStack(true, this);
     d->closeChat();

@@ -1,6 +1,7 @@
-// Conferences (local ones: local_conference.cc) and local DTMF tones.
+// Conferences (local ones: local_conference.cc; those a server hosts: features/conference) and local DTMF tones.
 #include "core/core_private.hh"
 #include "features/calls/call_private.hh"
+#include "features/conference/conference_private.hh"
 #include "features/media/media_private.hh"
 #include "media/tone_player.hh"
 #include "talvio/account.hh"
@@ -15,21 +16,15 @@
 namespace talvio {
 
 std::shared_ptr<Conference> Core::createConferenceWithParams(const std::shared_ptr<const ConferenceParams> &params) {
-    if (!params || params->getConferenceFactoryAddress() || d->state != GlobalState::On) {
-        // A conference a server hosts is not built.
-        log::error("Conference: only local conferences (no conference factory) are available; none created");
+    if (!params || d->state != GlobalState::On) {
+        log::error("Conference: no conference is made without parameters or while the core is not on");
         return nullptr;
     }
+    if (params->getConferenceFactoryAddress()) return conferencesCreateRemote(*d, shared_from_this(), params);
     auto account = params->getAccount() ? params->getAccount() : getDefaultAccount();
     std::shared_ptr<const Address> me = account ? account->getParams()->getIdentityAddress() : nullptr;
     if (!me) me = Address::parse("sip:" + d->userAgentName + "@127.0.0.1");
     return callsCreateLocalConference(*d, shared_from_this(), me, *params);
-}
-
-std::shared_ptr<ConferenceInfo>
-Core::findConferenceInformationFromUri(const std::shared_ptr<const Address> &uri) const {
-    (void)uri;
-    return nullptr;
 }
 
 int Core::playDtmf(char dtmf, int durationMs) {

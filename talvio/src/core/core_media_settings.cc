@@ -98,11 +98,6 @@ void Core::reloadSxPlugins(const std::string &path) {
 }
 void Core::reloadMsPlugins(const std::string &path) { reloadSxPlugins(path); }
 
-std::shared_ptr<ConferenceInfo> Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<Content> &) {
-    log::warning("Factory: conference information is not available yet; an iCalendar content was not read");
-    return nullptr;
-}
-
 void Call::setMicrophoneVolumeGain(float gain) {
     if (gain < 0.0f) return;
     d->microphoneGain = gain;

@@ -43,6 +43,7 @@ struct LogUploads;
 struct DirectoryStore;
 struct MediaRegistry;
 struct AccountServicesHub;
+struct ConferenceEngine;
 
 /// One REGISTER dialog of an account (a sofia-sip handle). Owned by Registrations::open until its handle is
 /// destroyed; an account points at its current one. An old one may outlive its account while it un-registers.
@@ -164,6 +165,9 @@ public:
     std::list<std::shared_ptr<Account>> accounts;
     std::shared_ptr<Account> defaultAccount;
     bool accountsLoaded = false;
+
+    // --- conference servers: requests, subscriptions, joined conferences (features/conference) ----------------
+    std::shared_ptr<ConferenceEngine> conferences;
 
     // --- friend lists (friend_list.cc) ---------------------------------------------------------------------
     /// Reads the stored friend lists (once per core) and stores what changed while the database was closed.

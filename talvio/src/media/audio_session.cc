@@ -3,11 +3,13 @@
 #include "media/audio_file.hh"
 #include "media/echo_canceller.hh"
 #include "media/jitter_buffer.hh"
+#include "media/key_exchange.hh"
 #include "media/resampler.hh"
 #include "media/rtp_packet.hh"
 #include "media/rtp_transport.hh"
 #include "media/sound_stream.hh"
 #include "media/srtp_context.hh"
+#include "talvio/logging.hh"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -70,6 +72,7 @@ struct AudioSession::Impl {
     bool reportReceived = false; // an RTCP report arrived since takeReportReceived
     StreamStatistics stats;
     std::unique_ptr<SoundFileWriter> recorder;
+    std::shared_ptr<KeyExchange> exchange; // set before start
 
     // The stream's thread only.
     unsigned appliedVersion = 0;
@@ -181,6 +184,11 @@ StreamStatistics AudioSession::statistics() const {
     return d->stats;
 }
 
+void AudioSession::setKeyExchange(std::shared_ptr<KeyExchange> exchange) {
+    std::lock_guard lock(d->mutex);
+    d->exchange = std::move(exchange);
+}
+
 void AudioSession::setDevices(const std::string &captureCard, const std::string &playbackCard) {
     std::lock_guard lock(d->mutex);
     d->settings.captureCard = captureCard;
@@ -239,6 +247,11 @@ bool AudioSession::recording() const {
 
 void AudioSession::run() {
     Impl &s = *d;
+    std::shared_ptr<KeyExchange> exchange;
+    {
+        std::lock_guard lock(s.mutex);
+        exchange = s.exchange;
+    }
     auto openDevice = [](const std::string &card, SoundStream::Direction direction, int rate) {
         std::string error;
         auto stream = SoundStream::open(card.empty() ? "Null: Null" : card, direction, rate, 1, false, error);
@@ -318,6 +331,8 @@ void AudioSession::run() {
 
     auto sendPacket = [&](uint8_t *packet, size_t size) {
         if (!s.haveRemote) return;
+        // Nothing in the clear while the keys are agreed.
+        if (exchange && (!exchange->mediaMaySend() || !s.srtpSend.active())) return;
         if (s.srtpSend.active() && !s.srtpSend.protectRtp(packet, size, PacketCapacity)) return;
         if (::sendto(s.rtpSocket, packet, size, 0, reinterpret_cast<sockaddr *>(&s.remote), addressLength(s.remote)) >
             0) {
@@ -507,6 +522,7 @@ void AudioSession::run() {
     auto rtcpStep = [&] {
         const auto now = Clock::now();
         if (now < s.nextRtcp || !s.haveRemoteRtcp) return;
+        if (exchange && !s.srtcpSend.active()) return;
         // Two reports a second apart first (the second answers the peer's first sender report, so that the round
         // trip is known early), then one every 5 s.
         s.nextRtcp = now + (++s.reportsSent < 2 ? std::chrono::seconds(1) : std::chrono::seconds(5));
@@ -530,6 +546,13 @@ void AudioSession::run() {
 
     auto handleRtcp = [&](uint8_t *data, size_t size, const sockaddr_storage &from) {
         if (s.rtcpLatched && !sameAddress(from, s.remoteRtcp)) {
+            std::lock_guard lock(s.mutex);
+            ++s.stats.refused;
+            return;
+        }
+        if (exchange && exchange->claims(KeyExchange::Component::Rtcp, data, size))
+            return exchange->receive(KeyExchange::Component::Rtcp, data, size);
+        if (exchange && !s.srtcpReceive.active()) {
             std::lock_guard lock(s.mutex);
             ++s.stats.refused;
             return;
@@ -571,6 +594,15 @@ void AudioSession::run() {
     };
 
     auto handleRtp = [&](uint8_t *data, size_t size, const sockaddr_storage &from) {
+        // The key agreement's packets: from the peer's address once its media latched it.
+        if (exchange && exchange->claims(KeyExchange::Component::Rtp, data, size)) {
+            if (s.latched && !sameAddress(from, s.remote)) {
+                std::lock_guard lock(s.mutex);
+                ++s.stats.refused;
+                return;
+            }
+            return exchange->receive(KeyExchange::Component::Rtp, data, size);
+        }
         if (looksLikeRtcp(data, size)) { // RTCP multiplexed on the RTP port (RFC 5761)
             handleRtcp(data, size, from);
             return;
@@ -580,7 +612,9 @@ void AudioSession::run() {
             ++s.stats.refused;
         };
         if (s.latched && !sameAddress(from, s.remote)) return refuse();
+        if (exchange && !s.srtpReceive.active()) return refuse(); // the keys are not agreed yet
         if (s.srtpReceive.active() && !s.srtpReceive.unprotectRtp(data, size)) return refuse();
+        if (exchange) exchange->srtpReceived();
         RtpHeader rtp;
         if (!parseRtp(data, size, rtp)) return refuse();
         if (rtp.payloadType != s.current.payload && rtp.payloadType != s.current.eventPayload) return refuse();
@@ -643,13 +677,45 @@ void AudioSession::run() {
         if (s.codec) s.stats.jitterMs = static_cast<float>(s.jitter_ * 1000.0 / s.codec->clockRate());
     };
 
+    // The key agreement's packets go where RTP and RTCP go; the keys it agrees replace none of SDES (it has none).
+    auto takeKeys = [&] {
+        KeyExchange::Component component;
+        SrtpKeys keys;
+        while (exchange->takeKeys(component, keys)) {
+            const bool rtp = component == KeyExchange::Component::Rtp;
+            if (!(rtp ? s.srtpSend : s.srtcpSend).init(keys.suite, keys.sendKey, true) ||
+                !(rtp ? s.srtpReceive : s.srtcpReceive).init(keys.suite, keys.receiveKey, false))
+                log::error("Media: the agreed SRTP keys cannot be used");
+            keys.wipe();
+        }
+        std::lock_guard lock(s.mutex);
+        s.stats.encrypted = s.srtpSend.active();
+    };
+
     apply();
+    if (exchange) {
+        Impl *impl = d.get();
+        exchange->begin(
+                impl->ssrc,
+                [impl](KeyExchange::Component component, const uint8_t *data, size_t size) {
+                    const bool rtcp = component == KeyExchange::Component::Rtcp;
+                    if (rtcp ? !impl->haveRemoteRtcp : !impl->haveRemote) return;
+                    const sockaddr_storage &to = rtcp ? impl->remoteRtcp : impl->remote;
+                    ::sendto(rtcp ? impl->rtcpSocket : impl->rtpSocket, data, size, 0,
+                             reinterpret_cast<const sockaddr *>(&to), addressLength(to));
+                },
+                mWake);
+    }
     s.nextRtcp = Clock::now() + std::chrono::seconds(1);
     auto next = Clock::now();
     uint8_t in[PacketCapacity];
     while (!mStop) {
         next += std::chrono::milliseconds(20);
         apply();
+        if (exchange) {
+            exchange->poll();
+            takeKeys();
+        }
         captureStep();
         playbackStep();
         rtcpStep();

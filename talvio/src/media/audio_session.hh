@@ -12,6 +12,8 @@
 
 namespace talvio {
 
+class KeyExchange;
+
 /// The audio stream of a call: capture device → gain and mute → encoder → (SRTP) → socket, and socket → (SRTP) →
 /// jitter buffer → decoder (or concealment) → gain and mute → playback device, on a thread of its own clocked every
 /// 20 ms by the devices' pace. RTP comes from one source: the first packet (authenticated, with SRTP) latches the
@@ -52,6 +54,9 @@ public:
     bool takeReportReceived();
     /// Called (on the stream's thread) when digits or an RTCP report were received. Set before start.
     void setWaker(std::function<void()> wake) { mWake = std::move(wake); }
+    /// The key agreement of the media path (ZRTP, DTLS-SRTP), set before start: its packets share the stream's
+    /// sockets, the keys it agrees protect the stream, and no media is sent or taken before they are in place.
+    void setKeyExchange(std::shared_ptr<KeyExchange> exchange);
     /// Records both directions mixed into the file (WAV, or Matroska audio when matroska). false when it cannot
     /// be written.
     bool startRecording(const std::string &path, bool matroska);

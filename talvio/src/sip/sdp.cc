@@ -124,6 +124,72 @@ std::string precheck(std::string_view text) {
     return {};
 }
 
+// The static audio payload numbers of RFC 3551 (table 4): encoding and clock rate.
+bool staticPayload(int payload, SdpFormat &format) {
+    struct Entry {
+        int payload;
+        const char *encoding;
+        unsigned long rate;
+    };
+    static const Entry table[] = {{0, "PCMU", 8000},  {3, "GSM", 8000},   {4, "G723", 8000}, {5, "DVI4", 8000},
+                                  {6, "DVI4", 16000}, {7, "LPC", 8000},   {8, "PCMA", 8000}, {9, "G722", 8000},
+                                  {13, "CN", 8000},   {15, "G728", 8000}, {18, "G729", 8000}};
+    for (const auto &entry : table)
+        if (entry.payload == payload) {
+            format.encoding = entry.encoding;
+            format.rate = entry.rate;
+            return true;
+        }
+    return false;
+}
+
+// RTP formats of a line whose profile the stack's parser does not know as RTP ("UDP/TLS/RTP/SAVP", the RTP
+// profiles with feedback): the payload numbers of the m= line with their a=rtpmap and a=fmtp lines, which are taken
+// out of the other attributes.
+void readRtpFormats(const sdp_media_t *m, SdpMedia &media) {
+    for (const sdp_list_t *f = m->m_format; f; f = f->l_next) {
+        long long number = 0;
+        if (!f->l_text || !decimalInRange(f->l_text, 0, 127, number)) continue;
+        SdpFormat format;
+        format.payload = static_cast<int>(number);
+        staticPayload(format.payload, format);
+        media.formats.push_back(format);
+    }
+    std::vector<std::pair<std::string, std::string>> others;
+    for (const auto &[name, value] : media.attributes) {
+        const std::string key = toLower(name);
+        const auto space = value.find(' ');
+        long long number = -1;
+        SdpFormat *format = nullptr;
+        if ((key == "rtpmap" || key == "fmtp") && space != std::string::npos &&
+            decimalInRange(std::string_view(value).substr(0, space), 0, 127, number))
+            for (auto &candidate : media.formats)
+                if (candidate.payload == number) format = &candidate;
+        if (!format) {
+            if (key != "rtpmap" && key != "fmtp") others.emplace_back(name, value);
+            continue;
+        }
+        const std::string rest = value.substr(space + 1);
+        if (key == "fmtp") {
+            format->fmtp = rest;
+            continue;
+        }
+        // <encoding>/<clock rate>[/<parameters>]
+        const auto slash = rest.find('/');
+        if (slash == std::string::npos) continue;
+        const auto second = rest.find('/', slash + 1);
+        long long rate = 0;
+        if (!decimalInRange(std::string_view(rest).substr(slash + 1, second == std::string::npos ? std::string::npos
+                                                                                                 : second - slash - 1),
+                            1, 10000000, rate))
+            continue;
+        format->encoding = rest.substr(0, slash);
+        format->rate = static_cast<unsigned long>(rate);
+        format->params = second == std::string::npos ? std::string() : rest.substr(second + 1);
+    }
+    media.attributes = std::move(others);
+}
+
 } // namespace
 
 const SdpMedia *SessionDescription::audio() const {
@@ -165,6 +231,8 @@ bool parseSdp(const std::string &text, SessionDescription &out, std::string &rea
     }
     if (session->sdp_subject) out.name = session->sdp_subject;
     if (session->sdp_connection && session->sdp_connection->c_address) out.address = session->sdp_connection->c_address;
+    for (const sdp_attribute_t *a = session->sdp_attributes; a; a = a->a_next)
+        if (a->a_name) out.attributes.emplace_back(a->a_name, a->a_value ? a->a_value : "");
     for (const sdp_media_t *m = session->sdp_media; m; m = m->m_next) {
         SdpMedia media;
         media.type = m->m_type_name ? m->m_type_name : "";
@@ -191,14 +259,15 @@ bool parseSdp(const std::string &text, SessionDescription &out, std::string &rea
             format.fmtp = rm->rm_fmtp ? rm->rm_fmtp : "";
             media.formats.push_back(format);
         }
+        for (const sdp_attribute_t *a = m->m_attributes; a; a = a->a_next)
+            if (a->a_name) media.attributes.emplace_back(a->a_name, a->a_value ? a->a_value : "");
+        if (media.formats.empty() && media.proto.find("RTP/") != std::string::npos) readRtpFormats(m, media);
         if (media.formats.empty())
             for (const sdp_list_t *f = m->m_format; f; f = f->l_next) {
                 SdpFormat format; // not RTP: the format text only
                 format.encoding = f->l_text ? f->l_text : "";
                 media.formats.push_back(format);
             }
-        for (const sdp_attribute_t *a = m->m_attributes; a; a = a->a_next)
-            if (a->a_name) media.attributes.emplace_back(a->a_name, a->a_value ? a->a_value : "");
         if (media.type == "audio" && media.port > 0 && out.connectionOf(media).empty()) {
             reason = "no connection address for the audio stream";
             return false;

@@ -38,7 +38,8 @@ struct SessionDescription {
     uint64_t version = 0;
     std::string originAddress;
     std::string name = "-";
-    std::string address; // session-level c= (IPv4 or IPv6)
+    std::string address;                                         // session-level c= (IPv4 or IPv6)
+    std::vector<std::pair<std::string, std::string>> attributes; // session-level a= lines (read only), in order
     std::vector<SdpMedia> media;
 
     /// The first audio media line, or null.

@@ -65,6 +65,34 @@ CREATE TABLE IF NOT EXISTS chat_imdn(
     state INTEGER NOT NULL,
     time INTEGER NOT NULL,
     PRIMARY KEY(message_row, participant));
+CREATE TABLE IF NOT EXISTS chat_room_participant(
+    room_id INTEGER NOT NULL REFERENCES chat_room(id) ON DELETE CASCADE,
+    address TEXT NOT NULL,
+    admin INTEGER NOT NULL DEFAULT 0,
+    creation_time INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY(room_id, address));
+CREATE TABLE IF NOT EXISTS conference_info(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    uri TEXT NOT NULL,
+    local_address TEXT NOT NULL,
+    organizer TEXT NOT NULL DEFAULT '',
+    subject TEXT NOT NULL DEFAULT '',
+    description TEXT NOT NULL DEFAULT '',
+    date_time INTEGER NOT NULL DEFAULT -1,
+    duration INTEGER NOT NULL DEFAULT 0,
+    state INTEGER NOT NULL DEFAULT 0,
+    uid TEXT NOT NULL DEFAULT '',
+    sequence INTEGER NOT NULL DEFAULT 0,
+    security_level INTEGER NOT NULL DEFAULT 0,
+    capabilities INTEGER NOT NULL DEFAULT 1,
+    UNIQUE(uri, local_address));
+CREATE INDEX IF NOT EXISTS conference_info_local ON conference_info(local_address, date_time);
+CREATE TABLE IF NOT EXISTS conference_info_participant(
+    info_id INTEGER NOT NULL REFERENCES conference_info(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    address TEXT NOT NULL,
+    role INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS conference_info_participant_info ON conference_info_participant(info_id, position);
 CREATE TABLE IF NOT EXISTS chat_reaction(
     message_row INTEGER NOT NULL REFERENCES chat_message(id) ON DELETE CASCADE,
     sender TEXT NOT NULL,
@@ -99,6 +127,16 @@ const AddedColumn AddedColumns[] = {
         {"chat_message", "ephemeral_expire", "INTEGER NOT NULL DEFAULT 0"},
         {"chat_message", "display_pending", "INTEGER NOT NULL DEFAULT 0"},
         {"chat_content", "file_url", "TEXT NOT NULL DEFAULT ''"},
+        // Rooms of a conference server: backend 2, a group or not, left (state 6: Terminated), the version of the
+        // last conference notification taken.
+        {"chat_room", "backend", "INTEGER NOT NULL DEFAULT 1"},
+        {"chat_room", "is_group", "INTEGER NOT NULL DEFAULT 0"},
+        {"chat_room", "state", "INTEGER NOT NULL DEFAULT 3"},
+        {"chat_room", "me_admin", "INTEGER NOT NULL DEFAULT 0"},
+        // A message of such a room: who sent it; a notice: the participant it is about, or the new subject.
+        {"chat_message", "participant", "TEXT NOT NULL DEFAULT ''"},
+        {"chat_message", "notice_text", "TEXT NOT NULL DEFAULT ''"},
+        {"conference_info", "ccmp_uri", "TEXT NOT NULL DEFAULT ''"},
         {"chat_content", "file_until", "INTEGER NOT NULL DEFAULT 0"},
 };
 

@@ -96,7 +96,7 @@ TestCase {
                   button: false }]
     }
     function test_encryption(data) {
-        // The SIP core has no ZRTP or DTLS: the encryption is set as the call's model would report it.
+        // No keys are agreed before the call runs: the encryption is set as the call's model would report it.
         var call = makeCall()
         if (data.conference) {
             // Held, then taken into a local conference, which resumes it: as the three-way call takes its first call.

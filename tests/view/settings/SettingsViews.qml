@@ -14,4 +14,5 @@ Item {
     CallForwardTest {}
     CrmSettingsTest {}
     ContactsSettingsTest {}
+    LdapSettingsTest {}
 }

@@ -4,12 +4,19 @@
 #include "../RealCores.hpp"
 #include "../ViewTestSupport.hpp"
 #include "common/KamailioRegistrar.hpp"
+#include "common/SlapdServer.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
+#include "contacts/FriendCore.hpp"
+#include "contacts/FriendGui.hpp"
+#include "contacts/LdapGui.hpp"
+#include "contacts/LdapProxy.hpp"
+#include "contacts/MagicSearchProxy.hpp"
 #include "utils/AppAccess.hpp"
 
 #include "talvio/friend_list.hh"
 #include "talvio/payload_type.hh"
+#include "talvio/remote_contact_directory.hh"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -18,6 +25,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -56,6 +64,8 @@ public Q_SLOTS:
         ViewTestSupport::registerAccountTypes();
         qmlRegisterType<CarddavGui>("Talvio", 1, 0, "CarddavGui");
         qmlRegisterType<CarddavProxy>("Talvio", 1, 0, "CarddavProxy");
+        qmlRegisterType<LdapGui>("Talvio", 1, 0, "LdapGui");
+        qmlRegisterType<LdapProxy>("Talvio", 1, 0, "LdapProxy");
         mRegistrar.logRegisters = true;
         QString error;
         if (!mRegistrar.start(error)) qFatal("kamailio: %s", qPrintable(error));
@@ -68,6 +78,7 @@ public Q_SLOTS:
                                                   QString::fromLocal8Bit(qgetenv("BREVANE_SETTINGS_SNAPSHOT_DIR")));
     }
     void cleanupTestCase() {
+        mSlapd.stop();
         if (mRadicale.state() != QProcess::NotRunning) {
             mRadicale.terminate();
             if (!mRadicale.waitForFinished(10000)) mRadicale.kill();
@@ -214,6 +225,42 @@ public:
         });
         return lists;
     }
+    // Starts slapd on 127.0.0.1 with the person "Alice Martin" (mail alice@pbx.test) under "dc=ldap,dc=test"; its
+    // URL, or an empty text.
+    Q_INVOKABLE QString startLdapServer() {
+        static const char *entries =
+                "dn: dc=ldap,dc=test\nobjectClass: dcObject\nobjectClass: organization\no: Test\n"
+                "dc: ldap\n\ndn: uid=alice,dc=ldap,dc=test\nobjectClass: inetOrgPerson\nuid: alice\n"
+                "cn: Alice Martin\nsn: Martin\nmail: alice@pbx.test\n";
+        return mSlapd.start(mDir.filePath("slapd"), entries, QStringLiteral("uid=alice,dc=ldap,dc=test"));
+    }
+    // The names that the contact search finds for the text in the LDAP directories, as the contact pages ask.
+    Q_INVOKABLE QStringList searchLdap(const QString &text) {
+        MagicSearchProxy proxy;
+        QSignalSpy ready(&proxy, &MagicSearchProxy::initialized);
+        if (!ready.wait(10000)) return {QStringLiteral("(search not ready)")};
+        proxy.setSourceFlags(int(TalvioEnums::MagicSearchSource::LdapServers));
+        proxy.setFilterType(int(MagicSearchProxy::FilteringTypes::Ldap));
+        QSignalSpy done(&proxy, &MagicSearchProxy::resultsProcessed);
+        proxy.setSearchText(text);
+        if (!done.wait(10000)) return {QStringLiteral("(no results)")};
+        QStringList names;
+        for (int i = 0; i < proxy.rowCount(); ++i) {
+            std::unique_ptr<FriendGui> gui(proxy.data(proxy.index(i, 0)).value<FriendGui *>());
+            auto core = gui ? gui->getCore() : nullptr;
+            if (core && core->getIsLdap()) names << core->getFullName();
+        }
+        return names;
+    }
+    // The server URLs of the SIP core's LDAP directories.
+    Q_INVOKABLE QStringList ldapDirectories() {
+        QStringList urls;
+        mCores.run([&]() {
+            for (const auto &d : mCores.core()->getRemoteContactDirectories())
+                urls << QString::fromStdString(d->getServerUrl());
+        });
+        return urls;
+    }
     // A folder of the test.
     Q_INVOKABLE QString folder(const QString &name) {
         QDir(mDir.path()).mkpath(name);
@@ -230,6 +277,7 @@ public:
 private:
     QTemporaryDir mDir;
     QProcess mRadicale;
+    slapd::Server mSlapd;
     QSharedPointer<SettingsCore> mSettingsCore;
     QPointer<QQuickWindow> mMainWindow;
     RealCores mCores;

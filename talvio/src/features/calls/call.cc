@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <sofia-sip/msg_header.h>
 #include <sofia-sip/nua.h>
 #include <sofia-sip/nua_tag.h>
 #include <sofia-sip/sip_header.h>
@@ -160,12 +161,7 @@ std::string offerProblem(Core &core, const std::string &sdp) {
     const SdpMedia *audio = description.audio();
     if (audio->rejected()) return "no audio stream";
     if (negotiate(*audio, offeredPayloadTypes(core)).payload < 0) return "no common audio codec";
-    if (audio->proto.find("TLS") != std::string::npos) return "DTLS-SRTP is not available";
-    CryptoLine crypto;
-    const bool haveCrypto = usableCrypto(*audio, crypto);
-    if (secureProfile(audio->proto) && !haveCrypto) return "no usable SRTP crypto suite";
-    if (core.isMediaEncryptionMandatory() && !haveCrypto) return "media encryption is mandatory";
-    return {};
+    return callsEncryptionProblem(core, description, *audio);
 }
 
 // The SIP status that refuses a call for the reason.
@@ -223,6 +219,11 @@ std::string contactUri(const sip_s *sip) {
     if (char *uri = url_as_string(home, sip->sip_contact->m_url)) out = uri;
     su_home_deinit(home);
     return out;
+}
+
+bool contactIsFocus(const sip_s *sip) {
+    return sip && sip->sip_contact && sip->sip_contact->m_params &&
+           msg_params_find(sip->sip_contact->m_params, "isfocus");
 }
 
 void storeLog(Core::Private &d, const std::shared_ptr<CallLog> &log) {
@@ -304,31 +305,6 @@ int missedCount(Core::Private &d) { return d.config->getInt("misc", "missed_call
 
 } // namespace
 
-bool usableCrypto(const SdpMedia &media, CryptoLine &out) {
-    for (const auto &[name, value] : media.attributes) {
-        if (toLower(name) != "crypto") continue;
-        std::istringstream in(value);
-        CryptoLine line;
-        std::string keyParams;
-        if (!(in >> line.tag >> line.suite >> keyParams) || !srtpSuiteSupported(line.suite)) continue;
-        if (keyParams.rfind("inline:", 0) != 0 || keyParams.find(';') != std::string::npos) continue;
-        std::string key = keyParams.substr(7);
-        const auto bar = key.find('|');
-        if (bar != std::string::npos) {
-            // A lifetime may follow; a master key identifier ("1:4") cannot be used.
-            if (key.find(':', bar) != std::string::npos) continue;
-            key.resize(bar);
-        }
-        if (key.empty()) continue;
-        line.key = key;
-        out = line;
-        return true;
-    }
-    return false;
-}
-
-bool secureProfile(const std::string &proto) { return proto.find("SAVP") != std::string::npos; }
-
 std::string callsOfferProblem(Core &core, const std::string &sdp) { return offerProblem(core, sdp); }
 
 std::string callsWarning(const std::string &localIp, const std::string &text) {
@@ -391,14 +367,7 @@ std::string Call::Private::offerSdp(bool hold) {
             audio.formats.push_back({pt->getNumber(), pt->getMimeType(), static_cast<unsigned long>(pt->getClockRate()),
                                      pt->getChannels() > 1 ? std::to_string(pt->getChannels()) : std::string(),
                                      pt->getRecvFmtp()});
-    // SDES keys: required (RTP/SAVP) when encryption is mandatory, else offered beside plain RTP for the peers that
-    // take them.
-    if (srtpWanted()) {
-        if (srtpMandatory()) audio.proto = "RTP/SAVP";
-        int tag = 1;
-        for (const auto &suite : srtpSuites())
-            audio.attributes.emplace_back("crypto", std::to_string(tag++) + " " + suite + " inline:" + srtpKey(suite));
-    }
+    offerEncryption(audio);
     markRecording(audio);
     description.media = arrangeOffer(std::move(audio), hold);
     localMedia = description.media;
@@ -525,16 +494,7 @@ bool Call::Private::startMedia() {
     settings.peerFmtp = chosen.audio->fmtp;
     settings.eventPayload = eventPayload;
     settings.eventClockRate = chosen.eventFormat ? static_cast<int>(chosen.eventFormat->rate) : 8000;
-    CryptoLine crypto;
-    if (usableCrypto(audio, crypto)) {
-        settings.srtpSuite = crypto.suite;
-        settings.srtpSendKey = srtpKey(crypto.suite);
-        settings.srtpReceiveKey = crypto.key;
-    } else if (srtpMandatory() || secureProfile(audio.proto)) {
-        log::warning("Call: the peer's description has no usable SRTP keys; media encryption is mandatory");
-        mediaProblem = "media encryption is mandatory";
-        return false;
-    }
+    if (!setUpEncryption(description, audio, settings)) return false;
     settings.captureCard = captureCard();
     settings.playbackCard = playbackCard();
     settings.echoCancellation = c->echoCancellationEnabled();
@@ -556,23 +516,9 @@ bool Call::Private::startMedia() {
     for (const auto &pt : offered)
         if (toLower(pt->getMimeType()) == toLower(settings.codec) && pt->getClockRate() == settings.clockRate)
             currentParams->setUsedAudioPayloadType(pt);
-    encrypted = !settings.srtpSuite.empty();
-    currentParams->setMediaEncryption(encrypted ? MediaEncryption::Srtp : MediaEncryption::None);
     if (rtp->recording()) currentParams->setRecording(true);
-    if (encrypted != encryptionReported) {
-        encryptionReported = encrypted;
-        auto call = self.lock();
-        if (call && cd) {
-            const bool on = encrypted;
-            tell([on](CallListener &l, const std::shared_ptr<Call> &subject) {
-                l.onEncryptionChanged(subject, on, "");
-            });
-            cd->notify([call, on](CoreListener &l, const std::shared_ptr<Core> &core) {
-                l.onCallEncryptionChanged(core, call, on, "");
-            });
-        }
-    }
-    reportStats(); // the codec in use, before the first report of the peer
+    reportEncryption(); // SDES at once; ZRTP and DTLS-SRTP once their keys are agreed
+    reportStats();      // the codec in use, before the first report of the peer
     startVideo(description);
     return true;
 }
@@ -652,14 +598,6 @@ std::string Call::Private::srtpKey(const std::string &suite) {
 bool Call::Private::srtpMandatory() const {
     auto c = core.lock();
     return c && c->isMediaEncryptionMandatory();
-}
-
-bool Call::Private::srtpWanted() const {
-    const MediaEncryption asked = params ? params->getMediaEncryption() : MediaEncryption::None;
-    if (asked == MediaEncryption::Zrtp || asked == MediaEncryption::Dtls)
-        log::warning(std::string("Call: ") + (asked == MediaEncryption::Zrtp ? "ZRTP" : "DTLS-SRTP") +
-                     " is not available; SRTP with SDES keys is offered instead");
-    return asked != MediaEncryption::None || srtpMandatory();
 }
 
 void Call::Private::stopMedia() {
@@ -757,7 +695,7 @@ std::string Call::Private::answerSdp() {
     const SdpMedia *theirVideo = offer.video();
     for (const auto &m : offer.media) {
         if (&m == theirVideo) {
-            description.media.push_back(videoAnswer(m));
+            description.media.push_back(videoAnswer(m, callsKeysInMediaPath(theirs)));
             continue;
         }
         if (&m != &theirs) {
@@ -771,10 +709,7 @@ std::string Call::Private::answerSdp() {
         SdpMedia audio;
         audio.port = static_cast<unsigned long>(rtpPort());
         audio.proto = theirs.proto;
-        // The peer's protection is taken whenever it offers keys we can use: our key for its suite and tag.
-        if (CryptoLine crypto; usableCrypto(theirs, crypto))
-            audio.attributes.emplace_back("crypto",
-                                          crypto.tag + " " + crypto.suite + " inline:" + srtpKey(crypto.suite));
+        answerEncryption(offer, theirs, audio);
         const std::string &direction = theirs.direction;
         audio.direction = direction == "sendonly"   ? "recvonly"
                           : direction == "recvonly" ? (holding ? "inactive" : "sendonly")
@@ -902,6 +837,11 @@ void callsIterate(Core::Private &d) {
             p->dtmfReceived(digit);
         if (p->rtp->takeReportReceived()) p->reportStats();
     }
+    // Ending a call for its encryption changes the list.
+    const auto calls = d.callRegistry->calls;
+    for (const auto &call : calls)
+        call->priv()->watchEncryption();
+    callsSaveZrtpCache(d);
     callsWatchConferences(d.callRegistry->calls);
 }
 
@@ -931,8 +871,14 @@ int Call::getDuration() const {
 Reason Call::getReason() const { return d->reason; }
 std::shared_ptr<const CallParams> Call::getParams() const { return d->params; }
 std::shared_ptr<const CallParams> Call::getCurrentParams() const {
-    if (d->currentParams) d->refreshVideoStats(); // the sizes and rates of the running video
-    return d->currentParams ? d->currentParams : d->params;
+    if (d->currentParams) {
+        d->refreshVideoStats(); // the sizes and rates of the running video
+        return d->currentParams;
+    }
+    // Before the media run, the asked parameters; no protection is in force yet.
+    auto asked = d->params ? d->params->clone() : std::make_shared<CallParams>();
+    asked->setMediaEncryption(MediaEncryption::None);
+    return asked;
 }
 std::shared_ptr<const CallParams> Call::getRemoteParams() const { return d->remoteParams; }
 std::shared_ptr<const CallStats> Call::getAudioStats() const {
@@ -1167,6 +1113,7 @@ void loadCallLogs(Core::Private &d) {
                                              Address::parse(q.text(4)), Address::parse(q.text(5)),
                                              static_cast<time_t>(q.integer(6)));
         log->setStatus(status >= 0 && status <= 6 ? static_cast<Call::Status>(status) : Call::Status::Aborted);
+        if (d.owner) log->setCore(d.owner->weak_from_this());
         log->setDuration(static_cast<int>(q.integer(7)));
         log->setQuality(static_cast<float>(q.real(8)));
         log->setErrorInfo(q.text(9));
@@ -1199,6 +1146,7 @@ void callsStopping(Core::Private &d, Core *core) {
         stream->stop();
     registry(d).videoStopping.clear();
     if (d.tones) d.tones->stopAndWait();
+    callsSaveZrtpCache(d);
 }
 
 void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
@@ -1222,6 +1170,7 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
     p->sdpSessionId = randomSessionId();
     p->core = core;
     p->remoteContact = contactUri(sip);
+    p->remoteIsFocus = contactIsFocus(sip);
     p->cd = &d;
     p->nh = nh;
     p->dir = Call::Dir::Incoming;
@@ -1253,6 +1202,8 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
             nua_handle_destroy(nh);
             return;
         }
+        // The call's parameters say what protection the caller offered.
+        p->params->setMediaEncryption(callsOfferedEncryption(p->remoteSdp));
     }
     auto *raw = p.get();
     auto call = std::make_shared<Call>(std::move(p));
@@ -1292,7 +1243,10 @@ void Call::Private::onSipEvent(const SipEvent &e) {
     const sip_t *sip = e.sip;
     tagi_t *tags = e.tags;
     if (sip && sip->sip_call_id && p->log->getCallId().empty()) p->log->setCallId(sip->sip_call_id->i_id);
-    if (sip && sip->sip_contact && (event == nua_r_invite || event == nua_i_invite)) p->remoteContact = contactUri(sip);
+    if (sip && sip->sip_contact && (event == nua_r_invite || event == nua_i_invite)) {
+        p->remoteContact = contactUri(sip);
+        p->remoteIsFocus = contactIsFocus(sip);
+    }
 
     switch (event) {
         case nua_r_invite: {

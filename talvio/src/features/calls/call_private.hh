@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/core_private.hh"
+#include "media/media_session.hh"
 #include "sip/sdp.hh"
 #include "talvio/call.hh"
 #include "talvio/call_log.hh"
@@ -21,6 +22,10 @@
 namespace talvio {
 
 class AudioSession;
+class ZrtpCache;
+class ZrtpSession;
+class DtlsIdentity;
+class DtlsSrtp;
 class VideoSession;
 class VideoSource;
 class VideoSourceDescriptor;
@@ -32,6 +37,8 @@ struct CallRegistry {
     bool logsLoaded = false;                           // the stored logs are in logs (read at the first request)
     std::list<std::shared_ptr<AudioSession>> stopping; // streams of ended calls whose threads are ending
     std::list<std::shared_ptr<VideoSession>> videoStopping;
+    std::shared_ptr<ZrtpCache> zrtpCache;       // of Core::getZrtpSecretsFile, read at the first ZRTP call
+    std::shared_ptr<DtlsIdentity> dtlsIdentity; // the core's DTLS certificate, made at the first DTLS call
 };
 
 /// One SDES crypto line (RFC 4568): tag, suite and the inline key (base64 of key and salt).
@@ -41,10 +48,17 @@ struct CryptoLine {
     std::string key;
 };
 /// The first crypto line of the media line that this build can use: a suite of ours with one inline key and no
-/// master key identifier.
-bool usableCrypto(const SdpMedia &media, CryptoLine &out);
-/// Whether the transport protocol is a secure one (RTP/SAVP, RTP/SAVPF).
-bool secureProfile(const std::string &proto);
+/// master key identifier (call_encryption.cc).
+bool callsUsableCrypto(const SdpMedia &media, CryptoLine &out);
+/// Whether the transport protocol is a secure one (RTP/SAVP, RTP/SAVPF, and the DTLS profiles).
+bool callsSecureProfile(const std::string &proto);
+/// Whether the media line leaves its keys to the media path: ZRTP (a=zrtp-hash) or the DTLS profile.
+bool callsKeysInMediaPath(const SdpMedia &media);
+/// Why the encryption of the peer's offer cannot be taken ("" when it can): a protection we do not have, or none
+/// when the core requires one (call_encryption.cc).
+std::string callsEncryptionProblem(Core &core, const SessionDescription &description, const SdpMedia &audio);
+/// The protection a peer's offer asks for: DTLS-SRTP, ZRTP, SDES keys we can use, or none.
+MediaEncryption callsOfferedEncryption(const std::string &sdp);
 
 class Call::Private : public HandleOwner {
 public:
@@ -95,12 +109,42 @@ public:
     std::map<std::string, std::string> srtpKeys;
     /// Whether the running stream is encrypted, as last reported to the listeners.
     bool encryptionReported = false;
-    bool encrypted = false;
     /// Our key for the suite (made when there is none yet).
     std::string srtpKey(const std::string &suite);
-    /// SRTP wanted by the parameters or the core (SDES: the only kind this build has), and whether it is mandatory.
-    bool srtpWanted() const;
+    /// Encryption required by the core ("[sip] media_encryption_mandatory").
     bool srtpMandatory() const;
+    /// SDES keys offered on the video line: whenever the parameters ask for encryption of any kind or the core
+    /// requires it (the keys ZRTP and DTLS-SRTP agree protect the audio stream only).
+    bool videoSdesWanted() const;
+
+    // Media encryption (call_encryption.cc): SDES keys in the descriptions, or keys agreed in the media path by
+    // ZRTP or DTLS-SRTP.
+    /// What the descriptions chose for the stream (Zrtp and Dtls: once keys are agreed, the stream is encrypted).
+    MediaEncryption negotiated = MediaEncryption::None;
+    std::shared_ptr<ZrtpSession> zrtp;           // made with our first description that offers or answers ZRTP
+    std::shared_ptr<DtlsSrtp> dtls;              // made once the descriptions decided the DTLS roles
+    std::string dtlsSetup;                       // our a=setup once decided ("active" or "passive"); "" before
+    unsigned zrtpReported = 0, dtlsReported = 0; // the versions of their states last looked at
+    std::string encryptionFailure;               // why the call must end for its encryption ("" while it need not)
+    /// Adds what our offer says of encryption to its audio line: SDES keys, a=zrtp-hash, or the DTLS profile with
+    /// our fingerprint; as the parameters ask and the core requires.
+    void offerEncryption(SdpMedia &audio);
+    /// Answers the encryption of the peer's offer on our audio line: ZRTP when it offers it, DTLS-SRTP over its
+    /// DTLS profile, else its SDES keys with ours.
+    void answerEncryption(const SessionDescription &offer, const SdpMedia &theirs, SdpMedia &audio);
+    /// Sets the stream's protection from the peer's description (its offer or answer): SDES keys into the settings,
+    /// or the ZRTP or DTLS exchange into the stream. false (mediaProblem set) when the result is refused: nothing
+    /// when encryption is mandatory, a profile we cannot honour, less than the call had.
+    bool setUpEncryption(const SessionDescription &peer, const SdpMedia &audio, StreamSettings &settings);
+    /// The media encryption in force: SDES from the start, ZRTP and DTLS-SRTP once their keys are agreed.
+    MediaEncryption currentEncryption() const;
+    /// Tells the listeners when the stream's protection went on or off.
+    void reportEncryption();
+    /// Follows the ZRTP and DTLS exchanges (called as the core iterates): the encryption going on with its
+    /// algorithms, and the end of the call when the exchange failed.
+    void watchEncryption();
+    /// Ends the call because its media cannot be protected as agreed.
+    void endForEncryption(const std::string &why);
     /// The local sounds of the new state: the ring tone while this call rings here alone; ringback while the peer
     /// rings, busy when it is busy, call waiting when this call comes in during another ("[sound]
     /// tone_indications").
@@ -162,6 +206,8 @@ public:
     int eventPayload = -1;
     /// The peer's Contact URI (its dialog target), as last received.
     std::string remoteContact;
+    /// That Contact says the peer is a conference's focus ("isfocus", RFC 4579): the call is in that conference.
+    bool remoteIsFocus = false;
 
     // Transfers (transfer.cc).
     State transferState = State::Idle;
@@ -216,7 +262,9 @@ public:
     std::vector<SdpMedia> arrangeOffer(SdpMedia audio, bool hold);
     /// Our video line for an offer (port 0 when video is not wanted) and in answer to the peer's (port 0 refuses).
     SdpMedia videoOffer(bool hold);
-    SdpMedia videoAnswer(const SdpMedia &theirs);
+    /// audioKeysInMediaPath: the offer's audio line leaves its keys to ZRTP or DTLS-SRTP (the video line then needs
+    /// SDES keys).
+    SdpMedia videoAnswer(const SdpMedia &theirs, bool audioKeysInMediaPath);
     /// The exchange is complete (the peer's description): the video stream runs, changes or stops accordingly.
     void startVideo(const SessionDescription &peer);
     void stopVideo();
@@ -266,5 +314,11 @@ void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &found);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.
 void callsStopping(Core::Private &d, Core *core);
+/// The core's ZRTP cache (made, or made again for a new secrets file, when needed) and DTLS identity
+/// (call_encryption.cc); null when none can be had.
+std::shared_ptr<ZrtpCache> callsZrtpCache(Core::Private &d, Core &core);
+std::shared_ptr<DtlsIdentity> callsDtlsIdentity(Core::Private &d);
+/// Writes the ZRTP cache when it changed.
+void callsSaveZrtpCache(Core::Private &d);
 
 } // namespace talvio

@@ -129,6 +129,10 @@ std::string Call::Private::videoSrtpKey(const std::string &suite) {
     return key;
 }
 
+bool Call::Private::videoSdesWanted() const {
+    return (params && params->getMediaEncryption() != MediaEncryption::None) || srtpMandatory();
+}
+
 bool Call::Private::videoWanted() const {
     auto c = core.lock();
     return c && params && params->videoEnabled() && c->videoEnabled();
@@ -205,7 +209,7 @@ SdpMedia Call::Private::videoOffer(bool hold) {
         return line; // port 0: no video
     }
     line.port = static_cast<unsigned long>(video->localPort());
-    if (srtpWanted()) {
+    if (videoSdesWanted()) {
         if (srtpMandatory()) line.proto = "RTP/SAVP";
         int tag = 1;
         for (const auto &suite : srtpSuites())
@@ -221,7 +225,7 @@ SdpMedia Call::Private::videoOffer(bool hold) {
     return line;
 }
 
-SdpMedia Call::Private::videoAnswer(const SdpMedia &theirs) {
+SdpMedia Call::Private::videoAnswer(const SdpMedia &theirs, bool audioKeysInMediaPath) {
     SdpMedia refused = theirs;
     refused.port = 0;
     refused.attributes.clear();
@@ -231,10 +235,14 @@ SdpMedia Call::Private::videoAnswer(const SdpMedia &theirs) {
     if (!c || !videoWanted() || theirs.port == 0 || theirs.proto.find("TLS") != std::string::npos) return refused;
     const VideoChoice choice = chooseVideo(*c, theirs);
     CryptoLine crypto;
-    const bool haveCrypto = usableCrypto(theirs, crypto);
-    if (!choice.format || (secureProfile(theirs.proto) && !haveCrypto) || (srtpMandatory() && !haveCrypto) ||
-        !openVideo())
+    const bool haveCrypto = callsUsableCrypto(theirs, crypto);
+    // A call whose sound is protected by ZRTP or DTLS-SRTP takes video only with SDES keys: never in the clear.
+    const bool keysNeeded = callsSecureProfile(theirs.proto) || srtpMandatory() || audioKeysInMediaPath;
+    if (!choice.format || (keysNeeded && !haveCrypto) || !openVideo()) {
+        if (choice.format && keysNeeded && !haveCrypto)
+            log::warning("Call: the peer's video line has no usable SRTP keys; video refused");
         return refused;
+    }
     SdpMedia line;
     line.type = "video";
     line.port = static_cast<unsigned long>(video->localPort());
@@ -280,11 +288,12 @@ void Call::Private::startVideo(const SessionDescription &peer) {
     settings.clockRate = 90000;
     settings.peerFmtp = choice.format->fmtp;
     CryptoLine crypto;
-    if (usableCrypto(*theirs, crypto)) {
+    if (callsUsableCrypto(*theirs, crypto)) {
         settings.srtpSuite = crypto.suite;
         settings.srtpSendKey = videoSrtpKey(crypto.suite);
         settings.srtpReceiveKey = crypto.key;
-    } else if (srtpMandatory() || secureProfile(theirs->proto)) {
+    } else if (srtpMandatory() || callsSecureProfile(theirs->proto) || negotiated == MediaEncryption::Zrtp ||
+               negotiated == MediaEncryption::Dtls) {
         log::warning("Call: the peer's video line has no usable SRTP keys; no video");
         return stopVideo();
     }

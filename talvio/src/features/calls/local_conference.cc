@@ -107,7 +107,18 @@ public:
     }
     std::string getSubject() const override { return mParams->getSubject(); }
     std::shared_ptr<const Address> getConferenceAddress() const override { return mAddress; }
-    std::shared_ptr<const ConferenceParams> getCurrentParams() const override { return mParams; }
+    // The parameters asked for, with the security the calls really have: the sound is mixed here, so never end to
+    // end; point to point while every member's call is encrypted, none otherwise.
+    std::shared_ptr<const ConferenceParams> getCurrentParams() const override {
+        auto params = mParams->clone();
+        bool encrypted = !mMembers.empty();
+        for (const auto &member : mMembers) {
+            auto call = member.call.lock();
+            if (!call || call->priv()->currentEncryption() == MediaEncryption::None) encrypted = false;
+        }
+        params->setSecurityLevel(encrypted ? SecurityLevel::PointToPoint : SecurityLevel::None);
+        return params;
+    }
     // The mixer records nothing: a local conference is never recorded as a whole.
     bool isRecording() const override { return false; }
 

@@ -5,6 +5,7 @@
 #include "features/chat/chat_private.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
+#include "talvio/conference_info.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/factory.hh"
 #include "talvio/friend.hh"
@@ -287,6 +288,15 @@ ChatRoom::ChatRoom(std::shared_ptr<ChatEngine> engine, std::shared_ptr<const Add
 
 ChatRoom::~ChatRoom() = default;
 
+std::shared_ptr<const Address> ChatRoom::getConferenceAddress() const {
+    return mBackend == Backend::Server ? mPeer : nullptr;
+}
+
+std::shared_ptr<ConferenceInfo> ChatRoom::getConferenceInfo() const {
+    auto core = getCore();
+    return core && mBackend == Backend::Server && mPeer ? core->findConferenceInformationFromUri(mPeer) : nullptr;
+}
+
 std::string ChatRoom::getIdentifier() const {
     return (mLocal ? mLocal->asStringUriOnly() : std::string()) + "~" + (mPeer ? mPeer->asStringUriOnly() : "");
 }
@@ -296,6 +306,10 @@ std::shared_ptr<Core> ChatRoom::getCore() const { return mEngine ? mEngine->core
 std::shared_ptr<Account> ChatRoom::getAccount() const { return mEngine ? mEngine->accountOf(mLocal) : nullptr; }
 
 unsigned int ChatRoom::getCapabilities() const {
+    if (mBackend == Backend::Server)
+        return static_cast<unsigned int>(Capabilities::Conference) |
+               static_cast<unsigned int>(Capabilities::Ephemeral) |
+               (mGroup ? 0u : static_cast<unsigned int>(Capabilities::OneToOne));
     return static_cast<unsigned int>(Capabilities::Basic) | static_cast<unsigned int>(Capabilities::OneToOne) |
            static_cast<unsigned int>(Capabilities::Ephemeral);
 }
@@ -309,6 +323,10 @@ bool ChatRoom::isReadOnly() const {
 }
 
 void ChatRoom::setSubject(const std::string &subject) {
+    if (mBackend == Backend::Server) {
+        GroupChat::setSubject(*this, subject);
+        return;
+    }
     mSubject = subject;
     if (mEngine && mStorageId) mEngine->updateRoom(*this);
 }
@@ -319,36 +337,70 @@ void ChatRoom::setMuted(bool muted) {
 }
 
 std::list<std::shared_ptr<Participant>> ChatRoom::getParticipants() const {
+    if (mBackend == Backend::Server) return mMembers;
     return {std::make_shared<Participant>(mPeer, false, mCreationTime)};
 }
 
 std::shared_ptr<Participant> ChatRoom::getMe() const {
+    if (mSelf) return mSelf;
     return std::make_shared<Participant>(mLocal, false, mCreationTime);
 }
 
+std::shared_ptr<Participant> ChatRoom::findParticipant(const std::shared_ptr<const Address> &address) const {
+    if (!address) return nullptr;
+    if (mLocal && mLocal->weakEqual(address)) return getMe();
+    for (const auto &p : getParticipants())
+        if (p->getAddress() && p->getAddress()->weakEqual(address)) return p;
+    return nullptr;
+}
+
+std::list<std::shared_ptr<const Address>> ChatRoom::getComposingAddresses() const {
+    std::list<std::shared_ptr<const Address>> out;
+    if (mBackend != Backend::Server) {
+        if (mRemoteComposing && mPeer) out.push_back(mPeer);
+        return out;
+    }
+    for (const auto &[key, until] : mComposers)
+        if (auto address = Address::parse(key)) out.push_back(address);
+    return out;
+}
+
 bool ChatRoom::addParticipants(const std::list<std::shared_ptr<Address>> &addresses) {
-    (void)addresses;
+    if (mBackend == Backend::Server) return GroupChat::addParticipants(*this, addresses);
     log::error("Chat: the one-to-one room " + getIdentifier() + " cannot take other participants");
     return false;
 }
 
 void ChatRoom::removeParticipant(const std::shared_ptr<Participant> &participant) {
-    (void)participant;
+    if (mBackend == Backend::Server) {
+        GroupChat::removeParticipant(*this, participant);
+        return;
+    }
     log::error("Chat: the one-to-one room " + getIdentifier() + " keeps its participant");
 }
 
 void ChatRoom::removeParticipants(const std::list<std::shared_ptr<Participant>> &participants) {
-    (void)participants;
+    if (mBackend == Backend::Server) {
+        for (const auto &p : participants)
+            GroupChat::removeParticipant(*this, p);
+        return;
+    }
     log::error("Chat: the one-to-one room " + getIdentifier() + " keeps its participant");
 }
 
 void ChatRoom::setParticipantAdminStatus(const std::shared_ptr<Participant> &participant, bool isAdmin) {
-    (void)participant;
-    (void)isAdmin;
+    if (mBackend == Backend::Server) {
+        GroupChat::setAdmin(*this, participant, isAdmin);
+        return;
+    }
     log::error("Chat: a one-to-one room has no administrators");
 }
 
 void ChatRoom::leave() {
+    if (mBackend == Backend::Server) {
+        GroupChat::leave(*this);
+        return;
+    }
     log::error("Chat: a one-to-one room cannot be left; delete it instead (" + getIdentifier() + ")");
 }
 
@@ -508,7 +560,8 @@ std::shared_ptr<Account> ChatEngine::accountOf(const std::shared_ptr<const Addre
 std::shared_ptr<ChatRoom> ChatEngine::findRoom(const std::shared_ptr<const Address> &local,
                                                const std::shared_ptr<const Address> &peer) const {
     for (const auto &room : rooms)
-        if ((!local || room->getLocalAddress()->weakEqual(local)) && room->getPeerAddress()->weakEqual(peer))
+        if ((!local || room->getLocalAddress()->weakEqual(local)) && room->getPeerAddress() &&
+            room->getPeerAddress()->weakEqual(peer))
             return room;
     return nullptr;
 }
@@ -634,6 +687,70 @@ void ChatEngine::addNotice(const std::shared_ptr<ChatRoom> &room, EventLog::Type
     });
 }
 
+void ChatEngine::setRoomState(const std::shared_ptr<ChatRoom> &room, ChatRoom::State state) {
+    if (room->mState == state) return;
+    room->mState = state;
+    if (room->mStorageId) updateRoom(*room);
+    if (!d) return;
+    d->post([room, state](const std::shared_ptr<Core> &) {
+        for (const auto &l : room->listeners())
+            l->onStateChanged(room, state);
+    });
+    d->notify([room, state](CoreListener &l, const std::shared_ptr<Core> &core) {
+        l.onChatRoomStateChanged(core, room, state);
+    });
+}
+
+void ChatEngine::addRoomNotice(const std::shared_ptr<ChatRoom> &room, EventLog::Type type,
+                               const std::shared_ptr<const Address> &participant, const std::string &subject) {
+    auto event = std::make_shared<EventLog>(type, ::time(nullptr), participant, subject);
+    storeNotice(*room, *event);
+    remember(*room, event);
+    room->mLastUpdateTime = std::max(room->mLastUpdateTime, event->getCreationTime());
+    updateRoom(*room);
+    if (!d) return;
+    d->post([room, event, type](const std::shared_ptr<Core> &) {
+        using T = EventLog::Type;
+        for (const auto &l : room->listeners()) {
+            switch (type) {
+                case T::ConferenceParticipantAdded:
+                    l->onParticipantAdded(room, event);
+                    break;
+                case T::ConferenceParticipantRemoved:
+                    l->onParticipantRemoved(room, event);
+                    break;
+                case T::ConferenceParticipantSetAdmin:
+                case T::ConferenceParticipantUnsetAdmin:
+                    l->onParticipantAdminStatusChanged(room, event);
+                    break;
+                case T::ConferenceSubjectChanged:
+                    l->onSubjectChanged(room, event);
+                    break;
+                case T::ConferenceCreated:
+                    l->onConferenceJoined(room, event);
+                    break;
+                case T::ConferenceTerminated:
+                    l->onConferenceLeft(room, event);
+                    break;
+                default:
+                    break;
+            }
+            l->onNewEvent(room, event);
+        }
+    });
+}
+
+std::vector<std::shared_ptr<const Address>> ChatEngine::recipientsOf(const ChatRoom &room) {
+    std::vector<std::shared_ptr<const Address>> out;
+    if (room.mBackend != ChatRoom::Backend::Server) {
+        if (room.mPeer) out.push_back(room.mPeer);
+        return out;
+    }
+    for (const auto &p : room.mMembers)
+        if (p->getAddress()) out.push_back(p->getAddress());
+    return out;
+}
+
 void ChatEngine::removeMessage(ChatRoom &room, const std::shared_ptr<ChatMessage> &message) {
     cancelTransfers(message);
     if (message->mEventLog) forget(room, message->mEventLog);
@@ -704,7 +821,7 @@ void ChatEngine::release() {
 // Core
 
 std::shared_ptr<ConferenceParams> Core::createConferenceParams(const std::shared_ptr<Conference> &conference) {
-    (void)conference; // conferences come later: their parameters would be copied here
+    if (conference && conference->getCurrentParams()) return conference->getCurrentParams()->clone();
     auto params = std::make_shared<ConferenceParams>();
     params->setAccount(getDefaultAccount());
     return params;
@@ -721,16 +838,26 @@ std::shared_ptr<ChatRoom> Core::createChatRoom(const std::shared_ptr<const Confe
                    "available; no chat room created");
         return nullptr;
     }
-    if (params->isGroup() || params->getChatParams()->getBackend() != ChatRoom::Backend::Basic) {
-        log::error("Chat: only one-to-one basic chat rooms are available (group rooms need a conference server)");
+    d->openChat();
+    const auto account = params->getAccount() ? params->getAccount() : getDefaultAccount();
+    if (params->getChatParams()->getBackend() == ChatRoom::Backend::Server) {
+        auto local = d->chat->localAddressOf(account);
+        if (!local) return nullptr;
+        auto room = GroupChat::create(*d->chat, account, local, *params, participants);
+        const auto chatParams = params->getChatParams();
+        if (room && chatParams->ephemeralEnabled() && !room->ephemeralEnabled())
+            room->activateEphemeral(static_cast<unsigned int>(std::max(1L, chatParams->getEphemeralLifetime())), 0);
+        return room;
+    }
+    if (params->isGroup()) {
+        log::error("Chat: a group room is hosted by a conference server (backend Server)");
         return nullptr;
     }
     if (participants.size() != 1 || !participants.front() || !participants.front()->isValid()) {
         log::error("Chat: a one-to-one chat room needs exactly one participant");
         return nullptr;
     }
-    d->openChat();
-    auto local = d->chat->localAddressOf(params->getAccount() ? params->getAccount() : getDefaultAccount());
+    auto local = d->chat->localAddressOf(account);
     if (!local) return nullptr;
     auto room = d->chat->findRoom(local, participants.front());
     if (!room) room = d->chat->addRoom(local, participants.front(), params->getSubject());
@@ -745,15 +872,20 @@ std::shared_ptr<ChatRoom> Core::searchChatRoom(const std::shared_ptr<const Confe
                                                const std::shared_ptr<const Address> &remoteAddress,
                                                const std::list<std::shared_ptr<Address>> &participants) const {
     if (!d->chat) return nullptr;
-    if (params && (params->isGroup() ||
-                   (params->getChatParams() && params->getChatParams()->getBackend() != ChatRoom::Backend::Basic)))
-        return nullptr;
+    std::shared_ptr<const Address> local = localAddress;
+    if (!local && params && params->getAccount()) local = d->chat->localAddressOf(params->getAccount());
+    const bool server =
+            params && params->getChatParams() && params->getChatParams()->getBackend() == ChatRoom::Backend::Server;
+    if (params && params->isGroup()) {
+        // A group room is found by its conference address.
+        return remoteAddress ? d->chat->findRoom(local, remoteAddress) : nullptr;
+    }
     std::shared_ptr<const Address> peer = remoteAddress;
     if (!peer && participants.size() == 1) peer = participants.front();
     if (!peer) return nullptr;
-    std::shared_ptr<const Address> local = localAddress;
-    if (!local && params && params->getAccount()) local = d->chat->localAddressOf(params->getAccount());
-    return d->chat->findRoom(local, peer);
+    if (server) return GroupChat::findOneToOne(*d->chat, local, peer);
+    auto room = d->chat->findRoom(local, peer);
+    return room && room->getBackend() == ChatRoom::Backend::Basic ? room : nullptr;
 }
 
 std::list<std::shared_ptr<ChatRoom>> Core::getChatRooms() const {
@@ -764,6 +896,7 @@ void Core::deleteChatRoom(const std::shared_ptr<ChatRoom> &room) {
     if (!room || !d->chat) return;
     auto &rooms = d->chat->rooms;
     if (std::find(rooms.begin(), rooms.end(), room) == rooms.end()) return;
+    if (room->getBackend() == ChatRoom::Backend::Server) GroupChat::deleted(*room);
     room->deleteHistory();
     d->chat->deleteRoom(*room);
     rooms.remove(room);
@@ -852,10 +985,19 @@ std::list<std::shared_ptr<ChatRoom>> Account::filterChatRooms(const std::string 
     if (!needle.empty()) {
         auto core = getCore();
         rooms.remove_if([&](const std::shared_ptr<ChatRoom> &room) {
-            const auto peer = room->getPeerAddress();
-            std::string names = room->getSubject() + "\n" + peer->asStringUriOnly() + "\n" + peer->getDisplayName();
-            if (core)
-                if (auto contact = core->findFriend(peer)) names += "\n" + contact->getName();
+            std::string names = room->getSubject();
+            // A group room is named by its subject; a one-to-one room by its peer.
+            auto peers = room->getBackend() == ChatRoom::Backend::Server ? room->getParticipants()
+                                                                         : std::list<std::shared_ptr<Participant>>{};
+            if (room->getBackend() == ChatRoom::Backend::Basic)
+                peers.push_back(std::make_shared<Participant>(room->getPeerAddress()));
+            for (const auto &p : peers) {
+                const auto peer = p->getAddress();
+                if (!peer) continue;
+                names += "\n" + peer->asStringUriOnly() + "\n" + peer->getDisplayName();
+                if (core)
+                    if (auto contact = core->findFriend(peer)) names += "\n" + contact->getName();
+            }
             return toLower(names).find(needle) == std::string::npos;
         });
     }

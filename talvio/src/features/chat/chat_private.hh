@@ -21,6 +21,7 @@ struct sip_s;
 namespace talvio {
 
 struct FileTransferJob;
+class ConferenceParams;
 class Statement;
 
 /// Chat rooms of a core: storage in the core's database, SIP MESSAGE traffic (chat_sip.cc), file transfers
@@ -137,6 +138,18 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     static void eachListener(const std::shared_ptr<ChatMessage> &message,
                              const std::function<void(ChatMessageListener &)> &call);
 
+    /// A new state of the room: stored, reported to its listeners and the core's.
+    void setRoomState(const std::shared_ptr<ChatRoom> &room, ChatRoom::State state);
+    /// Adds a notice of a room of a conference server (a participant added, removed, made administrator or not, the
+    /// subject changed, the room created or left) to its history (stored) and reports it.
+    void addRoomNotice(const std::shared_ptr<ChatRoom> &room, EventLog::Type type,
+                       const std::shared_ptr<const Address> &participant, const std::string &subject);
+    /// The participants an outgoing message of the room goes to: the peer of a basic room, the members of a room of
+    /// a conference server.
+    static std::vector<std::shared_ptr<const Address>> recipientsOf(const ChatRoom &room);
+    /// Writes the members of a room of a conference server (and the local user's administrator right).
+    void storeParticipants(const ChatRoom &room);
+
     // --- actions on earlier messages (chat_actions.cc) -----------------------------------------------------
     /// The local user changed a message: an edit replaced its contents, or it was retracted. Stored, reported.
     void applyEdit(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<ChatMessage> &original,
@@ -200,6 +213,36 @@ struct ChatEngine : std::enable_shared_from_this<ChatEngine> {
     /// Fetches the files of a received message whose size is within "[app] auto_download_incoming_files_max_size".
     void autoDownload(const std::shared_ptr<ChatMessage> &message);
     bool transferring(const ChatMessage &message) const;
+};
+
+/// Rooms of conference servers (chat_group.cc): made through the account's conference factory or on the focus's
+/// invitation, kept in step with the conference's notifications, changed by asking the focus.
+struct GroupChat {
+    /// A new room of the Server backend for the parameters (a group, or a one-to-one room with its one participant),
+    /// asked of the account's conference factory; null when it cannot be asked.
+    static std::shared_ptr<ChatRoom> create(ChatEngine &engine, const std::shared_ptr<Account> &account,
+                                            const std::shared_ptr<const Address> &local, const ConferenceParams &params,
+                                            const std::list<std::shared_ptr<Address>> &participants);
+    /// The chat room of a conference a server hosts (its focus offers a chat): the room at the conference's address,
+    /// found again or made, followed through the conference event package; null when the core cannot make it.
+    static std::shared_ptr<ChatRoom> ofConference(ChatEngine &engine, const std::shared_ptr<const Address> &local,
+                                                  const std::shared_ptr<const Address> &conference,
+                                                  const std::string &subject);
+    /// The one-to-one room of the Server backend of the local address with the participant; null when none.
+    static std::shared_ptr<ChatRoom> findOneToOne(const ChatEngine &engine, const std::shared_ptr<const Address> &local,
+                                                  const std::shared_ptr<const Address> &participant);
+    /// Subscribes the room to its conference's events (once).
+    static void subscribe(ChatEngine &engine, const std::shared_ptr<ChatRoom> &room);
+    static void setSubject(ChatRoom &room, const std::string &subject);
+    static bool addParticipants(ChatRoom &room, const std::list<std::shared_ptr<Address>> &addresses);
+    static void removeParticipant(ChatRoom &room, const std::shared_ptr<Participant> &participant);
+    static void setAdmin(ChatRoom &room, const std::shared_ptr<Participant> &participant, bool admin);
+    static void leave(ChatRoom &room);
+    /// The room is deleted: it stops following its conference (leaving it first when it was in).
+    static void deleted(ChatRoom &room);
+    /// A focus invites the local user into a room (groupChatInvited); the core started (groupChatsStarted).
+    static int invited(Core::Private &d, const sip_s *sip);
+    static void started(Core::Private &d);
 };
 
 } // namespace talvio

@@ -3,6 +3,7 @@
 #include "base/text.hh"
 #include "features/chat/chat_private.hh"
 #include "features/chat/file_transfer_info.hh"
+#include "features/conference/conference_private.hh"
 #include "sip/routes.hh"
 #include "talvio/account.hh"
 #include "talvio/address.hh"
@@ -44,9 +45,10 @@ std::string fullType(const Content &content) {
     return type;
 }
 
-void reportComposing(Core::Private *d, const std::shared_ptr<ChatRoom> &room, bool composing) {
+void reportComposing(Core::Private *d, const std::shared_ptr<ChatRoom> &room, bool composing,
+                     std::shared_ptr<const Address> remote = nullptr) {
     if (!d) return;
-    auto remote = room->getPeerAddress();
+    if (!remote) remote = room->getPeerAddress();
     d->post([room, remote, composing](const std::shared_ptr<Core> &) {
         for (const auto &l : room->listeners())
             l->onIsComposingReceived(room, remote, composing);
@@ -60,6 +62,7 @@ void reportComposing(Core::Private *d, const std::shared_ptr<ChatRoom> &room, bo
 // Sending
 
 bool ChatEngine::usesCpim(const ChatRoom &room) const {
+    if (room.getBackend() == ChatRoom::Backend::Server) return true; // the sender is named in the CPIM headers
     auto account = room.getAccount();
     return account && account->getParams() && account->getParams()->cpimInBasicChatRoomEnabled();
 }
@@ -168,7 +171,8 @@ void ChatEngine::sendMessageRequest(const std::shared_ptr<ChatMessage> &message)
         body = cpimWrite(cpim, message->mTime);
         contentType = "message/cpim";
     }
-    setParticipantState(message, room->getPeerAddress(), ChatMessage::State::InProgress);
+    for (const auto &recipient : recipientsOf(*room))
+        setParticipantState(message, recipient, ChatMessage::State::InProgress);
     if (message->mState != ChatMessage::State::InProgress) setMessageState(message, ChatMessage::State::InProgress);
     auto outgoing = std::make_shared<Outgoing>(weak_from_this());
     outgoing->message = message;
@@ -182,7 +186,7 @@ void ChatEngine::sendControl(const std::shared_ptr<ChatRoom> &room, Cpim cpim, c
     std::string type = contentType, text = body;
     if (wrap) {
         cpim.from = room->getLocalAddress()->asStringUriOnly();
-        cpim.to = room->getPeerAddress()->asStringUriOnly();
+        if (cpim.to.empty()) cpim.to = room->getPeerAddress()->asStringUriOnly();
         cpim.messageId = id;
         cpim.contentType = contentType;
         cpim.body = body;
@@ -196,7 +200,9 @@ void ChatEngine::sendControl(const std::shared_ptr<ChatRoom> &room, Cpim cpim, c
 
 void ChatEngine::sendComposing(const std::shared_ptr<ChatRoom> &room, bool active) {
     const int refresh = d ? d->config->getInt("chat", "composing_refresh_timeout", 60) : 60;
-    sendControl(room, {}, "application/im-iscomposing+xml", writeIsComposing(active, std::max(1, refresh)), false);
+    // In a room of a conference server the indication names who types (CPIM).
+    sendControl(room, {}, "application/im-iscomposing+xml", writeIsComposing(active, std::max(1, refresh)),
+                room->getBackend() == ChatRoom::Backend::Server);
 }
 
 void ChatEngine::sendImdn(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<ChatMessage> &message,
@@ -204,15 +210,20 @@ void ChatEngine::sendImdn(const std::shared_ptr<ChatRoom> &room, const std::shar
     if (!d || !d->nua) return;
     const std::string xml = writeImdn(message->getMessageId(), status == "displayed", status,
                                       room->getLocalAddress()->asStringUriOnly(), ::time(nullptr));
-    sendControl(room, {}, "message/imdn+xml", xml, true);
+    Cpim cpim;
+    // In a room of a conference server the notification is for the message's sender, through the focus.
+    if (room->getBackend() == ChatRoom::Backend::Server && message->getFromAddress())
+        cpim.to = message->getFromAddress()->asStringUriOnly();
+    sendControl(room, cpim, "message/imdn+xml", xml, true);
 }
 
 void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::shared_ptr<Outgoing> &outgoing,
                              const std::string &contentType, const std::string &body, const std::string &messageId) {
-    if (!d || !d->nua) {
-        log::warning("Chat: the core is not running; message not sent");
+    if (!d || !d->nua || !room->getPeerAddress()) {
+        log::warning("Chat: the core is not running or the room has no address; message not sent");
         if (outgoing->message)
-            setParticipantState(outgoing->message, room->getPeerAddress(), ChatMessage::State::NotDelivered);
+            for (const auto &recipient : recipientsOf(*room))
+                setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
         return;
     }
     auto account = outgoing->account.lock();
@@ -225,7 +236,8 @@ void ChatEngine::sendRequest(const std::shared_ptr<ChatRoom> &room, const std::s
     outgoing->body = body;
     if (!sendOn(*outgoing)) {
         if (outgoing->message)
-            setParticipantState(outgoing->message, room->getPeerAddress(), ChatMessage::State::NotDelivered);
+            for (const auto &recipient : recipientsOf(*room))
+                setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
         return;
     }
     sending.push_back(outgoing);
@@ -270,14 +282,16 @@ void ChatEngine::onResponse(Outgoing *outgoing, int status, const char *phrase, 
     keep->nh = nullptr;
     if (!keep->message) return;
     auto room = keep->message->getChatRoom();
-    auto peer = room ? room->getPeerAddress() : keep->message->getPeerAddress();
-    if (status < 300) {
-        setParticipantState(keep->message, peer, ChatMessage::State::Delivered);
-    } else {
+    // The answer of a conference server says it took the message for every member.
+    std::vector<std::shared_ptr<const Address>> recipients;
+    if (room) recipients = recipientsOf(*room);
+    if (recipients.empty()) recipients.push_back(keep->message->getPeerAddress());
+    if (status >= 300)
         log::warning("Chat: message " + keep->message->getMessageId() + " not delivered: " + std::to_string(status) +
                      " " + (phrase ? phrase : ""));
-        setParticipantState(keep->message, peer, ChatMessage::State::NotDelivered);
-    }
+    for (const auto &recipient : recipients)
+        setParticipantState(keep->message, recipient,
+                            status < 300 ? ChatMessage::State::Delivered : ChatMessage::State::NotDelivered);
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -376,6 +390,18 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         if (type.empty() || subtype.empty()) return 415;
     }
     auto room = findRoom(local, peer);
+    // In a room of a conference server every request comes from the focus; the CPIM headers name the participant.
+    std::shared_ptr<Address> sender = peer;
+    const bool server = room && room->getBackend() == ChatRoom::Backend::Server;
+    if (server) {
+        sender = wrapped ? Address::parse(cpim.from) : nullptr;
+        if (!sender) {
+            log::warning("Chat: a message of the room " + room->getIdentifier() + " without its sender was refused");
+            return 400;
+        }
+        sender->clean();
+        if (sender->weakEqual(local)) return 200; // our own, relayed back
+    }
     if (type == "application" && subtype == "im-iscomposing+xml") {
         IsComposing indication;
         if (!readIsComposing(body, indication)) {
@@ -384,6 +410,17 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         }
         if (!room) return 200;
         const time_t now = ::time(nullptr);
+        if (server) {
+            const std::string who = sender->asStringUriOnly();
+            const bool was = room->mComposers.count(who) != 0;
+            if (indication.active)
+                room->mComposers[who] = now + (indication.refresh > 0 ? indication.refresh : 120);
+            else
+                room->mComposers.erase(who);
+            room->mRemoteComposing = !room->mComposers.empty();
+            if (was != indication.active) reportComposing(d, room, indication.active, sender);
+            return 200;
+        }
         // Active for its refresh time (RFC 3994 gives 120 s when the peer names none).
         room->mRemoteComposingUntil = indication.active ? now + (indication.refresh > 0 ? indication.refresh : 120) : 0;
         if (room->mRemoteComposing != indication.active) {
@@ -409,7 +446,7 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         if (!notice.display &&
             (notice.status == Status::Failed || notice.status == Status::Forbidden || notice.status == Status::Error))
             state = ChatMessage::State::NotDelivered;
-        if (state != ChatMessage::State::Idle) setParticipantState(acknowledged, room->getPeerAddress(), state);
+        if (state != ChatMessage::State::Idle) setParticipantState(acknowledged, sender, state);
         return 200;
     }
     // Reactions, retractions and edits name an earlier message of the room.
@@ -425,11 +462,12 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         }
         if (!cpim.reactionTo.empty()) {
             if (body.size() > MaxReactionBytes || type != "text" || subtype != "plain") return 400;
-            applyReaction(room, target, room->getPeerAddress(), body, ::time(nullptr));
+            applyReaction(room, target, sender, body, ::time(nullptr));
             return 200;
         }
         // Only the sender changes its own messages.
-        if (target->isOutgoing() || target->isRetracted()) {
+        if (target->isOutgoing() || target->isRetracted() || !target->getFromAddress() ||
+            !target->getFromAddress()->weakEqual(sender)) {
             log::warning("Chat: a retraction or edit of a message the peer did not send was ignored");
             return 200;
         }
@@ -456,6 +494,7 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     }
     if (!room) room = addRoom(local, peer, {});
     auto message = std::make_shared<ChatMessage>(room, ChatMessage::Direction::Incoming);
+    if (server) message->mSender = sender;
     message->mMessageId = messageId;
     message->mContents = std::move(contents);
     message->mState = ChatMessage::State::Delivered;
@@ -466,7 +505,10 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
     const time_t now = ::time(nullptr);
     if (message->isEphemeral() && room->getEphemeralNotReadLifetime() > 0)
         message->mEphemeralExpireTime = now + room->getEphemeralNotReadLifetime();
-    if (room->mRemoteComposing) {
+    if (server && room->mComposers.erase(sender->asStringUriOnly())) {
+        room->mRemoteComposing = !room->mComposers.empty();
+        reportComposing(d, room, false, sender);
+    } else if (!server && room->mRemoteComposing) {
         room->mRemoteComposing = false;
         room->mRemoteComposingUntil = 0;
         reportComposing(d, room, false);
@@ -496,12 +538,25 @@ int ChatEngine::onIncoming(nua_handle_s *nh, const sip_s *sip) {
         l.onMessagesReceived(core, room, {message});
     });
     autoDownload(message);
+    // A meeting invitation (or its update or cancellation) is kept as the meeting's information too.
+    for (const auto &content : message->mContents)
+        if (content->isIcalendar()) conferenceInvitationReceived(*d, local, sender, content->getBody());
     return 200;
 }
 
 void ChatEngine::composingTimers(time_t now) {
     const int idle = d ? d->config->getInt("chat", "composing_idle_timeout", 15) : 15;
     for (const auto &room : rooms) {
+        for (auto it = room->mComposers.begin(); it != room->mComposers.end();) {
+            if (now < it->second) {
+                ++it;
+                continue;
+            }
+            auto who = Address::parse(it->first);
+            it = room->mComposers.erase(it);
+            room->mRemoteComposing = !room->mComposers.empty();
+            if (who) reportComposing(d, room, false, who);
+        }
         if (room->mRemoteComposing && room->mRemoteComposingUntil && now >= room->mRemoteComposingUntil) {
             room->mRemoteComposing = false;
             room->mRemoteComposingUntil = 0;
@@ -521,7 +576,8 @@ void ChatEngine::close() {
         outgoing->nh = nullptr; // destroyed with the stack
         if (outgoing->message)
             if (auto room = outgoing->message->getChatRoom())
-                setParticipantState(outgoing->message, room->getPeerAddress(), ChatMessage::State::NotDelivered);
+                for (const auto &recipient : recipientsOf(*room))
+                    setParticipantState(outgoing->message, recipient, ChatMessage::State::NotDelivered);
     }
     sending.clear();
     cancelTransfers(nullptr);

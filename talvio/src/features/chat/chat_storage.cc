@@ -4,6 +4,7 @@
 #include "store/database.hh"
 #include "talvio/address.hh"
 #include "talvio/logging.hh"
+#include "talvio/participant.hh"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char *MessageColumns =
         "id, message_id, outgoing, state, time, is_read, appdata, event_type, reply_to, forward_info, edited, "
-        "retracted, ephemeral_lifetime, ephemeral_expire, display_pending";
+        "retracted, ephemeral_lifetime, ephemeral_expire, display_pending, participant, notice_text";
 constexpr const char *ContentColumns = "message_row, type, subtype, parameters, body, name, size, file_path, "
                                        "file_transfer, file_duration, file_url, file_until, id";
 
@@ -54,7 +55,8 @@ void ChatEngine::load() {
     // Only the rooms: their messages are read when asked for, a page at a time.
     {
         Statement q(d->db, "SELECT id, local_address, peer_address, subject, creation_time, last_update_time, muted, "
-                           "ephemeral, ephemeral_lifetime, ephemeral_not_read FROM chat_room ORDER BY id");
+                           "ephemeral, ephemeral_lifetime, ephemeral_not_read, backend, is_group, state, me_admin "
+                           "FROM chat_room ORDER BY id");
         while (q.row()) {
             auto local = Address::parse(q.text(1));
             auto peer = Address::parse(q.text(2));
@@ -70,7 +72,30 @@ void ChatEngine::load() {
             room->mEphemeralLifetime = static_cast<long>(q.integer(8));
             room->mEphemeralNotReadLifetime = static_cast<long>(q.integer(9));
             room->mState = ChatRoom::State::Created;
+            if (q.integer(10) == static_cast<int64_t>(ChatRoom::Backend::Server)) {
+                room->mBackend = ChatRoom::Backend::Server;
+                room->mGroup = q.integer(11) != 0;
+                // A room that was left stays left; one that was still being made is made again by its conference.
+                room->mState = q.integer(12) == static_cast<int64_t>(ChatRoom::State::Terminated)
+                                       ? ChatRoom::State::Terminated
+                                       : ChatRoom::State::Created;
+                room->mSelf = std::make_shared<Participant>(room->mLocal, q.integer(13) != 0, room->mCreationTime);
+            }
             rooms.push_back(room);
+        }
+    }
+    // The members of the rooms of conference servers.
+    {
+        std::map<int64_t, std::shared_ptr<ChatRoom>> byId;
+        for (const auto &room : rooms)
+            if (room->mBackend == ChatRoom::Backend::Server && room->mStorageId) byId[room->mStorageId] = room;
+        Statement q(d->db, "SELECT room_id, address, admin, creation_time FROM chat_room_participant ORDER BY rowid");
+        while (!byId.empty() && q.row()) {
+            auto room = byId.find(q.integer(0));
+            auto address = Address::parse(q.text(1));
+            if (room == byId.end() || !address) continue;
+            room->second->mMembers.push_back(
+                    std::make_shared<Participant>(address, q.integer(2) != 0, static_cast<time_t>(q.integer(3))));
         }
     }
     // Ephemeral messages whose time came while the core was stopped go at the next iterate.
@@ -82,9 +107,10 @@ void ChatEngine::load() {
 
 bool ChatEngine::storeRoom(ChatRoom &room) {
     if (!d || !d->db) return false;
+    if (!room.mPeer) return false; // a room of a conference server has no address yet
     Statement q(d->db, "INSERT OR IGNORE INTO chat_room(local_address, peer_address, subject, creation_time, "
-                       "last_update_time, muted, ephemeral, ephemeral_lifetime, ephemeral_not_read) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                       "last_update_time, muted, ephemeral, ephemeral_lifetime, ephemeral_not_read, backend, is_group, "
+                       "state, me_admin) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     q.bind(1, room.mLocal->asStringUriOnly())
             .bind(2, room.mPeer->asStringUriOnly())
             .bind(3, room.mSubject)
@@ -93,7 +119,11 @@ bool ChatEngine::storeRoom(ChatRoom &room) {
             .bind(6, int64_t(room.mMuted ? 1 : 0))
             .bind(7, int64_t(room.mEphemeral ? 1 : 0))
             .bind(8, int64_t(room.mEphemeralLifetime))
-            .bind(9, int64_t(room.mEphemeralNotReadLifetime));
+            .bind(9, int64_t(room.mEphemeralNotReadLifetime))
+            .bind(10, static_cast<int64_t>(room.mBackend))
+            .bind(11, int64_t(room.mGroup ? 1 : 0))
+            .bind(12, static_cast<int64_t>(room.mState))
+            .bind(13, int64_t(room.mSelf && room.mSelf->isAdmin() ? 1 : 0));
     if (!q.exec()) return false;
     Statement id(d->db, "SELECT id FROM chat_room WHERE local_address = ?1 AND peer_address = ?2");
     id.bind(1, room.mLocal->asStringUriOnly()).bind(2, room.mPeer->asStringUriOnly());
@@ -105,7 +135,8 @@ bool ChatEngine::storeRoom(ChatRoom &room) {
 void ChatEngine::updateRoom(const ChatRoom &room) {
     if (!d || !d->db || !room.mStorageId) return;
     Statement q(d->db, "UPDATE chat_room SET subject = ?1, last_update_time = ?2, muted = ?3, ephemeral = ?4, "
-                       "ephemeral_lifetime = ?5, ephemeral_not_read = ?6 WHERE id = ?7");
+                       "ephemeral_lifetime = ?5, ephemeral_not_read = ?6, is_group = ?8, state = ?9, me_admin = ?10 "
+                       "WHERE id = ?7");
     q.bind(1, room.mSubject)
             .bind(2, static_cast<int64_t>(room.mLastUpdateTime))
             .bind(3, int64_t(room.mMuted ? 1 : 0))
@@ -113,7 +144,28 @@ void ChatEngine::updateRoom(const ChatRoom &room) {
             .bind(5, int64_t(room.mEphemeralLifetime))
             .bind(6, int64_t(room.mEphemeralNotReadLifetime))
             .bind(7, room.mStorageId)
+            .bind(8, int64_t(room.mGroup ? 1 : 0))
+            .bind(9, static_cast<int64_t>(room.mState))
+            .bind(10, int64_t(room.mSelf && room.mSelf->isAdmin() ? 1 : 0))
             .exec();
+}
+
+void ChatEngine::storeParticipants(const ChatRoom &room) {
+    if (!d || !d->db || !room.mStorageId) return;
+    d->db.exec("BEGIN", "Chat storage");
+    Statement del(d->db, "DELETE FROM chat_room_participant WHERE room_id = ?1");
+    bool ok = del.bind(1, room.mStorageId).exec();
+    for (const auto &p : room.mMembers) {
+        if (!ok) break;
+        Statement ins(d->db, "INSERT OR REPLACE INTO chat_room_participant(room_id, address, admin, creation_time) "
+                             "VALUES (?1, ?2, ?3, ?4)");
+        ok = ins.bind(1, room.mStorageId)
+                     .bind(2, p->getAddress()->asString())
+                     .bind(3, int64_t(p->isAdmin() ? 1 : 0))
+                     .bind(4, static_cast<int64_t>(p->getCreationTime()))
+                     .exec();
+    }
+    d->db.exec(ok ? "COMMIT" : "ROLLBACK", "Chat storage");
 }
 
 void ChatEngine::deleteRoom(const ChatRoom &room) {
@@ -135,8 +187,8 @@ bool ChatEngine::storeMessage(ChatRoom &room, ChatMessage &message) {
     d->db.exec("BEGIN", "Chat storage");
     Statement q(d->db,
                 "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read, appdata, event_type, "
-                "reply_to, forward_info, edited, retracted, ephemeral_lifetime, ephemeral_expire, display_pending) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 5, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+                "reply_to, forward_info, edited, retracted, ephemeral_lifetime, ephemeral_expire, display_pending, "
+                "participant) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 5, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
     q.bind(1, room.mStorageId)
             .bind(2, message.mMessageId)
             .bind(3, int64_t(message.isOutgoing() ? 1 : 0))
@@ -150,7 +202,8 @@ bool ChatEngine::storeMessage(ChatRoom &room, ChatMessage &message) {
             .bind(11, int64_t(message.mRetracted ? 1 : 0))
             .bind(12, int64_t(message.mEphemeralLifetime))
             .bind(13, static_cast<int64_t>(message.mEphemeralExpireTime))
-            .bind(14, int64_t(message.mDisplayRequested ? 1 : 0));
+            .bind(14, int64_t(message.mDisplayRequested ? 1 : 0))
+            .bind(15, message.mSender ? message.mSender->asStringUriOnly() : std::string());
     bool ok = q.exec();
     const int64_t row = ok ? d->db.lastInsertId() : 0;
     int position = 0;
@@ -249,11 +302,13 @@ bool ChatEngine::storeNotice(ChatRoom &room, EventLog &event) {
     if (!d || !d->db) return false;
     if (!room.mStorageId && !storeRoom(room)) return false;
     Statement q(d->db, "INSERT INTO chat_message(room_id, message_id, outgoing, state, time, is_read, event_type, "
-                       "ephemeral_lifetime) VALUES (?1, '', 0, 0, ?2, 1, ?3, ?4)");
+                       "ephemeral_lifetime, participant, notice_text) VALUES (?1, '', 0, 0, ?2, 1, ?3, ?4, ?5, ?6)");
     q.bind(1, room.mStorageId)
             .bind(2, static_cast<int64_t>(event.mCreationTime))
             .bind(3, static_cast<int64_t>(event.mType))
-            .bind(4, int64_t(event.mEphemeralLifetime));
+            .bind(4, int64_t(event.mEphemeralLifetime))
+            .bind(5, event.mParticipant ? event.mParticipant->asStringUriOnly() : std::string())
+            .bind(6, event.mSubject);
     if (!q.exec()) return false;
     event.mStorageId = d->db.lastInsertId();
     return true;
@@ -387,6 +442,8 @@ std::vector<std::shared_ptr<EventLog>> ChatEngine::readRows(const ChatRoom &room
                 auto notice = std::make_shared<EventLog>(type, static_cast<time_t>(q.integer(4)),
                                                          static_cast<long>(q.integer(12)));
                 notice->mStorageId = id;
+                notice->mParticipant = Address::parse(q.text(15));
+                notice->mSubject = q.text(16);
                 page.push_back(notice);
                 continue;
             }
@@ -416,6 +473,7 @@ std::vector<std::shared_ptr<EventLog>> ChatEngine::readRows(const ChatRoom &room
             message->mEphemeralLifetime = static_cast<long>(q.integer(12));
             message->mEphemeralExpireTime = static_cast<time_t>(q.integer(13));
             message->mDisplayRequested = q.integer(14) != 0;
+            if (!outgoing) message->mSender = Address::parse(q.text(15));
             message->mDetailsLoaded = false; // its reactions and delivery states are read when asked for
             message->mEventLog =
                     std::make_shared<EventLog>(EventLog::Type::ConferenceChatMessage, message->mTime, message);

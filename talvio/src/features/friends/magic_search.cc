@@ -3,8 +3,10 @@
 #include "talvio/magic_search.hh"
 #include "features/directories/directories.hh"
 #include "features/friends/friend_private.hh"
+#include "talvio/account.hh"
 #include "talvio/address.hh"
 #include "talvio/chat_room.hh"
+#include "talvio/conference_info.hh"
 #include "talvio/factory.hh"
 #include "talvio/friend.hh"
 #include "talvio/friend_list.hh"
@@ -141,36 +143,48 @@ std::list<std::shared_ptr<SearchResult>> MagicSearch::search(const std::string &
         }
     }
 
-    // Peers of the chat rooms: the friend of that address when there is one; merged into a result of the same
-    // address.
-    if (flags & static_cast<int>(Source::ChatRooms)) {
-        const int bit = static_cast<int>(Source::ChatRooms);
-        for (const auto &room : core->getChatRooms()) {
-            auto peer = room ? room->getPeerAddress() : nullptr;
-            if (!peer) continue;
-            if (!domain.empty() && lower(peer->getDomain()) != domain) continue;
-            std::shared_ptr<SearchResult> same;
-            for (const auto &r : found)
-                if (r->getAddress() && r->getAddress()->weakEqual(peer)) same = r;
-            if (same) {
-                same->mSourceFlags |= bit;
-                continue;
-            }
-            auto f = core->findFriend(peer);
-            if (f && aggregation == Aggregation::Friend) {
-                bool listed = false;
-                for (const auto &r : found)
-                    if (r->getFriend() == f) {
-                        r->mSourceFlags |= bit;
-                        listed = true;
-                    }
-                if (listed) continue;
-            }
-            unsigned int w = std::max(addressWeight(peer, filter), textWeight(lower(peer->getDisplayName()), filter));
-            if (f) w = std::max(w, textWeight(lower(f->getName()), filter));
-            if (w) found.push_back(std::make_shared<SearchResult>(f, peer->clone(), "", bit, w));
+    // An address known from elsewhere (a chat room's peer, a meeting's organizer or participant): the friend of that
+    // address when there is one; merged into a result of the same address.
+    auto addPeer = [&](const std::shared_ptr<const Address> &peer, int bit) {
+        if (!peer) return;
+        if (!domain.empty() && lower(peer->getDomain()) != domain) return;
+        std::shared_ptr<SearchResult> same;
+        for (const auto &r : found)
+            if (r->getAddress() && r->getAddress()->weakEqual(peer)) same = r;
+        if (same) {
+            same->mSourceFlags |= bit;
+            return;
         }
-    }
+        auto f = core->findFriend(peer);
+        if (f && aggregation == Aggregation::Friend) {
+            bool listed = false;
+            for (const auto &r : found)
+                if (r->getFriend() == f) {
+                    r->mSourceFlags |= bit;
+                    listed = true;
+                }
+            if (listed) return;
+        }
+        unsigned int w = std::max(addressWeight(peer, filter), textWeight(lower(peer->getDisplayName()), filter));
+        if (f) w = std::max(w, textWeight(lower(f->getName()), filter));
+        if (w) found.push_back(std::make_shared<SearchResult>(f, peer->clone(), "", bit, w));
+    };
+    if (flags & static_cast<int>(Source::ChatRooms))
+        for (const auto &room : core->getChatRooms())
+            if (room) addPeer(room->getPeerAddress(), static_cast<int>(Source::ChatRooms));
+    // The organizers and participants of the accounts' meetings, the account's own identity left out.
+    if (flags & static_cast<int>(Source::ConferencesInfo))
+        for (const auto &account : core->getAccountList()) {
+            auto identity = account && account->getParams() ? account->getParams()->getIdentityAddress() : nullptr;
+            for (const auto &info : account->getConferenceInformationList()) {
+                std::list<std::shared_ptr<const Address>> people{info->getOrganizer()};
+                for (const auto &participant : info->getParticipantInfos())
+                    if (participant) people.push_back(participant->getAddress());
+                for (const auto &person : people)
+                    if (person && !(identity && person->weakEqual(identity)))
+                        addPeer(person, static_cast<int>(Source::ConferencesInfo));
+            }
+        }
 
     // Contacts of the LDAP directories: an address already found gains the source bit (with aggregation), the others
     // are new friends in no list.

@@ -193,9 +193,9 @@ Dialog {
                                 textSize: Utils.getSizeWithScreenRatio(32)
                                 textWeight: Utils.getSizeWithScreenRatio(400)
                                 textColor: DefaultStyle.main2_600
-                                onTextChanged: console.debug("token changed " + text)
+                                // The codes are part of the short authentication string: never logged.
                                 onClicked: {
-                                    console.debug("CHECK TOKEN " + modelData)
+                                    console.debug("CHECK TOKEN")
                                     if (mainItem.call)
                                         mainItem.call.core.lCheckAuthenticationTokenSelected(modelData)
                                 }

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "talvio/conference.hh"
+#include "talvio/enums.hh"
+#include "talvio/participant.hh"
+#include "talvio/types.hh"
+
+#include <cstdint>
+#include <ctime>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace talvio {
+
+/// A person asked to a meeting: an address and a role.
+class ParticipantInfo {
+public:
+    explicit ParticipantInfo(std::shared_ptr<const Address> address) : mAddress(std::move(address)) {}
+    std::shared_ptr<ParticipantInfo> clone() const { return std::make_shared<ParticipantInfo>(*this); }
+
+    std::shared_ptr<const Address> getAddress() const { return mAddress; }
+    void setAddress(const std::shared_ptr<const Address> &address) { mAddress = address; }
+    /// Speaker (the default), Listener or Unknown.
+    Participant::Role getRole() const { return mRole; }
+    void setRole(Participant::Role role) { mRole = role; }
+
+private:
+    std::shared_ptr<const Address> mAddress;
+    Participant::Role mRole = Participant::Role::Speaker;
+};
+
+/// A meeting: when, how long, what about, who organises it and who is asked, and the conference address that is
+/// called to join it. Scheduled by a ConferenceScheduler, received as an iCalendar invitation in a chat message
+/// (kept in the core's database), or made by Factory::createConferenceInfo. A plain value object: changing it
+/// changes nothing stored until it is given to a scheduler.
+class ConferenceInfo {
+public:
+    enum class State { New = 0, Updated = 1, Cancelled = 2 };
+
+    ConferenceInfo() = default;
+    /// A copy (with copies of the participant infos).
+    std::shared_ptr<ConferenceInfo> clone() const;
+
+    std::shared_ptr<const Address> getOrganizer() const { return mOrganizer; }
+    void setOrganizer(const std::shared_ptr<const Address> &organizer) { mOrganizer = organizer; }
+    /// The participant infos in the order they were added (the organizer is not among them unless added).
+    std::list<std::shared_ptr<ParticipantInfo>> getParticipantInfos() const { return mParticipants; }
+    void setParticipantInfos(const std::list<std::shared_ptr<ParticipantInfo>> &participants);
+    /// Adds the participant (replacing one of the same address, Address::weakEqual).
+    void addParticipant(const std::shared_ptr<const ParticipantInfo> &participant);
+    void addParticipant(const std::shared_ptr<const Address> &address);
+    void removeParticipant(const std::shared_ptr<const Address> &address);
+    /// The participants' addresses.
+    std::list<std::shared_ptr<Address>> getParticipants() const;
+
+    /// The conference address called to join; null until the conference is allocated.
+    std::shared_ptr<const Address> getUri() const { return mUri; }
+    void setUri(const std::shared_ptr<const Address> &uri) { mUri = uri; }
+    /// Start, in seconds since the epoch (UTC); -1 for none.
+    time_t getDateTime() const { return mDateTime; }
+    void setDateTime(time_t dateTime) { mDateTime = dateTime < 0 ? -1 : dateTime; }
+    /// Length in minutes (0 for none; negative values are taken as 0).
+    unsigned int getDuration() const { return mDuration; }
+    void setDuration(int minutes) { mDuration = minutes < 0 ? 0u : static_cast<unsigned int>(minutes); }
+    std::string getSubject() const { return mSubject; }
+    void setSubject(const std::string &subject) { mSubject = subject; }
+    std::string getDescription() const { return mDescription; }
+    void setDescription(const std::string &description) { mDescription = description; }
+    State getState() const { return mState; }
+    void setState(State state) { mState = state; }
+    /// Media the meeting offers (audio by default).
+    bool getCapability(StreamType type) const;
+    void setCapability(StreamType type, bool enabled);
+    Conference::SecurityLevel getSecurityLevel() const { return mSecurityLevel; }
+    void setSecurityLevel(Conference::SecurityLevel level) { mSecurityLevel = level; }
+
+    /// The iCalendar identifier of the meeting (made when first sent) and the revision its invitations carry
+    /// (SEQUENCE, raised by each update and by the cancellation).
+    std::string getIcalendarUid() const { return mUid; }
+    void setIcalendarUid(const std::string &uid) { mUid = uid; }
+    unsigned int getIcalendarSequence() const { return mSequence; }
+    void setIcalendarSequence(unsigned int sequence) { mSequence = sequence; }
+    /// The conference object of a meeting booked through a CCMP server (its confObjID, RFC 6503); "" otherwise.
+    std::string getCcmpUri() const { return mCcmpUri; }
+    void setCcmpUri(const std::string &uri) { mCcmpUri = uri; }
+    /// The meeting as an iCalendar object (RFC 5545): METHOD:REQUEST, or METHOD:CANCEL for a cancelled meeting; "" for
+    /// a meeting without conference address.
+    std::string getIcalendarString() const;
+
+    /// The row in the core's database, 0 while not stored.
+    int64_t getStorageId() const { return mStorageId; }
+
+private:
+    friend struct ConferenceInfoStore;
+    std::shared_ptr<const Address> mOrganizer;
+    std::list<std::shared_ptr<ParticipantInfo>> mParticipants;
+    std::shared_ptr<const Address> mUri;
+    time_t mDateTime = -1;
+    unsigned int mDuration = 0;
+    std::string mSubject;
+    std::string mDescription;
+    State mState = State::New;
+    unsigned int mCapabilities = 1; // bit per StreamType: audio
+    Conference::SecurityLevel mSecurityLevel = Conference::SecurityLevel::None;
+    std::string mUid;
+    unsigned int mSequence = 0;
+    std::string mCcmpUri;
+    int64_t mStorageId = 0;
+};
+
+} // namespace talvio

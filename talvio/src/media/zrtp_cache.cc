@@ -1,0 +1,215 @@
+#include "media/zrtp_cache.hh"
+#include "media/zrtp_packet.hh"
+#include "talvio/logging.hh"
+
+#include <openssl/crypto.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace talvio {
+
+namespace {
+
+constexpr const char *Header = "talvio-zrtp-cache 1";
+
+std::string hex(const uint8_t *data, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 0x0F];
+    }
+    return out;
+}
+
+bool unhex(const std::string &text, Bytes &out) {
+    if (text.size() % 2) return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+        const int high = digit(text[i]), low = digit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        out.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return true;
+}
+
+// A retained secret: 32 bytes, or "-" for none.
+bool readSecret(const std::string &text, SecretBytes &out) {
+    if (text == "-") {
+        out.wipe();
+        return true;
+    }
+    Bytes bytes;
+    if (!unhex(text, bytes) || bytes.size() != 32) return false;
+    out = SecretBytes(bytes);
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+    return true;
+}
+
+void wipe(std::string &text) {
+    if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+    text.clear();
+}
+
+} // namespace
+
+ZrtpCache::ZrtpCache(std::string path) : mPath(std::move(path)) {
+    if (!load()) {
+        mPeers.clear();
+        mZid.clear();
+    }
+    if (mZid.size() != ZrtpZidLength) {
+        mZid.assign(ZrtpZidLength, 0);
+        zrtpRandom(mZid.data(), mZid.size());
+        mDirty = true;
+    }
+}
+
+bool ZrtpCache::load() {
+    if (mPath.empty()) {
+        mWritable = false;
+        return true;
+    }
+    std::ifstream in(mPath);
+    if (!in) return true; // a new cache
+    std::string line;
+    if (!std::getline(in, line) || line.empty()) return true; // an empty file: a new cache
+    if (line != Header) {
+        mWritable = false;
+        log::warning("ZRTP: the secrets file " + mPath +
+                     " is not a cache of this library; it is left as it is and "
+                     "the secrets of this run are kept in memory only");
+        return false;
+    }
+    bool ok = true;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "zid") {
+            std::string value;
+            fields >> value;
+            Bytes zid;
+            if (!unhex(value, zid) || zid.size() != ZrtpZidLength)
+                ok = false;
+            else
+                mZid = zid;
+        } else if (kind == "peer") {
+            std::string zidText, rs1, rs2;
+            int verified = 0;
+            Bytes zid;
+            ZrtpCacheEntry entry;
+            if (!(fields >> zidText >> rs1 >> rs2 >> verified) || !unhex(zidText, zid) || zid.size() != ZrtpZidLength ||
+                !readSecret(rs1, entry.rs1) || !readSecret(rs2, entry.rs2)) {
+                ok = false;
+            } else {
+                entry.verified = verified == 1;
+                mPeers[zid] = entry;
+            }
+            wipe(rs1);
+            wipe(rs2);
+        } else if (!kind.empty()) {
+            ok = false;
+        }
+        wipe(line);
+    }
+    if (!ok) {
+        // Written by us but damaged: what could be read is kept, the file is written anew.
+        log::warning("ZRTP: some entries of the secrets file " + mPath + " cannot be read");
+        mDirty = true;
+    }
+    return mZid.size() == ZrtpZidLength;
+}
+
+Bytes ZrtpCache::zid() const {
+    std::lock_guard lock(mMutex);
+    return mZid;
+}
+
+bool ZrtpCache::find(const Bytes &peerZid, ZrtpCacheEntry &out) const {
+    std::lock_guard lock(mMutex);
+    const auto it = mPeers.find(peerZid);
+    if (it == mPeers.end()) return false;
+    out = it->second;
+    return true;
+}
+
+void ZrtpCache::store(const Bytes &peerZid, const ZrtpCacheEntry &entry) {
+    std::lock_guard lock(mMutex);
+    mPeers[peerZid] = entry;
+    mDirty = true;
+}
+
+void ZrtpCache::setVerified(const Bytes &peerZid, bool verified) {
+    std::lock_guard lock(mMutex);
+    auto it = mPeers.find(peerZid);
+    if (it == mPeers.end() || it->second.verified == verified) return;
+    it->second.verified = verified;
+    mDirty = true;
+}
+
+std::string ZrtpCache::serialize() const {
+    std::string out = std::string(Header) + "\n" + "zid " + hex(mZid.data(), mZid.size()) + "\n";
+    for (const auto &[zid, entry] : mPeers) {
+        out += "peer " + hex(zid.data(), zid.size()) + " ";
+        out += entry.rs1.empty() ? "-" : hex(entry.rs1.data(), entry.rs1.size());
+        out += " ";
+        out += entry.rs2.empty() ? "-" : hex(entry.rs2.data(), entry.rs2.size());
+        out += entry.verified ? " 1\n" : " 0\n";
+    }
+    return out;
+}
+
+bool ZrtpCache::save() {
+    std::string text;
+    {
+        std::lock_guard lock(mMutex);
+        if (!mWritable || mPath.empty()) return false;
+        if (!mDirty) return true;
+        text = serialize();
+        mDirty = false;
+    }
+    // A temporary file beside it, owner-only from its creation, synced, then renamed over the old one.
+    std::string temporary = mPath + ".XXXXXX";
+    const mode_t mask = ::umask(077);
+    const int fd = ::mkstemp(temporary.data());
+    ::umask(mask);
+    bool ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    wipe(text);
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), mPath.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        if (fd >= 0) ::unlink(temporary.c_str());
+        log::warning("ZRTP: the secrets file " + mPath + " cannot be written: " + std::strerror(error));
+        std::lock_guard lock(mMutex);
+        mDirty = true;
+        return false;
+    }
+    // The rename itself lasts once the folder is synced.
+    const auto slash = mPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : mPath.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+} // namespace talvio

@@ -1,0 +1,655 @@
+// Meetings and conferences a server hosts: three cores on 127.0.0.1 with file devices, each with an account of its own
+// address whose audio/video conference factory is the test's focus (TestFocus.hpp). A meeting scheduled by one core,
+// its invitation received by the two others as conference information, updated (a new revision), joined at its time
+// through the focus with every side listing the participants, their devices, the administrator, the active speaker,
+// muting and screen sharing, the sound of the others mixed in what each hears; cancelled; booked through CCMP
+// instead; a conference made at the factory with participants called in, removed and promoted; the chat its focus
+// offers, a room of each participant at the conference's address.
+#include "talvio/AudioTestSupport.hpp"
+#include "talvio/ChatTestSupport.hpp"
+#include "talvio/TalvioTestSupport.hpp"
+#include "talvio/TestFocus.hpp"
+#include "talvio/talvio.hh"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace talvio;
+
+namespace {
+
+constexpr double ToneA = 660, ToneB = 440, ToneC = 1000;
+
+struct SchedulerLog : ConferenceSchedulerListener {
+    std::vector<ConferenceScheduler::State> states;
+    std::vector<std::list<std::shared_ptr<Address>>> sent; // the failed invitations of each sending
+    void onStateChanged(const std::shared_ptr<ConferenceScheduler> &, ConferenceScheduler::State state) override {
+        states.push_back(state);
+    }
+    void onInvitationsSent(const std::shared_ptr<ConferenceScheduler> &,
+                           const std::list<std::shared_ptr<Address>> &failed) override {
+        sent.push_back(failed);
+    }
+};
+
+struct MeetingLog : CoreListener, AccountListener {
+    int received = 0, updated = 0;
+    std::shared_ptr<const ConferenceInfo> last;
+    void onConferenceInfoReceived(const std::shared_ptr<Core> &,
+                                  const std::shared_ptr<const ConferenceInfo> &info) override {
+        ++received;
+        last = info;
+    }
+    void onConferenceInformationUpdated(const std::shared_ptr<Account> &,
+                                        const std::list<std::shared_ptr<ConferenceInfo>> &) override {
+        ++updated;
+    }
+};
+
+struct ConferenceLog : ConferenceListener {
+    std::vector<Conference::State> states;
+    int added = 0, removed = 0, admin = 0, devicesAdded = 0, muted = 0, speaker = 0, sharing = 0;
+    void onStateChanged(const std::shared_ptr<Conference> &, Conference::State state) override {
+        states.push_back(state);
+    }
+    void onParticipantAdded(const std::shared_ptr<Conference> &, const std::shared_ptr<Participant> &) override {
+        ++added;
+    }
+    void onParticipantRemoved(const std::shared_ptr<Conference> &,
+                              const std::shared_ptr<const Participant> &) override {
+        ++removed;
+    }
+    void onParticipantAdminStatusChanged(const std::shared_ptr<Conference> &,
+                                         const std::shared_ptr<const Participant> &) override {
+        ++admin;
+    }
+    void onParticipantDeviceAdded(const std::shared_ptr<Conference> &,
+                                  const std::shared_ptr<ParticipantDevice> &) override {
+        ++devicesAdded;
+    }
+    void onParticipantDeviceIsMuted(const std::shared_ptr<Conference> &,
+                                    const std::shared_ptr<const ParticipantDevice> &, bool) override {
+        ++muted;
+    }
+    void onActiveSpeakerParticipantDevice(const std::shared_ptr<Conference> &,
+                                          const std::shared_ptr<const ParticipantDevice> &) override {
+        ++speaker;
+    }
+    void onParticipantDeviceScreenSharingChanged(const std::shared_ptr<Conference> &,
+                                                 const std::shared_ptr<const ParticipantDevice> &, bool) override {
+        ++sharing;
+    }
+};
+
+// The share of a received file's 100 ms blocks, between two moments (ms), in which the frequency stands out.
+double share(const QString &path, double frequency, int fromMs, int toMs) {
+    talvio::PcmData data;
+    std::string error;
+    if (!talvio::readSoundFile(path.toStdString(), data, error) || data.channels != 1) return 0;
+    const size_t block = static_cast<size_t>(data.rate / 10);
+    int blocks = 0, with = 0;
+    for (size_t at = static_cast<size_t>(fromMs) * block / 100;
+         at + block <= std::min(data.samples.size(), static_cast<size_t>(toMs) * block / 100); at += block) {
+        ++blocks;
+        const double power = talvio_test::powerAt(data.samples.data() + at, block, data.rate, frequency);
+        if (2 * std::sqrt(power) / static_cast<double>(block) > 0.05) ++with;
+    }
+    return blocks ? double(with) / blocks : 0;
+}
+
+std::set<std::string> usersOf(const std::list<std::shared_ptr<Participant>> &participants) {
+    std::set<std::string> out;
+    for (const auto &p : participants)
+        out.insert(p->getAddress()->getUsername());
+    return out;
+}
+
+} // namespace
+
+class TalvioMeetingsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void scheduleInviteUpdateJoinCancel();
+    void bookedThroughCcmp();
+    void conferenceMadeAtTheFactory();
+    void chatOfAConference();
+    void focusOutOfReachForAWhile();
+
+private:
+    bool run(const std::function<bool()> &done, int timeoutMs = 8000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < timeoutMs) {
+            mFocus->step();
+            for (const auto &core : {mA, mB, mC})
+                if (core) core->iterate();
+            QThread::msleep(3);
+        }
+        return done();
+    }
+    void runFor(int ms) {
+        run([] { return false; }, ms);
+    }
+    std::shared_ptr<Core> start(const QString &name, const QString &tone) {
+        const QString out = mDir.filePath(QStringLiteral("heard-by-%1-%2.wav").arg(name).arg(mRun));
+        mOut[name] = out;
+        auto core = mCores->start(name, name,
+                                  QStringLiteral("[sound]\nfile_capture_device=%1\nfile_playback_device=%2\n"
+                                                 "tone_indications=0\n")
+                                          .arg(tone, out));
+        if (!core) return nullptr;
+        for (const auto &d : core->getExtendedAudioDevices()) {
+            if (d->getId() == "File: " + tone.toStdString()) core->setInputAudioDevice(d);
+            if (d->getId() == "File: " + out.toStdString()) core->setOutputAudioDevice(d);
+        }
+        for (const auto &pt : core->getAudioPayloadTypes())
+            pt->enable(pt->getMimeType() == "PCMU" || pt->getMimeType() == "telephone-event");
+        auto account = core->getDefaultAccount();
+        auto params = account->getParams()->clone();
+        params->setAudioVideoConferenceFactoryAddress(Address::parse(mFocus->conferenceFactory()));
+        account->setParams(params);
+        auto log = std::make_shared<MeetingLog>();
+        mLogs[name] = log;
+        core->addListener(log);
+        account->addListener(log);
+        return core;
+    }
+    std::shared_ptr<ConferenceParams> invitationParams(const std::shared_ptr<Core> &core) {
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->enableGroup(false);
+        params->setSubject("Meeting invitation");
+        params->getChatParams()->deactivateEphemeral();
+        params->getChatParams()->setBackend(ChatRoom::Backend::Basic);
+        return params;
+    }
+    std::shared_ptr<ConferenceInfo> meetingOf(const std::shared_ptr<Core> &core) {
+        const auto list = core->getDefaultAccount()->getConferenceInformationList();
+        return list.size() == 1 ? list.front() : nullptr;
+    }
+    // Schedules the meeting at A; its scheduler, Ready.
+    std::shared_ptr<ConferenceScheduler> schedule(const std::shared_ptr<SchedulerLog> &log, time_t start) {
+        auto scheduler = mA->createConferenceScheduler(mA->getDefaultAccount());
+        scheduler->addListener(log);
+        auto info = Factory::get()->createConferenceInfo();
+        auto organizer = mCores->addressOf(mA);
+        organizer->setDisplayName("Alice");
+        info->setOrganizer(organizer);
+        info->setSubject("Planning");
+        info->setDescription("Third quarter; rooms, budget");
+        info->setDateTime(start);
+        info->setDuration(30);
+        info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mB)));
+        info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mC)));
+        scheduler->setInfo(info);
+        return scheduler;
+    }
+    std::shared_ptr<Call> join(const std::shared_ptr<Core> &core, const std::shared_ptr<const Address> &uri) {
+        auto params = core->createCallParams(nullptr);
+        params->setAccount(core->getDefaultAccount());
+        return core->inviteAddressWithParams(uri, params);
+    }
+    static bool running(const std::shared_ptr<Call> &call) {
+        return call && call->getState() == Call::State::StreamsRunning;
+    }
+
+    QTemporaryDir mDir;
+    std::unique_ptr<chat_test::Cores> mCores;
+    std::unique_ptr<focus_test::Focus> mFocus;
+    std::shared_ptr<Core> mA, mB, mC;
+    std::map<QString, QString> mOut;
+    std::map<QString, std::shared_ptr<MeetingLog>> mLogs;
+    int mRun = 0;
+};
+
+void TalvioMeetingsTest::initTestCase() {
+    QVERIFY(mDir.isValid());
+    QVERIFY(!talvio_test::writeLoopbackFactory(mDir.path()).isEmpty());
+    // A speaks loudest: the focus makes it the active speaker.
+    QVERIFY(talvio_test::writeTone(mDir.filePath("a.wav"), 8000, ToneA, 0.6, 1.0));
+    QVERIFY(talvio_test::writeTone(mDir.filePath("b.wav"), 8000, ToneB, 0.2, 1.0));
+    QVERIFY(talvio_test::writeTone(mDir.filePath("c.wav"), 8000, ToneC, 0.2, 1.0));
+}
+
+void TalvioMeetingsTest::init() {
+    mCores = std::make_unique<chat_test::Cores>(mDir.filePath(QString::number(++mRun)));
+    QVERIFY(QDir().mkpath(mDir.filePath(QString::number(mRun))));
+    mFocus = std::make_unique<focus_test::Focus>();
+    QVERIFY(mFocus->start());
+    mA = start("a", mDir.filePath("a.wav"));
+    mB = start("b", mDir.filePath("b.wav"));
+    mC = start("c", mDir.filePath("c.wav"));
+    QVERIFY(mA && mB && mC);
+}
+
+void TalvioMeetingsTest::cleanup() {
+    for (auto *core : {&mA, &mB, &mC}) {
+        if (*core) mFocus->answerWhile([this] { mFocus->step(); }, [core] { (*core)->stop(); });
+        core->reset();
+    }
+    mFocus.reset();
+    mCores.reset();
+    mLogs.clear();
+}
+
+void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
+    // Scheduled: AllocationPending, then Ready with the conference's address; kept by A's account.
+    auto log = std::make_shared<SchedulerLog>();
+    const time_t start = ::time(nullptr) + 2;
+    auto scheduler = schedule(log, start);
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    QCOMPARE(log->states.front(), ConferenceScheduler::State::AllocationPending);
+    const auto uri = scheduler->getInfo()->getUri();
+    QVERIFY(uri);
+    auto *room = mFocus->room(uri->asStringUriOnly());
+    QVERIFY(room);
+    QCOMPARE(room->subject, std::string("Planning"));
+    QCOMPARE(room->meeting.start, start);
+    auto mine = meetingOf(mA);
+    QVERIFY(mine && mine->getUri()->weakEqual(uri));
+    QCOMPARE(mine->getState(), ConferenceInfo::State::New);
+    QVERIFY(mA->findConferenceInformationFromUri(uri));
+
+    // Invitations: each participant's account keeps the meeting as sent.
+    scheduler->sendInvitations(invitationParams(mA));
+    QVERIFY(run([&] { return log->sent.size() == 1; }));
+    QVERIFY(log->sent.front().empty());
+    QVERIFY(run([&] { return meetingOf(mB) && meetingOf(mC); }));
+    for (const auto &core : {mB, mC}) {
+        auto info = meetingOf(core);
+        QVERIFY(info->getUri()->weakEqual(uri));
+        QCOMPARE(info->getSubject(), std::string("Planning"));
+        QCOMPARE(info->getDescription(), std::string("Third quarter; rooms, budget"));
+        QCOMPARE(info->getDateTime(), start);
+        QCOMPARE(info->getDuration(), 30u);
+        QCOMPARE(info->getOrganizer()->getDisplayName(), std::string("Alice"));
+        QVERIFY(info->getOrganizer()->weakEqual(mCores->addressOf(mA)));
+        QCOMPARE(info->getParticipantInfos().size(), size_t(2));
+        QCOMPARE(info->getState(), ConferenceInfo::State::New);
+        QCOMPARE(info->getIcalendarSequence(), 0u);
+    }
+    QVERIFY(run([&] { return mLogs["b"]->received >= 1 && mLogs["b"]->updated >= 1; }));
+    // The invitation is a chat message whose content reads as the same meeting.
+    auto bRoom = chat_test::Cores::onlyRoom(mB);
+    QVERIFY(bRoom);
+    const auto content = bRoom->getLastMessageInHistory()->getContents().front();
+    QVERIFY(content->isIcalendar());
+    QVERIFY(Factory::get()->createConferenceInfoFromIcalendarContent(content)->getUri()->weakEqual(uri));
+
+    // B's search finds the meeting's organizer and the other participant, never B itself; the organizer, also the
+    // peer of the invitation's room, is one result of both sources.
+    {
+        const int meetings = static_cast<int>(MagicSearch::Source::ConferencesInfo);
+        const int rooms = static_cast<int>(MagicSearch::Source::ChatRooms);
+        auto search = mB->createMagicSearch();
+        auto found = search->getContactsList("", "", meetings, MagicSearch::Aggregation::Friend);
+        std::set<std::string> users;
+        for (const auto &r : found) {
+            users.insert(r->getAddress()->getUsername());
+            QCOMPARE(r->getSourceFlags(), meetings);
+        }
+        QCOMPARE(users, (std::set<std::string>{"a", "c"}));
+        QCOMPARE(search->getContactsList("c@", "", meetings, MagicSearch::Aggregation::Friend).size(), size_t(1));
+        QVERIFY(search->getContactsList("b@", "", meetings, MagicSearch::Aggregation::Friend).empty());
+        QCOMPARE(search->getContactsList("alice", "", meetings, MagicSearch::Aggregation::Friend).size(), size_t(1));
+        found = search->getContactsList("", "", meetings | rooms, MagicSearch::Aggregation::Friend);
+        QCOMPARE(found.size(), size_t(2));
+        for (const auto &r : found)
+            QCOMPARE(r->getSourceFlags(), r->getAddress()->getUsername() == "a" ? meetings | rooms : meetings);
+    }
+
+    // Encrypted invitations cannot be sent: every participant is reported.
+    auto secure = invitationParams(mA);
+    secure->setSecurityLevel(Conference::SecurityLevel::EndToEnd);
+    scheduler->sendInvitations(secure);
+    QVERIFY(run([&] { return log->sent.size() == 2; }));
+    QCOMPARE(log->sent.back().size(), size_t(2));
+
+    // Updated: a new revision, sent again; both participants take it.
+    auto changed = scheduler->getInfo()->clone();
+    changed->setSubject("Planning (moved)");
+    changed->setDateTime(start + 1);
+    scheduler->setInfo(changed);
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    QCOMPARE(log->states[log->states.size() - 2], ConferenceScheduler::State::Updating);
+    QCOMPARE(scheduler->getInfo()->getIcalendarSequence(), 1u);
+    QCOMPARE(mFocus->room(uri->asStringUriOnly())->subject, std::string("Planning (moved)"));
+    scheduler->sendInvitations(invitationParams(mA));
+    QVERIFY(run([&] { return log->sent.size() == 3; }));
+    QVERIFY(run([&] { return meetingOf(mB)->getState() == ConferenceInfo::State::Updated; }));
+    QCOMPARE(meetingOf(mB)->getSubject(), std::string("Planning (moved)"));
+    QCOMPARE(meetingOf(mB)->getIcalendarSequence(), 1u);
+    QCOMPARE(meetingOf(mB)->getDateTime(), start + 1);
+    // C is no organizer: the focus refuses its change, and B refuses C's "update" of the meeting.
+    auto cScheduler = mC->createConferenceScheduler(mC->getDefaultAccount());
+    auto forged = meetingOf(mC);
+    forged->setSubject("Cancelled, go home");
+    cScheduler->setInfo(forged);
+    QVERIFY(run([&] { return cScheduler->getState() == ConferenceScheduler::State::Error; }));
+    forged->setIcalendarSequence(9);
+    auto toB = mCores->roomTo(mC, mB);
+    auto message = toB->createEmptyMessage();
+    auto calendar = std::make_shared<Content>();
+    calendar->setType("text");
+    calendar->setSubtype("calendar");
+    calendar->setBody(forged->getIcalendarString());
+    message->addContent(calendar);
+    message->send();
+    QVERIFY(run([&] {
+        for (const auto &r : mB->getChatRooms())
+            if (r->getPeerAddress()->weakEqual(mCores->addressOf(mC)) && r->getHistorySize() == 1) return true;
+        return false;
+    }));
+    QCOMPARE(meetingOf(mB)->getSubject(), std::string("Planning (moved)"));
+    QCOMPARE(meetingOf(mB)->getIcalendarSequence(), 1u);
+
+    // Joined at its time: every side lists the others, their devices, the organizer as administrator.
+    QVERIFY(run([&] { return ::time(nullptr) >= start + 1; }, 5000));
+    auto aCall = join(mA, meetingOf(mA)->getUri());
+    auto bCall = join(mB, meetingOf(mB)->getUri());
+    auto cCall = join(mC, meetingOf(mC)->getUri());
+    QVERIFY(aCall && bCall && cCall);
+    QVERIFY(run([&] { return running(aCall) && running(bCall) && running(cCall); }));
+    std::map<std::string, std::shared_ptr<ConferenceLog>> logs;
+    QVERIFY(run([&] { return aCall->getConference() && bCall->getConference() && cCall->getConference(); }));
+    for (const auto &[name, call] : {std::pair{"a", aCall}, std::pair{"b", bCall}, std::pair{"c", cCall}}) {
+        logs[name] = std::make_shared<ConferenceLog>();
+        call->getConference()->addListener(logs[name]);
+    }
+    auto conferences = {aCall->getConference(), bCall->getConference(), cCall->getConference()};
+    QVERIFY(run([&] {
+        for (const auto &c : conferences)
+            if (c->getParticipantList().size() != 2 || c->getParticipantDeviceList().size() != 3) return false;
+        return true;
+    }));
+    for (const auto &c : conferences) {
+        QCOMPARE(c->getState(), Conference::State::Created);
+        QVERIFY(c->getConferenceAddress()->weakEqual(uri));
+        QCOMPARE(c->getSubject(), std::string("Planning (moved)"));
+        QVERIFY(c->findParticipant(mCores->addressOf(mA))->isAdmin());
+        QVERIFY(!c->findParticipant(mCores->addressOf(mB))->isAdmin());
+        QCOMPARE(c->findParticipant(mCores->addressOf(mB))->getDevices().size(), size_t(1));
+        QCOMPARE(c->getParticipantDeviceList().front()->getParticipant(), c->getMe());
+    }
+    QCOMPARE(usersOf(bCall->getConference()->getParticipantList()), (std::set<std::string>{"a", "c"}));
+    QVERIFY(aCall->getConference()->getMe()->isAdmin());
+    // A, the loudest, is the active speaker everywhere.
+    QVERIFY(run([&] {
+        for (const auto &c : conferences) {
+            auto speaker = c->getActiveSpeakerParticipantDevice();
+            if (!speaker || speaker->getParticipant()->getAddress()->getUsername() != "a") return false;
+        }
+        return true;
+    }));
+    QVERIFY(bCall->getConference()->getActiveSpeakerParticipantDevice()->getIsSpeaking());
+    // The focus mutes C and B shares its screen: every side says so.
+    mFocus->muteByFocus(*mFocus->room(uri->asStringUriOnly()), mCores->addressOf(mC)->asStringUriOnly(), true);
+    mFocus->setScreenSharing(*mFocus->room(uri->asStringUriOnly()),
+                             bCall->getConference()->getMe()->getDevices().front()->getAddress()->asStringUriOnly());
+    QVERIFY(run([&] {
+        for (const auto &c : conferences) {
+            auto cDevice = c->findParticipant(mCores->addressOf(mC))->getDevices().front();
+            auto sharing = c->getScreenSharingParticipant();
+            if (!cDevice->getIsMuted() || cDevice->getState() != ParticipantDevice::State::MutedByFocus || !sharing ||
+                sharing->getAddress()->getUsername() != "b")
+                return false;
+        }
+        return true;
+    }));
+    QVERIFY(run([&] { return logs["a"]->muted >= 1 && logs["a"]->sharing >= 1 && logs["b"]->speaker >= 1; }));
+    // A meeting call knows its meeting, and so does the room of the meeting's chat.
+    QVERIFY(bCall->getCallLog()->getConferenceInfo());
+    QVERIFY(bCall->getCallLog()->getConferenceInfo()->getUri()->weakEqual(uri));
+    QVERIFY(run([&] {
+        auto room = bCall->getConference()->getChatRoom();
+        return room && room->getState() == ChatRoom::State::Created;
+    }));
+    QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo());
+    QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo()->getUri()->weakEqual(uri));
+
+    // The sound: each hears the two others through the focus, never itself.
+    runFor(3000);
+    for (const auto &call : {aCall, bCall, cCall})
+        call->terminate();
+    QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
+    // The streams' threads end (and their files are closed) during later iterations.
+    QVERIFY(run([&] {
+        talvio::PcmData data;
+        std::string error;
+        return std::all_of(mOut.begin(), mOut.end(), [&](const auto &o) {
+            return talvio::readSoundFile(o.second.toStdString(), data, error) && data.samples.size() > 8000 * 3;
+        });
+    }));
+    for (const auto &[name, own, others] :
+         {std::tuple{"a", ToneA, std::pair{ToneB, ToneC}}, std::tuple{"b", ToneB, std::pair{ToneA, ToneC}},
+          std::tuple{"c", ToneC, std::pair{ToneA, ToneB}}}) {
+        const QString file = mOut[name];
+        QVERIFY2(share(file, others.first, 1500, 3500) > 0.8, name);
+        QVERIFY2(share(file, others.second, 1500, 3500) > 0.8, name);
+        QVERIFY2(share(file, own, 1500, 3500) < 0.1, name);
+    }
+    QCOMPARE(aCall->getConference(), nullptr);
+    QVERIFY(run([&] {
+        return std::all_of(logs.begin(), logs.end(), [](const auto &l) {
+            return !l.second->states.empty() && l.second->states.back() == Conference::State::Terminated;
+        });
+    }));
+
+    // Cancelled: a new revision again, the participants' meetings cancelled; the conference takes no call.
+    scheduler->cancelConference(scheduler->getInfo());
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    QCOMPARE(scheduler->getInfo()->getState(), ConferenceInfo::State::Cancelled);
+    QCOMPARE(scheduler->getInfo()->getIcalendarSequence(), 2u);
+    QCOMPARE(meetingOf(mA)->getState(), ConferenceInfo::State::Cancelled);
+    scheduler->sendInvitations(invitationParams(mA));
+    QVERIFY(run([&] {
+        return meetingOf(mB)->getState() == ConferenceInfo::State::Cancelled &&
+               meetingOf(mC)->getState() == ConferenceInfo::State::Cancelled;
+    }));
+    auto late = join(mB, uri);
+    QVERIFY(late);
+    QVERIFY(run([&] { return late->getState() == Call::State::Released; }));
+    // What C knows is kept across a restart; B deletes it.
+    mFocus->answerWhile([this] { mFocus->step(); }, [this] { mC->stop(); });
+    mC.reset();
+    mC = mCores->start("c", "c");
+    QVERIFY(mC && meetingOf(mC) && meetingOf(mC)->getState() == ConferenceInfo::State::Cancelled);
+    QCOMPARE(meetingOf(mC)->getSubject(), std::string("Planning (moved)"));
+    mB->deleteConferenceInformation(meetingOf(mB));
+    QVERIFY(!meetingOf(mB));
+    QVERIFY(!mB->findConferenceInformationFromUri(uri));
+}
+
+void TalvioMeetingsTest::bookedThroughCcmp() {
+    QVERIFY(mFocus->startCcmp());
+    auto account = mA->getDefaultAccount();
+    auto params = account->getParams()->clone();
+    params->setCcmpServerUrl(mFocus->ccmpUrl());
+    params->setAudioVideoConferenceFactoryAddress(nullptr); // CCMP alone
+    account->setParams(params);
+    auto log = std::make_shared<SchedulerLog>();
+    auto scheduler = schedule(log, ::time(nullptr) + 3600);
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    QCOMPARE(mFocus->ccmpRequests, 1);
+    const auto uri = scheduler->getInfo()->getUri();
+    QVERIFY(uri && mFocus->room(uri->asStringUriOnly()));
+    QVERIFY(!scheduler->getInfo()->getCcmpUri().empty());
+    QCOMPARE(mFocus->room(uri->asStringUriOnly())->subject, std::string("Planning"));
+    // Kept with its conference object: an update after a restart still reaches it.
+    mFocus->answerWhile([this] { mFocus->step(); }, [this] { mA->stop(); });
+    mA.reset();
+    mA = mCores->start("a", "a");
+    QVERIFY(mA);
+    auto stored = meetingOf(mA);
+    QVERIFY(stored && stored->getCcmpUri() == scheduler->getInfo()->getCcmpUri());
+    auto again = mA->createConferenceScheduler(mA->getDefaultAccount());
+    again->addListener(log);
+    stored->setSubject("Planning, by CCMP");
+    again->setInfo(stored);
+    QVERIFY(run([&] { return again->getState() == ConferenceScheduler::State::Ready; }));
+    QCOMPARE(mFocus->ccmpRequests, 2);
+    QCOMPARE(mFocus->room(uri->asStringUriOnly())->subject, std::string("Planning, by CCMP"));
+    again->sendInvitations(invitationParams(mA));
+    QVERIFY(run([&] { return meetingOf(mB) && meetingOf(mB)->getSubject() == "Planning, by CCMP"; }));
+    again->cancelConference(again->getInfo());
+    QVERIFY(run([&] { return again->getState() == ConferenceScheduler::State::Ready; }));
+    QCOMPARE(mFocus->ccmpRequests, 3);
+    QVERIFY(mFocus->room(uri->asStringUriOnly())->cancelled);
+    // A server that refuses: Error.
+    params = mA->getDefaultAccount()->getParams()->clone();
+    params->setCcmpServerUrl("http://127.0.0.1:" + std::to_string(loopback::unusedPort(SOCK_STREAM)) + "/ccmp");
+    mA->getDefaultAccount()->setParams(params);
+    auto refused = mA->createConferenceScheduler(mA->getDefaultAccount());
+    auto info = Factory::get()->createConferenceInfo();
+    info->setSubject("Nowhere");
+    refused->setInfo(info);
+    QVERIFY(run([&] { return refused->getState() == ConferenceScheduler::State::Error; }, 20000));
+}
+
+void TalvioMeetingsTest::conferenceMadeAtTheFactory() {
+    auto params = mA->createConferenceParams(nullptr);
+    params->setSubject("Standup");
+    params->setConferenceFactoryAddress(Address::parse(mFocus->conferenceFactory()));
+    auto conference = mA->createConferenceWithParams(params);
+    QVERIFY(conference);
+    auto aLog = std::make_shared<ConferenceLog>();
+    conference->addListener(aLog);
+    QCOMPARE(conference->getState(), Conference::State::CreationPending);
+    QVERIFY(conference->getCall());
+    // B invited before the focus gave the address: called in once it did.
+    QCOMPARE(conference->inviteParticipants({mCores->addressOf(mB)}, nullptr), 0);
+    QVERIFY(run([&] { return conference->getState() == Conference::State::Created; }));
+    QVERIFY(conference->getConferenceAddress());
+    QCOMPARE(conference->getCall()->getConference(), conference);
+    QCOMPARE(conference->getSubject(), std::string("Standup"));
+    std::shared_ptr<Call> bCall;
+    QVERIFY(run([&] {
+        return (bCall = mB->getCurrentCall() ? mB->getCurrentCall() : nullptr) ||
+               (!mB->getCalls().empty() && (bCall = mB->getCalls().front()));
+    }));
+    QVERIFY(run([&] { return bCall->getState() == Call::State::IncomingReceived; }));
+    QCOMPARE(bCall->accept(), 0);
+    QVERIFY(run([&] { return running(bCall) && bCall->getConference(); }));
+    // C joins by the conference's address.
+    auto cCall = join(mC, conference->getConferenceAddress());
+    QVERIFY(run([&] { return running(cCall) && cCall->getConference(); }));
+    QVERIFY(run([&] { return conference->getParticipantList().size() == 2; }));
+    QCOMPARE(usersOf(conference->getParticipantList()), (std::set<std::string>{"b", "c"}));
+    QVERIFY(conference->getMe()->isAdmin());
+    QVERIFY(run([&] { return aLog->added == 2 && aLog->devicesAdded >= 2; }));
+    auto bConference = bCall->getConference();
+    QVERIFY(run([&] { return bConference->getParticipantList().size() == 2; }));
+    // The administrator promotes B and removes C: C's call ends, every side sees it.
+    QCOMPARE(conference->setParticipantAdminStatus(conference->findParticipant(mCores->addressOf(mB)), true), 0);
+    QVERIFY(run([&] { return bConference->getMe()->isAdmin(); }));
+    QVERIFY(run([&] { return aLog->admin >= 1; }));
+    QCOMPARE(conference->removeParticipant(conference->findParticipant(mCores->addressOf(mC))), 0);
+    QVERIFY(run([&] { return mC->getCallsNb() == 0; }));
+    QVERIFY(run([&] {
+        return conference->getParticipantList().size() == 1 && bConference->getParticipantList().size() == 1;
+    }));
+    QVERIFY(aLog->removed >= 1);
+    // B cannot remove A (no longer: B is administrator now, but a participant who is not cannot).
+    // A leaves: its conference ends, B stays with the focus.
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY(run([&] { return conference->getState() == Conference::State::Terminated; }));
+    QVERIFY(run([&] { return bConference->getParticipantList().empty(); }));
+    QCOMPARE(bConference->getState(), Conference::State::Created);
+    // A factory that answers as a plain call (not a focus) gives no conference.
+    params->setConferenceFactoryAddress(mCores->addressOf(mC));
+    auto plain = mA->createConferenceWithParams(params);
+    QVERIFY(plain);
+    QVERIFY(run([&] { return !mC->getCalls().empty(); }));
+    mC->getCalls().front()->accept();
+    QVERIFY(run([&] { return plain->getState() == Conference::State::CreationFailed; }));
+}
+
+void TalvioMeetingsTest::chatOfAConference() {
+    auto params = mA->createConferenceParams(nullptr);
+    params->setSubject("Retro");
+    params->setConferenceFactoryAddress(Address::parse(mFocus->conferenceFactory()));
+    auto conference = mA->createConferenceWithParams(params);
+    QVERIFY(conference);
+    QCOMPARE(conference->getChatRoom(), nullptr);
+    QVERIFY(run([&] { return conference->getState() == Conference::State::Created; }));
+    auto bCall = join(mB, conference->getConferenceAddress());
+    auto cCall = join(mC, conference->getConferenceAddress());
+    QVERIFY(run([&] { return running(bCall) && running(cCall) && bCall->getConference() && cCall->getConference(); }));
+    // The focus offers a chat: every side has its room at the conference's address, with the two others in it.
+    const std::vector<std::shared_ptr<Conference>> conferences{conference, bCall->getConference(),
+                                                               cCall->getConference()};
+    QVERIFY(run([&] {
+        return std::all_of(conferences.begin(), conferences.end(), [](const auto &c) {
+            auto room = c->getChatRoom();
+            return room && room->getState() == ChatRoom::State::Created && room->getNbParticipants() == 2;
+        });
+    }));
+    for (const auto &c : conferences) {
+        auto room = c->getChatRoom();
+        QVERIFY(c->getCurrentParams()->chatEnabled());
+        QCOMPARE(room->getBackend(), ChatRoom::Backend::Server);
+        QVERIFY(room->getConferenceAddress()->weakEqual(conference->getConferenceAddress()));
+        QCOMPARE(room->getSubject(), std::string("Retro"));
+        QCOMPARE(room->getConferenceInfo(), nullptr); // no meeting at that address
+    }
+    // A message of each reaches the two others, from its sender, through the focus.
+    auto lastText = [](const std::shared_ptr<Conference> &c) {
+        auto message = c->getChatRoom()->getLastMessageInHistory();
+        return message ? message->getUtf8Text() : std::string();
+    };
+    conference->getChatRoom()->createMessageFromUtf8("Went well: the demo")->send();
+    QVERIFY(run([&] {
+        return lastText(conferences[1]) == "Went well: the demo" &&
+               lastText(conferences[2]) == lastText(conferences[1]);
+    }));
+    QCOMPARE(conferences[1]->getChatRoom()->getLastMessageInHistory()->getFromAddress()->getUsername(),
+             std::string("a"));
+    conferences[2]->getChatRoom()->createMessageFromUtf8("Went badly: the coffee")->send();
+    QVERIFY(run([&] {
+        return lastText(conferences[0]) == "Went badly: the coffee" &&
+               lastText(conferences[1]) == lastText(conferences[0]);
+    }));
+    QCOMPARE(conference->getChatRoom()->getLastMessageInHistory()->getFromAddress()->getUsername(), std::string("c"));
+    QCOMPARE(conference->getChatRoom()->getHistorySize(static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)), 2);
+    // The focus's messages went to that room: B has no other (no one-to-one room with the conference's address).
+    QCOMPARE(mB->getChatRooms().size(), size_t(1));
+    // The focus stops offering the chat: the parameters say so, the room and its history stay.
+    auto *room = mFocus->room(conference->getConferenceAddress()->asStringUriOnly());
+    room->chatOffered = false;
+    mFocus->notifyAll(*room);
+    QVERIFY(run([&] {
+        return std::none_of(conferences.begin(), conferences.end(),
+                            [](const auto &c) { return c->getCurrentParams()->chatEnabled(); });
+    }));
+    QVERIFY(conferences[1]->getChatRoom());
+    // C leaves the conference: out of its chat too.
+    auto cRoom = conferences[2]->getChatRoom();
+    cCall->terminate();
+    QVERIFY(run([&] { return cRoom->getState() == ChatRoom::State::Terminated; }));
+    QCOMPARE(cRoom->getHistorySize(static_cast<int>(ChatRoom::HistoryFilter::ChatMessage)), 2);
+}
+
+void TalvioMeetingsTest::focusOutOfReachForAWhile() {
+    // The focus takes calls but answers its subscriptions "480 Temporarily Unavailable" (Retry-After: 1) eight times:
+    // the conference asks again until it follows it.
+    mFocus->unavailableSubscriptions = 8;
+    auto params = mA->createConferenceParams(nullptr);
+    params->setConferenceFactoryAddress(Address::parse(mFocus->conferenceFactory()));
+    auto conference = mA->createConferenceWithParams(params);
+    QVERIFY(conference);
+    QVERIFY(run([&] { return conference->getState() == Conference::State::Created; }));
+    auto bCall = join(mB, conference->getConferenceAddress());
+    QVERIFY(run([&] { return running(bCall); }));
+    QVERIFY(run([&] { return conference->getParticipantList().size() == 1; }, 30000));
+    QCOMPARE(mFocus->unavailableSubscriptions, 0);
+    QCOMPARE(conference->getParticipantList().front()->getAddress()->getUsername(), std::string("b"));
+}
+
+QTEST_GUILESS_MAIN(TalvioMeetingsTest)
+#include "tst_talvio_meetings.moc"

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls.Basic as Control
+import QtTest
+import Talvio
+
+// The LDAP servers of the contacts page and their editor over the SIP core and a slapd on 127.0.0.1: a server added
+// from the page is searched by the contact search, its save is said only once the SIP core has done it, the page's
+// switch reaches the SIP core on Save, and the server is deleted after a question.
+TestCase {
+    id: testCase
+    name: "LdapSettings"
+    visible: true
+    width: 1300
+    height: 900
+    when: windowShown
+
+    property var mainWindow: null
+    property string server
+
+    function initTestCase() {
+        mainWindow = mainWindowComponent.createObject(null)
+        settingsTest.setMainWindow(mainWindow)
+        server = settingsTest.startLdapServer()
+        verify(server.length > 0, "slapd started")
+    }
+    function cleanupTestCase() {
+        settingsTest.setMainWindow(null)
+        mainWindow.destroy()
+    }
+    function init() {
+        failOnWarning(/.*/)
+        mainWindow.clear()
+    }
+
+    Component {
+        id: mainWindowComponent
+        TestMainWindow {}
+    }
+    Component {
+        id: stackComponent
+        Control.StackView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function field(page, name) {
+        return findChild(findChild(page, name), "decoratedTextField")
+    }
+    function typeInto(page, name, text) {
+        field(page, name).text = text
+    }
+    function pushEditor(stack, button) {
+        tryVerify(function () { return button.visible && button.width > 0 })
+        tryCompare(stack, "busy", false)
+        mouseClick(button)
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        return stack.currentItem
+    }
+
+    function test_ldapServer() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/ContactsSettingsLayout.qml",
+                              {"titleText": "Contacts", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        var rows = findChild(page, "ldapRows")
+        compare(rows.count, 0)
+        var add = findChild(page, "addLdapButton")
+        compare(add.Accessible.name, "Add a LDAP server")
+
+        // A new server: the defaults, no delete button.
+        var editor = pushEditor(stack, add)
+        compare(editor.isNew, true)
+        compare(editor.titleText, "Add a LDAP server")
+        compare(findChild(editor, "deleteLdapButton").visible, false)
+        var core = editor.ldapGui.core
+        compare(findChild(editor, "ldapTlsSwitch").checked, true)
+        compare(field(editor, "ldapLimitField").text, "50")
+        compare(field(editor, "ldapDelayField").text, "2000")
+        compare(field(editor, "ldapTimeoutField").text, "5")
+        // Digits only in the number rows.
+        var limit = field(editor, "ldapLimitField")
+        limit.forceActiveFocus()
+        limit.cursorPosition = limit.text.length
+        keyClick(Qt.Key_A)
+        keyClick(Qt.Key_1)
+        compare(limit.text, "501")
+        keyClick(Qt.Key_Backspace)
+        compare(limit.text, "50")
+
+        // Without a server nothing is saved.
+        typeInto(editor, "ldapServerUrlField", "")
+        tryCompare(core, "serverUrl", "")
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        compare(mainWindow.informationCount("Error", "An error occurred, the LDAP configuration was not saved!"), 1)
+        compare(settingsTest.ldapDirectories().length, 0)
+
+        typeInto(editor, "ldapServerUrlField", server)
+        typeInto(editor, "ldapBaseObjectField", "dc=ldap,dc=test")
+        typeInto(editor, "ldapFilterField", "(cn=*%s*)")
+        typeInto(editor, "ldapNameAttributeField", "cn")
+        typeInto(editor, "ldapSipAttributeField", "mail")
+        typeInto(editor, "ldapSipDomainField", "pbx.test")
+        typeInto(editor, "ldapDelayField", "0")
+        var tls = findChild(editor, "ldapTlsSwitch")
+        mouseClick(tls, tls.width - 20, tls.height / 2)
+        compare(tls.checked, false)
+        tryCompare(core, "serverUrl", server)
+        tryCompare(core, "baseObject", "dc=ldap,dc=test")
+        tryCompare(core, "filter", "(cn=*%s*)")
+        tryCompare(core, "sipDomain", "pbx.test")
+        tryCompare(core, "sipAttribute", "mail")
+        tryCompare(core, "nameAttribute", "cn")
+        tryCompare(core, "delay", 0)
+        tryCompare(core, "tls", false)
+
+        // The save is said once the SIP core holds the directory, not when it is asked for.
+        mouseClick(findChild(editor, "settingsSaveButton"))
+        compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 0)
+        tryCompare(core, "saved", true, 5000)
+        compare(mainWindow.informationCount("Success", "LDAP server has been saved"), 1)
+        compare(settingsTest.ldapDirectories(), [server])
+        compare(editor.container.depth, 2)
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(editor).save(snapshotDir + "/ldap.png")
+        }
+
+        // Back on the page: listed, switched on, and searched by the contact search.
+        mouseClick(findChild(editor, "settingsBackButton"))
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+        tryCompare(rows, "count", 1, 5000)
+        var row = rows.itemAt(0)
+        var edit = findChild(row, "editLdapButton")
+        var use = findChild(row, "useLdapSwitch")
+        compare(edit.Accessible.name, "Edit the LDAP server " + server)
+        compare(use.Accessible.name, "Use the LDAP server " + server)
+        compare(use.checked, true)
+        compare(mainWindow.informationCount("Success", "Changes have been saved"), 0)
+        compare(settingsTest.searchLdap("martin"), ["Alice Martin"])
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(page).save(snapshotDir + "/contacts.png")
+        }
+
+        // The switch reaches the SIP core with the page's Save, which is said once done.
+        mouseClick(use)
+        compare(use.checked, false)
+        compare(row.modelData.core.enabled, false)
+        compare(settingsTest.searchLdap("martin"), ["Alice Martin"])
+        mouseClick(findChild(page, "settingsSaveButton"))
+        tryVerify(function () { return mainWindow.informationCount("Success", "Changes have been saved") === 1 }, 5000)
+        compare(settingsTest.searchLdap("martin"), [])
+
+        // Deleted from its editor after a question.
+        editor = pushEditor(stack, edit)
+        compare(editor.isNew, false)
+        compare(editor.titleText, "Edit a LDAP server")
+        var remove = findChild(editor, "deleteLdapButton")
+        compare(remove.visible, true)
+        compare(remove.Accessible.name, "Delete LDAP server")
+        mouseClick(remove)
+        compare(mainWindow.confirmations[0].text, "Delete LDAP server ?")
+        mainWindow.answerLast(false)
+        compare(stack.depth, 2)
+        mouseClick(remove)
+        mainWindow.answerLast(true)
+        tryCompare(stack, "depth", 1)
+        tryVerify(function () { return settingsTest.ldapDirectories().length === 0 }, 5000)
+        tryCompare(rows, "count", 0, 5000)
+    }
+}
