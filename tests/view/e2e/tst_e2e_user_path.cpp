@@ -5,7 +5,7 @@
 // up there, then calls the core's other number by its address from the header's search bar; the calls tab lists both
 // calls, and deleting the history with the first number leaves the other's. In the conversations tab the user starts a
 // conversation with the core, writes to it from the composer, receives its text and a file and reacts to its text;
-// a group with the core is refused by this SIP core, and the program says so.
+// a group with the core is refused by the SIP core, and the program says so.
 #include "../SceneLookup.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
@@ -544,8 +544,9 @@ private Q_SLOTS:
         return shown;
     }
 
-    // A new group with the peer: the account names a conference server, so the form offers groups; this SIP core
-    // has no group rooms yet, and the program says the creation failed instead of waiting for ever.
+    // A new group with the peer: the account names a conference server, so the form offers groups; the group the form
+    // asks for is end-to-end encrypted, which this SIP core refuses at once (it has no encryption key server), and the
+    // program says the creation failed instead of waiting for ever.
     void groupCreationRefused() {
         auto window = app()->getMainWindow();
         QVERIFY(window);
