@@ -249,5 +249,7 @@ TestCase {
         tryVerify(function () { return findChild(view, "fileName") === null })
         view.contentGui = null
         compare(view.imageSource, "")
+        // The refused download's popup comes back from the SIP-core thread: a loaded machine may take a while.
+        wait(1500)
     }
 }
