@@ -42,7 +42,8 @@ ChatMessageContentCore::ChatMessageContentCore(const std::shared_ptr<talvio::Con
     mIsFileTransfer = content->isFileTransfer();
     mIsCalendar = content->isIcalendar();
     mIsMultipart = content->isMultipart();
-    mIsText = content->isText();
+    // A file of text (sent, or announced by its sender) is a file, not the text of the message.
+    mIsText = content->isText() && !mIsFile && !mIsFileTransfer;
     mIsVoiceRecording = content->isVoiceRecording();
     mIsVideo = Utils::isVideo(mFilePath);
     mFileSize = content->getFileSize();

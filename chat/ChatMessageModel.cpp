@@ -94,7 +94,7 @@ bool ChatMessageModel::isRead() const { return mMonitor && mMonitor->isRead(); }
 bool ChatMessageModel::hasTextContent() const {
     if (!mMonitor) return false;
     for (const auto &content : mMonitor->getContents())
-        if (content && content->isText()) return true;
+        if (content && content->isText() && !content->isFile() && !content->isFileTransfer()) return true;
     return false;
 }
 

@@ -222,7 +222,9 @@ VariantObject *Utils::createGroupChat(QString subject, QStringList participantAd
             participants.push_back(address);
         }
         auto room = ToolModel::createGroupChat(subject, participants);
-        if (!room) return QVariant();
+        // Refused at once (no room for a group on this SIP core or this account): false, which the page tells the
+        // user, where a null value would look like a creation still on its way.
+        if (!room) return QVariant(false);
         return makeChatValue(
                 room, QStringLiteral("Utils::createGroupChat : chat was not found in chat list, create one"), true);
     });

@@ -155,6 +155,8 @@ private Q_SLOTS:
             if (each->isFileTransfer()) file = each;
         QVERIFY(file);
         QCOMPARE(file->getName(), name);
+        // A text file is shown as a file, never as the message's (empty) text.
+        QVERIFY(!file->isText());
 
         QString folder;
         mFixture.onSip([&]() { folder = ChatMessageContentModel::getDownloadFolder(); });

@@ -60,11 +60,11 @@ target_compile_definitions(tst_qml_calls PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_D
                                                  BREVANE_QML_CALLS_FILE="${TEST_DIR}/calls/CallsViews.qml")
 # The user's path through the program's own windows, with the application object of the program: remote
 # provisioning from a server on 127.0.0.1, registration at kamailio, a call from the dialler to a second SIP core
-# followed in the calls window.
+# followed in the calls window, a conversation with that core in the conversations tab and a group refused.
 brevane_add_test(tst_e2e_user_path
   SOURCES ${TEST_DIR}/e2e/tst_e2e_user_path.cpp ${TEST_DIR}/SceneLookup.hpp
   LIBS brevane_app Qt6::QuickTest
-  TIMEOUT 240)
+  TIMEOUT 360)
 # The stand-ins that the view tests keep offer nothing the classes they stand in for lack.
 brevane_add_test(tst_standins
   SOURCES ${TEST_DIR}/tst_standins.cpp

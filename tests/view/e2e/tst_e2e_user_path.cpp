@@ -3,7 +3,9 @@
 // SIP account at kamailio on 127.0.0.1, sees the account registered in the main layout, dials a second SIP core
 // (registered at the same kamailio under two numbers) from the dialler, follows the call in the calls window and hangs
 // up there, then calls the core's other number by its address from the header's search bar; the calls tab lists both
-// calls, and deleting the history with the first number leaves the other's.
+// calls, and deleting the history with the first number leaves the other's. In the conversations tab the user starts a
+// conversation with the core, writes to it from the composer, receives its text and a file and reacts to its text;
+// a group with the core is refused by the SIP core, and the program says so.
 #include "../SceneLookup.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
@@ -72,6 +75,7 @@ QByteArray accountDocument(const kamailio::Registrar &registrar, const QString &
                           "<entry name=\"reg_proxy\">&lt;sip:127.0.0.1:%2;transport=udp&gt;</entry>\n"
                           "<entry name=\"reg_expires\">60</entry>\n"
                           "<entry name=\"reg_sendregister\">1</entry>\n"
+                          "<entry name=\"conference_factory_uri\">sip:conference-factory@127.0.0.1</entry>\n"
                           "</section>\n"
                           "<section name=\"auth_info_0\">\n"
                           "<entry name=\"username\">%3</entry>\n"
@@ -352,6 +356,245 @@ private Q_SLOTS:
                 Qt::BlockingQueuedConnection);
         QCOMPARE(stored, QStringList{mRegistrar.aor(QStringLiteral("1003"))});
         snap(window, "calls-tab-history");
+    }
+
+    // The history rows of the conversation view, oldest first (row 0 of the view is the newest), each as the texts it
+    // shows.
+    static QList<QQuickItem *> historyRows(QQuickItem *history) {
+        QList<QQuickItem *> rows;
+        auto content = history->property("contentItem").value<QQuickItem *>();
+        if (!content) return rows;
+        for (auto row : content->childItems())
+            if (row->isVisible() && row->metaObject()->indexOfProperty("eventType") >= 0) rows << row;
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->property("index").toInt() > b->property("index").toInt();
+        });
+        return rows;
+    }
+    static QString rowText(QQuickItem *row, const char *name) {
+        auto found = visibleItem(row, QString::fromLatin1(name));
+        if (!found) return QString();
+        // A rich text edit: the plain text the user reads.
+        if (found->metaObject()->indexOfMethod("getText(int,int)") >= 0) {
+            QString shown;
+            QMetaObject::invokeMethod(found, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                                      Q_ARG(int, found->property("length").toInt()));
+            return shown;
+        }
+        return found->property("text").toString();
+    }
+
+    // The peer's room with the user, once the peer has one.
+    std::shared_ptr<talvio::ChatRoom> peerRoom() {
+        std::shared_ptr<talvio::ChatRoom> room;
+        (void)QTest::qWaitFor(
+                [&]() {
+                    for (const auto &each : mPeerCore.core()->getChatRooms())
+                        if (each && each->getPeerAddress() &&
+                            QString::fromStdString(each->getPeerAddress()->asStringUriOnly()) ==
+                                    mRegistrar.aor(QStringLiteral("alice")))
+                            room = each;
+                    return room != nullptr;
+                },
+                10000);
+        return room;
+    }
+
+    // The conversations tab: the user starts a conversation with the peer's number from the new-conversation form and
+    // writes in the composer; the peer answers with text and a file, the user reacts to the peer's text; the history
+    // shows the three messages in order, the user's own one marked delivered, the reaction under the peer's text.
+    void conversationWithPeer() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto tabBar = item(window, "mainTabBar");
+        QVERIFY(tabBar);
+        tabBar->setProperty("currentIndex", 3);
+        auto newChat = item(window, "newChatButton", 10000);
+        QVERIFY(newChat);
+        QVERIFY(settled(newChat));
+        click(window, newChat);
+        auto stack = item(window, "listStackView");
+        QVERIFY(stack);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        auto form = visibleItem(stack->property("currentItem").value<QQuickItem *>(), QStringLiteral("newChatForm"));
+        QVERIFY(form);
+        const QString peer = mRegistrar.aor(QStringLiteral("1002"));
+        auto search = visibleItem(form, QStringLiteral("searchBar"));
+        QVERIFY(search);
+        // Once the form has slid in, the user types the peer's address into its search.
+        auto searchField = visibleItem(search, QStringLiteral("searchTextField"));
+        QVERIFY(searchField);
+        QVERIFY(settled(searchField));
+        type(window, searchField, peer);
+        if (QTest::currentTestFailed()) return;
+        // The typed address is offered; a click on it opens the conversation.
+        QQuickItem *offered = nullptr;
+        auto contacts = visibleItem(form, QStringLiteral("contactList"));
+        QVERIFY(contacts);
+        QTRY_VERIFY2_WITH_TIMEOUT((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr,
+                                  qPrintable(texts(contacts).join(QLatin1String(" | "))), 10000);
+        QVERIFY(settled(offered));
+        click(window, offered);
+        auto view = item(window, "selectedChatView", 10000);
+        QVERIFY(view);
+        auto history = visibleItem(view, QStringLiteral("historyView"));
+        QVERIFY(history);
+        snap(window, "conversation-new");
+
+        // The user's text, typed in the composer and sent with Return.
+        auto composer = item(window, "sendingTextArea");
+        QVERIFY(composer);
+        QTRY_VERIFY(composer->isEnabled());
+        QVERIFY(settled(composer));
+        type(window, composer, QStringLiteral("Hello Bob"));
+        if (QTest::currentTestFailed()) return;
+        QTest::keyClick(window, Qt::Key_Return);
+        auto room = peerRoom();
+        QVERIFY(room);
+        QTRY_COMPARE_WITH_TIMEOUT(room->getHistorySize(), 1, 10000);
+        QCOMPARE(QString::fromStdString(room->getLastMessageInHistory()->getUtf8Text()), QStringLiteral("Hello Bob"));
+        QTRY_VERIFY2_WITH_TIMEOUT(historyRows(history).size() == 1,
+                                  qPrintable(QStringLiteral("count %1: ").arg(history->property("count").toInt()) +
+                                             texts(view).join(QLatin1String(" | "))),
+                                  10000);
+        // Delivered to the peer: one tick.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+                rowText(historyRows(history).last(), "messageFooter").endsWith(QStringLiteral("\u2713")),
+                qPrintable(rowText(historyRows(history).last(), "messageFooter")), 10000);
+
+        // The peer's text, then a file through its file server.
+        room->createMessageFromUtf8("Hi Alice")->send();
+        QTRY_COMPARE_WITH_TIMEOUT(historyRows(history).size(), 2, 10000);
+        const QByteArray payload = "the minutes of the meeting";
+        loopback::TcpServer server;
+        QVERIFY(server.port() > 0);
+        const int port = server.port();
+        server.start([payload, port](int connection) {
+            const auto request = loopback::readHttpRequest(connection);
+            if (request.method == "POST") {
+                const QByteArray description =
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<file xmlns=\"urn:gsma:params:xml:ns:rcs:rcs:fthttp\"><file-info type=\"file\">"
+                        "<file-size>" +
+                        QByteArray::number(payload.size()) +
+                        "</file-size><file-name>minutes.txt</file-name><content-type>text/plain</content-type>"
+                        "<data url=\"http://127.0.0.1:" +
+                        QByteArray::number(port) + "/files/1\" until=\"2099-01-01T00:00:00Z\"/></file-info></file>\n";
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/vnd.gsma.rcs-ft-http+xml",
+                                           description);
+            } else {
+                loopback::sendHttpResponse(connection, "HTTP/1.1", "200 OK", {}, "application/octet-stream", payload);
+            }
+        });
+        const QString source = mDir.filePath(QStringLiteral("minutes.txt"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(payload);
+        }
+        mPeerCore.core()->setFileTransferServer(QStringLiteral("http://127.0.0.1:%1/upload").arg(port).toStdString());
+        auto fileMessage = room->createEmptyMessage();
+        fileMessage->addFileContent(talvio::Factory::get()->createContentFromFile(source.toStdString()));
+        fileMessage->send();
+        QTRY_COMPARE_WITH_TIMEOUT(historyRows(history).size(), 3, 15000);
+
+        // In order, oldest first: the user's text, the peer's text, the peer's file.
+        auto rows = historyRows(history);
+        QCOMPARE(rowText(rows[0], "messageText"), QStringLiteral("Hello Bob"));
+        QCOMPARE(rowText(rows[1], "messageText"), QStringLiteral("Hi Alice"));
+        QTRY_VERIFY2(rowText(rows[2], "messageFile").contains(QStringLiteral("minutes.txt")),
+                     qPrintable(texts(rows[2]).join(QLatin1String(" | "))));
+        QVERIFY(rowText(rows[1], "messageSender").size() > 0);
+        QVERIFY(rowText(rows[0], "messageFooter").endsWith(QStringLiteral("\u2713")));
+        // The peer's messages carry no delivery mark of the user's.
+        QVERIFY(!rowText(rows[1], "messageFooter").contains(QStringLiteral("\u2713")));
+
+        // The user reacts to the peer's text from its quick reactions.
+        auto bubble = visibleItem(rows[1], QStringLiteral("messageBubble"));
+        QVERIFY(bubble);
+        QTest::mouseMove(window, bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2)).toPoint());
+        auto reactions = visibleItem(rows[1], QStringLiteral("messageReactionsMenu"));
+        QTRY_VERIFY((reactions = visibleItem(rows[1], QStringLiteral("messageReactionsMenu"))) != nullptr);
+        click(window, reactions);
+        auto popup = reactions->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        auto quick = visibleItem(popup->property("contentItem").value<QQuickItem *>(), QStringLiteral("quickReaction"));
+        QVERIFY(quick);
+        QVERIFY(settled(quick));
+        click(window, quick);
+        const QString heart = QStringLiteral("\u2764\uFE0F");
+        QTRY_COMPARE_WITH_TIMEOUT(rowText(rows[1], "messageReactions"), heart, 10000);
+        std::shared_ptr<talvio::ChatMessage> peerText;
+        for (const auto &event : room->getHistory(0, 0))
+            if (event->getChatMessage() && event->getChatMessage()->getUtf8Text() == "Hi Alice")
+                peerText = event->getChatMessage();
+        QVERIFY(peerText);
+        QTRY_COMPARE_WITH_TIMEOUT(int(peerText->getReactions().size()), 1, 10000);
+        QCOMPARE(QString::fromStdString(peerText->getReactions().front()->getBody()), heart);
+        snap(window, "conversation-history");
+        server.stop();
+    }
+
+    // The descriptions of the information popups the window shows.
+    static QStringList informationTexts(QQuickWindow *window) {
+        QStringList shown;
+        for (const QVariant &popup : window->property("popupList").toList())
+            if (auto object = popup.value<QObject *>()) shown << object->property("description").toString();
+        return shown;
+    }
+
+    // A new group with the peer: the account names a conference server, so the form offers groups; the group the form
+    // asks for is end-to-end encrypted, which this SIP core refuses at once (it has no encryption key server), and the
+    // program says the creation failed instead of waiting for ever.
+    void groupCreationRefused() {
+        auto window = app()->getMainWindow();
+        QVERIFY(window);
+        auto stack = item(window, "listStackView");
+        QVERIFY(stack);
+        auto newChat = item(window, "newChatButton");
+        QVERIFY(newChat);
+        QVERIFY(settled(newChat));
+        click(window, newChat);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        auto groupButton = visibleItem(stack->property("currentItem").value<QQuickItem *>(),
+                                       QStringLiteral("groupCreationButton"));
+        QVERIFY(groupButton);
+        QVERIFY(settled(groupButton));
+        click(window, groupButton);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        auto form = stack->property("currentItem").value<QQuickItem *>();
+        QVERIFY(form);
+        QCOMPARE(form->objectName(), QStringLiteral("groupChatItem"));
+        auto name = visibleItem(form, QStringLiteral("groupName"));
+        QVERIFY(name);
+        QVERIFY(settled(name));
+        type(window, name, QStringLiteral("Team"));
+        if (QTest::currentTestFailed()) return;
+        // The peer, found by its address and picked from the suggestions.
+        const QString peer = mRegistrar.aor(QStringLiteral("1002"));
+        auto participantSearch = visibleItem(visibleItem(form, QStringLiteral("participantSearchBar")),
+                                             QStringLiteral("searchTextField"));
+        QVERIFY(participantSearch);
+        type(window, participantSearch, peer);
+        if (QTest::currentTestFailed()) return;
+        auto contacts = visibleItem(form, QStringLiteral("participantContactList"));
+        QVERIFY(contacts);
+        QQuickItem *offered = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((offered = withText(contacts, QStringLiteral("<b>%1</b>").arg(peer))) != nullptr,
+                                  qPrintable(texts(contacts).join(QLatin1String(" | "))), 10000);
+        QVERIFY(settled(offered));
+        click(window, offered);
+        QTRY_COMPARE(form->property("selectedParticipantsCount").toInt(), 1);
+        auto create = visibleItem(form, QStringLiteral("groupCallButton"));
+        QVERIFY(create);
+        click(window, create);
+        QTRY_VERIFY2_WITH_TIMEOUT(informationTexts(window).contains(QStringLiteral("Creation failed")),
+                                  qPrintable(informationTexts(window).join(QLatin1String(" | "))), 10000);
+        // Nothing waits any more, and no group was made.
+        QTRY_VERIFY(window->property("_loadingOperations").toList().isEmpty());
+        QCOMPARE(stack->property("currentItem").value<QQuickItem *>(), form);
+        snap(window, "group-refused");
     }
 
     // Neither the documents nor the type registration warned on the way, the restart of the core included.

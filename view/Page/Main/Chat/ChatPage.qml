@@ -412,6 +412,16 @@ AbstractMainPage {
                 loadingOperation = -1
             }
             onGroupChatChanged: {
+                if (groupChat === false) {
+                    // The SIP core refused the group at once.
+                    closeLoading()
+                    var window = mainItem._window()
+                    if (window)
+                        //: "Error" / "Creation failed"
+                        window.showInformationPopup(qsTr("information_popup_error_title"),
+                                                    qsTr("information_popup_chat_creation_failed_message"), false)
+                    return
+                }
                 if (groupChat && groupChat.core && groupChat.core.state === TalvioEnums.ChatRoomState.Created) {
                     closeLoading()
                     mainItem.selectedChatGui = groupChat
