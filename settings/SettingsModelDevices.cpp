@@ -321,30 +321,33 @@ void SettingsModel::setDefaultConferenceLayout(const int layout) {
     Q_EMIT conferenceLayoutChanged();
 }
 
-namespace {
-const char *const EncryptionNames[] = {"none", "srtp", "zrtp", "dtls"};
-}
-
 talvio::MediaEncryption SettingsModel::getDefaultMediaEncryption() const {
-    const std::string name = mConfig ? mConfig->getString(SipSection, "media_encryption", "none") : "none";
-    for (int i = 0; i < 4; ++i)
-        if (name == EncryptionNames[i]) return static_cast<talvio::MediaEncryption>(i);
-    return talvio::MediaEncryption::None;
+    auto core = getCore();
+    return core ? core->getMediaEncryption() : talvio::MediaEncryption::None;
 }
 
 void SettingsModel::setDefaultMediaEncryption(const talvio::MediaEncryption encryption) {
-    const int index = static_cast<int>(encryption);
-    if (index < 0 || index > 3) return;
-    if (!writeString(SipSection, "media_encryption", QString::fromLatin1(EncryptionNames[index]))) return;
+    auto core = getCore();
+    if (!core) {
+        qWarning().noquote() << log().arg("The media encryption cannot be changed: the SIP core is not running.");
+        return;
+    }
+    core->setMediaEncryption(encryption);
     Q_EMIT mediaEncryptionChanged();
 }
 
 bool SettingsModel::getMediaEncryptionMandatory() const {
-    return mConfig ? mConfig->getInt(SipSection, "media_encryption_mandatory", 0) != 0 : false;
+    auto core = getCore();
+    return core ? core->isMediaEncryptionMandatory() : false;
 }
 
 void SettingsModel::setMediaEncryptionMandatory(bool mandatory) {
-    if (!writeInt(SipSection, "media_encryption_mandatory", mandatory ? 1 : 0)) return;
+    auto core = getCore();
+    if (!core) {
+        qWarning().noquote() << log().arg("Mandatory media encryption cannot be changed: the SIP core is not running.");
+        return;
+    }
+    core->setMediaEncryptionMandatory(mandatory);
     Q_EMIT mediaEncryptionMandatoryChanged();
 }
 

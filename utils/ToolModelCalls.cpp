@@ -134,7 +134,8 @@ bool placeCall(const QString &sipAddress, const QVariantMap &options, const QStr
     params->enableCamera(localVideoEnabled);
     params->setVideoDirection(localVideoEnabled ? talvio::MediaDirection::SendRecv : talvio::MediaDirection::RecvOnly);
     params->enableMic(options.value(QStringLiteral("microEnabled"), true).toBool());
-    params->setMediaEncryption(encryption);
+    // None asks for the encryption chosen in the settings, which the parameters already carry.
+    if (encryption != talvio::MediaEncryption::None) params->setMediaEncryption(encryption);
     const QString capturesFolder = Paths::getCapturesDirPath();
     if (params->getRecordFile().empty() && !capturesFolder.isEmpty()) {
         const QString fileName =

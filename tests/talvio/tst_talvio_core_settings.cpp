@@ -35,6 +35,8 @@ void TalvioCoreSettingsTest::keptInConfiguration() {
         QCOMPARE(core->getDefaultConferenceLayout(), Conference::Layout::ActiveSpeaker);
         QCOMPARE(core->getMaxSizeForAutoDownloadIncomingFiles(), -1);
         QCOMPARE(core->getEchoCancellationCalibration(), -1);
+        QCOMPARE(core->getMediaEncryption(), MediaEncryption::None);
+        QCOMPARE(core->createCallParams(nullptr)->getMediaEncryption(), MediaEncryption::None);
         core->enableEchoCancellation(false);
         core->enableCallToneIndications(false);
         core->enableIpv6(true);
@@ -42,6 +44,8 @@ void TalvioCoreSettingsTest::keptInConfiguration() {
         core->setDefaultConferenceLayout(static_cast<Conference::Layout>(7)); // refused
         core->setMaxSizeForAutoDownloadIncomingFiles(0);
         core->setMediaEncryptionMandatory(true);
+        QCOMPARE(core->setMediaEncryption(MediaEncryption::Zrtp), 0);
+        QCOMPARE(core->setMediaEncryption(static_cast<MediaEncryption>(9)), -1); // refused, ZRTP stays
         QCOMPARE(core->getConfig()->sync(), 0);
     }
     auto core = Factory::get()->createCore(path, "", nullptr);
@@ -51,11 +55,23 @@ void TalvioCoreSettingsTest::keptInConfiguration() {
     QCOMPARE(core->getDefaultConferenceLayout(), Conference::Layout::Grid);
     QCOMPARE(core->getMaxSizeForAutoDownloadIncomingFiles(), 0);
     QVERIFY(core->isMediaEncryptionMandatory());
+    QCOMPARE(core->getMediaEncryption(), MediaEncryption::Zrtp);
+    // New calls take the core's encryption.
+    QCOMPARE(core->createCallParams(nullptr)->getMediaEncryption(), MediaEncryption::Zrtp);
     QVERIFY(!core->limeX3DhAvailable());
     // The keys the settings pages read.
     QCOMPARE(core->getConfig()->getInt("sound", "echocancellation", 1), 0);
     QCOMPARE(core->getConfig()->getInt("video", "conference_layout", 1), 0);
     QCOMPARE(core->getConfig()->getInt("app", "auto_download_incoming_files_max_size", -1), 0);
+    QCOMPARE(core->getConfig()->getString("sip", "media_encryption", ""), std::string("zrtp"));
+    for (const auto &[name, encryption] :
+         std::vector<std::pair<std::string, MediaEncryption>>{{"none", MediaEncryption::None},
+                                                              {"srtp", MediaEncryption::Srtp},
+                                                              {"dtls", MediaEncryption::Dtls},
+                                                              {"unknown", MediaEncryption::None}}) {
+        core->getConfig()->setString("sip", "media_encryption", name);
+        QCOMPARE(core->getMediaEncryption(), encryption);
+    }
 }
 
 void TalvioCoreSettingsTest::calibrationReportsFailure() {

@@ -239,6 +239,7 @@ private slots:
     void sasRenderings();
     void packets();
     void cacheFile();
+    void cacheSaveKeepsUmask();
 
 private:
     /// A started core named name whose calls play the tone file and write what they hear to output, with its
@@ -1052,6 +1053,43 @@ void TalvioEncryptionTest::cacheFile() {
     ZrtpCache nowhere(mDir.filePath("no-such-folder/secrets").toStdString());
     nowhere.store(peer, ZrtpCacheEntry());
     QVERIFY(!nowhere.save());
+}
+
+namespace {
+// The process's file mode mask as the kernel reports it, read without changing it; -1 when unreadable.
+int currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return std::stoi(line.substr(6), nullptr, 8);
+    return -1;
+}
+} // namespace
+
+// Saving the secrets never touches the process's umask, which every other thread's new files depend on.
+void TalvioEncryptionTest::cacheSaveKeepsUmask() {
+    const int initial = currentUmask();
+    if (initial < 0) QSKIP("The kernel does not report the umask");
+    QVERIFY(QDir().mkpath(mDir.filePath("umask-test")));
+    ZrtpCache cache(mDir.filePath("umask-test/secrets").toStdString());
+    std::atomic<bool> done{false};
+    std::atomic<int> changed{-1};
+    std::thread watcher([&] {
+        while (!done)
+            if (const int mask = currentUmask(); mask >= 0 && mask != initial) changed = mask;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 400 && changed < 0 && timer.elapsed() < 5000; ++i) {
+        ZrtpCacheEntry entry;
+        entry.rs1 = SecretBytes(Bytes(32, static_cast<uint8_t>(i)));
+        cache.store(Bytes(12, 7), entry);
+        QVERIFY(cache.save());
+    }
+    done = true;
+    watcher.join();
+    QCOMPARE(changed.load(), -1);
+    QCOMPARE(currentUmask(), initial);
 }
 
 QTEST_GUILESS_MAIN(TalvioEncryptionTest)

@@ -9,6 +9,7 @@
 #include "chat/ChatGui.hpp"
 #include "chat/ChatMessageCore.hpp"
 #include "chat/ChatModel.hpp"
+#include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 #include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
@@ -219,6 +220,57 @@ private Q_SLOTS:
         QVERIFY(params->getAccount() == mAlice);
         QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
         QCOMPARE(mCallee->incoming.front()->getState(), Call::State::IncomingReceived);
+        hangUpAll();
+    }
+
+    // The encryption chosen in the settings reaches a call asked with none (as every dialler asks); one asked
+    // explicitly wins. The callee sees it in the offer and both sides run the call with it.
+    void settingsEncryptionReachesTheCall_data() {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("ZRTP chosen") << int(MediaEncryption::Zrtp) << int(MediaEncryption::None)
+                                     << int(MediaEncryption::Zrtp);
+        QTest::newRow("DTLS chosen") << int(MediaEncryption::Dtls) << int(MediaEncryption::None)
+                                     << int(MediaEncryption::Dtls);
+        QTest::newRow("none chosen") << int(MediaEncryption::None) << int(MediaEncryption::None)
+                                     << int(MediaEncryption::None);
+        QTest::newRow("ZRTP chosen, SRTP asked")
+                << int(MediaEncryption::Zrtp) << int(MediaEncryption::Srtp) << int(MediaEncryption::Srtp);
+    }
+    void settingsEncryptionReachesTheCall() {
+        QFETCH(int, chosen);
+        QFETCH(int, asked);
+        QFETCH(int, expected);
+        bool created = false;
+        int stored = -1, offered = -1;
+        std::shared_ptr<Call> outgoing;
+        onSip([&]() {
+            auto settings = SettingsModel::create();
+            settings->setDefaultMediaEncryption(static_cast<MediaEncryption>(chosen));
+            stored = int(mModel->getCore()->getMediaEncryption());
+            created = ToolModel::createCall(aor("bob"), {}, QString(), {}, static_cast<MediaEncryption>(asked));
+            auto calls = mModel->getCore()->getCalls();
+            if (!calls.empty()) outgoing = calls.front();
+            settings->setDefaultMediaEncryption(MediaEncryption::None);
+        });
+        QCOMPARE(stored, chosen);
+        QVERIFY(created);
+        QVERIFY(outgoing);
+        QTRY_COMPARE_WITH_TIMEOUT(int(mCallee->incoming.size()), 1, 10000);
+        auto incoming = mCallee->incoming.front();
+        offered = int(incoming->getParams()->getMediaEncryption());
+        QCOMPARE(offered, expected);
+        QCOMPARE(incoming->accept(), 0);
+        int running = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((onSip([&]() {
+                                      running = outgoing->getState() == Call::State::StreamsRunning
+                                                        ? int(outgoing->getCurrentParams()->getMediaEncryption())
+                                                        : -1;
+                                  }),
+                                  running == expected),
+                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(incoming->getCurrentParams()->getMediaEncryption()), expected, 10000);
         hangUpAll();
     }
 

@@ -276,6 +276,11 @@ public:
     /// ("[app] auto_download_incoming_files_max_size").
     void setMaxSizeForAutoDownloadIncomingFiles(int size);
     int getMaxSizeForAutoDownloadIncomingFiles() const;
+    /// Media encryption of the calls this core places when their parameters ask for none
+    /// ("[sip] media_encryption": "none", "srtp", "zrtp" or "dtls"; default none). Returns 0, or -1 for a value
+    /// that is not one of these (nothing changes).
+    int setMediaEncryption(MediaEncryption encryption);
+    MediaEncryption getMediaEncryption() const;
     /// Calls must be encrypted ("[sip] media_encryption_mandatory", default off).
     void setMediaEncryptionMandatory(bool mandatory);
     bool isMediaEncryptionMandatory() const;

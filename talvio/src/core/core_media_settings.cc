@@ -85,6 +85,23 @@ int Core::getMaxSizeForAutoDownloadIncomingFiles() const {
     return d->config->getInt("app", "auto_download_incoming_files_max_size", -1);
 }
 
+namespace {
+const char *const MediaEncryptionNames[] = {"none", "srtp", "zrtp", "dtls"};
+}
+
+int Core::setMediaEncryption(MediaEncryption encryption) {
+    const int index = static_cast<int>(encryption);
+    if (index < 0 || index > 3) return -1;
+    d->config->setString("sip", "media_encryption", MediaEncryptionNames[index]);
+    return 0;
+}
+MediaEncryption Core::getMediaEncryption() const {
+    const std::string name = d->config->getString("sip", "media_encryption", "none");
+    for (int i = 0; i < 4; ++i)
+        if (name == MediaEncryptionNames[i]) return static_cast<MediaEncryption>(i);
+    return MediaEncryption::None;
+}
+
 void Core::setMediaEncryptionMandatory(bool mandatory) {
     d->config->setInt("sip", "media_encryption_mandatory", mandatory ? 1 : 0);
 }

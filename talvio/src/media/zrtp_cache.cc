@@ -177,11 +177,10 @@ bool ZrtpCache::save() {
         text = serialize();
         mDirty = false;
     }
-    // A temporary file beside it, owner-only from its creation, synced, then renamed over the old one.
+    // A temporary file beside it, owner-only from its creation (mkstemp creates it 0600 whatever the umask; the
+    // process's umask is left alone, other threads create files meanwhile), synced, then renamed over the old one.
     std::string temporary = mPath + ".XXXXXX";
-    const mode_t mask = ::umask(077);
     const int fd = ::mkstemp(temporary.data());
-    ::umask(mask);
     bool ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);

@@ -1415,6 +1415,7 @@ std::shared_ptr<CallParams> Core::createCallParams(const std::shared_ptr<Call> &
     auto params = std::make_shared<CallParams>();
     params->setAccount(getDefaultAccount());
     params->setConferenceVideoLayout(getDefaultConferenceLayout());
+    params->setMediaEncryption(getMediaEncryption());
     return params;
 }
 
