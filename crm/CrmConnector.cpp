@@ -30,6 +30,11 @@ void abortPendingReplies(QObject *owner, QObject *receiver) {
     }
 }
 
+void takeProvisionedSetting(const QMap<QString, QString> &values, const char *key, QString &member) {
+    const QString value = values.value(QLatin1String(key)).trimmed();
+    if (!value.isEmpty()) member = value;
+}
+
 void readProvisionedCrmSettings(QObject *context, const QStringList &keys,
                                 std::function<void(bool, const QMap<QString, QString> &)> continuation) {
     auto coreModel = CoreModel::getInstance();

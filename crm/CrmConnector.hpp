@@ -30,6 +30,8 @@ void abortPendingReplies(QObject *owner, QObject *receiver);
 // SIP-core model nothing is read and the continuation never runs.
 void readProvisionedCrmSettings(QObject *context, const QStringList &keys,
                                 std::function<void(bool ok, const QMap<QString, QString> &values)> continuation);
+// The provisioned value of key, trimmed, replaces member; an absent or blank value keeps member as it is.
+void takeProvisionedSetting(const QMap<QString, QString> &values, const char *key, QString &member);
 
 // The digits and "+" of a number or SIP address: white space trimmed, a leading "sip:" (any case) dropped with what
 // follows the first "@", then every other character removed. With doubleZeroAsPlus, a leading "00" becomes "+".

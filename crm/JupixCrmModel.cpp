@@ -97,15 +97,11 @@ void JupixCrmModel::loadConfiguration(std::function<void()> continuation) {
                     setErrorText(tr("CRM configuration is not ready. Try again after registration."));
                     return;
                 }
-                auto take = [&values](const char *key, QString &member) {
-                    const QString value = values.value(QLatin1String(key)).trimmed();
-                    if (!value.isEmpty()) member = value;
-                };
-                take("jupix_client_id", mClientId);
-                take("jupix_redirect_uri", mRedirectUri);
-                take("jupix_broker_url", mBrokerUrl);
-                take("jupix_api_base", mApiBase);
-                take("jupix_deep_link_template", mDeepLinkTemplate);
+                crm::takeProvisionedSetting(values, "jupix_client_id", mClientId);
+                crm::takeProvisionedSetting(values, "jupix_redirect_uri", mRedirectUri);
+                crm::takeProvisionedSetting(values, "jupix_broker_url", mBrokerUrl);
+                crm::takeProvisionedSetting(values, "jupix_api_base", mApiBase);
+                crm::takeProvisionedSetting(values, "jupix_deep_link_template", mDeepLinkTemplate);
                 // The broker receives codes and refresh tokens, the API the access token: both over https only.
                 if (crm::httpsBaseUrl(mBrokerUrl).isEmpty()) mBrokerUrl.clear();
                 if (crm::httpsBaseUrl(mApiBase).isEmpty()) mApiBase.clear();

@@ -129,13 +129,9 @@ void OpenCrmModel::loadConfiguration(std::function<void()> continuation) {
                     setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
                     return;
                 }
-                auto take = [&values](const char *key, QString &member) {
-                    const QString value = values.value(QLatin1String(key)).trimmed();
-                    if (!value.isEmpty()) member = value;
-                };
-                take("opencrm_activity_category", mActivityCategory);
-                take("opencrm_activity_status", mActivityStatus);
-                take("opencrm_assigned_user_id", mAssignedUserId);
+                crm::takeProvisionedSetting(values, "opencrm_activity_category", mActivityCategory);
+                crm::takeProvisionedSetting(values, "opencrm_activity_status", mActivityStatus);
+                crm::takeProvisionedSetting(values, "opencrm_assigned_user_id", mAssignedUserId);
                 // The key and passkey go to this address: a provisioned one is used only over https.
                 const QString url = normalizeSystemUrl(values.value(QStringLiteral("opencrm_system_url")));
                 if (!url.isEmpty()) mSystemUrl = url;

@@ -92,14 +92,10 @@ void ReapitCrmModel::loadConfiguration(std::function<void()> continuation) {
                     setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
                     return;
                 }
-                auto take = [&values](const char *key, QString &member) {
-                    const QString value = values.value(QLatin1String(key)).trimmed();
-                    if (!value.isEmpty()) member = value;
-                };
-                take("reapit_client_id", mClientId);
-                take("reapit_redirect_uri", mRedirectUri);
-                take("reapit_scopes", mScopes);
-                take("reapit_journal_type_id", mJournalTypeId);
+                crm::takeProvisionedSetting(values, "reapit_client_id", mClientId);
+                crm::takeProvisionedSetting(values, "reapit_redirect_uri", mRedirectUri);
+                crm::takeProvisionedSetting(values, "reapit_scopes", mScopes);
+                crm::takeProvisionedSetting(values, "reapit_journal_type_id", mJournalTypeId);
                 if (continuation) continuation();
             });
 }

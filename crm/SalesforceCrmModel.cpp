@@ -74,15 +74,11 @@ void SalesforceCrmModel::loadConfiguration(std::function<void()> continuation) {
                     setErrorText(tr("CRM configuration is not ready. Please try again after registration."));
                     return;
                 }
-                auto take = [&values](const char *key, QString &member) {
-                    const QString value = values.value(QLatin1String(key)).trimmed();
-                    if (!value.isEmpty()) member = value;
-                };
-                take("salesforce_client_id", mClientId);
-                take("salesforce_redirect_uri", mRedirectUri);
-                take("salesforce_scopes", mScopes);
-                take("salesforce_login_url", mLoginUrl);
-                take("salesforce_api_version", mApiVersion);
+                crm::takeProvisionedSetting(values, "salesforce_client_id", mClientId);
+                crm::takeProvisionedSetting(values, "salesforce_redirect_uri", mRedirectUri);
+                crm::takeProvisionedSetting(values, "salesforce_scopes", mScopes);
+                crm::takeProvisionedSetting(values, "salesforce_login_url", mLoginUrl);
+                crm::takeProvisionedSetting(values, "salesforce_api_version", mApiVersion);
                 while (mLoginUrl.endsWith(QLatin1Char('/')))
                     mLoginUrl.chop(1);
                 if (!mApiVersion.startsWith(QLatin1Char('v'))) mApiVersion.prepend(QLatin1Char('v'));
