@@ -131,7 +131,7 @@ bool TalvioBaresipTest::startPeer(const QString &codec, const QString &encryptio
     QElapsedTimer timer;
     timer.start();
     QByteArray output;
-    while (timer.elapsed() < 5000 && mPeer.state() == QProcess::Running) {
+    while (timer.elapsed() < 10000 && mPeer.state() == QProcess::Running) {
         QThread::msleep(50);
         output = peerOutput();
         if (output.contains("baresip is ready")) return true;
@@ -212,7 +212,8 @@ void TalvioBaresipTest::libraryCallsPeer() {
     const QString peerEncryption = encryption == MediaEncryption::Srtp   ? QStringLiteral("srtp-mand")
                                    : encryption == MediaEncryption::Dtls ? QStringLiteral("dtls_srtp")
                                                                          : QString();
-    if (!startPeer(peerCodec, peerEncryption)) QSKIP("baresip cannot start in this environment");
+    if (!startPeer(peerCodec, peerEncryption))
+        QFAIL("baresip is installed but did not start (its output is in the warning above)");
     const QString heard = mDir.filePath(QStringLiteral("heard%1.wav").arg(mRun));
     mCore = makeCore(codec, heard);
     QVERIFY(mCore);
@@ -260,7 +261,8 @@ void TalvioBaresipTest::peerCallsLibrary() {
     mCore->addListener(answer);
     const QString address = QStringLiteral("sip:library@127.0.0.1:%1").arg(mCore->getListeningPort(TransportType::Udp));
     // The peer's start and dial take a moment: the core is iterated meanwhile by the wait below.
-    if (!startPeer(peerCodec, encryption, address)) QSKIP("baresip cannot start in this environment");
+    if (!startPeer(peerCodec, encryption, address))
+        QFAIL("baresip is installed but did not start (its output is in the warning above)");
     const MediaEncryption expected = encryption.isEmpty()        ? MediaEncryption::None
                                      : encryption == "dtls_srtp" ? MediaEncryption::Dtls
                                                                  : MediaEncryption::Srtp;

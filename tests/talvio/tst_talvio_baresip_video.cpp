@@ -130,7 +130,7 @@ bool TalvioBaresipVideoTest::startPeer(const QString &dial) {
     if (!mPeer.waitForStarted(5000)) return false;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000 && mPeer.state() == QProcess::Running) {
+    while (timer.elapsed() < 10000 && mPeer.state() == QProcess::Running) {
         if (mCore) mCore->iterate();
         QThread::msleep(20);
         if (peerOutput().contains("baresip is ready")) return true;
@@ -228,7 +228,7 @@ void TalvioBaresipVideoTest::checkBothWays(const std::shared_ptr<Call> &call) {
 }
 
 void TalvioBaresipVideoTest::libraryCallsPeer() {
-    if (!startPeer()) QSKIP("baresip cannot start in this environment");
+    if (!startPeer()) QFAIL("baresip is installed but did not start (its output is in the warning above)");
     mCore = makeCore();
     QVERIFY(mCore);
     auto params = mCore->createCallParams(nullptr);
@@ -250,7 +250,7 @@ void TalvioBaresipVideoTest::peerCallsLibrary() {
     auto answer = std::make_shared<AutoAnswer>();
     mCore->addListener(answer);
     const QString address = QStringLiteral("sip:library@127.0.0.1:%1").arg(mCore->getListeningPort(TransportType::Udp));
-    if (!startPeer(address)) QSKIP("baresip cannot start in this environment");
+    if (!startPeer(address)) QFAIL("baresip is installed but did not start (its output is in the warning above)");
     const bool running = iterateUntil(
             {mCore}, [&] { return answer->call && answer->call->getState() == Call::State::StreamsRunning; }, 10000);
     if (!running) qWarning("%s", peerOutput().constData());

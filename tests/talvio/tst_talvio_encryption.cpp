@@ -162,9 +162,12 @@ struct ExchangePair {
     int sent = 0, lossEvery = 0;
     std::string dropToA;               // a message type that never reaches a
     std::vector<std::string> typesToA; // what a received
-    ExchangePair(bool aCommitsFirst, bool bCommitsFirst, int loss) : lossEvery(loss) {
-        a = std::make_shared<ZrtpSession>(std::make_shared<ZrtpCache>(std::string()), ZrtpSettings(), aCommitsFirst);
-        b = std::make_shared<ZrtpSession>(std::make_shared<ZrtpCache>(std::string()), ZrtpSettings(), bCommitsFirst);
+    ExchangePair(bool aCommitsFirst, bool bCommitsFirst, int loss,
+                 std::shared_ptr<ZrtpCache> cacheA = std::make_shared<ZrtpCache>(std::string()),
+                 std::shared_ptr<ZrtpCache> cacheB = std::make_shared<ZrtpCache>(std::string()))
+        : lossEvery(loss) {
+        a = std::make_shared<ZrtpSession>(std::move(cacheA), ZrtpSettings(), aCommitsFirst);
+        b = std::make_shared<ZrtpSession>(std::move(cacheB), ZrtpSettings(), bCommitsFirst);
         auto sender = [this](bool toB) {
             return [this, toB](KeyExchange::Component, const uint8_t *data, size_t size) {
                 if (lossEvery && ++sent % lossEvery == 0) return;
@@ -226,12 +229,16 @@ private slots:
     void dtlsBetweenCores_data();
     void dtlsBetweenCores();
     void verifiedAcrossRestartsAndMismatch();
+    void mismatchKeepsTheSecretsUntilVerified();
     void wrongTokenLeavesThePeerUnverified();
     void relayRewritingDhPart();
     void peersWithoutZrtp_data();
     void peersWithoutZrtp();
+    void incomingOffersWhileZrtpOrDtlsIsRequired_data();
+    void incomingOffersWhileZrtpOrDtlsIsRequired();
     void videoOfZrtpCallNeedsKeys_data();
     void videoOfZrtpCallNeedsKeys();
+    void videoOnSdesKeysWeakensTheCall();
     void conferenceSecurityFollowsTheCalls();
     void exchangesInMemory_data();
     void exchangesInMemory();
@@ -522,6 +529,61 @@ void TalvioEncryptionTest::verifiedAcrossRestartsAndMismatch() {
     }
 }
 
+// Someone who took the peer's ZID but not its secrets causes a mismatch: twice in a row it changes nothing we kept,
+// and the real peer matches afterwards. Once the users compare the string of such a call, its secret is kept.
+void TalvioEncryptionTest::mismatchKeepsTheSecretsUntilVerified() {
+    const QString pathB = mDir.filePath("real-b.zid"), pathThief = mDir.filePath("thief.zid");
+    auto cacheA = std::make_shared<ZrtpCache>(std::string());
+    auto cacheB = std::make_shared<ZrtpCache>(pathB.toStdString());
+    // One call of A with the side of that cache: A's status, and both sessions for the users' verdict.
+    std::shared_ptr<ZrtpSession> ours, theirs;
+    auto exchange = [&](const std::shared_ptr<ZrtpCache> &peer, ZrtpStatus &status) {
+        ExchangePair pair(true, false, 0, cacheA, peer);
+        if (!pair.run([&] { return pair.secure(); }, 8000)) return false;
+        status = pair.a->status();
+        ours = pair.a;
+        theirs = pair.b;
+        return true;
+    };
+    ZrtpStatus status;
+    QVERIFY(exchange(cacheB, status) && !status.mismatch);
+    ours->setSasVerified(true);
+    theirs->setSasVerified(true);
+    QVERIFY(cacheB->save());
+    // The thief: the peer's file without what it kept of us.
+    QFile file(pathB);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray stolen;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.startsWith("peer ") && !line.isEmpty()) stolen += line + '\n';
+    file.close();
+    QFile thiefFile(pathThief);
+    QVERIFY(thiefFile.open(QIODevice::WriteOnly));
+    thiefFile.write(stolen);
+    thiefFile.close();
+    auto thief = std::make_shared<ZrtpCache>(pathThief.toStdString());
+    QCOMPARE(thief->zid(), cacheB->zid());
+    ZrtpCacheEntry before;
+    QVERIFY(cacheA->find(cacheB->zid(), before));
+    for (int call = 0; call < 2; ++call) {
+        QVERIFY(exchange(thief, status));
+        QVERIFY(status.mismatch && !status.verified);
+    }
+    ZrtpCacheEntry after;
+    QVERIFY(cacheA->find(cacheB->zid(), after));
+    QVERIFY(after.rs1 == before.rs1 && after.rs2 == before.rs2);
+    QVERIFY(!after.verified);
+    QVERIFY(exchange(cacheB, status));
+    QVERIFY(!status.mismatch);
+
+    // Verified on both sides after a mismatch: the new secret is kept, and the next call with that side matches.
+    QVERIFY(exchange(thief, status) && status.mismatch);
+    ours->setSasVerified(true);
+    theirs->setSasVerified(true);
+    QVERIFY(exchange(thief, status));
+    QVERIFY(!status.mismatch && status.verified);
+}
+
 // A wrong pick or "none matches" leaves the peer unverified and says so; the right one verifies it. Nothing is
 // checked before the keys are agreed, nor on a call without ZRTP; skipping changes nothing.
 void TalvioEncryptionTest::wrongTokenLeavesThePeerUnverified() {
@@ -671,6 +733,63 @@ void TalvioEncryptionTest::peersWithoutZrtp() {
     ::close(media);
 }
 
+// A core whose chosen encryption is ZRTP or DTLS-SRTP and mandatory refuses a new call offering anything else with
+// 488, before it rings (SDES keys would travel in the SIP messages); the one it requires is taken, and without the
+// mandatory switch SDES is taken too.
+void TalvioEncryptionTest::incomingOffersWhileZrtpOrDtlsIsRequired_data() {
+    QTest::addColumn<MediaEncryption>("required");
+    QTest::addColumn<bool>("mandatory");
+    QTest::addColumn<MediaEncryption>("offered");
+    QTest::addColumn<MediaEncryption>("expected"); // None: refused
+    const MediaEncryption None = MediaEncryption::None, Srtp = MediaEncryption::Srtp, Zrtp = MediaEncryption::Zrtp,
+                          Dtls = MediaEncryption::Dtls;
+    QTest::newRow("ZRTP mandatory, SDES offer") << Zrtp << true << Srtp << None;
+    QTest::newRow("ZRTP mandatory, plain offer") << Zrtp << true << None << None;
+    QTest::newRow("ZRTP mandatory, DTLS offer") << Zrtp << true << Dtls << None;
+    QTest::newRow("ZRTP mandatory, ZRTP offer") << Zrtp << true << Zrtp << Zrtp;
+    QTest::newRow("DTLS mandatory, SDES offer") << Dtls << true << Srtp << None;
+    QTest::newRow("DTLS mandatory, DTLS offer") << Dtls << true << Dtls << Dtls;
+    QTest::newRow("ZRTP chosen, SDES offer") << Zrtp << false << Srtp << Srtp;
+}
+
+void TalvioEncryptionTest::incomingOffersWhileZrtpOrDtlsIsRequired() {
+    QFETCH(MediaEncryption, required);
+    QFETCH(bool, mandatory);
+    QFETCH(MediaEncryption, offered);
+    QFETCH(MediaEncryption, expected);
+    ++mRun;
+    mA = makeCore(QStringLiteral("req-a%1").arg(mRun), mDir.filePath("a.wav"), {});
+    mB = makeCore(QStringLiteral("req-b%1").arg(mRun), mDir.filePath("b.wav"), {});
+    QVERIFY(mA && mB);
+    QCOMPARE(mB->setMediaEncryption(required), 0);
+    mB->setMediaEncryptionMandatory(mandatory);
+    if (expected != MediaEncryption::None) {
+        std::shared_ptr<Call> out, in;
+        QVERIFY(connect(offered, out, in));
+        QVERIFY(iterateUntil({mA, mB}, [&] {
+            return out->getCurrentParams()->getMediaEncryption() == expected &&
+                   in->getCurrentParams()->getMediaEncryption() == expected;
+        }));
+        hangUp(out);
+        return;
+    }
+    auto params = mA->createCallParams(nullptr);
+    params->setMediaEncryption(offered);
+    auto out = mA->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(out);
+    bool rang = false;
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        rang = rang || mB->getCallsNb() > 0;
+        return out->getState() == Call::State::Error || out->getState() == Call::State::End ||
+               out->getState() == Call::State::Released;
+    }));
+    QVERIFY(!rang);
+    QCOMPARE(out->getReason(), Reason::NotAcceptable);
+}
+
 // The video of a call whose sound uses ZRTP has SRTP keys from SDES only: a peer that answers ZRTP for the sound
 // and plain RTP for the video gets no video (never in the clear); with SDES keys on its video line, video runs.
 void TalvioEncryptionTest::videoOfZrtpCallNeedsKeys_data() {
@@ -724,6 +843,72 @@ void TalvioEncryptionTest::videoOfZrtpCallNeedsKeys() {
     peer.stop();
     ::close(audio);
     ::close(video);
+}
+
+// The video's keys travel in the session description: while it runs, a ZRTP call counts as SDES, shows no string to
+// compare and is not verified, even with a peer verified before. Without the video it is ZRTP and verified again.
+void TalvioEncryptionTest::videoOnSdesKeysWeakensTheCall() {
+    const QString extra = QStringLiteral("[video]\ndevice=TestPattern: Colour bars\n");
+    mA = makeCore(QStringLiteral("vsdes-a"), mDir.filePath("a.wav"), {}, extra);
+    mB = makeCore(QStringLiteral("vsdes-b"), mDir.filePath("b.wav"), {}, extra);
+    QVERIFY(mA && mB);
+    auto encryption = std::make_shared<EncryptionRecorder>();
+    mA->addListener(encryption);
+    auto params = mA->createCallParams(nullptr);
+    params->setMediaEncryption(MediaEncryption::Zrtp);
+    auto out = mA->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(out && iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    auto in = mB->getCalls().front();
+    auto calleeParams = mB->createCallParams(in);
+    calleeParams->enableVideo(true);
+    calleeParams->setVideoDirection(MediaDirection::SendRecv);
+    QCOMPARE(in->acceptWithParams(calleeParams), 0);
+    QVERIFY(secured(out, in));
+    out->checkAuthenticationTokenSelected(in->getLocalAuthenticationToken());
+    in->checkAuthenticationTokenSelected(out->getLocalAuthenticationToken());
+    QVERIFY(out->getAuthenticationTokenVerified() && in->getAuthenticationTokenVerified());
+    QVERIFY(!encryption->token.empty());
+
+    auto withVideo = [&](bool on) {
+        auto update = mA->createCallParams(out);
+        update->setMediaEncryption(MediaEncryption::Zrtp);
+        update->enableVideo(on);
+        update->setVideoDirection(MediaDirection::SendRecv);
+        return out->update(update) == 0 && iterateUntil(
+                                                   {mA, mB},
+                                                   [&] {
+                                                       return out->getState() == Call::State::StreamsRunning &&
+                                                              out->getCurrentParams()->videoEnabled() == on &&
+                                                              in->getCurrentParams()->videoEnabled() == on;
+                                                   },
+                                                   10000);
+    };
+    QVERIFY(withVideo(true));
+    const int reports = encryption->on;
+    for (const auto &call : {out, in}) {
+        QCOMPARE(call->getCurrentParams()->getMediaEncryption(), MediaEncryption::Srtp);
+        QVERIFY(!call->getAuthenticationTokenVerified());
+        QVERIFY(call->getLocalAuthenticationToken().empty());
+        QVERIFY(call->getRemoteAuthenticationTokens().empty());
+    }
+    QVERIFY(encryption->token.empty()); // reported as SDES, without a string
+    auto heard = std::make_shared<VerifiedRecorder>();
+    out->addListener(heard);
+    out->checkAuthenticationTokenSelected("anything");
+    iterateUntil(
+            {mA, mB}, [] { return false; }, 200);
+    QVERIFY(heard->outcomes.empty());
+
+    QVERIFY(withVideo(false));
+    QVERIFY(secured(out, in));
+    QVERIFY(encryption->on > reports);
+    QVERIFY(!encryption->token.empty());
+    QVERIFY(out->getAuthenticationTokenVerified() && in->getAuthenticationTokenVerified());
+    QVERIFY(!out->getLocalAuthenticationToken().empty());
+    hangUp(out);
 }
 
 // A local conference is never end-to-end encrypted, whatever was asked: point to point while each of its calls is

@@ -149,6 +149,7 @@ ZrtpStatus ZrtpSession::status() const {
 
 void ZrtpSession::setSasVerified(bool verified) {
     Bytes peer;
+    ZrtpCacheEntry pending;
     {
         std::lock_guard lock(mStatusMutex);
         if (mStatus.state != ZrtpStatus::State::Secure) return;
@@ -156,8 +157,18 @@ void ZrtpSession::setSasVerified(bool verified) {
         if (verified) mStatus.mismatch = false;
         ++mStatus.version;
         peer = mVerifiedPeerZid;
+        if (verified && mPendingEntry) {
+            pending = *mPendingEntry;
+            mPendingEntry.reset();
+        }
     }
-    if (mCache) mCache->setVerified(peer, verified);
+    if (!mCache) return;
+    // The secret of a call that did not match what we kept is taken once the users confirmed the string.
+    if (!pending.rs1.empty()) {
+        pending.verified = true;
+        mCache->store(peer, pending);
+    }
+    mCache->setVerified(peer, verified);
 }
 
 void ZrtpSession::updateStatus(const std::function<void(ZrtpStatus &)> &change) {
@@ -613,12 +624,22 @@ void ZrtpSession::becomeSecure() {
     mLastSent.clear();
     const bool ourFlag = mHaveCacheEntry && mCacheEntry.verified && !mMismatch;
     if (mCache && mPeerCacheExpiration != 0) {
-        // The new secret becomes rs1, the one before it rs2 (RFC 6189, 4.6.1).
+        // The new secret becomes rs1, the one before it rs2 (RFC 6189, 4.6.1). After a mismatch the secrets we
+        // kept stay until the users compared the string (4.6.1.1): someone in between must not push the real
+        // peer's secret out of the cache. Only the verification goes.
         ZrtpCacheEntry entry;
         if (mHaveCacheEntry) entry.rs2 = mCacheEntry.rs1;
         entry.rs1 = mNewRs1;
         entry.verified = ourFlag;
-        mCache->store(mPeerHelloFields.zid, entry);
+        if (mMismatch) {
+            ZrtpCacheEntry kept = mCacheEntry;
+            kept.verified = false;
+            mCache->store(mPeerHelloFields.zid, kept);
+            std::lock_guard lock(mStatusMutex);
+            mPendingEntry = entry;
+        } else {
+            mCache->store(mPeerHelloFields.zid, entry);
+        }
     }
     std::string firstHalf, secondHalf;
     zrtpSasHalves(mSasType, mSasValue, firstHalf, secondHalf);

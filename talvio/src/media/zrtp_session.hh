@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,8 @@ private:
     mutable std::mutex mStatusMutex;
     ZrtpStatus mStatus;
     Bytes mVerifiedPeerZid; // the peer's ZID once secure (guarded by mStatusMutex)
+    /// After a cache mismatch: the secrets to keep once the string is verified (guarded by mStatusMutex).
+    std::optional<ZrtpCacheEntry> mPendingEntry;
 };
 
 } // namespace talvio

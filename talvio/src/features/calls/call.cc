@@ -517,9 +517,9 @@ bool Call::Private::startMedia() {
         if (toLower(pt->getMimeType()) == toLower(settings.codec) && pt->getClockRate() == settings.clockRate)
             currentParams->setUsedAudioPayloadType(pt);
     if (rtp->recording()) currentParams->setRecording(true);
-    reportEncryption(); // SDES at once; ZRTP and DTLS-SRTP once their keys are agreed
-    reportStats();      // the codec in use, before the first report of the peer
+    reportStats(); // the codec in use, before the first report of the peer
     startVideo(description);
+    reportEncryption(); // SDES at once; ZRTP and DTLS-SRTP once their keys are agreed; the video's keys count too
     return true;
 }
 
@@ -1194,7 +1194,9 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         p->remoteSdp.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
     p->localIp = localIpTowards(*d.config, via, audioOverIpv6(p->remoteSdp));
     if (!p->remoteSdp.empty()) {
-        if (const std::string problem = offerProblem(*core, p->remoteSdp); !problem.empty()) {
+        std::string problem = offerProblem(*core, p->remoteSdp);
+        if (problem.empty()) problem = callsRequiredEncryptionProblem(*core, p->remoteSdp);
+        if (!problem.empty()) {
             // Refused with the reason, before any call exists; the core carries on.
             log::warning("Call: an incoming call is refused (488): " + problem + "\n" + sdpForLog(p->remoteSdp));
             const std::string warning = callsWarning(p->localIp, problem);

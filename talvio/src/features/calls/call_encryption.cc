@@ -174,6 +174,17 @@ MediaEncryption callsOfferedEncryption(const std::string &sdp) {
     return MediaEncryption::None;
 }
 
+std::string callsRequiredEncryptionProblem(Core &core, const std::string &sdp) {
+    if (!core.isMediaEncryptionMandatory()) return {};
+    // The encryption chosen for the core's calls, when it is one whose keys never travel in the SIP messages, is
+    // what a new call must use: SDES keys or plain RTP from the caller are not taken instead.
+    const MediaEncryption required = core.getMediaEncryption();
+    if (required != MediaEncryption::Zrtp && required != MediaEncryption::Dtls) return {};
+    if (callsOfferedEncryption(sdp) == required) return {};
+    return std::string(required == MediaEncryption::Zrtp ? "ZRTP" : "DTLS-SRTP") +
+           " is mandatory and the offer does not use it";
+}
+
 void Call::Private::offerEncryption(SdpMedia &audio) {
     auto c = core.lock();
     if (!c || !cd) return;
@@ -316,7 +327,7 @@ bool Call::Private::setUpEncryption(const SessionDescription &peer, const SdpMed
     return true;
 }
 
-MediaEncryption Call::Private::currentEncryption() const {
+MediaEncryption Call::Private::audioEncryption() const {
     switch (negotiated) {
         case MediaEncryption::Srtp:
             return MediaEncryption::Srtp;
@@ -331,14 +342,24 @@ MediaEncryption Call::Private::currentEncryption() const {
     }
 }
 
+MediaEncryption Call::Private::currentEncryption() const {
+    // The call is as safe as its weakest stream. The video's keys come from SDES, in the session description: while
+    // video runs, a call whose sound is keyed by ZRTP or DTLS-SRTP is no more than SDES, and its short authentication
+    // string proves nothing about the video.
+    const MediaEncryption audio = audioEncryption();
+    if (!videoRunning || audio == MediaEncryption::None) return audio;
+    if (videoEncryption == MediaEncryption::None) return MediaEncryption::None;
+    return MediaEncryption::Srtp;
+}
+
 void Call::Private::reportEncryption() {
     const MediaEncryption current = currentEncryption();
     if (currentParams) currentParams->setMediaEncryption(current);
-    const bool on = current != MediaEncryption::None;
-    if (on == encryptionReported) return;
-    encryptionReported = on;
+    if (current == encryptionReported) return;
+    encryptionReported = current;
     auto call = self.lock();
     if (!call || !cd) return;
+    const bool on = current != MediaEncryption::None;
     const std::string token = current == MediaEncryption::Zrtp ? zrtp->status().sas : std::string();
     tell([on, token](CallListener &l, const std::shared_ptr<Call> &subject) {
         l.onEncryptionChanged(subject, on, token);
@@ -393,15 +414,13 @@ void Call::Private::endForEncryption(const std::string &why) {
 // The short authentication string
 
 std::string Call::getLocalAuthenticationToken() const {
-    if (!d->zrtp || d->negotiated != MediaEncryption::Zrtp) return {};
-    const ZrtpStatus status = d->zrtp->status();
-    return status.state == ZrtpStatus::State::Secure ? status.localToken : std::string();
+    if (d->currentEncryption() != MediaEncryption::Zrtp) return {};
+    return d->zrtp->status().localToken;
 }
 
 std::list<std::string> Call::getRemoteAuthenticationTokens() const {
-    if (!d->zrtp || d->negotiated != MediaEncryption::Zrtp) return {};
+    if (d->currentEncryption() != MediaEncryption::Zrtp) return {};
     const ZrtpStatus status = d->zrtp->status();
-    if (status.state != ZrtpStatus::State::Secure) return {};
     return {status.remoteChoices.begin(), status.remoteChoices.end()};
 }
 
@@ -415,6 +434,11 @@ void Call::checkAuthenticationTokenSelected(const std::string &token) {
         log::warning("Call: no short authentication string to check yet: the ZRTP keys are not agreed");
         return;
     }
+    if (d->currentEncryption() != MediaEncryption::Zrtp) {
+        log::warning("Call: no short authentication string to check while the video's keys come from the session "
+                     "description");
+        return;
+    }
     const bool verified = !token.empty() && token == status.remoteToken;
     d->zrtp->setSasVerified(verified);
     log::message(std::string("Call: the short authentication string was ") +
@@ -425,9 +449,7 @@ void Call::checkAuthenticationTokenSelected(const std::string &token) {
 }
 
 bool Call::getAuthenticationTokenVerified() const {
-    if (!d->zrtp || d->negotiated != MediaEncryption::Zrtp) return false;
-    const ZrtpStatus status = d->zrtp->status();
-    return status.state == ZrtpStatus::State::Secure && status.verified;
+    return d->currentEncryption() == MediaEncryption::Zrtp && d->zrtp->status().verified;
 }
 
 void Call::skipZrtpAuthentication() {

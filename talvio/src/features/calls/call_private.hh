@@ -57,6 +57,8 @@ bool callsKeysInMediaPath(const SdpMedia &media);
 /// Why the encryption of the peer's offer cannot be taken ("" when it can): a protection we do not have, or none
 /// when the core requires one (call_encryption.cc).
 std::string callsEncryptionProblem(Core &core, const SessionDescription &description, const SdpMedia &audio);
+/// Why a new call's offer cannot be taken while the core requires ZRTP or DTLS-SRTP ("" when it can).
+std::string callsRequiredEncryptionProblem(Core &core, const std::string &sdp);
 /// The protection a peer's offer asks for: DTLS-SRTP, ZRTP, SDES keys we can use, or none.
 MediaEncryption callsOfferedEncryption(const std::string &sdp);
 
@@ -107,8 +109,8 @@ public:
     std::shared_ptr<AudioSession> rtp;
     /// Our SRTP master keys (base64), one per suite, made at the first description that offers or answers it.
     std::map<std::string, std::string> srtpKeys;
-    /// Whether the running stream is encrypted, as last reported to the listeners.
-    bool encryptionReported = false;
+    /// The encryption of the call (its weakest stream) as last reported to the listeners.
+    MediaEncryption encryptionReported = MediaEncryption::None;
     /// Our key for the suite (made when there is none yet).
     std::string srtpKey(const std::string &suite);
     /// Encryption required by the core ("[sip] media_encryption_mandatory").
@@ -136,9 +138,11 @@ public:
     /// or the ZRTP or DTLS exchange into the stream. false (mediaProblem set) when the result is refused: nothing
     /// when encryption is mandatory, a profile we cannot honour, less than the call had.
     bool setUpEncryption(const SessionDescription &peer, const SdpMedia &audio, StreamSettings &settings);
-    /// The media encryption in force: SDES from the start, ZRTP and DTLS-SRTP once their keys are agreed.
+    /// The audio stream's encryption: SDES from the start, ZRTP and DTLS-SRTP once their keys are agreed.
+    MediaEncryption audioEncryption() const;
+    /// The call's: that of its weakest stream (the audio's, SDES or none while video runs).
     MediaEncryption currentEncryption() const;
-    /// Tells the listeners when the stream's protection went on or off.
+    /// Tells the listeners when the call's protection changed.
     void reportEncryption();
     /// Follows the ZRTP and DTLS exchanges (called as the core iterates): the encryption going on with its
     /// algorithms, and the end of the call when the exchange failed.
@@ -252,6 +256,10 @@ public:
     /// The media lines of our last description, in order (a new offer keeps every line, RFC 3264 section 8).
     std::vector<SdpMedia> localMedia;
     bool videoSending = false; // what the exchange decided for the running stream
+    /// The protection of the running video stream: SDES keys (Srtp) or none; None without video either, see
+    /// videoRunning.
+    MediaEncryption videoEncryption = MediaEncryption::None;
+    bool videoRunning = false;
     bool videoReceiving = false;
     /// Video is asked for (the parameters and the core's capture or display switch), we would send it (camera or
     /// a shared screen, the capture switch) and we would receive it (the display switch).

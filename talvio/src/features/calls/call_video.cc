@@ -288,7 +288,8 @@ void Call::Private::startVideo(const SessionDescription &peer) {
     settings.clockRate = 90000;
     settings.peerFmtp = choice.format->fmtp;
     CryptoLine crypto;
-    if (callsUsableCrypto(*theirs, crypto)) {
+    const bool sdes = callsUsableCrypto(*theirs, crypto);
+    if (sdes) {
         settings.srtpSuite = crypto.suite;
         settings.srtpSendKey = videoSrtpKey(crypto.suite);
         settings.srtpReceiveKey = crypto.key;
@@ -321,6 +322,8 @@ void Call::Private::startVideo(const SessionDescription &peer) {
         log::warning("Call: the video stream cannot start: " + error);
         return stopVideo();
     }
+    videoRunning = true;
+    videoEncryption = sdes ? MediaEncryption::Srtp : MediaEncryption::None;
     applyVideoSource();
     if (currentParams) {
         currentParams->enableVideo(true);
@@ -335,6 +338,8 @@ void Call::Private::startVideo(const SessionDescription &peer) {
 
 void Call::Private::stopVideo() {
     videoSending = videoReceiving = false;
+    videoRunning = false;
+    videoEncryption = MediaEncryption::None;
     if (!video) return;
     refreshVideoStats();
     // Its threads end by themselves; joined during a later iterate once they have.
