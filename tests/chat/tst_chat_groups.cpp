@@ -1,0 +1,258 @@
+// Group conversations of the program through a conference server: the test's focus (TestFocus.hpp) behind kamailio,
+// the program's SIP core run by CoreModel on its own thread and two (then three) peer cores, each registered at the
+// registrar. The program creates the group as the conversations tab does; the peers receive it; the subject changed
+// by the program and by a peer is seen on every side; a participant is added and another removed through the
+// conversation's requests; the administrator right is granted; the program leaves and its conversation becomes
+// read-only. The participants the composer's mention picker lists follow the conversation.
+#include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/SipCoreThread.hpp"
+#include "talvio/TestFocus.hpp"
+
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ParticipantInfoList.hpp"
+#include "conference/ParticipantCore.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <set>
+
+namespace {
+
+QSet<QString> addressesOf(const QSharedPointer<ChatCore> &chat) {
+    QSet<QString> out;
+    for (const auto &participant : chat->getParticipants())
+        if (participant) out.insert(participant->getSipAddress());
+    return out;
+}
+
+bool isAdminIn(const QSharedPointer<ChatCore> &chat, const QString &address) {
+    for (const auto &participant : chat->getParticipants())
+        if (participant && participant->getSipAddress() == address) return participant->isAdmin();
+    return false;
+}
+
+} // namespace
+
+class TestChatGroups : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+    kamailio::Registrar mRegistrar;
+    std::unique_ptr<focus_test::Focus> mFocus;
+    coretest::SipCoreThread mSip;
+    std::map<QString, std::shared_ptr<talvio::Core>> mPeers;
+    QTimer mStep;
+    QString mAlice;
+
+    std::shared_ptr<talvio::Core> startPeer(const QString &name) {
+        const QString rc = mDir.filePath(name + ".rc");
+        QFile config(rc);
+        if (!config.open(QIODevice::WriteOnly)) return nullptr;
+        config.write(QStringLiteral("%1[storage]\nuri=%2\n")
+                             .arg(QString::fromLatin1(coretest::LoopbackSip), mDir.filePath(name + ".db"))
+                             .toUtf8());
+        config.close();
+        auto core = talvio::Factory::get()->createCore(rc.toStdString(), "", nullptr);
+        if (!core || core->start() != 0) return nullptr;
+        auto account = mRegistrar.addAccount(core, name);
+        if (!account) return nullptr;
+        auto params = account->getParams()->clone();
+        params->setConferenceFactoryAddress(talvio::Address::parse(mFocus->chatFactory()));
+        account->setParams(params);
+        mPeers[name] = core;
+        return core;
+    }
+    // The peer's room at the conference address, null while there is none.
+    static std::shared_ptr<talvio::ChatRoom> roomAt(const std::shared_ptr<talvio::Core> &core, const QString &at) {
+        auto address = talvio::Address::parse(at.toStdString());
+        for (const auto &room : core->getChatRooms())
+            if (room->getConferenceAddress() && address && room->getConferenceAddress()->weakEqual(address))
+                return room;
+        return nullptr;
+    }
+    static bool created(const std::shared_ptr<talvio::ChatRoom> &room) {
+        return room && room->getState() == talvio::ChatRoom::State::Created;
+    }
+    QString aor(const QString &user) const { return mRegistrar.aor(user); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(mDir.isValid());
+        mRegistrar.authenticateCalls = true;
+        mRegistrar.authenticateEvents = true;
+        mRegistrar.relayEvents = true;
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        mFocus = std::make_unique<focus_test::Focus>();
+        mFocus->registrar = "127.0.0.1:" + std::to_string(mRegistrar.port);
+        mFocus->password = kamailio::Registrar::Password;
+        QVERIFY(mFocus->start());
+        QVERIFY(mFocus->registerUser("chat-factory", [] {}));
+        // The focus and the peers run on this thread, between the test's waits.
+        connect(&mStep, &QTimer::timeout, this, [this]() {
+            mFocus->step();
+            for (const auto &[name, core] : mPeers)
+                core->iterate();
+        });
+        mStep.start(5);
+
+        QVERIFY(coretest::prepareFolder(
+                mDir, QStringLiteral("%1[storage]\nuri=%2\n")
+                              .arg(QString::fromLatin1(coretest::LoopbackSip), mDir.filePath("alice.db"))
+                              .toUtf8()));
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        mAlice = aor("alice");
+        std::shared_ptr<talvio::Account> account;
+        mSip.run([&]() {
+            account = mRegistrar.addAccount(mSip.core(), "alice");
+            auto params = account->getParams()->clone();
+            params->setConferenceFactoryAddress(talvio::Address::parse(mFocus->chatFactory()));
+            account->setParams(params);
+        });
+        QVERIFY(account);
+        for (const QString name : {"bob", "carol", "dave"})
+            QVERIFY(startPeer(name));
+        QTRY_VERIFY_WITH_TIMEOUT(account->getState() == talvio::RegistrationState::Ok, 10000);
+        for (const auto &[name, core] : mPeers)
+            QTRY_VERIFY_WITH_TIMEOUT(core->getDefaultAccount()->getState() == talvio::RegistrationState::Ok, 10000);
+    }
+
+    void cleanupTestCase() {
+        mStep.stop();
+        mFocus->answerWhile([this] { mFocus->step(); },
+                            [this] {
+                                for (const auto &[name, core] : mPeers)
+                                    core->stop();
+                                mSip.stop();
+                            });
+        mPeers.clear();
+        mFocus.reset();
+    }
+
+    // Made, received, renamed on both sides, grown, shrunk, an administrator more, left.
+    void groupConversation() {
+        std::shared_ptr<talvio::ChatRoom> room;
+        QSharedPointer<ChatCore> chat;
+        mSip.run([&]() {
+            room = ToolModel::createGroupChat(QStringLiteral("Trip"),
+                                              {talvio::Address::parse(aor("bob").toStdString()),
+                                               talvio::Address::parse(aor("carol").toStdString())});
+            if (room) chat = ChatCore::create(room);
+        });
+        // A plain group of the conference server: the SIP core has no end-to-end encryption to offer.
+        QVERIFY2(room, "the SIP core refused the group");
+        QVERIFY(chat);
+        QVERIFY(chat->isGroupChat());
+        QVERIFY(!chat->isEncrypted());
+        QTRY_COMPARE_WITH_TIMEOUT(chat->getState(), TalvioEnums::ChatRoomState::Created, 10000);
+        QCOMPARE(chat->getTitle(), QStringLiteral("Trip"));
+        QVERIFY(!chat->isReadOnly());
+        QTRY_VERIFY(chat->getMeAdmin());
+        QTRY_COMPARE(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), mAlice}));
+        // The local user comes last in the conversation's list.
+        QCOMPARE(chat->getParticipants().last()->getSipAddress(), mAlice);
+        const QString at = chat->getChatRoomAddress();
+        QVERIFY(!at.isEmpty());
+
+        // The participants of the mention picker: the conversation's, reversed (the local user first).
+        ChatGui chatGui(chat);
+        ParticipantInfoProxy mentions;
+        QSignalSpy chatChanged(&mentions, &ParticipantInfoProxy::chatChanged);
+        mentions.setChat(&chatGui);
+        mentions.setChat(&chatGui);
+        QCOMPARE(chatChanged.count(), 1);
+        QCOMPARE(mentions.getCount(), 3);
+        auto firstRow = mentions.getAt(0).value<ParticipantGui *>();
+        QVERIFY(firstRow && firstRow->getCore());
+        QCOMPARE(firstRow->getCore()->getSipAddress(), mAlice);
+        delete firstRow;
+
+        // The two peers receive it, with its subject and the program's user as its administrator.
+        std::shared_ptr<talvio::ChatRoom> bobRoom, carolRoom;
+        QTRY_VERIFY_WITH_TIMEOUT(created(bobRoom = roomAt(mPeers["bob"], at)) &&
+                                         created(carolRoom = roomAt(mPeers["carol"], at)),
+                                 10000);
+        QCOMPARE(bobRoom->getSubject(), std::string("Trip"));
+        QVERIFY(!bobRoom->getMe()->isAdmin());
+        QVERIFY(bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString()))->isAdmin());
+
+        // A new subject from the program, seen by the peers.
+        QSignalSpy titles(chat.get(), &ChatCore::titleChanged);
+        Q_EMIT chat->lSetSubject(QStringLiteral("Road trip"));
+        QTRY_VERIFY_WITH_TIMEOUT(bobRoom->getSubject() == "Road trip" && carolRoom->getSubject() == "Road trip", 10000);
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("Road trip"));
+
+        // Bob becomes an administrator; as such, his subject reaches the program's title.
+        Q_EMIT chat->lToggleParticipantAdminStatus(aor("bob"));
+        QTRY_VERIFY_WITH_TIMEOUT(bobRoom->getMe()->isAdmin(), 10000);
+        QTRY_VERIFY(isAdminIn(chat, aor("bob")));
+        bobRoom->setSubject("Bob's trip");
+        QTRY_COMPARE_WITH_TIMEOUT(chat->getTitle(), QStringLiteral("Bob's trip"), 10000);
+
+        // Dave is added through the whole list, as the participant management panel sends it.
+        QSignalSpy addressesChanged(chat.get(), &ChatCore::participantAddressesChanged);
+        Q_EMIT chat->lSetParticipantsAddresses({aor("bob"), aor("carol"), mAlice, aor("dave")});
+        QTRY_COMPARE_WITH_TIMEOUT(addressesChanged.count(), 1, 10000);
+        QCOMPARE(addressesChanged.first().first().toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), aor("dave"), mAlice}),
+                                  10000);
+        std::shared_ptr<talvio::ChatRoom> daveRoom;
+        QTRY_VERIFY_WITH_TIMEOUT(created(daveRoom = roomAt(mPeers["dave"], at)), 10000);
+        QTRY_COMPARE(mentions.getCount(), 4);
+
+        // Carol is removed: her room ends, and the others no longer list her.
+        Q_EMIT chat->lRemoveParticipant(aor("carol"));
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("dave"), mAlice}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                carolRoom->getState() == talvio::ChatRoom::State::Terminated || carolRoom->isReadOnly(), 10000);
+        QTRY_COMPARE(mentions.getCount(), 3);
+
+        // The program leaves: its conversation becomes read-only and refuses to send; the others see it go.
+        QSignalSpy readOnly(chat.get(), &ChatCore::readOnlyChanged);
+        Q_EMIT chat->lLeave();
+        QTRY_VERIFY_WITH_TIMEOUT(chat->isReadOnly(), 10000);
+        QVERIFY(readOnly.count() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString())), 10000);
+        const auto before = bobRoom->getHistorySize();
+        Q_EMIT chat->lSendTextMessage(QStringLiteral("after leaving"));
+        QTest::qWait(500);
+        QCOMPARE(bobRoom->getHistorySize(), before);
+
+        mentions.setChat(nullptr);
+        QCOMPARE(mentions.getCount(), 0);
+        mSip.run([&]() {
+            chat.reset();
+            room.reset();
+        });
+    }
+
+    // Without a conference server the group is refused at once (and the page says so), not left waiting.
+    void refusedWithoutConferenceServer() {
+        std::shared_ptr<talvio::ChatRoom> room;
+        mSip.run([&]() {
+            auto account = mSip.core()->getDefaultAccount();
+            auto params = account->getParams()->clone();
+            auto factory = params->getConferenceFactoryAddress();
+            params->setConferenceFactoryAddress(nullptr);
+            account->setParams(params);
+            room = ToolModel::createGroupChat(QStringLiteral("Nowhere"),
+                                              {talvio::Address::parse(aor("bob").toStdString())});
+            params = account->getParams()->clone();
+            params->setConferenceFactoryAddress(factory);
+            account->setParams(params);
+        });
+        QVERIFY(!room);
+    }
+};
+
+QTEST_MAIN(TestChatGroups)
+#include "tst_chat_groups.moc"
