@@ -4,10 +4,7 @@
 // by the program and by a peer is seen on every side; a participant is added and another removed through the
 // conversation's requests; the administrator right is granted; the program leaves and its conversation becomes
 // read-only. The participants the composer's mention picker lists follow the conversation.
-#include "common/CoreModelFixture.hpp"
-#include "common/KamailioRegistrar.hpp"
-#include "common/SipCoreThread.hpp"
-#include "talvio/TestFocus.hpp"
+#include "GroupFixture.hpp"
 
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
@@ -45,98 +42,23 @@ class TestChatGroups : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir mDir;
-    kamailio::Registrar mRegistrar;
-    std::unique_ptr<focus_test::Focus> mFocus;
-    coretest::SipCoreThread mSip;
-    std::map<QString, std::shared_ptr<talvio::Core>> mPeers;
-    QTimer mStep;
+    groupstest::Environment mEnv;
+    coretest::SipCoreThread &mSip = mEnv.mSip;
     QString mAlice;
 
-    std::shared_ptr<talvio::Core> startPeer(const QString &name) {
-        const QString rc = mDir.filePath(name + ".rc");
-        QFile config(rc);
-        if (!config.open(QIODevice::WriteOnly)) return nullptr;
-        config.write(QStringLiteral("%1[storage]\nuri=%2\n")
-                             .arg(QString::fromLatin1(coretest::LoopbackSip), mDir.filePath(name + ".db"))
-                             .toUtf8());
-        config.close();
-        auto core = talvio::Factory::get()->createCore(rc.toStdString(), "", nullptr);
-        if (!core || core->start() != 0) return nullptr;
-        auto account = mRegistrar.addAccount(core, name);
-        if (!account) return nullptr;
-        auto params = account->getParams()->clone();
-        params->setConferenceFactoryAddress(talvio::Address::parse(mFocus->chatFactory()));
-        account->setParams(params);
-        mPeers[name] = core;
-        return core;
-    }
-    // The peer's room at the conference address, null while there is none.
-    static std::shared_ptr<talvio::ChatRoom> roomAt(const std::shared_ptr<talvio::Core> &core, const QString &at) {
-        auto address = talvio::Address::parse(at.toStdString());
-        for (const auto &room : core->getChatRooms())
-            if (room->getConferenceAddress() && address && room->getConferenceAddress()->weakEqual(address))
-                return room;
-        return nullptr;
-    }
     static bool created(const std::shared_ptr<talvio::ChatRoom> &room) {
         return room && room->getState() == talvio::ChatRoom::State::Created;
     }
-    QString aor(const QString &user) const { return mRegistrar.aor(user); }
+    QString aor(const QString &user) const { return mEnv.aor(user); }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(mDir.isValid());
-        mRegistrar.authenticateCalls = true;
-        mRegistrar.authenticateEvents = true;
-        mRegistrar.relayEvents = true;
         QString error;
-        QVERIFY2(mRegistrar.start(error), qPrintable(error));
-        mFocus = std::make_unique<focus_test::Focus>();
-        mFocus->registrar = "127.0.0.1:" + std::to_string(mRegistrar.port);
-        mFocus->password = kamailio::Registrar::Password;
-        QVERIFY(mFocus->start());
-        QVERIFY(mFocus->registerUser("chat-factory", [] {}));
-        // The focus and the peers run on this thread, between the test's waits.
-        connect(&mStep, &QTimer::timeout, this, [this]() {
-            mFocus->step();
-            for (const auto &[name, core] : mPeers)
-                core->iterate();
-        });
-        mStep.start(5);
-
-        QVERIFY(coretest::prepareFolder(
-                mDir, QStringLiteral("%1[storage]\nuri=%2\n")
-                              .arg(QString::fromLatin1(coretest::LoopbackSip), mDir.filePath("alice.db"))
-                              .toUtf8()));
-        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        QVERIFY2(mEnv.start(error), qPrintable(error));
         mAlice = aor("alice");
-        std::shared_ptr<talvio::Account> account;
-        mSip.run([&]() {
-            account = mRegistrar.addAccount(mSip.core(), "alice");
-            auto params = account->getParams()->clone();
-            params->setConferenceFactoryAddress(talvio::Address::parse(mFocus->chatFactory()));
-            account->setParams(params);
-        });
-        QVERIFY(account);
-        for (const QString name : {"bob", "carol", "dave"})
-            QVERIFY(startPeer(name));
-        QTRY_VERIFY_WITH_TIMEOUT(account->getState() == talvio::RegistrationState::Ok, 10000);
-        for (const auto &[name, core] : mPeers)
-            QTRY_VERIFY_WITH_TIMEOUT(core->getDefaultAccount()->getState() == talvio::RegistrationState::Ok, 10000);
     }
 
-    void cleanupTestCase() {
-        mStep.stop();
-        mFocus->answerWhile([this] { mFocus->step(); },
-                            [this] {
-                                for (const auto &[name, core] : mPeers)
-                                    core->stop();
-                                mSip.stop();
-                            });
-        mPeers.clear();
-        mFocus.reset();
-    }
+    void cleanupTestCase() { mEnv.stop(); }
 
     // Made, received, renamed on both sides, grown, shrunk, an administrator more, left.
     void groupConversation() {
@@ -178,9 +100,8 @@ private Q_SLOTS:
 
         // The two peers receive it, with its subject and the program's user as its administrator.
         std::shared_ptr<talvio::ChatRoom> bobRoom, carolRoom;
-        QTRY_VERIFY_WITH_TIMEOUT(created(bobRoom = roomAt(mPeers["bob"], at)) &&
-                                         created(carolRoom = roomAt(mPeers["carol"], at)),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                created(bobRoom = mEnv.roomAt("bob", at)) && created(carolRoom = mEnv.roomAt("carol", at)), 10000);
         QCOMPARE(bobRoom->getSubject(), std::string("Trip"));
         QVERIFY(!bobRoom->getMe()->isAdmin());
         QVERIFY(bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString()))->isAdmin());
@@ -206,7 +127,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), aor("dave"), mAlice}),
                                   10000);
         std::shared_ptr<talvio::ChatRoom> daveRoom;
-        QTRY_VERIFY_WITH_TIMEOUT(created(daveRoom = roomAt(mPeers["dave"], at)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(created(daveRoom = mEnv.roomAt("dave", at)), 10000);
         QTRY_COMPARE(mentions.getCount(), 4);
 
         // Carol is removed: her room ends, and the others no longer list her.
