@@ -8,6 +8,7 @@
 
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
 #include "chat/ParticipantInfoList.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "utils/ToolModel.hpp"
@@ -96,7 +97,12 @@ private Q_SLOTS:
         auto firstRow = mentions.getAt(0).value<ParticipantGui *>();
         QVERIFY(firstRow && firstRow->getCore());
         QCOMPARE(firstRow->getCore()->getSipAddress(), mAlice);
+        // Each read makes a wrapper of its own over the same participant; other roles give nothing.
+        auto again = mentions.getAt(0).value<ParticipantGui *>();
+        QVERIFY(again && again != firstRow && again->getCore() == firstRow->getCore());
+        QVERIFY(!mentions.data(mentions.index(0, 0), Qt::UserRole).isValid());
         delete firstRow;
+        delete again;
 
         // The two peers receive it, with its subject and the program's user as its administrator.
         std::shared_ptr<talvio::ChatRoom> bobRoom, carolRoom;
@@ -154,6 +160,38 @@ private Q_SLOTS:
             chat.reset();
             room.reset();
         });
+    }
+
+    // A group made by a peer reaches the program's conversation list with its subject and participants, the
+    // program's user no administrator; removed by the peer, the program's conversation becomes read-only.
+    void groupReceived() {
+        auto list = ChatList::create();
+        auto bob = mEnv.peer("bob");
+        auto params = bob->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->enableGroup(true);
+        params->setSubject("From Bob");
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Server);
+        auto bobRoom = bob->createChatRoom(params, {talvio::Address::parse(mAlice.toStdString()),
+                                                    talvio::Address::parse(aor("carol").toStdString())});
+        QVERIFY(bobRoom);
+        QSharedPointer<ChatCore> chat;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    for (const auto &item : list->itemsAs<ChatCore>())
+                        if (item && item->isGroupChat() && item->getTitle() == QStringLiteral("From Bob")) chat = item;
+                    return !chat.isNull();
+                }(),
+                10000);
+        QVERIFY(!chat->getMeAdmin());
+        QVERIFY(!chat->isReadOnly());
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), mAlice}), 10000);
+        QVERIFY(isAdminIn(chat, aor("bob")));
+        // Only an administrator changes the group: removed by one, the program can no longer write.
+        bobRoom->removeParticipant(bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString())));
+        QTRY_VERIFY_WITH_TIMEOUT(chat->isReadOnly(), 10000);
+        list.reset();
+        mSip.run([&]() { chat.reset(); });
     }
 
     // Without a conference server the group is refused at once (and the page says so), not left waiting.

@@ -109,3 +109,6 @@ brevane_add_test(tst_qml_groups
 target_compile_definitions(tst_qml_groups PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                   BREVANE_QML_GROUPS_FILE="${TEST_DIR}/groups/GroupViews.qml")
 target_include_directories(tst_qml_groups PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+# The user's path makes a group through the test's conference server (TestFocus.hpp, on the SIP stack).
+target_link_libraries(tst_e2e_user_path PRIVATE PkgConfig::SOFIA)
+target_include_directories(tst_e2e_user_path PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)

@@ -148,6 +148,7 @@ TestCase {
         var picker = findChild(manage, "manageParticipantsLayout")
         compare(picker.selectedParticipants.length, 2)
         picker.selectedParticipants = picker.selectedParticipants.concat([groups.aor("dave")])
+        snapshot(window.view, "manage-participants")
         mouseClick(findChild(manage, "manageParticipantsApplyButton"))
         tryVerify(function () { return groups.peerHasRoom("dave", at) }, 10000)
         tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null }, 10000)
@@ -164,6 +165,7 @@ TestCase {
         var mentions = findChild(window.view, "participantInfoList")
         tryCompare(mentions, "count", 3)
         compare(mentions.itemAtIndex(0).sipAddress, groups.aor("alice"))
+        snapshot(window.view, "mentions")
         var daveRow = null
         for (var i = 0; i < mentions.count; ++i)
             if (mentions.itemAtIndex(i).sipAddress === groups.aor("dave"))
