@@ -364,6 +364,7 @@ ToolModel::createGroupChat(const QString &subject, const std::list<std::shared_p
     // A group room is made by the account's conference server: without one there is nothing to ask.
     if (!accountParams || !accountParams->getConferenceFactoryAddress()) {
         qWarning().noquote() << "[ToolModel] No group chat: the default account has no conference server";
+        rememberCreatedChatRoom(nullptr);
         return nullptr;
     }
     params->enableChat(true);

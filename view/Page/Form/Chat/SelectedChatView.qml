@@ -301,7 +301,7 @@ FocusScope {
                             displayNameVal: mainItem.avatarName
                             // A group has no peer: its initials come from its subject.
                             Binding on displayNameVal {
-                                when: !!mainItem.core && mainItem.core.isGroupChat
+                                when: !!(mainItem.core && mainItem.core.isGroupChat)
                                 value: mainItem.core ? mainItem.core.avatarUri : ""
                             }
                         }
@@ -313,7 +313,7 @@ FocusScope {
                             text: mainItem.title
                             // A group shows its subject.
                             Binding on text {
-                                when: !!mainItem.core && mainItem.core.isGroupChat
+                                when: !!(mainItem.core && mainItem.core.isGroupChat)
                                 value: mainItem.core ? mainItem.core.title : ""
                             }
                             color: DefaultStyle.main2_600
@@ -530,7 +530,7 @@ FocusScope {
                                 objectName: "participantInfoList"
                                 height: contentHeight
                                 width: participantListPopup.width
-                                chatGui: mainItem.chat
+                                chatGui: mainItem.historyChat
                                 delegateHoverRectangleRadius: Utils.getSizeWithScreenRatio(20)
                                 onParticipantClicked: username => {
                                     messageSender.text = messageSender.text + username + " "
