@@ -251,8 +251,14 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
                                    [this](const std::shared_ptr<talvio::ChatRoom> &, talvio::ChatRoom::State newState) {
                                        const auto state = TalvioEnums::fromTalvio(newState);
                                        const bool readOnly = mChatModel->isReadOnly();
-                                       mChatModelConnection->invokeToCore([this, state, readOnly]() {
+                                       auto room = mChatModel->getMonitor();
+                                       const QString address = room ? chatUriOf(room->getPeerAddress()) : QString();
+                                       mChatModelConnection->invokeToCore([this, state, readOnly, address]() {
                                            if (state == TalvioEnums::ChatRoomState::Deleted) Q_EMIT deleted();
+                                           if (!address.isEmpty() && address != mChatRoomAddress) {
+                                               mChatRoomAddress = address;
+                                               Q_EMIT chatRoomAddressChanged();
+                                           }
                                            setState(state);
                                            setIsReadOnly(readOnly);
                                        });

@@ -34,7 +34,8 @@ class ChatCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString title READ getTitle WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString identifier READ getIdentifier CONSTANT)
     Q_PROPERTY(QString peerAddress READ getPeerAddress CONSTANT)
-    Q_PROPERTY(QString chatRoomAddress READ getChatRoomAddress CONSTANT)
+    // Known once the room exists: a group made here gets it from the conference server.
+    Q_PROPERTY(QString chatRoomAddress READ getChatRoomAddress NOTIFY chatRoomAddressChanged)
     Q_PROPERTY(QString avatarUri READ getAvatarUri WRITE setAvatarUri NOTIFY avatarUriChanged)
     Q_PROPERTY(QDateTime lastUpdatedTime READ getLastUpdatedTime WRITE setLastUpdatedTime NOTIFY lastUpdatedTimeChanged)
     Q_PROPERTY(QString lastMessageText READ getLastMessageText NOTIFY lastMessageChanged)
@@ -140,6 +141,7 @@ Q_SIGNALS:
     void ephemeralLifetimeChanged();
     void meAdminChanged();
     void participantsChanged();
+    void chatRoomAddressChanged();
     void fileListChanged();
     void isSecuredChanged();
     void conferenceJoined();

@@ -13,6 +13,7 @@
 #include "chat/EventLogList.hpp"
 #include "chat/EventLogProxy.hpp"
 #include "chat/ImdnStatus.hpp"
+#include "chat/ParticipantInfoList.hpp"
 #include "chat/Reaction.hpp"
 
 #include <QQmlEngine>
@@ -29,6 +30,7 @@ inline void registerChatTypes(const char *uri) {
     qmlRegisterUncreatableType<ChatMessageCore>(uri, 1, 0, "ChatMessageCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<ChatProxy>(uri, 1, 0, "ChatProxy");
     qmlRegisterType<ImdnStatusProxy>(uri, 1, 0, "ImdnStatusProxy");
+    qmlRegisterType<ParticipantInfoProxy>(uri, 1, 0, "ParticipantInfoProxy");
     qmlRegisterType<EmojiProxy>(uri, 1, 0, "EmojiProxy");
     qmlRegisterType<EmojiModel>(uri, 1, 0, "EmojiModel");
     qmlRegisterUncreatableType<EventLogGui>(uri, 1, 0, "EventLogGui", QString());

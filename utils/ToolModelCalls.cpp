@@ -359,18 +359,31 @@ ToolModel::createGroupChat(const QString &subject, const std::list<std::shared_p
     if (!core) return nullptr;
     auto params = core->createConferenceParams(nullptr);
     if (!params) return nullptr;
+    auto account = core->getDefaultAccount();
+    auto accountParams = account ? account->getParams() : nullptr;
+    // A group room is made by the account's conference server: without one there is nothing to ask.
+    if (!accountParams || !accountParams->getConferenceFactoryAddress()) {
+        qWarning().noquote() << "[ToolModel] No group chat: the default account has no conference server";
+        rememberCreatedChatRoom(nullptr);
+        return nullptr;
+    }
     params->enableChat(true);
     params->enableGroup(true);
     params->setSubject(Utils::toCoreString(subject));
-    params->setAccount(core->getDefaultAccount());
-    params->setSecurityLevel(talvio::Conference::SecurityLevel::EndToEnd);
+    params->setAccount(account);
+    // An end-to-end encrypted group needs the encryption key server; without it the group is a plain room of the
+    // conference server, its messages protected on each hop only.
+    const bool endToEnd = isLimeAvailable();
+    if (!endToEnd) qInfo().noquote() << "[ToolModel] No end-to-end encryption available: plain group chat";
+    params->setSecurityLevel(endToEnd ? talvio::Conference::SecurityLevel::EndToEnd
+                                      : talvio::Conference::SecurityLevel::None);
     auto chatParams = params->getChatParams();
     if (!chatParams) {
         qWarning().noquote() << "failed to get chat params from conference params, return";
         return nullptr;
     }
     chatParams->deactivateEphemeral();
-    chatParams->setBackend(2);
+    chatParams->setBackend(int(talvio::ChatRoom::Backend::Server));
     auto room = core->createChatRoom(params, participants);
     if (!room) qWarning().noquote() << "[ToolModel] Failed to create group chat";
     rememberCreatedChatRoom(room);

@@ -3215,6 +3215,10 @@ L&apos;installer maintenant ou la reporter d&apos;une heure au plus ?</translati
 <context>
     <name>SelectedChatView</name>
     <message>
+        <source>chat_view_group_call_toast_message</source>
+        <translation>Démarrer un appel de groupe ?</translation>
+    </message>
+    <message>
         <source>chat_view_history_unavailable</source>
         <translation>Les messages de cette conversation ne peuvent pas être affichés dans cette version.</translation>
     </message>
@@ -6937,6 +6941,10 @@ Expiration : %1</translation>
 <context>
     <name>ConversationInfos</name>
     <message>
+        <source>group_infos_participants</source>
+        <translation>Participants (%1)</translation>
+    </message>
+    <message>
         <source>one_one_infos_call</source>
         <translation>Appeler</translation>
     </message>
@@ -7182,6 +7190,72 @@ Expiration : %1</translation>
     <message>
         <source>settings_contacts_ldap_debug_title</source>
         <translation>Débogage</translation>
+    </message>
+</context>
+<context>
+    <name>GroupChatInfoParticipants</name>
+    <message>
+        <source>group_infos_participant_is_admin</source>
+        <translation>Admin</translation>
+    </message>
+    <message>
+        <source>menu_see_existing_contact</source>
+        <translation>Voir le contact</translation>
+    </message>
+    <message>
+        <source>menu_add_address_to_contacts</source>
+        <translation>Ajouter aux contacts</translation>
+    </message>
+    <message>
+        <source>group_infos_remove_admin_rights</source>
+        <translation>Retirer les droits d&apos;administrateur</translation>
+    </message>
+    <message>
+        <source>group_infos_give_admin_rights</source>
+        <translation>Donner les droits d&apos;administrateur</translation>
+    </message>
+    <message>
+        <source>group_infos_copy_sip_address</source>
+        <translation>Copier l&apos;adresse SIP</translation>
+    </message>
+    <message>
+        <source>group_infos_remove_participant</source>
+        <translation>Retirer le participant</translation>
+    </message>
+    <message>
+        <source>group_infos_remove_participants_toast_title</source>
+        <translation>Retirer le participant ?</translation>
+    </message>
+    <message>
+        <source>group_infos_remove_participants_toast_message</source>
+        <translation>Le participant sera retiré de la conversation.</translation>
+    </message>
+    <message>
+        <source>group_infos_manage_participants_title</source>
+        <translation>Gérer les participants</translation>
+    </message>
+</context>
+<context>
+    <name>ManageParticipants</name>
+    <message>
+        <source>group_infos_manage_participants</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
+        <source>apply_button_text</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>info_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>info_popup_manage_participant_error_message</source>
+        <translation>Erreur lors de la modification des participants !</translation>
+    </message>
+    <message>
+        <source>manage_participant_waiting_popup</source>
+        <translation>Mise à jour des participants ...</translation>
     </message>
 </context>
 </TS>

@@ -24,3 +24,15 @@ add_executable(brevane_chat_bench ${TEST_DIR}/chat_bench.cpp)
 target_link_libraries(brevane_chat_bench PRIVATE Qt6::Test ${CHAT_TEST_LIBS})
 target_include_directories(brevane_chat_bench PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
 set_target_properties(brevane_chat_bench PROPERTIES AUTOMOC OFF)
+
+# Group conversations through the test's conference server (TestFocus.hpp, written with the SIP stack and the SIP
+# core's own parts) behind kamailio.
+brevane_add_test(tst_chat_groups
+  SOURCES ${TEST_DIR}/tst_chat_groups.cpp
+  LIBS ${CHAT_TEST_LIBS} PkgConfig::SOFIA
+  TIMEOUT 180)
+if(DEFINED TEST_TARGET)
+  target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+elseif(TARGET tst_chat_groups)
+  target_include_directories(tst_chat_groups PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+endif()

@@ -97,3 +97,18 @@ brevane_add_test(tst_qml_settings
   TIMEOUT 300)
 target_compile_definitions(tst_qml_settings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                     BREVANE_QML_SETTINGS_FILE="${TEST_DIR}/settings/SettingsViews.qml")
+# The group pages of a conversation over a real group: kamailio, the test's conference server (TestFocus.hpp) and
+# peer cores on 127.0.0.1 with the program's SIP core on its own thread.
+brevane_add_test(tst_qml_groups
+  SOURCES ${TEST_DIR}/groups/tst_qml_groups.cpp
+  LIBS brevane_view_real_cores brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view
+       brevane_viewplugin brevane_utils brevane_conference brevane_contacts brevane_media brevane_calls brevane_chat
+       brevane_crm brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data talvio
+       PkgConfig::SOFIA
+  TIMEOUT 240)
+target_compile_definitions(tst_qml_groups PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                  BREVANE_QML_GROUPS_FILE="${TEST_DIR}/groups/GroupViews.qml")
+target_include_directories(tst_qml_groups PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+# The user's path makes a group through the test's conference server (TestFocus.hpp, on the SIP stack).
+target_link_libraries(tst_e2e_user_path PRIVATE PkgConfig::SOFIA)
+target_include_directories(tst_e2e_user_path PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)

@@ -5,7 +5,8 @@
 // up there, then calls the core's other number by its address from the header's search bar; the calls tab lists both
 // calls, and deleting the history with the first number leaves the other's. In the conversations tab the user starts a
 // conversation with the core, writes to it from the composer, receives its text and a file and reacts to its text;
-// a group with the core is refused by the SIP core, and the program says so.
+// a group with the core is made through the conference server of the test (behind the same kamailio), the core
+// receives it and the program opens it.
 #include "../SceneLookup.hpp"
 #include "app/App.hpp"
 #include "bridge/Paths.hpp"
@@ -16,6 +17,7 @@
 #include "common/LoopbackHttpServer.hpp"
 #include "common/PeerCore.hpp"
 #include "sipcore/CoreModel.hpp"
+#include "talvio/TestFocus.hpp"
 
 #include "talvio/talvio.hh"
 
@@ -24,10 +26,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(TalvioPlugin)
 
@@ -67,15 +71,16 @@ void recordWarning(QtMsgType type, const QMessageLogContext &context, const QStr
     if (gPreviousHandler) gPreviousHandler(type, context, message);
 }
 
-// The configuration document: one account of the user at the registrar, with its password.
-QByteArray accountDocument(const kamailio::Registrar &registrar, const QString &user) {
+// The configuration document: one account of the user at the registrar, with its password and its conference server.
+QByteArray accountDocument(const kamailio::Registrar &registrar, const QString &user,
+                           const QString &conferenceFactory) {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
                           "<section name=\"proxy_0\">\n"
                           "<entry name=\"reg_identity\">%1</entry>\n"
                           "<entry name=\"reg_proxy\">&lt;sip:127.0.0.1:%2;transport=udp&gt;</entry>\n"
                           "<entry name=\"reg_expires\">60</entry>\n"
                           "<entry name=\"reg_sendregister\">1</entry>\n"
-                          "<entry name=\"conference_factory_uri\">sip:conference-factory@127.0.0.1</entry>\n"
+                          "<entry name=\"conference_factory_uri\">%5</entry>\n"
                           "</section>\n"
                           "<section name=\"auth_info_0\">\n"
                           "<entry name=\"username\">%3</entry>\n"
@@ -84,7 +89,7 @@ QByteArray accountDocument(const kamailio::Registrar &registrar, const QString &
                           "</section>\n</config>\n")
             .arg(registrar.aor(user))
             .arg(registrar.port)
-            .arg(user, QString::fromLatin1(kamailio::Registrar::Password))
+            .arg(user, QString::fromLatin1(kamailio::Registrar::Password), conferenceFactory)
             .toUtf8();
 }
 } // namespace
@@ -95,6 +100,9 @@ class UserPathTest : public QObject {
     QTemporaryDir mDir;
     kamailio::Registrar mRegistrar;
     coretest::PeerCore mPeerCore;
+    // The conference server, registered at the registrar and stepped by a timer of this thread.
+    std::unique_ptr<focus_test::Focus> mFocus;
+    QTimer mFocusStep;
     std::unique_ptr<ProvisioningServer> mProvisioning;
 
     static App *app() { return App::getInstance(); }
@@ -157,12 +165,21 @@ private Q_SLOTS:
             QVERIFY(peerAccount);
             QTRY_COMPARE_WITH_TIMEOUT(peerAccount->getState(), talvio::RegistrationState::Ok, 10000);
         }
-        mProvisioning = std::make_unique<ProvisioningServer>(accountDocument(mRegistrar, QStringLiteral("alice")));
+        mFocus = std::make_unique<focus_test::Focus>();
+        mFocus->registrar = "127.0.0.1:" + std::to_string(mRegistrar.port);
+        mFocus->password = kamailio::Registrar::Password;
+        QVERIFY(mFocus->start());
+        QVERIFY(mFocus->registerUser("chat-factory", [] {}));
+        connect(&mFocusStep, &QTimer::timeout, this, [this]() { mFocus->step(); });
+        mFocusStep.start(5);
+        mProvisioning = std::make_unique<ProvisioningServer>(
+                accountDocument(mRegistrar, QStringLiteral("alice"), QString::fromStdString(mFocus->chatFactory())));
     }
 
     void cleanupTestCase() {
         qInstallMessageHandler(gPreviousHandler);
         mProvisioning.reset();
+        mFocusStep.stop();
         mPeerCore.stop();
         mRegistrar.stop();
     }
@@ -544,10 +561,10 @@ private Q_SLOTS:
         return shown;
     }
 
-    // A new group with the peer: the account names a conference server, so the form offers groups; the group the form
-    // asks for is end-to-end encrypted, which this SIP core refuses at once (it has no encryption key server), and the
-    // program says the creation failed instead of waiting for ever.
-    void groupCreationRefused() {
+    // A new group with the peer: the account names a conference server, so the form offers groups; the group is made
+    // there (a plain group: the SIP core has no end-to-end encryption), the peer receives it, and the program opens it
+    // under its subject with the participants in its information panel.
+    void groupCreated() {
         auto window = app()->getMainWindow();
         QVERIFY(window);
         auto stack = item(window, "listStackView");
@@ -589,12 +606,29 @@ private Q_SLOTS:
         auto create = visibleItem(form, QStringLiteral("groupCallButton"));
         QVERIFY(create);
         click(window, create);
-        QTRY_VERIFY2_WITH_TIMEOUT(informationTexts(window).contains(QStringLiteral("Creation failed")),
-                                  qPrintable(informationTexts(window).join(QLatin1String(" | "))), 10000);
-        // Nothing waits any more, and no group was made.
-        QTRY_VERIFY(window->property("_loadingOperations").toList().isEmpty());
-        QCOMPARE(stack->property("currentItem").value<QQuickItem *>(), form);
-        snap(window, "group-refused");
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    for (const auto &room : mPeerCore.core()->getChatRooms())
+                        if (room->getSubject() == "Team" && room->getState() == talvio::ChatRoom::State::Created)
+                            return true;
+                    return false;
+                }(),
+                10000);
+        // Nothing waits any more, and the group is open under its subject.
+        QTRY_VERIFY_WITH_TIMEOUT(window->property("_loadingOperations").toList().isEmpty(), 10000);
+        QVERIFY2(!informationTexts(window).contains(QStringLiteral("Creation failed")),
+                 qPrintable(informationTexts(window).join(QLatin1String(" | "))));
+        snap(window, "group-created");
+        // The conversations tab's view shows the group under its subject (other views keep their conversations).
+        std::function<bool(QQuickItem *)> showsGroup = [&](QQuickItem *root) {
+            if (!root || !root->isVisible()) return false;
+            if (root->objectName() == QLatin1String("chatTitle") &&
+                root->property("text").toString() == QLatin1String("Team"))
+                return true;
+            const auto children = root->childItems();
+            return std::any_of(children.begin(), children.end(), showsGroup);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsGroup(item(window, "currentChatItem")), 10000);
     }
 
     // Neither the documents nor the type registration warned on the way, the restart of the core included.

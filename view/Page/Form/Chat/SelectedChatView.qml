@@ -166,12 +166,39 @@ FocusScope {
         detailsPanel.panelType = SelectedChatView.PanelType.None
     }
     onOneOneCall: video => {
+        // A group has no peer to call: its call buttons call the group.
+        if (core && core.isGroupChat) {
+            groupCall()
+            return
+        }
         if (!core)
             return
         if (contact && typeof mainWindow !== "undefined" && mainWindow.startCallWithContact)
             mainWindow.startCallWithContact(contact, video, mainItem)
         else
             UtilsCpp.createCall(title, { "localVideoEnabled": video })
+    }
+    // A group call with the participants, after a question; the conference takes the group's subject.
+    onGroupCall: {
+        var groupCore = core
+        if (!groupCore)
+            return
+        var window = mainItem.Window.window
+        if (!window || typeof window.showConfirmationLambdaPopup !== "function")
+            window = UtilsCpp.getMainWindow()
+        if (!window)
+            return
+        //: "Start a group call ?"
+        window.showConfirmationLambdaPopup("", qsTr("chat_view_group_call_toast_message"), "", function (confirmed) {
+            if (!confirmed)
+                return
+            var addresses = []
+            var participants = groupCore.participants
+            for (var i = 0; i < participants.length; ++i)
+                if (participants[i] && participants[i].core)
+                    addresses.push(participants[i].core.sipAddress)
+            UtilsCpp.createGroupCall(groupCore.title, addresses)
+        })
     }
     onVisibleChanged: markAsRead()
     Connections {
@@ -272,6 +299,11 @@ FocusScope {
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
                             contact: mainItem.contact
                             displayNameVal: mainItem.avatarName
+                            // A group has no peer: its initials come from its subject.
+                            Binding on displayNameVal {
+                                when: !!(mainItem.core && mainItem.core.isGroupChat)
+                                value: mainItem.core ? mainItem.core.avatarUri : ""
+                            }
                         }
                         Text {
                             objectName: "chatTitle"
@@ -279,6 +311,11 @@ FocusScope {
                             // Another person's address or name: shown as plain text.
                             textFormat: Text.PlainText
                             text: mainItem.title
+                            // A group shows its subject.
+                            Binding on text {
+                                when: !!(mainItem.core && mainItem.core.isGroupChat)
+                                value: mainItem.core ? mainItem.core.title : ""
+                            }
                             color: DefaultStyle.main2_600
                             maximumLineCount: 1
                             elide: Text.ElideRight
@@ -449,6 +486,56 @@ FocusScope {
                             color: DefaultStyle.main2_500_main
                             font.pixelSize: Typography.p1.pixelSize
                             text: qsTr("chat_view_history_empty")
+                        }
+                        // The participants to mention, over the bottom of the history while the last character
+                        // typed is an at sign; a click completes the mention with the participant's user name.
+                        Control.Control {
+                            id: participantListPopup
+                            objectName: "participantListPopup"
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            anchors.leftMargin: Utils.getSizeWithScreenRatio(18)
+                            anchors.rightMargin: Utils.getSizeWithScreenRatio(18)
+                            visible: mainItem.lastChar === "@"
+                            height: visible ? Math.min(participantInfoList.height, Utils.getSizeWithScreenRatio(200)) : 0
+                            background: Item {
+                                Rectangle {
+                                    id: participantBg
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.top: parent.top
+                                    height: parent.height
+                                    color: DefaultStyle.grey_0
+                                    radius: Utils.getSizeWithScreenRatio(20)
+                                }
+                                MultiEffect {
+                                    anchors.fill: participantBg
+                                    source: participantBg
+                                    shadowEnabled: true
+                                    shadowBlur: 0.5
+                                    shadowColor: DefaultStyle.grey_1000
+                                    shadowOpacity: 0.3
+                                }
+                                Rectangle {
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.bottom: parent.bottom
+                                    height: parent.height / 2
+                                    color: DefaultStyle.grey_0
+                                }
+                            }
+                            contentItem: ParticipantInfoListView {
+                                id: participantInfoList
+                                objectName: "participantInfoList"
+                                height: contentHeight
+                                width: participantListPopup.width
+                                chatGui: mainItem.historyChat
+                                delegateHoverRectangleRadius: Utils.getSizeWithScreenRatio(20)
+                                onParticipantClicked: username => {
+                                    messageSender.text = messageSender.text + username + " "
+                                }
+                            }
                         }
                     }
                     // The message being answered or edited, above the composer, with the button that gives up.
@@ -658,6 +745,8 @@ FocusScope {
                 active: detailsPanel.visible && !!mainItem.chat
                 sourceComponent: detailsPanel.panelType === SelectedChatView.PanelType.EphemeralSettings
                                  ? ephemeralComponent
+                                 : detailsPanel.panelType === SelectedChatView.PanelType.ManageParticipants
+                                   ? manageParticipantsComponent
                                  : detailsPanel.panelType === SelectedChatView.PanelType.ImdnStatus ? imdnComponent
                                  : detailsPanel.panelType === SelectedChatView.PanelType.MessageReactions
                                    ? reactionsComponent
@@ -673,9 +762,18 @@ FocusScope {
                     onOneOneCall: video => mainItem.oneOneCall(video)
                     onGroupCall: mainItem.groupCall()
                     onEphemeralSettingsRequested: detailsPanel.panelType = SelectedChatView.PanelType.EphemeralSettings
+                    onManageParticipantsRequested: detailsPanel.panelType = SelectedChatView.PanelType.ManageParticipants
                     onShowSharedFilesRequested: showMedias => detailsPanel.panelType = showMedias
                                                 ? SelectedChatView.PanelType.Medias
                                                 : SelectedChatView.PanelType.SharedFiles
+                }
+            }
+            Component {
+                id: manageParticipantsComponent
+                ManageParticipants {
+                    objectName: "manageParticipants"
+                    chatGui: mainItem.chat
+                    onDone: detailsPanel.panelType = SelectedChatView.PanelType.None
                 }
             }
             Component {

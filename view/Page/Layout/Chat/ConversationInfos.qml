@@ -253,6 +253,26 @@ ColumnLayout {
         ColumnLayout {
             width: scrollView.width - scrollbar.width - Utils.getSizeWithScreenRatio(5)
             spacing: 0
+            // The participants of a group, made anew whenever its participant list changes.
+            Loader {
+                id: participantLoader
+                objectName: "participantLoader"
+                Layout.fillWidth: true
+                active: mainItem.isGroup
+                property var participants: mainItem.chatCore ? mainItem.chatCore.participants : []
+                onParticipantsChanged: if (active) {
+                                           active = false
+                                           active = Qt.binding(() => mainItem.isGroup)
+                                       }
+                sourceComponent: GroupChatInfoParticipants {
+                    objectName: "groupChatInfoParticipants"
+                    //: "Participants (%1)"
+                    title: qsTr("group_infos_participants").arg(participantLoader.participants.length)
+                    participants: participantLoader.participants
+                    chatGui: mainItem.chatGui
+                    onManageParticipantsRequested: mainItem.manageParticipantsRequested()
+                }
+            }
             ChatInfoActionsGroup {
                 objectName: "mediaActions"
                 Layout.fillWidth: true

@@ -1,0 +1,217 @@
+// Group conversations of the program through a conference server: the test's focus (TestFocus.hpp) behind kamailio,
+// the program's SIP core run by CoreModel on its own thread and two (then three) peer cores, each registered at the
+// registrar. The program creates the group as the conversations tab does; the peers receive it; the subject changed
+// by the program and by a peer is seen on every side; a participant is added and another removed through the
+// conversation's requests; the administrator right is granted; the program leaves and its conversation becomes
+// read-only. The participants the composer's mention picker lists follow the conversation.
+#include "GroupFixture.hpp"
+
+#include "chat/ChatCore.hpp"
+#include "chat/ChatGui.hpp"
+#include "chat/ChatList.hpp"
+#include "chat/ParticipantInfoList.hpp"
+#include "conference/ParticipantCore.hpp"
+#include "utils/ToolModel.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <set>
+
+namespace {
+
+QSet<QString> addressesOf(const QSharedPointer<ChatCore> &chat) {
+    QSet<QString> out;
+    for (const auto &participant : chat->getParticipants())
+        if (participant) out.insert(participant->getSipAddress());
+    return out;
+}
+
+bool isAdminIn(const QSharedPointer<ChatCore> &chat, const QString &address) {
+    for (const auto &participant : chat->getParticipants())
+        if (participant && participant->getSipAddress() == address) return participant->isAdmin();
+    return false;
+}
+
+} // namespace
+
+class TestChatGroups : public QObject {
+    Q_OBJECT
+
+private:
+    groupstest::Environment mEnv;
+    coretest::SipCoreThread &mSip = mEnv.mSip;
+    QString mAlice;
+
+    static bool created(const std::shared_ptr<talvio::ChatRoom> &room) {
+        return room && room->getState() == talvio::ChatRoom::State::Created;
+    }
+    QString aor(const QString &user) const { return mEnv.aor(user); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QString error;
+        QVERIFY2(mEnv.start(error), qPrintable(error));
+        mAlice = aor("alice");
+    }
+
+    void cleanupTestCase() { mEnv.stop(); }
+
+    // Made, received, renamed on both sides, grown, shrunk, an administrator more, left.
+    void groupConversation() {
+        std::shared_ptr<talvio::ChatRoom> room;
+        QSharedPointer<ChatCore> chat;
+        mSip.run([&]() {
+            room = ToolModel::createGroupChat(QStringLiteral("Trip"),
+                                              {talvio::Address::parse(aor("bob").toStdString()),
+                                               talvio::Address::parse(aor("carol").toStdString())});
+            if (room) chat = ChatCore::create(room);
+        });
+        // A plain group of the conference server: the SIP core has no end-to-end encryption to offer.
+        QVERIFY2(room, "the SIP core refused the group");
+        QVERIFY(chat);
+        QVERIFY(chat->isGroupChat());
+        QVERIFY(!chat->isEncrypted());
+        QTRY_COMPARE_WITH_TIMEOUT(chat->getState(), TalvioEnums::ChatRoomState::Created, 10000);
+        QCOMPARE(chat->getTitle(), QStringLiteral("Trip"));
+        QVERIFY(!chat->isReadOnly());
+        QTRY_VERIFY(chat->getMeAdmin());
+        QTRY_COMPARE(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), mAlice}));
+        // The local user comes last in the conversation's list.
+        QCOMPARE(chat->getParticipants().last()->getSipAddress(), mAlice);
+        const QString at = chat->getChatRoomAddress();
+        QVERIFY(!at.isEmpty());
+
+        // The participants of the mention picker: the conversation's, reversed (the local user first).
+        ChatGui chatGui(chat);
+        ParticipantInfoProxy mentions;
+        QSignalSpy chatChanged(&mentions, &ParticipantInfoProxy::chatChanged);
+        mentions.setChat(&chatGui);
+        mentions.setChat(&chatGui);
+        QCOMPARE(chatChanged.count(), 1);
+        QCOMPARE(mentions.getCount(), 3);
+        auto firstRow = mentions.getAt(0).value<ParticipantGui *>();
+        QVERIFY(firstRow && firstRow->getCore());
+        QCOMPARE(firstRow->getCore()->getSipAddress(), mAlice);
+        // Each read makes a wrapper of its own over the same participant; other roles give nothing.
+        auto again = mentions.getAt(0).value<ParticipantGui *>();
+        QVERIFY(again && again != firstRow && again->getCore() == firstRow->getCore());
+        QVERIFY(!mentions.data(mentions.index(0, 0), Qt::UserRole).isValid());
+        delete firstRow;
+        delete again;
+
+        // The two peers receive it, with its subject and the program's user as its administrator.
+        std::shared_ptr<talvio::ChatRoom> bobRoom, carolRoom;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                created(bobRoom = mEnv.roomAt("bob", at)) && created(carolRoom = mEnv.roomAt("carol", at)), 10000);
+        QCOMPARE(bobRoom->getSubject(), std::string("Trip"));
+        QVERIFY(!bobRoom->getMe()->isAdmin());
+        QVERIFY(bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString()))->isAdmin());
+
+        // A new subject from the program, seen by the peers.
+        QSignalSpy titles(chat.get(), &ChatCore::titleChanged);
+        Q_EMIT chat->lSetSubject(QStringLiteral("Road trip"));
+        QTRY_VERIFY_WITH_TIMEOUT(bobRoom->getSubject() == "Road trip" && carolRoom->getSubject() == "Road trip", 10000);
+        QTRY_COMPARE(chat->getTitle(), QStringLiteral("Road trip"));
+
+        // Bob becomes an administrator; as such, his subject reaches the program's title.
+        Q_EMIT chat->lToggleParticipantAdminStatus(aor("bob"));
+        QTRY_VERIFY_WITH_TIMEOUT(bobRoom->getMe()->isAdmin(), 10000);
+        QTRY_VERIFY(isAdminIn(chat, aor("bob")));
+        bobRoom->setSubject("Bob's trip");
+        QTRY_COMPARE_WITH_TIMEOUT(chat->getTitle(), QStringLiteral("Bob's trip"), 10000);
+
+        // Dave is added through the whole list, as the participant management panel sends it.
+        QSignalSpy addressesChanged(chat.get(), &ChatCore::participantAddressesChanged);
+        Q_EMIT chat->lSetParticipantsAddresses({aor("bob"), aor("carol"), mAlice, aor("dave")});
+        QTRY_COMPARE_WITH_TIMEOUT(addressesChanged.count(), 1, 10000);
+        QCOMPARE(addressesChanged.first().first().toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), aor("dave"), mAlice}),
+                                  10000);
+        std::shared_ptr<talvio::ChatRoom> daveRoom;
+        QTRY_VERIFY_WITH_TIMEOUT(created(daveRoom = mEnv.roomAt("dave", at)), 10000);
+        QTRY_COMPARE(mentions.getCount(), 4);
+
+        // Carol is removed: her room ends, and the others no longer list her.
+        Q_EMIT chat->lRemoveParticipant(aor("carol"));
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("dave"), mAlice}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                carolRoom->getState() == talvio::ChatRoom::State::Terminated || carolRoom->isReadOnly(), 10000);
+        QTRY_COMPARE(mentions.getCount(), 3);
+
+        // The program leaves: its conversation becomes read-only and refuses to send; the others see it go.
+        QSignalSpy readOnly(chat.get(), &ChatCore::readOnlyChanged);
+        Q_EMIT chat->lLeave();
+        QTRY_VERIFY_WITH_TIMEOUT(chat->isReadOnly(), 10000);
+        QVERIFY(readOnly.count() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString())), 10000);
+        const auto before = bobRoom->getHistorySize();
+        Q_EMIT chat->lSendTextMessage(QStringLiteral("after leaving"));
+        QTest::qWait(500);
+        QCOMPARE(bobRoom->getHistorySize(), before);
+
+        mentions.setChat(nullptr);
+        QCOMPARE(mentions.getCount(), 0);
+        mSip.run([&]() {
+            chat.reset();
+            room.reset();
+        });
+    }
+
+    // A group made by a peer reaches the program's conversation list with its subject and participants, the
+    // program's user no administrator; removed by the peer, the program's conversation becomes read-only.
+    void groupReceived() {
+        auto list = ChatList::create();
+        auto bob = mEnv.peer("bob");
+        auto params = bob->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->enableGroup(true);
+        params->setSubject("From Bob");
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Server);
+        auto bobRoom = bob->createChatRoom(params, {talvio::Address::parse(mAlice.toStdString()),
+                                                    talvio::Address::parse(aor("carol").toStdString())});
+        QVERIFY(bobRoom);
+        QSharedPointer<ChatCore> chat;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                [&]() {
+                    for (const auto &item : list->itemsAs<ChatCore>())
+                        if (item && item->isGroupChat() && item->getTitle() == QStringLiteral("From Bob")) chat = item;
+                    return !chat.isNull();
+                }(),
+                10000);
+        QVERIFY(!chat->getMeAdmin());
+        QVERIFY(!chat->isReadOnly());
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(chat), (QSet<QString>{aor("bob"), aor("carol"), mAlice}), 10000);
+        QVERIFY(isAdminIn(chat, aor("bob")));
+        // Only an administrator changes the group: removed by one, the program can no longer write.
+        bobRoom->removeParticipant(bobRoom->findParticipant(talvio::Address::parse(mAlice.toStdString())));
+        QTRY_VERIFY_WITH_TIMEOUT(chat->isReadOnly(), 10000);
+        list.reset();
+        mSip.run([&]() { chat.reset(); });
+    }
+
+    // Without a conference server the group is refused at once (and the page says so), not left waiting.
+    void refusedWithoutConferenceServer() {
+        std::shared_ptr<talvio::ChatRoom> room;
+        mSip.run([&]() {
+            auto account = mSip.core()->getDefaultAccount();
+            auto params = account->getParams()->clone();
+            auto factory = params->getConferenceFactoryAddress();
+            params->setConferenceFactoryAddress(nullptr);
+            account->setParams(params);
+            room = ToolModel::createGroupChat(QStringLiteral("Nowhere"),
+                                              {talvio::Address::parse(aor("bob").toStdString())});
+            params = account->getParams()->clone();
+            params->setConferenceFactoryAddress(factory);
+            account->setParams(params);
+        });
+        QVERIFY(!room);
+    }
+};
+
+QTEST_MAIN(TestChatGroups)
+#include "tst_chat_groups.moc"

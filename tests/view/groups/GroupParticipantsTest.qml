@@ -1,0 +1,191 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// A group of the program's user with the peers bob and carol, through the test's conference server, shown in the
+// conversation view of a program window: its information panel lists the participants, gives bob the administrator
+// right and removes carol (after the question), the participant management panel adds dave, the composer's mention
+// picker completes a user name, and leaving the group makes it read-only, without the administrator's entries.
+TestCase {
+    id: testCase
+    name: "GroupParticipants"
+    when: windowShown
+
+    property var group: null
+
+    function initTestCase() {
+        group = groups.createGroup("Trip", ["bob", "carol"])
+        verify(group !== null, "the conference server did not create the group")
+    }
+    function init() {
+        failOnWarning(/.*/)
+    }
+    function cleanup() {
+        groups.actAsApplication(null)
+    }
+
+    Component {
+        id: windowComponent
+        AbstractWindow {
+            width: 1100
+            height: 800
+            property alias view: view
+            SelectedChatView {
+                id: view
+                anchors.fill: parent
+            }
+        }
+    }
+
+    function createView() {
+        var window = createTemporaryObject(windowComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        groups.actAsApplication(window)
+        window.view.chat = group
+        return window
+    }
+    function openInfos(window) {
+        var button = findChild(window.view, "detailsPanelButton")
+        if (!findChild(window.view, "detailsPanel").visible)
+            mouseClick(button)
+        var infos = null
+        tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null })
+        return infos
+    }
+    function participantsOf(infos) {
+        var panel = null
+        tryVerify(function () { panel = findChild(infos, "groupChatInfoParticipants"); return panel !== null })
+        return panel
+    }
+    function rowOf(panel, address) {
+        var repeater = findChild(panel, "participantRepeater")
+        for (var i = 0; i < repeater.count; ++i) {
+            var row = repeater.itemAt(i)
+            if (row && row.sipAddress === address)
+                return row
+        }
+        return null
+    }
+    // Opens the row's menu and clicks its entry.
+    function clickMenuEntry(row, entryName) {
+        var menuButton = findChild(row, "participantMenuButton")
+        mouseClick(menuButton)
+        tryVerify(function () { return menuButton.popup.opened })
+        var entry = findChild(menuButton.popup.contentItem, entryName)
+        verify(entry !== null && entry.visible, entryName)
+        tryVerify(function () { return entry.width > 0 && entry.height > 0 })
+        mouseClick(entry)
+        tryVerify(function () { return !menuButton.popup.opened })
+    }
+    function confirm(window, title) {
+        var dialog = null
+        tryVerify(function () { dialog = findChild(window, "confirmationPopup"); return dialog !== null && dialog.opened })
+        compare(dialog.title, title)
+        dialog.accepted()
+        dialog.close()
+    }
+    function snapshot(item, name) {
+        if (groups.snapshotFolder().length === 0)
+            return
+        wait(300)
+        item.grabToImage(result => result.saveToFile(groups.snapshotFolder() + "/" + name + ".png"))
+        wait(100)
+    }
+
+    function test_groupInformation() {
+        var window = createView()
+        var at = group.core.chatRoomAddress
+        verify(at.length > 0)
+        // The header shows the group's subject; its call button asks before calling the group (refused here).
+        tryCompare(findChild(window.view, "chatTitle"), "text", "Trip")
+        mouseClick(findChild(window.view, "callButton"))
+        var question = null
+        tryVerify(function () {
+            question = findChild(window, "confirmationPopup")
+            return question !== null && question.opened
+        })
+        compare(question.text, "Start a group call ?")
+        question.answer(false)
+        question.close()
+        tryVerify(function () { return findChild(window, "confirmationPopup") === null || !question.opened })
+        var infos = openInfos(window)
+        var panel = participantsOf(infos)
+        compare(panel.title, "Participants (3)")
+        verify(panel.isGroupEditable)
+        verify(findChild(panel, "manageParticipantsButton").visible)
+        // The local user administers the group; the peers do not.
+        var me = rowOf(panel, groups.aor("alice"))
+        verify(me !== null)
+        verify(findChild(me, "participantAdminLabel").visible)
+        var bob = rowOf(panel, groups.aor("bob"))
+        verify(!findChild(bob, "participantAdminLabel").visible)
+        snapshot(window.view, "group-information")
+
+        // Bob is given the administrator right: his room says so, and the panel, made anew, shows him as one.
+        clickMenuEntry(bob, "participantAdminButton")
+        tryVerify(function () { return groups.peerIsAdmin("bob", at) }, 10000)
+        tryVerify(function () {
+            panel = findChild(infos, "groupChatInfoParticipants")
+            bob = panel ? rowOf(panel, groups.aor("bob")) : null
+            return bob !== null && findChild(bob, "participantAdminLabel").visible
+        }, 10000)
+
+        // Carol is removed once the question is answered.
+        var carol = rowOf(panel, groups.aor("carol"))
+        clickMenuEntry(carol, "participantRemoveButton")
+        confirm(window, "Remove participant ?")
+        tryVerify(function () { return groups.peerParticipants("bob", at).indexOf(groups.aor("carol")) < 0 }, 10000)
+        tryVerify(function () {
+            panel = findChild(infos, "groupChatInfoParticipants")
+            return panel !== null && panel.title === "Participants (2)"
+        }, 10000)
+
+        // Dave is added in the participant management panel, which hands back to the information panel once done.
+        mouseClick(findChild(panel, "manageParticipantsButton"))
+        var manage = null
+        tryVerify(function () { manage = findChild(window.view, "manageParticipants"); return manage !== null })
+        var picker = findChild(manage, "manageParticipantsLayout")
+        compare(picker.selectedParticipants.length, 2)
+        picker.selectedParticipants = picker.selectedParticipants.concat([groups.aor("dave")])
+        snapshot(window.view, "manage-participants")
+        mouseClick(findChild(manage, "manageParticipantsApplyButton"))
+        tryVerify(function () { return groups.peerHasRoom("dave", at) }, 10000)
+        tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null }, 10000)
+        tryVerify(function () {
+            panel = findChild(infos, "groupChatInfoParticipants")
+            return panel !== null && panel.title === "Participants (3)"
+        }, 10000)
+
+        // The mention picker lists the participants, the local user first; a click completes the user name.
+        var composer = findChild(window.view, "messageSender")
+        composer.text = "hello @"
+        var popup = findChild(window.view, "participantListPopup")
+        tryVerify(function () { return popup.visible && popup.height > 0 })
+        var mentions = findChild(window.view, "participantInfoList")
+        tryCompare(mentions, "count", 3)
+        compare(mentions.itemAtIndex(0).sipAddress, groups.aor("alice"))
+        snapshot(window.view, "mentions")
+        var daveRow = null
+        for (var i = 0; i < mentions.count; ++i)
+            if (mentions.itemAtIndex(i).sipAddress === groups.aor("dave"))
+                daveRow = mentions.itemAtIndex(i)
+        verify(daveRow !== null)
+        mouseClick(daveRow)
+        compare(composer.text, "hello @dave ")
+        verify(!popup.visible)
+        composer.text = ""
+
+        // Leaving: after the question the conversation is read-only and the administrator's entries go.
+        var actions = findChild(infos, "otherActions")
+        var leave = actions.entries.filter(entry => entry.text === "Leave Chat Room")[0]
+        leave.action()
+        confirm(window, "Leave Chat Room ?")
+        tryVerify(function () { return group.core.isReadOnly }, 10000)
+        tryVerify(function () { return groups.peerParticipants("bob", at).indexOf(groups.aor("alice")) < 0 }, 10000)
+        panel = participantsOf(infos)
+        verify(!panel.isGroupEditable)
+        verify(!findChild(panel, "manageParticipantsButton").visible)
+        snapshot(window.view, "group-information-left")
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+
+// The group pages over a real group of the program's SIP core and the test's conference server.
+Item {
+    width: 1100
+    height: 800
+    GroupParticipantsTest {}
+}
