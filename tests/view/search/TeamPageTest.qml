@@ -163,6 +163,20 @@ TestCase {
         fuzzyCompare(card.width, 196 * unit, 1)
     }
 
+    // A picture of the tab, when asked.
+    function test_snapshot() {
+        if (!snapshotDir)
+            skip("no pictures asked")
+        const page = createTemporaryObject(pageComponent, testCase)
+        page.Window.window.width = page.width
+        page.Window.window.height = page.height
+        tryCompare(findChild(page, "teamGrid"), "count", 3, 2000)
+        tryVerify(() => !!findChild(page, "teamCard_201"), 2000)
+        mouseMove(findChild(page, "teamCard_201"), 20, 20)
+        wait(700)
+        grabImage(page).save(snapshotDir + "/team-page.png")
+    }
+
     function test_pictures_data() {
         return [{
                 "tag": "https",
