@@ -201,6 +201,8 @@ TestCase {
         compare(stack(page).currentItem, first)
         compare(first.contact.core.givenName, "Gina")
 
+        // The contact made for the dropped editor goes with it.
+        const dropped = first.contact
         agree = true
         page.createContact("Hana Kato", "")
         compare(testCase.questions.length, 2)
@@ -209,6 +211,7 @@ TestCase {
         compare(stack(page).currentItem.contact.core.givenName, "Hana")
         compare(stack(page).currentItem.contact.core.addresses.length, 0)
         compare(stack(page).depth, 1)
+        tryVerify(() => !dropped.core, 2000)
 
         // Hidden with changes: the editor stays; hidden without: the stack empties.
         page.visible = false
