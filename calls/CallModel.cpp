@@ -578,6 +578,7 @@ void CallModel::onEncryptionChanged(const std::shared_ptr<talvio::Call> &call, b
 
 void CallModel::onAuthenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified) {
     emit authenticationTokenVerified(call, verified);
+    if (auto core = CoreModel::getInstance()) emit core->authenticationTokenVerified(call, verified);
 }
 
 void CallModel::onTransferStateChanged(const std::shared_ptr<talvio::Call> &call, talvio::Call::State state) {

@@ -560,7 +560,10 @@ void FriendCore::reset(const FriendCore &snapshot) {
 }
 
 void FriendCore::remove() {
-    if (!mFriendModel || !mFriendModelConnection) return;
+    if (!mFriendModel || !mFriendModelConnection) {
+        Q_EMIT removalFailed();
+        return;
+    }
     mFriendModelConnection->invokeToModel([this]() { mFriendModel->remove(); });
 }
 
@@ -606,6 +609,9 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
     connection->makeConnectToModel(&FriendModel::removed, [this, connection]() {
         connection->invokeToCore([this]() { Q_EMIT removed(this); });
     });
+    connection->makeConnectToModel(&FriendModel::removalFailed, [this, connection]() {
+        connection->invokeToCore([this]() { Q_EMIT removalFailed(); });
+    });
     connection->makeConnectToModel(&FriendModel::presenceReceived,
                                    [this, connection, model](TalvioEnums::Presence presence, QString note) {
                                        const QVariantList devices = devicesOf(*model);
@@ -648,7 +654,12 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
         for (const auto &address : model->getAddresses())
             addresses.append(
                     Utils::makeLabeledAddress(tr("sip_address"), Utils::fromCoreString(address->asStringUriOnly())));
-        connection->invokeToCore([this, addresses]() { takeStoredValue([&]() { resetAddresses(addresses); }); });
+        const QVariantList devices = devicesOf(*model);
+        connection->invokeToCore([this, addresses, devices]() {
+            takeStoredValue([&]() { resetAddresses(addresses); });
+            setDevices(devices);
+            updateVerifiedDeviceCount();
+        });
     });
     connection->makeConnectToModel(&FriendModel::phoneNumbersChanged, [this, connection, model]() {
         // Each number keeps the label stored with it; "Phone" stands only for a missing one.
@@ -681,6 +692,18 @@ void FriendCore::setSelf(QSharedPointer<FriendCore> me) {
                     updateVerifiedDeviceCount();
                 });
             });
+    // A device's trust changes when a call to it is encrypted and when its code check is confirmed.
+    auto refreshDevices = [this, coreConnection, weakModel]() {
+        auto friendModel = weakModel.lock();
+        if (!friendModel) return;
+        const QVariantList devices = devicesOf(*friendModel);
+        coreConnection->invokeToCore([this, devices]() {
+            setDevices(devices);
+            updateVerifiedDeviceCount();
+        });
+    };
+    coreConnection->makeConnectToModel(&CoreModel::callEncryptionChanged, refreshDevices);
+    coreConnection->makeConnectToModel(&CoreModel::authenticationTokenVerified, refreshDevices);
     coreConnection->makeConnectToCore(&FriendCore::saved, [this, coreConnection]() {
         auto contact = mFriendModel ? mFriendModel->getFriend() : nullptr;
         coreConnection->invokeToModel([contact]() {

@@ -156,6 +156,8 @@ Q_SIGNALS:
     void isSavedChanged(bool isSaved);
     void isStoredChanged();
     void removed(FriendCore *contact);
+    // remove() did not remove the contact (it was not stored, or its list kept it).
+    void removalFailed();
     void defaultAddressChanged();
     void defaultFullAddressChanged();
     void allAddressesChanged();

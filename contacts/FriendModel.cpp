@@ -224,13 +224,21 @@ void FriendModel::setStarred(bool starred) {
 }
 
 void FriendModel::remove() {
-    if (!mMonitor) return;
+    if (!mMonitor || !mMonitor->getFriendList()) {
+        Q_EMIT removalFailed();
+        return;
+    }
     auto contact = mMonitor;
     if (auto book = SettingsModel::getCardDAVListForNewFriends(); book && contact->getFriendList() == book) {
         book->removeFriend(contact);
         book->synchronizeFriendsFromServer();
     }
     contact->remove();
+    // Told only once the friend has really left its list (a friend that is in none was never stored).
+    if (contact->getFriendList()) {
+        Q_EMIT removalFailed();
+        return;
+    }
     Q_EMIT CoreModel::getInstance()->friendRemoved(contact);
 }
 

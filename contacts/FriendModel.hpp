@@ -84,6 +84,8 @@ Q_SIGNALS:
     void presenceReceived(TalvioEnums::Presence presence, QString presenceNote);
     void updated();
     void removed();
+    // A removal asked for did not remove the friend.
+    void removalFailed();
 
 private:
     bool isSameFriend(const std::shared_ptr<talvio::Friend> &other) const;

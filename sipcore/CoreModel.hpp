@@ -272,6 +272,8 @@ Q_SIGNALS:
                                  const std::shared_ptr<talvio::AuthInfo> &authInfo, talvio::AuthMethod method);
     void callEncryptionChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
                                bool on, const std::string &authenticationToken);
+    // A call's code check was answered (CallModel): the trust of the devices reached by it may have changed.
+    void authenticationTokenVerified(const std::shared_ptr<talvio::Call> &call, bool verified);
     void callLogUpdated(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::CallLog> &callLog);
     void callStateChanged(const std::shared_ptr<talvio::Core> &core, const std::shared_ptr<talvio::Call> &call,
                           talvio::Call::State state, const std::string &message);

@@ -3808,6 +3808,91 @@ Brevane PBX, including its branding, its user interface and the software develop
         <source>contact_details_edit</source>
         <translation>Edit</translation>
     </message>
+    <message>
+        <source>Refresh remote contacts</source>
+        <translation>Refresh remote contacts</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>contact_delete_error_message</source>
+        <translation>%1 could not be deleted</translation>
+    </message>
+    <message>
+        <source>contact_deleted_message</source>
+        <translation>%1 has been deleted</translation>
+    </message>
+    <message>
+        <source>contact_deleted_toast</source>
+        <translation>Contact deleted</translation>
+    </message>
+    <message>
+        <source>contact_dialog_delete_message</source>
+        <translation>This contact will be permanently deleted.</translation>
+    </message>
+    <message>
+        <source>contact_dialog_delete_title</source>
+        <translation>Delete %1?</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_help_message</source>
+        <translation>Verify your contact&apos;s devices to confirm that your communications will be secure and uncompromised. When all are verified, you will reach the maximum trust level.</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_help_title</source>
+        <translation>Trust level</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_popup_message</source>
+        <translation>To increase trust level you must call your contact&apos;s devices and validate a code.
+You are about to call &quot;%1&quot; do you want to continue?</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_popup_title</source>
+        <translation>Increase trust level</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_cancel_change_message</source>
+        <translation>Changes will be discarded. Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>No contact for the moment</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Add a contact</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>No contact at the moment</translation>
+    </message>
+    <message>
+        <source>dialog_call</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>dialog_ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>No result found…</translation>
+    </message>
+    <message>
+        <source>popup_do_not_show_again</source>
+        <translation>Do not show again</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Find contact</translation>
+    </message>
 </context>
 <context>
     <name>ChatPage</name>
@@ -4623,6 +4708,42 @@ Brevane PBX, including its branding, its user interface and the software develop
     <message>
         <source>This page is not available in this version.</source>
         <translation>This page is not available in this version.</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>Call %1</source>
+        <translation>Call %1</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Chat with %1</source>
+        <translation>Chat with %1</translation>
+    </message>
+    <message>
+        <source>Refresh team presence</source>
+        <translation>Refresh team presence</translation>
+    </message>
+    <message>
+        <source>Search people or enter number…</source>
+        <translation>Search people or enter number…</translation>
     </message>
 </context>
 <context>
@@ -7212,6 +7333,117 @@ Expiration : %1</translation>
     <message>
         <source>manage_participant_waiting_popup</source>
         <translation>Updating participants ...</translation>
+    </message>
+</context>
+<context>
+    <name>ContactDetail</name>
+    <message>
+        <source>call_adress_accessible_name</source>
+        <translation>Call address %1</translation>
+    </message>
+    <message>
+        <source>contact_call_action</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>contact_details_actions_title</source>
+        <translation>Other actions</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_company_name</source>
+        <translation>Company :</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>contact_details_job_title</source>
+        <translation>Job :</translation>
+    </message>
+    <message>
+        <source>contact_details_no_device_found</source>
+        <translation>No device</translation>
+    </message>
+    <message>
+        <source>contact_details_numbers_and_addresses_title</source>
+        <translation>Contact details</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>contact_details_share_email_title</source>
+        <translation>Share contact</translation>
+    </message>
+    <message>
+        <source>contact_details_share_error_mesage</source>
+        <translation>VCard creation failed</translation>
+    </message>
+    <message>
+        <source>contact_details_share_success_mesage</source>
+        <translation>VCard has been saved in %1</translation>
+    </message>
+    <message>
+        <source>contact_details_share_success_title</source>
+        <translation>VCard created</translation>
+    </message>
+    <message>
+        <source>contact_details_trust_title</source>
+        <translation>Trust</translation>
+    </message>
+    <message>
+        <source>contact_device_without_name</source>
+        <translation>Unknown device</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_title</source>
+        <translation>Trust Level - Verified Devices</translation>
+    </message>
+    <message>
+        <source>contact_make_call_check_device_trust</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <source>contact_message_action</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>contact_video_call_action</source>
+        <translation>Video call</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Expand %1</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>more_info_accessible_name</source>
+        <translation>More info %1</translation>
+    </message>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Shrink %1</translation>
+    </message>
+    <message>
+        <source>verify_device_accessible_name</source>
+        <translation>Verify %1 device</translation>
     </message>
 </context>
 </TS>

@@ -4115,6 +4115,91 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
         <source>contact_details_edit</source>
         <translation>Modifier</translation>
     </message>
+    <message>
+        <source>Refresh remote contacts</source>
+        <translation>Actualiser les contacts distants</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>contact_delete_error_message</source>
+        <translation>%1 n&apos;a pas pu être supprimé</translation>
+    </message>
+    <message>
+        <source>contact_deleted_message</source>
+        <translation>%1 a été supprimé</translation>
+    </message>
+    <message>
+        <source>contact_deleted_toast</source>
+        <translation>Contact supprimé</translation>
+    </message>
+    <message>
+        <source>contact_dialog_delete_message</source>
+        <translation>Ce contact sera définitivement supprimé.</translation>
+    </message>
+    <message>
+        <source>contact_dialog_delete_title</source>
+        <translation>Supprimer %1 ?</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_help_message</source>
+        <translation>Vérifiez les appareils de votre contact pour vous assurer que vos communications seront sûres et intègres. Lorsque tous sont vérifiés, vous atteignez le niveau de confiance maximal.</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_help_title</source>
+        <translation>Niveau de confiance</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_popup_message</source>
+        <translation>Pour augmenter le niveau de confiance, vous devez appeler les appareils de votre contact et valider un code.
+Vous allez appeler « %1 ». Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_popup_title</source>
+        <translation>Augmenter le niveau de confiance</translation>
+    </message>
+    <message>
+        <source>contact_editor_dialog_cancel_change_message</source>
+        <translation>Les changements seront annulés. Souhaitez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>contact_list_empty</source>
+        <translation>Aucun contact</translation>
+    </message>
+    <message>
+        <source>contacts_add</source>
+        <translation>Ajouter un contact</translation>
+    </message>
+    <message>
+        <source>contacts_list_empty</source>
+        <translation>Aucun contact pour le moment</translation>
+    </message>
+    <message>
+        <source>dialog_call</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>dialog_ok</source>
+        <translation>D&apos;accord</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>list_filter_no_result_found</source>
+        <translation>Aucun résultat…</translation>
+    </message>
+    <message>
+        <source>popup_do_not_show_again</source>
+        <translation>Ne plus afficher</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Rechercher un contact</translation>
+    </message>
 </context>
 <context>
     <name>ChatPage</name>
@@ -4647,6 +4732,42 @@ Brevane PBX, y compris son identité visuelle, son interface utilisateur et les 
     <message>
         <source>This page is not available in this version.</source>
         <translation>Cette page n&apos;est pas disponible dans cette version.</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Tous</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>Disponible</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Occupé</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Appeler</translation>
+    </message>
+    <message>
+        <source>Call %1</source>
+        <translation>Appeler %1</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Chat with %1</source>
+        <translation>Discuter avec %1</translation>
+    </message>
+    <message>
+        <source>Refresh team presence</source>
+        <translation>Actualiser la présence de l&apos;équipe</translation>
+    </message>
+    <message>
+        <source>Search people or enter number…</source>
+        <translation>Rechercher une personne ou saisir un numéro…</translation>
     </message>
 </context>
 <context>
@@ -7256,6 +7377,117 @@ Expiration : %1</translation>
     <message>
         <source>manage_participant_waiting_popup</source>
         <translation>Mise à jour des participants ...</translation>
+    </message>
+</context>
+<context>
+    <name>ContactDetail</name>
+    <message>
+        <source>call_adress_accessible_name</source>
+        <translation>Appeler l&apos;adresse %1</translation>
+    </message>
+    <message>
+        <source>contact_call_action</source>
+        <translation>Appel</translation>
+    </message>
+    <message>
+        <source>contact_details_actions_title</source>
+        <translation>Autres actions</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Ajouter aux favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_company_name</source>
+        <translation>Entreprise :</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>contact_details_edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>contact_details_job_title</source>
+        <translation>Poste :</translation>
+    </message>
+    <message>
+        <source>contact_details_no_device_found</source>
+        <translation>Aucun appareil</translation>
+    </message>
+    <message>
+        <source>contact_details_numbers_and_addresses_title</source>
+        <translation>Coordonnées</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Enlever des favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>contact_details_share_email_title</source>
+        <translation>Partager le contact</translation>
+    </message>
+    <message>
+        <source>contact_details_share_error_mesage</source>
+        <translation>La création de la vCard a échoué</translation>
+    </message>
+    <message>
+        <source>contact_details_share_success_mesage</source>
+        <translation>La vCard a été enregistrée dans %1</translation>
+    </message>
+    <message>
+        <source>contact_details_share_success_title</source>
+        <translation>vCard créée</translation>
+    </message>
+    <message>
+        <source>contact_details_trust_title</source>
+        <translation>Confiance</translation>
+    </message>
+    <message>
+        <source>contact_device_without_name</source>
+        <translation>Appareil inconnu</translation>
+    </message>
+    <message>
+        <source>contact_dialog_devices_trust_title</source>
+        <translation>Niveau de confiance – appareils vérifiés</translation>
+    </message>
+    <message>
+        <source>contact_make_call_check_device_trust</source>
+        <translation>Vérifier</translation>
+    </message>
+    <message>
+        <source>contact_message_action</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>contact_video_call_action</source>
+        <translation>Appel Vidéo</translation>
+    </message>
+    <message>
+        <source>expand_accessible_name</source>
+        <translation>Étendre %1</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>more_info_accessible_name</source>
+        <translation>Plus d&apos;informations %1</translation>
+    </message>
+    <message>
+        <source>shrink_accessible_name</source>
+        <translation>Réduire %1</translation>
+    </message>
+    <message>
+        <source>verify_device_accessible_name</source>
+        <translation>Vérifier l&apos;appareil %1</translation>
     </message>
 </context>
 </TS>

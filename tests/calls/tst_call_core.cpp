@@ -13,6 +13,7 @@
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
+#include "contacts/FriendCore.hpp"
 #include "settings/SettingsModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -390,6 +391,49 @@ private Q_SLOTS:
         // Ending every call is carried out.
         emit core->lTerminateAllCalls();
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
+    }
+
+    // The contact of the peer lists the peer's address as a device: untrusted before, encrypted once a ZRTP call
+    // reaches it, verified once the code check of that call is confirmed, as the contacts tab shows it. Before the
+    // other ZRTP test: the peer is unverified for both.
+    void contactDeviceTrustFollowsTheCodeCheck() {
+        auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
+        QVERIFY(peerCall);
+        auto call = firstCall();
+        QString address;
+        std::shared_ptr<talvio::Friend> contact;
+        runOnSipThread([&]() {
+            address = QString::fromStdString(call->getRemoteAddress()->asStringUriOnly());
+            auto list = mSip.core()->createFriendList();
+            mSip.core()->addFriendList(list);
+            contact = mSip.core()->createFriend();
+            contact->setName("Peer");
+            contact->addAddress(call->getRemoteAddress());
+            list->addFriend(contact);
+        });
+        QSharedPointer<FriendCore> friendCore;
+        runOnSipThread([&]() { friendCore = FriendCore::create(contact); });
+        auto levelOf = [&]() {
+            const QVariantList devices = friendCore->getDevices();
+            return devices.size() == 1 && devices.front().toMap().value("address").toString().contains(address)
+                           ? devices.front().toMap().value("securityLevel").value<TalvioEnums::SecurityLevel>()
+                           : TalvioEnums::SecurityLevel::Unsafe;
+        };
+        QTRY_VERIFY(levelOf() == TalvioEnums::SecurityLevel::None);
+
+        auto core = makeCore(call);
+        emit core->lAccept(false);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getEncryption() == TalvioEnums::MediaEncryption::Zrtp, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncrypted, 5000);
+        QCOMPARE(friendCore->property("verifiedDeviceCount").toInt(), 0);
+        emit core->lCheckAuthenticationTokenSelected(QString::fromStdString(peerCall->getLocalAuthenticationToken()));
+        QTRY_VERIFY_WITH_TIMEOUT(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncryptedAndVerified, 5000);
+        QCOMPARE(friendCore->property("verifiedDeviceCount").toInt(), 1);
+        // A wrong pick takes the verification back (the next test starts from an unverified peer).
+        emit core->lCheckAuthenticationTokenSelected(QStringLiteral(" "));
+        QTRY_VERIFY_WITH_TIMEOUT(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncrypted, 5000);
+        QCOMPARE(friendCore->property("verifiedDeviceCount").toInt(), 0);
+        runOnSipThread([&]() { contact->remove(); });
     }
 
     // A ZRTP call of the peer: once its keys are agreed the call core shows ZRTP with its algorithms, our half of

@@ -231,6 +231,7 @@ private slots:
     void verifiedAcrossRestartsAndMismatch();
     void mismatchKeepsTheSecretsUntilVerified();
     void wrongTokenLeavesThePeerUnverified();
+    void friendDevicesFollowTheCodeCheck();
     void relayRewritingDhPart();
     void peersWithoutZrtp_data();
     void peersWithoutZrtp();
@@ -582,6 +583,63 @@ void TalvioEncryptionTest::mismatchKeepsTheSecretsUntilVerified() {
     theirs->setSasVerified(true);
     QVERIFY(exchange(thief, status));
     QVERIFY(!status.mismatch && status.verified);
+}
+
+// A friend's device (its address) is untrusted until a ZRTP call reaches it, encrypted then, and verified once the
+// code check is confirmed; the trust stays after a restart. Another address of the friend stays untrusted.
+void TalvioEncryptionTest::friendDevicesFollowTheCodeCheck() {
+    auto startCores = [&] {
+        mA = makeCore(QStringLiteral("trust-a"), mDir.filePath("a.wav"), {});
+        mB = makeCore(QStringLiteral("trust-b"), mDir.filePath("b.wav"), {});
+        return mA && mB;
+    };
+    QVERIFY(startCores());
+    const std::string bAddress =
+            QStringLiteral("sip:b@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp)).toStdString();
+    auto makeFriend = [&] {
+        auto list = mA->createFriendList();
+        mA->addFriendList(list);
+        auto contact = mA->createFriend();
+        contact->setName("Bea");
+        contact->addAddress(Address::parse(bAddress));
+        contact->addAddress(Address::parse("sip:bea-desk@127.0.0.1"));
+        list->addFriend(contact);
+        return contact;
+    };
+    auto levels = [](const std::shared_ptr<Friend> &contact) {
+        std::vector<std::pair<std::string, SecurityLevel>> out;
+        for (const auto &device : contact->getDevices())
+            out.emplace_back(device->getAddress()->asStringUriOnly(), device->getSecurityLevel());
+        return out;
+    };
+    auto contact = makeFriend();
+    auto found = levels(contact);
+    QCOMPARE(found.size(), size_t(2));
+    QCOMPARE(found[0].first, bAddress);
+    QVERIFY(found[0].second == SecurityLevel::None && found[1].second == SecurityLevel::None);
+    QVERIFY(contact->getSecurityLevel() == SecurityLevel::None);
+
+    std::shared_ptr<Call> out, in;
+    QVERIFY(connect(MediaEncryption::Zrtp, out, in));
+    QVERIFY(secured(out, in));
+    QVERIFY(contact->getSecurityLevelForAddress(Address::parse(bAddress)) == SecurityLevel::EndToEndEncrypted);
+    // A wrong code verifies nothing.
+    out->checkAuthenticationTokenSelected("zz");
+    QVERIFY(contact->getSecurityLevelForAddress(Address::parse(bAddress)) == SecurityLevel::EndToEndEncrypted);
+    out->checkAuthenticationTokenSelected(in->getLocalAuthenticationToken());
+    found = levels(contact);
+    QVERIFY(found[0].second == SecurityLevel::EndToEndEncryptedAndVerified);
+    QVERIFY(found[1].second == SecurityLevel::None);
+    QVERIFY(contact->getSecurityLevel() == SecurityLevel::None);
+    hangUp(out);
+    cleanup();
+
+    // Kept in the cache file across a restart.
+    QVERIFY(startCores());
+    contact = makeFriend();
+    QVERIFY(contact->getSecurityLevelForAddress(Address::parse(bAddress)) ==
+            SecurityLevel::EndToEndEncryptedAndVerified);
+    QVERIFY(contact->getSecurityLevelForAddress(Address::parse("sip:bea-desk@127.0.0.1")) == SecurityLevel::None);
 }
 
 // A wrong pick or "none matches" leaves the peer unverified and says so; the right one verifies it. Nothing is

@@ -8,6 +8,7 @@
 #include "app/Constants.hpp"
 #include "bridge/TalvioEnums.hpp"
 #include "bridge/VariantObject.hpp"
+#include "bridge/proxy/VariantList.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CallHistoryGui.hpp"
 #include "calls/CallHistoryProxy.hpp"
@@ -105,6 +106,8 @@ class TestSettings : public QObject {
     Q_PROPERTY(int testMicPolls MEMBER mMicPolls NOTIFY callsCounted)
 public:
     using QObject::QObject;
+    Q_INVOKABLE bool getDisplayDeviceCheckConfirmation() const { return mDisplayDeviceCheckConfirmation; }
+    Q_INVOKABLE void setDisplayDeviceCheckConfirmation(bool display) { mDisplayDeviceCheckConfirmation = display; }
     Q_INVOKABLE int getLastActiveTabIndex() const { return mLastActiveTabIndex; }
     Q_INVOKABLE void setLastActiveTabIndex(int index) {
         if (index == mLastActiveTabIndex) return;
@@ -172,6 +175,7 @@ private:
     bool mHideFps = true;
     bool mVideoEnabled = true;
     bool mDisableChatFeature = false;
+    bool mDisplayDeviceCheckConfirmation = true;
     bool mDisableMeetingsFeature = false;
     bool mHideSettings = false;
     bool mIsSaved = true;
@@ -389,6 +393,7 @@ namespace ViewTestSupport {
 inline void registerTypes(bool settingsStandIn = true) {
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
+    qmlRegisterType<VariantList>("Talvio", 1, 0, "VariantList");
     qmlRegisterType<DashRectangle>("Talvio", 1, 0, "DashRectangle");
     qmlRegisterType<ScreenProxy>("Talvio", 1, 0, "ScreenProxy");
     qmlRegisterUncreatableType<ScreenList>("Talvio", 1, 0, "ScreenList", QStringLiteral("Uncreatable"));

@@ -394,6 +394,7 @@ public:
 private:
     friend class Account;
     friend class Event;
+    friend class Friend;
     std::unique_ptr<Private> d;
 };
 

@@ -25,7 +25,7 @@ public:
     virtual void onPresenceReceived(const std::shared_ptr<Friend> &talvioFriend) {}
 };
 
-/// A device of a contact (none are known until end-to-end encryption exists).
+/// A device of a contact: one of its SIP addresses, with the trust of the peer last reached there with ZRTP.
 class FriendDevice {
 public:
     FriendDevice(std::shared_ptr<const Address> address, std::string displayName, SecurityLevel level)

@@ -116,6 +116,15 @@ bool ZrtpCache::load() {
             }
             wipe(rs1);
             wipe(rs2);
+        } else if (kind == "addr") {
+            // An address is written in hex: it may hold any character but a line break.
+            std::string zidText, addressText;
+            Bytes zid, address;
+            if (!(fields >> zidText >> addressText) || !unhex(zidText, zid) || zid.size() != ZrtpZidLength ||
+                !unhex(addressText, address) || address.empty())
+                ok = false;
+            else
+                mAddresses[std::string(address.begin(), address.end())] = zid;
         } else if (!kind.empty()) {
             ok = false;
         }
@@ -156,6 +165,24 @@ void ZrtpCache::setVerified(const Bytes &peerZid, bool verified) {
     mDirty = true;
 }
 
+void ZrtpCache::bindAddress(const std::string &address, const Bytes &peerZid) {
+    if (address.empty() || peerZid.size() != ZrtpZidLength) return;
+    std::lock_guard lock(mMutex);
+    auto &bound = mAddresses[address];
+    if (bound == peerZid) return;
+    bound = peerZid;
+    mDirty = true;
+}
+
+bool ZrtpCache::findAddress(const std::string &address, bool &verified) const {
+    std::lock_guard lock(mMutex);
+    const auto it = mAddresses.find(address);
+    if (it == mAddresses.end()) return false;
+    const auto peer = mPeers.find(it->second);
+    verified = peer != mPeers.end() && peer->second.verified;
+    return true;
+}
+
 std::string ZrtpCache::serialize() const {
     std::string out = std::string(Header) + "\n" + "zid " + hex(mZid.data(), mZid.size()) + "\n";
     for (const auto &[zid, entry] : mPeers) {
@@ -165,6 +192,9 @@ std::string ZrtpCache::serialize() const {
         out += entry.rs2.empty() ? "-" : hex(entry.rs2.data(), entry.rs2.size());
         out += entry.verified ? " 1\n" : " 0\n";
     }
+    for (const auto &[address, zid] : mAddresses)
+        out += "addr " + hex(zid.data(), zid.size()) + " " +
+               hex(reinterpret_cast<const uint8_t *>(address.data()), address.size()) + "\n";
     return out;
 }
 

@@ -28,6 +28,10 @@ public:
     bool find(const Bytes &peerZid, ZrtpCacheEntry &out) const;
     void store(const Bytes &peerZid, const ZrtpCacheEntry &entry);
     void setVerified(const Bytes &peerZid, bool verified);
+    /// The peer reached at a SIP address (URI only) is the one of this ZID: the latest secure call there says so.
+    void bindAddress(const std::string &address, const Bytes &peerZid);
+    /// Whether a peer was reached at this address (URI only) with ZRTP, and whether the user verified it.
+    bool findAddress(const std::string &address, bool &verified) const;
     /// Writes the file when something changed since the last write. false when it could not be written.
     bool save();
     bool writable() const { return mWritable; }
@@ -40,6 +44,7 @@ private:
     mutable std::mutex mMutex;
     Bytes mZid;
     std::map<Bytes, ZrtpCacheEntry> mPeers;
+    std::map<std::string, Bytes> mAddresses; // SIP address (URI only) -> the peer ZID last reached there
     bool mDirty = false;
     bool mWritable = true;
 };

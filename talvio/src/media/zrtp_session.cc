@@ -147,6 +147,11 @@ ZrtpStatus ZrtpSession::status() const {
     return mStatus;
 }
 
+Bytes ZrtpSession::peerZid() const {
+    std::lock_guard lock(mStatusMutex);
+    return mStatus.state == ZrtpStatus::State::Secure ? mVerifiedPeerZid : Bytes();
+}
+
 void ZrtpSession::setSasVerified(bool verified) {
     Bytes peer;
     ZrtpCacheEntry pending;

@@ -65,6 +65,8 @@ public:
     ZrtpStatus status() const;
     /// The user compared the short authentication string with the peer's (any thread): kept in the cache.
     void setSasVerified(bool verified);
+    /// The peer's ZID once the keys are confirmed, else empty. Any thread.
+    Bytes peerZid() const;
 
     void begin(uint32_t ssrc, Sender send, std::function<void()> wake) override;
     bool claims(Component component, const uint8_t *data, size_t size) const override;

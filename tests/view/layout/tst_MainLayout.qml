@@ -152,6 +152,35 @@ TestCase {
         compare(tabBar(layout).currentIndex, 1)
     }
 
+    // Leaving the contacts tab while its editor holds changes asks first: refused, the tab and the editor stay;
+    // accepted, the changes are dropped and the other tab shows. A navigation request waits for the answer alike.
+    function test_contactEditionKeptOnTabChange() {
+        var layout = createLayout()
+        layout.createContact("Hana Kato", "sip:hana@127.0.0.1")
+        compare(tabBar(layout).currentIndex, 1)
+        var page = findChild(layout, "contactPageLoader").item
+        tryVerify(function () { return page.hasUnsavedEdition })
+        var asked = 0
+        var agree = false
+        page.askConfirmation = function (title, text, callback) {
+            ++asked
+            callback(agree)
+        }
+        tabBar(layout).currentIndex = 0
+        compare(asked, 1)
+        compare(tabBar(layout).currentIndex, 1)
+        verify(page.hasUnsavedEdition)
+        layout.goToNewCall()
+        compare(asked, 2)
+        compare(tabBar(layout).currentIndex, 1)
+        agree = true
+        layout.goToNewCall()
+        compare(asked, 3)
+        compare(tabBar(layout).currentIndex, 0)
+        verify(!page.hasUnsavedEdition)
+        compare(findChild(page, "rightPanelStackView").depth, 0)
+    }
+
     // The calls tab is the calls page: it follows the layout's navigation, lends its pad to the
     // search bar and hands its requests to the layout.
     function test_callsTab() {

@@ -12,4 +12,6 @@ Item {
     ChatPageTest {}
     AccountCard {}
     ContactEditor {}
+    ContactPageTest {}
+    TeamPageTest {}
 }

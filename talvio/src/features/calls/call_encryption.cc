@@ -8,6 +8,7 @@
 #include "media/srtp_context.hh"
 #include "media/zrtp_cache.hh"
 #include "media/zrtp_session.hh"
+#include "talvio/address.hh"
 #include "talvio/call_stats.hh"
 #include "talvio/config.hh"
 #include "talvio/logging.hh"
@@ -379,6 +380,7 @@ void Call::Private::watchEncryption() {
             if (status.state == ZrtpStatus::State::Secure) {
                 audioStats->setZrtpAlgorithms(status.cipher, status.keyAgreement, status.hash, status.authTag,
                                               status.sasType);
+                bindZrtpPeer();
                 reportEncryption();
             } else if (status.state == ZrtpStatus::State::Failed || status.state == ZrtpStatus::State::NoPeer) {
                 // The peer announced ZRTP: its media are not taken in the clear instead.
@@ -396,6 +398,18 @@ void Call::Private::watchEncryption() {
                 return endForEncryption("DTLS-SRTP failed: " + status.error);
         }
     }
+}
+
+// The peer reached at the call's remote address is the one of the agreed ZID: its devices' trust follows the
+// verified flag of that ZID (Friend::getDevices).
+void Call::Private::bindZrtpPeer() {
+    auto c = core.lock();
+    auto call = self.lock();
+    if (!c || !cd || !call || !zrtp) return;
+    auto remote = call->getRemoteAddress();
+    const Bytes peer = zrtp->peerZid();
+    if (!remote || peer.empty()) return;
+    if (auto cache = callsZrtpCache(*cd, *c)) cache->bindAddress(remote->asStringUriOnly(), peer);
 }
 
 void Call::Private::endForEncryption(const std::string &why) {
@@ -441,6 +455,7 @@ void Call::checkAuthenticationTokenSelected(const std::string &token) {
     }
     const bool verified = !token.empty() && token == status.remoteToken;
     d->zrtp->setSasVerified(verified);
+    d->bindZrtpPeer();
     log::message(std::string("Call: the short authentication string was ") +
                  (verified ? "verified with the peer" : "refused: the peer is not verified"));
     d->tell([verified](CallListener &l, const std::shared_ptr<Call> &call) {

@@ -149,6 +149,7 @@ public:
     void watchEncryption();
     /// Ends the call because its media cannot be protected as agreed.
     void endForEncryption(const std::string &why);
+    void bindZrtpPeer();
     /// The local sounds of the new state: the ring tone while this call rings here alone; ringback while the peer
     /// rings, busy when it is busy, call waiting when this call comes in during another ("[sound]
     /// tone_indications").

@@ -1,5 +1,8 @@
 #include "talvio/friend.hh"
+#include "core/core_private.hh"
+#include "features/calls/call_private.hh"
 #include "features/friends/friend_private.hh"
+#include "media/zrtp_cache.hh"
 #include "talvio/address.hh"
 #include "talvio/factory.hh"
 #include "talvio/friend_list.hh"
@@ -172,10 +175,43 @@ int Friend::getCapabilities() const { return 0; }
 bool Friend::hasCapability(FriendCapability capability) const {
     return (getCapabilities() & static_cast<int>(capability)) != 0;
 }
-std::list<std::shared_ptr<FriendDevice>> Friend::getDevices() const { return {}; }
-SecurityLevel Friend::getSecurityLevel() const { return SecurityLevel::None; }
-SecurityLevel Friend::getSecurityLevelForAddress(const std::shared_ptr<const Address> &) const {
-    return SecurityLevel::None;
+// The devices of a friend are its SIP addresses; the trust of each is what the ZRTP cache knows of the peer last
+// reached there: verified by the user (the short authentication string), reached with ZRTP but not verified, or
+// never reached with ZRTP.
+std::list<std::shared_ptr<FriendDevice>> Friend::getDevices() const {
+    std::list<std::shared_ptr<FriendDevice>> devices;
+    for (const auto &address : getAddresses()) {
+        if (!address) continue;
+        // Named by the address's display name, else by the address itself (without its scheme).
+        std::string name = address->getDisplayName();
+        if (name.empty()) {
+            name = address->asStringUriOnly();
+            if (const auto colon = name.find(':'); colon != std::string::npos) name.erase(0, colon + 1);
+        }
+        devices.push_back(std::make_shared<FriendDevice>(address, name, getSecurityLevelForAddress(address)));
+    }
+    return devices;
+}
+
+// The lowest trust of its devices: None when one was never reached with ZRTP.
+SecurityLevel Friend::getSecurityLevel() const {
+    const auto devices = getDevices();
+    if (devices.empty()) return SecurityLevel::None;
+    SecurityLevel lowest = SecurityLevel::EndToEndEncryptedAndVerified;
+    for (const auto &device : devices) {
+        if (device->getSecurityLevel() == SecurityLevel::None) return SecurityLevel::None;
+        if (device->getSecurityLevel() == SecurityLevel::EndToEndEncrypted) lowest = SecurityLevel::EndToEndEncrypted;
+    }
+    return lowest;
+}
+
+SecurityLevel Friend::getSecurityLevelForAddress(const std::shared_ptr<const Address> &address) const {
+    auto core = d->core.lock();
+    if (!address || !core || !core->d) return SecurityLevel::None;
+    auto cache = callsZrtpCache(*core->d, *core);
+    bool verified = false;
+    if (!cache || !cache->findAddress(address->asStringUriOnly(), verified)) return SecurityLevel::None;
+    return verified ? SecurityLevel::EndToEndEncryptedAndVerified : SecurityLevel::EndToEndEncrypted;
 }
 
 void Friend::addListener(const std::shared_ptr<FriendListener> &listener) {

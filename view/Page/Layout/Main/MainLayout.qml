@@ -48,6 +48,8 @@ Item {
     // reaches the tab it names whatever tab was current before the page opened.
     function _navigate(index, emitRequest) {
         var go = function () {
+            if (mainItem._holdForContactEdition(index, go))
+                return
             tabbar.currentIndex = index
             emitRequest()
         }
@@ -57,6 +59,27 @@ Item {
         } else {
             go()
         }
+    }
+    // Leaving the contacts tab while its editor holds unsaved changes: the tab stays until the user agrees to lose
+    // them, then proceed() runs. Returns true when it holds.
+    property bool _returningToContacts: false
+    function _holdForContactEdition(index, proceed) {
+        var stack = _tabStack
+        if (_returningToContacts || !stack || stack.currentIndex !== 1 || index === 1)
+            return false
+        var page = stack.children[1] ? stack.children[1].item : null
+        if (!page || !page.hasUnsavedEdition)
+            return false
+        if (tabbar.currentIndex !== 1) {
+            _returningToContacts = true
+            tabbar.currentIndex = 1
+            _returningToContacts = false
+        }
+        page.confirmDiscardEdition(function () {
+            page.goToContactDetails(false)
+            proceed()
+        })
+        return true
     }
     function goToNewCall() {
         _navigate(0, () => mainItem.openNewCallRequest())
@@ -437,6 +460,10 @@ Item {
                 }
                 onCurrentIndexChanged: {
                     var index = currentIndex
+                    if (mainItem._returningToContacts)
+                        return
+                    if (mainItem._holdForContactEdition(index, () => tabbar.currentIndex = index))
+                        return
                     if (mainItem.isUsableTabIndex(index)) {
                         if (index === 0)
                             mainItem._resetMissedCallsOfDefaultAccount()

@@ -1,181 +1,402 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic as Control
 import UtilsCpp
+import SettingsCpp
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The contacts tab in its least form: no contact list yet. Its button (or a call's party, a search result, a
-// conversation) opens the contact editor for a new contact over the page; a contact another page asks to show is
-// shown by its picture and name, with the editor to change it. A contact the editor has saved is shown so.
-FocusScope {
+// The contacts tab: the list of contacts, favourites, directory and address-book results at the left, and at the
+// right a stack of the selected contact's details, the contact editor and the shared-files panel. The page owns the
+// contact operations (create, edit, delete) and the device-verification and trust dialogs of the details.
+AbstractMainPage {
     id: mainItem
 
-    // A contact address to show once the address book has it.
-    property string initialFriendToDisplay: ""
-    onInitialFriendToDisplayChanged: {
-        if (initialFriendToDisplay.length === 0)
-            return
-        var address = initialFriendToDisplay
-        initialFriendToDisplay = ""
-        _lookup = UtilsCpp.findFriendByAddress(address)
-        _takeLookup()
-    }
-    // The contact shown; null while none is.
+    noItemButtonText: qsTr("contacts_add")
+    emptyListText: qsTr("contacts_list_empty")
+    newItemIconSource: AppIcons.plusCircle
+    showDefaultItem: rightPanelStackView.depth === 0 && !contactList.haveContacts && contactList.searchBarText.length === 0
+    onNoItemButtonPressed: createContact("", "")
+
+    property alias verifyDevicePopup: verifyDevicePopup
+    property alias trustInfoDialog: trustInfoDialog
+    readonly property bool leftPanelEnabled: !rightPanelStackView.currentItem
+                                             || rightPanelStackView.currentItem.objectName !== "contactEdition"
+    // The contact whose details are shown: the list's highlighted contact.
     property var selectedContact: null
-    property var _lookup: null
-    function _takeLookup() {
-        if (_lookup && _lookup.value)
-            selectedContact = _lookup.value
+    // A contact address to select as soon as the list holds it.
+    property string initialFriendToDisplay: ""
+    // The contact made by createContact for the open editor; dropped when the editor closes.
+    property var _newContact: null
+    // The editor in front with changes not saved.
+    readonly property bool hasUnsavedEdition: {
+        var item = rightPanelStackView.currentItem
+        return !!item && item.objectName === "contactEdition" && !!item.core && !item.core.isSaved
     }
-    Connections {
-        target: mainItem._lookup
-        function onValueChanged() {
-            mainItem._takeLookup()
+
+    // Where the page's questions and toasts go: the main window's confirmation popup (callback(true) when the user
+    // confirms) and information popups.
+    property var askConfirmation: function (title, text, callback) {
+        var window = UtilsCpp.getMainWindow()
+        if (window && window.showConfirmationLambdaPopup)
+            window.showConfirmationLambdaPopup(title, text, "", callback)
+        else
+            callback(false)
+    }
+    property var notify: function (title, message, success) {
+        UtilsCpp.showInformationPopup(title, message, success)
+    }
+
+    function forceActiveFocus(reason) {
+        createContactButton.forceActiveFocus(reason)
+    }
+
+    function goToContactDetails(focusEditButton) {
+        if (!selectedContact) {
+            rightPanelStackView.clear()
+            _dropNewContact()
+            return
+        }
+        var bottom = rightPanelStackView.get(0, Control.StackView.DontLoad)
+        if (bottom && bottom.objectName === "contactDetail") {
+            rightPanelStackView.pop(bottom, Control.StackView.Immediate)
+        } else if (rightPanelStackView.depth > 0) {
+            rightPanelStackView.replace(bottom, contactDetail, {}, Control.StackView.Immediate)
+        } else {
+            rightPanelStackView.push(contactDetail, {}, Control.StackView.Immediate)
+        }
+        _dropNewContact()
+        if (focusEditButton) {
+            var detail = rightPanelStackView.get(0)
+            if (detail && detail.focusEditButton)
+                detail.focusEditButton()
         }
     }
-    readonly property bool editing: !!editorLoader.item
-    // The contact made by createContact, dropped with its editor unless it was stored.
-    property var _newContact: null
-
-    // The editor for a new contact: the name split into first and last name, the address as its first one.
-    function createContact(name, address) {
-        if (editing)
-            return
-        var gui = newContactComponent.createObject(mainItem)
-        var parts = (name || "").trim().split(/\s+/)
-        gui.core.givenName = parts.length > 0 ? parts[0] : ""
-        gui.core.familyName = parts.length > 1 ? parts.slice(1).join(" ") : ""
-        if (address && address.length > 0)
-            gui.core.appendAddress(address)
-        _newContact = gui
-        editorLoader.setSource("qrc:/qt/qml/Talvio/view/Page/Form/Contact/ContactEdition.qml", {
-                                   "contact": gui,
-                                   "title": qsTr("contact_new_title"),
-                                   "saveButtonText": qsTr("create")
-                               })
+    onSelectedContactChanged: {
+        var current = rightPanelStackView.currentItem
+        if (!current || current.objectName !== "contactEdition") {
+            console.log("selected contact changed, go to contact details")
+            goToContactDetails(false)
+        }
     }
-    // The editor for a stored contact.
+
+    // Asks before open changes of the editor are thrown away; proceed() runs when there are none or the user agrees
+    // to lose them (they are undone first).
+    function confirmDiscardEdition(proceed) {
+        if (!hasUnsavedEdition) {
+            proceed()
+            return
+        }
+        var editor = rightPanelStackView.currentItem
+        askConfirmation("", qsTr("contact_editor_dialog_cancel_change_message"), function (confirmed) {
+                                               if (!confirmed)
+                                                   return
+                                               if (editor && editor.core && !editor.core.isSaved)
+                                                   editor.core.undo()
+                                               proceed()
+                                           })
+    }
+    function _dropNewContact() {
+        var gui = _newContact
+        _newContact = null
+        if (gui)
+            Qt.callLater(() => gui.destroy())
+    }
+
+    function createContact(name, address) {
+        var current = rightPanelStackView.currentItem
+        if (current && current.objectName === "contactEdition") {
+            // A new contact while the editor is open: the open edition is closed first, after a question when it
+            // holds changes.
+            confirmDiscardEdition(function () {
+                mainItem.goToContactDetails(false)
+                mainItem.createContact(name, address)
+            })
+            return
+        }
+        var gui = Qt.createQmlObject("import Talvio\nFriendGui {}", mainItem)
+        gui.core.givenName = UtilsCpp.getGivenNameFromFullName(name || "")
+        gui.core.familyName = UtilsCpp.getFamilyNameFromFullName(name || "")
+        gui.core.appendAddress(address || "")
+        _dropNewContact()
+        _newContact = gui
+        rightPanelStackView.push(contactEdition, {
+                                     "contact": gui,
+                                     "title": qsTr("contact_new_title"),
+                                     "saveButtonText": qsTr("create")
+                                 }, Control.StackView.Immediate)
+    }
     function editContact(friendGui) {
         if (!friendGui)
             return
-        editorLoader.setSource("qrc:/qt/qml/Talvio/view/Page/Form/Contact/ContactEdition.qml", {
-                                   "contact": friendGui,
-                                   "title": qsTr("contact_edit_title"),
-                                   "saveButtonText": qsTr("save")
-                               })
+        rightPanelStackView.push(contactEdition, {
+                                     "contact": friendGui,
+                                     "title": qsTr("contact_edit_title"),
+                                     "saveButtonText": qsTr("save")
+                                 }, Control.StackView.Immediate)
     }
-    // Drops the editor without a question (another tab was chosen, or the editor is done); a new contact that was
-    // stored is shown.
-    function _closeEditor() {
-        editorLoader.source = ""
-        if (_newContact) {
-            if (_newContact.core.isStored)
-                selectedContact = _newContact
-            else
-                _newContact.destroy()
+    // Deletes after a confirmation; the toast follows the removal the contact reports.
+    function deleteContact(contact) {
+        if (!contact || !contact.core)
+            return
+        var core = contact.core
+        var name = core.fullName
+        askConfirmation(qsTr("contact_dialog_delete_title").arg(name), qsTr("contact_dialog_delete_message"),
+                        function (confirmed) {
+                                               if (!confirmed)
+                                                   return
+                                               var onRemoved, onFailed
+                                               var done = function () {
+                                                   core.removed.disconnect(onRemoved)
+                                                   core.removalFailed.disconnect(onFailed)
+                                               }
+                                               onRemoved = function () {
+                                                   done()
+                                                   mainItem.notify(qsTr("contact_deleted_toast"),
+                                                                                 qsTr("contact_deleted_message").arg(name),
+                                                                                 true)
+                                               }
+                                               onFailed = function () {
+                                                   done()
+                                                   mainItem.notify(qsTr("information_popup_error_title"),
+                                                                                 qsTr("contact_delete_error_message").arg(name),
+                                                                                 false)
+                                               }
+                                               core.removed.connect(onRemoved)
+                                               core.removalFailed.connect(onFailed)
+                                               core.remove()
+                                               contactList.resetSelections()
+                                           })
+    }
+    function _selectInitialFriend() {
+        if (initialFriendToDisplay.length === 0)
+            return
+        var index = contactList.selectContact(initialFriendToDisplay)
+        if (index !== -1)
+            initialFriendToDisplay = ""
+        else
+            console.log("Abstract not selected yet: " + initialFriendToDisplay)
+    }
+    onInitialFriendToDisplayChanged: _selectInitialFriend()
+
+    // Another tab was chosen: the stack and the selection are cleared. An editor with changes stays (the main
+    // layout asks before it leaves the tab, and other pages shown over this one must not lose them).
+    onVisibleChanged: {
+        if (visible || hasUnsavedEdition)
+            return
+        rightPanelStackView.clear()
+        _dropNewContact()
+        contactList.resetSelections()
+    }
+
+    leftPanelContent: FocusScope {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.leftMargin: Utils.getSizeWithScreenRatio(45)
+
+        RowLayout {
+            id: titleRow
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.rightMargin: Utils.getSizeWithScreenRatio(39)
+            spacing: Utils.getSizeWithScreenRatio(16)
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("bottom_navigation_contacts_label")
+                maximumLineCount: 1
+                color: DefaultStyle.main2_700
+                font.pixelSize: Typography.h2.pixelSize
+                font.weight: Typography.h2.weight
+            }
+            Button {
+                id: refreshRemoteContactsButton
+                objectName: "refreshRemoteContactsButton"
+                style: ButtonStyle.noBackground
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(28)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+                icon.source: AppIcons.reloadArrow
+                icon.width: Utils.getSizeWithScreenRatio(24)
+                icon.height: Utils.getSizeWithScreenRatio(24)
+                focus: true
+                Accessible.name: qsTr("Refresh remote contacts")
+                onClicked: {
+                    if (typeof AppCpp !== "undefined" && AppCpp)
+                        AppCpp.refreshRemotePhonebook()
+                }
+                KeyNavigation.down: searchBar
+            }
+            Button {
+                id: createContactButton
+                objectName: "createContactButton"
+                visible: mainItem.leftPanelEnabled
+                style: ButtonStyle.noBackground
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(28)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+                icon.source: AppIcons.plusCircle
+                icon.width: Utils.getSizeWithScreenRatio(28)
+                icon.height: Utils.getSizeWithScreenRatio(28)
+                focus: true
+                Accessible.name: qsTr("create_contact_accessible_name")
+                onClicked: mainItem.createContact("", "")
+                KeyNavigation.down: searchBar
+            }
         }
-        _newContact = null
+        ColumnLayout {
+            anchors.top: titleRow.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            spacing: Utils.getSizeWithScreenRatio(38)
+            enabled: mainItem.leftPanelEnabled
+            SearchBar {
+                id: searchBar
+                objectName: "contactSearchBar"
+                Layout.fillWidth: true
+                Layout.topMargin: Utils.getSizeWithScreenRatio(18)
+                Layout.rightMargin: Utils.getSizeWithScreenRatio(39)
+                visible: contactList.haveContacts || text.length !== 0
+                placeholderText: qsTr("search_bar_look_for_contact_text")
+                KeyNavigation.up: createContactButton
+                KeyNavigation.down: contactList
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: Utils.getSizeWithScreenRatio(15)
+                Text {
+                    objectName: "emptyListText"
+                    visible: !contactList.loading && !contactList.haveContacts
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(137)
+                    text: searchBar.text.length !== 0 ? qsTr("list_filter_no_result_found") : qsTr("contact_list_empty")
+                    font.pixelSize: Typography.h4.pixelSize
+                    font.weight: Typography.h4.weight
+                }
+                AllContactListView {
+                    id: contactList
+                    objectName: "contactList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(8)
+                    searchBarText: searchBar.text
+                    hideSuggestions: true
+                    sourceFlags: TalvioEnums.MagicSearchSource.Friends | TalvioEnums.MagicSearchSource.FavoriteFriends
+                                 | TalvioEnums.MagicSearchSource.LdapServers
+                                 | TalvioEnums.MagicSearchSource.RemoteCardDAV
+                    onHighlightedContactChanged: mainItem.selectedContact = highlightedContact
+                    onContactDeletionRequested: contact => mainItem.deleteContact(contact)
+                    onLoadingChanged: {
+                        if (!loading && mainItem.initialFriendToDisplay.length !== 0)
+                            Qt.callLater(mainItem._selectInitialFriend)
+                    }
+                }
+            }
+        }
     }
-    onVisibleChanged: if (!visible && editing) _closeEditor()
+
+    Dialog {
+        id: verifyDevicePopup
+        objectName: "verifyDevicePopup"
+        property string deviceName
+        property string deviceAddress
+        parent: mainItem
+        width: Utils.getSizeWithScreenRatio(637)
+        padding: Utils.getSizeWithScreenRatio(30)
+        title: qsTr("contact_dialog_devices_trust_popup_title")
+        text: qsTr("contact_dialog_devices_trust_popup_message").arg(deviceName)
+        onAboutToHide: neverDisplayAgainCheckbox.checked = false
+        buttons: RowLayout {
+            CheckBox {
+                id: neverDisplayAgainCheckbox
+                objectName: "neverDisplayAgainCheckbox"
+            }
+            Text {
+                Layout.leftMargin: Utils.getSizeWithScreenRatio(7)
+                text: qsTr("popup_do_not_show_again")
+                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: neverDisplayAgainCheckbox.toggle()
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: Utils.getSizeWithScreenRatio(15)
+                BigButton {
+                    objectName: "verifyCancelButton"
+                    style: ButtonStyle.secondary
+                    text: qsTr("cancel")
+                    onClicked: verifyDevicePopup.close()
+                }
+                BigButton {
+                    objectName: "verifyCallButton"
+                    style: ButtonStyle.main
+                    text: qsTr("dialog_call")
+                    onClicked: {
+                        SettingsCpp.setDisplayDeviceCheckConfirmation(!neverDisplayAgainCheckbox.checked)
+                        UtilsCpp.createCall(verifyDevicePopup.deviceAddress, {}, TalvioEnums.MediaEncryption.Zrtp)
+                        verifyDevicePopup.close()
+                    }
+                }
+            }
+        }
+    }
+    Dialog {
+        id: trustInfoDialog
+        objectName: "trustInfoDialog"
+        parent: mainItem
+        width: Utils.getSizeWithScreenRatio(637)
+        title: qsTr("contact_dialog_devices_trust_help_title")
+        text: qsTr("contact_dialog_devices_trust_help_message")
+        content: RowLayout {
+            spacing: Utils.getSizeWithScreenRatio(50)
+            Avatar {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                displayNameVal: "A C"
+            }
+            EffectImage {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                imageSource: AppIcons.arrowRight
+                colorizationColor: DefaultStyle.main2_600
+            }
+            Avatar {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                displayNameVal: "A C"
+                secured: true
+            }
+        }
+        buttons: MediumButton {
+            style: ButtonStyle.main
+            text: qsTr("dialog_ok")
+            leftPadding: Utils.getSizeWithScreenRatio(30)
+            rightPadding: Utils.getSizeWithScreenRatio(30)
+            onClicked: trustInfoDialog.close()
+        }
+    }
 
     Component {
-        id: newContactComponent
-        FriendGui {}
-    }
-    Rectangle {
-        anchors.fill: parent
-        color: DefaultStyle.grey_100
-    }
-    Loader {
-        id: editorLoader
-        objectName: "contactEditorLoader"
-        anchors.fill: parent
-        z: 1
-        Connections {
-            target: editorLoader.item
-            ignoreUnknownSignals: true
-            function onCloseEdition(redirectAddress) {
-                mainItem._closeEditor()
+        id: contactEdition
+        ContactEdition {
+            objectName: "contactEdition"
+            onCloseEdition: redirectAddress => {
+                mainItem.goToContactDetails(true)
                 if (redirectAddress && redirectAddress.length > 0)
                     mainItem.initialFriendToDisplay = redirectAddress
             }
         }
     }
-    RowLayout {
-        id: header
-        visible: !mainItem.editing
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.topMargin: Utils.getSizeWithScreenRatio(30)
-        anchors.leftMargin: Utils.getSizeWithScreenRatio(45)
-        anchors.rightMargin: Utils.getSizeWithScreenRatio(39)
-        spacing: Utils.getSizeWithScreenRatio(16)
-        Text {
-            Layout.fillWidth: true
-            text: qsTr("bottom_navigation_contacts_label")
-            color: DefaultStyle.main2_700
-            font: Typography.h3
-        }
-        Button {
-            id: createContactButton
-            objectName: "createContactButton"
-            visible: !mainItem.editing
-            style: ButtonStyle.noBackground
-            Layout.preferredWidth: Utils.getSizeWithScreenRatio(28)
-            Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
-            icon.source: AppIcons.plusCircle
-            icon.width: Utils.getSizeWithScreenRatio(28)
-            icon.height: Utils.getSizeWithScreenRatio(28)
-            Accessible.name: qsTr("create_contact_accessible_name")
-            onClicked: mainItem.createContact("", "")
-        }
-    }
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - Utils.getSizeWithScreenRatio(40), Utils.getSizeWithScreenRatio(520))
-        spacing: Utils.getSizeWithScreenRatio(16)
-        visible: !mainItem.editing
-        Avatar {
-            objectName: "shownContactAvatar"
-            visible: !!mainItem.selectedContact
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Utils.getSizeWithScreenRatio(100)
-            Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)
+    Component {
+        id: contactDetail
+        ContactDetail {
+            page: mainItem
             contact: mainItem.selectedContact
-        }
-        Text {
-            objectName: "shownContactName"
-            visible: !!mainItem.selectedContact
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            // A name is other people's text: shown as it is written.
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            text: mainItem.selectedContact ? mainItem.selectedContact.core.fullName : ""
-            color: DefaultStyle.main2_700
-            font: Typography.h3
-        }
-        MediumButton {
-            id: editContactButton
-            objectName: "editContactButton"
-            visible: !!mainItem.selectedContact && !mainItem.selectedContact.core.readOnly
-            Layout.alignment: Qt.AlignHCenter
-            style: ButtonStyle.secondary
-            icon.source: AppIcons.pencil
-            text: qsTr("contact_details_edit")
-            onClicked: mainItem.editContact(mainItem.selectedContact)
-        }
-        Text {
-            objectName: "notAvailableText"
-            visible: !mainItem.selectedContact
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: qsTr("This page is not available in this version.")
-            color: DefaultStyle.main2_600
-            font: Typography.p1
         }
     }
 }

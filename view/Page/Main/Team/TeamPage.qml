@@ -1,36 +1,380 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic as Control
 import UtilsCpp
+import SettingsCpp
 import Talvio
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 
-// The team presence tab, not filled by this version.
+// The team tab: the members of the PBX tenant (the busy-lamp directory) as cards with their live call state, a
+// search that also calls what was typed (Return), a state filter and a refresh. The members, their filtering and
+// their refresh belong to the phonebook service (AppCpp.blfPresence); the page hands it the filter 150 ms after the
+// last change.
 FocusScope {
     id: mainItem
-    // Room kept free at the right edge for the docked panels.
+
+    readonly property string searchText: searchField.text.trim().toLowerCase()
+    property string statusFilter: "all"
+    // Room, in pixels, covered by a panel docked over the page's right edge.
     property real reservedRightWidth: 0
+    readonly property var currentAccount: accountProxy.defaultAccount
+    readonly property string currentUsername: currentAccount && currentAccount.core
+                                              ? UtilsCpp.getUsername(currentAccount.core.identityAddress) : ""
+    readonly property string currentPictureUri: currentAccount && currentAccount.core
+                                                ? currentAccount.core.pictureUri : ""
+    // No store of team pictures of its own: the directory's pictures and the user's own are shown.
+    readonly property int avatarRevision: 0
+    readonly property var directory: typeof AppCpp !== "undefined" && AppCpp ? AppCpp.blfPresence : null
+
     signal chatRequested(string address)
+
+    // The filter rule of the team view for one member.
+    function matches(name, extension, status) {
+        if (searchText.length > 0 && String(name || "").toLowerCase().indexOf(searchText) < 0
+                && String(extension || "").toLowerCase().indexOf(searchText) < 0)
+            return false
+        if (statusFilter === "all")
+            return true
+        if (statusFilter === "available")
+            return status === "available"
+        if (statusFilter === "busy")
+            return status === "busy" || status === "ringing"
+        return false
+    }
+    // A directory picture is shown only from a web address: a directory may not make the program read local files.
+    function webPicture(source) {
+        var text = String(source || "")
+        return /^https?:\/\//i.test(text) ? text : ""
+    }
+    function _handFilter() {
+        if (directory)
+            directory.setTeamFilter(searchText, statusFilter)
+    }
+
+    onSearchTextChanged: filterTimer.restart()
+    onStatusFilterChanged: filterTimer.restart()
+    Component.onCompleted: _handFilter()
+
+    AccountProxy {
+        id: accountProxy
+    }
+    Timer {
+        id: filterTimer
+        interval: 150
+        repeat: false
+        onTriggered: mainItem._handFilter()
+    }
+
     Rectangle {
         anchors.fill: parent
-        color: DefaultStyle.grey_100
+        color: "#3C3D3F"
     }
     ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - Utils.getSizeWithScreenRatio(40), Utils.getSizeWithScreenRatio(520))
-        spacing: Utils.getSizeWithScreenRatio(16)
+        anchors.fill: parent
+        anchors.leftMargin: Utils.getSizeWithScreenRatio(34)
+        anchors.rightMargin: Utils.getSizeWithScreenRatio(34) + mainItem.reservedRightWidth
+        anchors.topMargin: Utils.getSizeWithScreenRatio(28)
+        anchors.bottomMargin: Utils.getSizeWithScreenRatio(24)
+        spacing: Utils.getSizeWithScreenRatio(20)
+
         Text {
-            Layout.alignment: Qt.AlignHCenter
+            objectName: "teamTitle"
             text: qsTr("Team")
-            color: DefaultStyle.main2_700
-            font: Typography.h3
+            color: "#FFFFFF"
+            font.pixelSize: Typography.h1.pixelSize
+            font.weight: Typography.h1.weight
         }
-        Text {
-            objectName: "notAvailableText"
+        RowLayout {
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: qsTr("This page is not available in this version.")
-            color: DefaultStyle.main2_600
-            font: Typography.p1
+            spacing: Utils.getSizeWithScreenRatio(10)
+            Control.TextField {
+                id: searchField
+                objectName: "teamSearchField"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
+                leftPadding: Utils.getSizeWithScreenRatio(18)
+                rightPadding: Utils.getSizeWithScreenRatio(18)
+                placeholderText: qsTr("Search people or enter number…")
+                placeholderTextColor: "#C7CDD3"
+                color: "#FFFFFF"
+                font.pixelSize: Typography.p1.pixelSize
+                background: Rectangle {
+                    color: "#424447"
+                    radius: Utils.getSizeWithScreenRatio(10)
+                    border.width: 1
+                    border.color: searchField.activeFocus ? "#4896D2" : "#55585C"
+                }
+                // The main Return key only: the keypad's Enter does nothing here.
+                Keys.onPressed: event => {
+                    if (event.key !== Qt.Key_Return || (event.modifiers & Qt.KeypadModifier))
+                        return
+                    event.accepted = true
+                    var number = text.trim()
+                    if (number.length > 0)
+                        UtilsCpp.createCall(number)
+                }
+            }
+            Repeater {
+                model: [{
+                        "label": qsTr("All"),
+                        "value": "all"
+                    }, {
+                        "label": qsTr("Available"),
+                        "value": "available"
+                    }, {
+                        "label": qsTr("Busy"),
+                        "value": "busy"
+                    }]
+                delegate: Control.Button {
+                    id: stateButton
+                    required property var modelData
+                    objectName: "teamFilter_" + modelData.value
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(48)
+                    text: modelData.label
+                    hoverEnabled: true
+                    font.pixelSize: Typography.p1.pixelSize
+                    contentItem: Text {
+                        text: stateButton.text
+                        color: "#FFFFFF"
+                        font: stateButton.font
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: Utils.getSizeWithScreenRatio(10)
+                        border.width: 1
+                        border.color: "#55585C"
+                        color: mainItem.statusFilter === stateButton.modelData.value
+                               ? "#4896D2" : stateButton.hovered ? "#505358" : "#424447"
+                    }
+                    onClicked: mainItem.statusFilter = modelData.value
+                }
+            }
+            Control.Button {
+                id: refreshButton
+                objectName: "refreshButton"
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(48)
+                Layout.preferredHeight: width
+                hoverEnabled: true
+                Accessible.name: qsTr("Refresh team presence")
+                contentItem: Item {
+                    EffectImage {
+                        anchors.centerIn: parent
+                        width: Utils.getSizeWithScreenRatio(22)
+                        height: Utils.getSizeWithScreenRatio(22)
+                        imageSource: AppIcons.reloadArrow
+                        colorizationColor: "#FFFFFF"
+                    }
+                }
+                background: Rectangle {
+                    radius: Utils.getSizeWithScreenRatio(10)
+                    border.width: 1
+                    border.color: "#55585C"
+                    color: refreshButton.hovered ? "#505358" : "#424447"
+                }
+                onClicked: {
+                    if (mainItem.directory)
+                        mainItem.directory.refreshBlf()
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: "#55585C"
+        }
+        GridView {
+            id: teamGrid
+            objectName: "teamGrid"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: mainItem.directory ? mainItem.directory.teamView : null
+            cellWidth: Math.min(Utils.getSizeWithScreenRatio(208), width)
+            cellHeight: Utils.getSizeWithScreenRatio(206)
+            cacheBuffer: cellHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            flow: GridView.FlowLeftToRight
+            Control.ScrollBar.vertical: Control.ScrollBar {}
+            delegate: Rectangle {
+                id: teamCard
+                required property string name
+                required property string extension
+                required property string blfAddress
+                required property string status
+                required property string statusText
+                required property color statusColor
+                required property string avatarSource
+                readonly property bool isCurrentUser: mainItem.currentUsername.length > 0
+                                                      && (mainItem.currentUsername === extension
+                                                          || mainItem.currentUsername === UtilsCpp.getUsername(blfAddress))
+                readonly property string portalAvatarSource: ""
+                readonly property string effectiveAvatarSource: portalAvatarSource.length > 0
+                                                                ? portalAvatarSource
+                                                                : isCurrentUser && mainItem.currentPictureUri.length > 0
+                                                                  ? mainItem.currentPictureUri
+                                                                  : mainItem.webPicture(avatarSource)
+                objectName: "teamCard_" + extension
+                width: teamGrid.cellWidth - Utils.getSizeWithScreenRatio(12)
+                height: Utils.getSizeWithScreenRatio(190)
+                color: cardHoverHandler.hovered ? "#47494C" : "#353638"
+                border.width: 1
+                border.color: "#55585C"
+                radius: Utils.getSizeWithScreenRatio(12)
+
+                HoverHandler {
+                    id: cardHoverHandler
+                }
+                Control.ToolTip.visible: cardHoverHandler.hovered && teamName.truncated
+                Control.ToolTip.delay: 600
+                Control.ToolTip.text: name + "  " + extension
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.topMargin: Utils.getSizeWithScreenRatio(18)
+                    anchors.bottomMargin: Utils.getSizeWithScreenRatio(18)
+                    anchors.leftMargin: Utils.getSizeWithScreenRatio(8)
+                    anchors.rightMargin: Utils.getSizeWithScreenRatio(8)
+                    spacing: Utils.getSizeWithScreenRatio(8)
+                    Item {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(62)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(62)
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: "#657083"
+                        }
+                        Text {
+                            objectName: "teamInitial"
+                            anchors.centerIn: parent
+                            visible: teamAvatar.status !== Image.Ready
+                            text: teamCard.name.length > 0 ? teamCard.name.charAt(0).toUpperCase() : "?"
+                            color: "#FFFFFF"
+                            font.pixelSize: Typography.h2.pixelSize
+                            font.weight: Typography.h2.weight
+                        }
+                        Image {
+                            id: teamAvatar
+                            objectName: "teamAvatar"
+                            anchors.fill: parent
+                            visible: false
+                            layer.enabled: true
+                            source: teamCard.effectiveAvatarSource
+                            sourceSize.width: 124
+                            sourceSize.height: 124
+                            fillMode: Image.PreserveAspectCrop
+                            mipmap: true
+                            asynchronous: true
+                            cache: true
+                        }
+                        ShaderEffect {
+                            anchors.fill: parent
+                            visible: teamAvatar.status === Image.Ready
+                            property variant src: teamAvatar
+                            property real edgeSoftness: 0.9
+                            property real radius: width / 2.0
+                            property real shadowSoftness: 0.5
+                            property real shadowOffset: 0.01
+                            fragmentShader: "qrc:/data/shaders/roundEffect.frag.qsb"
+                        }
+                        Rectangle {
+                            objectName: "presenceDot"
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            width: Utils.getSizeWithScreenRatio(15)
+                            height: width
+                            radius: width / 2
+                            color: teamCard.statusColor
+                            border.width: 2
+                            border.color: "#353638"
+                        }
+                    }
+                    Text {
+                        id: teamName
+                        objectName: "teamName"
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        text: teamCard.name + "  " + teamCard.extension
+                        maximumLineCount: 1
+                        wrapMode: Text.NoWrap
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        color: "#FFFFFF"
+                        font.pixelSize: Typography.p1.pixelSize
+                        font.weight: Typography.h2.weight
+                    }
+                    Text {
+                        objectName: "teamState"
+                        Layout.fillWidth: true
+                        text: teamCard.statusText
+                        maximumLineCount: 1
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideNone
+                        horizontalAlignment: Text.AlignHCenter
+                        color: teamCard.statusColor
+                        font.pixelSize: Typography.p2.pixelSize
+                    }
+                    RowLayout {
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: Utils.getSizeWithScreenRatio(8)
+                        TeamCardButton {
+                            objectName: "callButton"
+                            iconSource: AppIcons.phone
+                            Accessible.name: qsTr("Call %1").arg(teamCard.name)
+                            toolTipText: qsTr("Call")
+                            onClicked: UtilsCpp.createCall(teamCard.extension)
+                        }
+                        TeamCardButton {
+                            objectName: "chatButton"
+                            visible: !SettingsCpp.disableChatFeature
+                            iconSource: AppIcons.chatTeardropText
+                            Accessible.name: qsTr("Chat with %1").arg(teamCard.name)
+                            toolTipText: qsTr("Chat")
+                            onClicked: mainItem.chatRequested(teamCard.extension)
+                        }
+                    }
+                    Item {
+                        Layout.fillHeight: true
+                    }
+                }
+            }
+        }
+    }
+
+    component TeamCardButton: Control.Button {
+        id: cardButton
+        property url iconSource
+        property string toolTipText
+        Layout.preferredWidth: Utils.getSizeWithScreenRatio(42)
+        Layout.preferredHeight: Utils.getSizeWithScreenRatio(42)
+        hoverEnabled: true
+        contentItem: Item {
+            EffectImage {
+                anchors.centerIn: parent
+                width: Utils.getSizeWithScreenRatio(21)
+                height: Utils.getSizeWithScreenRatio(21)
+                imageSource: cardButton.iconSource
+                colorizationColor: "#FFFFFF"
+            }
+        }
+        background: Rectangle {
+            color: cardButton.hovered ? "#4896D2" : "#424447"
+            border.width: 1
+            border.color: "#606368"
+            radius: Utils.getSizeWithScreenRatio(8)
+        }
+        MouseArea {
+            id: hoverArea
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+            cursorShape: containsMouse ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
+        ToolTip {
+            delay: 500
+            visible: hoverArea.containsMouse
+            text: cardButton.toolTipText
         }
     }
 }
