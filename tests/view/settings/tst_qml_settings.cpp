@@ -292,6 +292,15 @@ public:
         });
         return urls;
     }
+    // The minimum query length of each of the SIP core's LDAP directories.
+    Q_INVOKABLE QVariantList ldapMinCharacters() {
+        QVariantList counts;
+        mCores.run([&]() {
+            for (const auto &d : mCores.core()->getRemoteContactDirectories())
+                counts << int(d->getMinCharacters());
+        });
+        return counts;
+    }
     // A folder of the test.
     Q_INVOKABLE QString folder(const QString &name) {
         QDir(mDir.path()).mkpath(name);
