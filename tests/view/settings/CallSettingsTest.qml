@@ -94,7 +94,7 @@ TestCase {
         // The PBX offers the desk phone and do-not-disturb; an account registers at kamailio.
         var account = settingsTest.registeredAccount("ctiuser")
         verify(account)
-        tryVerify(function () { return settingsTest.registerCount("ctiuser") > 0 }, 8000)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
         var presence = settingsTest.pbxPresence({"brevane_dnd/enabled": "1", "brevane_dnd/enable_code": "*78",
                                                  "brevane_dnd/disable_code": "*79", "brevane_dnd/active": "0",
                                                  "brevane_cti/available": "1"})
@@ -128,6 +128,7 @@ TestCase {
         tryCompare(SettingsCpp, "ctiEnabled", false)
         tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "0" }, 5000)
         tryVerify(function () { return settingsTest.accountRegisters(account) }, 5000)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
 
         // Do-not-disturb: a click dials the enable code and the request stays pending, in amber, until the PBX
         // provisions its state; a second click asks for the opposite.
