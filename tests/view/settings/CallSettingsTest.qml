@@ -106,6 +106,10 @@ TestCase {
         compare(dnd.Accessible.name, "Last known DND off. Click to request on")
         compare(String(findChild(page, "dndStatusBackground").color), "#40b95c")
         compare(findChild(page, "dndStatusBackground").opacity, 1.0)
+        mouseMove(dnd, dnd.width / 2, dnd.height / 2)
+        tryCompare(findChild(page, "dndStatusBackground"), "opacity", 0.9)
+        mouseMove(page, 1, 1)
+        tryCompare(findChild(page, "dndStatusBackground"), "opacity", 1.0)
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(page).save(snapshotDir + "/calls-pbx.png")
