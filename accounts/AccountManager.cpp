@@ -25,9 +25,18 @@
 #include <QHash>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <atomic>
 #include <set>
 
 DEFINE_ABSTRACT_OBJECT(AccountManager)
+
+namespace {
+std::atomic<int> gTokenPollIntervalMs{AccountManager::TokenPollIntervalMs};
+} // namespace
+
+void AccountManager::setTokenPollInterval(int ms) { gTokenPollIntervalMs.store(qMax(1, ms)); }
+
+int AccountManager::tokenPollInterval() { return gTokenPollIntervalMs.load(); }
 
 const QString AccountManager::AppSipDomain = QString::fromLatin1(SettingsModel::DefaultSipDomain);
 
@@ -363,7 +372,7 @@ void AccountManager::onCreationSuccess(const std::shared_ptr<const talvio::Accou
             const std::string requestToken = Utils::toCoreString(slash < 0 ? text : text.mid(slash + 1));
             mTokenPolls = 0;
             mTokenTimer.setSingleShot(true);
-            mTokenTimer.setInterval(TokenPollIntervalMs);
+            mTokenTimer.setInterval(tokenPollInterval());
             disconnect(mTokenTimerConnection);
             mTokenTimerConnection = connect(&mTokenTimer, &QTimer::timeout, this, [this, requestToken]() {
                 ++mTokenPolls;

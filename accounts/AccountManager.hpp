@@ -68,6 +68,10 @@ public:
     static constexpr int MaxTokenPolls = 300;
     // Fewer polls, for a quicker give-up.
     void setTokenPollLimit(int polls) { mTokenPollLimit = polls; }
+    // The poll interval of the requests started from now on, in every manager (TokenPollIntervalMs unless a test
+    // shortens it).
+    static void setTokenPollInterval(int ms);
+    static int tokenPollInterval();
 
 signals:
     void registrationStateChanged(talvio::RegistrationState state, talvio::Reason reason, QString message = QString());

@@ -6561,6 +6561,66 @@ Ablauf: %1</translation>
         <source>settings_calls_ringtone_mkv_filter</source>
         <translation>MKV-Dateien (*.mkv)</translation>
     </message>
+    <message>
+        <source>CTI Mode</source>
+        <translation>CTI-Modus</translation>
+    </message>
+    <message>
+        <source>Use your desk phone for calls started from this app</source>
+        <translation>Anrufe aus dieser App über Ihr Tischtelefon führen</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb (DND)</source>
+        <translation>Nicht stören (DND)</translation>
+    </message>
+    <message>
+        <source>Turn Do Not Disturb on or off for your PBX extension</source>
+        <translation>„Nicht stören“ für Ihre Nebenstelle der Telefonanlage ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>Sending DND…</source>
+        <translation>DND wird gesendet…</translation>
+    </message>
+    <message>
+        <source>DND ON</source>
+        <translation>DND EIN</translation>
+    </message>
+    <message>
+        <source>DND OFF</source>
+        <translation>DND AUS</translation>
+    </message>
+    <message>
+        <source>Last DND ON</source>
+        <translation>Zuletzt DND EIN</translation>
+    </message>
+    <message>
+        <source>Last DND OFF</source>
+        <translation>Zuletzt DND AUS</translation>
+    </message>
+    <message>
+        <source>Sending DND request</source>
+        <translation>DND-Anfrage wird gesendet</translation>
+    </message>
+    <message>
+        <source>PBX DND is not configured</source>
+        <translation>DND der Telefonanlage ist nicht eingerichtet</translation>
+    </message>
+    <message>
+        <source>DND on requested, unconfirmed. Click to request off</source>
+        <translation>DND ein angefordert, unbestätigt. Klicken, um aus anzufordern</translation>
+    </message>
+    <message>
+        <source>DND off requested, unconfirmed. Click to request on</source>
+        <translation>DND aus angefordert, unbestätigt. Klicken, um ein anzufordern</translation>
+    </message>
+    <message>
+        <source>Last known DND on. Click to request off</source>
+        <translation>Zuletzt bekannt: DND ein. Klicken, um aus anzufordern</translation>
+    </message>
+    <message>
+        <source>Last known DND off. Click to request on</source>
+        <translation>Zuletzt bekannt: DND aus. Klicken, um ein anzufordern</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>

@@ -6561,6 +6561,66 @@ Expiration : %1</translation>
         <source>settings_calls_ringtone_mkv_filter</source>
         <translation>MKV files (*.mkv)</translation>
     </message>
+    <message>
+        <source>CTI Mode</source>
+        <translation>CTI Mode</translation>
+    </message>
+    <message>
+        <source>Use your desk phone for calls started from this app</source>
+        <translation>Use your desk phone for calls started from this app</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb (DND)</source>
+        <translation>Do Not Disturb (DND)</translation>
+    </message>
+    <message>
+        <source>Turn Do Not Disturb on or off for your PBX extension</source>
+        <translation>Turn Do Not Disturb on or off for your PBX extension</translation>
+    </message>
+    <message>
+        <source>Sending DND…</source>
+        <translation>Sending DND…</translation>
+    </message>
+    <message>
+        <source>DND ON</source>
+        <translation>DND ON</translation>
+    </message>
+    <message>
+        <source>DND OFF</source>
+        <translation>DND OFF</translation>
+    </message>
+    <message>
+        <source>Last DND ON</source>
+        <translation>Last DND ON</translation>
+    </message>
+    <message>
+        <source>Last DND OFF</source>
+        <translation>Last DND OFF</translation>
+    </message>
+    <message>
+        <source>Sending DND request</source>
+        <translation>Sending DND request</translation>
+    </message>
+    <message>
+        <source>PBX DND is not configured</source>
+        <translation>PBX DND is not configured</translation>
+    </message>
+    <message>
+        <source>DND on requested, unconfirmed. Click to request off</source>
+        <translation>DND on requested, unconfirmed. Click to request off</translation>
+    </message>
+    <message>
+        <source>DND off requested, unconfirmed. Click to request on</source>
+        <translation>DND off requested, unconfirmed. Click to request on</translation>
+    </message>
+    <message>
+        <source>Last known DND on. Click to request off</source>
+        <translation>Last known DND on. Click to request off</translation>
+    </message>
+    <message>
+        <source>Last known DND off. Click to request on</source>
+        <translation>Last known DND off. Click to request on</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>

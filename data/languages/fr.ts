@@ -6410,6 +6410,66 @@ Expiration : %1</translation>
         <source>settings_calls_ringtone_mkv_filter</source>
         <translation>Fichiers MKV (*.mkv)</translation>
     </message>
+    <message>
+        <source>CTI Mode</source>
+        <translation>Mode CTI</translation>
+    </message>
+    <message>
+        <source>Use your desk phone for calls started from this app</source>
+        <translation>Utiliser votre téléphone de bureau pour les appels lancés depuis cette application</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb (DND)</source>
+        <translation>Ne pas déranger (DND)</translation>
+    </message>
+    <message>
+        <source>Turn Do Not Disturb on or off for your PBX extension</source>
+        <translation>Activer ou désactiver Ne pas déranger pour votre poste du PBX</translation>
+    </message>
+    <message>
+        <source>Sending DND…</source>
+        <translation>Envoi DND…</translation>
+    </message>
+    <message>
+        <source>DND ON</source>
+        <translation>DND ACTIVÉ</translation>
+    </message>
+    <message>
+        <source>DND OFF</source>
+        <translation>DND DÉSACTIVÉ</translation>
+    </message>
+    <message>
+        <source>Last DND ON</source>
+        <translation>Dernier DND : oui</translation>
+    </message>
+    <message>
+        <source>Last DND OFF</source>
+        <translation>Dernier DND : non</translation>
+    </message>
+    <message>
+        <source>Sending DND request</source>
+        <translation>Envoi de la demande DND</translation>
+    </message>
+    <message>
+        <source>PBX DND is not configured</source>
+        <translation>Le DND du PBX n&apos;est pas configuré</translation>
+    </message>
+    <message>
+        <source>DND on requested, unconfirmed. Click to request off</source>
+        <translation>Activation du DND demandée, non confirmée. Cliquez pour demander la désactivation</translation>
+    </message>
+    <message>
+        <source>DND off requested, unconfirmed. Click to request on</source>
+        <translation>Désactivation du DND demandée, non confirmée. Cliquez pour demander l&apos;activation</translation>
+    </message>
+    <message>
+        <source>Last known DND on. Click to request off</source>
+        <translation>Dernier état connu : DND activé. Cliquez pour demander la désactivation</translation>
+    </message>
+    <message>
+        <source>Last known DND off. Click to request on</source>
+        <translation>Dernier état connu : DND désactivé. Cliquez pour demander l&apos;activation</translation>
+    </message>
 </context>
 <context>
     <name>MeetingsSettingsLayout</name>

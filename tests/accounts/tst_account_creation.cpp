@@ -134,6 +134,7 @@ Q_DECLARE_METATYPE(AccountManager::RegisterType)
 class AccountCreationTest : public QObject {
     Q_OBJECT
 
+    static constexpr int PollMs = 200;
     QTemporaryDir mDir;
     RestServer mServer;
     std::shared_ptr<CoreModel> mModel;
@@ -148,6 +149,8 @@ public slots:
 private slots:
     void initTestCase() {
         qRegisterMetaType<AccountManager::RegisterType>();
+        // The browser check is polled every PollMs here instead of every 2 s: the same steps, sooner.
+        AccountManager::setTokenPollInterval(PollMs);
         QVERIFY(mDir.isValid());
         QVERIFY(coretest::prepareFolder(mDir, "[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=0\n"));
         mModel = CoreModel::create(mDir.filePath("talviorc"), QThread::currentThread());
@@ -323,7 +326,7 @@ private slots:
         manager.registerNewAccount("x", "y", AccountManager::Email, "x@example.org", QString());
         QTRY_COMPARE_WITH_TIMEOUT(spies.failed.count(), 1, 6000);
         QCOMPARE(spies.failed.first().at(0).toString(), QString("Token expired"));
-        QTest::qWait(2500); // no further poll
+        QTest::qWait(3 * PollMs); // no further poll
         QCOMPARE(mServer.count(CreationTokens), 1);
         QCOMPARE(spies.field.count(), 0);
     }
@@ -340,7 +343,7 @@ private slots:
         QCOMPARE(spies.failed.first().at(0).toString(),
                  AccountManager::errorText("assistant_create_account_timeout_error"));
         QCOMPARE(mServer.count(CreationTokens), 2);
-        QTest::qWait(2500);
+        QTest::qWait(3 * PollMs);
         QCOMPARE(mServer.count(CreationTokens), 2);
         QCOMPARE(spies.outcomes(), 1);
     }
@@ -362,7 +365,7 @@ private slots:
         manager.registerNewAccount("x", "y", AccountManager::Email, "x@example.org", QString());
         QTRY_COMPARE_WITH_TIMEOUT(spies.failed.count(), 1, 5000);
         QVERIFY(!spies.failed.first().at(0).toString().isEmpty());
-        QTest::qWait(2500);
+        QTest::qWait(3 * PollMs);
         QVERIFY(mOpened.isEmpty());
         QCOMPARE(mServer.count(CreationTokens), 0);
     }

@@ -3,6 +3,7 @@
 // and forgotten after a refusal or a confirmation, per-field errors, phone numbers formatted by the dial plan, and
 // the confirmation by code.
 
+#include "accounts/AccountManager.hpp"
 #include "accounts/RegisterPage.hpp"
 #include "common/CoreModelFixture.hpp"
 #include "sipcore/CoreModel.hpp"
@@ -90,6 +91,8 @@ private:
 class RegisterPageTest : public QObject {
     Q_OBJECT
 
+    // The browser check is polled every PollMs here instead of every 2 s: the same steps, sooner.
+    static constexpr int PollMs = 200;
     QTemporaryDir mDir;
     std::shared_ptr<CoreModel> mModel;
     std::unique_ptr<Service> mService;
@@ -115,6 +118,7 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void initTestCase() {
+        AccountManager::setTokenPollInterval(PollMs);
         QVERIFY(mDir.isValid());
         QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
         mModel = CoreModel::create(configPath(), QThread::currentThread());
@@ -205,9 +209,9 @@ private Q_SLOTS:
             const int before = mService->count(CreationTokens);
             QTRY_VERIFY_WITH_TIMEOUT(mService->count(CreationTokens) >= before + 1, 10000);
             giveUp();
-            QTest::qWait(500); // a poll already on the wire may still arrive
+            QTest::qWait(2 * PollMs); // a poll already on the wire may still arrive
             const int polls = mService->count(CreationTokens);
-            QTest::qWait(4500); // more than two poll intervals
+            QTest::qWait(3 * PollMs); // more than two poll intervals
             QCOMPARE(mService->count(CreationTokens), polls);
         };
 

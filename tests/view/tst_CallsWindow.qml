@@ -379,14 +379,19 @@ TestCase {
         window.call = call
         var toast = findChild(window, "zrtpValidationToast")
         verify(!toast.visible)
+        // It hides 4 s after the last security update: here after a shorter time, by the same timer.
+        var timer = findChild(window, "autoCloseZrtpToast")
+        compare(timer.interval, 4000)
+        timer.interval = 1500
         call.core.securityUpdated()
         tryCompare(toast, "visible", true)
-        wait(3000)
+        wait(750)
         call.core.securityUpdated()
-        wait(1500)
+        wait(1125)
         verify(toast.visible)
         compare(toast.y, 0)
-        tryCompare(toast, "visible", false, 5000)
+        tryCompare(toast, "visible", false, 3000)
+        timer.interval = 4000
 
         realCores.setCall(call, { "isConference": true })
         call.core.securityUpdated()

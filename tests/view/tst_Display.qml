@@ -87,18 +87,24 @@ TestCase {
         text.setText("")
         compare(text.text, "")
         verify(!text.isVisible)
+        // Cleared 5 s after it was set: here after a shorter time, by the same timer.
+        var timer = findChild(text, "autoHideTimer")
+        compare(timer.interval, 5000)
+        timer.interval = 1000
         text.text = "shown"
-        tryCompare(text, "text", "", 7000)
+        tryCompare(text, "text", "", 2000)
     }
 
     function test_temporary_text_restarts_on_change() {
         var text = createTemporaryObject(temporaryComponent, testCase)
+        var timer = findChild(text, "autoHideTimer")
+        timer.interval = 1000
         text.setText("first")
-        wait(3000)
+        wait(500)
         text.setText("second")
-        wait(3000)
+        wait(750)
         compare(text.text, "second")
-        tryCompare(text, "text", "", 4000)
+        tryCompare(text, "text", "", 2000)
     }
 
     function test_tooltip() {

@@ -96,6 +96,10 @@ TestCase {
                                                                            isSuccess: false, index: 3 })
         var closedWith = []
         popup.closePopup.connect(function (index) { closedWith.push(index) })
+        // It closes 5 s after it opened: here after a shorter time, by the same timer.
+        var timer = findChild(popup, "autoCloseTimer")
+        compare(timer.interval, 5000)
+        timer.interval = 1000
         popup.open()
         tryCompare(popup, "opened", true)
         compare(popup.underlineColor, Qt.color(DefaultStyle.danger_500_main))
@@ -104,21 +108,22 @@ TestCase {
         compare(popup.contentItem.Accessible.name, "<b>Error</b>, <img src='http://127.0.0.1/x'>")
         keyClick(Qt.Key_Escape)
         verify(popup.visible)
-        tryCompare(popup, "visible", false, 7000)
+        tryCompare(popup, "visible", false, 3000)
         compare(closedWith, [3])
     }
 
     function test_information_popup_stays_while_hovered() {
         var popup = createTemporaryObject(informationComponent, testCase, { title: "Saved", description: "" })
+        findChild(popup, "autoCloseTimer").interval = 1000
         popup.open()
         tryCompare(popup, "opened", true)
         mouseMove(popup.background, 5, 5)
         tryCompare(popup, "hovered", true)
-        wait(5500)
+        wait(1500)
         verify(popup.visible)
         mouseMove(testCase, 1, 1)
         tryCompare(popup, "hovered", false)
-        tryCompare(popup, "visible", false, 7000)
+        tryCompare(popup, "visible", false, 3000)
     }
 
     function test_loading_popup() {

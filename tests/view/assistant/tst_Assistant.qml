@@ -160,12 +160,14 @@ TestCase {
         compare(errorText.text, "Username and password do not match")
         verify(findChild(form, "connectionButton").enabled)
         verify(user.isError && password.isError)
-        // The same failure again shows again, since every sign-in clears the text first.
+        // The same failure again shows again, since every sign-in clears the text first; it goes by itself (after
+        // 5 s, here sooner).
+        findChild(errorText, "autoHideTimer").interval = 1000
         findChild(form, "connectionButton").trigger()
         compare(errorText.text, "")
         LoginPageCpp.errorMessage = "Username and password do not match"
         compare(errorText.text, "Username and password do not match")
-        tryCompare(errorText, "text", "", 6000)
+        tryCompare(errorText, "text", "", 3000)
         verify(!user.isError && !password.isError)
         // A failure while both fields are empty frees the button but shows nothing.
         user.text = ""

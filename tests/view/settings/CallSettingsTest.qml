@@ -5,7 +5,8 @@ import Talvio
 import SettingsCpp
 
 // The calls page over the program's settings object: switches and the ringtone wait for Save, which writes them into
-// the SIP core; the settings' undo restores them.
+// the SIP core; the settings' undo restores them. The desk-phone switch and the PBX's do-not-disturb button act at
+// once, through the settings object and the program's PBX presence services.
 TestCase {
     id: testCase
     name: "CallSettings"
@@ -16,6 +17,11 @@ TestCase {
 
     function init() {
         failOnWarning(/.*/)
+    }
+    function cleanup() {
+        AppCpp.coreStarted = false
+        AppCpp.blfPresence = null
+        settingsTest.stopPbxPresence()
     }
 
     Component {
@@ -63,5 +69,87 @@ TestCase {
         tryCompare(SettingsCpp, "echoCancellationEnabled", wasEcho)
         SettingsCpp.save()
         tryCompare(SettingsCpp, "isSaved", true, 5000)
+    }
+
+    function dndText(page) {
+        return findChild(page, "dndStatusText").text
+    }
+
+    function test_ctiAndDnd() {
+        var stack = createTemporaryObject(stackComponent, testCase)
+        AppCpp.coreStarted = false
+        AppCpp.blfPresence = null
+        var page = stack.push("qrc:/qt/qml/Talvio/view/Page/Layout/Settings/CallSettingsLayout.qml",
+                              {"titleText": "Calls", "container": stack}, Control.StackView.Immediate)
+        waitForRendering(page)
+        // Before the SIP core has started: no desk-phone row, the button disabled with the last state.
+        var cti = findChild(page, "ctiSwitch")
+        var dnd = findChild(page, "dndStatusButton")
+        compare(cti.visible, false)
+        compare(dnd.enabled, false)
+        compare(dndText(page), "Last DND OFF")
+        compare(dnd.Accessible.name, "PBX DND is not configured")
+        compare(findChild(page, "dndStatusBackground").opacity, 0.45)
+
+        // The PBX offers the desk phone and do-not-disturb; an account registers at kamailio.
+        var account = settingsTest.registeredAccount("ctiuser")
+        verify(account)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+        var presence = settingsTest.pbxPresence({"brevane_dnd/enabled": "1", "brevane_dnd/enable_code": "*78",
+                                                 "brevane_dnd/disable_code": "*79", "brevane_dnd/active": "0",
+                                                 "brevane_cti/available": "1"})
+        tryCompare(presence, "dndAvailable", true, 5000)
+        AppCpp.blfPresence = presence
+        AppCpp.coreStarted = true
+        tryCompare(cti, "visible", true)
+        tryCompare(dnd, "enabled", true)
+        compare(dnd.Accessible.name, "Last known DND off. Click to request on")
+        compare(String(findChild(page, "dndStatusBackground").color), "#40b95c")
+        compare(findChild(page, "dndStatusBackground").opacity, 1.0)
+        mouseMove(dnd, dnd.width / 2, dnd.height / 2)
+        tryCompare(findChild(page, "dndStatusBackground"), "opacity", 0.9)
+        mouseMove(page, 1, 1)
+        tryCompare(findChild(page, "dndStatusBackground"), "opacity", 1.0)
+        if (snapshotDir.length > 0) {
+            wait(300)
+            grabImage(page).save(snapshotDir + "/calls-pbx.png")
+        }
+
+        // The desk-phone switch acts at once: stored, and the accounts stop registering, without an unsaved edit.
+        SettingsCpp.isSaved = true
+        compare(cti.checked, false)
+        mouseClick(cti.children[1])
+        tryCompare(SettingsCpp, "ctiEnabled", true)
+        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "1" }, 5000)
+        tryVerify(function () { return !settingsTest.accountRegisters(account) }, 5000)
+        compare(SettingsCpp.isSaved, true)
+        // Undo leaves it alone; turning it off has the account register again.
+        SettingsCpp.undo()
+        wait(100)
+        compare(SettingsCpp.ctiEnabled, true)
+        compare(cti.checked, true)
+        mouseClick(cti.children[1])
+        tryCompare(SettingsCpp, "ctiEnabled", false)
+        tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "0" }, 5000)
+        tryVerify(function () { return settingsTest.accountRegisters(account) }, 5000)
+        tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+
+        // Do-not-disturb: a click dials the enable code and the request stays pending, in amber, until the PBX
+        // provisions its state; a second click asks for the opposite.
+        mouseClick(dnd)
+        tryCompare(presence, "dndRequestPending", true, 5000)
+        compare(presence.dndRequestBusy, false)
+        compare(dndText(page), "DND ON")
+        compare(dnd.Accessible.name, "DND on requested, unconfirmed. Click to request off")
+        compare(String(findChild(page, "dndStatusBackground").color), "#9a6700")
+        compare(settingsTest.configValue("brevane_dnd", "requested_active"), "1")
+        compare(settingsTest.configValue("brevane_dnd", "request_pending"), "1")
+        mouseClick(dnd)
+        tryCompare(presence, "dndRequestedActive", false, 5000)
+        tryCompare(dnd, "enabled", true)
+        compare(dndText(page), "DND OFF")
+        compare(dnd.Accessible.name, "DND off requested, unconfirmed. Click to request on")
+        compare(settingsTest.configValue("brevane_dnd", "requested_active"), "0")
+        account.core.removeAccount()
     }
 }

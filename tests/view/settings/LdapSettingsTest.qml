@@ -79,6 +79,8 @@ TestCase {
         compare(field(editor, "ldapLimitField").text, "50")
         compare(field(editor, "ldapDelayField").text, "2000")
         compare(field(editor, "ldapTimeoutField").text, "5")
+        // A stored 0 is shown as 0, not as an empty field.
+        compare(field(editor, "ldapMinCharactersField").text, "0")
         // Digits only in the number rows.
         var limit = field(editor, "ldapLimitField")
         limit.forceActiveFocus()
@@ -103,6 +105,7 @@ TestCase {
         typeInto(editor, "ldapSipAttributeField", "mail")
         typeInto(editor, "ldapSipDomainField", "pbx.test")
         typeInto(editor, "ldapDelayField", "0")
+        typeInto(editor, "ldapMinCharactersField", "3")
         var tls = findChild(editor, "ldapTlsSwitch")
         mouseClick(tls, tls.width - 20, tls.height / 2)
         compare(tls.checked, false)
@@ -113,6 +116,7 @@ TestCase {
         tryCompare(core, "sipAttribute", "mail")
         tryCompare(core, "nameAttribute", "cn")
         tryCompare(core, "delay", 0)
+        tryCompare(core, "minCharacters", 3)
         tryCompare(core, "tls", false)
 
         // The save is said once the SIP core holds the directory, not when it is asked for.
@@ -140,6 +144,9 @@ TestCase {
         compare(use.checked, true)
         compare(mainWindow.informationCount("Success", "Changes have been saved"), 0)
         compare(settingsTest.searchLdap("martin"), ["Alice Martin"])
+        // Shorter queries than the minimum typed in the editor do not reach the server.
+        compare(settingsTest.ldapMinCharacters(), [3])
+        compare(settingsTest.searchLdap("ma"), [])
         if (snapshotDir.length > 0) {
             wait(300)
             grabImage(page).save(snapshotDir + "/contacts.png")
@@ -156,6 +163,9 @@ TestCase {
 
         // Deleted from its editor after a question.
         editor = pushEditor(stack, edit)
+        // It opens with the values the SIP core's directory holds, the minimum query length among them.
+        compare(field(editor, "ldapMinCharactersField").text, "3")
+        compare(field(editor, "ldapDelayField").text, "0")
         compare(editor.isNew, false)
         compare(editor.titleText, "Edit a LDAP server")
         var remove = findChild(editor, "deleteLdapButton")

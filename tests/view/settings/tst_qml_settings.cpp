@@ -12,6 +12,7 @@
 #include "contacts/LdapGui.hpp"
 #include "contacts/LdapProxy.hpp"
 #include "contacts/MagicSearchProxy.hpp"
+#include "contacts/RemotePhonebookSync.hpp"
 #include "utils/AppAccess.hpp"
 
 #include "talvio/friend_list.hh"
@@ -134,6 +135,36 @@ public:
         return enabled;
     }
 
+    // The PBX's presence services of the program over the SIP core (one at a time), with the sections given
+    // ("section/key" = value) written into the SIP core's configuration first, read as at a start of the SIP core.
+    Q_INVOKABLE QObject *pbxPresence(const QVariantMap &values) {
+        mCores.run([&]() {
+            auto config = mCores.core()->getConfig();
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                const QStringList key = it.key().split(QLatin1Char('/'));
+                config->setString(key.value(0).toStdString(), key.value(1).toStdString(),
+                                  it.value().toString().toStdString());
+            }
+        });
+        delete mPresence;
+        mPresence = new RemotePhonebookSync(this);
+        QJSEngine::setObjectOwnership(mPresence, QJSEngine::CppOwnership);
+        mPresence->onCoreStartedChanged(true);
+        return mPresence;
+    }
+    Q_INVOKABLE void stopPbxPresence() {
+        if (mPresence) mPresence->deleteLater();
+        mPresence = nullptr;
+    }
+    // A value of the SIP core's configuration, as its text.
+    Q_INVOKABLE QString configValue(const QString &section, const QString &key) {
+        QString value;
+        mCores.run([&]() {
+            value = QString::fromStdString(
+                    mCores.core()->getConfig()->getString(section.toStdString(), key.toStdString(), ""));
+        });
+        return value;
+    }
     // Whether the SIP core cancels echo.
     Q_INVOKABLE bool coreEchoCancellation() {
         bool enabled = false;
@@ -261,6 +292,15 @@ public:
         });
         return urls;
     }
+    // The minimum query length of each of the SIP core's LDAP directories.
+    Q_INVOKABLE QVariantList ldapMinCharacters() {
+        QVariantList counts;
+        mCores.run([&]() {
+            for (const auto &d : mCores.core()->getRemoteContactDirectories())
+                counts << int(d->getMinCharacters());
+        });
+        return counts;
+    }
     // A folder of the test.
     Q_INVOKABLE QString folder(const QString &name) {
         QDir(mDir.path()).mkpath(name);
@@ -280,6 +320,7 @@ private:
     slapd::Server mSlapd;
     QSharedPointer<SettingsCore> mSettingsCore;
     QPointer<QQuickWindow> mMainWindow;
+    QPointer<RemotePhonebookSync> mPresence;
     RealCores mCores;
     SettingsCore *mSettings = nullptr;
     kamailio::Registrar mRegistrar;

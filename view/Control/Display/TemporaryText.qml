@@ -30,6 +30,7 @@ Text {
 
     Timer {
         id: autoHideErrorMessage
+        objectName: "autoHideTimer"
         interval: 5000
         repeat: false
         running: false

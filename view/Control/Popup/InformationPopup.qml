@@ -46,6 +46,7 @@ Popup {
 
     Timer {
         id: autoClosePopup
+        objectName: "autoCloseTimer"
         interval: 5000
         repeat: false
         onTriggered: mainItem.close()

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Control
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Talvio
@@ -6,10 +7,15 @@ import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// Calls on this computer: echo canceller, call tones, the ringtone file and the audio
-// and video devices. The edits wait in the settings until Save.
+// Calls on this computer: the desk-phone (CTI) mode and the PBX's do-not-disturb, both
+// applied at once; the echo canceller, call tones, the ringtone file and the audio and
+// video devices, which wait in the settings until Save.
 AbstractSettingsLayout {
     id: mainItem
+
+    // The PBX's presence services (feature codes, desk phone); none outside the program.
+    readonly property var blfPresence: typeof AppCpp !== "undefined" && AppCpp ? (AppCpp.blfPresence || null) : null
+    readonly property bool coreStarted: typeof AppCpp !== "undefined" && AppCpp ? !!AppCpp.coreStarted : false
 
     // Takes the file that the dialog gave (a file URL) as the ringtone.
     function chooseRingtone(fileUrl) {
@@ -45,6 +51,101 @@ AbstractSettingsLayout {
         id: genericParametersComponent
         ColumnLayout {
             spacing: Utils.getSizeWithScreenRatio(20)
+            SwitchSetting {
+                objectName: "ctiSwitch"
+                Layout.fillWidth: true
+                visible: mainItem.coreStarted && mainItem.blfPresence !== null && mainItem.blfPresence.ctiAvailable
+                titleText: qsTr("CTI Mode")
+                subTitleText: qsTr("Use your desk phone for calls started from this app")
+                propertyName: "ctiEnabled"
+                propertyOwner: SettingsCpp
+            }
+            RowLayout {
+                id: dndSettingsRow
+                objectName: "dndSettingsRow"
+                Layout.fillWidth: true
+                spacing: Utils.getSizeWithScreenRatio(20)
+                readonly property var presence: mainItem.blfPresence
+                readonly property bool available: !!presence && presence.dndAvailable
+                readonly property bool busy: !!presence && presence.dndRequestBusy
+                readonly property bool pending: !!presence && presence.dndRequestPending
+                readonly property bool requestedActive: !!presence && presence.dndRequestedActive
+                readonly property bool active: !!presence && presence.dndActive
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Utils.getSizeWithScreenRatio(4)
+                    Text {
+                        Layout.fillWidth: true
+                        text: qsTr("Do Not Disturb (DND)")
+                        font: Typography.p2l
+                        color: DefaultStyle.main2_600
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: qsTr("Turn Do Not Disturb on or off for your PBX extension")
+                        font: Typography.p1
+                        color: DefaultStyle.main2_600
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                Control.Button {
+                    id: dndStatusButton
+                    objectName: "dndStatusButton"
+                    readonly property color stateColor: dndSettingsRow.busy || dndSettingsRow.pending
+                                                        ? "#9A6700" : dndSettingsRow.active ? "#E34B4B" : "#40B95C"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(174)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(38)
+                    hoverEnabled: true
+                    enabled: dndSettingsRow.available && !dndSettingsRow.busy
+                    text: dndSettingsRow.busy ? qsTr("Sending DND…")
+                                              : dndSettingsRow.pending ? (dndSettingsRow.requestedActive ? qsTr("DND ON") : qsTr("DND OFF"))
+                                                                       : dndSettingsRow.active ? qsTr("Last DND ON") : qsTr("Last DND OFF")
+                    Accessible.role: Accessible.Button
+                    Accessible.name: dndSettingsRow.busy ? qsTr("Sending DND request")
+                                                         : !dndSettingsRow.available ? qsTr("PBX DND is not configured")
+                                                         : dndSettingsRow.pending
+                                                           ? (dndSettingsRow.requestedActive ? qsTr("DND on requested, unconfirmed. Click to request off")
+                                                                                             : qsTr("DND off requested, unconfirmed. Click to request on"))
+                                                           : dndSettingsRow.active ? qsTr("Last known DND on. Click to request off")
+                                                                                   : qsTr("Last known DND off. Click to request on")
+                    contentItem: Item {
+                        implicitWidth: dndContent.implicitWidth
+                        implicitHeight: dndContent.implicitHeight
+                        Row {
+                            id: dndContent
+                            anchors.centerIn: parent
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            Text {
+                                objectName: "dndStatusText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: dndStatusButton.text
+                                color: "#FFFFFF"
+                                font.family: Typography.p1.family
+                                font.pixelSize: Typography.p1.pixelSize
+                                font.weight: Font.DemiBold
+                            }
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Utils.getSizeWithScreenRatio(12)
+                                height: width
+                                radius: width / 2
+                                color: "#FFFFFF"
+                            }
+                        }
+                    }
+                    background: Rectangle {
+                        objectName: "dndStatusBackground"
+                        radius: height / 2
+                        border.width: 1
+                        border.color: "#66FFFFFF"
+                        color: dndStatusButton.stateColor
+                        opacity: !dndStatusButton.enabled ? 0.45 : dndStatusButton.pressed ? 0.75
+                                                                                           : dndStatusButton.hovered ? 0.9 : 1.0
+                    }
+                    onClicked: dndSettingsRow.presence.togglePbxDnd()
+                }
+            }
             SwitchSetting {
                 objectName: "echoCancellationSwitch"
                 Layout.fillWidth: true
