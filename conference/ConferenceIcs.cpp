@@ -9,15 +9,21 @@ QString escapeText(const QString &text) {
     out.reserve(text.size() + 8);
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
-        else if (c == QLatin1Char(';')) out += QStringLiteral("\\;");
-        else if (c == QLatin1Char(',')) out += QStringLiteral("\\,");
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char(';'))
+            out += QStringLiteral("\\;");
+        else if (c == QLatin1Char(','))
+            out += QStringLiteral("\\,");
         else if (c == QLatin1Char('\r')) {
             out += QStringLiteral("\\n");
             if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
-        } else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
-        else if (c.category() == QChar::Other_Control && c != QLatin1Char('\t')) continue;
-        else out += c;
+        } else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+            continue;
+        else
+            out += c;
     }
     return out;
 }
@@ -25,10 +31,14 @@ QString escapeText(const QString &text) {
 QString quoteParameter(const QString &text) {
     QString out;
     for (const QChar c : text) {
-        if (c == QLatin1Char('"')) out += QLatin1Char('\'');
-        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) out += QLatin1Char(' ');
-        else if (c.category() == QChar::Other_Control) continue;
-        else out += c;
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('\'');
+        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            out += QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control)
+            continue;
+        else
+            out += c;
     }
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
@@ -54,9 +64,12 @@ QByteArray fold(const QString &line) {
         // One UTF-8 sequence at a time, so that a fold never splits a character.
         int length = 1;
         const auto lead = static_cast<unsigned char>(utf8.at(i));
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
         length = qMin(length, int(utf8.size()) - i);
         if (lineOctets + length > 75) {
             out += "\r\n ";
@@ -74,8 +87,10 @@ QByteArray build(const Meeting &meeting, const QDateTime &now) {
     const QString uri = cleanUri(meeting.uri);
     const QString organizer = cleanUri(meeting.organizerAddress);
     QString uid;
-    if (!uri.isEmpty()) uid = uri;
-    else uid = meeting.start.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') + organizer;
+    if (!uri.isEmpty())
+        uid = uri;
+    else
+        uid = meeting.start.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') + organizer;
     uid.remove(QStringLiteral("sip:"));
     uid.replace(QLatin1Char('@'), QStringLiteral("-at-"));
 

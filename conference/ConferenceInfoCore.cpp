@@ -50,20 +50,25 @@ ConferenceInfoCore::create(const std::shared_ptr<talvio::ConferenceInfo> &confer
     return core;
 }
 
-ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<talvio::ConferenceInfo> &conferenceInfo,
-                                       QObject *parent)
+ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<talvio::ConferenceInfo> &conferenceInfo, QObject *parent)
     : QObject(parent) {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(QTimeZone::systemTimeZone()));
-    connect(this, &ConferenceInfoCore::dateTimeChanged, this, [this]() {
-        updateDuration();
-        setIsScheduled(mDateTime.isValid());
-    }, Qt::DirectConnection);
+    connect(
+            this, &ConferenceInfoCore::dateTimeChanged, this,
+            [this]() {
+                updateDuration();
+                setIsScheduled(mDateTime.isValid());
+            },
+            Qt::DirectConnection);
     connect(this, &ConferenceInfoCore::endDateTimeChanged, this, &ConferenceInfoCore::updateDuration,
             Qt::DirectConnection);
-    connect(this, &ConferenceInfoCore::durationChanged, this, [this]() {
-        if (mDateTime.isValid()) setEndDateTime(mDateTime.addSecs(qint64(mDuration) * 60));
-    }, Qt::DirectConnection);
+    connect(
+            this, &ConferenceInfoCore::durationChanged, this,
+            [this]() {
+                if (mDateTime.isValid()) setEndDateTime(mDateTime.addSecs(qint64(mDuration) * 60));
+            },
+            Qt::DirectConnection);
     connect(this, &ConferenceInfoCore::lCancelCreation, this, &ConferenceInfoCore::onCancelCreation,
             Qt::DirectConnection);
     if (!conferenceInfo) {
@@ -96,8 +101,8 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<talvio::ConferenceI
     for (const auto &participant : conferenceInfo->getParticipantInfos()) {
         auto address = participant ? participant->getAddress() : nullptr;
         if (!address) continue;
-        mParticipants.append(participantEntry(Utils::fromCoreString(address->asStringUriOnly()),
-                                              int(participant->getRole())));
+        mParticipants.append(
+                participantEntry(Utils::fromCoreString(address->asStringUriOnly()), int(participant->getRole())));
     }
     mConferenceInfoState = TalvioEnums::ConferenceInfoState(int(conferenceInfo->getState()));
 }
@@ -105,10 +110,10 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<talvio::ConferenceI
 ConferenceInfoCore::ConferenceInfoCore(const ConferenceInfoCore &other)
     : QObject(nullptr), AbstractObject(), mDateTime(other.mDateTime), mEndDateTime(other.mEndDateTime),
       mDuration(other.mDuration), mOrganizerAddress(other.mOrganizerAddress), mOrganizerName(other.mOrganizerName),
-      mSubject(other.mSubject), mDescription(other.mDescription), mUri(other.mUri),
-      mParticipants(other.mParticipants), mTimeZoneModel(other.mTimeZoneModel),
-      mConferenceInfoState(other.mConferenceInfoState), mHaveModel(other.mHaveModel),
-      mIsScheduled(other.mIsScheduled), mIsEnded(other.mIsEnded), mInviteEnabled(other.mInviteEnabled) {}
+      mSubject(other.mSubject), mDescription(other.mDescription), mUri(other.mUri), mParticipants(other.mParticipants),
+      mTimeZoneModel(other.mTimeZoneModel), mConferenceInfoState(other.mConferenceInfoState),
+      mHaveModel(other.mHaveModel), mIsScheduled(other.mIsScheduled), mIsEnded(other.mIsEnded),
+      mInviteEnabled(other.mInviteEnabled) {}
 
 ConferenceInfoCore::~ConferenceInfoCore() {
     Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
@@ -125,7 +130,8 @@ void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
         return;
     }
     if (mConfInfoModelConnection) mConfInfoModelConnection->cut();
-    mConfInfoModelConnection = SafeConnection<ConferenceInfoCore, ConferenceInfoModel>::create(me, mConferenceInfoModel);
+    mConfInfoModelConnection =
+            SafeConnection<ConferenceInfoCore, ConferenceInfoModel>::create(me, mConferenceInfoModel);
     auto connection = mConfInfoModelConnection;
     connection->makeConnectToModel(&ConferenceInfoModel::dateTimeChanged, [this](QDateTime date) {
         mConfInfoModelConnection->invokeToCore([this, date]() {
@@ -144,7 +150,8 @@ void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
             // The right to cancel is read from the stored meeting, not from a value the pages can write.
             if (ToolModel::isLocal(mConferenceInfoModel->getOrganizerAddress()))
                 mConferenceInfoModel->cancelConference();
-            else qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not cancelled"));
+            else
+                qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not cancelled"));
         });
     });
     connection->makeConnectToCore(&ConferenceInfoCore::lDeleteConferenceInfo, [this]() {
@@ -153,28 +160,28 @@ void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
     connection->makeConnectToModel(&ConferenceInfoModel::conferenceInfoDeleted, [this]() {
         mConfInfoModelConnection->invokeToCore([this]() { Q_EMIT removed(this); });
     });
-    connection->makeConnectToModel(&ConferenceInfoModel::schedulerStateChanged,
-                                   [this](talvio::ConferenceScheduler::State state) {
-                                       const auto infoState = mConferenceInfoModel->getState();
-                                       const QString uri = mConferenceInfoModel->getUri();
-                                       mConfInfoModelConnection->invokeToCore([this, state, infoState, uri]() {
-                                           if (!uri.isEmpty()) {
-                                               auto address = uri;
-                                               if (auto parsed = ToolModel::interpretUrl(uri))
-                                                   address = Utils::fromCoreString(parsed->asStringUriOnly());
-                                               setUri(address);
-                                           }
-                                           setConferenceSchedulerState(
-                                                   TalvioEnums::ConferenceSchedulerState(int(state)));
-                                           setConferenceInfoState(TalvioEnums::ConferenceInfoState(int(infoState)));
-                                       });
-                                   });
+    connection->makeConnectToModel(
+            &ConferenceInfoModel::schedulerStateChanged, [this](talvio::ConferenceScheduler::State state) {
+                const auto infoState = mConferenceInfoModel->getState();
+                // The address the server allocated for a new meeting.
+                QString uri;
+                auto info = mConferenceInfoModel->getConferenceInfo();
+                if (auto address = info ? info->getUri() : nullptr;
+                    address && address->isValid() && !address->getDomain().empty())
+                    uri = Utils::fromCoreString(address->asStringUriOnly());
+                mConfInfoModelConnection->invokeToCore([this, state, infoState, uri]() {
+                    if (!uri.isEmpty()) setUri(uri);
+                    setConferenceSchedulerState(TalvioEnums::ConferenceSchedulerState(int(state)));
+                    setConferenceInfoState(TalvioEnums::ConferenceInfoState(int(infoState)));
+                });
+            });
     connection->makeConnectToModel(&ConferenceInfoModel::infoStateChanged, [this](talvio::ConferenceInfo::State s) {
         mConfInfoModelConnection->invokeToCore(
                 [this, s]() { setConferenceInfoState(TalvioEnums::ConferenceInfoState(int(s))); });
     });
     connection->makeConnectToModel(&ConferenceInfoModel::creationCancelled, [this](bool serverCancelled) {
-        mConfInfoModelConnection->invokeToCore([this, serverCancelled]() { Q_EMIT creationCancelled(serverCancelled); });
+        mConfInfoModelConnection->invokeToCore(
+                [this, serverCancelled]() { Q_EMIT creationCancelled(serverCancelled); });
     });
 }
 
@@ -183,7 +190,8 @@ void ConferenceInfoCore::startOrganizerLookup() {
     mCoreModelConnection->invokeToModel([this]() {
         auto core = meetingCore();
         auto account = core ? core->getDefaultAccount() : nullptr;
-        auto contact = account ? account->getContactAddress() : nullptr;
+        auto params = account ? account->getParams() : nullptr;
+        auto contact = params ? params->getIdentityAddress() : nullptr;
         if (!contact) return;
         auto cleaned = contact->clone();
         cleaned->clean();
@@ -194,8 +202,10 @@ void ConferenceInfoCore::startOrganizerLookup() {
 
 // Coupling of start, end and duration.
 void ConferenceInfoCore::updateDuration() {
-    if (!mDateTime.isValid()) setDuration(60);
-    else setDuration(int(double(mDateTime.secsTo(mEndDateTime)) / 60.0));
+    if (!mDateTime.isValid())
+        setDuration(60);
+    else
+        setDuration(int(double(mDateTime.secsTo(mEndDateTime)) / 60.0));
 }
 
 bool ConferenceInfoCore::computeIsEnded() const {
@@ -238,7 +248,8 @@ void ConferenceInfoCore::writeIntoModel(std::shared_ptr<ConferenceInfoModel> mod
         const QString text = entry.toMap().value(QStringLiteral("address")).toString();
         if (auto address = ToolModel::interpretUrl(text))
             participants.push_back(talvio::Factory::get()->createParticipantInfo(address));
-        else qWarning().noquote() << log().arg(QStringLiteral("not a SIP address, left out: %1").arg(text));
+        else
+            qWarning().noquote() << log().arg(QStringLiteral("not a SIP address, left out: %1").arg(text));
     }
     model->setParticipantInfos(participants);
 }
@@ -465,15 +476,22 @@ void ConferenceInfoCore::save() {
         auto info = uri ? core->findConferenceInformationFromUri(uri) : nullptr;
         if (!info) info = talvio::Factory::get()->createConferenceInfo();
         QString organizer;
-        if (auto contact = account->getContactAddress()) {
+        // The account's identity organises the meeting: the address its invitations come from, that the meeting
+        // lists of every side compare, and that stays when the account registers from another place.
+        auto params = account->getParams();
+        if (auto contact = params ? params->getIdentityAddress() : nullptr) {
             if (!info->getOrganizer()) {
                 auto cleaned = contact->clone();
                 cleaned->clean();
                 info->setOrganizer(cleaned);
             }
-            if (snapshot->mOrganizerAddress.isEmpty()) organizer = Utils::fromCoreString(contact->asStringUriOnly());
+            if (snapshot->mOrganizerAddress.isEmpty()) {
+                auto cleaned = contact->clone();
+                cleaned->clean();
+                organizer = Utils::fromCoreString(cleaned->asStringUriOnly());
+            }
         } else {
-            qCritical() << "No contact address";
+            qCritical() << "No identity address";
         }
         info->setCapability(talvio::StreamType::Text, true);
         auto settings = SettingsModel::getInstance();
@@ -495,8 +513,10 @@ void ConferenceInfoCore::save() {
             mSaving = false;
             const bool cancel = std::exchange(mCancelPending, false);
             mConfInfoModelConnection->invokeToModel([this, cancel]() {
-                if (cancel) mConferenceInfoModel->cancelCreation();
-                else mConferenceInfoModel->updateConferenceInfo();
+                if (cancel)
+                    mConferenceInfoModel->cancelCreation();
+                else
+                    mConferenceInfoModel->updateConferenceInfo();
             });
             Q_EMIT dataSaved();
         });
@@ -576,11 +596,11 @@ void ConferenceInfoCore::exportConferenceToICS() const {
             meeting.attendees.append({address, ToolModel::getDisplayName(address)});
         const QString path = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("conference.ics"));
         QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly) && file.write(ConferenceIcs::build(meeting)) >= 0 &&
-                             file.commit();
+        const bool written =
+                file.open(QIODevice::WriteOnly) && file.write(ConferenceIcs::build(meeting)) >= 0 && file.commit();
         if (!written) {
-            qWarning().noquote() << self->log().arg(QStringLiteral("the invitation cannot be written to %1: %2")
-                                                            .arg(path, file.errorString()));
+            qWarning().noquote() << self->log().arg(
+                    QStringLiteral("the invitation cannot be written to %1: %2").arg(path, file.errorString()));
         } else {
             Brevane::queueExternalUrl(QUrl::fromLocalFile(path), {QStringLiteral("file")});
         }

@@ -31,8 +31,8 @@ class ConferenceInfoCore : public QObject, public AbstractObject {
     Q_PROPERTY(QDateTime dateTimeUtc READ getDateTimeUtc NOTIFY dateTimeChanged)
     Q_PROPERTY(QString startEndDateString READ getStartEndDateString NOTIFY dateTimeChanged)
     Q_PROPERTY(int duration READ getDuration WRITE setDuration NOTIFY durationChanged)
-    Q_PROPERTY(QString organizerAddress READ getOrganizerAddress WRITE setOrganizerAddress NOTIFY
-                       organizerAddressChanged)
+    Q_PROPERTY(
+            QString organizerAddress READ getOrganizerAddress WRITE setOrganizerAddress NOTIFY organizerAddressChanged)
     Q_PROPERTY(QString organizerName READ getOrganizerName WRITE setOrganizerName NOTIFY organizerNameChanged)
     Q_PROPERTY(QString subject READ getSubject WRITE setSubject NOTIFY subjectChanged)
     Q_PROPERTY(QString description READ getDescription WRITE setDescription NOTIFY descriptionChanged)

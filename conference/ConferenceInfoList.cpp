@@ -101,8 +101,8 @@ void ConferenceInfoList::setSelf(QSharedPointer<ConferenceInfoList> me) {
     });
     if (auto coreModel = CoreModel::getInstance()) {
         mCoreModelConnection->makeConnectToModel(
-                &CoreModel::conferenceInfoReceived,
-                [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<const talvio::ConferenceInfo> &info) {
+                &CoreModel::conferenceInfoReceived, [this](const std::shared_ptr<talvio::Core> &,
+                                                           const std::shared_ptr<const talvio::ConferenceInfo> &info) {
                     qInfo().noquote() << log().arg(QStringLiteral("conference info received"))
                                       << Utils::fromCoreString(info ? info->getSubject() : std::string());
                     mCoreModelConnection->invokeToCore([this]() { Q_EMIT lUpdate(); });

@@ -56,9 +56,7 @@ QDateTime ConferenceInfoModel::getEndTime() const { return getDateTime().addSecs
 
 QString ConferenceInfoModel::getSubject() const { return Utils::fromCoreString(mConferenceInfo->getSubject()); }
 
-QString ConferenceInfoModel::getDescription() const {
-    return Utils::fromCoreString(mConferenceInfo->getDescription());
-}
+QString ConferenceInfoModel::getDescription() const { return Utils::fromCoreString(mConferenceInfo->getDescription()); }
 
 QString ConferenceInfoModel::getOrganizerName() const {
     auto organizer = mConferenceInfo->getOrganizer();
@@ -180,8 +178,10 @@ void ConferenceInfoModel::cancelCreation() {
             // Finished by the scheduler's next state.
             break;
         case State::Ready:
-            if (mConferenceInfo->getUri()) mConferenceSchedulerModel->cancelConference(mConferenceInfo);
-            else finishCancelledCreation(true);
+            if (mConferenceInfo->getUri())
+                mConferenceSchedulerModel->cancelConference(mConferenceInfo);
+            else
+                finishCancelledCreation(true);
             break;
         case State::Idle:
         case State::Error:
@@ -192,8 +192,10 @@ void ConferenceInfoModel::cancelCreation() {
 
 void ConferenceInfoModel::finishCancelledCreation(bool serverCancelled) {
     mCancellingCreation = false;
-    if (mConferenceSchedulerModel) setConferenceScheduler(nullptr);
-    else deleteConferenceInfo();
+    if (mConferenceSchedulerModel)
+        setConferenceScheduler(nullptr);
+    else
+        deleteConferenceInfo();
     Q_EMIT creationCancelled(serverCancelled);
 }
 

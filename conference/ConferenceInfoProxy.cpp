@@ -26,23 +26,33 @@ ConferenceInfoProxy::ConferenceInfoProxy(QObject *parent) : LimitProxy(parent) {
     mSortFilterList = new SortFilterList(mList.get(), Qt::AscendingOrder);
     setSourceModels(mSortFilterList);
     auto *list = mList.get();
-    connect(list, &ConferenceInfoList::haveCurrentDateChanged, this, [this]() {
-        invalidate();
-        loadUntil(QSharedPointer<ConferenceInfoCore>());
-        Q_EMIT haveCurrentDateChanged();
-    }, Qt::QueuedConnection);
-    connect(list, &ConferenceInfoList::rowsRemoved, this, [this]() { invalidate(); }, Qt::QueuedConnection);
-    connect(list, &ConferenceInfoList::showPastMeetingsChanged, this, [this]() { invalidate(); },
+    connect(
+            list, &ConferenceInfoList::haveCurrentDateChanged, this,
+            [this]() {
+                invalidate();
+                loadUntil(QSharedPointer<ConferenceInfoCore>());
+                Q_EMIT haveCurrentDateChanged();
+            },
             Qt::QueuedConnection);
-    connect(list, &ConferenceInfoList::confInfoInserted, this, [this](QSharedPointer<ConferenceInfoCore> data) {
-        invalidate();
-        if (isSignalConnected(QMetaMethod::fromSignal(&ConferenceInfoProxy::conferenceInfoCreated)))
-            Q_EMIT conferenceInfoCreated(new ConferenceInfoGui(data));
-    }, Qt::QueuedConnection);
-    connect(list, &ConferenceInfoList::confInfoUpdated, this, [this](QSharedPointer<ConferenceInfoCore> data) {
-        if (isSignalConnected(QMetaMethod::fromSignal(&ConferenceInfoProxy::conferenceInfoUpdated)))
-            Q_EMIT conferenceInfoUpdated(new ConferenceInfoGui(data));
-    }, Qt::QueuedConnection);
+    connect(
+            list, &ConferenceInfoList::rowsRemoved, this, [this]() { invalidate(); }, Qt::QueuedConnection);
+    connect(
+            list, &ConferenceInfoList::showPastMeetingsChanged, this, [this]() { invalidate(); }, Qt::QueuedConnection);
+    connect(
+            list, &ConferenceInfoList::confInfoInserted, this,
+            [this](QSharedPointer<ConferenceInfoCore> data) {
+                invalidate();
+                if (isSignalConnected(QMetaMethod::fromSignal(&ConferenceInfoProxy::conferenceInfoCreated)))
+                    Q_EMIT conferenceInfoCreated(new ConferenceInfoGui(data));
+            },
+            Qt::QueuedConnection);
+    connect(
+            list, &ConferenceInfoList::confInfoUpdated, this,
+            [this](QSharedPointer<ConferenceInfoCore> data) {
+                if (isSignalConnected(QMetaMethod::fromSignal(&ConferenceInfoProxy::conferenceInfoUpdated)))
+                    Q_EMIT conferenceInfoUpdated(new ConferenceInfoGui(data));
+            },
+            Qt::QueuedConnection);
     connect(list, &ConferenceInfoList::accountConnectedChanged, this, &ConferenceInfoProxy::accountConnectedChanged);
 }
 
@@ -80,8 +90,10 @@ int ConferenceInfoProxy::loadUntil(const QSharedPointer<ConferenceInfoCore> &con
     auto *list = sortFilter ? qobject_cast<ConferenceInfoList *>(sortFilter->sourceModel()) : nullptr;
     if (!list) return -1;
     int row = -1;
-    if (confInfo) list->get(confInfo.get(), &row);
-    else row = list->getCurrentDateIndex();
+    if (confInfo)
+        list->get(confInfo.get(), &row);
+    else
+        row = list->getCurrentDateIndex();
     if (row < 0) return -1;
     const QModelIndex listIndex = list->index(row, 0);
     const int position = sortFilter->mapFromSource(listIndex).row();

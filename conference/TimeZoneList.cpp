@@ -44,7 +44,8 @@ TimeZoneList::TimeZoneList(QObject *parent) : ListProxy(parent) {
             models.append(model);
         }
         std::sort(models.begin(), models.end(), [](const auto &a, const auto &b) { return before(*a, *b); });
-        qDebug().noquote() << prefix.arg(QStringLiteral("Sorting %1 TZ : %2ms").arg(models.size()).arg(timer.elapsed()));
+        qDebug().noquote() << prefix.arg(
+                QStringLiteral("Sorting %1 TZ : %2ms").arg(models.size()).arg(timer.elapsed()));
         QList<QSharedPointer<QObject>> rows;
         rows.reserve(models.size());
         for (const auto &model : models)

@@ -14,9 +14,7 @@ QTimeZone TimeZoneModel::getTimeZone() const { return mTimeZone; }
 
 int TimeZoneModel::getOffsetFromUtc() const { return mTimeZone.offsetFromUtc(QDateTime::currentDateTime()); }
 
-int TimeZoneModel::getStandardTimeOffset() const {
-    return mTimeZone.standardTimeOffset(QDateTime::currentDateTime());
-}
+int TimeZoneModel::getStandardTimeOffset() const { return mTimeZone.standardTimeOffset(QDateTime::currentDateTime()); }
 
 QString TimeZoneModel::getCountryName() const { return QLocale::territoryToString(mTimeZone.territory()); }
 
