@@ -153,12 +153,19 @@ void ConferenceInfoModel::updateConferenceInfo() {
 void ConferenceInfoModel::cancelConference() {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (!mConferenceSchedulerModel) return;
+    mCancelling = true;
     mConferenceSchedulerModel->cancelConference(mConferenceInfo);
+    auto scheduler = mConferenceSchedulerModel->getMonitor();
+    if (!scheduler || scheduler->getState() != talvio::ConferenceScheduler::State::Updating) mCancelling = false;
     Q_EMIT conferenceInfoCanceled();
 }
 
 void ConferenceInfoModel::deleteConferenceInfo() {
     Thread::mustBeInTalvioThread(sFunctionName);
+    if (mCancelling) {
+        mDeleteAfterCancel = true;
+        return;
+    }
     if (auto core = meetingModelCore()) core->deleteConferenceInformation(mConferenceInfo);
     Q_EMIT conferenceInfoDeleted();
 }
@@ -223,6 +230,12 @@ void ConferenceInfoModel::onSchedulerState(talvio::ConferenceScheduler::State st
         return;
     }
     if (state == State::Ready && mInviteEnabled) sendInvitations();
+    if (mCancelling && (state == State::Ready || state == State::Error)) {
+        mCancelling = false;
+        if (std::exchange(mDeleteAfterCancel, false))
+            QMetaObject::invokeMethod(
+                    this, [this]() { deleteConferenceInfo(); }, Qt::QueuedConnection);
+    }
     if (state == State::Ready && mConferenceInfo->getState() == talvio::ConferenceInfo::State::New) {
         // A meeting this program has just booked enters the meeting list as a received one would.
         if (auto coreModel = CoreModel::getInstance())

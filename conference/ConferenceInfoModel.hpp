@@ -81,6 +81,10 @@ private:
     std::shared_ptr<ConferenceSchedulerModel> mConferenceSchedulerModel;
     bool mInviteEnabled = true;
     bool mCancellingCreation = false;
+    // A cancellation runs at the server; a deletion asked meanwhile waits for its end, so that the cancelled meeting
+    // that the scheduler stores when it is done does not come back after the deletion.
+    bool mCancelling = false;
+    bool mDeleteAfterCancel = false;
     QMetaObject::Connection mStateConnection, mInvitationsConnection;
 
     DECLARE_ABSTRACT_OBJECT

@@ -233,7 +233,6 @@ FocusScope {
                     constantImageSource: AppIcons.globe
                     weight: Typography.p2l.weight
                     listView.height: Math.min(Utils.getSizeWithScreenRatio(250), mainItem.Window.height || Utils.getSizeWithScreenRatio(250))
-                    textRole: "$modelData"
                     model: TimeZoneProxy {
                         id: timeZoneProxy
                     }

@@ -189,15 +189,29 @@ AbstractMainPage {
                 initialDisplayItems: 50
                 displayItemsStep: 50
                 function selectData(confInfo) {
-                    conferenceList.currentIndex = confInfoProxy.loadUntil(confInfo)
+                    var row = confInfoProxy.loadUntil(confInfo)
+                    // A reload makes new rows: the same meeting is found again by its address.
+                    var uri = confInfo && confInfo.core ? confInfo.core.uri : ""
+                    for (var i = 0; row < 0 && uri.length > 0 && i < confInfoProxy.count; ++i) {
+                        var gui = confInfoProxy.getAt(i)
+                        if (gui && gui.core && gui.core.uri === uri)
+                            row = i
+                    }
+                    conferenceList.currentIndex = row
                 }
                 onHaveCurrentDateChanged: listPanel.updateNoItem()
-                onModelReset: Qt.callLater(() => {
+                onModelReset: reselectTimer.restart()
+            }
+            // After a reload, the selection goes back to the meeting it was on, or to today's.
+            Timer {
+                id: reselectTimer
+                interval: 0
+                onTriggered: {
                     if (conferenceList.selectedConference && conferenceList.selectedConference.core)
                         confInfoProxy.selectData(conferenceList.selectedConference)
                     else
                         confInfoProxy.selectData(confInfoProxy.getCurrentDateConfInfo())
-                })
+                }
             }
 
             ColumnLayout {
@@ -294,7 +308,17 @@ AbstractMainPage {
                             event.accepted = true
                         }
                     }
-                    onSelectedConferenceChanged: mainItem.selectedConference = selectedConference
+                    onSelectedConferenceChanged: {
+                        // A reload of the list makes new rows of the same meetings: a meeting under edition stays
+                        // the one edited (its save is following its update).
+                        var shown = mainItem.selectedConference
+                        var editing = rightPanelStackView.currentItem
+                                && rightPanelStackView.currentItem.objectName === "editConf"
+                        if (editing && shown && shown.core && selectedConference && selectedConference.core
+                                && shown.core.uri.length > 0 && shown.core.uri === selectedConference.core.uri)
+                            return
+                        mainItem.selectedConference = selectedConference
+                    }
                     onCountChanged: listPanel.updateNoItem()
                     Component.onCompleted: confInfoProxy.invalidate()
                 }
