@@ -10,7 +10,9 @@
 #include "conference/ConferenceIcs.hpp"
 #include "conference/ConferenceInfoCore.hpp"
 #include "conference/ConferenceInfoList.hpp"
+#include "conference/TimeZoneList.hpp"
 #include "conference/TimeZoneModel.hpp"
+#include "conference/TimeZoneProxy.hpp"
 #include "platform/ExternalUrl.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TestFocus.hpp"
@@ -308,6 +310,51 @@ private Q_SLOTS:
         record->setDateTime(QDateTime());
         QCOMPARE(record->getDuration(), 60);
         QVERIFY(!record->isScheduled());
+    }
+
+    // The week sections are cut at the month's boundaries; the month section names the year when it is not this
+    // year's.
+    void sections_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("week");
+        QTest::newRow("Wednesday 1 April") << QDate(2026, 4, 1) << QStringLiteral("1-5 Apr");
+        QTest::newRow("Monday 30 March") << QDate(2026, 3, 30) << QStringLiteral("30-31 Mar");
+        QTest::newRow("Sunday 1 March") << QDate(2026, 3, 1) << QStringLiteral("1-1 Mar");
+        QTest::newRow("Friday 1 January") << QDate(2027, 1, 1) << QStringLiteral("1-3 Jan");
+    }
+    void sections() {
+        QFETCH(QDate, date);
+        QFETCH(QString, week);
+        QCOMPARE(ConferenceInfoList::weekSection(date), week);
+        const QDate thisYear(QDate::currentDate().year(), date.month(), date.day());
+        QCOMPARE(ConferenceInfoList::monthSection(QDateTime(thisYear, QTime(9, 0))), QLocale().monthName(date.month()));
+        const QDate nextYear = thisYear.addYears(1);
+        QCOMPARE(ConferenceInfoList::monthSection(QDateTime(nextYear, QTime(9, 0))),
+                 QLocale().monthName(date.month()) + QLatin1Char(' ') + QString::number(nextYear.year()));
+    }
+
+    // The time zones, built off the GUI thread: labelled by whole standard hours and country, the system zone found.
+    void timeZones() {
+        QCOMPARE(TimeZoneList::label(TimeZoneModel(QTimeZone("Asia/Kolkata"))).left(18),
+                 QStringLiteral("(GMT+05:00) India "));
+        QCOMPARE(TimeZoneList::label(TimeZoneModel(QTimeZone("America/St_Johns"))).left(19),
+                 QStringLiteral("(GMT-03:00) Canada "));
+        QVERIFY(TimeZoneList::label(TimeZoneModel(QTimeZone("Africa/Abidjan"))).startsWith("(GMT+00:00) "));
+        TimeZoneProxy proxy;
+        QCOMPARE(proxy.getIndex(), -1); // not built yet
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.getCount() > 100, 10000);
+        const int row = proxy.getIndex();
+        QVERIFY(row >= 0);
+        auto *model = proxy.data(proxy.index(row, 0), 1).value<TimeZoneModel *>();
+        QVERIFY(model);
+        QCOMPARE(model->getTimeZone(), QTimeZone::systemTimeZone());
+        // West first.
+        auto *first = proxy.data(proxy.index(0, 0), 1).value<TimeZoneModel *>();
+        auto *last = proxy.data(proxy.index(proxy.getCount() - 1, 0), 1).value<TimeZoneModel *>();
+        QVERIFY(first->getStandardHours() < 0 && last->getStandardHours() > 0);
+        // A list dropped before its build ends is not reached by it.
+        delete new TimeZoneProxy();
+        QTest::qWait(300);
     }
 
     // The invitation file, read back by the SIP core's iCalendar reader: subject, times, organizer and a
