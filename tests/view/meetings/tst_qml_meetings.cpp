@@ -8,12 +8,7 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
-#include "conference/ConferenceInfoCore.hpp"
-#include "conference/ConferenceInfoGui.hpp"
 #include "conference/ConferenceInfoList.hpp"
-#include "conference/ConferenceInfoProxy.hpp"
-#include "conference/TimeZoneModel.hpp"
-#include "conference/TimeZoneProxy.hpp"
 #include "talvio/TestFocus.hpp"
 #include "utils/AppAccess.hpp"
 
@@ -75,12 +70,6 @@ public Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ViewTestSupport::registerTypes();
         ViewTestSupport::registerAccountTypes();
-        qmlRegisterType<ConferenceInfoProxy>("Talvio", 1, 0, "ConferenceInfoProxy");
-        qmlRegisterType<ConferenceInfoGui>("Talvio", 1, 0, "ConferenceInfoGui");
-        qmlRegisterUncreatableType<ConferenceInfoCore>("Talvio", 1, 0, "ConferenceInfoCore",
-                                                       QStringLiteral("Uncreatable"));
-        qmlRegisterType<TimeZoneProxy>("Talvio", 1, 0, "TimeZoneProxy");
-        qmlRegisterUncreatableType<TimeZoneModel>("Talvio", 1, 0, "TimeZoneModel", QStringLiteral("Uncreatable"));
         QString error;
         if (!mRegistrar.start(error)) qFatal("kamailio: %s", qPrintable(error));
         mFocus = std::make_unique<focus_test::Focus>();
