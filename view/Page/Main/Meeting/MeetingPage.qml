@@ -1011,6 +1011,7 @@ AbstractMainPage {
                     id: joinButton
                     objectName: "joinButton"
                     Layout.fillWidth: true
+                    style: ButtonStyle.main
                     visible: !!mainItem.selectedConference && !!detailPanel.core
                              && detailPanel.core.state !== TalvioEnums.ConferenceInfoState.Cancelled
                     focus: true
