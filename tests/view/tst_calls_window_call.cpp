@@ -516,6 +516,20 @@ private Q_SLOTS:
         QTRY_COMPARE(visibleItems(grid, QStringLiteral("noCameraLayout")).size(), 0);
         snap(window, "conference-grid-video");
 
+        // The participants panel: both parties and the user last, who administers the conference: a switch and a
+        // remove button for each party, none for the user's own row.
+        click(window, item(window, "participantListButton"));
+        auto panel = item(window, "participantListView");
+        QVERIFY(panel);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->property("count").toInt(), 3, 5000);
+        QTRY_COMPARE(visibleItems(panel, QStringLiteral("participantAdminSwitch")).size(), 2);
+        QCOMPARE(visibleItems(panel, QStringLiteral("participantRemoveButton")).size(), 2);
+        const auto names = visibleItems(panel, QStringLiteral("participantName"));
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names.last()->property("text").toString(), QStringLiteral("alice"));
+        QCOMPARE(names.first()->property("text").toString(), QStringLiteral("Bob Peer"));
+        snap(window, "conference-participants");
+
         mSip.run([&]() {
             if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
         });

@@ -38,8 +38,10 @@ ListView {
         readonly property bool isMe: !!participant && participant.isMe
         readonly property bool isAdmin: !!participant && participant.isAdmin
         readonly property var displayNameObj: UtilsCpp.getDisplayName(address)
-        readonly property string name: displayNameObj && displayNameObj.value ? displayNameObj.value
-                                                                             : UtilsCpp.getUsername(address)
+        // The participant's own name (its address's, or its contact's), else the one the address gives.
+        readonly property string name: participant && participant.displayName ? participant.displayName
+                                       : displayNameObj && displayNameObj.value ? displayNameObj.value
+                                       : UtilsCpp.getUsername(address)
         width: mainItem.width - mainItem.rightMargin
         height: Utils.getSizeWithScreenRatio(56)
         RowLayout {
