@@ -75,6 +75,7 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterUncreatableType<ConferenceCore>(uri, 1, 0, "ConferenceCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<ConferenceGui>(uri, 1, 0, "ConferenceGui");
     qmlRegisterUncreatableType<ParticipantCore>(uri, 1, 0, "ParticipantCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<ParticipantGui>(uri, 1, 0, "ParticipantGui");
     qmlRegisterUncreatableType<ParticipantDeviceCore>(uri, 1, 0, "ParticipantDeviceCore",
                                                       QStringLiteral("Uncreatable"));
     qmlRegisterUncreatableType<ParticipantDeviceGui>(uri, 1, 0, "ParticipantDeviceGui", QStringLiteral("Uncreatable"));

@@ -7,3 +7,5 @@ brevane_add_test(tst_conference_local SOURCES ${TEST_DIR}/tst_conference_local.c
 brevane_add_test(tst_conference_meetings SOURCES ${TEST_DIR}/tst_conference_meetings.cpp LIBS brevane_conference
                  PkgConfig::SOFIA TIMEOUT 120)
 target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+# The conference model's events and requests, and the rules of the participant and device cores.
+brevane_add_test(tst_participant_models SOURCES ${TEST_DIR}/tst_participant_models.cpp LIBS brevane_conference)

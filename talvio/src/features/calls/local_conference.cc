@@ -5,6 +5,7 @@
 #include "media/video_mixer.hh"
 #include "media/video_session.hh"
 #include "talvio/address.hh"
+#include "talvio/call_params.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/logging.hh"
 #include "talvio/participant.hh"
@@ -86,6 +87,7 @@ public:
         mSpeakerChecked = now;
         auto speaker = getActiveSpeakerParticipantDevice();
         refreshLayouts();
+        refreshDevices(speaker);
         if (speaker == mSpeaker) return;
         mSpeaker = speaker;
         int speakerId = 0;
@@ -138,6 +140,8 @@ public:
         auto participant = std::make_shared<Participant>(call->getRemoteAddress(), false, std::time(nullptr));
         auto device = std::make_shared<ParticipantDevice>(call->getRemoteAddress(), ParticipantDevice::State::Present);
         device->setCall(call);
+        device->setTimeOfJoining(std::time(nullptr));
+        device->setStreamCapability(StreamType::Video, sentVideo(call));
         // Its video: what it sends goes into the others' layouts, and it is sent its own layout of them.
         std::shared_ptr<PushVideoSource> layout;
         const int videoId = mVideoMixer->addMember(layout);
@@ -166,6 +170,10 @@ public:
         auto device = it->device;
         const int videoId = it->videoId;
         device->setState(ParticipantDevice::State::Left);
+        device->setIsSpeaking(false);
+        tellDevice(device, [device](ParticipantDeviceListener &l) {
+            l.onStateChanged(device, ParticipantDevice::State::Left);
+        });
         mMembers.erase(it);
         auto *p = call->priv();
         mMixer->removeMember(p->conferenceCard);
@@ -186,6 +194,20 @@ public:
         return 0;
     }
 
+    // A member is taken out by ending its call (as a focus does); its call leaves the conference as it ends.
+    int removeParticipant(const std::shared_ptr<Participant> &participant) override {
+        auto it = std::find_if(mMembers.begin(), mMembers.end(),
+                               [&](const Member &m) { return participant && m.participant == participant; });
+        auto call = it == mMembers.end() ? nullptr : it->call.lock();
+        if (!call) return -1;
+        return call->terminate();
+    }
+    // This core calls the address with its default parameters; the call joins once its streams run.
+    int addParticipant(const std::shared_ptr<const Address> &address) override {
+        auto core = mCore.lock();
+        if (!core || !address) return -1;
+        return inviteParticipants({address->clone()}, core->createCallParams(nullptr));
+    }
     // Calls each address; every call that gets through joins the conference once its streams run.
     int inviteParticipants(const std::list<std::shared_ptr<Address>> &addresses,
                            const std::shared_ptr<const CallParams> &params) override {
@@ -279,6 +301,51 @@ private:
         if (mHostSource) mHostSource->removeConsumer(mHostPictures.get());
         mHostSource.reset();
         mVideoMixer->setInput(VideoMixer::Host, nullptr);
+    }
+    // The directions in which a member's device sends and receives video: ours in its call, turned round.
+    static MediaDirection sentVideo(const std::shared_ptr<Call> &call) {
+        auto params = call ? call->getCurrentParams() : nullptr;
+        if (!params || !params->videoEnabled()) return MediaDirection::Inactive;
+        switch (params->getVideoDirection()) {
+            case MediaDirection::SendOnly:
+                return MediaDirection::RecvOnly;
+            case MediaDirection::RecvOnly:
+                return MediaDirection::SendOnly;
+            case MediaDirection::SendRecv:
+                return MediaDirection::SendRecv;
+            default:
+                return MediaDirection::Inactive;
+        }
+    }
+    // Each member's device follows its call: its video directions (a new offer adds, removes or holds video) and
+    // whether it is the one speaking, told to the device's listeners.
+    void refreshDevices(const std::shared_ptr<ParticipantDevice> &speaker) {
+        for (const auto &member : mMembers) {
+            auto device = member.device;
+            const auto video = sentVideo(member.call.lock());
+            if (video != device->getStreamCapability(StreamType::Video)) {
+                device->setStreamCapability(StreamType::Video, video);
+                const bool available = device->getStreamAvailability(StreamType::Video);
+                tellDevice(device, [device, video, available](ParticipantDeviceListener &l) {
+                    l.onStreamCapabilityChanged(device, video, StreamType::Video);
+                    l.onStreamAvailabilityChanged(device, available, StreamType::Video);
+                });
+            }
+            const bool speaking = device == speaker;
+            if (speaking != device->getIsSpeaking()) {
+                device->setIsSpeaking(speaking);
+                tellDevice(device, [device, speaking](ParticipantDeviceListener &l) {
+                    l.onIsSpeakingChanged(device, speaking);
+                });
+            }
+        }
+    }
+    void tellDevice(const std::shared_ptr<ParticipantDevice> &device,
+                    std::function<void(ParticipantDeviceListener &)> callback) {
+        mCd->post([device, callback](const std::shared_ptr<Core> &) {
+            for (const auto &l : device->listeners())
+                callback(*l);
+        });
     }
     // Each member gets the layout its call's parameters ask for (Call::update changes them).
     void refreshLayouts() {
