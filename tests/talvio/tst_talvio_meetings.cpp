@@ -51,6 +51,11 @@ struct MeetingLog : CoreListener, AccountListener {
 struct ConferenceLog : ConferenceListener {
     std::vector<Conference::State> states;
     int added = 0, removed = 0, admin = 0, devicesAdded = 0, muted = 0, speaker = 0, sharing = 0;
+    std::vector<std::string> audioDevices;
+    void onAudioDeviceChanged(const std::shared_ptr<Conference> &,
+                              const std::shared_ptr<const AudioDevice> &device) override {
+        audioDevices.push_back(device->getId());
+    }
     void onStateChanged(const std::shared_ptr<Conference> &, Conference::State state) override {
         states.push_back(state);
     }
@@ -120,6 +125,9 @@ private Q_SLOTS:
     void conferenceMadeAtTheFactory();
     void chatOfAConference();
     void focusOutOfReachForAWhile();
+    void timeZonesOfInvitations_data();
+    void timeZonesOfInvitations();
+    void timeZoneWrittenAndReadBack();
 
 private:
     bool run(const std::function<bool()> &done, int timeoutMs = 8000) {
@@ -184,6 +192,7 @@ private:
         info->setSubject("Planning");
         info->setDescription("Third quarter; rooms, budget");
         info->setDateTime(start);
+        info->setTimeZone("America/New_York");
         info->setDuration(30);
         info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mB)));
         info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mC)));
@@ -253,6 +262,7 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     QCOMPARE(room->meeting.start, start);
     auto mine = meetingOf(mA);
     QVERIFY(mine && mine->getUri()->weakEqual(uri));
+    QCOMPARE(mine->getTimeZone(), std::string("America/New_York"));
     QCOMPARE(mine->getState(), ConferenceInfo::State::New);
     QVERIFY(mA->findConferenceInformationFromUri(uri));
 
@@ -267,6 +277,7 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
         QCOMPARE(info->getSubject(), std::string("Planning"));
         QCOMPARE(info->getDescription(), std::string("Third quarter; rooms, budget"));
         QCOMPARE(info->getDateTime(), start);
+        QCOMPARE(info->getTimeZone(), std::string("America/New_York"));
         QCOMPARE(info->getDuration(), 30u);
         QCOMPARE(info->getOrganizer()->getDisplayName(), std::string("Alice"));
         QVERIFY(info->getOrganizer()->weakEqual(mCores->addressOf(mA)));
@@ -413,8 +424,28 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo());
     QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo()->getUri()->weakEqual(uri));
 
-    // The sound: each hears the two others through the focus, never itself.
+    // The sound: each hears the two others through the focus, never itself. B records the whole conference.
+    auto bConference = bCall->getConference();
+    const QString recording = mDir.filePath(QStringLiteral("conference-%1.wav").arg(mRun));
+    QVERIFY(!bConference->isRecording());
+    QCOMPARE(bConference->startRecording(), -1); // no record file
+    bConference->setRecordFile(recording.toStdString());
+    QCOMPARE(bConference->getRecordFile(), recording.toStdString());
+    QCOMPARE(bConference->startRecording(), 0);
+    QVERIFY(bConference->isRecording());
+    QVERIFY(bCall->getCurrentParams()->isRecording());
     runFor(3000);
+    QCOMPARE(bConference->stopRecording(), 0);
+    QVERIFY(!bConference->isRecording());
+    // The conference's devices are its call's: C's microphone moves to the Null device.
+    auto cConference = cCall->getConference();
+    QCOMPARE(cConference->getInputAudioDevice()->getId(), cCall->getInputAudioDevice()->getId());
+    for (const auto &d : mC->getExtendedAudioDevices())
+        if (d->getId() == "Null: Null" && d->hasCapability(AudioDevice::Capabilities::CapabilityRecord))
+            cConference->setInputAudioDevice(d);
+    QCOMPARE(cCall->getInputAudioDevice()->getId(), std::string("Null: Null"));
+    QCOMPARE(cConference->getInputAudioDevice()->getId(), std::string("Null: Null"));
+    QVERIFY(run([&] { return logs["c"]->audioDevices == std::vector<std::string>{"Null: Null"}; }));
     for (const auto &call : {aCall, bCall, cCall})
         call->terminate();
     QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
@@ -434,6 +465,10 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
         QVERIFY2(share(file, others.second, 1500, 3500) > 0.8, name);
         QVERIFY2(share(file, own, 1500, 3500) < 0.1, name);
     }
+    // B's recording holds the whole conference: the two others through the focus and B itself.
+    for (double tone : {ToneA, ToneB, ToneC})
+        QVERIFY2(share(recording, tone, 500, 2800) > 0.8,
+                 qPrintable(QString::number(share(recording, tone, 500, 2800))));
     QCOMPARE(aCall->getConference(), nullptr);
     QVERIFY(run([&] {
         return std::all_of(logs.begin(), logs.end(), [](const auto &l) {
@@ -649,6 +684,133 @@ void TalvioMeetingsTest::focusOutOfReachForAWhile() {
     QVERIFY(run([&] { return conference->getParticipantList().size() == 1; }, 30000));
     QCOMPARE(mFocus->unavailableSubscriptions, 0);
     QCOMPARE(conference->getParticipantList().front()->getAddress()->getUsername(), std::string("b"));
+}
+
+namespace {
+
+std::shared_ptr<ConferenceInfo> meetingFromCalendar(const std::string &text) {
+    auto content = std::make_shared<Content>();
+    content->setType("text");
+    content->setSubtype("calendar");
+    content->setBody(text);
+    return Factory::get()->createConferenceInfoFromIcalendarContent(content);
+}
+
+std::string calendar(const std::string &event, const std::string &components = {}) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nMETHOD:REQUEST\r\n" + components +
+           "BEGIN:VEVENT\r\nUID:zone-test\r\nX-CONFURI:sip:meeting@127.0.0.1\r\n" + event +
+           "SUMMARY:Zones\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// A zone another writer defines by its rules only, under a name of its own (one hour east of UTC, two in summer).
+const char *WesternEurope = "BEGIN:VTIMEZONE\r\nTZID:W. Europe Standard Time\r\n"
+                            "BEGIN:STANDARD\r\nDTSTART:16010101T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                            "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nEND:STANDARD\r\n"
+                            "BEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+                            "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+
+} // namespace
+
+// A received invitation's start read at the instant its zone gives: a zone of the system's database by its name
+// (kept as the meeting's zone), the calendar's own VTIMEZONE for a name the system does not know, this machine's
+// clock for a floating time; a zone nothing defines (or a name that points out of the database) read as UTC.
+void TalvioMeetingsTest::timeZonesOfInvitations_data() {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("components");
+    QTest::addColumn<qlonglong>("start");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<int>("minutes");
+    const QString end = QStringLiteral("DURATION:PT45M\r\n");
+    QTest::newRow("UTC") << "DTSTART:20261218T143000Z\r\n" + end << "" << 1797604200LL << "" << 45;
+    QTest::newRow("Paris in winter") << "DTSTART;TZID=Europe/Paris:20261218T143000\r\n" + end << "" << 1797600600LL
+                                     << "Europe/Paris" << 45;
+    QTest::newRow("Paris in summer") << "DTSTART;TZID=Europe/Paris:20260718T143000\r\n" + end << "" << 1784377800LL
+                                     << "Europe/Paris" << 45;
+    QTest::newRow("half an hour off") << "DTSTART;TZID=\"Asia/Kolkata\":20261218T143000\r\n" + end << "" << 1797584400LL
+                                      << "Asia/Kolkata" << 45;
+    QTest::newRow("the calendar's zone in winter") << "DTSTART;TZID=W. Europe Standard Time:20261218T143000\r\n" + end
+                                                   << WesternEurope << 1797600600LL << "" << 45;
+    QTest::newRow("the calendar's zone in summer") << "DTSTART;TZID=W. Europe Standard Time:20260718T143000\r\n" + end
+                                                   << WesternEurope << 1784377800LL << "" << 45;
+    QTest::newRow("end in another zone") << "DTSTART;TZID=Europe/Paris:20261218T143000\r\n"
+                                            "DTEND;TZID=Europe/London:20261218T140000\r\n"
+                                         << "" << 1797600600LL << "Europe/Paris" << 30;
+    QTest::newRow("floating, read in Tokyo") << "DTSTART:20261218T143000\r\n" + end << "" << 1797571800LL << "" << 45;
+    QTest::newRow("zone nothing defines")
+            << "DTSTART;TZID=Mars/Olympus:20261218T143000\r\n" + end << "" << 1797604200LL << "" << 45;
+    QTest::newRow("name out of the database")
+            << "DTSTART;TZID=../../../../etc/localtime:20261218T143000\r\n" + end << "" << 1797604200LL << "" << 45;
+}
+
+void TalvioMeetingsTest::timeZonesOfInvitations() {
+    QFETCH(QString, event);
+    QFETCH(QString, components);
+    QFETCH(qlonglong, start);
+    QFETCH(QString, zone);
+    QFETCH(int, minutes);
+    // A floating time is the reader's clock: this machine reads in Tokyo for the test.
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    ::tzset();
+    auto info = meetingFromCalendar(calendar(event.toStdString(), components.toStdString()));
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    ::tzset();
+    QVERIFY(info);
+    QCOMPARE(static_cast<qlonglong>(info->getDateTime()), start);
+    QCOMPARE(QString::fromStdString(info->getTimeZone()), zone);
+    QCOMPARE(info->getDuration(), static_cast<unsigned int>(minutes));
+}
+
+// A meeting set in a zone is sent with its start in that zone (with the zone's VTIMEZONE) and read back at the same
+// instant in the same zone, also by a reader that knows the zone only from the invitation; a zone the system does not
+// have is refused, and the meeting stored keeps its zone across a restart.
+void TalvioMeetingsTest::timeZoneWrittenAndReadBack() {
+    auto info = Factory::get()->createConferenceInfo();
+    info->setUri(Address::parse("sip:meeting@127.0.0.1"));
+    info->setSubject("Zones");
+    info->setDateTime(1797584400); // 2026-12-18 09:00 UTC, 14:30 in Kolkata
+    info->setDuration(60);
+    QVERIFY(!info->setTimeZone("Mars/Olympus"));
+    QVERIFY(!info->setTimeZone("../etc/passwd"));
+    QCOMPARE(info->getTimeZone(), std::string());
+    QVERIFY(info->setTimeZone("Asia/Kolkata"));
+    const std::string text = info->getIcalendarString();
+    QVERIFY2(text.find("DTSTART;TZID=Asia/Kolkata:20261218T143000\r\n") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("TZOFFSETTO:+0530\r\n") != std::string::npos, text.c_str());
+    auto back = meetingFromCalendar(text);
+    QVERIFY(back);
+    QCOMPARE(back->getDateTime(), time_t(1797584400));
+    QCOMPARE(back->getTimeZone(), std::string("Asia/Kolkata"));
+    QCOMPARE(back->getDuration(), 60u);
+    // A reader without that name in its database takes the invitation's VTIMEZONE.
+    std::string renamed = text;
+    for (size_t at; (at = renamed.find("Asia/Kolkata")) != std::string::npos;)
+        renamed.replace(at, 12, "India Standard");
+    auto byRules = meetingFromCalendar(renamed);
+    QVERIFY(byRules);
+    QCOMPARE(byRules->getDateTime(), time_t(1797584400));
+    QCOMPARE(byRules->getTimeZone(), std::string());
+
+    // Stored with A's meetings: the zone comes back after a restart.
+    auto scheduler = mA->createConferenceScheduler(mA->getDefaultAccount());
+    auto log = std::make_shared<SchedulerLog>();
+    scheduler->addListener(log);
+    info->setUri(nullptr);
+    info->setOrganizer(mCores->addressOf(mA));
+    info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mB)));
+    scheduler->setInfo(info);
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    QCOMPARE(mFocus->room(scheduler->getInfo()->getUri()->asStringUriOnly())->meeting.start, time_t(1797584400));
+    mFocus->answerWhile([this] { mFocus->step(); }, [this] { mA->stop(); });
+    mA->start();
+    auto stored = meetingOf(mA);
+    QVERIFY(stored);
+    QCOMPARE(stored->getTimeZone(), std::string("Asia/Kolkata"));
+    QCOMPARE(stored->getDateTime(), time_t(1797584400));
 }
 
 QTEST_GUILESS_MAIN(TalvioMeetingsTest)
