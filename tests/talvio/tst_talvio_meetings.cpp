@@ -4,11 +4,13 @@
 // through the focus with every side listing the participants, their devices, the administrator, the active speaker,
 // muting and screen sharing, the sound of the others mixed in what each hears; cancelled; booked through CCMP
 // instead; a conference made at the factory with participants called in, removed and promoted; the chat its focus
-// offers, a room of each participant at the conference's address.
+// offers, a room of each participant at the conference's address; video through the focus; the time zones of
+// invitations; the whole conference recorded and its sound devices.
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/TestFocus.hpp"
+#include "talvio/VideoTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -128,6 +130,7 @@ private Q_SLOTS:
     void timeZonesOfInvitations_data();
     void timeZonesOfInvitations();
     void timeZoneWrittenAndReadBack();
+    void videoThroughTheFocus();
 
 private:
     bool run(const std::function<bool()> &done, int timeoutMs = 8000) {
@@ -811,6 +814,107 @@ void TalvioMeetingsTest::timeZoneWrittenAndReadBack() {
     QVERIFY(stored);
     QCOMPARE(stored->getTimeZone(), std::string("Asia/Kolkata"));
     QCOMPARE(stored->getDateTime(), time_t(1797584400));
+}
+
+namespace {
+
+struct Yuv {
+    int y, u, v;
+};
+constexpr Yuv Red{81, 90, 240}, Green{145, 54, 34}, Blue{41, 240, 110};
+
+// The mean colour of a rectangle of the window's newest picture.
+Yuv colourAt(const talvio_test::FrameWatch &window, int x0, int y0, int x1, int y1) {
+    auto frame = window.sink()->frame();
+    if (!frame || frame->width() < x1 || frame->height() < y1) return {0, 0, 0};
+    long sums[3] = {0, 0, 0}, counts[3] = {0, 0, 0};
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        for (int y = y0 >> shift; y < y1 >> shift; ++y)
+            for (int x = x0 >> shift; x < x1 >> shift; ++x) {
+                sums[plane] += frame->plane(plane)[static_cast<size_t>(y) * frame->stride(plane) + x];
+                ++counts[plane];
+            }
+    }
+    return {int(sums[0] / counts[0]), int(sums[1] / counts[1]), int(sums[2] / counts[2])};
+}
+bool near(const Yuv &c, const Yuv &wanted) {
+    return std::abs(c.y - wanted.y) < 25 && std::abs(c.u - wanted.u) < 25 && std::abs(c.v - wanted.v) < 25;
+}
+
+bool writePicture(const QString &path, const QByteArray &rgb) {
+    QFile ppm(path);
+    if (!ppm.open(QIODevice::WriteOnly)) return false;
+    ppm.write("P6\n64 48\n255\n");
+    for (int i = 0; i < 64 * 48; ++i)
+        ppm.write(rgb);
+    return true;
+}
+
+} // namespace
+
+// Video through the focus: three cores join a meeting with video, each sending a picture of its own colour; the focus
+// sends each its grid of the two others (its own picture never), and every side's conference lists the devices'
+// video as available.
+void TalvioMeetingsTest::videoThroughTheFocus() {
+    auto log = std::make_shared<SchedulerLog>();
+    auto scheduler = schedule(log, ::time(nullptr));
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    const auto uri = scheduler->getInfo()->getUri();
+    const std::map<std::string, std::pair<QByteArray, Yuv>> colours = {{"a", {QByteArray("\xff\x00\x00", 3), Red}},
+                                                                       {"b", {QByteArray("\x00\xff\x00", 3), Green}},
+                                                                       {"c", {QByteArray("\x00\x00\xff", 3), Blue}}};
+    std::map<std::string, std::shared_ptr<Call>> calls;
+    for (const auto &[name, core] : {std::pair{"a", mA}, std::pair{"b", mB}, std::pair{"c", mC}}) {
+        QCOMPARE(core->setVideoDevice("StaticImage: Static picture"), 0);
+        auto params = core->createCallParams(nullptr);
+        params->setAccount(core->getDefaultAccount());
+        params->enableVideo(true);
+        calls[name] = core->inviteAddressWithParams(uri, params);
+        QVERIFY(calls[name]);
+    }
+    QVERIFY(run(
+            [&] { return std::all_of(calls.begin(), calls.end(), [](const auto &c) { return running(c.second); }); }));
+    std::map<std::string, std::unique_ptr<talvio_test::FrameWatch>> windows;
+    for (const auto &[name, call] : calls) {
+        QVERIFY2(call->getCurrentParams()->videoEnabled(), name.c_str());
+        const QString picture = mDir.filePath(QStringLiteral("%1-%2.ppm").arg(QString::fromStdString(name)).arg(mRun));
+        QVERIFY(writePicture(picture, colours.at(name).first));
+        auto source = Factory::get()->createVideoSourceDescriptor();
+        source->setImage(picture.toStdString());
+        QCOMPARE(call->setVideoSource(source), 0);
+        windows[name] = std::make_unique<talvio_test::FrameWatch>(call->createNativeVideoWindowId());
+        call->setNativeVideoWindowId(windows[name]->id());
+    }
+    // Each grid: the two others side by side (in the order they joined), each in its half.
+    const auto sees = [&](const std::string &name) {
+        const auto &window = *windows[name];
+        const Yuv left = colourAt(window, 100, 200, 220, 280), right = colourAt(window, 420, 200, 540, 280);
+        std::vector<Yuv> others;
+        for (const auto &[other, colour] : colours)
+            if (other != name) others.push_back(colour.second);
+        return (near(left, others[0]) && near(right, others[1])) || (near(left, others[1]) && near(right, others[0]));
+    };
+    QVERIFY(run([&] { return sees("a") && sees("b") && sees("c"); }, 20000));
+    for (const auto &[name, window] : windows) {
+        const Yuv own = colours.at(name).second;
+        QVERIFY2(!near(colourAt(*window, 100, 200, 220, 280), own) && !near(colourAt(*window, 420, 200, 540, 280), own),
+                 name.c_str());
+        QCOMPARE(window->width(), 640);
+    }
+    // Every side's conference: each device's video available.
+    QVERIFY(run([&] {
+        for (const auto &[name, call] : calls) {
+            auto conference = call->getConference();
+            if (!conference || conference->getParticipantDeviceList().size() != 3) return false;
+            for (const auto &device : conference->getParticipantDeviceList())
+                if (!device->getStreamAvailability(StreamType::Video)) return false;
+        }
+        return true;
+    }));
+    for (const auto &[name, call] : calls)
+        call->terminate();
+    QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioMeetingsTest)
