@@ -739,6 +739,12 @@ void TalvioMeetingsTest::timeZonesOfInvitations_data() {
                                             "DTEND;TZID=Europe/London:20261218T140000\r\n"
                                          << "" << 1797600600LL << "Europe/Paris" << 30;
     QTest::newRow("floating, read in Tokyo") << "DTSTART:20261218T143000\r\n" + end << "" << 1797571800LL << "" << 45;
+    // Rules no zone has (a change every minute since 1601) would take hours to work out: the zone is left aside.
+    const QString everyMinute =
+            QString::fromLatin1(WesternEurope).replace("FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10", "FREQ=MINUTELY");
+    QTest::newRow("the calendar's zone changing every minute")
+            << "DTSTART;TZID=W. Europe Standard Time:20261218T143000\r\n" + end << everyMinute << 1797604200LL << ""
+            << 45;
     QTest::newRow("zone nothing defines")
             << "DTSTART;TZID=Mars/Olympus:20261218T143000\r\n" + end << "" << 1797604200LL << "" << 45;
     QTest::newRow("name out of the database")

@@ -1,6 +1,7 @@
 // iCalendar objects (RFC 5545) of meeting invitations: a reader of what other writers send and a writer of ours.
 #include "features/conference/icalendar.hh"
 #include "base/text.hh"
+#include "talvio/logging.hh"
 
 #include <libical/ical.h>
 
@@ -289,10 +290,65 @@ icaltimezone *systemZone(const std::string &name) {
     return icaltimezone_get_builtin_timezone(name.c_str());
 }
 
-// A zone a calendar defines with its VTIMEZONE component.
+// Whether the rules of a VTIMEZONE are those of a time zone: observances that recur yearly at most a few times a
+// year, and not too many of them. A zone's changes are worked out from its first observance to the year asked for, so
+// a rule that recurs every minute (or every year many times over) would hold up the reading of one message for hours.
+bool boundedZoneRules(const std::vector<std::string> &lines) {
+    constexpr int MaxObservances = 200, MaxDates = 2000, MaxValues = 7;
+    int observances = 0, dates = 0;
+    for (const auto &raw : lines) {
+        Property p;
+        if (!parseLine(raw, p)) return false;
+        if (p.name == "BEGIN" && ++observances > MaxObservances + 1) return false;
+        if (p.name == "RDATE") {
+            dates += 1 + static_cast<int>(std::count(p.value.begin(), p.value.end(), ','));
+            if (dates > MaxDates) return false;
+        }
+        if (p.name != "RRULE") continue;
+        bool yearly = false;
+        size_t at = 0;
+        while (at <= p.value.size()) {
+            const size_t end = std::min(p.value.find(';', at), p.value.size());
+            const std::string part = upper(p.value.substr(at, end - at));
+            at = end + 1;
+            if (part.empty()) continue;
+            const size_t eq = part.find('=');
+            if (eq == std::string::npos) return false;
+            const std::string key = part.substr(0, eq), value = part.substr(eq + 1);
+            const int values = 1 + static_cast<int>(std::count(value.begin(), value.end(), ','));
+            if (key == "FREQ") {
+                if (value != "YEARLY") return false;
+                yearly = true;
+            } else if (key == "INTERVAL") {
+                int n = 0;
+                if (value.empty() || value.size() > 3 || !digits(value, 0, value.size(), n) || n < 1) return false;
+            } else if (key == "BYMONTH") {
+                if (values != 1) return false;
+            } else if (key == "BYDAY" || key == "BYMONTHDAY") {
+                if (values > MaxValues) return false;
+            } else if (key != "UNTIL" && key != "COUNT" && key != "WKST") {
+                return false; // BYHOUR, BYMINUTE, BYSETPOS...: no zone changes that way
+            }
+        }
+        if (!yearly) return false;
+    }
+    return true;
+}
+
+// A zone a calendar defines with its VTIMEZONE component (its rules checked first: see boundedZoneRules).
 struct CalendarZone {
     icaltimezone *zone = nullptr;
     explicit CalendarZone(const std::string &text) {
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find("\r\n", at), text.size());
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        if (!boundedZoneRules(lines)) {
+            log::warning("Conference: a meeting's time zone has rules no time zone has; left aside");
+            return;
+        }
         quietLibical();
         icalcomponent *component = icalcomponent_new_from_string(text.c_str());
         if (!component) return;
