@@ -813,7 +813,10 @@ void TalvioMeetingsTest::timeZoneWrittenAndReadBack() {
     info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mB)));
     scheduler->setInfo(info);
     QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    // The conference server reads the booking in the meeting's zone.
     QCOMPARE(mFocus->room(scheduler->getInfo()->getUri()->asStringUriOnly())->meeting.start, time_t(1797584400));
+    QCOMPARE(mFocus->room(scheduler->getInfo()->getUri()->asStringUriOnly())->meeting.timeZone,
+             std::string("Asia/Kolkata"));
     mFocus->answerWhile([this] { mFocus->step(); }, [this] { mA->stop(); });
     mA->start();
     auto stored = meetingOf(mA);
