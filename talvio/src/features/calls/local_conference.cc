@@ -48,7 +48,10 @@ public:
         : mCd(&d), mCore(core), mMe(std::make_shared<Participant>(me, true, std::time(nullptr))),
           mAddress(std::move(me)), mParams(params.clone()), mMixer(ConferenceMixer::create()),
           mVideoMixer(std::make_shared<VideoMixer>()), mHostPictures(std::make_shared<HostPictures>(mVideoMixer)) {}
-    ~LocalConference() override { leaveVideo(); }
+    ~LocalConference() override {
+        stopRecording();
+        leaveVideo();
+    }
 
     State getState() const override { return mState; }
     std::shared_ptr<Participant> getMe() const override { return mMe; }
@@ -121,8 +124,52 @@ public:
         params->setSecurityLevel(encrypted ? SecurityLevel::PointToPoint : SecurityLevel::None);
         return params;
     }
-    // The mixer records nothing: a local conference is never recorded as a whole.
-    bool isRecording() const override { return false; }
+    // The whole conference is recorded from a member of the mixer that says nothing: it hears everyone, the local user
+    // included.
+    bool isRecording() const override { return mRecorder != nullptr; }
+    void setRecordFile(const std::string &path) override { mRecordFile = path; }
+    std::string getRecordFile() const override { return mRecordFile; }
+    int startRecording() override {
+        if (mState != State::Created || mRecorder || mRecordFile.empty()) {
+            log::warning("Conference: recording needs a record file and a running conference, not recording yet");
+            return -1;
+        }
+        const std::string card = mMixer->addMember();
+        auto recorder = createCardRecorder(card, nullptr);
+        if (recorder->open(mRecordFile) != 0 || recorder->start() != 0) {
+            log::warning("Conference: the recording file cannot be written: " + mRecordFile);
+            recorder->close();
+            mMixer->removeMember(card);
+            return -1;
+        }
+        mRecorder = recorder;
+        mRecordCard = card;
+        return 0;
+    }
+    int stopRecording() override {
+        if (!mRecorder) return -1;
+        mRecorder->close();
+        mRecorder.reset();
+        mMixer->removeMember(mRecordCard);
+        mRecordCard.clear();
+        return 0;
+    }
+    // The local user's sound devices: the conference's own once set, else the core's current ones.
+    std::shared_ptr<AudioDevice> getInputAudioDevice() const override {
+        if (mInputDevice) return mInputDevice;
+        auto core = mCore.lock();
+        return core ? (core->getInputAudioDevice() ? core->getInputAudioDevice() : core->getDefaultInputAudioDevice())
+                    : nullptr;
+    }
+    std::shared_ptr<AudioDevice> getOutputAudioDevice() const override {
+        if (mOutputDevice) return mOutputDevice;
+        auto core = mCore.lock();
+        return core ? (core->getOutputAudioDevice() ? core->getOutputAudioDevice()
+                                                    : core->getDefaultOutputAudioDevice())
+                    : nullptr;
+    }
+    void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) override { moveSound(device, true); }
+    void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) override { moveSound(device, false); }
 
     int addParticipant(const std::shared_ptr<Call> &call) override {
         if (!call || mState != State::Created) return -1;
@@ -231,7 +278,7 @@ public:
     int enter() override {
         auto core = mCore.lock();
         if (!core || mState != State::Created) return -1;
-        if (!mMixer->enterLocal(currentCaptureCard(*core), currentPlaybackCard(*core))) {
+        if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core))) {
             log::warning("Conference: the sound devices cannot be opened; the local user stays out");
             return -1;
         }
@@ -251,6 +298,7 @@ public:
     int terminate() override {
         if (mState != State::Created) return -1;
         setState(State::TerminationPending);
+        stopRecording();
         mMixer->leaveLocal();
         leaveVideo();
         const auto members = mMembers;
@@ -357,6 +405,28 @@ private:
         auto call = member.call.lock();
         return call ? mMixer->level(call->priv()->conferenceCard) : 0;
     }
+    std::string captureCard(Core &core) const {
+        return mInputDevice ? mInputDevice->getId() : currentCaptureCard(core);
+    }
+    std::string playbackCard(Core &core) const {
+        return mOutputDevice ? mOutputDevice->getId() : currentPlaybackCard(core);
+    }
+    // A device of the conference's own: the local user, when in, moves to it at once.
+    void moveSound(const std::shared_ptr<AudioDevice> &device, bool input) {
+        auto core = mCore.lock();
+        const auto capability =
+                input ? AudioDevice::Capabilities::CapabilityRecord : AudioDevice::Capabilities::CapabilityPlay;
+        auto found = listedDevice(core, device, capability);
+        if (!found) return;
+        (input ? mInputDevice : mOutputDevice) = found;
+        if (mMixer->localIn()) {
+            mMixer->leaveLocal();
+            if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core)))
+                log::warning("Conference: the new sound device cannot be opened; the local user is out");
+        }
+        auto self = shared_from_this();
+        tell([self, found](ConferenceListener &l) { l.onAudioDeviceChanged(self, found); });
+    }
     // Delivers to the conference's listeners during the core's iterate.
     void tell(std::function<void(ConferenceListener &)> callback) {
         auto listeners = mListeners;
@@ -375,6 +445,10 @@ private:
     State mState = State::Instantiated;
     std::list<Member> mMembers;
     std::list<std::shared_ptr<ConferenceListener>> mListeners;
+    std::shared_ptr<AudioDevice> mInputDevice, mOutputDevice;
+    std::string mRecordFile;
+    std::shared_ptr<Recorder> mRecorder;
+    std::string mRecordCard;                     // the mixer's member the recording hears from
     std::shared_ptr<ParticipantDevice> mSpeaker; // the active speaker last reported
     std::chrono::steady_clock::time_point mSpeakerChecked;
     std::shared_ptr<VideoMixer> mVideoMixer;
