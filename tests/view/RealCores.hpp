@@ -618,6 +618,21 @@ public:
         mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
+    // The address that the peer writes from (peerWrites): its conversation in the core is realCores.chat of it.
+    Q_INVOKABLE QString peerChatAddress() const { return QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeer.port()); }
+    // An animated picture of two frames of one pixel whose header claims a canvas of 20000 x 20000 pixels; its path.
+    Q_INVOKABLE QString hugeAnimatedPicture() {
+        const QString path = mDir.filePath(QStringLiteral("huge.gif"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        const QByteArray frame = QByteArray::fromHex("21f904000a00000"
+                                                     "02c000000000100010000"
+                                                     "0202440100");
+        file.write(QByteArray::fromHex("474946383961204e204e8000000000"
+                                       "00ffffff") +
+                   frame + frame + QByteArray::fromHex("3b"));
+        return path;
+    }
     // A file content of a chat message: its name and size, kept in the file path given (may be empty).
     Q_INVOKABLE ChatMessageContentGui *fileContent(const QString &name, int size, const QString &filePath = {}) {
         auto content = std::make_shared<talvio::Content>();
