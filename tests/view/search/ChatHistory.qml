@@ -112,7 +112,7 @@ TestCase {
         verify(jump.visible)
         compare(jump.parent, list)
         tryCompare(findChild(jump, "jumpUnreadBadge"), "unread", before + written - 1)
-        snapshot(window, "chat-history-unread")
+        snapshot(window.list, "chat-history-unread")
         // Older pages as the view reaches its top (the oldest unread row of the page stands at the top, so the next
         // page comes at once), the last one shorter; then nothing more.
         tryCompare(list, "count", 40)
@@ -154,13 +154,13 @@ TestCase {
         list = window.list
         var reply = null
         tryVerify(function () { reply = bubbleAt(list, 0); return reply && textOf(reply) === "an answer to the first" },
-                  10000)
+                  10000, "row 0: " + modelText(list, 0) + " of " + list.count + ", item " + bubbleAt(list, 0))
         verify(reply.isReply)
         compare(findChild(reply, "messageReply").text, "page message 0")
         compare(findChild(reply, "messageReply").textFormat, Text.PlainText)
         compare(findChild(reply, "messageReplyLabel").text, "You replied")
         verify(list.count < written)
-        snapshot(window, "chat-history-reply")
+        snapshot(window.list, "chat-history-reply")
         mouseClick(findChild(reply, "messageReplyQuoteArea"))
         tryVerify(function () { return list.currentIndex > 0 }, 10000)
         var quoted = null
@@ -246,13 +246,69 @@ TestCase {
                                                               && own.chatMessage.core.hasFileContent }, 10000)
         var image = findChild(own, "singleImageFile")
         tryVerify(function () { return image.visible && image.status === Image.Ready }, 10000)
+        // Shown at the size of its thumbnail.
+        tryVerify(function () { return image.paintedWidth > 0 && image.paintedHeight > 0 && image.height > 0 })
         verify(!findChild(own, "messageFilesList").visible)
-        snapshot(window, "chat-history-picture")
+        snapshot(window.list, "chat-history-picture")
         sendFile(realCores.textFile("notes.txt"))
         var next = null
         tryVerify(function () { next = bubbleAt(list, 0); return next && next !== own }, 10000)
         tryVerify(function () { return findChild(next, "messageFilesList").visible }, 10000)
         verify(!findChild(next, "singleImageFile").visible)
+    }
+
+    Component {
+        id: viewComponent
+        AbstractWindow {
+            width: 900
+            height: 1000
+            property alias view: view
+            SelectedChatView {
+                id: view
+                anchors.fill: parent
+            }
+        }
+    }
+    // A conversation as the conversations tab shows it: the peer's text, the user's reply to it with a reaction on
+    // the text, a file, a picture and a voice message, each in its bubble with its footer.
+    function test_7_conversation() {
+        verify(realCores.peerWrites("Are we still on for Thursday?"))
+        var window = createTemporaryObject(viewComponent, null)
+        window.show()
+        tryCompare(window, "visible", true)
+        realCores.actAsApplication(window)
+        window.view.chat = peerChat
+        var list = findChild(window.view, "historyView")
+        tryVerify(function () { return modelText(list, 0) === "Are we still on for Thursday?" }, 10000)
+        var asked = list.eventLogProxy.getEventAtIndex(0).core.chatMessageGui
+        UtilsCpp.sendReplyMessage(asked, peerChat, "Yes, at 10 in room 2", [])
+        tryVerify(function () { return modelText(list, 0) === "Yes, at 10 in room 2" }, 10000)
+        asked.core.lSendReaction("\uD83D\uDC4D")
+        sendFile(realCores.textFile("agenda.txt"))
+        tryVerify(function () { return list.count >= 3 && modelText(list, 0) === "" }, 10000)
+        sendFile(realCores.pictureFile("whiteboard.png"))
+        tryVerify(function () { var b = bubbleAt(list, 0); return b && findChild(b, "singleImageFile").visible }, 10000)
+        peerChat.core.lSendMessage("", [realCores.voiceContent()])
+        var voice = null
+        tryVerify(function () { voice = bubbleAt(list, 0); return voice && voice.chatMessage
+                                                                && voice.chatMessage.core.isVoiceRecording }, 10000)
+        tryVerify(function () { return findChild(voice, "messageVoice").visible }, 10000)
+        list.positionViewAtIndex(0, ListView.End)
+        var reactions = null
+        tryVerify(function () { var row = rowWithText(list, "Are we still on for Thursday?")
+                                var b = bubbleAt(list, row)
+                                reactions = b ? findChild(b, "messageReactions") : null
+                                return reactions && reactions.visible }, 10000)
+        compare(reactions.text, "\uD83D\uDC4D")
+        var askedRow = bubbleAt(list, rowWithText(list, "Are we still on for Thursday?"))
+        var replyRow = bubbleAt(list, rowWithText(list, "Yes, at 10 in room 2"))
+        // A message opening a run of its sender has one square corner: top left when received, bottom right when
+        // the user's own.
+        verify(askedRow.isFirstMessage && replyRow.isFirstMessage)
+        verify(findChild(askedRow, "topLeftCorner").visible && !findChild(askedRow, "bottomRightCorner").visible)
+        verify(findChild(replyRow, "bottomRightCorner").visible && !findChild(replyRow, "topLeftCorner").visible)
+        wait(500)
+        snapshot(window.view, "chat-conversation")
     }
 
     Component {

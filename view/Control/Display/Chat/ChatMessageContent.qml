@@ -92,9 +92,12 @@ ColumnLayout {
         contentGui: mainItem.singleFile
         cache: false
         fillMode: Image.PreserveAspectFit
+        // As wide as the picture, at most the bubble's width, and as high as its proportions give.
+        readonly property real shownWidth: Math.min(implicitWidth, mainItem.maxWidth)
         Layout.fillWidth: true
-        Layout.maximumWidth: mainItem.maxWidth > 0 ? mainItem.maxWidth : -1
-        Layout.preferredHeight: visible ? paintedHeight : 0
+        Layout.maximumWidth: mainItem.maxWidth
+        Layout.preferredWidth: shownWidth
+        Layout.preferredHeight: visible && implicitWidth > 0 ? Math.round(shownWidth * implicitHeight / implicitWidth) : 0
         Layout.alignment: Qt.AlignHCenter
     }
     AnimatedImageFileView {
@@ -109,8 +112,11 @@ ColumnLayout {
         fillMode: Image.PreserveAspectFit
         // Plays only while it is in view.
         playing: visible
+        readonly property real shownWidth: Math.min(implicitWidth, mainItem.maxWidth)
         Layout.fillWidth: true
-        Layout.preferredHeight: visible ? paintedHeight : 0
+        Layout.maximumWidth: mainItem.maxWidth
+        Layout.preferredWidth: shownWidth
+        Layout.preferredHeight: visible && implicitWidth > 0 ? Math.round(shownWidth * implicitHeight / implicitWidth) : 0
         Layout.alignment: Qt.AlignHCenter
         // Decoded no wider than the bubble allows, in proportion.
         onStatusChanged: {

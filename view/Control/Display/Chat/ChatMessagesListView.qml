@@ -39,8 +39,14 @@ ListView {
         var rows = contentHeight - (footerItem ? footerItem.height : 0) - (headerItem ? headerItem.height : 0)
         rowsTallerThanView = rows > height
     }
-    onContentHeightChanged: updateRowsTallerThanView()
-    onHeightChanged: updateRowsTallerThanView()
+    // Later, not while the notice's own height is being laid out.
+    onContentHeightChanged: rowsHeightTimer.restart()
+    onHeightChanged: rowsHeightTimer.restart()
+    Timer {
+        id: rowsHeightTimer
+        interval: 0
+        onTriggered: mainItem.updateRowsTallerThanView()
+    }
 
     signal showReactionsForMessageRequested(var chatMessage)
     signal showImdnStatusForMessageRequested(var chatMessage)
@@ -210,7 +216,7 @@ ListView {
 
     // Beyond the oldest row: whether the conversation is end-to-end encrypted.
     footerPositioning: rowsTallerThanView ? ListView.InlineFooter : ListView.PullBackFooter
-    footer: RowLayout {
+    footer: Item {
         width: mainItem.width
         visible: !!mainItem.chat && !mainItem.loading
         height: visible ? headerMessage.height + headerMessage.topMargin + headerMessage.bottomMargin
@@ -223,10 +229,9 @@ ListView {
             property real bottomMargin: Utils.getSizeWithScreenRatio(30)
             property real sideMargin: Utils.getSizeWithScreenRatio(5)
             visible: mainItem.showEncryptedInfo
-            Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
-            Layout.topMargin: topMargin
-            Layout.bottomMargin: bottomMargin
-            Layout.maximumWidth: mainItem.width - 2 * sideMargin
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: topMargin
+            width: Math.min(implicitWidth, mainItem.width - 2 * sideMargin)
             padding: Utils.getSizeWithScreenRatio(10)
             background: Rectangle {
                 color: "transparent"
