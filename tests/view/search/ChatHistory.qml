@@ -311,6 +311,43 @@ TestCase {
         snapshot(window.view, "chat-conversation")
     }
 
+    // The row of the newest entry of a kind ("chatMessage", "event", "ephemeralEvent"), or null.
+    function newestRowOf(list, kind) {
+        for (var i = 0; i < list.count; ++i) {
+            var row = list.itemAtIndex(i)
+            if (row && row.eventType === kind)
+                return row
+        }
+        return null
+    }
+    // Ephemeral messages switched on, changed and off: each change is a badge of the history, and a message sent
+    // meanwhile shows its lifetime in its footer.
+    function test_8_ephemeralEvents() {
+        var window = createList(peerChat)
+        var list = window.list
+        var ephemeral = () => newestRowOf(list, "ephemeralEvent")
+        peerChat.core.lSetEphemeralLifetime(86400)
+        tryVerify(function () { return ephemeral() !== null }, 10000)
+        var badge = findChild(ephemeral(), "ephemeralEventRow")
+        verify(badge.visible)
+        compare(findChild(badge, "ephemeralEventMessage").text.split("\n")[0], "Ephemeral messages enabled")
+        // The newest row of the history reserves room above it.
+        compare(ephemeral().index, 0)
+        verify(ephemeral().height > badge.height)
+        peerChat.core.lSendTextMessage("gone tomorrow")
+        var own = null
+        tryVerify(function () { own = bubbleAt(list, 0); return own && textOf(own) === "gone tomorrow" }, 10000)
+        tryVerify(function () { return own.messageCore.isEphemeral })
+        var countdown = findChild(own, "messageEphemeralTime")
+        verify(countdown.visible)
+        compare(countdown.text, "Tomorrow")
+        snapshot(window.list, "chat-history-ephemeral")
+        peerChat.core.lSetEphemeralLifetime(0)
+        tryVerify(function () { var row = ephemeral()
+                                return row && row.index === 0 && findChild(row, "ephemeralEventMessage").text
+                                       === "Ephemeral messages disabled" }, 10000)
+    }
+
     Component {
         id: animatedComponent
         AnimatedImageFileView {}

@@ -32,6 +32,8 @@ Rectangle {
             id: message
             objectName: "ephemeralEventMessage"
             textFormat: Text.PlainText
+            // The text has its own line breaks.
+            wrapMode: Text.NoWrap
             text: eventCore ? eventCore.eventDetails : ""
             font: Typography.p3
             color: DefaultStyle.main2_400
