@@ -33,6 +33,8 @@ TestCase {
     Component { id: gridComponent; ChatFilesGridLayout {} }
     Component { id: textComponent; ChatTextContent { width: 400 } }
     Component { id: audioComponent; ChatAudioContent { width: 240 } }
+    Component { id: invitationComponent; ChatMessageInvitationBubble {} }
+    Component { id: bubbleComponent; ChatMessage { width: 400 } }
 
     // An animated picture plays from its own file, whatever characters its path holds.
     function test_animated_picture() {
@@ -251,5 +253,55 @@ TestCase {
         compare(view.imageSource, "")
         // The refused download's popup comes back from the SIP-core thread: a loaded machine may take a while.
         wait(1500)
+    }
+
+    // A meeting invitation, over a meeting as the meetings' core will give it (not read from invitations yet): no
+    // meeting, no bubble; the state line, the time line with the offset of the meeting's date, the participants and
+    // Join, which a cancelled meeting has not. The subject and description are the sender's: plain text.
+    function test_invitation_bubble() {
+        var bubble = createTemporaryObject(invitationComponent, testCase)
+        verify(!bubble.visible)
+        compare([3600, 0, -18000, 19800, 20700].map(bubble.offsetText), ["+1", "0", "-5", "+5.5", "+5.75"])
+        var start = new Date(2026, 6, 14, 9, 5)
+        var meeting = {
+            "state": TalvioEnums.ConferenceInfoState.New,
+            "dateTime": start,
+            "endDateTime": new Date(2026, 6, 14, 10, 35),
+            "subject": "<b>Budget</b> review",
+            "description": "<img src='http://example.org/t.png'>Bring numbers",
+            "participantCount": 3
+        }
+        bubble.conferenceInfoGui = { "core": meeting }
+        verify(bubble.visible)
+        verify(!findChild(bubble, "invitationState").visible)
+        var offset = bubble.offsetText(-start.getTimezoneOffset() * 60)
+        compare(findChild(bubble, "invitationTime").text, "from 09:05 to 10:35 (UTC" + offset + ")")
+        compare(findChild(bubble, "invitationSubject").textFormat, Text.PlainText)
+        compare(findChild(bubble, "invitationDescription").textFormat, Text.PlainText)
+        compare(findChild(bubble, "invitationParticipants").text, "3 participants")
+        verify(findChild(bubble, "invitationJoinButton").visible)
+        meeting.state = TalvioEnums.ConferenceInfoState.Cancelled
+        meeting.participantCount = 1
+        bubble.conferenceInfoGui = { "core": meeting }
+        compare(findChild(bubble, "invitationState").text, "Meeting has been cancelled :")
+        compare(findChild(bubble, "invitationParticipants").text, "1 participant")
+        verify(!findChild(bubble, "invitationJoinButton").visible)
+    }
+
+    // The time of a message: the time alone today, "Yesterday | hh:mm", else the day and month, with the year when it
+    // is not this year's (an old message must not look recent).
+    function test_message_time() {
+        var bubble = createTemporaryObject(bubbleComponent, testCase)
+        var now = new Date()
+        var today = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 8, 30)
+        var yesterday = new Date(today.getTime() - 24 * 3600 * 1000)
+        var lastYear = new Date(now.getFullYear() - 1, 2, 5, 8, 30)
+        compare(bubble.timeText(today), "08:30")
+        compare(bubble.timeText(yesterday), "Yesterday | 08:30")
+        compare(bubble.timeText(lastYear), "05/03/" + String(lastYear.getFullYear()).substring(2) + " | 08:30")
+        if (now.getMonth() !== 0 || now.getDate() > 5) {
+            var earlier = new Date(now.getFullYear(), 0, 3, 8, 30)
+            compare(bubble.timeText(earlier), "03/01 | 08:30")
+        }
     }
 }

@@ -23,6 +23,11 @@ ColumnLayout {
 
     signal mouseEvent(var event)
 
+    // The offset from UTC of this computer's zone on the meeting's date, in seconds (a summer meeting keeps its
+    // summer offset when looked at in winter).
+    function offsetAt(date) {
+        return date && !isNaN(date.getTime()) ? -date.getTimezoneOffset() * 60 : 0
+    }
     // The offset from UTC in hours, in its shortest form: +1, 0, -5, +5.5.
     function offsetText(seconds) {
         var hours = seconds / 3600
@@ -79,7 +84,7 @@ ColumnLayout {
                         Text {
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignHCenter
-                            text: mainItem.conferenceInfo ? Qt.locale().toString(mainItem.conferenceInfo.dateTime, "ddd") : ""
+                            text: mainItem.conferenceInfo ? mainItem.conferenceInfo.dateTime.toLocaleDateString(Qt.locale(), "ddd") : ""
                             color: DefaultStyle.main2_500_main
                             font.pixelSize: Typography.p4.pixelSize
                             font.weight: Typography.p4.weight
@@ -124,8 +129,8 @@ ColumnLayout {
                     }
                     Text {
                         objectName: "invitationDate"
-                        text: mainItem.conferenceInfo ? Qt.locale().toString(mainItem.conferenceInfo.dateTime,
-                                                                             "dddd d MMMM yyyy") : ""
+                        text: mainItem.conferenceInfo ? mainItem.conferenceInfo.dateTime.toLocaleDateString(Qt.locale(),
+                                                                                          "dddd d MMMM yyyy") : ""
                         font: Typography.p4
                         color: DefaultStyle.main2_500_main
                     }
@@ -133,10 +138,9 @@ ColumnLayout {
                         objectName: "invitationTime"
                         //: "from %1 to %2 (UTC%3)"
                         text: mainItem.conferenceInfo
-                              ? qsTr("").arg(Qt.locale().toString(mainItem.conferenceInfo.dateTime, "hh:mm"))
-                                        .arg(Qt.locale().toString(mainItem.conferenceInfo.endDateTime, "hh:mm"))
-                                        .arg(mainItem.offsetText(mainItem.conferenceInfo.timeZoneModel
-                                                                 ? mainItem.conferenceInfo.timeZoneModel.offsetFromUtc : 0))
+                              ? qsTr("").arg(mainItem.conferenceInfo.dateTime.toLocaleTimeString(Qt.locale(), "hh:mm"))
+                                        .arg(mainItem.conferenceInfo.endDateTime.toLocaleTimeString(Qt.locale(), "hh:mm"))
+                                        .arg(mainItem.offsetText(mainItem.offsetAt(mainItem.conferenceInfo.dateTime)))
                               : ""
                         font: Typography.p4
                         color: DefaultStyle.main2_500_main
