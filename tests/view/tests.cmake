@@ -97,3 +97,14 @@ brevane_add_test(tst_qml_settings
   TIMEOUT 300)
 target_compile_definitions(tst_qml_settings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
                                                     BREVANE_QML_SETTINGS_FILE="${TEST_DIR}/settings/SettingsViews.qml")
+# The meetings tab over the program's SIP core registered at kamailio, its meetings booked at the conference server
+# of the SIP core's tests (TestFocus.hpp) with a second SIP core invited.
+brevane_add_test(tst_qml_meetings
+  SOURCES ${TEST_DIR}/meetings/tst_qml_meetings.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data
+       talvio PkgConfig::SOFIA
+  TIMEOUT 180)
+target_compile_definitions(tst_qml_meetings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                    BREVANE_QML_MEETINGS_FILE="${TEST_DIR}/meetings/MeetingsViews.qml")
+target_include_directories(tst_qml_meetings PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
