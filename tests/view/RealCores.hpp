@@ -618,6 +618,16 @@ public:
         mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
     }
+    // A meeting invitation of a chat message: a calendar content of the iCalendar text.
+    Q_INVOKABLE ChatMessageContentGui *invitationContent(const QString &ics) {
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("text");
+        content->setSubtype("calendar");
+        content->setUtf8Text(ics.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
     // The address that the peer writes from (peerWrites): its conversation in the core is realCores.chat of it.
     Q_INVOKABLE QString peerChatAddress() const { return QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeer.port()); }
     // An animated picture of two frames of one pixel whose header claims a canvas of 20000 x 20000 pixels; its path.

@@ -14,8 +14,12 @@
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
 #include "chat/ChatQmlTypes.hpp"
+#include "conference/ConferenceInfoGui.hpp"
+#include "conference/ConferenceInfoProxy.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "conference/ParticipantProxy.hpp"
+#include "conference/TimeZoneModel.hpp"
+#include "conference/TimeZoneProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
@@ -404,6 +408,12 @@ inline void registerTypes(bool settingsStandIn = true) {
     registerChatTypes("Talvio");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<ParticipantProxy>("Talvio", 1, 0, "ParticipantProxy");
+    // The meetings tab's records.
+    qmlRegisterType<ConferenceInfoProxy>("Talvio", 1, 0, "ConferenceInfoProxy");
+    qmlRegisterType<ConferenceInfoGui>("Talvio", 1, 0, "ConferenceInfoGui");
+    qmlRegisterUncreatableType<ConferenceInfoCore>("Talvio", 1, 0, "ConferenceInfoCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<TimeZoneProxy>("Talvio", 1, 0, "TimeZoneProxy");
+    qmlRegisterUncreatableType<TimeZoneModel>("Talvio", 1, 0, "TimeZoneModel", QStringLiteral("Uncreatable"));
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
     qmlRegisterUncreatableType<PhoneNumber>("Talvio", 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<FriendGui>("Talvio", 1, 0, "FriendGui");

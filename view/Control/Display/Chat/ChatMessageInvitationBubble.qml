@@ -5,12 +5,13 @@ import Talvio
 import UtilsCpp
 import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // A meeting invitation of a message: a card with the date badge, the subject, the date and the time range with its
-// offset from UTC (with a line when the meeting was updated or cancelled), and under it, when there is something to
+// offset from UTC (with a line when the meeting was updated or cancelled) and a button that hands the meeting to the
+// desktop's calendar, and under it, when there is something to
 // show, the description and the number of participants with the Join button. The meeting is read from the message's
-// calendar content; the bubble shows nothing while the content carries no meeting. The subject and the description
-// come from the sender: plain text.
+// calendar content. The subject and the description come from the sender: plain text.
 ColumnLayout {
     id: mainItem
 
@@ -127,12 +128,24 @@ ColumnLayout {
                             elide: Text.ElideRight
                         }
                     }
-                    Text {
-                        objectName: "invitationDate"
-                        text: mainItem.conferenceInfo ? mainItem.conferenceInfo.dateTime.toLocaleDateString(Qt.locale(),
-                                                                                          "dddd d MMMM yyyy") : ""
-                        font: Typography.p4
-                        color: DefaultStyle.main2_500_main
+                    RowLayout {
+                        spacing: Utils.getSizeWithScreenRatio(8)
+                        Text {
+                            objectName: "invitationDate"
+                            text: mainItem.conferenceInfo
+                                  ? mainItem.conferenceInfo.dateTime.toLocaleDateString(Qt.locale(), "dddd d MMMM yyyy")
+                                  : ""
+                            font: Typography.p4
+                            color: DefaultStyle.main2_500_main
+                        }
+                        // The meeting as an iCalendar file, opened by the desktop's calendar.
+                        RoundButton {
+                            id: calendarPlusButton
+                            objectName: "invitationExportButton"
+                            style: ButtonStyle.noBackground
+                            icon.source: AppIcons.calendarPlus
+                            onClicked: mainItem.conferenceInfo.exportConferenceToICS()
+                        }
                     }
                     Text {
                         objectName: "invitationTime"
