@@ -551,6 +551,27 @@ public:
         return true;
     }
 
+    // The peer sends a meeting invitation (a calendar content of the iCalendar text) to the core's own account, in the
+    // conversation of peerWrites (which must have written first); true once it is sent.
+    Q_INVOKABLE bool peerInvites(const QString &ics) {
+        auto core = mPeer.core();
+        if (!core || !mPeerChatAccount) return false;
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(mPeerChatAccount);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        auto room = core->createChatRoom(params, {talvio::Address::parse("sip:me@127.0.0.1")});
+        auto message = room ? room->createEmptyMessage() : nullptr;
+        if (!message) return false;
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("text");
+        content->setSubtype("calendar");
+        content->setUtf8Text(ics.toStdString());
+        message->addContent(content);
+        message->send();
+        return true;
+    }
+
     // A text content of a chat message, as a message of the SIP core holds it.
     Q_INVOKABLE ChatMessageContentGui *textContent(const QString &text) {
         auto content = std::make_shared<talvio::Content>();

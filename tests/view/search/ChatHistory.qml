@@ -293,6 +293,22 @@ TestCase {
         tryVerify(function () { voice = bubbleAt(list, 0); return voice && voice.chatMessage
                                                                 && voice.chatMessage.core.isVoiceRecording }, 10000)
         tryVerify(function () { return findChild(voice, "messageVoice").visible }, 10000)
+        // The peer invites to a meeting: the bubble shows it.
+        var start = new Date(Date.now() + 2 * 24 * 3600 * 1000)
+        start.setHours(9, 30, 0, 0)
+        verify(realCores.peerInvites(["BEGIN:VCALENDAR", "METHOD:REQUEST", "PRODID:-//Test//EN", "VERSION:2.0",
+                                      "BEGIN:VEVENT", "X-CONFURI:sip:conf-1@127.0.0.1", "DTSTAMP:20260301T090000Z",
+                                      "UID:9c1d", "SEQUENCE:0", "ORGANIZER;CN=Bob:sip:bob@127.0.0.1",
+                                      "ATTENDEE;CN=Me;ROLE=REQ-PARTICIPANT:sip:me@127.0.0.1",
+                                      "DTSTART:" + start.toISOString().replace(/[-:]/g, "").replace(/\.\d+Z$/, "Z"),
+                                      "DURATION:PT45M", "SUMMARY:Room 2 planning",
+                                      "DESCRIPTION:The agenda is in the file", "END:VEVENT",
+                                      "END:VCALENDAR"].join("\r\n") + "\r\n"))
+        var invited = null
+        tryVerify(function () { invited = bubbleAt(list, 0); return invited && invited.isRemoteMessage
+                                                                && findChild(invited, "invitationSubject") !== null }, 10000)
+        compare(findChild(invited, "invitationSubject").text, "Room 2 planning")
+        verify(findChild(invited, "invitationJoinButton").visible)
         list.positionViewAtIndex(0, ListView.End)
         var reactions = null
         tryVerify(function () { var row = rowWithText(list, "Are we still on for Thursday?")
