@@ -75,10 +75,21 @@ ColumnLayout {
                     bottomPadding: Utils.getSizeWithScreenRatio(6)
                     leftPadding: Utils.getSizeWithScreenRatio(13)
                     rightPadding: Utils.getSizeWithScreenRatio(13)
-                    background: Rectangle {
-                        id: dayRectBg
-                        color: DefaultStyle.grey_0
-                        radius: Utils.getSizeWithScreenRatio(10)
+                    background: Item {
+                        Rectangle {
+                            id: dayRectBg
+                            anchors.fill: parent
+                            color: DefaultStyle.grey_0
+                            radius: Utils.getSizeWithScreenRatio(10)
+                        }
+                        MultiEffect {
+                            anchors.fill: dayRectBg
+                            source: dayRectBg
+                            shadowEnabled: true
+                            shadowColor: DefaultStyle.grey_1000
+                            shadowBlur: 0.1
+                            shadowOpacity: 0.1
+                        }
                     }
                     contentItem: ColumnLayout {
                         spacing: Utils.getSizeWithScreenRatio(2)
