@@ -400,7 +400,8 @@ ListView {
                 onIsFullyVisibleChanged: if (index === 0) mainItem.lastItemVisible = isFullyVisible
                 visible: !mainItem.loading
                 width: mainItem.width
-                height: eventItem.implicitHeight + topSpace
+                // An entry that shows nothing takes no room.
+                height: eventItem.eventCore && eventItem.eventCore.handled ? eventItem.height + topSpace : 0
                 Event {
                     id: eventItem
                     objectName: "eventRow"
@@ -424,7 +425,7 @@ ListView {
                 onIsFullyVisibleChanged: if (index === 0) mainItem.lastItemVisible = isFullyVisible
                 visible: !mainItem.loading
                 width: mainItem.width
-                height: ephemeralEventItem.height + topSpace
+                height: ephemeralEventItem.eventCore && ephemeralEventItem.eventCore.handled ? ephemeralEventItem.height + topSpace : 0
                 Item {
                     anchors.top: parent.top
                     anchors.topMargin: ephemeralEventDelegate.topSpace
