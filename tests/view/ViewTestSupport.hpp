@@ -57,6 +57,7 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTestEventLoop>
 #include <QTranslator>
 
 // What the documents of the module need of the application, for the view tests: the
@@ -396,6 +397,10 @@ namespace ViewTestSupport {
 // Before any engine exists. A runner that gives the documents the program's own settings object as SettingsCpp
 // registers it itself and passes false.
 inline void registerTypes(bool settingsStandIn = true) {
+    // Qt Test makes its shared event loop object, a child of the application, when a test first fails. A failure
+    // raised on the SIP-core thread (a warning there under failOnWarning) would make it there, against a parent of
+    // this thread: made here first, it stays on this thread.
+    QTestEventLoop::instance();
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<VariantList>("Talvio", 1, 0, "VariantList");
