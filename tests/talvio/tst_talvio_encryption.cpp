@@ -237,6 +237,7 @@ private slots:
     void peersWithoutZrtp();
     void incomingOffersWhileZrtpOrDtlsIsRequired_data();
     void incomingOffersWhileZrtpOrDtlsIsRequired();
+    void delayedOfferWhileZrtpIsRequired();
     void videoOfZrtpCallNeedsKeys_data();
     void videoOfZrtpCallNeedsKeys();
     void videoOnSdesKeysWeakensTheCall();
@@ -846,6 +847,93 @@ void TalvioEncryptionTest::incomingOffersWhileZrtpOrDtlsIsRequired() {
     }));
     QVERIFY(!rang);
     QCOMPARE(out->getReason(), Reason::NotAcceptable);
+}
+
+// An INVITE without a description while ZRTP is the mandatory choice: our offer (in the 200) must ask for ZRTP, and
+// an SDES answer in the ACK must not run the call.
+void TalvioEncryptionTest::delayedOfferWhileZrtpIsRequired() {
+    mB = makeCore(QStringLiteral("delayed-b"), mDir.filePath("b.wav"), {});
+    QVERIFY(mB);
+    QCOMPARE(mB->setMediaEncryption(MediaEncryption::Zrtp), 0);
+    mB->setMediaEncryptionMandatory(true);
+    const int port = mB->getListeningPort(TransportType::Udp);
+    const QString scenario = mDir.filePath("delayed.xml");
+    QFile file(scenario);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="delayed offer">
+<send retrans="500"><![CDATA[
+INVITE sip:b@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
+To: <sip:b@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 INVITE
+Contact: <sip:sipp@[local_ip]:[local_port]>
+Max-Forwards: 70
+Content-Length: 0
+
+]]></send>
+<recv response="100" optional="true"/>
+<recv response="180" optional="true"/>
+<recv response="183" optional="true"/>
+<recv response="200"/>
+<send><![CDATA[
+ACK sip:b@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
+[last_To:]
+Call-ID: [call_id]
+CSeq: 1 ACK
+Contact: <sip:sipp@[local_ip]:[local_port]>
+Max-Forwards: 70
+Content-Type: application/sdp
+Content-Length: [len]
+
+v=0
+o=sipp 1 1 IN IP4 [local_ip]
+s=-
+c=IN IP4 [media_ip]
+t=0 0
+m=audio [media_port] RTP/SAVP 0
+a=rtpmap:0 PCMU/8000
+a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:WVNfX19zZW1jdGwgKCkgewkyMjA7fQp9CnVubGVz
+]]></send>
+<pause milliseconds="6000"/>
+</scenario>
+)");
+    file.close();
+    QProcess sipp;
+    sipp.setProcessChannelMode(QProcess::MergedChannels);
+    sipp.start(QStringLiteral("/usr/bin/sipp"),
+               {QStringLiteral("-sf"), scenario, QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-i"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("27431"), QStringLiteral("-mp"),
+                QStringLiteral("27500"), QStringLiteral("-trace_msg"), QStringLiteral("-message_file"),
+                mDir.filePath("delayed-msgs.log"), QStringLiteral("-nostdin"),
+                QStringLiteral("127.0.0.1:%1").arg(port)});
+    QVERIFY(sipp.waitForStarted(5000));
+    std::shared_ptr<Call> in;
+    QVERIFY(iterateUntil(
+            {mB}, [&] { return mB->getCallsNb() == 1; }, 8000));
+    in = mB->getCalls().front();
+    // As the program answers: the call's own parameters.
+    QCOMPARE(in->acceptWithParams(mB->createCallParams(in)), 0);
+    iterateUntil(
+            {mB}, [] { return false; }, 3000);
+    const auto state = in->getState();
+    const auto encryption = in->getCurrentParams()->getMediaEncryption();
+    qWarning("state %d encryption %d", int(state), int(encryption));
+    sipp.kill();
+    sipp.waitForFinished(3000);
+    QFile msgs(mDir.filePath("delayed-msgs.log"));
+    if (msgs.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : msgs.readAll().split('\n'))
+            if (line.startsWith("m=") || line.startsWith("a=crypto") || line.startsWith("a=zrtp") ||
+                line.startsWith("SIP/2.0") || line.startsWith("ACK") || line.startsWith("BYE"))
+                qWarning("sipp: %s", line.left(48).constData());
+    }
+    QVERIFY2(!(state == Call::State::StreamsRunning && encryption == MediaEncryption::Srtp),
+             "a core requiring ZRTP runs an SDES call when the INVITE had no description");
 }
 
 // The video of a call whose sound uses ZRTP has SRTP keys from SDES only: a peer that answers ZRTP for the sound
