@@ -232,6 +232,7 @@ private slots:
     void mismatchKeepsTheSecretsUntilVerified();
     void wrongTokenLeavesThePeerUnverified();
     void friendDevicesFollowTheCodeCheck();
+    void deviceTrustFromAnUncheckedFrom();
     void relayRewritingDhPart();
     void peersWithoutZrtp_data();
     void peersWithoutZrtp();
@@ -641,6 +642,53 @@ void TalvioEncryptionTest::friendDevicesFollowTheCodeCheck() {
     QVERIFY(contact->getSecurityLevelForAddress(Address::parse(bAddress)) ==
             SecurityLevel::EndToEndEncryptedAndVerified);
     QVERIFY(contact->getSecurityLevelForAddress(Address::parse("sip:bea-desk@127.0.0.1")) == SecurityLevel::None);
+}
+
+// A peer verified once (Bob) calls with another address in its From (Alice's, which nobody checks): Alice's device
+// must not become verified, since the user never compared a code with anyone at that address.
+void TalvioEncryptionTest::deviceTrustFromAnUncheckedFrom() {
+    mA = makeCore(QStringLiteral("from-a"), mDir.filePath("a.wav"), {});
+    mB = makeCore(QStringLiteral("from-b"), mDir.filePath("b.wav"), {});
+    QVERIFY(mA && mB);
+    auto list = mA->createFriendList();
+    mA->addFriendList(list);
+    auto alice = mA->createFriend();
+    alice->setName("Alice");
+    alice->addAddress(Address::parse("sip:alice@127.0.0.1"));
+    list->addFriend(alice);
+    std::shared_ptr<Call> out, in;
+    QVERIFY(connect(MediaEncryption::Zrtp, out, in));
+    QVERIFY(secured(out, in));
+    out->checkAuthenticationTokenSelected(in->getLocalAuthenticationToken());
+    in->checkAuthenticationTokenSelected(out->getLocalAuthenticationToken());
+    QVERIFY(out->getAuthenticationTokenVerified());
+    hangUp(out);
+    QVERIFY(alice->getSecurityLevelForAddress(Address::parse("sip:alice@127.0.0.1")) == SecurityLevel::None);
+
+    // Bob calls, saying he is Alice.
+    mB->getConfig()->setString("sip", "contact", "sip:alice@127.0.0.1");
+    auto params = mB->createCallParams(nullptr);
+    params->setMediaEncryption(MediaEncryption::Zrtp);
+    auto spoofed = mB->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:a@127.0.0.1:%1").arg(mA->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(spoofed && iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 1; }));
+    auto received = mA->getCalls().front();
+    qWarning("From as A sees it: %s", received->getRemoteAddress()->asStringUriOnly().c_str());
+    QCOMPARE(received->accept(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return received->getCurrentParams()->getMediaEncryption() == MediaEncryption::Zrtp &&
+               spoofed->getCurrentParams()->getMediaEncryption() == MediaEncryption::Zrtp;
+    }));
+    iterateUntil(
+            {mA, mB}, [] { return false; }, 300);
+    const auto level = alice->getSecurityLevelForAddress(Address::parse("sip:alice@127.0.0.1"));
+    qWarning("Alice's device: %d", int(level));
+    spoofed->terminate();
+    iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; });
+    QVERIFY2(level != SecurityLevel::EndToEndEncryptedAndVerified,
+             "Alice's device shows verified after a call from someone else who put her address in From");
 }
 
 // A wrong pick or "none matches" leaves the peer unverified and says so; the right one verifies it. Nothing is
