@@ -3,6 +3,7 @@
 // a relay that rewrites DHPart, mandatory ZRTP against peers without it. Known answers of the key derivation from
 // values computed with the openssl command line, the short authentication string's renderings, and the packets.
 #include "common/SofiaPeer.hpp"
+#include "features/calls/call_private.hh"
 #include "media/audio_session.hh"
 #include "media/zrtp_cache.hh"
 #include "media/zrtp_crypto.hh"
@@ -16,6 +17,7 @@
 #include "talvio/payload_type.hh"
 #include "talvio/talvio.hh"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <atomic>
 #include <deque>
@@ -233,11 +235,14 @@ private slots:
     void wrongTokenLeavesThePeerUnverified();
     void friendDevicesFollowTheCodeCheck();
     void deviceTrustFromAnUncheckedFrom();
+    void claimedAddressKeepsTheDeviceTrust();
+    void deviceKeys();
     void relayRewritingDhPart();
     void peersWithoutZrtp_data();
     void peersWithoutZrtp();
     void incomingOffersWhileZrtpOrDtlsIsRequired_data();
     void incomingOffersWhileZrtpOrDtlsIsRequired();
+    void delayedOfferWhileZrtpIsRequired_data();
     void delayedOfferWhileZrtpIsRequired();
     void videoOfZrtpCallNeedsKeys_data();
     void videoOfZrtpCallNeedsKeys();
@@ -691,6 +696,84 @@ void TalvioEncryptionTest::deviceTrustFromAnUncheckedFrom() {
              "Alice's device shows verified after a call from someone else who put her address in From");
 }
 
+// Alice's device is verified by a call we place to it (dialled with a URI parameter her stored address lacks: the
+// same device). Mallory then calls with Alice's address in its From: whether the user refuses the code of that call
+// or leaves it unchecked, Alice's device keeps its trust, and Mallory's ZID is never bound to her address.
+void TalvioEncryptionTest::claimedAddressKeepsTheDeviceTrust() {
+    mA = makeCore(QStringLiteral("claim-a"), mDir.filePath("a.wav"), {});
+    mB = makeCore(QStringLiteral("claim-alice"), mDir.filePath("b.wav"), {});
+    auto mallory = makeCore(QStringLiteral("claim-m"), mDir.filePath("b.wav"), {});
+    QVERIFY(mA && mB && mallory);
+    auto stopMallory = qScopeGuard([&] { mallory->stop(); });
+    const QString aliceAddress = QStringLiteral("sip:alice@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp));
+    auto list = mA->createFriendList();
+    mA->addFriendList(list);
+    auto alice = mA->createFriend();
+    alice->setName("Alice");
+    alice->addAddress(Address::parse(aliceAddress.toStdString()));
+    list->addFriend(alice);
+    auto level = [&] { return alice->getSecurityLevelForAddress(Address::parse(aliceAddress.toStdString())); };
+
+    auto params = mA->createCallParams(nullptr);
+    params->setMediaEncryption(MediaEncryption::Zrtp);
+    auto out = mA->inviteAddressWithParams(Address::parse((aliceAddress + ";transport=udp").toStdString()), params);
+    QVERIFY(out && iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    auto in = mB->getCalls().front();
+    QCOMPARE(in->accept(), 0);
+    QVERIFY(secured(out, in));
+    QVERIFY(level() == SecurityLevel::EndToEndEncrypted);
+    out->checkAuthenticationTokenSelected(in->getLocalAuthenticationToken());
+    in->checkAuthenticationTokenSelected(out->getLocalAuthenticationToken());
+    QVERIFY(level() == SecurityLevel::EndToEndEncryptedAndVerified);
+    hangUp(out);
+
+    mallory->getConfig()->setString("sip", "contact", aliceAddress.toStdString());
+    for (const bool refuse : {false, true}) {
+        auto spoofParams = mallory->createCallParams(nullptr);
+        spoofParams->setMediaEncryption(MediaEncryption::Zrtp);
+        auto spoofed =
+                mallory->inviteAddressWithParams(Address::parse(QStringLiteral("sip:a@127.0.0.1:%1")
+                                                                        .arg(mA->getListeningPort(TransportType::Udp))
+                                                                        .toStdString()),
+                                                 spoofParams);
+        QVERIFY(spoofed && iterateUntil({mA, mallory}, [&] { return mA->getCallsNb() == 1; }));
+        auto received = mA->getCalls().front();
+        QVERIFY(Address::parse(aliceAddress.toStdString())->weakEqual(received->getRemoteAddress()));
+        QCOMPARE(received->accept(), 0);
+        QVERIFY(iterateUntil({mA, mallory}, [&] {
+            return received->getCurrentParams()->getMediaEncryption() == MediaEncryption::Zrtp &&
+                   spoofed->getCurrentParams()->getMediaEncryption() == MediaEncryption::Zrtp;
+        }));
+        if (refuse) received->checkAuthenticationTokenSelected(" ");
+        QVERIFY2(level() == SecurityLevel::EndToEndEncryptedAndVerified,
+                 refuse ? "a refused code of a caller claiming Alice's address dropped her device's trust"
+                        : "a caller claiming Alice's address changed her device's trust");
+        spoofed->terminate();
+        QVERIFY(iterateUntil({mA, mallory}, [&] { return mA->getCallsNb() == 0 && mallory->getCallsNb() == 0; }));
+    }
+    QVERIFY(level() == SecurityLevel::EndToEndEncryptedAndVerified);
+}
+
+// The key of a device's address in the ZRTP cache: equal where Address::weakEqual is.
+void TalvioEncryptionTest::deviceKeys() {
+    const std::vector<std::tuple<const char *, const char *, bool>> cases = {
+            {"sip:bob@Example.ORG", "sip:bob@example.org", true},
+            {"sip:bob@example.org;user=phone;transport=tcp", "<sip:bob@example.org:5060>", true},
+            {"\"Bob\" <sip:bob@example.org>;tag=x", "sip:bob@example.org", true},
+            {"sips:bob@example.org", "sips:bob@example.org:5061", true},
+            {"sip:bob@example.org:5070", "sip:bob@example.org", false},
+            {"sip:Bob@example.org", "sip:bob@example.org", false},
+            {"sip:bob@example.org", "sip:bob@example.com", false},
+            {"sip:bob@[::1]", "sip:bob@[::1]:5060", true},
+    };
+    for (const auto &[one, other, same] : cases) {
+        const auto a = Address::parse(one), b = Address::parse(other);
+        QVERIFY2(a && b, one);
+        QCOMPARE(a->weakEqual(b), same);
+        QVERIFY2((callsDeviceKey(*a) == callsDeviceKey(*b)) == same, one);
+    }
+}
+
 // A wrong pick or "none matches" leaves the peer unverified and says so; the right one verifies it. Nothing is
 // checked before the keys are agreed, nor on a call without ZRTP; skipping changes nothing.
 void TalvioEncryptionTest::wrongTokenLeavesThePeerUnverified() {
@@ -897,13 +980,36 @@ void TalvioEncryptionTest::incomingOffersWhileZrtpOrDtlsIsRequired() {
     QCOMPARE(out->getReason(), Reason::NotAcceptable);
 }
 
-// An INVITE without a description while ZRTP is the mandatory choice: our offer (in the 200) must ask for ZRTP, and
-// an SDES answer in the ACK must not run the call.
+// An INVITE without a description (the offer is ours, in the 200): the offer follows the core's chosen encryption,
+// and the answer in the ACK is held to it as an offer would be. SIPp answers with SDES keys: taken unless ZRTP or
+// DTLS-SRTP is mandatory, when the call ends (BYE, NotAcceptable).
+void TalvioEncryptionTest::delayedOfferWhileZrtpIsRequired_data() {
+    QTest::addColumn<MediaEncryption>("chosen");
+    QTest::addColumn<bool>("mandatory");
+    QTest::addColumn<QStringList>("offerHas");
+    QTest::addColumn<QStringList>("offerLacks");
+    QTest::addColumn<bool>("runs");
+    const MediaEncryption Srtp = MediaEncryption::Srtp, Zrtp = MediaEncryption::Zrtp, Dtls = MediaEncryption::Dtls;
+    const QString hash = QStringLiteral("a=zrtp-hash:"), crypto = QStringLiteral("a=crypto:"),
+                  fingerprint = QStringLiteral("a=fingerprint:"), dtls = QStringLiteral("UDP/TLS/RTP/SAVP");
+    QTest::newRow("ZRTP mandatory") << Zrtp << true << QStringList{hash} << QStringList{crypto, fingerprint} << false;
+    QTest::newRow("DTLS mandatory") << Dtls << true << QStringList{dtls, fingerprint} << QStringList{crypto, hash}
+                                    << false;
+    QTest::newRow("ZRTP chosen") << Zrtp << false << QStringList{hash, crypto} << QStringList{fingerprint} << true;
+    QTest::newRow("SDES chosen") << Srtp << false << QStringList{crypto} << QStringList{hash, fingerprint} << true;
+}
+
 void TalvioEncryptionTest::delayedOfferWhileZrtpIsRequired() {
-    mB = makeCore(QStringLiteral("delayed-b"), mDir.filePath("b.wav"), {});
+    QFETCH(MediaEncryption, chosen);
+    QFETCH(bool, mandatory);
+    QFETCH(QStringList, offerHas);
+    QFETCH(QStringList, offerLacks);
+    QFETCH(bool, runs);
+    ++mRun;
+    mB = makeCore(QStringLiteral("delayed-b%1").arg(mRun), mDir.filePath("b.wav"), {});
     QVERIFY(mB);
-    QCOMPARE(mB->setMediaEncryption(MediaEncryption::Zrtp), 0);
-    mB->setMediaEncryptionMandatory(true);
+    QCOMPARE(mB->setMediaEncryption(chosen), 0);
+    mB->setMediaEncryptionMandatory(mandatory);
     const int port = mB->getListeningPort(TransportType::Udp);
     const QString scenario = mDir.filePath("delayed.xml");
     QFile file(scenario);
@@ -947,41 +1053,68 @@ m=audio [media_port] RTP/SAVP 0
 a=rtpmap:0 PCMU/8000
 a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:WVNfX19zZW1jdGwgKCkgewkyMjA7fQp9CnVubGVz
 ]]></send>
-<pause milliseconds="6000"/>
+<recv request="BYE" timeout="6000" ontimeout="done"/>
+<send><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:]
+[last_Call-ID:]
+[last_CSeq:]
+Content-Length: 0
+
+]]></send>
+<label id="done"/>
 </scenario>
 )");
     file.close();
+    const QString messages = mDir.filePath(QStringLiteral("delayed-msgs%1.log").arg(mRun));
     QProcess sipp;
     sipp.setProcessChannelMode(QProcess::MergedChannels);
     sipp.start(QStringLiteral("/usr/bin/sipp"),
                {QStringLiteral("-sf"), scenario, QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-i"),
-                QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("27431"), QStringLiteral("-mp"),
-                QStringLiteral("27500"), QStringLiteral("-trace_msg"), QStringLiteral("-message_file"),
-                mDir.filePath("delayed-msgs.log"), QStringLiteral("-nostdin"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(27431 + mRun % 50),
+                QStringLiteral("-mp"), QString::number(27500 + 4 * (mRun % 50)), QStringLiteral("-trace_msg"),
+                QStringLiteral("-message_file"), messages, QStringLiteral("-nostdin"),
                 QStringLiteral("127.0.0.1:%1").arg(port)});
     QVERIFY(sipp.waitForStarted(5000));
-    std::shared_ptr<Call> in;
+    auto stopSipp = qScopeGuard([&] {
+        sipp.kill();
+        sipp.waitForFinished(3000);
+    });
     QVERIFY(iterateUntil(
             {mB}, [&] { return mB->getCallsNb() == 1; }, 8000));
-    in = mB->getCalls().front();
+    auto in = mB->getCalls().front();
+    QCOMPARE(in->getParams()->getMediaEncryption(), chosen);
     // As the program answers: the call's own parameters.
     QCOMPARE(in->acceptWithParams(mB->createCallParams(in)), 0);
-    iterateUntil(
-            {mB}, [] { return false; }, 3000);
-    const auto state = in->getState();
-    const auto encryption = in->getCurrentParams()->getMediaEncryption();
-    qWarning("state %d encryption %d", int(state), int(encryption));
-    sipp.kill();
-    sipp.waitForFinished(3000);
-    QFile msgs(mDir.filePath("delayed-msgs.log"));
-    if (msgs.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : msgs.readAll().split('\n'))
-            if (line.startsWith("m=") || line.startsWith("a=crypto") || line.startsWith("a=zrtp") ||
-                line.startsWith("SIP/2.0") || line.startsWith("ACK") || line.startsWith("BYE"))
-                qWarning("sipp: %s", line.left(48).constData());
+    QVERIFY(iterateUntil(
+            {mB},
+            [&] {
+                return runs ? in->getState() == Call::State::StreamsRunning
+                            : (in->getState() == Call::State::Error || in->getState() == Call::State::End ||
+                               in->getState() == Call::State::Released);
+            },
+            5000));
+    if (runs) {
+        QCOMPARE(in->getCurrentParams()->getMediaEncryption(), MediaEncryption::Srtp);
+        in->terminate();
+    } else {
+        QCOMPARE(in->getReason(), Reason::NotAcceptable);
     }
-    QVERIFY2(!(state == Call::State::StreamsRunning && encryption == MediaEncryption::Srtp),
-             "a core requiring ZRTP runs an SDES call when the INVITE had no description");
+    iterateUntil(
+            {mB}, [&] { return mB->getCallsNb() == 0; }, 3000);
+    // Our offer: the body of the 200 SIPp received.
+    QFile log(messages);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString trace = QString::fromUtf8(log.readAll());
+    const qsizetype ok = trace.indexOf(QStringLiteral("SIP/2.0 200 OK"));
+    QVERIFY2(ok >= 0, qPrintable(trace));
+    const QString offer = trace.mid(ok, trace.indexOf(QStringLiteral("ACK sip:"), ok) - ok);
+    for (const QString &line : offerHas)
+        QVERIFY2(offer.contains(line), qPrintable(line + QStringLiteral(" missing from\n") + offer));
+    for (const QString &line : offerLacks)
+        QVERIFY2(!offer.contains(line), qPrintable(line + QStringLiteral(" in\n") + offer));
 }
 
 // The video of a call whose sound uses ZRTP has SRTP keys from SDES only: a peer that answers ZRTP for the sound

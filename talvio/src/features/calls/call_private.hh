@@ -149,7 +149,7 @@ public:
     void watchEncryption();
     /// Ends the call because its media cannot be protected as agreed.
     void endForEncryption(const std::string &why);
-    void bindZrtpPeer();
+    void bindZrtpPeer(bool checked, bool verified);
     /// The local sounds of the new state: the ring tone while this call rings here alone; ringback while the peer
     /// rings, busy when it is busy, call waiting when this call comes in during another ("[sound]
     /// tone_indications").
@@ -329,5 +329,8 @@ std::shared_ptr<ZrtpCache> callsZrtpCache(Core::Private &d, Core &core);
 std::shared_ptr<DtlsIdentity> callsDtlsIdentity(Core::Private &d);
 /// Writes the ZRTP cache when it changed.
 void callsSaveZrtpCache(Core::Private &d);
+/// The key of a device's address in the ZRTP cache: the same for the addresses Address::weakEqual matches (user,
+/// host in any case, port with its default; not the URI parameters).
+std::string callsDeviceKey(const Address &address);
 
 } // namespace talvio
