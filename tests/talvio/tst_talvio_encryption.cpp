@@ -1547,6 +1547,35 @@ void TalvioEncryptionTest::cacheFile() {
     ZrtpCacheEntry entry;
     QVERIFY(ZrtpCache(path.toStdString()).find(peer, entry) && !entry.verified);
 
+    // Devices: the binding and the pair's verification are kept; a binding of the earlier form (any secure call,
+    // the From of incoming ones included) is dropped.
+    {
+        ZrtpCache cache(path.toStdString());
+        cache.setVerified(peer, true);
+        cache.bindAddress("bob@127.0.0.1:5060", peer);
+        cache.setAddressVerified("bob@127.0.0.1:5060", peer, true);
+        cache.bindAddress("eve@127.0.0.1:5060", peer);
+        QVERIFY(cache.save());
+    }
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::Append));
+        old.write("addr " + QByteArray(reinterpret_cast<const char *>(peer.data()), int(peer.size())).toHex() + " " +
+                  QByteArray("sip:carl@127.0.0.1").toHex() + "\n");
+    }
+    {
+        ZrtpCache again(path.toStdString());
+        bool verified = false;
+        QVERIFY(again.findAddress("bob@127.0.0.1:5060", verified) && verified);
+        QVERIFY(again.findAddress("eve@127.0.0.1:5060", verified) && !verified);
+        QVERIFY(!again.findAddress("sip:carl@127.0.0.1", verified));
+        QVERIFY(again.save());
+    }
+    QFile rewritten(path);
+    QVERIFY(rewritten.open(QIODevice::ReadOnly));
+    QVERIFY(!rewritten.readAll().contains("\naddr "));
+    rewritten.close();
+
     const QString foreign = mDir.filePath("cache-test/foreign");
     QFile file(foreign);
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -116,14 +116,18 @@ bool ZrtpCache::load() {
             }
             wipe(rs1);
             wipe(rs2);
-        } else if (kind == "addr" || kind == "trust") {
+        } else if (kind == "addr") {
+            // An earlier form, bound by any secure call (the From of incoming ones included) and keyed by the whole
+            // URI: dropped, the devices are reached and checked again.
+            mDirty = true;
+        } else if (kind == "device" || kind == "trust") {
             // An address is written in hex: it may hold any character but a line break.
             std::string zidText, addressText;
             Bytes zid, address;
             if (!(fields >> zidText >> addressText) || !unhex(zidText, zid) || zid.size() != ZrtpZidLength ||
                 !unhex(addressText, address) || address.empty())
                 ok = false;
-            else if (kind == "addr")
+            else if (kind == "device")
                 mAddresses[std::string(address.begin(), address.end())] = zid;
             else
                 mVerifiedAddresses.emplace(std::string(address.begin(), address.end()), zid);
@@ -203,7 +207,7 @@ std::string ZrtpCache::serialize() const {
         out += entry.verified ? " 1\n" : " 0\n";
     }
     for (const auto &[address, zid] : mAddresses)
-        out += "addr " + hex(zid.data(), zid.size()) + " " +
+        out += "device " + hex(zid.data(), zid.size()) + " " +
                hex(reinterpret_cast<const uint8_t *>(address.data()), address.size()) + "\n";
     for (const auto &[address, zid] : mVerifiedAddresses)
         out += "trust " + hex(zid.data(), zid.size()) + " " +
