@@ -323,14 +323,14 @@ void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &found);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.
 void callsStopping(Core::Private &d, Core *core);
+/// The key of a device's address in the ZRTP cache: the same for the addresses Address::weakEqual matches (user,
+/// host in any case, port with its default; not the URI parameters).
+std::string callsDeviceKey(const Address &address);
 /// The core's ZRTP cache (made, or made again for a new secrets file, when needed) and DTLS identity
 /// (call_encryption.cc); null when none can be had.
 std::shared_ptr<ZrtpCache> callsZrtpCache(Core::Private &d, Core &core);
 std::shared_ptr<DtlsIdentity> callsDtlsIdentity(Core::Private &d);
 /// Writes the ZRTP cache when it changed.
 void callsSaveZrtpCache(Core::Private &d);
-/// The key of a device's address in the ZRTP cache: the same for the addresses Address::weakEqual matches (user,
-/// host in any case, port with its default; not the URI parameters).
-std::string callsDeviceKey(const Address &address);
 
 } // namespace talvio
