@@ -393,9 +393,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(peerCall->getState(), talvio::Call::State::Released, 8000);
     }
 
-    // The contact of the peer lists the peer's address as a device: untrusted before, encrypted once a ZRTP call
-    // reaches it, verified once the code check of that call is confirmed, as the contacts tab shows it. Before the
-    // other ZRTP test: the peer is unverified for both.
+    // The contact of the peer lists the peer's address as a device: untrusted before, still untrusted once the ZRTP
+    // call the peer placed is encrypted (its From proves nothing), verified once the code check of that call is
+    // confirmed, as the contacts tab shows it, and only encrypted after a wrong pick. Before the other ZRTP test: the
+    // peer is unverified for both.
     void contactDeviceTrustFollowsTheCodeCheck() {
         auto peerCall = mPeerCore.ring(QStringLiteral("alice"), mCorePort, talvio::MediaEncryption::Zrtp);
         QVERIFY(peerCall);
@@ -424,7 +425,8 @@ private Q_SLOTS:
         auto core = makeCore(call);
         emit core->lAccept(false);
         QTRY_VERIFY_WITH_TIMEOUT(core->getEncryption() == TalvioEnums::MediaEncryption::Zrtp, 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncrypted, 5000);
+        QTest::qWait(300);
+        QVERIFY(levelOf() == TalvioEnums::SecurityLevel::None);
         QCOMPARE(friendCore->property("verifiedDeviceCount").toInt(), 0);
         emit core->lCheckAuthenticationTokenSelected(QString::fromStdString(peerCall->getLocalAuthenticationToken()));
         QTRY_VERIFY_WITH_TIMEOUT(levelOf() == TalvioEnums::SecurityLevel::EndToEndEncryptedAndVerified, 5000);

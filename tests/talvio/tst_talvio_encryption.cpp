@@ -3,6 +3,7 @@
 // a relay that rewrites DHPart, mandatory ZRTP against peers without it. Known answers of the key derivation from
 // values computed with the openssl command line, the short authentication string's renderings, and the packets.
 #include "common/SofiaPeer.hpp"
+#include "features/calls/call_private.hh"
 #include "media/audio_session.hh"
 #include "media/zrtp_cache.hh"
 #include "media/zrtp_crypto.hh"
@@ -16,6 +17,7 @@
 #include "talvio/payload_type.hh"
 #include "talvio/talvio.hh"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <atomic>
 #include <deque>
@@ -232,11 +234,16 @@ private slots:
     void mismatchKeepsTheSecretsUntilVerified();
     void wrongTokenLeavesThePeerUnverified();
     void friendDevicesFollowTheCodeCheck();
+    void deviceTrustFromAnUncheckedFrom();
+    void claimedAddressKeepsTheDeviceTrust();
+    void deviceKeys();
     void relayRewritingDhPart();
     void peersWithoutZrtp_data();
     void peersWithoutZrtp();
     void incomingOffersWhileZrtpOrDtlsIsRequired_data();
     void incomingOffersWhileZrtpOrDtlsIsRequired();
+    void delayedOfferWhileZrtpIsRequired_data();
+    void delayedOfferWhileZrtpIsRequired();
     void videoOfZrtpCallNeedsKeys_data();
     void videoOfZrtpCallNeedsKeys();
     void videoOnSdesKeysWeakensTheCall();
@@ -642,6 +649,131 @@ void TalvioEncryptionTest::friendDevicesFollowTheCodeCheck() {
     QVERIFY(contact->getSecurityLevelForAddress(Address::parse("sip:bea-desk@127.0.0.1")) == SecurityLevel::None);
 }
 
+// A peer verified once (Bob) calls with another address in its From (Alice's, which nobody checks): Alice's device
+// must not become verified, since the user never compared a code with anyone at that address.
+void TalvioEncryptionTest::deviceTrustFromAnUncheckedFrom() {
+    mA = makeCore(QStringLiteral("from-a"), mDir.filePath("a.wav"), {});
+    mB = makeCore(QStringLiteral("from-b"), mDir.filePath("b.wav"), {});
+    QVERIFY(mA && mB);
+    auto list = mA->createFriendList();
+    mA->addFriendList(list);
+    auto alice = mA->createFriend();
+    alice->setName("Alice");
+    alice->addAddress(Address::parse("sip:alice@127.0.0.1"));
+    list->addFriend(alice);
+    std::shared_ptr<Call> out, in;
+    QVERIFY(connect(MediaEncryption::Zrtp, out, in));
+    QVERIFY(secured(out, in));
+    out->checkAuthenticationTokenSelected(in->getLocalAuthenticationToken());
+    in->checkAuthenticationTokenSelected(out->getLocalAuthenticationToken());
+    QVERIFY(out->getAuthenticationTokenVerified());
+    hangUp(out);
+    QVERIFY(alice->getSecurityLevelForAddress(Address::parse("sip:alice@127.0.0.1")) == SecurityLevel::None);
+
+    // Bob calls, saying he is Alice.
+    mB->getConfig()->setString("sip", "contact", "sip:alice@127.0.0.1");
+    auto params = mB->createCallParams(nullptr);
+    params->setMediaEncryption(MediaEncryption::Zrtp);
+    auto spoofed = mB->inviteAddressWithParams(
+            Address::parse(
+                    QStringLiteral("sip:a@127.0.0.1:%1").arg(mA->getListeningPort(TransportType::Udp)).toStdString()),
+            params);
+    QVERIFY(spoofed && iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 1; }));
+    auto received = mA->getCalls().front();
+    qWarning("From as A sees it: %s", received->getRemoteAddress()->asStringUriOnly().c_str());
+    QCOMPARE(received->accept(), 0);
+    QVERIFY(iterateUntil({mA, mB}, [&] {
+        return received->getCurrentParams()->getMediaEncryption() == MediaEncryption::Zrtp &&
+               spoofed->getCurrentParams()->getMediaEncryption() == MediaEncryption::Zrtp;
+    }));
+    iterateUntil(
+            {mA, mB}, [] { return false; }, 300);
+    const auto level = alice->getSecurityLevelForAddress(Address::parse("sip:alice@127.0.0.1"));
+    qWarning("Alice's device: %d", int(level));
+    spoofed->terminate();
+    iterateUntil({mA, mB}, [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0; });
+    QVERIFY2(level != SecurityLevel::EndToEndEncryptedAndVerified,
+             "Alice's device shows verified after a call from someone else who put her address in From");
+}
+
+// Alice's device is verified by a call we place to it (dialled with a URI parameter her stored address lacks: the
+// same device). Mallory then calls with Alice's address in its From: whether the user refuses the code of that call
+// or leaves it unchecked, Alice's device keeps its trust, and Mallory's ZID is never bound to her address.
+void TalvioEncryptionTest::claimedAddressKeepsTheDeviceTrust() {
+    mA = makeCore(QStringLiteral("claim-a"), mDir.filePath("a.wav"), {});
+    mB = makeCore(QStringLiteral("claim-alice"), mDir.filePath("b.wav"), {});
+    auto mallory = makeCore(QStringLiteral("claim-m"), mDir.filePath("b.wav"), {});
+    QVERIFY(mA && mB && mallory);
+    auto stopMallory = qScopeGuard([&] { mallory->stop(); });
+    const QString aliceAddress = QStringLiteral("sip:alice@127.0.0.1:%1").arg(mB->getListeningPort(TransportType::Udp));
+    auto list = mA->createFriendList();
+    mA->addFriendList(list);
+    auto alice = mA->createFriend();
+    alice->setName("Alice");
+    alice->addAddress(Address::parse(aliceAddress.toStdString()));
+    list->addFriend(alice);
+    auto level = [&] { return alice->getSecurityLevelForAddress(Address::parse(aliceAddress.toStdString())); };
+
+    auto params = mA->createCallParams(nullptr);
+    params->setMediaEncryption(MediaEncryption::Zrtp);
+    auto out = mA->inviteAddressWithParams(Address::parse((aliceAddress + ";transport=udp").toStdString()), params);
+    QVERIFY(out && iterateUntil({mA, mB}, [&] { return mB->getCallsNb() == 1; }));
+    auto in = mB->getCalls().front();
+    QCOMPARE(in->accept(), 0);
+    QVERIFY(secured(out, in));
+    QVERIFY(level() == SecurityLevel::EndToEndEncrypted);
+    out->checkAuthenticationTokenSelected(in->getLocalAuthenticationToken());
+    in->checkAuthenticationTokenSelected(out->getLocalAuthenticationToken());
+    QVERIFY(level() == SecurityLevel::EndToEndEncryptedAndVerified);
+    hangUp(out);
+
+    mallory->getConfig()->setString("sip", "contact", aliceAddress.toStdString());
+    for (const bool refuse : {false, true}) {
+        auto spoofParams = mallory->createCallParams(nullptr);
+        spoofParams->setMediaEncryption(MediaEncryption::Zrtp);
+        auto spoofed =
+                mallory->inviteAddressWithParams(Address::parse(QStringLiteral("sip:a@127.0.0.1:%1")
+                                                                        .arg(mA->getListeningPort(TransportType::Udp))
+                                                                        .toStdString()),
+                                                 spoofParams);
+        QVERIFY(spoofed && iterateUntil({mA, mallory}, [&] { return mA->getCallsNb() == 1; }));
+        auto received = mA->getCalls().front();
+        QVERIFY(Address::parse(aliceAddress.toStdString())->weakEqual(received->getRemoteAddress()));
+        QCOMPARE(received->accept(), 0);
+        QVERIFY(iterateUntil({mA, mallory}, [&] {
+            return received->getCurrentParams()->getMediaEncryption() == MediaEncryption::Zrtp &&
+                   spoofed->getCurrentParams()->getMediaEncryption() == MediaEncryption::Zrtp;
+        }));
+        if (refuse) received->checkAuthenticationTokenSelected(" ");
+        QVERIFY2(level() == SecurityLevel::EndToEndEncryptedAndVerified,
+                 refuse ? "a refused code of a caller claiming Alice's address dropped her device's trust"
+                        : "a caller claiming Alice's address changed her device's trust");
+        spoofed->terminate();
+        QVERIFY(iterateUntil({mA, mallory}, [&] { return mA->getCallsNb() == 0 && mallory->getCallsNb() == 0; }));
+    }
+    QVERIFY(level() == SecurityLevel::EndToEndEncryptedAndVerified);
+}
+
+// The key of a device's address in the ZRTP cache: equal where Address::weakEqual is.
+void TalvioEncryptionTest::deviceKeys() {
+    const std::vector<std::tuple<const char *, const char *, bool>> cases = {
+            {"sip:bob@Example.ORG", "sip:bob@example.org", true},
+            {"sip:bob@example.org;user=phone;transport=tcp", "<sip:bob@example.org:5060>", true},
+            {"\"Bob\" <sip:bob@example.org>;tag=x", "sip:bob@example.org", true},
+            {"sips:bob@example.org", "sips:bob@example.org:5061", true},
+            {"sip:bob@example.org:5070", "sip:bob@example.org", false},
+            {"sip:Bob@example.org", "sip:bob@example.org", false},
+            {"sip:bob@example.org", "sip:bob@example.com", false},
+            {"sip:bob@[::1]", "sip:bob@[::1]:5060", true},
+    };
+    for (const auto &[one, other, same] : cases) {
+        const auto a = Address::parse(one), b = Address::parse(other);
+        QVERIFY2(a && b, one);
+        QCOMPARE(a->weakEqual(b), same);
+        QVERIFY2((callsDeviceKey(*a) == callsDeviceKey(*b)) == same, one);
+    }
+}
+
 // A wrong pick or "none matches" leaves the peer unverified and says so; the right one verifies it. Nothing is
 // checked before the keys are agreed, nor on a call without ZRTP; skipping changes nothing.
 void TalvioEncryptionTest::wrongTokenLeavesThePeerUnverified() {
@@ -846,6 +978,143 @@ void TalvioEncryptionTest::incomingOffersWhileZrtpOrDtlsIsRequired() {
     }));
     QVERIFY(!rang);
     QCOMPARE(out->getReason(), Reason::NotAcceptable);
+}
+
+// An INVITE without a description (the offer is ours, in the 200): the offer follows the core's chosen encryption,
+// and the answer in the ACK is held to it as an offer would be. SIPp answers with SDES keys: taken unless ZRTP or
+// DTLS-SRTP is mandatory, when the call ends (BYE, NotAcceptable).
+void TalvioEncryptionTest::delayedOfferWhileZrtpIsRequired_data() {
+    QTest::addColumn<MediaEncryption>("chosen");
+    QTest::addColumn<bool>("mandatory");
+    QTest::addColumn<QStringList>("offerHas");
+    QTest::addColumn<QStringList>("offerLacks");
+    QTest::addColumn<bool>("runs");
+    const MediaEncryption Srtp = MediaEncryption::Srtp, Zrtp = MediaEncryption::Zrtp, Dtls = MediaEncryption::Dtls;
+    const QString hash = QStringLiteral("a=zrtp-hash:"), crypto = QStringLiteral("a=crypto:"),
+                  fingerprint = QStringLiteral("a=fingerprint:"), dtls = QStringLiteral("UDP/TLS/RTP/SAVP");
+    QTest::newRow("ZRTP mandatory") << Zrtp << true << QStringList{hash} << QStringList{crypto, fingerprint} << false;
+    QTest::newRow("DTLS mandatory") << Dtls << true << QStringList{dtls, fingerprint} << QStringList{crypto, hash}
+                                    << false;
+    QTest::newRow("ZRTP chosen") << Zrtp << false << QStringList{hash, crypto} << QStringList{fingerprint} << true;
+    QTest::newRow("SDES chosen") << Srtp << false << QStringList{crypto} << QStringList{hash, fingerprint} << true;
+}
+
+void TalvioEncryptionTest::delayedOfferWhileZrtpIsRequired() {
+    QFETCH(MediaEncryption, chosen);
+    QFETCH(bool, mandatory);
+    QFETCH(QStringList, offerHas);
+    QFETCH(QStringList, offerLacks);
+    QFETCH(bool, runs);
+    ++mRun;
+    mB = makeCore(QStringLiteral("delayed-b%1").arg(mRun), mDir.filePath("b.wav"), {});
+    QVERIFY(mB);
+    QCOMPARE(mB->setMediaEncryption(chosen), 0);
+    mB->setMediaEncryptionMandatory(mandatory);
+    const int port = mB->getListeningPort(TransportType::Udp);
+    const QString scenario = mDir.filePath("delayed.xml");
+    QFile file(scenario);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="delayed offer">
+<send retrans="500"><![CDATA[
+INVITE sip:b@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
+To: <sip:b@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 INVITE
+Contact: <sip:sipp@[local_ip]:[local_port]>
+Max-Forwards: 70
+Content-Length: 0
+
+]]></send>
+<recv response="100" optional="true"/>
+<recv response="180" optional="true"/>
+<recv response="183" optional="true"/>
+<recv response="200"/>
+<send><![CDATA[
+ACK sip:b@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:sipp@[local_ip]:[local_port]>;tag=[pid]SIPpTag00[call_number]
+[last_To:]
+Call-ID: [call_id]
+CSeq: 1 ACK
+Contact: <sip:sipp@[local_ip]:[local_port]>
+Max-Forwards: 70
+Content-Type: application/sdp
+Content-Length: [len]
+
+v=0
+o=sipp 1 1 IN IP4 [local_ip]
+s=-
+c=IN IP4 [media_ip]
+t=0 0
+m=audio [media_port] RTP/SAVP 0
+a=rtpmap:0 PCMU/8000
+a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:WVNfX19zZW1jdGwgKCkgewkyMjA7fQp9CnVubGVz
+]]></send>
+<recv request="BYE" timeout="6000" ontimeout="done"/>
+<send><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:]
+[last_Call-ID:]
+[last_CSeq:]
+Content-Length: 0
+
+]]></send>
+<label id="done"/>
+</scenario>
+)");
+    file.close();
+    const QString messages = mDir.filePath(QStringLiteral("delayed-msgs%1.log").arg(mRun));
+    QProcess sipp;
+    sipp.setProcessChannelMode(QProcess::MergedChannels);
+    sipp.start(QStringLiteral("/usr/bin/sipp"),
+               {QStringLiteral("-sf"), scenario, QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-i"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(27431 + mRun % 50),
+                QStringLiteral("-mp"), QString::number(27500 + 4 * (mRun % 50)), QStringLiteral("-trace_msg"),
+                QStringLiteral("-message_file"), messages, QStringLiteral("-nostdin"),
+                QStringLiteral("127.0.0.1:%1").arg(port)});
+    QVERIFY(sipp.waitForStarted(5000));
+    auto stopSipp = qScopeGuard([&] {
+        sipp.kill();
+        sipp.waitForFinished(3000);
+    });
+    QVERIFY(iterateUntil(
+            {mB}, [&] { return mB->getCallsNb() == 1; }, 8000));
+    auto in = mB->getCalls().front();
+    QCOMPARE(in->getParams()->getMediaEncryption(), chosen);
+    // As the program answers: the call's own parameters.
+    QCOMPARE(in->acceptWithParams(mB->createCallParams(in)), 0);
+    QVERIFY(iterateUntil(
+            {mB},
+            [&] {
+                return runs ? in->getState() == Call::State::StreamsRunning
+                            : (in->getState() == Call::State::Error || in->getState() == Call::State::End ||
+                               in->getState() == Call::State::Released);
+            },
+            5000));
+    if (runs) {
+        QCOMPARE(in->getCurrentParams()->getMediaEncryption(), MediaEncryption::Srtp);
+        in->terminate();
+    } else {
+        QCOMPARE(in->getReason(), Reason::NotAcceptable);
+    }
+    iterateUntil(
+            {mB}, [&] { return mB->getCallsNb() == 0; }, 3000);
+    // Our offer: the body of the 200 SIPp received.
+    QFile log(messages);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString trace = QString::fromUtf8(log.readAll());
+    const qsizetype ok = trace.indexOf(QStringLiteral("SIP/2.0 200 OK"));
+    QVERIFY2(ok >= 0, qPrintable(trace));
+    const QString offer = trace.mid(ok, trace.indexOf(QStringLiteral("ACK sip:"), ok) - ok);
+    for (const QString &line : offerHas)
+        QVERIFY2(offer.contains(line), qPrintable(line + QStringLiteral(" missing from\n") + offer));
+    for (const QString &line : offerLacks)
+        QVERIFY2(!offer.contains(line), qPrintable(line + QStringLiteral(" in\n") + offer));
 }
 
 // The video of a call whose sound uses ZRTP has SRTP keys from SDES only: a peer that answers ZRTP for the sound
@@ -1277,6 +1546,35 @@ void TalvioEncryptionTest::cacheFile() {
     }
     ZrtpCacheEntry entry;
     QVERIFY(ZrtpCache(path.toStdString()).find(peer, entry) && !entry.verified);
+
+    // Devices: the binding and the pair's verification are kept; a binding of the earlier form (any secure call,
+    // the From of incoming ones included) is dropped.
+    {
+        ZrtpCache cache(path.toStdString());
+        cache.setVerified(peer, true);
+        cache.bindAddress("bob@127.0.0.1:5060", peer);
+        cache.setAddressVerified("bob@127.0.0.1:5060", peer, true);
+        cache.bindAddress("eve@127.0.0.1:5060", peer);
+        QVERIFY(cache.save());
+    }
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::Append));
+        old.write("addr " + QByteArray(reinterpret_cast<const char *>(peer.data()), int(peer.size())).toHex() + " " +
+                  QByteArray("sip:carl@127.0.0.1").toHex() + "\n");
+    }
+    {
+        ZrtpCache again(path.toStdString());
+        bool verified = false;
+        QVERIFY(again.findAddress("bob@127.0.0.1:5060", verified) && verified);
+        QVERIFY(again.findAddress("eve@127.0.0.1:5060", verified) && !verified);
+        QVERIFY(!again.findAddress("sip:carl@127.0.0.1", verified));
+        QVERIFY(again.save());
+    }
+    QFile rewritten(path);
+    QVERIFY(rewritten.open(QIODevice::ReadOnly));
+    QVERIFY(!rewritten.readAll().contains("\naddr "));
+    rewritten.close();
 
     const QString foreign = mDir.filePath("cache-test/foreign");
     QFile file(foreign);

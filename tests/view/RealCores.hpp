@@ -20,6 +20,7 @@
 #include "chat/ChatList.hpp"
 #include "chat/ChatMessageContentCore.hpp"
 #include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
 #include "common/PeerCore.hpp"
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
@@ -135,6 +136,7 @@ public:
     void stop() {
         actAsApplication(nullptr);
         endCalls();
+        dropRegistrar();
         mChatLists.clear();
         mPeerChatAccount = nullptr;
         mPeer.stop();
@@ -182,6 +184,63 @@ public:
             if (!call) QTest::qWait(10);
         }
         return call ? wrap(call, values) : nullptr;
+    }
+
+    // A registrar (kamailio on 127.0.0.1) where a new default account of the core ("me") and an account of the peer
+    // (the user) register, since the program places calls from a registered account only; the user's address there,
+    // "" when either did not register. dropRegistrar() takes both accounts and the registrar away.
+    Q_INVOKABLE QString registeredPeer(const QString &user) {
+        QString error;
+        if (!mRegistrar.start(error)) {
+            qWarning("registeredPeer: %s", qPrintable(error));
+            return {};
+        }
+        mSip.run([&]() {
+            mDefaultBeforeRegistrar = mSip.core()->getDefaultAccount();
+            mRegisteredAccount = mRegistrar.addAccount(mSip.core(), QStringLiteral("me"));
+        });
+        mPeerAccount = mRegistrar.addAccount(mPeer.core(), user);
+        QElapsedTimer timer;
+        timer.start();
+        bool registered = false;
+        while (!registered && timer.elapsed() < 8000) {
+            mSip.run([&]() {
+                registered = mRegisteredAccount && mRegisteredAccount->getState() == talvio::RegistrationState::Ok;
+            });
+            registered = registered && mPeerAccount && mPeerAccount->getState() == talvio::RegistrationState::Ok;
+            if (!registered) QTest::qWait(10);
+        }
+        settle();
+        return registered ? mRegistrar.aor(user) : QString();
+    }
+
+    Q_INVOKABLE void dropRegistrar() {
+        if (mRegisteredAccount)
+            mSip.run([this]() {
+                mSip.core()->removeAccount(mRegisteredAccount);
+                mSip.core()->setDefaultAccount(mDefaultBeforeRegistrar);
+            });
+        if (mPeerAccount && mPeer.core()) {
+            mPeer.core()->removeAccount(mPeerAccount);
+            mPeer.core()->setDefaultAccount(nullptr);
+        }
+        mRegisteredAccount = mPeerAccount = mDefaultBeforeRegistrar = nullptr;
+        mRegistrar.stop();
+        settle();
+    }
+
+    // The call ringing at the peer: "to" (the address called, without parameters) and "encryption" (what its offer
+    // asks, as TalvioEnums.MediaEncryption: Zrtp when it carries a=zrtp-hash); empty when none rings there.
+    Q_INVOKABLE QVariantMap peerRinging() {
+        if (!mPeer.core()) return {};
+        for (const auto &call : mPeer.core()->getCalls()) {
+            if (call->getState() != talvio::Call::State::IncomingReceived) continue;
+            auto to = call->getToAddress() ? call->getToAddress()->clone() : nullptr;
+            if (to) to->clean();
+            return {{QStringLiteral("to"), to ? QString::fromStdString(to->asStringUriOnly()) : QString()},
+                    {QStringLiteral("encryption"), int(call->getParams()->getMediaEncryption())}};
+        }
+        return {};
     }
 
     // The peer answers every call that rings there.
@@ -776,6 +835,8 @@ private:
     QTemporaryDir mDir;
     coretest::SipCoreThread mSip;
     coretest::PeerCore mPeer;
+    kamailio::Registrar mRegistrar;
+    std::shared_ptr<talvio::Account> mRegisteredAccount, mPeerAccount, mDefaultBeforeRegistrar;
     int mCorePort = 0;
     int mCallCount = 0;
     bool isWrapped(const std::shared_ptr<talvio::Call> &call) const {

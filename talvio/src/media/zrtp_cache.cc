@@ -117,14 +117,20 @@ bool ZrtpCache::load() {
             wipe(rs1);
             wipe(rs2);
         } else if (kind == "addr") {
+            // An earlier form, bound by any secure call (the From of incoming ones included) and keyed by the whole
+            // URI: dropped, the devices are reached and checked again.
+            mDirty = true;
+        } else if (kind == "device" || kind == "trust") {
             // An address is written in hex: it may hold any character but a line break.
             std::string zidText, addressText;
             Bytes zid, address;
             if (!(fields >> zidText >> addressText) || !unhex(zidText, zid) || zid.size() != ZrtpZidLength ||
                 !unhex(addressText, address) || address.empty())
                 ok = false;
-            else
+            else if (kind == "device")
                 mAddresses[std::string(address.begin(), address.end())] = zid;
+            else
+                mVerifiedAddresses.emplace(std::string(address.begin(), address.end()), zid);
         } else if (!kind.empty()) {
             ok = false;
         }
@@ -174,12 +180,20 @@ void ZrtpCache::bindAddress(const std::string &address, const Bytes &peerZid) {
     mDirty = true;
 }
 
+void ZrtpCache::setAddressVerified(const std::string &address, const Bytes &peerZid, bool verified) {
+    if (address.empty() || peerZid.size() != ZrtpZidLength) return;
+    std::lock_guard lock(mMutex);
+    const auto pair = std::make_pair(address, peerZid);
+    const bool changed = verified ? mVerifiedAddresses.insert(pair).second : mVerifiedAddresses.erase(pair) > 0;
+    if (changed) mDirty = true;
+}
+
 bool ZrtpCache::findAddress(const std::string &address, bool &verified) const {
     std::lock_guard lock(mMutex);
     const auto it = mAddresses.find(address);
     if (it == mAddresses.end()) return false;
     const auto peer = mPeers.find(it->second);
-    verified = peer != mPeers.end() && peer->second.verified;
+    verified = peer != mPeers.end() && peer->second.verified && mVerifiedAddresses.count({address, it->second}) > 0;
     return true;
 }
 
@@ -193,7 +207,10 @@ std::string ZrtpCache::serialize() const {
         out += entry.verified ? " 1\n" : " 0\n";
     }
     for (const auto &[address, zid] : mAddresses)
-        out += "addr " + hex(zid.data(), zid.size()) + " " +
+        out += "device " + hex(zid.data(), zid.size()) + " " +
+               hex(reinterpret_cast<const uint8_t *>(address.data()), address.size()) + "\n";
+    for (const auto &[address, zid] : mVerifiedAddresses)
+        out += "trust " + hex(zid.data(), zid.size()) + " " +
                hex(reinterpret_cast<const uint8_t *>(address.data()), address.size()) + "\n";
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace talvio {
@@ -28,9 +29,14 @@ public:
     bool find(const Bytes &peerZid, ZrtpCacheEntry &out) const;
     void store(const Bytes &peerZid, const ZrtpCacheEntry &entry);
     void setVerified(const Bytes &peerZid, bool verified);
-    /// The peer reached at a SIP address (URI only) is the one of this ZID: the latest secure call there says so.
+    /// The peer reached at a SIP address (its key, callsDeviceKey) is the one of this ZID: the latest call we placed
+    /// there, or whose short authentication string the user checked, says so. verified: the user confirmed the
+    /// string of a call with that address and ZID; a refused string clears it for that pair only. A ZID bound anew
+    /// to the address starts unverified unless the pair was verified before.
     void bindAddress(const std::string &address, const Bytes &peerZid);
-    /// Whether a peer was reached at this address (URI only) with ZRTP, and whether the user verified it.
+    void setAddressVerified(const std::string &address, const Bytes &peerZid, bool verified);
+    /// Whether a peer was reached at this address with ZRTP, and whether the user verified that peer at that
+    /// address (and the ZID's own flag still stands: a cache mismatch clears it).
     bool findAddress(const std::string &address, bool &verified) const;
     /// Writes the file when something changed since the last write. false when it could not be written.
     bool save();
@@ -44,7 +50,8 @@ private:
     mutable std::mutex mMutex;
     Bytes mZid;
     std::map<Bytes, ZrtpCacheEntry> mPeers;
-    std::map<std::string, Bytes> mAddresses; // SIP address (URI only) -> the peer ZID last reached there
+    std::map<std::string, Bytes> mAddresses;                    // SIP address (key) -> the peer ZID last reached there
+    std::set<std::pair<std::string, Bytes>> mVerifiedAddresses; // (address, ZID) pairs the user verified
     bool mDirty = false;
     bool mWritable = true;
 };

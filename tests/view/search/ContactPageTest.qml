@@ -18,6 +18,11 @@ TestCase {
     function init() {
         failOnWarning(/.*/)
     }
+    function cleanup() {
+        realCores.endCalls()
+        realCores.dropRegistrar()
+        SettingsCpp.setDisplayDeviceCheckConfirmation(true)
+    }
 
     Component {
         id: pageComponent
@@ -121,6 +126,50 @@ TestCase {
             wait(500)
             grabImage(page).save(snapshotDir + "/contact-page-details.png")
         }
+    }
+
+    // The Verify dialog's Call places a call asking for ZRTP to the device's address (the callee's offer carries
+    // a=zrtp-hash), and with "Do not show again" ticked the next Verify calls at once, without the dialog.
+    function test_verifyCall() {
+        // The program places calls from a registered account: the core's and the peer's register at a registrar.
+        const address = realCores.registeredPeer("dave")
+        verify(address.length > 0)
+        const page = makePage(() => true)
+        mouseClick(findChild(page, "createContactButton"))
+        tryVerify(() => !!stack(page).currentItem && stack(page).currentItem.objectName === "contactEdition", 2000)
+        const editor = stack(page).currentItem
+        typeInto(findChild(editor, "givenNameEdit"), "Dave")
+        typeInto(findChild(editor, "newAddressField"), address)
+        keyClick(Qt.Key_Return)
+        tryCompare(findChild(editor, "addressesList"), "count", 1, 5000)
+        mouseClick(findChild(editor, "saveContactButton"))
+        tryVerify(() => !!page.selectedContact && page.selectedContact.core.fullName === "Dave", 5000)
+        const detail = stack(page).currentItem
+        const devices = findChild(detail, "deviceList")
+        tryCompare(devices, "count", 1, 5000)
+
+        mouseClick(findChild(devices, "verifyDeviceButton"))
+        const popup = page.verifyDevicePopup
+        tryCompare(popup, "visible", true, 2000)
+        compare(popup.deviceAddress, address)
+        findChild(popup.contentItem, "neverDisplayAgainCheckbox").checked = true
+        compare(realCores.peerRinging().to, undefined)
+        mouseClick(findChild(popup.contentItem, "verifyCallButton"))
+        tryCompare(popup, "visible", false, 2000)
+        verify(!SettingsCpp.getDisplayDeviceCheckConfirmation())
+        tryVerify(() => realCores.peerRinging().to !== undefined, 8000)
+        compare(realCores.peerRinging().to, address)
+        compare(realCores.peerRinging().encryption, TalvioEnums.MediaEncryption.Zrtp)
+        realCores.endCalls()
+
+        mouseClick(findChild(devices, "verifyDeviceButton"))
+        verify(!popup.visible)
+        tryVerify(() => realCores.peerRinging().to === address, 8000)
+        compare(realCores.peerRinging().encryption, TalvioEnums.MediaEncryption.Zrtp)
+        realCores.endCalls()
+
+        page.deleteContact(page.selectedContact)
+        tryCompare(stack(page), "depth", 0, 5000)
     }
 
     // A new contact: the editor alone, then its details once saved and listed; then edited and deleted from its

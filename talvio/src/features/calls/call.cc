@@ -1203,6 +1203,10 @@ void callsIncoming(Core::Private &d, nua_handle_s *nh, const sip_s *sip) {
         }
         // The call's parameters say what protection the caller offered.
         p->params->setMediaEncryption(callsOfferedEncryption(p->remoteSdp));
+    } else {
+        // No offer (RFC 3261 13.2.1): ours goes in the 200 and asks for the core's chosen protection; the answer in
+        // the ACK is held to it as an offer would be (setUpEncryption).
+        p->params->setMediaEncryption(core->getMediaEncryption());
     }
     auto *raw = p.get();
     auto call = std::make_shared<Call>(std::move(p));

@@ -380,7 +380,7 @@ void Call::Private::watchEncryption() {
             if (status.state == ZrtpStatus::State::Secure) {
                 audioStats->setZrtpAlgorithms(status.cipher, status.keyAgreement, status.hash, status.authTag,
                                               status.sasType);
-                bindZrtpPeer();
+                bindZrtpPeer(false, false);
                 reportEncryption();
             } else if (status.state == ZrtpStatus::State::Failed || status.state == ZrtpStatus::State::NoPeer) {
                 // The peer announced ZRTP: its media are not taken in the clear instead.
@@ -400,16 +400,33 @@ void Call::Private::watchEncryption() {
     }
 }
 
-// The peer reached at the call's remote address is the one of the agreed ZID: its devices' trust follows the
-// verified flag of that ZID (Friend::getDevices).
-void Call::Private::bindZrtpPeer() {
+std::string callsDeviceKey(const Address &address) {
+    std::string host = toLower(address.getDomain());
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    const int port = address.getPort() ? address.getPort() : (address.getSecure() ? 5061 : 5060);
+    return address.getUsername() + "@" + host + ":" + std::to_string(port);
+}
+
+// The peer reached at an address is the one of the agreed ZID (Friend::getDevices). Only what we know binds it: the
+// address we called (secure call placed by us), or the code the user compared with the peer (checked). The From of
+// an incoming call is the caller's claim: it binds nothing unless the user confirms the code of that call, and a
+// refused code clears the trust of that address and ZID only.
+void Call::Private::bindZrtpPeer(bool checked, bool verified) {
     auto c = core.lock();
     auto call = self.lock();
     if (!c || !cd || !call || !zrtp) return;
     auto remote = call->getRemoteAddress();
     const Bytes peer = zrtp->peerZid();
     if (!remote || peer.empty()) return;
-    if (auto cache = callsZrtpCache(*cd, *c)) cache->bindAddress(remote->asStringUriOnly(), peer);
+    auto cache = callsZrtpCache(*cd, *c);
+    if (!cache) return;
+    const std::string key = callsDeviceKey(*remote);
+    if (!checked) {
+        if (dir == Dir::Outgoing) cache->bindAddress(key, peer);
+        return;
+    }
+    if (verified) cache->bindAddress(key, peer);
+    cache->setAddressVerified(key, peer, verified);
 }
 
 void Call::Private::endForEncryption(const std::string &why) {
@@ -455,7 +472,7 @@ void Call::checkAuthenticationTokenSelected(const std::string &token) {
     }
     const bool verified = !token.empty() && token == status.remoteToken;
     d->zrtp->setSasVerified(verified);
-    d->bindZrtpPeer();
+    d->bindZrtpPeer(true, verified);
     log::message(std::string("Call: the short authentication string was ") +
                  (verified ? "verified with the peer" : "refused: the peer is not verified"));
     d->tell([verified](CallListener &l, const std::shared_ptr<Call> &call) {

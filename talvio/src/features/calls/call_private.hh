@@ -150,7 +150,7 @@ public:
     void watchEncryption();
     /// Ends the call because its media cannot be protected as agreed.
     void endForEncryption(const std::string &why);
-    void bindZrtpPeer();
+    void bindZrtpPeer(bool checked, bool verified);
     /// The local sounds of the new state: the ring tone while this call rings here alone; ringback while the peer
     /// rings, busy when it is busy, call waiting when this call comes in during another ("[sound]
     /// tone_indications").
@@ -324,6 +324,9 @@ void callsStrangerRefer(Core::Private &d, nua_handle_s *nh);
 std::shared_ptr<Call> callsReplacedBy(Core::Private &d, const sip_s *sip, bool &found);
 /// Ends every call (bounded wait for the answers) before the stack shuts down.
 void callsStopping(Core::Private &d, Core *core);
+/// The key of a device's address in the ZRTP cache: the same for the addresses Address::weakEqual matches (user,
+/// host in any case, port with its default; not the URI parameters).
+std::string callsDeviceKey(const Address &address);
 /// The core's ZRTP cache (made, or made again for a new secrets file, when needed) and DTLS identity
 /// (call_encryption.cc); null when none can be had.
 std::shared_ptr<ZrtpCache> callsZrtpCache(Core::Private &d, Core &core);

@@ -176,8 +176,8 @@ bool Friend::hasCapability(FriendCapability capability) const {
     return (getCapabilities() & static_cast<int>(capability)) != 0;
 }
 // The devices of a friend are its SIP addresses; the trust of each is what the ZRTP cache knows of the peer last
-// reached there: verified by the user (the short authentication string), reached with ZRTP but not verified, or
-// never reached with ZRTP.
+// reached there (a call we placed, or a checked code): verified by the user at that address (the short
+// authentication string), reached with ZRTP but not verified, or never reached with ZRTP.
 std::list<std::shared_ptr<FriendDevice>> Friend::getDevices() const {
     std::list<std::shared_ptr<FriendDevice>> devices;
     for (const auto &address : getAddresses()) {
@@ -210,7 +210,7 @@ SecurityLevel Friend::getSecurityLevelForAddress(const std::shared_ptr<const Add
     if (!address || !core || !core->d) return SecurityLevel::None;
     auto cache = callsZrtpCache(*core->d, *core);
     bool verified = false;
-    if (!cache || !cache->findAddress(address->asStringUriOnly(), verified)) return SecurityLevel::None;
+    if (!cache || !cache->findAddress(callsDeviceKey(*address), verified)) return SecurityLevel::None;
     return verified ? SecurityLevel::EndToEndEncryptedAndVerified : SecurityLevel::EndToEndEncrypted;
 }
 
