@@ -6,6 +6,7 @@
 #include "utils/Utils.hpp"
 
 #include "talvio/address.hh"
+#include "talvio/audio_device.hh"
 #include "talvio/call.hh"
 #include "talvio/call_params.hh"
 #include "talvio/core.hh"
@@ -152,6 +153,50 @@ void ConferenceModel::terminate() {
     Thread::mustBeInTalvioThread(sFunctionName);
     if (mMonitor && mMonitor->terminate() != 0)
         qWarning().noquote() << log().arg(QStringLiteral("The conference could not be ended"));
+}
+
+std::shared_ptr<const talvio::AudioDevice> ConferenceModel::getInputAudioDevice() const {
+    return mMonitor ? mMonitor->getInputAudioDevice() : nullptr;
+}
+
+std::shared_ptr<const talvio::AudioDevice> ConferenceModel::getOutputAudioDevice() const {
+    return mMonitor ? mMonitor->getOutputAudioDevice() : nullptr;
+}
+
+namespace {
+std::string deviceName(const std::shared_ptr<const talvio::AudioDevice> &device) {
+    return device ? device->getDeviceName() : std::string();
+}
+} // namespace
+
+void ConferenceModel::setInputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device) {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (!mMonitor) return;
+    mMonitor->setInputAudioDevice(device);
+    emit inputAudioDeviceChanged(deviceName(getInputAudioDevice()));
+}
+
+void ConferenceModel::setOutputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device) {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (!mMonitor) return;
+    mMonitor->setOutputAudioDevice(device);
+    emit outputAudioDeviceChanged(deviceName(getOutputAudioDevice()));
+}
+
+void ConferenceModel::setRecordFile(const std::string &path) {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (mMonitor) mMonitor->setRecordFile(path);
+}
+
+void ConferenceModel::startRecording() {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (!mMonitor || mMonitor->startRecording() != 0)
+        qWarning().noquote() << log().arg(QStringLiteral("The conference could not be recorded"));
+}
+
+void ConferenceModel::stopRecording() {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (mMonitor) mMonitor->stopRecording();
 }
 
 void ConferenceModel::onStateChanged(const std::shared_ptr<talvio::Conference> &conference,

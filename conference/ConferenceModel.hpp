@@ -37,6 +37,18 @@ public:
     void setParticipantAdminStatus(const std::shared_ptr<talvio::Participant> &participant, bool status);
     void setMicrophoneMuted(bool muted);
     void terminate();
+    // The sound devices the user takes part with: the conference's own once set, else the core's current ones.
+    // Setting one moves the sound to it at once and reports the name of the device the conference then uses (a
+    // device the core does not list is refused, and the unchanged one is reported).
+    std::shared_ptr<const talvio::AudioDevice> getInputAudioDevice() const;
+    std::shared_ptr<const talvio::AudioDevice> getOutputAudioDevice() const;
+    void setInputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device);
+    void setOutputAudioDevice(const std::shared_ptr<talvio::AudioDevice> &device);
+    // Recording of the whole conference as the user takes part in it (the others and the user's own voice, mixed),
+    // into the record file. Failures are logged: no record file, the conference not running, already recording.
+    void setRecordFile(const std::string &path);
+    void startRecording();
+    void stopRecording();
 
     void onStateChanged(const std::shared_ptr<talvio::Conference> &conference,
                         talvio::Conference::State state) override;

@@ -1,6 +1,8 @@
 // The conference core over a local conference of three SIP cores on 127.0.0.1: what it reads of the conference
-// when made, and the device, admin and speaker events it follows while the others talk.
+// when made, and the device, admin and speaker events it follows while the others talk; and the conference model's
+// recording and sound-device requests reaching that conference.
 #include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceModel.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 
 #include "talvio/TalvioTestSupport.hpp"
@@ -146,6 +148,68 @@ private Q_SLOTS:
         QVERIFY(!removed.first().first().value<std::shared_ptr<const ParticipantDevice>>()->isInConference());
         QCOMPARE(conference->terminate(), 0);
         QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 1 && removed.count() == 2; }));
+        core.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void recordsAndMovesTheSound() {
+        mA->terminateAllCalls(); // what the conference above let go of
+        QVERIFY(runUntil([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
+        auto toB = callFromA(mB), toC = callFromA(mC);
+        QVERIFY(toB && toC);
+        auto conference = mA->createConferenceWithParams(mA->createConferenceParams(nullptr));
+        QVERIFY(conference);
+        auto core = ConferenceCore::create(conference);
+        auto model = core->getModel();
+        QVERIFY(model);
+        QCOMPARE(conference->addParticipants({toB, toC}), 2);
+        QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 3; }));
+
+        // Recording without a file fails, and says so.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("The conference could not be recorded"));
+        model->startRecording();
+        QVERIFY(!conference->isRecording());
+        const auto file = mDir.filePath(QStringLiteral("whole.wav"));
+        model->setRecordFile(file.toStdString());
+        QCOMPARE(conference->getRecordFile(), file.toStdString());
+        model->startRecording();
+        QVERIFY(conference->isRecording());
+        runUntil([] { return false; }, 1500);
+        model->stopRecording();
+        QVERIFY(!conference->isRecording());
+        // A second of 8 kHz 16-bit sound at least, past the WAV header.
+        QVERIFY2(QFileInfo(file).size() > 44 + 16000, qPrintable(QString::number(QFileInfo(file).size())));
+
+        // The conference's own microphone and speaker: the core's stay; a device the core does not list is refused
+        // and the unchanged device is reported.
+        std::shared_ptr<AudioDevice> nullInput, nullOutput;
+        for (const auto &d : mA->getExtendedAudioDevices()) {
+            if (d->getId() != "Null: Null") continue;
+            if (d->hasCapability(AudioDevice::Capabilities::CapabilityRecord)) nullInput = d;
+            if (d->hasCapability(AudioDevice::Capabilities::CapabilityPlay)) nullOutput = d;
+        }
+        QVERIFY(nullInput && nullOutput);
+        const auto coreInput = mA->getInputAudioDevice()->getId();
+        QCOMPARE(model->getInputAudioDevice()->getId(), coreInput);
+        QSignalSpy input(model.get(), &ConferenceModel::inputAudioDeviceChanged);
+        QSignalSpy output(model.get(), &ConferenceModel::outputAudioDeviceChanged);
+        auto unknown = std::make_shared<AudioDevice>("File", "/nowhere.wav", AudioDevice::Capabilities::CapabilityAll,
+                                                     AudioDevice::Type::Unknown, std::weak_ptr<Config>());
+        model->setInputAudioDevice(unknown);
+        QCOMPARE(model->getInputAudioDevice()->getId(), coreInput);
+        model->setInputAudioDevice(nullInput);
+        model->setOutputAudioDevice(nullOutput);
+        QCOMPARE(model->getInputAudioDevice()->getId(), std::string("Null: Null"));
+        QCOMPARE(model->getOutputAudioDevice()->getId(), std::string("Null: Null"));
+        QCOMPARE(mA->getInputAudioDevice()->getId(), coreInput);
+        QCOMPARE(input.count(), 2);
+        QCOMPARE(input.at(0).first().value<std::string>(), mA->getInputAudioDevice()->getDeviceName());
+        QCOMPARE(input.at(1).first().value<std::string>(), std::string("Null"));
+        QCOMPARE(output.count(), 1);
+        QCOMPARE(output.at(0).first().value<std::string>(), std::string("Null"));
+
+        QCOMPARE(conference->terminate(), 0);
+        QVERIFY(runUntil([&] { return core->getParticipantDeviceCount() == 1; }));
         core.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
