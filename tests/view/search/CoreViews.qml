@@ -13,5 +13,6 @@ Item {
     AccountCard {}
     ContactEditor {}
     ContactPageTest {}
+    ContactSharedFilesTest {}
     TeamPageTest {}
 }
