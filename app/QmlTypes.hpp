@@ -21,11 +21,15 @@
 #include "calls/CameraGui.hpp"
 #include "chat/ChatQmlTypes.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceInfoCore.hpp"
+#include "conference/ConferenceInfoGui.hpp"
 #include "conference/ConferenceInfoProxy.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "conference/ParticipantProxy.hpp"
+#include "conference/TimeZoneModel.hpp"
+#include "conference/TimeZoneProxy.hpp"
 #include "contacts/CarddavGui.hpp"
 #include "contacts/CarddavProxy.hpp"
 #include "contacts/FriendCore.hpp"
@@ -62,11 +66,16 @@ inline void registerTalvioTypes(const char *uri) {
     qmlRegisterType<VariantObject>(uri, 1, 0, "VariantObject");
     qmlRegisterType<VariantList>(uri, 1, 0, "VariantList");
     qmlRegisterType<ConferenceInfoProxy>(uri, 1, 0, "ConferenceInfoProxy");
+    qmlRegisterType<ConferenceInfoGui>(uri, 1, 0, "ConferenceInfoGui");
+    qmlRegisterUncreatableType<ConferenceInfoCore>(uri, 1, 0, "ConferenceInfoCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<TimeZoneProxy>(uri, 1, 0, "TimeZoneProxy");
+    qmlRegisterUncreatableType<TimeZoneModel>(uri, 1, 0, "TimeZoneModel", QStringLiteral("Uncreatable"));
     qmlRegisterType<ParticipantDeviceProxy>(uri, 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<ParticipantProxy>(uri, 1, 0, "ParticipantProxy");
     qmlRegisterUncreatableType<ConferenceCore>(uri, 1, 0, "ConferenceCore", QStringLiteral("Uncreatable"));
     qmlRegisterType<ConferenceGui>(uri, 1, 0, "ConferenceGui");
     qmlRegisterUncreatableType<ParticipantCore>(uri, 1, 0, "ParticipantCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<ParticipantGui>(uri, 1, 0, "ParticipantGui");
     qmlRegisterUncreatableType<ParticipantDeviceCore>(uri, 1, 0, "ParticipantDeviceCore",
                                                       QStringLiteral("Uncreatable"));
     qmlRegisterUncreatableType<ParticipantDeviceGui>(uri, 1, 0, "ParticipantDeviceGui", QStringLiteral("Uncreatable"));

@@ -1,5 +1,6 @@
 #include "app/App.hpp"
 #include "app/AppDeps.hpp"
+#include "bridge/Thread.hpp"
 
 #include <QDebug>
 #include <QSocketNotifier>
@@ -60,6 +61,7 @@ void installTerminationHandlers(QObject *parent) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    Thread::configureAllocator();
     qInfo() << "Thread ID:" << QThread::currentThreadId();
 #ifdef Q_OS_WIN
     APTTYPE apartmentType = APTTYPE_CURRENT;

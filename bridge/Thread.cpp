@@ -4,6 +4,10 @@
 #include <QDebug>
 #include <clocale>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 std::atomic<QThread *> gTalvioThread{nullptr};
 std::atomic<int> gViolations{0};
@@ -57,3 +61,9 @@ bool Thread::mustBeInMainThread(const QString &context) {
 }
 
 int Thread::getViolationCount() { return gViolations.load(); }
+
+void Thread::configureAllocator() {
+#if defined(__GLIBC__)
+    mallopt(M_MXFAST, 0);
+#endif
+}

@@ -28,6 +28,10 @@ public:
     static bool mustBeInMainThread(const QString &context);
     // Number of failed checks since the process started (tests fail on them).
     static int getViolationCount();
+    // Called once at start, before any thread: freed memory is merged as it is freed, not all at once by a later
+    // large allocation. A conversation scrolled far back releases millions of small blocks; merged lazily, they
+    // stalled the next SQL statement of the SIP-core thread for seconds.
+    static void configureAllocator();
 
 protected:
     void run() override;

@@ -3,10 +3,12 @@
 #include "bridge/Thread.hpp"
 #include "calls/CallGui.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
+#include "conference/ParticipantDeviceModel.hpp"
 #include "sipcore/CoreModel.hpp"
 
 #include "talvio/call.hh"
 #include "talvio/core.hh"
+#include "talvio/participant.hh"
 #include "talvio/video.hh"
 
 #include <QDebug>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
+#include <mutex>
 
 DEFINE_ABSTRACT_OBJECT(CameraGui)
 
@@ -35,6 +38,71 @@ void postToSipThread(const std::function<void(const std::shared_ptr<talvio::Core
 
 // Preview surfaces alive (GUI thread only).
 int gPreviewUsers = 0;
+
+// The core shows its preview in one sink: the preview surfaces share it. The first surface that shows the preview
+// makes the sink and attaches it to the core, the last one to leave detaches it; the sink's producer asks every
+// surface showing it for a repaint.
+class PreviewSink {
+public:
+    // GUI thread.
+    static std::shared_ptr<talvio::VideoSink> join(CameraGui *surface) {
+        auto &shared = instance();
+        {
+            std::lock_guard lock(shared.mMutex);
+            shared.mSurfaces.push_back(surface);
+        }
+        if (!shared.mSink) {
+            shared.mSink = talvio::VideoSink::create();
+            shared.mSink->setFormat(talvio::VideoFrame::Format::Rgb32);
+            shared.mSink->setListener([](bool first) { instance().tell(first); });
+        }
+        // Attached again when the core shows none (it was not running when the first surface came).
+        void *id = shared.mSink->windowId();
+        postToSipThread([id](const std::shared_ptr<talvio::Core> &core) {
+            if (core && core->getNativePreviewWindowId() != id) core->setNativePreviewWindowId(id);
+        });
+        return shared.mSink;
+    }
+    static void leave(CameraGui *surface) {
+        auto &shared = instance();
+        bool last = false;
+        {
+            std::lock_guard lock(shared.mMutex);
+            shared.mSurfaces.removeAll(surface);
+            last = shared.mSurfaces.isEmpty();
+        }
+        if (!last || !shared.mSink) return;
+        shared.mSink->setListener(nullptr);
+        void *id = shared.mSink->windowId();
+        // The core keeps the sink alive until it is detached; another sink attached since stays.
+        postToSipThread([id](const std::shared_ptr<talvio::Core> &core) {
+            if (core && core->getNativePreviewWindowId() == id) core->setNativePreviewWindowId(nullptr);
+        });
+        shared.mSink.reset();
+    }
+    // Surfaces sharing the sink (GUI thread).
+    static int surfaces() {
+        std::lock_guard lock(instance().mMutex);
+        return static_cast<int>(instance().mSurfaces.size());
+    }
+
+private:
+    static PreviewSink &instance() {
+        static PreviewSink shared;
+        return shared;
+    }
+    // Producer thread: a surface leaves under the lock, so none is asked once it has left.
+    void tell(bool first) {
+        std::lock_guard lock(mMutex);
+        for (auto *surface : std::as_const(mSurfaces))
+            QMetaObject::invokeMethod(
+                    surface, [surface, first]() { surface->onPicture(first); }, Qt::QueuedConnection);
+    }
+
+    std::mutex mMutex;
+    QList<CameraGui *> mSurfaces;
+    std::shared_ptr<talvio::VideoSink> mSink; // GUI thread
+};
 } // namespace
 
 CameraGui::CameraGui(QQuickItem *parent) : QQuickFramebufferObject(parent) {
@@ -168,8 +236,20 @@ void CameraGui::setWindowIdLocation(Location location) {
 
 void CameraGui::attachSink() {
     auto call = mCallGui && mCallGui->getCore() ? mCallGui->getCore()->getModel() : nullptr;
-    // A device's video does not reach its device core yet: no sink.
-    if (mLocation == Location::Device || mLocation == Location::None || (mLocation == Location::Call && !call)) return;
+    auto deviceGui = qobject_cast<ParticipantDeviceGui *>(mParticipantDeviceGui);
+    auto device = deviceGui && deviceGui->getCore() ? deviceGui->getCore()->getModel() : nullptr;
+    if (mLocation == Location::None || (mLocation == Location::Call && !call) ||
+        (mLocation == Location::Device && !device))
+        return;
+    if (mLocation == Location::Preview) {
+        mSink = PreviewSink::join(this);
+        mInPreview = true;
+        if (mSink->isReady()) setIsReady(true);
+        qInfo().noquote() << log().arg(QStringLiteral("(%1) Showing the preview with %2 other surfaces")
+                                               .arg(mQmlName)
+                                               .arg(PreviewSink::surfaces() - 1));
+        return;
+    }
     mSink = talvio::VideoSink::create();
     mSink->setFormat(talvio::VideoFrame::Format::Rgb32);
     // Producer thread: asks the GUI thread for the repaint. The destructor detaches the listener first (setListener
@@ -179,9 +259,10 @@ void CameraGui::attachSink() {
                 this, [this, first]() { onPicture(first); }, Qt::QueuedConnection);
     });
     void *id = mSink->windowId();
-    if (mLocation == Location::Preview) {
-        postToSipThread([id](const std::shared_ptr<talvio::Core> &core) {
-            if (core) core->setNativePreviewWindowId(id);
+    if (mLocation == Location::Device) {
+        mSinkDevice = device;
+        postToSipThread([device, id](const std::shared_ptr<talvio::Core> &) {
+            if (auto monitor = device->getMonitor()) monitor->setNativeVideoWindowId(id);
         });
     } else {
         mSinkCall = call;
@@ -195,12 +276,20 @@ void CameraGui::attachSink() {
 
 void CameraGui::detachSink() {
     if (!mSink) return;
+    if (mInPreview) {
+        mInPreview = false;
+        PreviewSink::leave(this);
+        mSink.reset();
+        setIsReady(false);
+        return;
+    }
     mSink->setListener(nullptr);
     void *id = mSink->windowId();
     // The stream keeps the sink alive until it is detached; another surface's sink attached since stays.
-    if (mLocation == Location::Preview) {
-        postToSipThread([id](const std::shared_ptr<talvio::Core> &core) {
-            if (core && core->getNativePreviewWindowId() == id) core->setNativePreviewWindowId(nullptr);
+    if (auto device = std::move(mSinkDevice)) {
+        postToSipThread([device, id](const std::shared_ptr<talvio::Core> &) {
+            auto monitor = device->getMonitor();
+            if (monitor && monitor->getNativeVideoWindowId() == id) monitor->setNativeVideoWindowId(nullptr);
         });
     } else if (auto call = std::move(mSinkCall)) {
         postToSipThread([call, id](const std::shared_ptr<talvio::Core> &) {
@@ -212,8 +301,9 @@ void CameraGui::detachSink() {
     setIsReady(false);
 }
 
-void CameraGui::onPicture(bool first) {
-    if (first) setIsReady(true);
+void CameraGui::onPicture(bool) {
+    // A surface that joins a stream already running is ready from the next picture on.
+    setIsReady(true);
     update();
 }
 

@@ -9,6 +9,7 @@
 
 class CallGui;
 class CallModel;
+class ParticipantDeviceModel;
 
 namespace talvio {
 class VideoFrame;
@@ -20,11 +21,12 @@ class VideoSink;
 // its stream and attaches it on the SIP-core thread; the sink's producer asks for a repaint at each picture, and the
 // surface is ready (the page shows it instead of the avatar) from the first picture on. A stream that has run before
 // gives its newest picture at once. Detaching leaves a stream alone that another surface has taken since.
-// A conference device's video does not reach its device core yet: such a surface, and one without a stream
-// (location None), has no sink and draws the empty placeholder (CameraDummy). A device surface asks the page for a
-// new surface later, a second after the first placeholder, twice as long after each further one (the page counts
-// the surfaces it made in `attempt`), and no more after MaxRendererAttempts.
-// The core's preview is switched on while at least one preview surface exists, without holding up the GUI thread.
+// A conference participant's device shows what that participant sends (its device's video window). A surface
+// without a stream (location None, or a device without model) has no sink and draws the empty placeholder
+// (CameraDummy); it asks the page for a new surface later, a second after the first placeholder, twice as long
+// after each further one (the page counts the surfaces it made in `attempt`), and no more after MaxRendererAttempts.
+// The core's preview is switched on while at least one preview surface exists, without holding up the GUI thread;
+// every preview surface draws it (they share the one sink the core shows its preview in).
 class CameraGui : public QQuickFramebufferObject, public AbstractObject {
     Q_OBJECT
     Q_PROPERTY(CallGui *call READ getCallGui WRITE setCallGui NOTIFY callGuiChanged)
@@ -67,6 +69,8 @@ public:
     int retryDelayMs() const;
     // Preview surfaces alive in the program (GUI thread).
     static int previewUsers();
+    // A new picture of the surface's stream (GUI thread): ready, and repainted.
+    void onPicture(bool first);
 
     // Detaches the current stream from the surface's sink and attaches a new sink (the page calls it to start over).
     Q_INVOKABLE void resetWindowId();
@@ -87,7 +91,6 @@ private:
     // Makes the sink of the current location and attaches it (SIP-core thread); detaches and drops the sink.
     void attachSink();
     void detachSink();
-    void onPicture(bool first);
     // Counts the preview surfaces: the core's preview is on while there is one (posted to the SIP-core thread).
     static void retainPreview();
     static void releasePreview();
@@ -100,8 +103,11 @@ private:
     QString mQmlName;
     int mAttempt = 0;
     std::shared_ptr<talvio::VideoSink> mSink;
-    // The call the sink is attached to, kept to detach it from the same call.
+    // The call or device the sink is attached to, kept to detach it from the same one.
     std::shared_ptr<CallModel> mSinkCall;
+    std::shared_ptr<ParticipantDeviceModel> mSinkDevice;
+    // The surface shares the preview's sink.
+    bool mInPreview = false;
 
     DECLARE_ABSTRACT_OBJECT
 };

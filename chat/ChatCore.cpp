@@ -122,6 +122,12 @@ ChatCore::~ChatCore() {
     if (mChatModel) Q_EMIT mChatModel->removeListener();
 }
 
+void ChatCore::setIdentifier(const QString &identifier) {
+    if (identifier.isEmpty() || identifier == mIdentifier) return;
+    mIdentifier = identifier;
+    Q_EMIT identifierChanged();
+}
+
 QString ChatCore::getPeerAddressForModel() const {
     QMutexLocker locker(&mPeerAddressMutex);
     return mModelPeerAddress;
@@ -247,22 +253,24 @@ void ChatCore::setSelf(QSharedPointer<ChatCore> me) {
     });
     // 8: the room's state; the read-only flag follows the one rule of the model (the account's encryption
     // requirement included).
-    connection->makeConnectToModel(&ChatModel::stateChanged,
-                                   [this](const std::shared_ptr<talvio::ChatRoom> &, talvio::ChatRoom::State newState) {
-                                       const auto state = TalvioEnums::fromTalvio(newState);
-                                       const bool readOnly = mChatModel->isReadOnly();
-                                       auto room = mChatModel->getMonitor();
-                                       const QString address = room ? chatUriOf(room->getPeerAddress()) : QString();
-                                       mChatModelConnection->invokeToCore([this, state, readOnly, address]() {
-                                           if (state == TalvioEnums::ChatRoomState::Deleted) Q_EMIT deleted();
-                                           if (!address.isEmpty() && address != mChatRoomAddress) {
-                                               mChatRoomAddress = address;
-                                               Q_EMIT chatRoomAddressChanged();
-                                           }
-                                           setState(state);
-                                           setIsReadOnly(readOnly);
-                                       });
-                                   });
+    connection->makeConnectToModel(&ChatModel::stateChanged, [this](const std::shared_ptr<talvio::ChatRoom> &,
+                                                                    talvio::ChatRoom::State newState) {
+        const auto state = TalvioEnums::fromTalvio(newState);
+        const bool readOnly = mChatModel->isReadOnly();
+        auto room = mChatModel->getMonitor();
+        const QString address = room ? chatUriOf(room->getPeerAddress()) : QString();
+        const QString identifier = room ? Utils::fromCoreString(room->getIdentifier()) : QString();
+        mChatModelConnection->invokeToCore([this, state, readOnly, address, identifier]() {
+            if (state == TalvioEnums::ChatRoomState::Deleted) Q_EMIT deleted();
+            setIdentifier(identifier);
+            if (!address.isEmpty() && address != mChatRoomAddress) {
+                mChatRoomAddress = address;
+                Q_EMIT chatRoomAddressChanged();
+            }
+            setState(state);
+            setIsReadOnly(readOnly);
+        });
+    });
     // 9: the conference behind the room was joined.
     connection->makeConnectToModel(
             &ChatModel::conferenceJoined,

@@ -32,7 +32,8 @@ class ChatCore : public QObject, public AbstractObject {
     Q_OBJECT
     Q_MOC_INCLUDE("conference/ParticipantCore.hpp")
     Q_PROPERTY(QString title READ getTitle WRITE setTitle NOTIFY titleChanged)
-    Q_PROPERTY(QString identifier READ getIdentifier CONSTANT)
+    // A group made here gets its final identifier once the conference server gives the room its address.
+    Q_PROPERTY(QString identifier READ getIdentifier NOTIFY identifierChanged)
     Q_PROPERTY(QString peerAddress READ getPeerAddress CONSTANT)
     // Known once the room exists: a group made here gets it from the conference server.
     Q_PROPERTY(QString chatRoomAddress READ getChatRoomAddress NOTIFY chatRoomAddressChanged)
@@ -84,6 +85,7 @@ public:
     QString getTitle() const { return mTitle; }
     void setTitle(const QString &title);
     QString getIdentifier() const { return mIdentifier; }
+    void setIdentifier(const QString &identifier);
     QString getPeerAddress() const { return mPeerAddress; }
     QString getChatRoomAddress() const { return mChatRoomAddress; }
     QString getAvatarUri() const { return mAvatarUri; }
@@ -142,6 +144,7 @@ Q_SIGNALS:
     void meAdminChanged();
     void participantsChanged();
     void chatRoomAddressChanged();
+    void identifierChanged();
     void fileListChanged();
     void isSecuredChanged();
     void conferenceJoined();

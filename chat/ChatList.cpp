@@ -208,9 +208,38 @@ void ChatList::addStep(const std::shared_ptr<talvio::Core> &core, const std::sha
         if (alias) qInfo().noquote() << log().arg("Hide short-domain alias for existing internal conversation");
         return;
     }
-    if (findChatByIdentifier(Utils::fromCoreString(room->getIdentifier()))) return;
-    auto chat = ChatCore::create(room);
-    mModelConnection->invokeToCore([this, chat, select]() { addChatInList(chat, select); });
+    const QString identifier = Utils::fromCoreString(room->getIdentifier());
+    if (findChatByIdentifier(identifier)) return;
+    auto chat = takeCreatedChat(room);
+    if (!chat) chat = ChatCore::create(room);
+    mModelConnection->invokeToCore([this, chat, select, identifier]() {
+        // A followed conversation may not have seen its room's new identifier yet.
+        chat->setIdentifier(identifier);
+        addChatInList(chat, select);
+    });
+}
+
+void ChatList::followCreatedChat(const QSharedPointer<ChatCore> &chatCore) {
+    if (!chatCore) return;
+    QMutexLocker locker(&mMutex);
+    mCreated.append(chatCore.toWeakRef());
+}
+
+QSharedPointer<ChatCore> ChatList::takeCreatedChat(const std::shared_ptr<talvio::ChatRoom> &room) {
+    QMutexLocker locker(&mMutex);
+    QSharedPointer<ChatCore> found;
+    for (auto it = mCreated.begin(); it != mCreated.end();) {
+        auto chat = it->toStrongRef();
+        if (!chat) {
+            it = mCreated.erase(it);
+        } else if (!found && chat->getModel() && chat->getModel()->getMonitor() == room) {
+            found = chat;
+            it = mCreated.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return found;
 }
 
 void ChatList::connectItem(const QSharedPointer<ChatCore> &chat) {

@@ -41,6 +41,9 @@ public:
     int findChatIndex(ChatGui *chatGui) const;
     // Adds a conversation not listed yet (announced with chatAdded when select is true); false when refused.
     bool addChatInList(QSharedPointer<ChatCore> chatCore, bool select);
+    // A conversation the program made and shows before the list has it (a group still waiting for its server):
+    // when its room reaches the list, the list takes this conversation in place of a second one. Any thread.
+    void followCreatedChat(const QSharedPointer<ChatCore> &chatCore);
 
     // Whether a room is to be listed among the rooms of the account (SIP-core thread): its state is settled
     // (not being created or terminated), it has no meeting, and it is no alias of another room of the list.
@@ -62,10 +65,13 @@ private:
     void disconnectItem(const QSharedPointer<ChatCore> &chat);
     void refreshRow(ChatCore *chat);
     void applyRefresh(const QList<QSharedPointer<ChatCore>> &chats);
+    // The followed conversation of that room, taken out of the followed ones; null when none.
+    QSharedPointer<ChatCore> takeCreatedChat(const std::shared_ptr<talvio::ChatRoom> &room);
 
     mutable QMutex mMutex; // the rows' snapshot and the filter, read from the SIP-core thread
     QString mFilter;
     QList<QSharedPointer<ChatCore>> mSnapshot;
+    QList<QWeakPointer<ChatCore>> mCreated; // under mMutex
     QSharedPointer<SafeConnection<ChatList, CoreModel>> mModelConnection;
 
     DECLARE_ABSTRACT_OBJECT

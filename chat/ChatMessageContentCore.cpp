@@ -5,10 +5,12 @@
 #include "chat/ChatMessageContentModel.hpp"
 #include "chat/ChatMessageModel.hpp"
 #include "chat/ChatPopup.hpp"
+#include "conference/ConferenceInfoGui.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/chat_room.hh"
 #include "talvio/content.hh"
+#include "talvio/factory.hh"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +43,10 @@ ChatMessageContentCore::ChatMessageContentCore(const std::shared_ptr<talvio::Con
     mIsFileEncrypted = content->isFileEncrypted();
     mIsFileTransfer = content->isFileTransfer();
     mIsCalendar = content->isIcalendar();
+    // An invitation's meeting: a calendar text that cannot be read still gives a meeting (with its defaults).
+    if (mIsCalendar)
+        mConferenceInfo =
+                ConferenceInfoCore::create(talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content));
     mIsMultipart = content->isMultipart();
     // A file of text (sent, or announced by its sender) is a file, not the text of the message.
     mIsText = content->isText() && !mIsFile && !mIsFileTransfer;
@@ -194,3 +200,14 @@ ChatMessageContentGui::ChatMessageContentGui(QSharedPointer<ChatMessageContentCo
 }
 
 ChatMessageContentGui::~ChatMessageContentGui() { Thread::mustBeInMainThread(QStringLiteral("~") + getClassName()); }
+
+QObject *ChatMessageContentCore::getConferenceInfoGui() const {
+    if (!mConferenceInfo) return nullptr;
+    if (!mConferenceInfoGui) {
+        mConferenceInfoGui = new ConferenceInfoGui(mConferenceInfo);
+        // Kept with the content, whatever the engine does with its wrappers.
+        QJSEngine::setObjectOwnership(mConferenceInfoGui.data(), QJSEngine::CppOwnership);
+        mConferenceInfoGui->setParent(const_cast<ChatMessageContentCore *>(this));
+    }
+    return mConferenceInfoGui.data();
+}

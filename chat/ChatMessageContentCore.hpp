@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QUrl>
@@ -14,6 +15,8 @@
 
 class ChatMessageContentModel;
 class ChatMessageModel;
+class ConferenceInfoCore;
+class ConferenceInfoGui;
 namespace talvio {
 class Content;
 }
@@ -54,7 +57,8 @@ public:
     void setSelf(QSharedPointer<ChatMessageContentCore> me);
 
     std::shared_ptr<ChatMessageContentModel> getContentModel() const { return mContentModel; }
-    QObject *getConferenceInfoGui() const { return nullptr; }
+    // The meeting of an invitation (a calendar content), null for another content; made on the GUI thread.
+    QObject *getConferenceInfoGui() const;
 
     QString getName() const { return mName; }
     quint64 getFileOffset() const { return mFileOffset; }
@@ -125,6 +129,9 @@ private:
     // GUI thread without touching the SIP core there.
     QList<ToolModel::MentionParticipant> mMentionParticipants;
     bool mHasRoom = false;
+    // The meeting that a calendar content carries, read from it when the core was made.
+    QSharedPointer<ConferenceInfoCore> mConferenceInfo;
+    mutable QPointer<ConferenceInfoGui> mConferenceInfoGui;
     std::shared_ptr<ChatMessageContentModel> mContentModel;
     QSharedPointer<SafeConnection<ChatMessageContentCore, ChatMessageContentModel>> mContentModelConnection;
 

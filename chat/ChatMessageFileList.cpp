@@ -40,20 +40,30 @@ void ChatMessageFileList::setSelf(QSharedPointer<ChatMessageFileList> me) {
         Thread::mustBeInMainThread(log().arg(QStringLiteral("lUpdate")));
         auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
         if (!chatModel || !mModelConnection) {
+            mMedia.clear();
             ListProxy::resetData();
             return;
         }
         mModelConnection->invokeToModel([this, chatModel]() {
             Thread::mustBeInTalvioThread(getClassName());
             QList<QSharedPointer<QObject>> items;
-            auto add = [&items](const std::list<std::shared_ptr<talvio::Content>> &contents) {
-                for (const auto &content : contents)
-                    if (content && !content->isVoiceRecording())
-                        items.append(ChatMessageContentCore::create(content, nullptr).objectCast<QObject>());
+            QHash<const QObject *, bool> media;
+            auto add = [&items, &media](const std::list<std::shared_ptr<talvio::Content>> &contents) {
+                for (const auto &content : contents) {
+                    if (!content || content->isVoiceRecording()) continue;
+                    auto core = ChatMessageContentCore::create(content, nullptr);
+                    const QString path = core->getFilePath();
+                    media.insert(core.get(), core->isVideo() || Utils::isVideo(path) || Utils::isImage(path) ||
+                                                     Utils::isAnimatedImage(path));
+                    items.append(core.objectCast<QObject>());
+                }
             };
             add(chatModel->getMediaContents());
             add(chatModel->getDocumentContents());
-            mModelConnection->invokeToCore([this, items]() { ListProxy::resetData(items); });
+            mModelConnection->invokeToCore([this, items, media]() {
+                mMedia = media;
+                ListProxy::resetData(items);
+            });
         });
     });
 }
@@ -78,8 +88,7 @@ bool ChatMessageFileProxy::SortFilterList::filterAcceptsRow(int sourceRow, const
     if (!list || sourceRow < 0 || sourceRow >= list->rowCount()) return false;
     auto core = list->getAt(sourceRow).objectCast<ChatMessageContentCore>();
     if (!core) return false;
-    const QString path = core->getFilePath();
-    const bool media = core->isVideo() || Utils::isVideo(path) || Utils::isImage(path) || Utils::isAnimatedImage(path);
+    const bool media = list->isMedia(core.get());
     return mFilterType == int(FilterContentType::Medias) ? media : !media;
 }
 

@@ -6,6 +6,7 @@
 #include "bridge/proxy/ListProxy.hpp"
 #include "bridge/proxy/SortFilterProxy.hpp"
 
+#include <QHash>
 #include <QSharedPointer>
 
 class ChatCore;
@@ -26,6 +27,8 @@ public:
 
     QSharedPointer<ChatCore> getChatCore() const { return mChatCore; }
     void setChatCore(QSharedPointer<ChatCore> chat);
+    // Whether a row's file is a picture or a video, as found once when the conversation's files were read.
+    bool isMedia(const QObject *item) const { return mMedia.value(item, false); }
 
 Q_SIGNALS:
     void chatChanged();
@@ -35,6 +38,8 @@ Q_SIGNALS:
 private:
     QSharedPointer<ChatCore> mChatCore;
     QSharedPointer<SafeConnection<ChatMessageFileList, CoreModel>> mModelConnection;
+    // Found on the SIP-core thread (it may open the file), so that filtering never reads a file.
+    QHash<const QObject *, bool> mMedia;
 
     DECLARE_ABSTRACT_OBJECT
 };

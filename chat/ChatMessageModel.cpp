@@ -10,7 +10,12 @@
 #include "talvio/chat_room.hh"
 #include "talvio/content.hh"
 
+#include <QPointer>
+
 #include <exception>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 DEFINE_ABSTRACT_OBJECT(ChatMessageModel)
 
@@ -18,7 +23,35 @@ namespace {
 QString messageUriOf(const std::shared_ptr<const talvio::Address> &address) {
     return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
 }
+
+// One connection to the SIP core's "room read" signal relays it to the message models of that room: a conversation
+// scrolled far back holds about a hundred thousand models, and a connection each made creating and releasing them
+// slow. Used on the SIP-core thread only.
+struct ReadRelay {
+    QPointer<CoreModel> source;
+    std::unordered_map<const talvio::ChatRoom *, std::unordered_set<ChatMessageModel *>> models;
+};
+ReadRelay &readRelay() {
+    static ReadRelay relay;
+    return relay;
+}
 } // namespace
+
+void ChatMessageModel::relayRoomRead(const std::shared_ptr<talvio::ChatRoom> &room) {
+    auto &relay = readRelay();
+    auto found = relay.models.find(room.get());
+    if (found == relay.models.end()) return;
+    // A receiver may release models meanwhile: each one is looked up again before it is used.
+    const std::vector<ChatMessageModel *> models(found->second.begin(), found->second.end());
+    for (auto *model : models) {
+        auto again = relay.models.find(room.get());
+        if (again == relay.models.end()) return;
+        if (!again->second.count(model)) continue;
+        auto own = model->mChatRoom.lock();
+        if (model->mMonitor && own && own == room && model->mMonitor->isRead())
+            Q_EMIT model->messageRead(model->mMonitor);
+    }
+}
 
 ChatMessageModel::ChatMessageModel(const std::shared_ptr<talvio::ChatMessage> &message, QObject *parent)
     : Listener<talvio::ChatMessage, talvio::ChatMessageListener>(message) {
@@ -36,19 +69,32 @@ ChatMessageModel::ChatMessageModel(const std::shared_ptr<talvio::ChatMessage> &m
         mEphemeralTimer.stop();
         deleteMessageFromChatRoom(false);
     });
-    if (auto coreModel = CoreModel::getInstance()) {
-        mChatRoomReadConnection =
-                connect(coreModel.get(), &CoreModel::chatRoomRead, this,
-                        [this](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &room) {
-                            auto own = mChatRoom.lock();
-                            if (mMonitor && own && own == room && mMonitor->isRead()) Q_EMIT messageRead(mMonitor);
-                        });
+    auto coreModel = CoreModel::getInstance();
+    auto room = mChatRoom.lock();
+    if (coreModel && room) {
+        auto &relay = readRelay();
+        if (relay.source != coreModel.get()) {
+            relay.source = coreModel.get();
+            connect(coreModel.get(), &CoreModel::chatRoomRead, coreModel.get(),
+                    [](const std::shared_ptr<talvio::Core> &, const std::shared_ptr<talvio::ChatRoom> &readRoom) {
+                        relayRoomRead(readRoom);
+                    });
+        }
+        mReadRelayRoom = room.get();
+        relay.models[mReadRelayRoom].insert(this);
     }
 }
 
 ChatMessageModel::~ChatMessageModel() {
     Thread::mustBeInTalvioThread(QStringLiteral("~") + getClassName());
-    disconnect(mChatRoomReadConnection);
+    if (mReadRelayRoom) {
+        auto &relay = readRelay();
+        auto found = relay.models.find(mReadRelayRoom);
+        if (found != relay.models.end()) {
+            found->second.erase(this);
+            if (found->second.empty()) relay.models.erase(found);
+        }
+    }
     mEphemeralTimer.stop();
 }
 

@@ -115,8 +115,11 @@ Q_SIGNALS:
 
 private:
     QTimer mEphemeralTimer;
+    static void relayRoomRead(const std::shared_ptr<talvio::ChatRoom> &room);
+
     std::weak_ptr<talvio::ChatRoom> mChatRoom;
-    QMetaObject::Connection mChatRoomReadConnection;
+    // The room this model is registered under in the read relay (ChatMessageModel.cpp), null when none.
+    const talvio::ChatRoom *mReadRelayRoom = nullptr;
 
     DECLARE_ABSTRACT_OBJECT
 };

@@ -13,6 +13,7 @@
 
 #include "talvio/chat_message.hh"
 #include "talvio/chat_room.hh"
+#include "talvio/content.hh"
 #include "talvio/event_log.hh"
 
 #include <QCoreApplication>
@@ -425,6 +426,19 @@ void EventLogList::findChatMessageById(const QString &messageId) {
     });
 }
 
+namespace {
+// Whether a message event's text holds the searched text, letter case aside, as the SIP core's search tells it.
+bool textMatches(const std::shared_ptr<const talvio::EventLog> &event, const QString &filter) {
+    auto message = event ? event->getChatMessage() : nullptr;
+    if (!message || message->isRetracted() || filter.isEmpty()) return false;
+    for (const auto &content : message->getContents())
+        if (content && content->isText() &&
+            Utils::fromCoreString(content->getUtf8Text()).contains(filter, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+} // namespace
+
 void EventLogList::findIndexCorrespondingToFilter(const QString &filter, int startIndex, bool forward,
                                                   bool isFirstResearch) {
     auto chatModel = mChatCore ? mChatCore->getModel() : nullptr;
@@ -437,16 +451,14 @@ void EventLogList::findIndexCorrespondingToFilter(const QString &filter, int sta
                       << "| filter :" << filter << "forward =" << forward;
     std::shared_ptr<const talvio::EventLog> from = start ? start->getEventLog() : nullptr;
     mCoreModelConnection->invokeToModel([this, chatModel, from, filter, forward, isFirstResearch]() {
-        auto found = chatModel->searchChatMessageByText(filter, from, forward);
-        if (!found && isFirstResearch) {
+        std::shared_ptr<const talvio::EventLog> result = chatModel->searchChatMessageByText(filter, from, forward);
+        // Without a starting event the first search went through the whole history already. With one, the two
+        // directions cover everything but the starting event itself: the history is read once, not twice more.
+        if (!result && isFirstResearch && from) {
             qInfo().noquote() << log().arg("not found, search backward");
-            found = chatModel->searchChatMessageByText(filter, from, !forward);
+            result = chatModel->searchChatMessageByText(filter, from, !forward);
+            if (!result && textMatches(from, filter)) result = from;
         }
-        if (!found && isFirstResearch) {
-            qInfo().noquote() << log().arg("not found, search in entire history");
-            found = chatModel->searchChatMessageByText(filter, nullptr, forward);
-        }
-        std::shared_ptr<const talvio::EventLog> result = found;
         mCoreModelConnection->invokeToCore([this, result]() {
             if (!result) {
                 qInfo().noquote() << log().arg("event not found at all in history");

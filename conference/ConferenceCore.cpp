@@ -64,7 +64,7 @@ ConferenceCore::ConferenceCore(const std::shared_ptr<talvio::Conference> &confer
     if (auto params = conference->getCurrentParams()) mIsChatEnabled = params->chatEnabled();
     auto me = conference->getMe();
     if (auto address = conference->getConferenceAddress()) mUri = Utils::fromCoreString(address->asStringUriOnly());
-    if (me) mMe = ParticipantCore::create(me);
+    if (me) mMe = ParticipantCore::create(me, true);
 }
 
 ConferenceCore::~ConferenceCore() {

@@ -1,9 +1,14 @@
 #include "conference/ConferenceModel.hpp"
 
 #include "bridge/Thread.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
 #include "utils/Utils.hpp"
 
 #include "talvio/address.hh"
+#include "talvio/call.hh"
+#include "talvio/call_params.hh"
+#include "talvio/core.hh"
 #include "talvio/participant.hh"
 
 #include <QDebug>
@@ -19,6 +24,18 @@ QString addressOf(const std::shared_ptr<const talvio::ParticipantDevice> &device
     auto address = device ? device->getAddress() : nullptr;
     return address ? Utils::fromCoreString(address->asString()) : QString();
 }
+// "Me devices : " and, when there are several, each of the user's own devices.
+void logOwnDevices(const std::shared_ptr<talvio::Conference> &conference, bool debugOnly) {
+    auto me = conference ? conference->getMe() : nullptr;
+    const auto devices = me ? me->getDevices() : std::list<std::shared_ptr<talvio::ParticipantDevice>>();
+    if (debugOnly)
+        qDebug() << "Me devices : " << devices.size();
+    else
+        qInfo() << "Me devices : " << devices.size();
+    if (devices.size() > 1)
+        for (const auto &device : devices)
+            qDebug().noquote() << "\t--> " + addressOf(device);
+}
 } // namespace
 
 std::shared_ptr<ConferenceModel> ConferenceModel::create(const std::shared_ptr<talvio::Conference> &conference) {
@@ -31,6 +48,8 @@ ConferenceModel::ConferenceModel(const std::shared_ptr<talvio::Conference> &conf
     : Listener<talvio::Conference, talvio::ConferenceListener>(conference) {
     Thread::mustBeInTalvioThread(getClassName());
     qDebug() << "[ConferenceModel] new" << this << ", SDKModel=" << conference.get();
+    connect(this, &ConferenceModel::isScreenSharingEnabledChanged, this, &ConferenceModel::onScreenSharingReported,
+            Qt::DirectConnection);
 }
 
 ConferenceModel::~ConferenceModel() { Thread::mustBeInTalvioThread(QStringLiteral("~") + getClassName()); }
@@ -42,10 +61,84 @@ int ConferenceModel::countDevices(const std::shared_ptr<talvio::Conference> &con
     return static_cast<int>(conference->getParticipantDeviceList().size()) + (conference->getMe() ? 1 : 0);
 }
 
+bool ConferenceModel::isLocalScreenSharing() const {
+    auto device = mMonitor ? mMonitor->getScreenSharingParticipantDevice() : nullptr;
+    return device && ToolModel::isMe(device->getAddress());
+}
+
+bool ConferenceModel::isScreenSharingEnabled() const {
+    return mMonitor && mMonitor->getScreenSharingParticipant() != nullptr;
+}
+
 void ConferenceModel::toggleScreenSharing() {
-    Thread::mustBeInTalvioThread(sFunctionName);
-    qWarning().noquote() << log().arg(
-            QStringLiteral("Cannot toggle screen sharing: a local conference shares no screen"));
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (!mMonitor) return;
+    auto sharing = mMonitor->getScreenSharingParticipantDevice();
+    if (sharing && !ToolModel::isMe(sharing->getAddress())) return; // another participant shares
+    const bool enable = !sharing;
+    auto call = mMonitor->getCall();
+    auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+    auto params = core && call ? core->createCallParams(call) : nullptr;
+    if (!call) {
+        qCritical().noquote() << log().arg(
+                QStringLiteral("Cannot toggle screen sharing because call associated to this conference is null"));
+        return;
+    }
+    if (!params) {
+        qCritical().noquote() << log().arg(
+                QStringLiteral("Cannot toggle screen sharing because parameters are invalid"));
+        return;
+    }
+    params->enableScreenSharing(enable);
+    if (enable) {
+        params->setConferenceVideoLayout(talvio::Conference::Layout::ActiveSpeaker);
+        params->enableVideo(true);
+        const auto direction = params->getVideoDirection();
+        params->setVideoDirection(direction == talvio::MediaDirection::RecvOnly ||
+                                                  direction == talvio::MediaDirection::SendRecv
+                                          ? talvio::MediaDirection::SendRecv
+                                          : talvio::MediaDirection::SendOnly);
+    }
+    call->update(params);
+    qInfo().noquote() << log().arg(QStringLiteral("Toggling screen sharing %1, direction=%2")
+                                           .arg(enable ? 1 : 0)
+                                           .arg(int(params->getVideoDirection())));
+}
+
+void ConferenceModel::onScreenSharingReported() {
+    auto call = mMonitor ? mMonitor->getCall() : nullptr;
+    auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+    auto params = core && call ? core->createCallParams(call) : nullptr;
+    if (!params) return;
+    qInfo().noquote() << log().arg(QStringLiteral("Old Layout=%1").arg(int(params->getConferenceVideoLayout())));
+    // The call is offered again only when its layout changes: a report of the same share changes nothing.
+    if (params->getConferenceVideoLayout() != talvio::Conference::Layout::Grid || !params->videoEnabled()) return;
+    params->setConferenceVideoLayout(talvio::Conference::Layout::ActiveSpeaker);
+    call->update(params);
+}
+
+void ConferenceModel::addParticipant(const std::shared_ptr<talvio::Address> &address) {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (mMonitor && address) mMonitor->addParticipant(std::shared_ptr<const talvio::Address>(address));
+}
+
+void ConferenceModel::removeParticipant(const std::shared_ptr<talvio::Address> &address) {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (!mMonitor || !address) return;
+    const auto uri = address->asStringUriOnly();
+    for (const auto &participant : mMonitor->getParticipantList())
+        if (participant->getAddress() && participant->getAddress()->asStringUriOnly() == uri)
+            mMonitor->removeParticipant(participant);
+}
+
+void ConferenceModel::removeParticipant(const std::shared_ptr<talvio::Participant> &participant) {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (mMonitor && participant) mMonitor->removeParticipant(participant);
+}
+
+void ConferenceModel::setParticipantAdminStatus(const std::shared_ptr<talvio::Participant> &participant, bool status) {
+    Thread::mustBeInTalvioThread(log().arg(Q_FUNC_INFO));
+    if (mMonitor && participant) mMonitor->setParticipantAdminStatus(participant, status);
 }
 
 void ConferenceModel::setMicrophoneMuted(bool muted) {
@@ -64,8 +157,10 @@ void ConferenceModel::terminate() {
 void ConferenceModel::onStateChanged(const std::shared_ptr<talvio::Conference> &conference,
                                      talvio::Conference::State state) {
     qInfo().noquote() << log().arg(QStringLiteral("onStateChanged: %1").arg(int(state)));
-    if (state == talvio::Conference::State::Created)
+    if (state == talvio::Conference::State::Created) {
         emit participantDeviceCountChanged(conference, getParticipantDeviceCount());
+        if (mMonitor && mMonitor->getScreenSharingParticipant()) emit isScreenSharingEnabledChanged(true);
+    }
     emit conferenceStateChanged(conference, state);
 }
 
@@ -86,6 +181,7 @@ void ConferenceModel::onParticipantRemoved(const std::shared_ptr<talvio::Confere
 void ConferenceModel::onParticipantDeviceAdded(const std::shared_ptr<talvio::Conference> &conference,
                                                const std::shared_ptr<talvio::ParticipantDevice> &device) {
     qInfo() << "onParticipantDeviceAdded" << addressOf(device);
+    logOwnDevices(mMonitor, false);
     emit participantDeviceAdded(device);
     emit participantDeviceCountChanged(conference, getParticipantDeviceCount());
 }
@@ -94,6 +190,7 @@ void ConferenceModel::onParticipantDeviceRemoved(const std::shared_ptr<talvio::C
                                                  const std::shared_ptr<const talvio::ParticipantDevice> &device) {
     qDebug().noquote() << "onParticipantDeviceRemoved: " + addressOf(device) + " isInConf?["
                        << (device && device->isInConference()) << "]";
+    logOwnDevices(mMonitor, true);
     if (device && device->screenSharingEnabled()) emit isScreenSharingEnabledChanged(false);
     emit participantDeviceRemoved(device);
     emit participantDeviceCountChanged(conference, getParticipantDeviceCount());
@@ -111,4 +208,61 @@ void ConferenceModel::onActiveSpeakerParticipantDevice(const std::shared_ptr<tal
     qDebug().noquote() << "onActiveSpeakerParticipantDevice: " + (device ? addressOf(device) : QStringLiteral("NULL"));
     emit activeSpeakerParticipantDevice(conference,
                                         conference ? conference->getActiveSpeakerParticipantDevice() : nullptr);
+}
+
+void ConferenceModel::onParticipantDeviceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                                      const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                                      talvio::ParticipantDevice::State state) {
+    qDebug().noquote() << "onParticipantDeviceStateChanged: " + addressOf(device) + " isInConf?["
+                       << (device && device->isInConference()) << "] " << int(state);
+    emit participantDeviceStateChanged(conference, device, state);
+}
+
+void ConferenceModel::onParticipantDeviceScreenSharingChanged(
+        const std::shared_ptr<talvio::Conference> &, const std::shared_ptr<const talvio::ParticipantDevice> &device,
+        bool enabled) {
+    qInfo().noquote() << log().arg(QStringLiteral("onParticipantDeviceScreenSharingChanged: %1. Enabled:%2")
+                                           .arg(addressOf(device))
+                                           .arg(enabled));
+    emit participantDeviceScreenSharingChanged(device, enabled);
+    if (device && ToolModel::isMe(device->getAddress())) emit isLocalScreenSharingChanged(enabled);
+    emit isScreenSharingEnabledChanged(enabled);
+}
+
+void ConferenceModel::onParticipantDeviceMediaAvailabilityChanged(
+        const std::shared_ptr<talvio::Conference> &, const std::shared_ptr<const talvio::ParticipantDevice> &device) {
+    qInfo() << "onParticipantDeviceMediaAvailabilityChanged: video stream available ="
+            << (device && device->getStreamAvailability(talvio::StreamType::Video))
+            << ". Device: " << addressOf(device);
+    emit participantDeviceMediaAvailabilityChanged(device);
+}
+
+void ConferenceModel::onParticipantDeviceMediaCapabilityChanged(
+        const std::shared_ptr<talvio::Conference> &, const std::shared_ptr<const talvio::ParticipantDevice> &device) {
+    qInfo() << "onParticipantDeviceMediaCapabilityChanged: "
+            << (device ? int(device->getStreamCapability(talvio::StreamType::Video)) : -1)
+            << ". Device: " << addressOf(device);
+    emit participantDeviceMediaCapabilityChanged(device);
+}
+
+void ConferenceModel::onSubjectChanged(const std::shared_ptr<talvio::Conference> &, const std::string &subject) {
+    qInfo() << "onSubjectChanged";
+    emit subjectChanged(subject);
+}
+
+void ConferenceModel::onParticipantDeviceIsSpeakingChanged(
+        const std::shared_ptr<talvio::Conference> &, const std::shared_ptr<const talvio::ParticipantDevice> &device,
+        bool isSpeaking) {
+    emit participantDeviceIsSpeakingChanged(device, isSpeaking);
+}
+
+void ConferenceModel::onParticipantDeviceIsMuted(const std::shared_ptr<talvio::Conference> &conference,
+                                                 const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                                 bool isMuted) {
+    emit participantDeviceIsMuted(conference, device, isMuted);
+}
+
+void ConferenceModel::onAudioDeviceChanged(const std::shared_ptr<talvio::Conference> &,
+                                           const std::shared_ptr<const talvio::AudioDevice> &) {
+    qDebug() << "onAudioDeviceChanged is not yet implemented.";
 }

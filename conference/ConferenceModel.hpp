@@ -23,11 +23,18 @@ public:
     // conference: one per member call) and the user's own device while the conference has a local participant.
     int getParticipantDeviceCount() const;
     static int countDevices(const std::shared_ptr<talvio::Conference> &conference);
-    // A local conference of the SIP core (the only kind) shares no screen: nobody shares, and toggling fails with
-    // a log line.
-    bool isLocalScreenSharing() const { return false; }
-    bool isScreenSharingEnabled() const { return false; }
+    // Whether the device sharing a screen is the user's own, and whether anybody shares one (a local conference of
+    // the SIP core shares none).
+    bool isLocalScreenSharing() const;
+    bool isScreenSharingEnabled() const;
+    // Starts the user's screen share when nobody shares, stops it when the user shares, and does nothing while
+    // another participant shares. The outcome comes back as the conference's screen-sharing events.
     void toggleScreenSharing();
+    void addParticipant(const std::shared_ptr<talvio::Address> &address);
+    // Every participant whose address without parameters is that of the given address.
+    void removeParticipant(const std::shared_ptr<talvio::Address> &address);
+    void removeParticipant(const std::shared_ptr<talvio::Participant> &participant);
+    void setParticipantAdminStatus(const std::shared_ptr<talvio::Participant> &participant, bool status);
     void setMicrophoneMuted(bool muted);
     void terminate();
 
@@ -45,9 +52,40 @@ public:
                                          const std::shared_ptr<const talvio::Participant> &participant) override;
     void onActiveSpeakerParticipantDevice(const std::shared_ptr<talvio::Conference> &conference,
                                           const std::shared_ptr<const talvio::ParticipantDevice> &device) override;
+    void onParticipantDeviceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                         const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                         talvio::ParticipantDevice::State state) override;
+    void onParticipantDeviceScreenSharingChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                                 const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                                 bool enabled) override;
+    void onParticipantDeviceMediaAvailabilityChanged(
+            const std::shared_ptr<talvio::Conference> &conference,
+            const std::shared_ptr<const talvio::ParticipantDevice> &device) override;
+    void
+    onParticipantDeviceMediaCapabilityChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                              const std::shared_ptr<const talvio::ParticipantDevice> &device) override;
+    void onSubjectChanged(const std::shared_ptr<talvio::Conference> &conference, const std::string &subject) override;
+    void onParticipantDeviceIsSpeakingChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                              const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                              bool isSpeaking) override;
+    void onParticipantDeviceIsMuted(const std::shared_ptr<talvio::Conference> &conference,
+                                    const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                    bool isMuted) override;
+    void onAudioDeviceChanged(const std::shared_ptr<talvio::Conference> &conference,
+                              const std::shared_ptr<const talvio::AudioDevice> &device) override;
 
 Q_SIGNALS:
     void microphoneMutedChanged(bool isMuted);
+    void speakerMutedChanged(bool isMuted);
+    void durationChanged(int duration);
+    void microphoneVolumeChanged(float volume);
+    void remoteVideoEnabledChanged(bool remoteVideoEnabled);
+    void localVideoEnabledChanged(bool enabled);
+    void recordingChanged(bool recording);
+    void speakerVolumeGainChanged(float volume);
+    void microphoneVolumeGainChanged(float volume);
+    void inputAudioDeviceChanged(const std::string &id);
+    void outputAudioDeviceChanged(const std::string &id);
     void isLocalScreenSharingChanged(bool enabled);
     void isScreenSharingEnabledChanged(bool enabled);
     void participantDeviceCountChanged(const std::shared_ptr<talvio::Conference> &conference, int count);
@@ -58,9 +96,27 @@ Q_SIGNALS:
     void participantAdminStatusChanged(const std::shared_ptr<const talvio::Participant> &participant);
     void participantDeviceAdded(const std::shared_ptr<talvio::ParticipantDevice> &participantDevice);
     void participantDeviceRemoved(const std::shared_ptr<const talvio::ParticipantDevice> &participantDevice);
+    void participantDeviceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
+                                       const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                       talvio::ParticipantDevice::State state);
+    void
+    participantDeviceMediaCapabilityChanged(const std::shared_ptr<const talvio::ParticipantDevice> &participantDevice);
+    void participantDeviceMediaAvailabilityChanged(
+            const std::shared_ptr<const talvio::ParticipantDevice> &participantDevice);
+    void participantDeviceIsSpeakingChanged(const std::shared_ptr<const talvio::ParticipantDevice> &participantDevice,
+                                            bool isSpeaking);
+    void participantDeviceScreenSharingChanged(const std::shared_ptr<const talvio::ParticipantDevice> &device,
+                                               bool enabled);
     void conferenceStateChanged(const std::shared_ptr<talvio::Conference> &conference,
                                 talvio::Conference::State newState);
+    void subjectChanged(const std::string &subject);
+    void participantDeviceIsMuted(const std::shared_ptr<talvio::Conference> &conference,
+                                  const std::shared_ptr<const talvio::ParticipantDevice> &participantDevice,
+                                  bool isMuted);
 
 private:
+    // A screen share reported in the conference moves a video call in the grid layout to the active speaker.
+    void onScreenSharingReported();
+
     DECLARE_ABSTRACT_OBJECT
 };

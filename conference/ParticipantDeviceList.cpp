@@ -7,6 +7,9 @@
 #include "conference/ParticipantDeviceCore.hpp"
 #include "sipcore/CoreModel.hpp"
 
+#include "talvio/call.hh"
+#include "talvio/call_params.hh"
+#include "talvio/core.hh"
 #include "talvio/participant.hh"
 
 #include <QCoreApplication>
@@ -77,11 +80,21 @@ void ParticipantDeviceList::reload() {
         QList<QSharedPointer<QObject>> rows;
         if (auto conference = model->getMonitor()) {
             // The user's own device first (the views show it as the local preview), on hold while the user is out
-            // of the conference.
+            // of the conference; it sends the camera into the layouts of a conference with video while the user is
+            // in and the core captures.
             if (auto me = conference->getMe(); me && me->getAddress()) {
-                auto own = std::make_shared<talvio::ParticipantDevice>(
-                        me->getAddress(), conference->isIn() ? talvio::ParticipantDevice::State::Present
-                                                             : talvio::ParticipantDevice::State::OnHold);
+                const bool in = conference->isIn();
+                auto own = std::make_shared<talvio::ParticipantDevice>(me->getAddress(),
+                                                                       in ? talvio::ParticipantDevice::State::Present
+                                                                          : talvio::ParticipantDevice::State::OnHold);
+                auto core = CoreModel::getInstance() ? CoreModel::getInstance()->getCore() : nullptr;
+                bool video = false;
+                if (in && core && core->videoCaptureEnabled())
+                    for (const auto &call : core->getCalls()) {
+                        auto params = call->getConference() == conference ? call->getCurrentParams() : nullptr;
+                        if (params && params->videoEnabled()) video = true;
+                    }
+                if (video) own->setStreamCapability(talvio::StreamType::Video, talvio::MediaDirection::SendRecv);
                 rows << ParticipantDeviceCore::create(own, true).objectCast<QObject>();
             }
             for (const auto &device : conference->getParticipantDeviceList())

@@ -1,5 +1,6 @@
 #include "conference/ParticipantDeviceProxy.hpp"
 
+#include "conference/ParticipantDeviceCore.hpp"
 #include "conference/ParticipantDeviceList.hpp"
 
 #include <QDebug>
@@ -47,7 +48,12 @@ ParticipantDeviceProxy::SortFilterList::~SortFilterList() = default;
 
 bool ParticipantDeviceProxy::SortFilterList::filterAcceptsRow(int, const QModelIndex &) const { return true; }
 
-// Rows stay in the list's order.
+// The user's own device after the others; otherwise the list's order.
 bool ParticipantDeviceProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+    auto list = qobject_cast<ParticipantDeviceList *>(sourceModel());
+    auto l = list ? list->getAt(left.row()).objectCast<ParticipantDeviceCore>() : nullptr;
+    auto r = list ? list->getAt(right.row()).objectCast<ParticipantDeviceCore>() : nullptr;
+    const bool leftMe = l && l->isMe(), rightMe = r && r->isMe();
+    if (leftMe != rightMe) return rightMe;
     return left.row() < right.row();
 }

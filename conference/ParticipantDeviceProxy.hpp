@@ -8,7 +8,8 @@
 
 class ParticipantDeviceList;
 
-// The devices of the current call's conference as the call views show them, in the conference's order.
+// The devices of the current call's conference as the call views show them, in the conference's order with the
+// user's own device last; `me` is the user's own device.
 class ParticipantDeviceProxy : public LimitProxy, public AbstractObject {
     Q_OBJECT
     // Any object that holds no conference (anything but a call handle) is taken as no call.
@@ -17,7 +18,7 @@ class ParticipantDeviceProxy : public LimitProxy, public AbstractObject {
     Q_PROPERTY(QString qmlName READ getQmlName WRITE setQmlName NOTIFY qmlNameChanged)
 
 public:
-    // Every device is shown, in the order of the list.
+    // Every device is shown, the user's own last.
     class SortFilterList : public SortFilterProxy {
     public:
         SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);

@@ -1,193 +1,90 @@
 #include "conference/ParticipantProxy.hpp"
 
-#include "bridge/Thread.hpp"
 #include "conference/ConferenceCore.hpp"
-#include "conference/ConferenceModel.hpp"
 #include "conference/ParticipantCore.hpp"
-#include "sipcore/CoreModel.hpp"
-#include "utils/ToolModel.hpp"
-#include "utils/Utils.hpp"
+#include "conference/ParticipantList.hpp"
 
-#include "talvio/address.hh"
-#include "talvio/call.hh"
-#include "talvio/core.hh"
-#include "talvio/participant.hh"
-
-#include <QCoreApplication>
 #include <QDebug>
 
 DEFINE_ABSTRACT_OBJECT(ParticipantProxy)
 
-namespace {
-// Runs work on the SIP-core thread; false when there is no SIP core to run it.
-bool onSipCore(std::function<void()> work) {
-    auto coreModel = CoreModel::getInstance();
-    if (!coreModel) return false;
-    return QMetaObject::invokeMethod(coreModel.get(), std::move(work));
+ParticipantProxy::ParticipantProxy(QObject *parent) : LimitProxy(parent) {
+    mList = ParticipantList::create();
+    connect(this, &ParticipantProxy::chatRoomModelChanged, this, &ParticipantProxy::countChanged);
+    connect(this, &ParticipantProxy::currentCallChanged, this, &ParticipantProxy::countChanged);
+    connect(mList.get(), &ParticipantList::currentCallChanged, this, &ParticipantProxy::countChanged);
+    connect(mList.get(), &ParticipantList::currentCallChanged, this, &ParticipantProxy::currentCallChanged);
+    connect(mList.get(), &ParticipantList::invitationFailed, this,
+            [this](const QString &address) { emit addAddressesFailed(tr("Not a SIP address: %1").arg(address)); });
+    mSortFilterList = new SortFilterList(mList.get(), Qt::AscendingOrder);
+    setSourceModels(mSortFilterList);
 }
 
-// Runs work on the GUI thread, while the list still exists.
-void onGui(const QPointer<ParticipantProxy> &list, std::function<void(ParticipantProxy *)> work) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [list, work]() {
-        if (list) work(list.data());
-    });
+ParticipantProxy::~ParticipantProxy() {
+    setSourceModel(nullptr);
+    delete mSortFilterList;
 }
 
-std::shared_ptr<talvio::Conference> conferenceOf(const QSharedPointer<ConferenceCore> &core) {
-    auto model = core ? core->getModel() : nullptr;
-    return model ? model->getMonitor() : nullptr;
+QObject *ParticipantProxy::getCurrentCall() const { return mList ? mList->getCurrentCall() : nullptr; }
+
+void ParticipantProxy::setCurrentCall(QObject *call) {
+    qDebug().noquote() << "[ParticipantProxy] set current call " << this << " => " << call;
+    if (mList) mList->setCurrentCall(call);
 }
 
-// SIP-core thread: both texts read as addresses and compared as such.
-bool sameAddress(const QString &a, const QString &b) {
-    auto left = ToolModel::interpretUrl(a);
-    auto right = ToolModel::interpretUrl(b);
-    if (left && right) return left->weakEqual(right);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool ParticipantProxy::getShowMe() const { return mSortFilterList && mSortFilterList->mShowMe; }
 
-// GUI thread: an address without its scheme, parameters and case, for a plain comparison.
-QString plainAddress(QString text) {
-    text = text.trimmed().toLower();
-    if (text.startsWith(QStringLiteral("<")) && text.endsWith(QStringLiteral(">"))) text = text.mid(1, text.size() - 2);
-    for (const auto scheme : {QStringLiteral("sips:"), QStringLiteral("sip:")})
-        if (text.startsWith(scheme)) text = text.mid(scheme.size());
-    const int parameters = text.indexOf(QLatin1Char(';'));
-    return parameters >= 0 ? text.left(parameters) : text;
-}
-} // namespace
-
-ParticipantProxy::ParticipantProxy(QObject *parent) : ListProxy(parent) {}
-
-ParticipantProxy::~ParticipantProxy() = default;
-
-void ParticipantProxy::setCall(QObject *call) {
-    auto holder = dynamic_cast<ConferenceHolder *>(call);
-    if (!holder) call = nullptr;
-    auto conference = holder ? holder->getConferenceCore() : nullptr;
-    if (mCall == call && mConference == conference) return;
-    mCall = call;
-    for (const auto &connection : mConferenceConnections)
-        disconnect(connection);
-    mConferenceConnections.clear();
-    mConference = conference;
-    if (mConference) {
-        auto core = mConference.get();
-        mConferenceConnections << connect(core, &ConferenceCore::participantAdded, this, &ParticipantProxy::reload)
-                               << connect(core, &ConferenceCore::participantRemoved, this, &ParticipantProxy::reload)
-                               << connect(core, &ConferenceCore::participantAdminStatusChanged, this,
-                                          &ParticipantProxy::reload);
-    }
-    reload();
-    emit callChanged();
+void ParticipantProxy::setShowMe(bool show) {
+    if (!mSortFilterList || mSortFilterList->mShowMe == show) return;
+    mSortFilterList->mShowMe = show;
+    emit showMeChanged();
+    mSortFilterList->invalidate();
 }
 
 bool ParticipantProxy::isMeAdmin() const {
-    auto me = mConference ? mConference->getMeCore() : nullptr;
+    auto conference = mList ? mList->getConferenceCore() : nullptr;
+    auto me = conference ? conference->getMeCore() : nullptr;
     return me && me->isAdmin();
 }
 
-void ParticipantProxy::reload() {
-    const int generation = ++mGeneration;
-    if (!mConference) {
-        if (!mList.isEmpty()) resetData();
-        return;
-    }
-    QPointer<ParticipantProxy> self(this);
-    auto conferenceCore = mConference;
-    onSipCore([self, conferenceCore, generation]() {
-        QList<QSharedPointer<QObject>> rows;
-        if (auto conference = conferenceOf(conferenceCore))
-            for (const auto &participant : conference->getParticipantList())
-                rows << ParticipantCore::create(participant);
-        onGui(self, [rows, generation](ParticipantProxy *list) {
-            if (generation != list->mGeneration) return; // a later reload is on its way
-            list->beginResetModel();
-            list->mList = rows;
-            list->endResetModel();
-        });
-    });
-}
-
-bool ParticipantProxy::contains(const QString &address) const {
-    const QString wanted = plainAddress(address);
-    for (const auto &row : itemsAs<ParticipantCore>())
-        if (row && plainAddress(row->getSipAddress()) == wanted) return true;
-    return false;
-}
+void ParticipantProxy::addAddress(const QString &address) { addAddresses({address}); }
 
 void ParticipantProxy::addAddresses(const QStringList &addresses) {
-    QStringList wanted;
-    for (const auto &address : addresses) {
-        const QString text = address.trimmed();
-        if (text.isEmpty() || contains(text) || wanted.contains(text)) continue; // already there
-        wanted << text;
-    }
-    if (wanted.isEmpty()) return;
-    if (!mConference) {
-        emit addAddressesFailed(tr("This call is not a conference: nobody can be added to it."));
-        return;
-    }
-    qInfo().noquote() << log().arg(
-            QStringLiteral("Adding %1 to the conference").arg(wanted.join(QStringLiteral(", "))));
-    QPointer<ParticipantProxy> self(this);
-    auto conferenceCore = mConference;
-    onSipCore([self, conferenceCore, wanted]() {
-        auto conference = conferenceOf(conferenceCore);
-        std::list<std::shared_ptr<talvio::Address>> targets;
-        QStringList unknown;
-        for (const auto &text : wanted) {
-            if (auto address = ToolModel::interpretUrl(text))
-                targets.push_back(address);
-            else
-                unknown << text;
-        }
-        QString reason;
-        if (!unknown.isEmpty()) reason = tr("Not a SIP address: %1").arg(unknown.join(QStringLiteral(", ")));
-        if (!targets.empty()) {
-            auto core = CoreModel::getInstance()->getCore();
-            auto params = core ? core->createCallParams(nullptr) : nullptr;
-            if (!conference || conference->inviteParticipants(targets, params) != 0) {
-                const QString refused = tr("The conference could not invite new participants.");
-                reason = reason.isEmpty() ? refused : reason + QStringLiteral("\n") + refused;
-            }
-        }
-        if (reason.isEmpty()) return;
-        qWarning().noquote() << QStringLiteral("[ParticipantProxy] ") + reason;
-        onGui(self, [reason](ParticipantProxy *list) { emit list->addAddressesFailed(reason); });
-    });
+    bool refused = false;
+    for (const auto &address : addresses)
+        if (!address.trimmed().isEmpty() && !mList->addAddress(address)) refused = true;
+    if (refused) emit addAddressesFailed(tr("This call is not a conference: nobody can be added to it."));
 }
 
-void ParticipantProxy::setParticipantAdmin(QObject *row, bool admin) {
-    auto participant = qobject_cast<ParticipantCore *>(row);
-    if (!participant || !mConference) return;
-    const QString address = participant->getSipAddress();
-    auto conferenceCore = mConference;
-    onSipCore([conferenceCore, address, admin]() {
-        auto conference = conferenceOf(conferenceCore);
-        if (!conference) return;
-        for (const auto &p : conference->getParticipantList())
-            if (p->getAddress() && sameAddress(Utils::fromCoreString(p->getAddress()->asStringUriOnly()), address)) {
-                conference->setParticipantAdminStatus(p, admin);
-                return;
-            }
-    });
+void ParticipantProxy::removeParticipant(ParticipantCore *participant) {
+    if (participant && mList) mList->remove(participant);
 }
 
-void ParticipantProxy::removeParticipant(QObject *row) {
-    auto participant = qobject_cast<ParticipantCore *>(row);
-    if (!participant || !mConference) return;
-    const QString address = participant->getSipAddress();
-    auto conferenceCore = mConference;
-    onSipCore([conferenceCore, address]() {
-        auto conference = conferenceOf(conferenceCore);
-        auto core = CoreModel::getInstance()->getCore();
-        if (!conference || !core) return;
-        for (const auto &call : core->getCalls())
-            if (call->getConference() == conference && call->getRemoteAddress() &&
-                sameAddress(Utils::fromCoreString(call->getRemoteAddress()->asStringUriOnly()), address)) {
-                call->terminate();
-                return;
-            }
-    });
+void ParticipantProxy::setParticipantAdminStatus(ParticipantCore *participant, bool status) {
+    if (mList) emit mList->lSetParticipantAdminStatus(participant, status);
+}
+
+ParticipantProxy::SortFilterList::SortFilterList(QAbstractItemModel *list, Qt::SortOrder order)
+    : SortFilterProxy(list, order) {}
+
+ParticipantProxy::SortFilterList::~SortFilterList() = default;
+
+bool ParticipantProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
+    if (mShowMe) return true;
+    auto list = qobject_cast<ParticipantList *>(sourceModel());
+    auto participant = list ? list->getAt(sourceRow).objectCast<ParticipantCore>() : nullptr;
+    return participant && !participant->isMe();
+}
+
+// The local user last; the others newest first, then by address, then in the list's order.
+bool ParticipantProxy::SortFilterList::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+    auto list = qobject_cast<ParticipantList *>(sourceModel());
+    auto l = list ? list->getAt(left.row()).objectCast<ParticipantCore>() : nullptr;
+    auto r = list ? list->getAt(right.row()).objectCast<ParticipantCore>() : nullptr;
+    if (!l) return false;
+    if (!r) return true;
+    if (l->isMe() != r->isMe()) return r->isMe();
+    if (l->getCreationTime() != r->getCreationTime()) return l->getCreationTime() > r->getCreationTime();
+    if (l->getSipAddress() != r->getSipAddress()) return l->getSipAddress() < r->getSipAddress();
+    return left.row() < right.row();
 }

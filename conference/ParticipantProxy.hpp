@@ -1,54 +1,68 @@
 #pragma once
 
 #include "bridge/AbstractObject.hpp"
-#include "bridge/proxy/ListProxy.hpp"
+#include "bridge/proxy/LimitProxy.hpp"
+#include "bridge/proxy/SortFilterProxy.hpp"
 
-#include <QPointer>
 #include <QSharedPointer>
 #include <QStringList>
 
-class ConferenceCore;
 class ParticipantCore;
+class ParticipantList;
 
-// The participants of a call's conference as the participant list shows them (GUI thread), the local user
-// excepted: one ParticipantCore per row, rebuilt from the SIP core whenever someone joins, leaves or changes rights.
-// A call outside any conference lists nobody.
-class ParticipantProxy : public ListProxy, public AbstractObject {
+// The participants of the current call's conference as the call window's participant panel shows them: the
+// newest first, the local user last, each row a ParticipantGui. It carries the panel's requests: inviting
+// addresses, taking a participant out and giving or taking the administrator right.
+class ParticipantProxy : public LimitProxy, public AbstractObject {
     Q_OBJECT
     // Any object that holds no conference (anything but a call handle) is taken as no call.
-    Q_PROPERTY(QObject *call READ getCall WRITE setCall NOTIFY callChanged)
-    Q_PROPERTY(bool isMeAdmin READ isMeAdmin NOTIFY callChanged)
+    Q_PROPERTY(QObject *currentCall READ getCurrentCall WRITE setCurrentCall NOTIFY currentCallChanged)
+    Q_PROPERTY(bool showMe READ getShowMe WRITE setShowMe NOTIFY showMeChanged)
+    // Whether the local user administers the conference (and so may change it).
+    Q_PROPERTY(bool isMeAdmin READ isMeAdmin NOTIFY currentCallChanged)
 
 public:
+    class SortFilterList : public SortFilterProxy {
+    public:
+        SortFilterList(QAbstractItemModel *list, Qt::SortOrder order);
+        ~SortFilterList() override;
+        bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+        bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+        bool mShowMe = true;
+    };
+
     explicit ParticipantProxy(QObject *parent = nullptr);
     ~ParticipantProxy() override;
 
-    QObject *getCall() const { return mCall; }
-    void setCall(QObject *call);
+    QObject *getCurrentCall() const;
+    void setCurrentCall(QObject *call);
+    bool getShowMe() const;
+    void setShowMe(bool show);
     bool isMeAdmin() const;
+    ParticipantList *getParticipantList() const { return mList.get(); }
 
-    // Asks the conference to bring in each address that is not listed yet. Addresses that are no SIP address, and
-    // a conference that cannot invite anybody, are reported through addAddressesFailed.
+    Q_INVOKABLE void addAddress(const QString &address);
+    // Invites each address that is not listed yet. Addresses that are no SIP address, and a call that is no
+    // conference, are reported through addAddressesFailed.
     Q_INVOKABLE void addAddresses(const QStringList &addresses);
-    // Gives or takes a listed participant's administrator right (a ParticipantCore row of the list).
-    Q_INVOKABLE void setParticipantAdmin(QObject *participant, bool admin);
-    // Ends the participant's part in the conference: its call is hung up.
-    Q_INVOKABLE void removeParticipant(QObject *participant);
-    // Whether a participant with this address is listed (addresses compared as SIP addresses).
-    Q_INVOKABLE bool contains(const QString &address) const;
+    Q_INVOKABLE void removeParticipant(ParticipantCore *participant);
+    Q_INVOKABLE void setParticipantAdminStatus(ParticipantCore *participant, bool status);
 
 Q_SIGNALS:
-    void callChanged();
+    void chatRoomModelChanged();
+    void conferenceModelChanged();
+    void participantListChanged();
+    void countChanged();
+    void showMeChanged();
+    void addressAdded(const QString &sipAddress);
+    void addressRemoved(const QString &sipAddress);
+    void currentCallChanged();
     // Some addresses could not be added; the text says why.
     void addAddressesFailed(const QString &reason);
 
 private:
-    void reload();
-
-    QPointer<QObject> mCall;
-    QSharedPointer<ConferenceCore> mConference;
-    QList<QMetaObject::Connection> mConferenceConnections;
-    int mGeneration = 0;
+    QSharedPointer<ParticipantList> mList;
+    SortFilterList *mSortFilterList = nullptr;
 
     DECLARE_ABSTRACT_OBJECT
 };

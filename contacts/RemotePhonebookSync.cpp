@@ -799,13 +799,18 @@ void RemotePhonebookSync::togglePbxDnd() {
         if (current_->load() != generation) return;
         const bool started =
                 ToolModel::createCall(dialString, {}, QString(), {}, talvio::MediaEncryption::None, nullptr);
+        // Without a registered account the feature code waits and is dialled when an account registers.
+        const bool waiting = !started && ToolModel::hasPendingCall();
         auto coreModel = CoreModel::getInstance();
         auto core = coreModel ? coreModel->getCore() : nullptr;
         if (started && core) {
             core->getConfig()->setBool("brevane_dnd", "requested_active", target);
             core->getConfig()->setBool("brevane_dnd", "request_pending", true);
         }
-        if (!started) qWarning() << "PBX DND feature-code call could not be started";
+        if (waiting)
+            qInfo() << "PBX DND feature-code call waits for a registered account";
+        else if (!started)
+            qWarning() << "PBX DND feature-code call could not be started";
         postToGui([owner, generation, target, started]() {
             if (!owner || generation != owner->mConfigGeneration) return;
             owner->mDndRequestBusy = false;

@@ -147,14 +147,21 @@ QString ToolModel::getDisplayName(const QString &address) {
     return name.isEmpty() ? address : name;
 }
 
+// The account's registered contact, or its identity (the organizer of the meetings it schedules).
+static bool accountIsAddress(const std::shared_ptr<talvio::Account> &account,
+                             const std::shared_ptr<const talvio::Address> &address) {
+    auto contact = account->getContactAddress();
+    if (contact && contact->weakEqual(address)) return true;
+    auto params = account->getParams();
+    auto identity = params ? params->getIdentityAddress() : nullptr;
+    return identity && identity->weakEqual(address);
+}
+
 bool ToolModel::isMe(const QString &address) {
     auto core = sipCore();
     auto interpreted = interpretUrl(address);
     if (!core || !interpreted) return false;
-    if (auto defaultAccount = core->getDefaultAccount()) {
-        auto contact = defaultAccount->getContactAddress();
-        return contact && contact->weakEqual(interpreted);
-    }
+    if (auto defaultAccount = core->getDefaultAccount()) return accountIsAddress(defaultAccount, interpreted);
     for (const auto &account : core->getAccountList()) {
         auto contact = account->getContactAddress();
         if (contact && contact->weakEqual(interpreted)) return true;
@@ -165,10 +172,7 @@ bool ToolModel::isMe(const QString &address) {
 bool ToolModel::isMe(const std::shared_ptr<const talvio::Address> &address) {
     auto core = sipCore();
     if (!core || !address) return false;
-    if (auto defaultAccount = core->getDefaultAccount()) {
-        auto contact = defaultAccount->getContactAddress();
-        return contact && contact->weakEqual(address);
-    }
+    if (auto defaultAccount = core->getDefaultAccount()) return accountIsAddress(defaultAccount, address);
     return findAccount(address) != nullptr;
 }
 
@@ -177,8 +181,7 @@ bool ToolModel::isLocal(const QString &address) {
     auto interpreted = interpretUrl(address);
     auto defaultAccount = core ? core->getDefaultAccount() : nullptr;
     if (!defaultAccount || !interpreted) return false;
-    auto contact = defaultAccount->getContactAddress();
-    return contact && contact->weakEqual(interpreted);
+    return accountIsAddress(defaultAccount, interpreted);
 }
 
 std::shared_ptr<talvio::FriendList> ToolModel::getFriendList(const std::string &listName) {

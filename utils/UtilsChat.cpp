@@ -77,6 +77,8 @@ QVariant makeChatValue(const std::shared_ptr<talvio::ChatRoom> &room, const QStr
         else
             qInfo().noquote() << notFoundLine;
         chat = ChatCore::create(room);
+        // Shown at once: the list takes this one when the room reaches it, not a second conversation.
+        if (list) list->followCreatedChat(chat);
     }
     if (!chat) return QVariant();
     auto gui = new ChatGui(chat);

@@ -3,6 +3,7 @@
 
 #include "bridge/AppContext.hpp"
 #include "bridge/Paths.hpp"
+#include "utils/providers/ThumbnailProvider.hpp"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -97,7 +98,21 @@ bool Utils::isAnimatedImage(const QString &path) {
     if (!info.exists() || !QMimeDatabase().mimeTypeForFile(info).name().contains(QStringLiteral("image/")))
         return false;
     QImageReader reader(path);
-    return reader.canRead() && reader.supportsAnimation() && reader.imageCount() > 1;
+    if (!reader.canRead() || !reader.supportsAnimation() || reader.imageCount() <= 1) return false;
+    // An animation plays from its file at its own size, frame after frame: one whose frames are larger than a
+    // thumbnail may be decoded is no animation to play here (it shows as a file). A GIF's frames are drawn on the
+    // canvas that its header declares, whatever the size of the first frame that the reader reports.
+    QSize size = reader.size();
+    if (reader.format() == "gif") {
+        QFile file(path);
+        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(10) : QByteArray();
+        if (header.size() < 10) return false;
+        const auto byte = [&header](int i) { return int(uchar(header[i])); };
+        size = size.expandedTo(QSize(byte(6) | (byte(7) << 8), byte(8) | (byte(9) << 8)));
+    }
+    return size.isValid() && !size.isEmpty() && size.width() <= ThumbnailAsyncImageResponse::MaxDecodedSide &&
+           size.height() <= ThumbnailAsyncImageResponse::MaxDecodedSide &&
+           qint64(size.width()) * size.height() <= ThumbnailAsyncImageResponse::MaxDecodedPixels;
 }
 
 bool Utils::isVideo(const QString &path) { return mimeContains(path, QStringLiteral("video/")); }

@@ -28,3 +28,11 @@ brevane_add_test(tst_thread_lifetime OWN_PROGRAM
   LIBS brevane_calls brevane_accounts brevane_contacts brevane_conference brevane_sipcore brevane_settings
        brevane_utils brevane_bridge talvio
   TIMEOUT 300)
+# A conference mixed by the program's SIP core with two peers sending video: the participants' devices and their
+# video on a surface, the participant list with its administrator right, invitation time-out and removal; on a
+# virtual X server.
+brevane_add_test(tst_conference_video
+  SOURCES ${TEST_DIR}/tst_conference_video.cpp
+  LIBS brevane_calls brevane_conference brevane_media brevane_sipcore brevane_settings brevane_utils talvio TIMEOUT 120
+  LAUNCHER ${BREVANE_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+  ENV "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=;QSG_RHI_BACKEND=opengl")

@@ -13,6 +13,7 @@
 #include "common/SipCoreThread.hpp"
 #include "conference/ConferenceCore.hpp"
 #include "conference/ParticipantCore.hpp"
+#include "conference/ParticipantList.hpp"
 #include "conference/ParticipantProxy.hpp"
 #include "sipcore/CoreModel.hpp"
 
@@ -628,55 +629,78 @@ private Q_SLOTS:
         QVERIFY(!conference->property("isRecording").toBool());
         QVERIFY(!conference->property("activeSpeakerDevice").value<QObject *>());
 
-        // The participant list of the call: both other parties, listed once each; the local user administers the
-        // conference and can hand the right on. Addresses already listed are not invited again.
+        // The participant list of the call: both other parties, listed once each, and the local user last; the
+        // local user administers the conference and can hand the right on. Addresses already listed are not
+        // invited again.
         CallGui memberGui(member);
         ParticipantProxy participants;
-        participants.setCall(&memberGui);
+        participants.setCurrentCall(&memberGui);
         QVERIFY(participants.isMeAdmin());
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 2, 4000);
-        auto rows = participants.itemsAs<ParticipantCore>();
-        QVERIFY(rows[0] && rows[1] && rows[0]->getSipAddress() != rows[1]->getSipAddress());
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 4000);
+        auto others = [&participants]() {
+            QList<QSharedPointer<ParticipantCore>> rows;
+            for (const auto &row : participants.getParticipantList()->itemsAs<ParticipantCore>())
+                if (row && !row->isMe()) rows << row;
+            return rows;
+        };
+        auto shown = [&participants](int row) {
+            std::unique_ptr<QObject> gui(participants.getAt(row).value<QObject *>());
+            auto core = gui ? gui->property("core").value<ParticipantCore *>() : nullptr;
+            return core ? core->getSipAddress() : QString();
+        };
+        QVERIFY(participants.getParticipantList()->itemsAs<ParticipantCore>().last()->isMe());
+        QCOMPARE(shown(2), meCore->getSipAddress());
+        auto rows = others();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0]->getSipAddress() != rows[1]->getSipAddress());
         QVERIFY(!rows[0]->isAdmin() && !rows[1]->isAdmin());
-        QVERIFY(participants.contains(rows[1]->getSipAddress().toUpper()));
+        QVERIFY(participants.getParticipantList()->contains(rows[1]->getSipAddress().toUpper()));
         QSignalSpy failed(&participants, &ParticipantProxy::addAddressesFailed);
         participants.addAddresses({rows[0]->getSipAddress(), QStringLiteral(" ") + rows[1]->getSipAddress()});
+        QCOMPARE(participants.getCount(), 3);
         const QString promoted = rows[1]->getSipAddress();
-        participants.setParticipantAdmin(rows[1].get(), true);
+        participants.setParticipantAdminStatus(rows[1].get(), true);
         auto promotedIsAdmin = [&]() {
-            const auto now = participants.itemsAs<ParticipantCore>();
+            const auto now = others();
             return std::any_of(now.cbegin(), now.cend(), [&](const QSharedPointer<ParticipantCore> &row) {
-                return row && row->getSipAddress() == promoted && row->isAdmin();
+                return row->getSipAddress() == promoted && row->isAdmin();
             });
         };
         QTRY_VERIFY_WITH_TIMEOUT(promotedIsAdmin(), 4000);
-        QCOMPARE(participants.getCount(), 2);
+        QCOMPARE(participants.getCount(), 3);
         QVERIFY(failed.isEmpty());
-        // A new address is invited: once dave answers, his call joins the conference and the list.
+        // A new address is listed at once and invited: once dave answers, his call joins the conference and the
+        // list.
         QTemporaryDir daveDir;
         coretest::PeerCore dave;
         QVERIFY(dave.start(daveDir));
-        participants.addAddresses({QStringLiteral("sip:dave@127.0.0.1:%1").arg(dave.port())});
+        const QString daveAddress = QStringLiteral("sip:dave@127.0.0.1:%1").arg(dave.port());
+        participants.addAddresses({daveAddress});
+        QCOMPARE(participants.getCount(), 4);
         auto daveCall = dave.incoming();
         QVERIFY(daveCall);
         QCOMPARE(daveCall->accept(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 8000);
+        auto daveJoined = [&]() {
+            for (const auto &row : others())
+                if (row->getSipAddress().contains(QStringLiteral("dave")) && row->getCreationTime().isValid())
+                    return row;
+            return QSharedPointer<ParticipantCore>();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(daveJoined(), 8000);
+        QCOMPARE(participants.getCount(), 4);
         QVERIFY(failed.isEmpty());
-        QVERIFY(participants.contains(QStringLiteral("sip:dave@127.0.0.1:%1").arg(dave.port())));
+        QVERIFY(participants.getParticipantList()->contains(daveAddress));
         // Removing him hangs his call up.
-        QSharedPointer<ParticipantCore> daveRow;
-        for (const auto &row : participants.itemsAs<ParticipantCore>())
-            if (row && row->getSipAddress().contains(QStringLiteral("dave"))) daveRow = row;
-        QVERIFY(daveRow);
-        participants.removeParticipant(daveRow.get());
+        participants.removeParticipant(daveJoined().get());
         QTRY_COMPARE_WITH_TIMEOUT(dave.core()->getCallsNb(), 0, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 2, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(participants.getCount(), 3, 8000);
         dave.stop();
-        // Another object than a call lists nobody.
-        participants.setCall(&participants);
+        // Another object than a call lists nobody, and nobody can be added.
+        participants.setCurrentCall(&participants);
         QCOMPARE(participants.getCount(), 0);
         participants.addAddresses({QStringLiteral("sip:dave@127.0.0.1")});
         QCOMPARE(failed.count(), 1);
+        QCOMPARE(participants.getCount(), 0);
 
         QSignalSpy ended(conference.get(), &ConferenceCore::conferenceStateChanged);
         mSip.run([&]() { mSip.core()->getCalls().front()->getConference()->terminate(); });

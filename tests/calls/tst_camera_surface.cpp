@@ -3,7 +3,7 @@
 // follows the call, in a window drawn with OpenGL as the program draws (run on a virtual X server), shows the peer's
 // pictures; a surface made for the same call takes the stream over, and the one it replaces, once deleted, leaves
 // it running. The call shares the virtual X server's screen through its screen-sharing source and goes back to the
-// camera.
+// camera. Every preview surface shows the core's preview, however many there are.
 #include "calls/CallCore.hpp"
 #include "calls/CallGui.hpp"
 #include "calls/CameraGui.hpp"
@@ -153,6 +153,50 @@ private Q_SLOTS:
         emit core->lTerminate();
         QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
         delete second;
+    }
+
+    // Two pages show the preview at once (the waiting room and a call's own tile, say): both draw the core's
+    // pictures, the first one as well as the newest, and the one left goes on once the other is deleted.
+    void everyPreviewSurfaceDraws() {
+        QQuickWindow window;
+        window.resize(560, 210);
+        auto makeSurface = [&](const QString &name, qreal x) {
+            auto *surface = new CameraGui(window.contentItem());
+            surface->setSize(QSizeF(280, 210));
+            surface->setX(x);
+            surface->setQmlName(name);
+            surface->setIsPreview(true);
+            return surface;
+        };
+        auto *waitingRoom = makeSurface(QStringLiteral("waiting room"), 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(waitingRoom->getIsReady(), 10000);
+        auto *tile = makeSurface(QStringLiteral("tile"), 280);
+        QCOMPARE(CameraGui::previewUsers(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(tile->getIsReady(), 5000);
+        // Both are still fed: each one's pictures keep coming in.
+        for (auto *surface : {waitingRoom, tile}) {
+            const auto sink = surface->getSink();
+            QVERIFY(sink);
+            const auto frames = sink->frameCount();
+            QTRY_VERIFY_WITH_TIMEOUT(surface->getSink()->frameCount() > frames + 5, 5000);
+        }
+        QString seen;
+        auto bothDraw = [&]() {
+            const QImage shown = window.grabWindow();
+            const int half = shown.width() / 2;
+            return showsPattern(shown.copy(0, 0, half, shown.height()), &seen) &&
+                   showsPattern(shown.copy(half, 0, half, shown.height()), &seen);
+        };
+        QVERIFY2(QTest::qWaitFor(bothDraw, 5000), qPrintable(seen));
+        delete waitingRoom;
+        QCOMPARE(CameraGui::previewUsers(), 1);
+        const auto frames = tile->getSink()->frameCount();
+        QTRY_VERIFY_WITH_TIMEOUT(tile->getSink()->frameCount() > frames + 5, 5000);
+        QVERIFY(tile->getIsReady());
+        delete tile;
+        QCOMPARE(CameraGui::previewUsers(), 0);
     }
 
     // The screen picked in the call's source is sent in place of the camera (the peer sees the screen of the

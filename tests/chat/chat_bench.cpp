@@ -5,6 +5,7 @@
 #include "ChatFixture.hpp"
 #include "ChatHistoryFill.hpp"
 
+#include "bridge/Thread.hpp"
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/EventLogCore.hpp"
@@ -27,6 +28,8 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The allocator as the program sets it.
+    Thread::configureAllocator();
     // The program logs nothing on the console unless asked: neither does the benchmark.
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
     QCoreApplication app(argc, argv);

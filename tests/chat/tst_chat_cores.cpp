@@ -114,6 +114,23 @@ private Q_SLOTS:
         QTRY_VERIFY(second->getLastMessageState() == TalvioEnums::ChatMessageState::StateDisplayed);
     }
 
+    // The whole room read through the SIP core (another page, another device): every message core of that room
+    // follows, those of another room do not.
+    void roomReadReachesMessages() {
+        auto chat = chatFor(mFixture.aliceRoomTo(mFixture.mBobAddress));
+        auto first = receive(chat.get(), QStringLiteral("read me"));
+        auto second = receive(chat.get(), QStringLiteral("and me"));
+        QVERIFY(first && second);
+        QVERIFY(!first->isRead() && !second->isRead());
+        auto otherRoom = mFixture.aliceRoomTo(QStringLiteral("sip:elsewhere@127.0.0.1"));
+        mFixture.onSip([&]() { otherRoom->markAsRead(); });
+        QTest::qWait(200);
+        QVERIFY(!first->isRead() && !second->isRead());
+        auto room = mFixture.aliceRoomTo(mFixture.mBobAddress);
+        mFixture.onSip([&]() { room->markAsRead(); });
+        QTRY_VERIFY_WITH_TIMEOUT(first->isRead() && second->isRead(), 8000);
+    }
+
     // Reactions of both sides to one message are grouped; removing ours leaves bob's.
     void reactionsGrouped() {
         auto chat = chatFor(mFixture.aliceRoomTo(mFixture.mBobAddress));

@@ -9,6 +9,10 @@
 #include "chat/ChatCore.hpp"
 #include "chat/ChatGui.hpp"
 #include "chat/ChatList.hpp"
+#include "chat/ChatMessageCore.hpp"
+#include "chat/EventLogCore.hpp"
+#include "chat/EventLogList.hpp"
+#include "chat/EventLogProxy.hpp"
 #include "chat/ParticipantInfoList.hpp"
 #include "conference/ParticipantCore.hpp"
 #include "utils/ToolModel.hpp"
@@ -18,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <set>
@@ -29,6 +34,30 @@ QSet<QString> addressesOf(const QSharedPointer<ChatCore> &chat) {
     for (const auto &participant : chat->getParticipants())
         if (participant) out.insert(participant->getSipAddress());
     return out;
+}
+
+// The state a message's receipts give for one participant; Idle when the list has none for it.
+TalvioEnums::ChatMessageState receiptOf(const QSharedPointer<ChatMessageCore> &message, const QString &address) {
+    for (const auto &status : message->getImdnStatusList())
+        if (status.getAddress() == address) return status.getState();
+    return TalvioEnums::ChatMessageState::StateIdle;
+}
+
+// The message core of the entries that a conversation announced last.
+QSharedPointer<ChatMessageCore> lastInserted(const QSignalSpy &spy) {
+    if (spy.isEmpty()) return nullptr;
+    const auto entries = spy.last().at(0).value<QList<QSharedPointer<EventLogCore>>>();
+    return entries.isEmpty() || !entries.last() ? nullptr : entries.last()->getChatMessageCore();
+}
+
+// The notice of that kind in a conversation's history whose text names the given word; null when there is none.
+QSharedPointer<EventLogCore> noticeIn(EventLogProxy &history, TalvioEnums::EventLogType type, const QString &word) {
+    for (int row = 0; row < history.getCount(); ++row) {
+        auto entry = history.getList()->getEventCoreAt(row);
+        if (entry && entry->getType() == type && entry->getEventDetails().contains(word, Qt::CaseInsensitive))
+            return entry;
+    }
+    return nullptr;
 }
 
 bool isAdminIn(const QSharedPointer<ChatCore> &chat, const QString &address) {
@@ -54,6 +83,11 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        qRegisterMetaType<QList<QSharedPointer<EventLogCore>>>();
+        // The notices' texts, in English.
+        auto translator = new QTranslator(this);
+        QVERIFY(translator->load(QStringLiteral(":/data/languages/en.qm")));
+        QCoreApplication::installTranslator(translator);
         QString error;
         QVERIFY2(mEnv.start(error), qPrintable(error));
         mAlice = aor("alice");
@@ -63,13 +97,16 @@ private Q_SLOTS:
 
     // Made, received, renamed on both sides, grown, shrunk, an administrator more, left.
     void groupConversation() {
+        auto list = ChatList::create();
         std::shared_ptr<talvio::ChatRoom> room;
         QSharedPointer<ChatCore> chat;
         mSip.run([&]() {
             room = ToolModel::createGroupChat(QStringLiteral("Trip"),
                                               {talvio::Address::parse(aor("bob").toStdString()),
                                                talvio::Address::parse(aor("carol").toStdString())});
+            // As the conversations tab does: the conversation shown at once is followed by the list.
             if (room) chat = ChatCore::create(room);
+            list->followCreatedChat(chat);
         });
         // A plain group of the conference server: the SIP core has no end-to-end encryption to offer.
         QVERIFY2(room, "the SIP core refused the group");
@@ -85,6 +122,12 @@ private Q_SLOTS:
         QCOMPARE(chat->getParticipants().last()->getSipAddress(), mAlice);
         const QString at = chat->getChatRoomAddress();
         QVERIFY(!at.isEmpty());
+        // The conversation shown carries the room's final identifier, and the list holds that same conversation.
+        QString identifier;
+        mSip.run([&]() { identifier = QString::fromStdString(room->getIdentifier()); });
+        QVERIFY(identifier.endsWith(at));
+        QCOMPARE(chat->getIdentifier(), identifier);
+        QTRY_COMPARE_WITH_TIMEOUT(list->findChatByIdentifier(identifier), chat, 10000);
 
         // The participants of the mention picker: the conversation's, reversed (the local user first).
         ChatGui chatGui(chat);
@@ -156,6 +199,91 @@ private Q_SLOTS:
 
         mentions.setChat(nullptr);
         QCOMPARE(mentions.getCount(), 0);
+        list.reset();
+        mSip.run([&]() {
+            chat.reset();
+            room.reset();
+        });
+    }
+
+    // Messages of a group through the program's conversation: sent to both peers, read by one of them (the receipts
+    // are per participant, the overall state waits for everyone), a peer's message counted as unread, and the room's
+    // notices (subject, administrator, a participant added) in the conversation's history.
+    void groupMessages() {
+        std::shared_ptr<talvio::ChatRoom> room;
+        QSharedPointer<ChatCore> chat;
+        mSip.run([&]() {
+            room = ToolModel::createGroupChat(QStringLiteral("Lunch"),
+                                              {talvio::Address::parse(aor("bob").toStdString()),
+                                               talvio::Address::parse(aor("carol").toStdString())});
+            if (room) chat = ChatCore::create(room);
+        });
+        QVERIFY(room && chat);
+        QTRY_COMPARE_WITH_TIMEOUT(chat->getState(), TalvioEnums::ChatRoomState::Created, 10000);
+        const QString at = chat->getChatRoomAddress();
+        std::shared_ptr<talvio::ChatRoom> bobRoom, carolRoom;
+        QTRY_VERIFY_WITH_TIMEOUT(
+                created(bobRoom = mEnv.roomAt("bob", at)) && created(carolRoom = mEnv.roomAt("carol", at)), 10000);
+
+        // The history as the conversation view opens it; the notices arrive in it live.
+        ChatGui chatGui(chat);
+        EventLogProxy history;
+        QSignalSpy updated(&history, &EventLogProxy::modelUpdated);
+        history.setInitialDisplayItems(50);
+        history.setChatGui(&chatGui);
+        QVERIFY(updated.wait(10000));
+        Q_EMIT chat->lSetSubject(QStringLiteral("Lunch at noon"));
+        Q_EMIT chat->lToggleParticipantAdminStatus(aor("bob"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+                noticeIn(history, TalvioEnums::EventLogType::ConferenceSubjectChanged, QStringLiteral("Lunch at noon")),
+                10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                noticeIn(history, TalvioEnums::EventLogType::ConferenceParticipantSetAdmin, QStringLiteral("bob")),
+                10000);
+
+        // Sent from the program: both peers receive it, and each has a receipt of his own.
+        QSignalSpy inserted(chat.get(), &ChatCore::eventsInserted);
+        Q_EMIT chat->lSendTextMessage(QStringLiteral("soup or salad?"));
+        QTRY_VERIFY(!inserted.isEmpty());
+        auto sent = lastInserted(inserted);
+        QVERIFY(sent && sent->isOutgoing());
+        QCOMPARE(sent->getText(), QStringLiteral("soup or salad?"));
+        const auto lastText = [](const std::shared_ptr<talvio::ChatRoom> &peerRoom) {
+            auto message = peerRoom->getLastMessageInHistory();
+            return message ? message->getUtf8Text() : std::string();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lastText(bobRoom) == "soup or salad?" && lastText(carolRoom) == "soup or salad?",
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDeliveredToUser, 10000);
+        QTRY_COMPARE(sent->getImdnStatusList().size(), 2);
+        QVERIFY(receiptOf(sent, aor("bob")) == TalvioEnums::ChatMessageState::StateDeliveredToUser);
+        QVERIFY(receiptOf(sent, aor("carol")) == TalvioEnums::ChatMessageState::StateDeliveredToUser);
+
+        // Bob reads it: displayed for bob only, the message as a whole still waits for carol.
+        bobRoom->markAsRead();
+        QTRY_VERIFY_WITH_TIMEOUT(receiptOf(sent, aor("bob")) == TalvioEnums::ChatMessageState::StateDisplayed, 10000);
+        QVERIFY(receiptOf(sent, aor("carol")) == TalvioEnums::ChatMessageState::StateDeliveredToUser);
+        QCOMPARE(sent->getImdnStatusList().size(), 2);
+        QVERIFY(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDeliveredToUser);
+        // Carol reads it too: now it is displayed.
+        carolRoom->markAsRead();
+        QTRY_VERIFY_WITH_TIMEOUT(sent->getMessageState() == TalvioEnums::ChatMessageState::StateDisplayed, 10000);
+
+        // A message of carol reaches the conversation and counts as unread.
+        const int unread = chat->getUnreadMessagesCount();
+        carolRoom->createMessageFromUtf8("salad")->send();
+        QTRY_VERIFY_WITH_TIMEOUT(lastInserted(inserted) && lastInserted(inserted)->getText() == QStringLiteral("salad"),
+                                 10000);
+        QVERIFY(!lastInserted(inserted)->isOutgoing());
+        QTRY_COMPARE(chat->getUnreadMessagesCount(), unread + 1);
+
+        // Dave joins: his notice reaches the history.
+        Q_EMIT chat->lSetParticipantsAddresses({aor("bob"), aor("carol"), mAlice, aor("dave")});
+        QTRY_VERIFY_WITH_TIMEOUT(
+                noticeIn(history, TalvioEnums::EventLogType::ConferenceParticipantAdded, QStringLiteral("dave")),
+                10000);
+
+        history.setChatGui(nullptr);
         mSip.run([&]() {
             chat.reset();
             room.reset();

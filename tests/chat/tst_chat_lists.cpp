@@ -339,6 +339,22 @@ private Q_SLOTS:
             delete content;
         }
         QCOMPARE(names, shown);
+        // Filtering again reads no file: the picture, now unreadable on disk, still counts as one.
+        {
+            const QString image = mFixture.mDir.filePath("shared.png");
+            QFile file(image);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("no longer a picture");
+            file.close();
+            proxy.setFilterType(filter == int(ChatMessageFileProxy::FilterContentType::All)
+                                        ? int(ChatMessageFileProxy::FilterContentType::Medias)
+                                        : int(ChatMessageFileProxy::FilterContentType::All));
+            proxy.setFilterType(filter);
+            const int count = proxy.property("count").toInt();
+            QVERIFY(QFile::remove(image));
+            QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(image));
+            QCOMPARE(count, int(shown.size()));
+        }
         // The same conversation through another wrapper: nothing is loaded again.
         const int loads = resets.count();
         ChatGui again(chat);

@@ -4,7 +4,8 @@
 // the participants as a resource list makes a chat room, whose participants it invites), an audio/video conference
 // factory (an INVITE with a session description makes a conference and joins its caller; one with an iCalendar
 // books a meeting), and the conferences themselves: calls joined with their sound mixed by the library's conference
-// mixer (each member hears the others), the conference event package (RFC 4575) with the participants, their
+// mixer (each member hears the others) and their VP8 video composed by the library's video mixer (each member is
+// sent a grid of the others), the conference event package (RFC 4575) with the participants, their
 // administrator rights, devices, muting, the active speaker and the device that shares its screen, requests of
 // administrators (REFER: add, remove with method=BYE, admin=1/0; an INVITE with a Subject), and the messages of chat
 // rooms and conferences (whose chat the available media list) relayed to the other members with their delivery and
@@ -19,6 +20,8 @@
 #include "features/conference/icalendar.hh"
 #include "media/audio_session.hh"
 #include "media/conference_mixer.hh"
+#include "media/video_mixer.hh"
+#include "media/video_session.hh"
 #include "sip/sdp.hh"
 #include "talvio/address.hh"
 
@@ -66,6 +69,10 @@ public:
         std::shared_ptr<talvio::AudioSession> audio;
         std::string mixerDevice;
         std::string audioStatus = "sendrecv";
+        // Video, when its call has some: what it sends goes into the room's layouts, and it is sent its grid of the
+        // others.
+        std::shared_ptr<talvio::VideoSession> video;
+        int videoId = 0;
         bool mutedByFocus = false;
         time_t joined = 0;
     };
@@ -86,6 +93,7 @@ public:
         std::vector<Member> members;
         std::vector<Subscriber> subscribers;
         std::shared_ptr<talvio::ConferenceMixer> mixer;
+        std::shared_ptr<talvio::VideoMixer> videoMixer;
         std::string activeSpeaker, screenSharing;
         Member *find(const std::string &who) {
             for (auto &m : members)
@@ -122,8 +130,10 @@ public:
     ~Focus() {
         if (mCcmp) mCcmp->stop();
         for (auto &[user, room] : rooms)
-            for (auto &m : room.members)
+            for (auto &m : room.members) {
                 if (m.audio) m.audio->stop();
+                if (m.video) m.video->stop();
+            }
         stop();
     }
 
@@ -318,6 +328,7 @@ private:
         // Messages are relayed in every room: a conference offers its chat beside its sound.
         d.availableMediaGiven = true;
         if (room.mixer) d.availableMedia.push_back("audio");
+        if (room.videoMixer) d.availableMedia.push_back("video");
         if (room.chatOffered) d.availableMedia.push_back("text");
         d.usersGiven = true;
         if (room.mixer) {
@@ -337,6 +348,7 @@ private:
                 e.status = m.mutedByFocus ? "muted-via-focus" : "connected";
                 e.joined = m.joined;
                 e.media.push_back({"1", "audio", m.audioStatus});
+                if (m.video) e.media.push_back({"2", "video", "sendrecv"});
                 u.endpoints.push_back(e);
             }
             d.users.push_back(u);
@@ -375,7 +387,10 @@ private:
         r.user = user;
         r.uri = uriOf(user);
         r.chat = chat;
-        if (!chat) r.mixer = talvio::ConferenceMixer::create();
+        if (!chat) {
+            r.mixer = talvio::ConferenceMixer::create();
+            r.videoMixer = std::make_shared<talvio::VideoMixer>();
+        }
         registerUser(user, [] {});
         return r;
     }
@@ -440,15 +455,85 @@ private:
         answer.version = 1;
         answer.originAddress = "127.0.0.1";
         answer.address = "127.0.0.1";
-        talvio::SdpMedia media;
-        media.port = static_cast<unsigned long>(m->audio->localPort());
-        media.formats.push_back({pcmu->payload, "PCMU", 8000, "", ""});
-        answer.media.push_back(media);
+        bool audioAnswered = false;
+        if (!offer.video()) dropVideo(room, *m);
+        for (const auto &line : offer.media) {
+            talvio::SdpMedia media;
+            media.type = line.type;
+            if (line.type == "audio" && !audioAnswered) {
+                media.port = static_cast<unsigned long>(m->audio->localPort());
+                media.formats.push_back({pcmu->payload, "PCMU", 8000, "", ""});
+                audioAnswered = true;
+            } else if (line.type == "video" && &line == offer.video() && joinVideo(room, *m, offer, line, media)) {
+                // answered by joinVideo
+            } else {
+                media.port = 0; // refused
+                media.proto = line.proto;
+                media.formats = line.formats;
+            }
+            answer.media.push_back(media);
+        }
         const std::string body = talvio::printSdp(answer);
         const std::string contact = contactOf(room);
         nua_respond(nh, SIP_200_OK, SIPTAG_CONTACT_STR(contact.c_str()), SIPTAG_CONTENT_TYPE_STR("application/sdp"),
                     SIPTAG_PAYLOAD_STR(body.c_str()), TAG_END());
         return true;
+    }
+
+    // The member's video, when its offer has VP8 over plain RTP: the focus sends it its grid of the others and puts
+    // what it sends in their layouts. False (the line refused) otherwise.
+    bool joinVideo(Room &room, Member &m, const talvio::SessionDescription &offer, const talvio::SdpMedia &line,
+                   talvio::SdpMedia &answer) {
+        dropVideo(room, m);
+        if (!room.videoMixer || line.port == 0 || line.proto != "RTP/AVP" && line.proto != "RTP/AVPF") return false;
+        const talvio::SdpFormat *vp8 = nullptr;
+        for (const auto &f : line.formats)
+            if (f.encoding == "VP8" || f.encoding == "vp8") vp8 = &f;
+        if (!vp8) return false;
+        auto session = std::make_shared<talvio::VideoSession>();
+        if (!session->open("127.0.0.1")) return false;
+        std::shared_ptr<talvio::PushVideoSource> layout;
+        const int id = room.videoMixer->addMember(layout);
+        room.videoMixer->setLayout(id, talvio::VideoMixer::Layout::Grid);
+        std::weak_ptr<talvio::VideoMixer> mixer = room.videoMixer;
+        session->setFrameTap([mixer, id](const std::shared_ptr<const talvio::VideoFrame> &frame) {
+            if (auto held = mixer.lock()) held->setInput(id, frame);
+        });
+        session->setSource(layout);
+        talvio::StreamSettings s;
+        s.remoteIp = offer.connectionOf(line);
+        s.remotePort = static_cast<int>(line.port);
+        s.payload = vp8->payload;
+        s.codec = "VP8";
+        s.clockRate = 90000;
+        s.sending = line.direction == "sendrecv" || line.direction == "recvonly";
+        s.receiving = line.direction == "sendrecv" || line.direction == "sendonly";
+        s.feedbackNack = s.feedbackPli = s.feedbackFir = true;
+        std::string error;
+        if (!session->start(s, error)) {
+            room.videoMixer->removeMember(id);
+            return false;
+        }
+        m.video = session;
+        m.videoId = id;
+        answer.port = static_cast<unsigned long>(session->localPort());
+        answer.proto = line.proto;
+        answer.formats.push_back({vp8->payload, "VP8", 90000, "", ""});
+        answer.direction = line.direction == "sendonly"   ? "recvonly"
+                           : line.direction == "recvonly" ? "sendonly"
+                                                          : line.direction;
+        for (const char *feedback : {"nack", "nack pli", "ccm fir"})
+            answer.attributes.emplace_back("rtcp-fb", std::to_string(vp8->payload) + " " + feedback);
+        return true;
+    }
+    void dropVideo(Room &room, Member &m) {
+        if (m.video) m.video->stop();
+        m.video.reset();
+        if (room.videoMixer && m.videoId) {
+            room.videoMixer->setInput(m.videoId, nullptr);
+            room.videoMixer->removeMember(m.videoId);
+        }
+        m.videoId = 0;
     }
 
     // Calls the participant into the audio conference: an offer of PCMU from a session of the mixer.
@@ -513,6 +598,7 @@ private:
                                [&](const Member &m) { return keyOf(m.uri) == keyOf(who); });
         if (it == room.members.end()) return;
         if (it->audio) it->audio->stop();
+        dropVideo(room, *it);
         if (room.mixer && !it->mixerDevice.empty()) room.mixer->removeMember(it->mixerDevice);
         room.members.erase(it);
     }

@@ -4,11 +4,13 @@
 // through the focus with every side listing the participants, their devices, the administrator, the active speaker,
 // muting and screen sharing, the sound of the others mixed in what each hears; cancelled; booked through CCMP
 // instead; a conference made at the factory with participants called in, removed and promoted; the chat its focus
-// offers, a room of each participant at the conference's address.
+// offers, a room of each participant at the conference's address; video through the focus; the time zones of
+// invitations; the whole conference recorded and its sound devices.
 #include "talvio/AudioTestSupport.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TalvioTestSupport.hpp"
 #include "talvio/TestFocus.hpp"
+#include "talvio/VideoTestSupport.hpp"
 #include "talvio/talvio.hh"
 
 #include <QtTest>
@@ -51,6 +53,11 @@ struct MeetingLog : CoreListener, AccountListener {
 struct ConferenceLog : ConferenceListener {
     std::vector<Conference::State> states;
     int added = 0, removed = 0, admin = 0, devicesAdded = 0, muted = 0, speaker = 0, sharing = 0;
+    std::vector<std::string> audioDevices;
+    void onAudioDeviceChanged(const std::shared_ptr<Conference> &,
+                              const std::shared_ptr<const AudioDevice> &device) override {
+        audioDevices.push_back(device->getId());
+    }
     void onStateChanged(const std::shared_ptr<Conference> &, Conference::State state) override {
         states.push_back(state);
     }
@@ -120,6 +127,10 @@ private Q_SLOTS:
     void conferenceMadeAtTheFactory();
     void chatOfAConference();
     void focusOutOfReachForAWhile();
+    void timeZonesOfInvitations_data();
+    void timeZonesOfInvitations();
+    void timeZoneWrittenAndReadBack();
+    void videoThroughTheFocus();
 
 private:
     bool run(const std::function<bool()> &done, int timeoutMs = 8000) {
@@ -184,6 +195,7 @@ private:
         info->setSubject("Planning");
         info->setDescription("Third quarter; rooms, budget");
         info->setDateTime(start);
+        info->setTimeZone("America/New_York");
         info->setDuration(30);
         info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mB)));
         info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mC)));
@@ -253,6 +265,7 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     QCOMPARE(room->meeting.start, start);
     auto mine = meetingOf(mA);
     QVERIFY(mine && mine->getUri()->weakEqual(uri));
+    QCOMPARE(mine->getTimeZone(), std::string("America/New_York"));
     QCOMPARE(mine->getState(), ConferenceInfo::State::New);
     QVERIFY(mA->findConferenceInformationFromUri(uri));
 
@@ -267,6 +280,7 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
         QCOMPARE(info->getSubject(), std::string("Planning"));
         QCOMPARE(info->getDescription(), std::string("Third quarter; rooms, budget"));
         QCOMPARE(info->getDateTime(), start);
+        QCOMPARE(info->getTimeZone(), std::string("America/New_York"));
         QCOMPARE(info->getDuration(), 30u);
         QCOMPARE(info->getOrganizer()->getDisplayName(), std::string("Alice"));
         QVERIFY(info->getOrganizer()->weakEqual(mCores->addressOf(mA)));
@@ -413,8 +427,28 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
     QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo());
     QVERIFY(bCall->getConference()->getChatRoom()->getConferenceInfo()->getUri()->weakEqual(uri));
 
-    // The sound: each hears the two others through the focus, never itself.
+    // The sound: each hears the two others through the focus, never itself. B records the whole conference.
+    auto bConference = bCall->getConference();
+    const QString recording = mDir.filePath(QStringLiteral("conference-%1.wav").arg(mRun));
+    QVERIFY(!bConference->isRecording());
+    QCOMPARE(bConference->startRecording(), -1); // no record file
+    bConference->setRecordFile(recording.toStdString());
+    QCOMPARE(bConference->getRecordFile(), recording.toStdString());
+    QCOMPARE(bConference->startRecording(), 0);
+    QVERIFY(bConference->isRecording());
+    QVERIFY(bCall->getCurrentParams()->isRecording());
     runFor(3000);
+    QCOMPARE(bConference->stopRecording(), 0);
+    QVERIFY(!bConference->isRecording());
+    // The conference's devices are its call's: C's microphone moves to the Null device.
+    auto cConference = cCall->getConference();
+    QCOMPARE(cConference->getInputAudioDevice()->getId(), cCall->getInputAudioDevice()->getId());
+    for (const auto &d : mC->getExtendedAudioDevices())
+        if (d->getId() == "Null: Null" && d->hasCapability(AudioDevice::Capabilities::CapabilityRecord))
+            cConference->setInputAudioDevice(d);
+    QCOMPARE(cCall->getInputAudioDevice()->getId(), std::string("Null: Null"));
+    QCOMPARE(cConference->getInputAudioDevice()->getId(), std::string("Null: Null"));
+    QVERIFY(run([&] { return logs["c"]->audioDevices == std::vector<std::string>{"Null: Null"}; }));
     for (const auto &call : {aCall, bCall, cCall})
         call->terminate();
     QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
@@ -434,6 +468,10 @@ void TalvioMeetingsTest::scheduleInviteUpdateJoinCancel() {
         QVERIFY2(share(file, others.second, 1500, 3500) > 0.8, name);
         QVERIFY2(share(file, own, 1500, 3500) < 0.1, name);
     }
+    // B's recording holds the whole conference: the two others through the focus and B itself.
+    for (double tone : {ToneA, ToneB, ToneC})
+        QVERIFY2(share(recording, tone, 500, 2800) > 0.8,
+                 qPrintable(QString::number(share(recording, tone, 500, 2800))));
     QCOMPARE(aCall->getConference(), nullptr);
     QVERIFY(run([&] {
         return std::all_of(logs.begin(), logs.end(), [](const auto &l) {
@@ -649,6 +687,243 @@ void TalvioMeetingsTest::focusOutOfReachForAWhile() {
     QVERIFY(run([&] { return conference->getParticipantList().size() == 1; }, 30000));
     QCOMPARE(mFocus->unavailableSubscriptions, 0);
     QCOMPARE(conference->getParticipantList().front()->getAddress()->getUsername(), std::string("b"));
+}
+
+namespace {
+
+std::shared_ptr<ConferenceInfo> meetingFromCalendar(const std::string &text) {
+    auto content = std::make_shared<Content>();
+    content->setType("text");
+    content->setSubtype("calendar");
+    content->setBody(text);
+    return Factory::get()->createConferenceInfoFromIcalendarContent(content);
+}
+
+std::string calendar(const std::string &event, const std::string &components = {}) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nMETHOD:REQUEST\r\n" + components +
+           "BEGIN:VEVENT\r\nUID:zone-test\r\nX-CONFURI:sip:meeting@127.0.0.1\r\n" + event +
+           "SUMMARY:Zones\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// A zone another writer defines by its rules only, under a name of its own (one hour east of UTC, two in summer).
+const char *WesternEurope = "BEGIN:VTIMEZONE\r\nTZID:W. Europe Standard Time\r\n"
+                            "BEGIN:STANDARD\r\nDTSTART:16010101T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                            "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nEND:STANDARD\r\n"
+                            "BEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+                            "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+
+} // namespace
+
+// A received invitation's start read at the instant its zone gives: a zone of the system's database by its name
+// (kept as the meeting's zone), the calendar's own VTIMEZONE for a name the system does not know, this machine's
+// clock for a floating time; a zone nothing defines (or a name that points out of the database) read as UTC.
+void TalvioMeetingsTest::timeZonesOfInvitations_data() {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("components");
+    QTest::addColumn<qlonglong>("start");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<int>("minutes");
+    const QString end = QStringLiteral("DURATION:PT45M\r\n");
+    QTest::newRow("UTC") << "DTSTART:20261218T143000Z\r\n" + end << "" << 1797604200LL << "" << 45;
+    QTest::newRow("Paris in winter") << "DTSTART;TZID=Europe/Paris:20261218T143000\r\n" + end << "" << 1797600600LL
+                                     << "Europe/Paris" << 45;
+    QTest::newRow("Paris in summer") << "DTSTART;TZID=Europe/Paris:20260718T143000\r\n" + end << "" << 1784377800LL
+                                     << "Europe/Paris" << 45;
+    QTest::newRow("half an hour off") << "DTSTART;TZID=\"Asia/Kolkata\":20261218T143000\r\n" + end << "" << 1797584400LL
+                                      << "Asia/Kolkata" << 45;
+    QTest::newRow("the calendar's zone in winter") << "DTSTART;TZID=W. Europe Standard Time:20261218T143000\r\n" + end
+                                                   << WesternEurope << 1797600600LL << "" << 45;
+    QTest::newRow("the calendar's zone in summer") << "DTSTART;TZID=W. Europe Standard Time:20260718T143000\r\n" + end
+                                                   << WesternEurope << 1784377800LL << "" << 45;
+    QTest::newRow("end in another zone") << "DTSTART;TZID=Europe/Paris:20261218T143000\r\n"
+                                            "DTEND;TZID=Europe/London:20261218T140000\r\n"
+                                         << "" << 1797600600LL << "Europe/Paris" << 30;
+    QTest::newRow("floating, read in Tokyo") << "DTSTART:20261218T143000\r\n" + end << "" << 1797571800LL << "" << 45;
+    // Rules no zone has (a change every minute since 1601) would take hours to work out: the zone is left aside.
+    const QString everyMinute =
+            QString::fromLatin1(WesternEurope).replace("FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10", "FREQ=MINUTELY");
+    QTest::newRow("the calendar's zone changing every minute")
+            << "DTSTART;TZID=W. Europe Standard Time:20261218T143000\r\n" + end << everyMinute << 1797604200LL << ""
+            << 45;
+    QTest::newRow("zone nothing defines")
+            << "DTSTART;TZID=Mars/Olympus:20261218T143000\r\n" + end << "" << 1797604200LL << "" << 45;
+    QTest::newRow("name out of the database")
+            << "DTSTART;TZID=../../../../etc/localtime:20261218T143000\r\n" + end << "" << 1797604200LL << "" << 45;
+}
+
+void TalvioMeetingsTest::timeZonesOfInvitations() {
+    QFETCH(QString, event);
+    QFETCH(QString, components);
+    QFETCH(qlonglong, start);
+    QFETCH(QString, zone);
+    QFETCH(int, minutes);
+    // A floating time is the reader's clock: this machine reads in Tokyo for the test.
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    ::tzset();
+    auto info = meetingFromCalendar(calendar(event.toStdString(), components.toStdString()));
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    ::tzset();
+    QVERIFY(info);
+    QCOMPARE(static_cast<qlonglong>(info->getDateTime()), start);
+    QCOMPARE(QString::fromStdString(info->getTimeZone()), zone);
+    QCOMPARE(info->getDuration(), static_cast<unsigned int>(minutes));
+}
+
+// A meeting set in a zone is sent with its start in that zone (with the zone's VTIMEZONE) and read back at the same
+// instant in the same zone, also by a reader that knows the zone only from the invitation; a zone the system does not
+// have is refused, and the meeting stored keeps its zone across a restart.
+void TalvioMeetingsTest::timeZoneWrittenAndReadBack() {
+    auto info = Factory::get()->createConferenceInfo();
+    info->setUri(Address::parse("sip:meeting@127.0.0.1"));
+    info->setSubject("Zones");
+    info->setDateTime(1797584400); // 2026-12-18 09:00 UTC, 14:30 in Kolkata
+    info->setDuration(60);
+    QVERIFY(!info->setTimeZone("Mars/Olympus"));
+    QVERIFY(!info->setTimeZone("../etc/passwd"));
+    QCOMPARE(info->getTimeZone(), std::string());
+    QVERIFY(info->setTimeZone("Asia/Kolkata"));
+    const std::string text = info->getIcalendarString();
+    QVERIFY2(text.find("DTSTART;TZID=Asia/Kolkata:20261218T143000\r\n") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("TZOFFSETTO:+0530\r\n") != std::string::npos, text.c_str());
+    auto back = meetingFromCalendar(text);
+    QVERIFY(back);
+    QCOMPARE(back->getDateTime(), time_t(1797584400));
+    QCOMPARE(back->getTimeZone(), std::string("Asia/Kolkata"));
+    QCOMPARE(back->getDuration(), 60u);
+    // A reader without that name in its database takes the invitation's VTIMEZONE.
+    std::string renamed = text;
+    for (size_t at; (at = renamed.find("Asia/Kolkata")) != std::string::npos;)
+        renamed.replace(at, 12, "India Standard");
+    auto byRules = meetingFromCalendar(renamed);
+    QVERIFY(byRules);
+    QCOMPARE(byRules->getDateTime(), time_t(1797584400));
+    QCOMPARE(byRules->getTimeZone(), std::string());
+
+    // Stored with A's meetings: the zone comes back after a restart.
+    auto scheduler = mA->createConferenceScheduler(mA->getDefaultAccount());
+    auto log = std::make_shared<SchedulerLog>();
+    scheduler->addListener(log);
+    info->setUri(nullptr);
+    info->setOrganizer(mCores->addressOf(mA));
+    info->addParticipant(Factory::get()->createParticipantInfo(mCores->addressOf(mB)));
+    scheduler->setInfo(info);
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    // The conference server reads the booking in the meeting's zone.
+    QCOMPARE(mFocus->room(scheduler->getInfo()->getUri()->asStringUriOnly())->meeting.start, time_t(1797584400));
+    QCOMPARE(mFocus->room(scheduler->getInfo()->getUri()->asStringUriOnly())->meeting.timeZone,
+             std::string("Asia/Kolkata"));
+    mFocus->answerWhile([this] { mFocus->step(); }, [this] { mA->stop(); });
+    mA->start();
+    auto stored = meetingOf(mA);
+    QVERIFY(stored);
+    QCOMPARE(stored->getTimeZone(), std::string("Asia/Kolkata"));
+    QCOMPARE(stored->getDateTime(), time_t(1797584400));
+}
+
+namespace {
+
+struct Yuv {
+    int y, u, v;
+};
+constexpr Yuv Red{81, 90, 240}, Green{145, 54, 34}, Blue{41, 240, 110};
+
+// The mean colour of a rectangle of the window's newest picture.
+Yuv colourAt(const talvio_test::FrameWatch &window, int x0, int y0, int x1, int y1) {
+    auto frame = window.sink()->frame();
+    if (!frame || frame->width() < x1 || frame->height() < y1) return {0, 0, 0};
+    long sums[3] = {0, 0, 0}, counts[3] = {0, 0, 0};
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        for (int y = y0 >> shift; y < y1 >> shift; ++y)
+            for (int x = x0 >> shift; x < x1 >> shift; ++x) {
+                sums[plane] += frame->plane(plane)[static_cast<size_t>(y) * frame->stride(plane) + x];
+                ++counts[plane];
+            }
+    }
+    return {int(sums[0] / counts[0]), int(sums[1] / counts[1]), int(sums[2] / counts[2])};
+}
+bool near(const Yuv &c, const Yuv &wanted) {
+    return std::abs(c.y - wanted.y) < 25 && std::abs(c.u - wanted.u) < 25 && std::abs(c.v - wanted.v) < 25;
+}
+
+bool writePicture(const QString &path, const QByteArray &rgb) {
+    QFile ppm(path);
+    if (!ppm.open(QIODevice::WriteOnly)) return false;
+    ppm.write("P6\n64 48\n255\n");
+    for (int i = 0; i < 64 * 48; ++i)
+        ppm.write(rgb);
+    return true;
+}
+
+} // namespace
+
+// Video through the focus: three cores join a meeting with video, each sending a picture of its own colour; the focus
+// sends each its grid of the two others (its own picture never), and every side's conference lists the devices'
+// video as available.
+void TalvioMeetingsTest::videoThroughTheFocus() {
+    auto log = std::make_shared<SchedulerLog>();
+    auto scheduler = schedule(log, ::time(nullptr));
+    QVERIFY(run([&] { return scheduler->getState() == ConferenceScheduler::State::Ready; }));
+    const auto uri = scheduler->getInfo()->getUri();
+    const std::map<std::string, std::pair<QByteArray, Yuv>> colours = {{"a", {QByteArray("\xff\x00\x00", 3), Red}},
+                                                                       {"b", {QByteArray("\x00\xff\x00", 3), Green}},
+                                                                       {"c", {QByteArray("\x00\x00\xff", 3), Blue}}};
+    std::map<std::string, std::shared_ptr<Call>> calls;
+    for (const auto &[name, core] : {std::pair{"a", mA}, std::pair{"b", mB}, std::pair{"c", mC}}) {
+        QCOMPARE(core->setVideoDevice("StaticImage: Static picture"), 0);
+        auto params = core->createCallParams(nullptr);
+        params->setAccount(core->getDefaultAccount());
+        params->enableVideo(true);
+        calls[name] = core->inviteAddressWithParams(uri, params);
+        QVERIFY(calls[name]);
+    }
+    QVERIFY(run(
+            [&] { return std::all_of(calls.begin(), calls.end(), [](const auto &c) { return running(c.second); }); }));
+    std::map<std::string, std::unique_ptr<talvio_test::FrameWatch>> windows;
+    for (const auto &[name, call] : calls) {
+        QVERIFY2(call->getCurrentParams()->videoEnabled(), name.c_str());
+        const QString picture = mDir.filePath(QStringLiteral("%1-%2.ppm").arg(QString::fromStdString(name)).arg(mRun));
+        QVERIFY(writePicture(picture, colours.at(name).first));
+        auto source = Factory::get()->createVideoSourceDescriptor();
+        source->setImage(picture.toStdString());
+        QCOMPARE(call->setVideoSource(source), 0);
+        windows[name] = std::make_unique<talvio_test::FrameWatch>(call->createNativeVideoWindowId());
+        call->setNativeVideoWindowId(windows[name]->id());
+    }
+    // Each grid: the two others side by side (in the order they joined), each in its half.
+    const auto sees = [&](const std::string &name) {
+        const auto &window = *windows[name];
+        const Yuv left = colourAt(window, 100, 200, 220, 280), right = colourAt(window, 420, 200, 540, 280);
+        std::vector<Yuv> others;
+        for (const auto &[other, colour] : colours)
+            if (other != name) others.push_back(colour.second);
+        return (near(left, others[0]) && near(right, others[1])) || (near(left, others[1]) && near(right, others[0]));
+    };
+    QVERIFY(run([&] { return sees("a") && sees("b") && sees("c"); }, 20000));
+    for (const auto &[name, window] : windows) {
+        const Yuv own = colours.at(name).second;
+        QVERIFY2(!near(colourAt(*window, 100, 200, 220, 280), own) && !near(colourAt(*window, 420, 200, 540, 280), own),
+                 name.c_str());
+        QCOMPARE(window->width(), 640);
+    }
+    // Every side's conference: each device's video available.
+    QVERIFY(run([&] {
+        for (const auto &[name, call] : calls) {
+            auto conference = call->getConference();
+            if (!conference || conference->getParticipantDeviceList().size() != 3) return false;
+            for (const auto &device : conference->getParticipantDeviceList())
+                if (!device->getStreamAvailability(StreamType::Video)) return false;
+        }
+        return true;
+    }));
+    for (const auto &[name, call] : calls)
+        call->terminate();
+    QVERIFY(run([&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TalvioMeetingsTest)

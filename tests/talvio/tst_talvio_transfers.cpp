@@ -158,6 +158,11 @@ struct Heard {
 
 struct ConferenceRecorder : ConferenceListener {
     int added = 0, removed = 0;
+    std::vector<std::string> audioDevices;
+    void onAudioDeviceChanged(const std::shared_ptr<Conference> &,
+                              const std::shared_ptr<const AudioDevice> &device) override {
+        audioDevices.push_back(device->getId());
+    }
     std::vector<Conference::State> states;
     std::vector<std::shared_ptr<const ParticipantDevice>> devicesAdded, devicesRemoved;
     std::vector<std::shared_ptr<const Participant>> adminChanged;
@@ -572,7 +577,18 @@ void TalvioTransfersTest::localConference() {
     QCOMPARE(conference->getParticipantCount(), 2);
     QVERIFY(conference->getMe()->isAdmin());
     const int joinedB = int(sinceB.elapsed()), joinedC = int(sinceC.elapsed());
+    // The whole conference recorded while everyone speaks: the recording holds the three voices.
+    QVERIFY(!conference->isRecording());
+    QCOMPARE(conference->startRecording(), -1); // no file yet
+    const QString recording = mDir.filePath(QStringLiteral("conference%1.wav").arg(mRun));
+    conference->setRecordFile(recording.toStdString());
+    QCOMPARE(conference->startRecording(), 0);
+    QVERIFY(conference->isRecording());
+    QCOMPARE(conference->startRecording(), -1); // already recording
     run(all(), 2000);
+    QCOMPARE(conference->stopRecording(), 0);
+    QVERIFY(!conference->isRecording());
+    QCOMPARE(conference->stopRecording(), -1);
     // Muted, then out: B and C hear each other only.
     conference->setMicrophoneMuted(true);
     QVERIFY(conference->getMicrophoneMuted());
@@ -588,6 +604,24 @@ void TalvioTransfersTest::localConference() {
     const int backB = int(sinceB.elapsed());
     run(all(), 1500);
     const int endB = int(sinceB.elapsed()), endC = int(sinceC.elapsed()), endA = int(sinceA.elapsed());
+    // The conference's own microphone: A's voice moves to the Null device at once, the core's device stays.
+    std::shared_ptr<AudioDevice> nullInput;
+    for (const auto &d : mA->getExtendedAudioDevices())
+        if (d->getId() == "Null: Null" && d->hasCapability(AudioDevice::Capabilities::CapabilityRecord)) nullInput = d;
+    QVERIFY(nullInput);
+    QCOMPARE(conference->getInputAudioDevice()->getId(), mA->getInputAudioDevice()->getId());
+    auto unknown = std::make_shared<AudioDevice>("File", "/nowhere.wav", AudioDevice::Capabilities::CapabilityAll,
+                                                 AudioDevice::Type::Unknown, std::weak_ptr<Config>());
+    conference->setInputAudioDevice(unknown); // not a device of the core: refused
+    QCOMPARE(conference->getInputAudioDevice()->getId(), mA->getInputAudioDevice()->getId());
+    conference->setInputAudioDevice(nullInput);
+    QCOMPARE(conference->getInputAudioDevice()->getId(), std::string("Null: Null"));
+    QVERIFY(mA->getInputAudioDevice()->getId() != "Null: Null");
+    QVERIFY(conference->isIn());
+    const int silentB = int(sinceB.elapsed());
+    run(all(), 1500);
+    QCOMPARE(events->audioDevices, std::vector<std::string>{"Null: Null"});
+    const int silentEndB = int(sinceB.elapsed());
     QCOMPARE(conference->terminate(), 0);
     QVERIFY(iterateUntil(all(),
                          [&] { return mA->getCallsNb() == 0 && mB->getCallsNb() == 0 && mC->getCallsNb() == 0; }));
@@ -617,6 +651,14 @@ void TalvioTransfersTest::localConference() {
     QVERIFY2(b.share(ToneC, mutedB + settle, backB) > 0.8, report(b.share(ToneC, mutedB + settle, backB)));
     QVERIFY2(b.share(ToneA, backB + settle, endB) > 0.8, report(b.share(ToneA, backB + settle, endB)));
     QVERIFY2(b.share(ToneC, leftB + settle, backB) > 0.8, report(b.share(ToneC, leftB + settle, backB)));
+    // On the conference's own (silent) microphone: B no longer hears A, C still.
+    QVERIFY2(b.share(ToneA, silentB + settle, silentEndB) < 0.1, report(b.share(ToneA, silentB + settle, silentEndB)));
+    QVERIFY2(b.share(ToneC, silentB + settle, silentEndB) > 0.8, report(b.share(ToneC, silentB + settle, silentEndB)));
+    // The recording: A, B and C all along (after the members' first words reach the mixer).
+    const Heard recorded(recording);
+    QCOMPARE(recorded.data.rate, 16000);
+    for (double tone : {ToneA, ToneB, ToneC})
+        QVERIFY2(recorded.share(tone, settle, 1900) > 0.8, report(recorded.share(tone, settle, 1900)));
 }
 
 // What a local conference tells of itself: subject and parameters it was made with, its host's address, one device

@@ -53,6 +53,26 @@ constexpr Colour Blue{41, 240, 110}, White{235, 128, 128}, Black{16, 128, 128};
 
 } // namespace
 
+// What a participant device tells its listeners.
+struct DeviceEvents : ParticipantDeviceListener {
+    void onIsSpeakingChanged(const std::shared_ptr<ParticipantDevice> &, bool isSpeaking) override {
+        speaking = isSpeaking;
+    }
+    void onStateChanged(const std::shared_ptr<ParticipantDevice> &, ParticipantDevice::State s) override { state = s; }
+    void onStreamCapabilityChanged(const std::shared_ptr<ParticipantDevice> &, MediaDirection direction,
+                                   StreamType type) override {
+        if (type == StreamType::Video) video = direction;
+    }
+    void onStreamAvailabilityChanged(const std::shared_ptr<ParticipantDevice> &, bool available,
+                                     StreamType type) override {
+        if (type == StreamType::Video) videoAvailable = available;
+    }
+    bool speaking = false;
+    ParticipantDevice::State state = ParticipantDevice::State::Present;
+    MediaDirection video = MediaDirection::Invalid;
+    bool videoAvailable = true;
+};
+
 class TalvioVideoConferenceTest : public QObject {
     Q_OBJECT
 private slots:
@@ -152,6 +172,11 @@ void TalvioVideoConferenceTest::layouts() {
     for (const auto &device : conference->getParticipantDeviceList())
         if (device->getAddress()->weakEqual(toC->getRemoteAddress())) deviceC = device;
     QVERIFY(deviceC);
+    // The device sends and receives video as its call does, and tells its listeners what changes.
+    QCOMPARE(deviceC->getStreamCapability(StreamType::Video), MediaDirection::SendRecv);
+    QVERIFY(deviceC->getStreamAvailability(StreamType::Video));
+    auto eventsOfC = std::make_shared<DeviceEvents>();
+    deviceC->addListener(eventsOfC);
     FrameWatch hostSeesC(deviceC->createNativeVideoWindowId());
     deviceC->setNativeVideoWindowId(hostSeesC.id());
     QCOMPARE(deviceC->getNativeVideoWindowId(), hostSeesC.id());
@@ -165,6 +190,9 @@ void TalvioVideoConferenceTest::layouts() {
     QVERIFY(iterateUntil(
             {mHost, mB, mC}, [&] { return near(colourAt(seenByC, 10, 20, 80, 300), White); }, 10000));
     QVERIFY(near(colourAt(hostSeesC, 10, 10, 54, 38), Blue));
+    QVERIFY(iterateUntil(
+            {mHost, mB, mC}, [&] { return eventsOfC->speaking; }, 5000));
+    QVERIFY(deviceC->getIsSpeaking());
 
     // B asks for the grid: the host and C side by side, each as large as its proportions allow in its half.
     auto grid = mHost->createCallParams(toB);
@@ -179,8 +207,20 @@ void TalvioVideoConferenceTest::layouts() {
             },
             10000));
 
+    // C stops its video: its device sends none any more.
+    auto audioOnly = mC->createCallParams(answerC->call);
+    audioOnly->enableVideo(false);
+    QCOMPARE(answerC->call->update(audioOnly), 0);
+    QVERIFY(iterateUntil(
+            {mHost, mB, mC}, [&] { return eventsOfC->video == MediaDirection::Inactive; }, 10000));
+    QVERIFY(!eventsOfC->videoAvailable);
+    QVERIFY(!deviceC->getStreamAvailability(StreamType::Video));
+
     // C leaves: B's grid holds the host alone, the whole picture.
     QCOMPARE(conference->removeParticipant(toC), 0);
+    QVERIFY(iterateUntil(
+            {mHost, mB, mC}, [&] { return eventsOfC->state == ParticipantDevice::State::Left; }, 5000));
+    QVERIFY(!deviceC->getIsSpeaking());
     QVERIFY(iterateUntil(
             {mHost, mB, mC}, [&] { return near(colourAt(seenByB, 10, 20, 80, 300), White); }, 10000));
     // The host leaves too: nobody to show B, so nothing more is sent.

@@ -24,6 +24,15 @@ QByteArray animatedGif() {
             "\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 23);
     return header + loop + frame + frame + QByteArray(";");
 }
+// The same two frames on a canvas that its header claims to be of width x height pixels.
+QByteArray animatedGifOnCanvas(quint16 width, quint16 height) {
+    QByteArray gif = animatedGif();
+    gif[6] = char(width & 0xff);
+    gif[7] = char(width >> 8);
+    gif[8] = char(height & 0xff);
+    gif[9] = char(height >> 8);
+    return gif;
+}
 
 const char *const kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
                          R"(<rect width="10" height="10" fill="#ff0000"/></svg>)";
@@ -95,6 +104,17 @@ private slots:
         QVERIFY(Utils::fileExists(path("picture.png")));
         QVERIFY(Utils::fileExists(mDir.path()));
         QVERIFY(!Utils::fileExists(path("nothing-here.png")));
+        // An animation plays at its own size: one larger than the decoding limits is no animation to play.
+        const std::pair<const char *, QSize> canvases[] = {
+                {"wide.gif", QSize(8192, 2048)}, {"huge.gif", QSize(20000, 20000)}, {"too-wide.gif", QSize(9000, 1)}};
+        for (const auto &[name, size] : canvases) {
+            QFile file(path(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(animatedGifOnCanvas(quint16(size.width()), quint16(size.height())));
+        }
+        QVERIFY(Utils::isAnimatedImage(path("wide.gif")));
+        QVERIFY(!Utils::isAnimatedImage(path("huge.gif")));
+        QVERIFY(!Utils::isAnimatedImage(path("too-wide.gif")));
         for (auto test : {&Utils::isImage, &Utils::isAnimatedImage, &Utils::isVideo, &Utils::isPdf, &Utils::isText,
                           &Utils::canHaveThumbnail, &Utils::fileExists})
             QVERIFY(!test(QString()));

@@ -250,6 +250,11 @@ private slots:
         ThumbnailProvider provider;
         std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(photoPath, QSize()));
         QCOMPARE(static_cast<ThumbnailAsyncImageResponse *>(response.get())->mImage.size(), QSize(285, 285));
+        // The engine gives the provider the path of the address "image://thumbnail/tmp/.../photo.jpg" without its
+        // first slash.
+        QVERIFY(photoPath.startsWith(QLatin1Char('/')));
+        response.reset(provider.requestImageResponse(photoPath.mid(1), QSize()));
+        QCOMPARE(static_cast<ThumbnailAsyncImageResponse *>(response.get())->mImage.size(), QSize(285, 285));
 
         // A bitmap header of 20000 x 20000 pixels, 24 bits, with no pixels after it.
         QByteArray bmp(54, '\0');

@@ -569,6 +569,27 @@ public:
         return true;
     }
 
+    // The peer sends a meeting invitation (a calendar content of the iCalendar text) to the core's own account, in the
+    // conversation of peerWrites (which must have written first); true once it is sent.
+    Q_INVOKABLE bool peerInvites(const QString &ics) {
+        auto core = mPeer.core();
+        if (!core || !mPeerChatAccount) return false;
+        auto params = core->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(mPeerChatAccount);
+        params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+        auto room = core->createChatRoom(params, {talvio::Address::parse("sip:me@127.0.0.1")});
+        auto message = room ? room->createEmptyMessage() : nullptr;
+        if (!message) return false;
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("text");
+        content->setSubtype("calendar");
+        content->setUtf8Text(ics.toStdString());
+        message->addContent(content);
+        message->send();
+        return true;
+    }
+
     // A text content of a chat message, as a message of the SIP core holds it.
     Q_INVOKABLE ChatMessageContentGui *textContent(const QString &text) {
         auto content = std::make_shared<talvio::Content>();
@@ -635,6 +656,31 @@ public:
         QSharedPointer<ChatMessageContentCore> core;
         mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
         return core ? new ChatMessageContentGui(core) : nullptr;
+    }
+    // A meeting invitation of a chat message: a calendar content of the iCalendar text.
+    Q_INVOKABLE ChatMessageContentGui *invitationContent(const QString &ics) {
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("text");
+        content->setSubtype("calendar");
+        content->setUtf8Text(ics.toStdString());
+        QSharedPointer<ChatMessageContentCore> core;
+        mSip.run([&]() { core = ChatMessageContentCore::create(content, nullptr); });
+        return core ? new ChatMessageContentGui(core) : nullptr;
+    }
+    // The address that the peer writes from (peerWrites): its conversation in the core is realCores.chat of it.
+    Q_INVOKABLE QString peerChatAddress() const { return QStringLiteral("sip:bob@127.0.0.1:%1").arg(mPeer.port()); }
+    // An animated picture of two frames of one pixel whose header claims a canvas of 20000 x 20000 pixels; its path.
+    Q_INVOKABLE QString hugeAnimatedPicture() {
+        const QString path = mDir.filePath(QStringLiteral("huge.gif"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        const QByteArray frame = QByteArray::fromHex("21f904000a00000"
+                                                     "02c000000000100010000"
+                                                     "0202440100");
+        file.write(QByteArray::fromHex("474946383961204e204e8000000000"
+                                       "00ffffff") +
+                   frame + frame + QByteArray::fromHex("3b"));
+        return path;
     }
     // A file content of a chat message: its name and size, kept in the file path given (may be empty).
     Q_INVOKABLE ChatMessageContentGui *fileContent(const QString &name, int size, const QString &filePath = {}) {

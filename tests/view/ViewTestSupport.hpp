@@ -15,8 +15,13 @@
 #include "calls/CallProxy.hpp"
 #include "calls/CameraGui.hpp"
 #include "chat/ChatQmlTypes.hpp"
+#include "conference/ConferenceInfoCore.hpp"
+#include "conference/ConferenceInfoGui.hpp"
+#include "conference/ConferenceInfoProxy.hpp"
 #include "conference/ParticipantDeviceProxy.hpp"
 #include "conference/ParticipantProxy.hpp"
+#include "conference/TimeZoneModel.hpp"
+#include "conference/TimeZoneProxy.hpp"
 #include "contacts/FriendCore.hpp"
 #include "contacts/FriendGui.hpp"
 #include "contacts/MagicSearchList.hpp"
@@ -52,6 +57,7 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTestEventLoop>
 #include <QTranslator>
 
 // What the documents of the module need of the application, for the view tests: the
@@ -391,6 +397,10 @@ namespace ViewTestSupport {
 // Before any engine exists. A runner that gives the documents the program's own settings object as SettingsCpp
 // registers it itself and passes false.
 inline void registerTypes(bool settingsStandIn = true) {
+    // Qt Test makes its shared event loop object, a child of the application, when a test first fails. A failure
+    // raised on the SIP-core thread (a warning there under failOnWarning) would make it there, against a parent of
+    // this thread: made here first, it stays on this thread.
+    QTestEventLoop::instance();
     TalvioEnums::registerEnumTypes();
     qmlRegisterType<VariantObject>("Talvio", 1, 0, "VariantObject");
     qmlRegisterType<VariantList>("Talvio", 1, 0, "VariantList");
@@ -409,6 +419,11 @@ inline void registerTypes(bool settingsStandIn = true) {
     registerChatTypes("Talvio");
     qmlRegisterType<ParticipantDeviceProxy>("Talvio", 1, 0, "ParticipantDeviceProxy");
     qmlRegisterType<ParticipantProxy>("Talvio", 1, 0, "ParticipantProxy");
+    qmlRegisterType<ConferenceInfoProxy>("Talvio", 1, 0, "ConferenceInfoProxy");
+    qmlRegisterType<ConferenceInfoGui>("Talvio", 1, 0, "ConferenceInfoGui");
+    qmlRegisterUncreatableType<ConferenceInfoCore>("Talvio", 1, 0, "ConferenceInfoCore", QStringLiteral("Uncreatable"));
+    qmlRegisterType<TimeZoneProxy>("Talvio", 1, 0, "TimeZoneProxy");
+    qmlRegisterUncreatableType<TimeZoneModel>("Talvio", 1, 0, "TimeZoneModel", QStringLiteral("Uncreatable"));
     qmlRegisterType<PhoneNumberProxy>("Talvio", 1, 0, "PhoneNumberProxy");
     qmlRegisterUncreatableType<PhoneNumber>("Talvio", 1, 0, "PhoneNumber", QStringLiteral("Uncreatable"));
     qmlRegisterType<FriendGui>("Talvio", 1, 0, "FriendGui");

@@ -112,3 +112,14 @@ target_include_directories(tst_qml_groups PRIVATE ${PROJECT_SOURCE_DIR}/talvio/s
 # The user's path makes a group through the test's conference server (TestFocus.hpp, on the SIP stack).
 target_link_libraries(tst_e2e_user_path PRIVATE PkgConfig::SOFIA)
 target_include_directories(tst_e2e_user_path PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)
+# The meetings tab over the program's SIP core registered at kamailio, its meetings booked at the conference server
+# of the SIP core's tests (TestFocus.hpp) with a second SIP core invited.
+brevane_add_test(tst_qml_meetings
+  SOURCES ${TEST_DIR}/meetings/tst_qml_meetings.cpp
+  LIBS brevane_view_test_support Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 brevane_view brevane_viewplugin brevane_utils brevane_conference
+       brevane_contacts brevane_calls brevane_accounts brevane_sipcore brevane_settings brevane_bridge brevane_data
+       talvio PkgConfig::SOFIA
+  TIMEOUT 180)
+target_compile_definitions(tst_qml_meetings PRIVATE QUICK_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                    BREVANE_QML_MEETINGS_FILE="${TEST_DIR}/meetings/MeetingsViews.qml")
+target_include_directories(tst_qml_meetings PRIVATE ${PROJECT_SOURCE_DIR}/talvio/src)

@@ -33,6 +33,8 @@ TestCase {
     Component { id: gridComponent; ChatFilesGridLayout {} }
     Component { id: textComponent; ChatTextContent { width: 400 } }
     Component { id: audioComponent; ChatAudioContent { width: 240 } }
+    Component { id: invitationComponent; ChatMessageInvitationBubble {} }
+    Component { id: bubbleComponent; ChatMessage { width: 400 } }
 
     // An animated picture plays from its own file, whatever characters its path holds.
     function test_animated_picture() {
@@ -251,5 +253,72 @@ TestCase {
         compare(view.imageSource, "")
         // The refused download's popup comes back from the SIP-core thread: a loaded machine may take a while.
         wait(1500)
+    }
+
+    // An iCalendar invitation: a meeting of 90 minutes at 09:05 local time on 14 July 2026, with two attendees.
+    function invitation(method, sequence, description) {
+        var start = new Date(2026, 6, 14, 9, 5)
+        var utc = start.toISOString().replace(/[-:]/g, "").replace(/\.\d+Z$/, "Z")
+        return ["BEGIN:VCALENDAR", "METHOD:" + method, "PRODID:-//Test//EN", "VERSION:2.0", "BEGIN:VEVENT",
+                "X-CONFURI:sip:conf-1@127.0.0.1", "DTSTAMP:20260301T090000Z", "UID:7b3e1f0a", "SEQUENCE:" + sequence,
+                "ORGANIZER;CN=Alice:sip:alice@127.0.0.1", "ATTENDEE;CN=Bob;ROLE=REQ-PARTICIPANT:sip:bob@127.0.0.1",
+                "ATTENDEE;CN=Carol;ROLE=REQ-PARTICIPANT:sip:carol@127.0.0.1", "DTSTART:" + utc, "DURATION:PT1H30M",
+                "SUMMARY:<b>Budget</b> review", description.length > 0 ? "DESCRIPTION:" + description : "",
+                "END:VEVENT", "END:VCALENDAR"].filter(line => line.length > 0).join("\r\n") + "\r\n"
+    }
+    function invitationBubble(ics) {
+        var content = realCores.invitationContent(ics)
+        verify(content !== null)
+        verify(content.core.isCalendar)
+        return createTemporaryObject(invitationComponent, testCase, { "contentGui": content })
+    }
+    // A meeting invitation shows the meeting its calendar content carries: the time line with the offset of the
+    // meeting's date, the subject and the description as plain text (they are the sender's), the participants and
+    // Join, the export button; the state line of an updated or cancelled meeting, and no Join for a cancelled one.
+    function test_invitation_bubble() {
+        var bubble = invitationBubble(invitation("REQUEST", 0, "<img src='http://127.0.0.1:9/t.png'>Bring numbers"))
+        verify(bubble.visible)
+        verify(bubble.conferenceInfo !== null)
+        verify(!findChild(bubble, "invitationState").visible)
+        var start = new Date(2026, 6, 14, 9, 5)
+        compare(findChild(bubble, "invitationTime").text,
+                "from 09:05 to 10:35 (UTC" + bubble.offsetText(-start.getTimezoneOffset() * 60) + ")")
+        compare(findChild(bubble, "invitationSubject").text, "<b>Budget</b> review")
+        compare(findChild(bubble, "invitationSubject").textFormat, Text.PlainText)
+        compare(findChild(bubble, "invitationDescription").text, "<img src='http://127.0.0.1:9/t.png'>Bring numbers")
+        compare(findChild(bubble, "invitationDescription").textFormat, Text.PlainText)
+        compare(findChild(bubble, "invitationParticipants").text, "2 participants")
+        verify(findChild(bubble, "invitationJoinButton").visible)
+        verify(findChild(bubble, "invitationExportButton").visible)
+        verify(findChild(bubble, "invitationDetails").visible)
+        compare([3600, 0, -18000, 19800, 20700].map(bubble.offsetText), ["+1", "0", "-5", "+5.5", "+5.75"])
+
+        var updated = invitationBubble(invitation("REQUEST", 2, ""))
+        compare(findChild(updated, "invitationState").text, "Meeting has been updated :")
+        verify(Qt.colorEqual(findChild(updated, "invitationState").color, DefaultStyle.warning_600))
+
+        var cancelled = invitationBubble(invitation("CANCEL", 3, ""))
+        compare(findChild(cancelled, "invitationState").text, "Meeting has been cancelled :")
+        verify(Qt.colorEqual(findChild(cancelled, "invitationState").color, DefaultStyle.danger_500_main))
+        verify(findChild(cancelled, "invitationParticipants").visible)
+        verify(!findChild(cancelled, "invitationJoinButton").visible)
+        verify(findChild(cancelled, "invitationExportButton").visible)
+    }
+
+    // The time of a message: the time alone today, "Yesterday | hh:mm", else the day and month, with the year when it
+    // is not this year's (an old message must not look recent).
+    function test_message_time() {
+        var bubble = createTemporaryObject(bubbleComponent, testCase)
+        var now = new Date()
+        var today = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 8, 30)
+        var yesterday = new Date(today.getTime() - 24 * 3600 * 1000)
+        var lastYear = new Date(now.getFullYear() - 1, 2, 5, 8, 30)
+        compare(bubble.timeText(today), "08:30")
+        compare(bubble.timeText(yesterday), "Yesterday | 08:30")
+        compare(bubble.timeText(lastYear), "05/03/" + String(lastYear.getFullYear()).substring(2) + " | 08:30")
+        if (now.getMonth() !== 0 || now.getDate() > 5) {
+            var earlier = new Date(now.getFullYear(), 0, 3, 8, 30)
+            compare(bubble.timeText(earlier), "03/01 | 08:30")
+        }
     }
 }

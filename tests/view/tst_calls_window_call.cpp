@@ -46,6 +46,16 @@ QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name) {
     return found;
 }
 
+// Every item under the root with that name, shown or not.
+QList<QQuickItem *> allItems(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> found;
+    if (!root) return found;
+    if (root->objectName() == name) found << root;
+    for (auto child : root->childItems())
+        found << allItems(child, name);
+    return found;
+}
+
 // Saves a picture of the window under the name when the run asks for pictures (BREVANE_CALLS_WINDOW_SNAPSHOT_DIR),
 // once what it shows has settled.
 void snap(QQuickWindow *window, const char *name) {
@@ -362,7 +372,7 @@ private Q_SLOTS:
             return QTest::qWaitFor([&]() { return radio->property("checked").toBool(); }, 5000) &&
                    item(window, view) != nullptr;
         };
-        // The grid: one tile per device, the user's own first.
+        // The grid: one tile per device, the user's own last.
         QVERIFY(chooseLayout(0, "callGridLayout"));
         QCOMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
         QVERIFY(!visibleItem(window->contentItem(), QStringLiteral("activeSpeakerLayout")));
@@ -401,6 +411,134 @@ private Q_SLOTS:
         carol.stop();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+    }
+
+    // A conference with video in the grid: two parties send the test pattern, and each tile of the calls window
+    // draws a stream, the parties' tiles what each party sends and the user's own tile the local camera.
+    void conferenceGridWithVideo() {
+        QQmlEngine engine;
+        ViewTestSupport::prepareEngine(&engine);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
+            for (const auto &error : errors)
+                warnings << error.toString();
+        });
+        auto app = engine.singletonInstance<TestApp *>(qmlTypeId("Talvio", 1, 0, "AppCpp"));
+        QVERIFY(app);
+        app->setProperty("calls", QVariant::fromValue<QObject *>(mList.get()));
+        // The calls come to an account of this core (the conference's local user), made here when the test runs
+        // alone.
+        int set = -1;
+        mSip.run([&]() {
+            auto core = mSip.core();
+            set = core->setVideoDevice("TestPattern: Colour bars");
+            if (core->getDefaultAccount()) return;
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(
+                    core->createAddress(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString()));
+            params->enableRegister(false);
+            auto account = core->createAccount(params);
+            if (core->addAccount(account) == 0) core->setDefaultAccount(account);
+        });
+        QCOMPARE(set, 0);
+        QTemporaryDir carolDir;
+        coretest::PeerCore carol;
+        QVERIFY(carol.start(carolDir));
+        // Whatever happens, the next test starts without calls and with the static picture.
+        auto cleanUp = qScopeGuard([&]() {
+            mSip.run([&]() {
+                for (const auto &call : mSip.core()->getCalls())
+                    call->terminate();
+                mSip.core()->setVideoDevice("StaticImage: Static picture");
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+            carol.stop();
+            app->setProperty("calls", QVariant::fromValue<QObject *>(nullptr));
+        });
+        // Each party calls with video and is answered with video, the first one held meanwhile (the merge takes
+        // it back).
+        QSharedPointer<CallCore> first;
+        for (auto *peer : {&mPeerCore, &carol}) {
+            if (first) {
+                emit first->lSetPaused(true);
+                QTRY_COMPARE_WITH_TIMEOUT(first->getState(), TalvioEnums::CallState::Paused, 8000);
+            }
+            QCOMPARE(peer->core()->setVideoDevice("TestPattern: Colour bars"), 0);
+            auto params = peer->core()->createCallParams(nullptr);
+            params->enableVideo(true);
+            params->setVideoDirection(talvio::MediaDirection::SendRecv);
+            auto address =
+                    talvio::Address::parse(QStringLiteral("sip:alice@127.0.0.1:%1").arg(mCorePort).toStdString());
+            auto call = peer->core()->inviteAddressWithParams(address, params);
+            QVERIFY(call);
+            QSharedPointer<CallCore> ringing;
+            auto findRinging = [&]() {
+                for (const auto &core : mList->itemsAs<CallCore>())
+                    if (core && core->getState() == TalvioEnums::CallState::IncomingReceived) ringing = core;
+                return ringing != nullptr;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(findRinging(), 8000);
+            emit ringing->lAccept(true);
+            QTRY_COMPARE_WITH_TIMEOUT(call->getState(), talvio::Call::State::StreamsRunning, 8000);
+            if (!first) first = ringing;
+        }
+        emit mList->lMergeAll();
+        QTRY_VERIFY_WITH_TIMEOUT(mList->getCurrentCallCore() && mList->getCurrentCallCore()->getConferenceCore(), 8000);
+        auto member = mList->getCurrentCallCore();
+        QTRY_COMPARE_WITH_TIMEOUT(member->getConferenceCore()->getParticipantDeviceCount(), 3, 8000);
+        // The user takes part (the merge leaves that to the user's resume).
+        int entered = -1;
+        mSip.run([&]() {
+            if (auto conference = mSip.core()->getCalls().front()->getConference()) entered = conference->enter();
+        });
+        QCOMPARE(entered, 0);
+        member->setProperty("conferenceVideoLayout", QVariant::fromValue(TalvioEnums::ConferenceLayout::Grid));
+        QTRY_COMPARE(int(member->getConferenceVideoLayout()), int(TalvioEnums::ConferenceLayout::Grid));
+
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/Talvio/view/Page/Window/Call/CallsWindow.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QTRY_COMPARE(window->property("callCore").value<QObject *>(), member.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto grid = item(window, "callGridLayout");
+        QVERIFY(grid);
+        auto readySurfaces = [&]() {
+            int ready = 0;
+            for (auto surface : allItems(grid, QStringLiteral("cameraItem")))
+                if (surface->property("isReady").toBool()) ++ready;
+            return ready;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(readySurfaces(), 3, 10000);
+        QTRY_COMPARE(visibleItems(grid, QStringLiteral("noCameraLayout")).size(), 0);
+        snap(window, "conference-grid-video");
+
+        // The participants panel: both parties and the user last, who administers the conference: a switch and a
+        // remove button for each party, none for the user's own row.
+        click(window, item(window, "participantListButton"));
+        auto panel = item(window, "participantListView");
+        QVERIFY(panel);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->property("count").toInt(), 3, 5000);
+        QTRY_COMPARE(visibleItems(panel, QStringLiteral("participantAdminSwitch")).size(), 2);
+        QCOMPARE(visibleItems(panel, QStringLiteral("participantRemoveButton")).size(), 2);
+        const auto names = visibleItems(panel, QStringLiteral("participantName"));
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names.last()->property("text").toString(), QStringLiteral("alice"));
+        QCOMPARE(names.first()->property("text").toString(), QStringLiteral("Bob Peer"));
+        snap(window, "conference-participants");
+
+        mSip.run([&]() {
+            if (auto conference = mSip.core()->getCalls().front()->getConference()) conference->terminate();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(mPeerCore.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(carol.core()->getCallsNb(), 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 8000);
+        QTest::qWait(200);
+        root.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     // On a German desktop the texts the cores compose are German too: the statistics of a running call, then the

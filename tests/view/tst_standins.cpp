@@ -14,6 +14,8 @@
 #include "calls/CallHistoryCore.hpp"
 #include "calls/CallHistoryGui.hpp"
 #include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceInfoCore.hpp"
+#include "conference/ConferenceInfoGui.hpp"
 #include "conference/ParticipantDeviceCore.hpp"
 #include "crm/CrmModel.hpp"
 #include "settings/SettingsCore.hpp"
@@ -104,8 +106,7 @@ const QmlPair QmlPairs[] = {
         {"ScreenSharingConference.qml", &ConferenceGui::staticMetaObject, &ConferenceCore::staticMetaObject, nullptr,
          nullptr},
         {"Crm.qml", nullptr, &CrmModel::staticMetaObject, nullptr, nullptr},
-        {"Meeting.qml", nullptr, nullptr, "ConferenceInfoGui", nullptr},
-        {"Meeting.qml", nullptr, nullptr, "ConferenceInfoCore", nullptr},
+        {"Meeting.qml", &ConferenceInfoGui::staticMetaObject, &ConferenceInfoCore::staticMetaObject, nullptr, nullptr},
 };
 
 } // namespace

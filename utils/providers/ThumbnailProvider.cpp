@@ -161,5 +161,7 @@ QQuickTextureFactory *ThumbnailAsyncImageResponse::textureFactory() const {
 }
 
 QQuickImageResponse *ThumbnailProvider::requestImageResponse(const QString &id, const QSize &requestedSize) {
-    return new ThumbnailAsyncImageResponse(id, requestedSize);
+    // The id of "image://thumbnail/home/u/a.png" is the address's path without its first slash ("home/u/a.png"): the
+    // file's path is absolute again.
+    return new ThumbnailAsyncImageResponse(id.startsWith(QLatin1Char('/')) ? id : QLatin1Char('/') + id, requestedSize);
 }

@@ -105,6 +105,21 @@ public:
     virtual std::shared_ptr<const ConferenceParams> getCurrentParams() const { return nullptr; }
     /// Whether the conference as a whole is being recorded.
     virtual bool isRecording() const { return false; }
+    /// The file a recording of the whole conference goes to (Matroska audio for a ".mkv" or ".mka" name, WAV
+    /// otherwise); a hosted conference: by default the record file of its call's parameters.
+    virtual void setRecordFile(const std::string &path) { (void)path; }
+    virtual std::string getRecordFile() const { return {}; }
+    /// Records the whole conference as this core takes part in it: everything the others say and the local user's
+    /// voice, mixed. 0, or -1 (no record file, not running, or a recording already running).
+    virtual int startRecording() { return -1; }
+    virtual int stopRecording() { return -1; }
+    /// The sound devices the local user takes part with: the conference's own once set, else the core's current
+    /// ones. Setting one moves the sound to it at once (ConferenceListener::onAudioDeviceChanged); a device the
+    /// core does not list, or without the capability, is refused.
+    virtual std::shared_ptr<AudioDevice> getInputAudioDevice() const { return nullptr; }
+    virtual std::shared_ptr<AudioDevice> getOutputAudioDevice() const { return nullptr; }
+    virtual void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) { (void)device; }
+    virtual void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) { (void)device; }
     /// Invites the addresses with the call parameters: 0 on success, -1 when nobody could be invited.
     virtual int inviteParticipants(const std::list<std::shared_ptr<Address>> &addresses,
                                    const std::shared_ptr<const CallParams> &params) {

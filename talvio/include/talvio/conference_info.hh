@@ -61,6 +61,12 @@ public:
     /// Start, in seconds since the epoch (UTC); -1 for none.
     time_t getDateTime() const { return mDateTime; }
     void setDateTime(time_t dateTime) { mDateTime = dateTime < 0 ? -1 : dateTime; }
+    /// The time zone the meeting is set in: a name of the system's time-zone database ("Europe/Paris"), "" for UTC.
+    /// Invitations give the start in that zone (DTSTART with its TZID and VTIMEZONE), and a received invitation whose
+    /// start names such a zone gives it here; the start itself is always the instant. A name the database does not
+    /// hold is refused (the zone stays as it was, with a log line): false.
+    std::string getTimeZone() const { return mTimeZone; }
+    bool setTimeZone(const std::string &zone);
     /// Length in minutes (0 for none; negative values are taken as 0).
     unsigned int getDuration() const { return mDuration; }
     void setDuration(int minutes) { mDuration = minutes < 0 ? 0u : static_cast<unsigned int>(minutes); }
@@ -98,6 +104,7 @@ private:
     std::list<std::shared_ptr<ParticipantInfo>> mParticipants;
     std::shared_ptr<const Address> mUri;
     time_t mDateTime = -1;
+    std::string mTimeZone;
     unsigned int mDuration = 0;
     std::string mSubject;
     std::string mDescription;

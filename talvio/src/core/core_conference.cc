@@ -23,7 +23,11 @@ std::shared_ptr<Conference> Core::createConferenceWithParams(const std::shared_p
     if (params->getConferenceFactoryAddress()) return conferencesCreateRemote(*d, shared_from_this(), params);
     auto account = params->getAccount() ? params->getAccount() : getDefaultAccount();
     std::shared_ptr<const Address> me = account ? account->getParams()->getIdentityAddress() : nullptr;
+    // Without an account, the local user is the core's own contact, as in its calls; a user agent name that is no
+    // SIP user (spaces, parentheses) would leave the conference without a local participant address.
+    if (!me) me = Address::parse(d->config->getString("sip", "contact", ""));
     if (!me) me = Address::parse("sip:" + d->userAgentName + "@127.0.0.1");
+    if (!me) me = Address::parse("sip:talvio@127.0.0.1");
     return callsCreateLocalConference(*d, shared_from_this(), me, *params);
 }
 

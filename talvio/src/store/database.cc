@@ -137,6 +137,7 @@ const AddedColumn AddedColumns[] = {
         {"chat_message", "participant", "TEXT NOT NULL DEFAULT ''"},
         {"chat_message", "notice_text", "TEXT NOT NULL DEFAULT ''"},
         {"conference_info", "ccmp_uri", "TEXT NOT NULL DEFAULT ''"},
+        {"conference_info", "time_zone", "TEXT NOT NULL DEFAULT ''"},
         {"chat_content", "file_until", "INTEGER NOT NULL DEFAULT 0"},
 };
 

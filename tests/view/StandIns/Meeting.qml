@@ -1,7 +1,7 @@
 import QtQuick
 
-// Stands in for a meeting (ConferenceInfoGui), which no class of the program gives yet: its subject, its address and
-// its participants' addresses.
+// Stands in for a meeting (ConferenceInfoGui) where a test needs one without the SIP core: its subject, its address
+// and its participants' addresses.
 QtObject {
     component MeetingCore: QtObject {
         property string subject

@@ -57,7 +57,7 @@ TestCase {
         var view = createTemporaryObject(viewComponent, testCase, { chat: chatComponent.createObject(testCase) })
         var bar = findChild(view, "searchBarLayout")
         var field = findChild(view, "chatMessagesSearchBar")
-        var area = findChild(view, "messageArea")
+        var area = findChild(view, "historyView")
         view.forceActiveFocus()
         keyClick(Qt.Key_F)
         verify(!bar.visible)

@@ -388,6 +388,15 @@ private Q_SLOTS:
         });
         return rows;
     }
+    // The delivery mark of an own message ("envelope", "check", "checks", ...), empty for none.
+    static QString deliveryMark(QQuickItem *row) {
+        auto icon = visibleItem(row, QStringLiteral("messageDeliveryIcon"));
+        return icon ? icon->property("stateName").toString() : QString();
+    }
+    static bool delivered(QQuickItem *row) {
+        const QString mark = deliveryMark(row);
+        return mark == QLatin1String("envelope") || mark == QLatin1String("check") || mark == QLatin1String("checks");
+    }
     static QString rowText(QQuickItem *row, const char *name) {
         auto found = visibleItem(row, QString::fromLatin1(name));
         if (!found) return QString();
@@ -474,10 +483,9 @@ private Q_SLOTS:
                                   qPrintable(QStringLiteral("count %1: ").arg(history->property("count").toInt()) +
                                              texts(view).join(QLatin1String(" | "))),
                                   10000);
-        // Delivered to the peer: one tick.
-        QTRY_VERIFY2_WITH_TIMEOUT(
-                rowText(historyRows(history).last(), "messageFooter").endsWith(QStringLiteral("\u2713")),
-                qPrintable(rowText(historyRows(history).last(), "messageFooter")), 10000);
+        // Delivered to the peer: its delivery mark.
+        QTRY_VERIFY2_WITH_TIMEOUT(delivered(historyRows(history).last()),
+                                  qPrintable(deliveryMark(historyRows(history).last())), 10000);
 
         // The peer's text, then a file through its file server.
         room->createMessageFromUtf8("Hi Alice")->send();
@@ -519,12 +527,14 @@ private Q_SLOTS:
         auto rows = historyRows(history);
         QCOMPARE(rowText(rows[0], "messageText"), QStringLiteral("Hello Bob"));
         QCOMPARE(rowText(rows[1], "messageText"), QStringLiteral("Hi Alice"));
-        QTRY_VERIFY2(rowText(rows[2], "messageFile").contains(QStringLiteral("minutes.txt")),
-                     qPrintable(texts(rows[2]).join(QLatin1String(" | "))));
-        QVERIFY(rowText(rows[1], "messageSender").size() > 0);
-        QVERIFY(rowText(rows[0], "messageFooter").endsWith(QStringLiteral("\u2713")));
+        auto file = visibleItem(rows[2], QStringLiteral("messageFile"));
+        QVERIFY2(file && file->property("name").toString() == QStringLiteral("minutes.txt"),
+                 qPrintable(texts(rows[2]).join(QLatin1String(" | "))));
+        QVERIFY(rows[1]->property("isRemoteMessage").toBool());
+        QVERIFY(!rows[0]->property("isRemoteMessage").toBool());
+        QVERIFY(delivered(rows[0]));
         // The peer's messages carry no delivery mark of the user's.
-        QVERIFY(!rowText(rows[1], "messageFooter").contains(QStringLiteral("\u2713")));
+        QVERIFY(!visibleItem(rows[1], QStringLiteral("messageDeliveryIcon")));
 
         // The user reacts to the peer's text from its quick reactions.
         auto bubble = visibleItem(rows[1], QStringLiteral("messageBubble"));

@@ -157,6 +157,16 @@ TestCase {
             return panel !== null && panel.title === "Participants (3)"
         }, 10000)
 
+        // Apply with the list unchanged hands back at once, with no waiting popup.
+        mouseClick(findChild(panel, "manageParticipantsButton"))
+        tryVerify(function () { manage = findChild(window.view, "manageParticipants"); return manage !== null })
+        mouseClick(findChild(manage, "manageParticipantsApplyButton"))
+        tryVerify(function () { return findChild(window.view, "manageParticipants") === null }, 3000)
+        tryVerify(function () { infos = findChild(window.view, "conversationInfos"); return infos !== null })
+        verify(findChild(window, "loadingPopup") === null || !findChild(window, "loadingPopup").visible)
+        panel = participantsOf(infos)
+        compare(panel.title, "Participants (3)")
+
         // The mention picker lists the participants, the local user first; a click completes the user name.
         var composer = findChild(window.view, "messageSender")
         composer.text = "hello @"

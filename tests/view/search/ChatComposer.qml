@@ -70,7 +70,7 @@ TestCase {
                 continue
             var text = findChild(row, "messageText")
             var file = findChild(row, "messageFile")
-            texts.push((text && text.visible ? text.text : "") + (file && file.visible ? file.text : ""))
+            texts.push((text && text.visible ? text.text : "") + (file && file.visible ? file.name : ""))
         }
         return texts
     }
@@ -197,7 +197,7 @@ TestCase {
         clickWhenSettled(quick)
         tryVerify(function () { return findChild(row, "messageReactions").text.indexOf(quick.text) >= 0 }, 10000)
         // The reactions panel: all reactions, then one tab per reaction, and who reacted with what.
-        mouseClick(findChild(row, "messageReactionsArea"))
+        mouseClick(findChild(row, "messageReactions"))
         var reactions = null
         tryVerify(function () { reactions = findChild(view, "reactionsInfos"); return reactions !== null })
         compare(reactions.tabbarModel.length, 2)
@@ -228,10 +228,10 @@ TestCase {
         compare(findChild(banner, "composeModeText").text, "first words")
         var reply = sendText(view, "an answer")
         verify(!banner.visible)
-        tryVerify(function () { return reply.message && reply.message.isReply })
-        compare(findChild(reply, "messageReply").text, "\u201Cfirst words\u201D")
+        tryVerify(function () { return reply.messageCore && reply.isReply })
+        compare(findChild(reply, "messageReply").text, "first words")
         // Giving up an edit empties the composer.
-        view.startEdit(reply.messageGui)
+        view.startEdit(reply.chatMessage)
         verify(view.editingMessage)
         compare(findChild(view, "messageSender").text, "an answer")
         mouseClick(findChild(banner, "composeModeCancelButton"))
@@ -245,7 +245,7 @@ TestCase {
         var dialog = findChild(view, "messageDeletionDialog")
         tryVerify(function () { return dialog.opened })
         compare(dialog.title, "Delete this message?")
-        compare(findChild(dialog, "deleteForEveryoneButton").visible, row.message.isRetractable && !row.message.isRetracted)
+        compare(findChild(dialog, "deleteForEveryoneButton").visible, row.messageCore.isRetractable && !row.messageCore.isRetracted)
         clickWhenSettled(findChild(dialog, "deleteForMeButton"))
         tryVerify(function () { return !dialog.opened })
         tryVerify(function () { return historyRow(view, "first words") === null }, 10000)

@@ -9,6 +9,7 @@ Item {
     AccountsSnippet {}
     CallSnippet {}
     ChatComposer {}
+    ChatHistory {}
     ChatPageTest {}
     AccountCard {}
     ContactEditor {}

@@ -128,11 +128,19 @@ TestCase {
         wait(100)
         compare(SettingsCpp.ctiEnabled, true)
         compare(cti.checked, true)
+        // Do-not-disturb asked while no account is registered: the feature code waits, with no warning and nothing
+        // shown as requested, and is dialled once the account has registered again.
+        var dialled = settingsTest.callsTo("*78")
+        mouseClick(dnd)
+        tryCompare(presence, "dndRequestBusy", false, 5000)
+        compare(presence.dndRequestPending, false)
+        compare(settingsTest.callsTo("*78"), dialled)
         mouseClick(cti.children[1])
         tryCompare(SettingsCpp, "ctiEnabled", false)
         tryVerify(function () { return settingsTest.configValue("ui", "cti_enabled") === "0" }, 5000)
         tryVerify(function () { return settingsTest.accountRegisters(account) }, 5000)
         tryCompare(account.core, "registrationState", TalvioEnums.RegistrationState.Ok, 15000)
+        tryVerify(function () { return settingsTest.callsTo("*78") === dialled + 1 }, 10000)
 
         // Do-not-disturb: a click dials the enable code and the request stays pending, in amber, until the PBX
         // provisions its state; a second click asks for the opposite.

@@ -15,6 +15,8 @@
 #include "contacts/RemotePhonebookSync.hpp"
 #include "utils/AppAccess.hpp"
 
+#include "talvio/address.hh"
+#include "talvio/call_log.hh"
 #include "talvio/friend_list.hh"
 #include "talvio/payload_type.hh"
 #include "talvio/remote_contact_directory.hh"
@@ -164,6 +166,17 @@ public:
                     mCores.core()->getConfig()->getString(section.toStdString(), key.toStdString(), ""));
         });
         return value;
+    }
+    // How many calls the SIP core has placed to that user (its call logs).
+    Q_INVOKABLE int callsTo(const QString &user) {
+        int count = 0;
+        mCores.run([&]() {
+            for (const auto &log : mCores.core()->getCallLogs())
+                if (log->getDir() == talvio::Call::Dir::Outgoing && log->getToAddress() &&
+                    QString::fromStdString(log->getToAddress()->getUsername()) == user)
+                    ++count;
+        });
+        return count;
     }
     // Whether the SIP core cancels echo.
     Q_INVOKABLE bool coreEchoCancellation() {

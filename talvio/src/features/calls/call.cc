@@ -995,8 +995,6 @@ void Call::setSpeakerMuted(bool muted) {
     if (d->rtp) d->rtp->setSpeakerMuted(muted);
 }
 
-namespace {
-// The core's device with the identifier and the capability, or null (logged).
 std::shared_ptr<AudioDevice> listedDevice(const std::shared_ptr<Core> &core, const std::shared_ptr<AudioDevice> &device,
                                           AudioDevice::Capabilities capability) {
     if (!core || !device) return nullptr;
@@ -1005,7 +1003,6 @@ std::shared_ptr<AudioDevice> listedDevice(const std::shared_ptr<Core> &core, con
     log::warning("Call: device " + device->getId() + " refused, the core lists no such device");
     return nullptr;
 }
-} // namespace
 
 std::shared_ptr<AudioDevice> Call::getInputAudioDevice() const {
     if (d->inputDevice) return d->inputDevice;

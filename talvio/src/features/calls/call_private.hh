@@ -3,6 +3,7 @@
 #include "core/core_private.hh"
 #include "media/media_session.hh"
 #include "sip/sdp.hh"
+#include "talvio/audio_device.hh"
 #include "talvio/call.hh"
 #include "talvio/call_log.hh"
 #include "talvio/call_params.hh"
@@ -329,5 +330,8 @@ std::shared_ptr<ZrtpCache> callsZrtpCache(Core::Private &d, Core &core);
 std::shared_ptr<DtlsIdentity> callsDtlsIdentity(Core::Private &d);
 /// Writes the ZRTP cache when it changed.
 void callsSaveZrtpCache(Core::Private &d);
+/// The core's sound device with the device's identifier and the capability, or null (logged).
+std::shared_ptr<AudioDevice> listedDevice(const std::shared_ptr<Core> &core, const std::shared_ptr<AudioDevice> &device,
+                                          AudioDevice::Capabilities capability);
 
 } // namespace talvio

@@ -5,6 +5,7 @@
 #include "media/video_mixer.hh"
 #include "media/video_session.hh"
 #include "talvio/address.hh"
+#include "talvio/call_params.hh"
 #include "talvio/conference_params.hh"
 #include "talvio/logging.hh"
 #include "talvio/participant.hh"
@@ -47,7 +48,10 @@ public:
         : mCd(&d), mCore(core), mMe(std::make_shared<Participant>(me, true, std::time(nullptr))),
           mAddress(std::move(me)), mParams(params.clone()), mMixer(ConferenceMixer::create()),
           mVideoMixer(std::make_shared<VideoMixer>()), mHostPictures(std::make_shared<HostPictures>(mVideoMixer)) {}
-    ~LocalConference() override { leaveVideo(); }
+    ~LocalConference() override {
+        stopRecording();
+        leaveVideo();
+    }
 
     State getState() const override { return mState; }
     std::shared_ptr<Participant> getMe() const override { return mMe; }
@@ -86,6 +90,7 @@ public:
         mSpeakerChecked = now;
         auto speaker = getActiveSpeakerParticipantDevice();
         refreshLayouts();
+        refreshDevices(speaker);
         if (speaker == mSpeaker) return;
         mSpeaker = speaker;
         int speakerId = 0;
@@ -119,8 +124,52 @@ public:
         params->setSecurityLevel(encrypted ? SecurityLevel::PointToPoint : SecurityLevel::None);
         return params;
     }
-    // The mixer records nothing: a local conference is never recorded as a whole.
-    bool isRecording() const override { return false; }
+    // The whole conference is recorded from a member of the mixer that says nothing: it hears everyone, the local user
+    // included.
+    bool isRecording() const override { return mRecorder != nullptr; }
+    void setRecordFile(const std::string &path) override { mRecordFile = path; }
+    std::string getRecordFile() const override { return mRecordFile; }
+    int startRecording() override {
+        if (mState != State::Created || mRecorder || mRecordFile.empty()) {
+            log::warning("Conference: recording needs a record file and a running conference, not recording yet");
+            return -1;
+        }
+        const std::string card = mMixer->addMember();
+        auto recorder = createCardRecorder(card, nullptr);
+        if (recorder->open(mRecordFile) != 0 || recorder->start() != 0) {
+            log::warning("Conference: the recording file cannot be written: " + mRecordFile);
+            recorder->close();
+            mMixer->removeMember(card);
+            return -1;
+        }
+        mRecorder = recorder;
+        mRecordCard = card;
+        return 0;
+    }
+    int stopRecording() override {
+        if (!mRecorder) return -1;
+        mRecorder->close();
+        mRecorder.reset();
+        mMixer->removeMember(mRecordCard);
+        mRecordCard.clear();
+        return 0;
+    }
+    // The local user's sound devices: the conference's own once set, else the core's current ones.
+    std::shared_ptr<AudioDevice> getInputAudioDevice() const override {
+        if (mInputDevice) return mInputDevice;
+        auto core = mCore.lock();
+        return core ? (core->getInputAudioDevice() ? core->getInputAudioDevice() : core->getDefaultInputAudioDevice())
+                    : nullptr;
+    }
+    std::shared_ptr<AudioDevice> getOutputAudioDevice() const override {
+        if (mOutputDevice) return mOutputDevice;
+        auto core = mCore.lock();
+        return core ? (core->getOutputAudioDevice() ? core->getOutputAudioDevice()
+                                                    : core->getDefaultOutputAudioDevice())
+                    : nullptr;
+    }
+    void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) override { moveSound(device, true); }
+    void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) override { moveSound(device, false); }
 
     int addParticipant(const std::shared_ptr<Call> &call) override {
         if (!call || mState != State::Created) return -1;
@@ -138,6 +187,8 @@ public:
         auto participant = std::make_shared<Participant>(call->getRemoteAddress(), false, std::time(nullptr));
         auto device = std::make_shared<ParticipantDevice>(call->getRemoteAddress(), ParticipantDevice::State::Present);
         device->setCall(call);
+        device->setTimeOfJoining(std::time(nullptr));
+        device->setStreamCapability(StreamType::Video, sentVideo(call));
         // Its video: what it sends goes into the others' layouts, and it is sent its own layout of them.
         std::shared_ptr<PushVideoSource> layout;
         const int videoId = mVideoMixer->addMember(layout);
@@ -166,6 +217,10 @@ public:
         auto device = it->device;
         const int videoId = it->videoId;
         device->setState(ParticipantDevice::State::Left);
+        device->setIsSpeaking(false);
+        tellDevice(device, [device](ParticipantDeviceListener &l) {
+            l.onStateChanged(device, ParticipantDevice::State::Left);
+        });
         mMembers.erase(it);
         auto *p = call->priv();
         mMixer->removeMember(p->conferenceCard);
@@ -186,6 +241,20 @@ public:
         return 0;
     }
 
+    // A member is taken out by ending its call (as a focus does); its call leaves the conference as it ends.
+    int removeParticipant(const std::shared_ptr<Participant> &participant) override {
+        auto it = std::find_if(mMembers.begin(), mMembers.end(),
+                               [&](const Member &m) { return participant && m.participant == participant; });
+        auto call = it == mMembers.end() ? nullptr : it->call.lock();
+        if (!call) return -1;
+        return call->terminate();
+    }
+    // This core calls the address with its default parameters; the call joins once its streams run.
+    int addParticipant(const std::shared_ptr<const Address> &address) override {
+        auto core = mCore.lock();
+        if (!core || !address) return -1;
+        return inviteParticipants({address->clone()}, core->createCallParams(nullptr));
+    }
     // Calls each address; every call that gets through joins the conference once its streams run.
     int inviteParticipants(const std::list<std::shared_ptr<Address>> &addresses,
                            const std::shared_ptr<const CallParams> &params) override {
@@ -209,7 +278,7 @@ public:
     int enter() override {
         auto core = mCore.lock();
         if (!core || mState != State::Created) return -1;
-        if (!mMixer->enterLocal(currentCaptureCard(*core), currentPlaybackCard(*core))) {
+        if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core))) {
             log::warning("Conference: the sound devices cannot be opened; the local user stays out");
             return -1;
         }
@@ -229,6 +298,7 @@ public:
     int terminate() override {
         if (mState != State::Created) return -1;
         setState(State::TerminationPending);
+        stopRecording();
         mMixer->leaveLocal();
         leaveVideo();
         const auto members = mMembers;
@@ -280,6 +350,51 @@ private:
         mHostSource.reset();
         mVideoMixer->setInput(VideoMixer::Host, nullptr);
     }
+    // The directions in which a member's device sends and receives video: ours in its call, turned round.
+    static MediaDirection sentVideo(const std::shared_ptr<Call> &call) {
+        auto params = call ? call->getCurrentParams() : nullptr;
+        if (!params || !params->videoEnabled()) return MediaDirection::Inactive;
+        switch (params->getVideoDirection()) {
+            case MediaDirection::SendOnly:
+                return MediaDirection::RecvOnly;
+            case MediaDirection::RecvOnly:
+                return MediaDirection::SendOnly;
+            case MediaDirection::SendRecv:
+                return MediaDirection::SendRecv;
+            default:
+                return MediaDirection::Inactive;
+        }
+    }
+    // Each member's device follows its call: its video directions (a new offer adds, removes or holds video) and
+    // whether it is the one speaking, told to the device's listeners.
+    void refreshDevices(const std::shared_ptr<ParticipantDevice> &speaker) {
+        for (const auto &member : mMembers) {
+            auto device = member.device;
+            const auto video = sentVideo(member.call.lock());
+            if (video != device->getStreamCapability(StreamType::Video)) {
+                device->setStreamCapability(StreamType::Video, video);
+                const bool available = device->getStreamAvailability(StreamType::Video);
+                tellDevice(device, [device, video, available](ParticipantDeviceListener &l) {
+                    l.onStreamCapabilityChanged(device, video, StreamType::Video);
+                    l.onStreamAvailabilityChanged(device, available, StreamType::Video);
+                });
+            }
+            const bool speaking = device == speaker;
+            if (speaking != device->getIsSpeaking()) {
+                device->setIsSpeaking(speaking);
+                tellDevice(device, [device, speaking](ParticipantDeviceListener &l) {
+                    l.onIsSpeakingChanged(device, speaking);
+                });
+            }
+        }
+    }
+    void tellDevice(const std::shared_ptr<ParticipantDevice> &device,
+                    std::function<void(ParticipantDeviceListener &)> callback) {
+        mCd->post([device, callback](const std::shared_ptr<Core> &) {
+            for (const auto &l : device->listeners())
+                callback(*l);
+        });
+    }
     // Each member gets the layout its call's parameters ask for (Call::update changes them).
     void refreshLayouts() {
         for (const auto &member : mMembers)
@@ -289,6 +404,28 @@ private:
     double levelOf(const Member &member) const {
         auto call = member.call.lock();
         return call ? mMixer->level(call->priv()->conferenceCard) : 0;
+    }
+    std::string captureCard(Core &core) const {
+        return mInputDevice ? mInputDevice->getId() : currentCaptureCard(core);
+    }
+    std::string playbackCard(Core &core) const {
+        return mOutputDevice ? mOutputDevice->getId() : currentPlaybackCard(core);
+    }
+    // A device of the conference's own: the local user, when in, moves to it at once.
+    void moveSound(const std::shared_ptr<AudioDevice> &device, bool input) {
+        auto core = mCore.lock();
+        const auto capability =
+                input ? AudioDevice::Capabilities::CapabilityRecord : AudioDevice::Capabilities::CapabilityPlay;
+        auto found = listedDevice(core, device, capability);
+        if (!found) return;
+        (input ? mInputDevice : mOutputDevice) = found;
+        if (mMixer->localIn()) {
+            mMixer->leaveLocal();
+            if (!mMixer->enterLocal(captureCard(*core), playbackCard(*core)))
+                log::warning("Conference: the new sound device cannot be opened; the local user is out");
+        }
+        auto self = shared_from_this();
+        tell([self, found](ConferenceListener &l) { l.onAudioDeviceChanged(self, found); });
     }
     // Delivers to the conference's listeners during the core's iterate.
     void tell(std::function<void(ConferenceListener &)> callback) {
@@ -308,6 +445,10 @@ private:
     State mState = State::Instantiated;
     std::list<Member> mMembers;
     std::list<std::shared_ptr<ConferenceListener>> mListeners;
+    std::shared_ptr<AudioDevice> mInputDevice, mOutputDevice;
+    std::string mRecordFile;
+    std::shared_ptr<Recorder> mRecorder;
+    std::string mRecordCard;                     // the mixer's member the recording hears from
     std::shared_ptr<ParticipantDevice> mSpeaker; // the active speaker last reported
     std::chrono::steady_clock::time_point mSpeakerChecked;
     std::shared_ptr<VideoMixer> mVideoMixer;

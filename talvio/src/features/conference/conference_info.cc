@@ -134,6 +134,15 @@ std::list<std::shared_ptr<Address>> ConferenceInfo::getParticipants() const {
     return out;
 }
 
+bool ConferenceInfo::setTimeZone(const std::string &zone) {
+    if (!zone.empty() && !isKnownTimeZone(zone)) {
+        log::warning("Conference: no time zone of that name; the meeting's zone is unchanged");
+        return false;
+    }
+    mTimeZone = zone == "UTC" ? std::string() : zone;
+    return true;
+}
+
 bool ConferenceInfo::getCapability(StreamType type) const { return (mCapabilities & bitOf(type)) != 0; }
 
 void ConferenceInfo::setCapability(StreamType type, bool enabled) {
@@ -151,6 +160,7 @@ std::string conferenceInfoToIcalendar(const ConferenceInfo &info) {
                                             : std::string();
     e.sequence = info.getIcalendarSequence();
     e.start = info.getDateTime();
+    e.timeZone = info.getTimeZone();
     e.durationMinutes = info.getDuration();
     e.summary = info.getSubject();
     e.description = info.getDescription();
@@ -173,12 +183,14 @@ std::shared_ptr<ConferenceInfo> conferenceInfoFromIcalendar(const std::string &t
         error = "no conference address";
         return nullptr;
     }
-    if (e.zoneIgnored) log::warning("Conference: a meeting's time given in a time zone was read as UTC");
+    if (e.zoneIgnored)
+        log::warning("Conference: a meeting's time is given in a time zone that nothing defines; read as UTC");
     auto info = std::make_shared<ConferenceInfo>();
     info->setUri(uri);
     info->setIcalendarUid(e.uid);
     info->setIcalendarSequence(e.sequence);
     info->setDateTime(e.start);
+    info->setTimeZone(e.timeZone);
     info->setDuration(static_cast<int>(std::min<unsigned int>(e.durationMinutes, 0x7fffffff)));
     info->setSubject(e.summary);
     info->setDescription(e.description);
@@ -239,13 +251,14 @@ bool ConferenceInfoStore::store(Core::Private &d, ConferenceInfo &info, const st
     if (!d.db || !info.mUri) return false;
     const std::string uri = keyOf(*info.mUri);
     d.db.exec("BEGIN", "Meeting storage");
-    Statement q(d.db,
-                "INSERT INTO conference_info(uri, local_address, organizer, subject, description, date_time, "
-                "duration, state, uid, sequence, security_level, capabilities, ccmp_uri) VALUES (?1, ?2, ?3, ?4, ?5, "
-                "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) ON CONFLICT(uri, local_address) DO UPDATE SET organizer = ?3, "
-                "subject = ?4, description = ?5, date_time = ?6, duration = ?7, state = ?8, uid = ?9, sequence = ?10, "
-                "security_level = ?11, capabilities = ?12, ccmp_uri = ?13",
-                "Meeting storage");
+    Statement q(
+            d.db,
+            "INSERT INTO conference_info(uri, local_address, organizer, subject, description, date_time, "
+            "duration, state, uid, sequence, security_level, capabilities, ccmp_uri, time_zone) VALUES (?1, ?2, ?3, "
+            "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14) ON CONFLICT(uri, local_address) DO UPDATE SET "
+            "organizer = ?3, subject = ?4, description = ?5, date_time = ?6, duration = ?7, state = ?8, uid = ?9, "
+            "sequence = ?10, security_level = ?11, capabilities = ?12, ccmp_uri = ?13, time_zone = ?14",
+            "Meeting storage");
     q.bind(1, uri)
             .bind(2, localKey)
             .bind(3, info.mOrganizer ? info.mOrganizer->asString() : std::string())
@@ -258,7 +271,8 @@ bool ConferenceInfoStore::store(Core::Private &d, ConferenceInfo &info, const st
             .bind(10, static_cast<long long>(info.mSequence))
             .bind(11, static_cast<int>(info.mSecurityLevel))
             .bind(12, static_cast<long long>(info.mCapabilities))
-            .bind(13, info.mCcmpUri);
+            .bind(13, info.mCcmpUri)
+            .bind(14, info.mTimeZone);
     bool ok = q.exec();
     int64_t row = 0;
     if (ok) {
@@ -292,7 +306,7 @@ bool ConferenceInfoStore::store(Core::Private &d, ConferenceInfo &info, const st
 namespace {
 
 constexpr const char *InfoColumns = "id, uri, organizer, subject, description, date_time, duration, state, uid, "
-                                    "sequence, security_level, capabilities, ccmp_uri";
+                                    "sequence, security_level, capabilities, ccmp_uri, time_zone";
 
 std::shared_ptr<ConferenceInfo> readInfo(Core::Private &d, Statement &q) {
     auto uri = Address::parse(q.text(1));
@@ -315,6 +329,7 @@ std::shared_ptr<ConferenceInfo> readInfo(Core::Private &d, Statement &q) {
     for (auto type : {StreamType::Audio, StreamType::Video, StreamType::Text})
         info->setCapability(type, (capabilities & (1u << static_cast<unsigned int>(type))) != 0);
     info->setCcmpUri(q.text(12));
+    if (!info->setTimeZone(q.text(13))) info->setTimeZone({}); // a zone the system no longer has: UTC
     Statement p(d.db, "SELECT address, role FROM conference_info_participant WHERE info_id = ?1 ORDER BY position",
                 "Meeting storage");
     p.bind(1, static_cast<long long>(q.integer(0)));

@@ -1,10 +1,16 @@
 // iCalendar objects (RFC 5545) of meeting invitations: a reader of what other writers send and a writer of ours.
 #include "features/conference/icalendar.hh"
 #include "base/text.hh"
+#include "talvio/logging.hh"
+
+#include <libical/ical.h>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace talvio {
 
@@ -15,6 +21,7 @@ constexpr size_t MaxAttendees = 1000;
 constexpr int MaxDepth = 10;
 // A meeting lasts a year at most: longer lengths are taken as that.
 constexpr long long MaxDurationMinutes = 366LL * 24 * 60;
+constexpr size_t MaxZones = 16;
 
 struct Property {
     std::string name;                                        // upper case
@@ -256,7 +263,179 @@ std::string utcTime(time_t t) {
     return buffer;
 }
 
+// Time zones: the system's time-zone database (through libical, which reads it), or the VTIMEZONE a calendar gives.
+
+void quietLibical() {
+    static std::once_flag once;
+    std::call_once(once, [] { icalerror_set_errors_are_fatal(0); });
+}
+
+// A name that can stand in the system's zone database: letters, digits, "_", "+", "-", and "/" between names;
+// nothing that could reach a file outside it.
+bool plausibleZoneName(const std::string &name) {
+    if (name.empty() || name.size() > 64 || name.front() == '/' || name.back() == '/' ||
+        name.find("..") != std::string::npos || name.find("//") != std::string::npos)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '+' || c == '-' || c == '/';
+    });
+}
+
+// The zone of the system's database with that name (the database's zones live as long as the process); null when
+// there is none.
+icaltimezone *systemZone(const std::string &name) {
+    if (!plausibleZoneName(name)) return nullptr;
+    quietLibical();
+    if (name == "UTC") return icaltimezone_get_utc_timezone();
+    return icaltimezone_get_builtin_timezone(name.c_str());
+}
+
+// Whether the rules of a VTIMEZONE are those of a time zone: observances that recur yearly at most a few times a
+// year, and not too many of them. A zone's changes are worked out from its first observance to the year asked for, so
+// a rule that recurs every minute (or every year many times over) would hold up the reading of one message for hours.
+bool boundedZoneRules(const std::vector<std::string> &lines) {
+    constexpr int MaxObservances = 200, MaxDates = 2000, MaxValues = 7;
+    int observances = 0, dates = 0;
+    for (const auto &raw : lines) {
+        Property p;
+        if (!parseLine(raw, p)) return false;
+        if (p.name == "BEGIN" && ++observances > MaxObservances + 1) return false;
+        if (p.name == "RDATE") {
+            dates += 1 + static_cast<int>(std::count(p.value.begin(), p.value.end(), ','));
+            if (dates > MaxDates) return false;
+        }
+        if (p.name != "RRULE") continue;
+        bool yearly = false;
+        size_t at = 0;
+        while (at <= p.value.size()) {
+            const size_t end = std::min(p.value.find(';', at), p.value.size());
+            const std::string part = upper(p.value.substr(at, end - at));
+            at = end + 1;
+            if (part.empty()) continue;
+            const size_t eq = part.find('=');
+            if (eq == std::string::npos) return false;
+            const std::string key = part.substr(0, eq), value = part.substr(eq + 1);
+            const int values = 1 + static_cast<int>(std::count(value.begin(), value.end(), ','));
+            if (key == "FREQ") {
+                if (value != "YEARLY") return false;
+                yearly = true;
+            } else if (key == "INTERVAL") {
+                int n = 0;
+                if (value.empty() || value.size() > 3 || !digits(value, 0, value.size(), n) || n < 1) return false;
+            } else if (key == "BYMONTH") {
+                if (values != 1) return false;
+            } else if (key == "BYDAY" || key == "BYMONTHDAY") {
+                if (values > MaxValues) return false;
+            } else if (key != "UNTIL" && key != "COUNT" && key != "WKST") {
+                return false; // BYHOUR, BYMINUTE, BYSETPOS...: no zone changes that way
+            }
+        }
+        if (!yearly) return false;
+    }
+    return true;
+}
+
+// A zone a calendar defines with its VTIMEZONE component (its rules checked first: see boundedZoneRules).
+struct CalendarZone {
+    icaltimezone *zone = nullptr;
+    explicit CalendarZone(const std::string &text) {
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find("\r\n", at), text.size());
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        if (!boundedZoneRules(lines)) {
+            log::warning("Conference: a meeting's time zone has rules no time zone has; left aside");
+            return;
+        }
+        quietLibical();
+        icalcomponent *component = icalcomponent_new_from_string(text.c_str());
+        if (!component) return;
+        if (icalcomponent_isa(component) != ICAL_VTIMEZONE_COMPONENT) {
+            icalcomponent_free(component);
+            return;
+        }
+        zone = icaltimezone_new();
+        if (!icaltimezone_set_component(zone, component)) { // the component stays ours
+            icaltimezone_free(zone, 1);
+            icalcomponent_free(component);
+            zone = nullptr;
+        }
+    }
+    ~CalendarZone() {
+        if (zone) icaltimezone_free(zone, 1);
+    }
+    CalendarZone(const CalendarZone &) = delete;
+    CalendarZone &operator=(const CalendarZone &) = delete;
+};
+
+// The instant at which the clock of the zone shows the time (given as the seconds its fields make in UTC).
+time_t instantInZone(time_t clock, icaltimezone *zone) {
+    std::tm tm{};
+    gmtime_r(&clock, &tm);
+    icaltimetype tt = icaltime_null_time();
+    tt.year = tm.tm_year + 1900;
+    tt.month = tm.tm_mon + 1;
+    tt.day = tm.tm_mday;
+    tt.hour = tm.tm_hour;
+    tt.minute = tm.tm_min;
+    tt.second = tm.tm_sec;
+    return icaltime_as_timet_with_zone(tt, zone);
+}
+
+// The clock of the zone at the instant, as the seconds its fields make in UTC.
+time_t clockInZone(time_t instant, icaltimezone *zone) {
+    const icaltimetype tt = icaltime_from_timet_with_zone(instant, 0, zone);
+    std::tm tm{};
+    tm.tm_year = tt.year - 1900;
+    tm.tm_mon = tt.month - 1;
+    tm.tm_mday = tt.day;
+    tm.tm_hour = tt.hour;
+    tm.tm_min = tt.minute;
+    tm.tm_sec = tt.second;
+    return ::timegm(&tm);
+}
+
+// A floating time (no zone, no "Z"): the clock of wherever it is read, this machine's.
+time_t instantHere(time_t clock) {
+    std::tm tm{};
+    gmtime_r(&clock, &tm);
+    tm.tm_isdst = -1;
+    return ::mktime(&tm);
+}
+
+// A DATE-TIME value as read, before its zone is applied.
+struct TimeValue {
+    bool given = false;
+    time_t clock = -1; // the value's fields as seconds in UTC
+    bool utc = true;   // "Z", or a whole day
+    std::string tzid;
+};
+
+std::string offsetText(long long seconds) {
+    const char sign = seconds < 0 ? '-' : '+';
+    if (seconds < 0) seconds = -seconds;
+    char buffer[16];
+    if (seconds % 60)
+        std::snprintf(buffer, sizeof buffer, "%c%02lld%02lld%02lld", sign, seconds / 3600, seconds / 60 % 60,
+                      seconds % 60);
+    else
+        std::snprintf(buffer, sizeof buffer, "%c%02lld%02lld", sign, seconds / 3600, seconds / 60 % 60);
+    return buffer;
+}
+
+std::string clockText(time_t clock) {
+    std::tm tm{};
+    gmtime_r(&clock, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%S", &tm);
+    return buffer;
+}
+
 } // namespace
+
+bool isKnownTimeZone(const std::string &name) { return systemZone(name) != nullptr; }
 
 bool readIcalendar(const std::string &text, IcalendarEvent &out, std::string &error) {
     out = {};
@@ -266,13 +445,25 @@ bool readIcalendar(const std::string &text, IcalendarEvent &out, std::string &er
     }
     std::vector<std::string> stack;
     bool calendar = false, event = false, eventDone = false;
-    time_t end = -1;
-    bool endUtc = true, startUtc = true, haveDuration = false;
+    TimeValue startValue, endValue;
+    bool haveDuration = false;
+    std::map<std::string, std::string> zones; // TZID → the VTIMEZONE's lines
+    std::string zoneText, zoneId;
     for (const auto &raw : unfold(text)) {
         Property p;
         if (!parseLine(raw, p)) {
             error = "malformed line";
             return false;
+        }
+        const bool inZone = stack.size() >= 2 && stack[1] == "VTIMEZONE";
+        if (inZone || (stack.size() == 1 && p.name == "BEGIN" && upper(p.value) == "VTIMEZONE")) {
+            zoneText += raw + "\r\n";
+            if (stack.size() == 2 && p.name == "TZID") zoneId = p.value;
+            if (stack.size() == 2 && p.name == "END" && upper(p.value) == "VTIMEZONE") {
+                if (!zoneId.empty() && zones.size() < MaxZones) zones.emplace(zoneId, zoneText);
+                zoneText.clear();
+                zoneId.clear();
+            }
         }
         if (p.name == "BEGIN") {
             const std::string component = upper(p.value);
@@ -327,8 +518,7 @@ bool readIcalendar(const std::string &text, IcalendarEvent &out, std::string &er
                 error = "bad " + p.name;
                 return false;
             }
-            (p.name == "DTSTART" ? out.start : end) = t;
-            (p.name == "DTSTART" ? startUtc : endUtc) = utc;
+            (p.name == "DTSTART" ? startValue : endValue) = {true, t, utc, p.param("TZID")};
         } else if (p.name == "DURATION") {
             long long seconds = 0;
             if (!parseDuration(p.value, seconds) || seconds < 0) {
@@ -365,10 +555,28 @@ bool readIcalendar(const std::string &text, IcalendarEvent &out, std::string &er
         error = "no event";
         return false;
     }
+    // Each time in its zone: a zone of the system's database by its name first, else the calendar's VTIMEZONE of that
+    // TZID; a zone that neither defines leaves the time read as UTC.
+    const auto instant = [&](const TimeValue &v, std::string *zoneName) -> time_t {
+        if (!v.given) return -1;
+        if (v.utc) return v.clock;
+        if (v.tzid.empty()) return instantHere(v.clock);
+        if (icaltimezone *zone = systemZone(v.tzid)) {
+            if (zoneName) *zoneName = v.tzid;
+            return instantInZone(v.clock, zone);
+        }
+        if (const auto it = zones.find(v.tzid); it != zones.end()) {
+            const CalendarZone zone(it->second);
+            if (zone.zone) return instantInZone(v.clock, zone.zone);
+        }
+        out.zoneIgnored = true;
+        return v.clock;
+    };
+    out.start = instant(startValue, &out.timeZone);
+    const time_t end = instant(endValue, nullptr);
     if (!haveDuration && end >= 0 && out.start >= 0 && end > out.start)
         out.durationMinutes =
                 static_cast<unsigned int>(std::min<long long>((end - out.start) / 60, MaxDurationMinutes));
-    out.zoneIgnored = (out.start >= 0 && !startUtc) || (end >= 0 && !endUtc);
     return true;
 }
 
@@ -378,6 +586,22 @@ std::string writeIcalendar(const IcalendarEvent &e) {
     line(out, "METHOD:" + clean(e.method.empty() ? std::string("REQUEST") : upper(e.method)));
     line(out, "PRODID:-//talvio//meetings//EN");
     line(out, "VERSION:2.0");
+    // The start in the meeting's zone, which the VTIMEZONE defines by its offset at that time (a reader that knows the
+    // zone by its name takes it from its own database).
+    icaltimezone *zone = e.start >= 0 && !e.timeZone.empty() ? systemZone(e.timeZone) : nullptr;
+    if (zone == icaltimezone_get_utc_timezone()) zone = nullptr;
+    const time_t startClock = zone ? clockInZone(e.start, zone) : e.start;
+    if (zone) {
+        line(out, "BEGIN:VTIMEZONE");
+        line(out, "TZID:" + e.timeZone);
+        line(out, "BEGIN:STANDARD");
+        line(out, "DTSTART:19700101T000000");
+        const std::string offset = offsetText(static_cast<long long>(startClock) - e.start);
+        line(out, "TZOFFSETFROM:" + offset);
+        line(out, "TZOFFSETTO:" + offset);
+        line(out, "END:STANDARD");
+        line(out, "END:VTIMEZONE");
+    }
     line(out, "BEGIN:VEVENT");
     if (!e.conferenceUri.empty()) line(out, "X-CONFURI:" + clean(e.conferenceUri));
     line(out, "DTSTAMP:" + utcTime(e.stamp > 0 ? e.stamp : ::time(nullptr)));
@@ -394,7 +618,10 @@ std::string writeIcalendar(const IcalendarEvent &e) {
         if (!a.role.empty()) p += ";ROLE=" + paramValue(a.role);
         line(out, p + ";RSVP=TRUE:" + clean(a.address));
     }
-    if (e.start >= 0) line(out, "DTSTART:" + utcTime(e.start));
+    if (zone)
+        line(out, "DTSTART;TZID=" + paramValue(e.timeZone) + ":" + clockText(startClock));
+    else if (e.start >= 0)
+        line(out, "DTSTART:" + utcTime(e.start));
     if (e.durationMinutes > 0)
         line(out, "DURATION:PT" + std::to_string(std::min<long long>(e.durationMinutes, MaxDurationMinutes)) + "M");
     if (!e.summary.empty()) line(out, "SUMMARY:" + escapeText(e.summary));

@@ -84,8 +84,41 @@ public:
     std::shared_ptr<const ConferenceParams> getCurrentParams() const override { return mParams; }
     // The room of the conference's chat, once its focus offers one.
     std::shared_ptr<ChatRoom> getChatRoom() const override { return mChatRoom; }
-    // The focus records, if anyone: it says nothing of it.
-    bool isRecording() const override { return false; }
+    // The whole conference as this core takes part: the call to the focus carries the mix of everyone else, so
+    // recording that call (here or by Call::startRecording) records the conference.
+    bool isRecording() const override {
+        auto call = mCall.lock();
+        return call && call->getCurrentParams() && call->getCurrentParams()->isRecording();
+    }
+    void setRecordFile(const std::string &path) override {
+        if (auto call = mCall.lock(); call && call->priv()->params) call->priv()->params->setRecordFile(path);
+        mRecordFile = path;
+    }
+    std::string getRecordFile() const override {
+        auto call = mCall.lock();
+        return call && call->priv()->params ? call->priv()->params->getRecordFile() : mRecordFile;
+    }
+    int startRecording() override {
+        auto call = mCall.lock();
+        if (!call || mState != State::Created || isRecording()) return -1;
+        if (!mRecordFile.empty() && call->priv()->params) call->priv()->params->setRecordFile(mRecordFile);
+        return call->startRecording();
+    }
+    int stopRecording() override {
+        auto call = mCall.lock();
+        return call ? call->stopRecording() : -1;
+    }
+    // The local user's sound is the call's: the conference's devices are its call's own.
+    std::shared_ptr<AudioDevice> getInputAudioDevice() const override {
+        auto call = mCall.lock();
+        return call ? call->getInputAudioDevice() : nullptr;
+    }
+    std::shared_ptr<AudioDevice> getOutputAudioDevice() const override {
+        auto call = mCall.lock();
+        return call ? call->getOutputAudioDevice() : nullptr;
+    }
+    void setInputAudioDevice(const std::shared_ptr<AudioDevice> &device) override { moveSound(device, true); }
+    void setOutputAudioDevice(const std::shared_ptr<AudioDevice> &device) override { moveSound(device, false); }
 
     // The local user is in while the call to the focus runs.
     int enter() override {
@@ -426,6 +459,18 @@ private:
         eachDeviceListener(device, [device, on](ParticipantDeviceListener &l) { l.onIsSpeakingChanged(device, on); });
     }
 
+    void moveSound(const std::shared_ptr<AudioDevice> &device, bool input) {
+        auto call = mCall.lock();
+        if (!call) return;
+        const auto capability =
+                input ? AudioDevice::Capabilities::CapabilityRecord : AudioDevice::Capabilities::CapabilityPlay;
+        auto found = listedDevice(call->priv()->core.lock(), device, capability);
+        if (!found) return;
+        input ? call->setInputAudioDevice(found) : call->setOutputAudioDevice(found);
+        auto self = shared_from_this();
+        tell([self, found](ConferenceListener &l) { l.onAudioDeviceChanged(self, found); });
+    }
+
     void tell(std::function<void(ConferenceListener &)> callback) {
         auto listeners = mListeners;
         mCd->post([listeners, callback](const std::shared_ptr<Core> &) {
@@ -447,6 +492,7 @@ private:
     std::shared_ptr<Account> mAccount;
     std::shared_ptr<const Address> mAddress;
     std::weak_ptr<Call> mCall;
+    std::string mRecordFile; // asked of the conference, given to its call
     State mState = State::Instantiated;
     std::shared_ptr<FocusSubscription> mFocus;
     std::shared_ptr<Participant> mMe;

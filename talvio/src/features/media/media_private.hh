@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/core_private.hh"
+#include "talvio/recorder.hh"
 
 #include <functional>
 #include <list>
@@ -67,5 +68,8 @@ void callsVideoDeviceChanged(Core::Private &d);
 /// The core's current playback and capture device identifiers: the device in use, else the default one.
 std::string currentPlaybackCard(Core &core);
 std::string currentCaptureCard(Core &core);
+
+/// A recorder of the sound device with that identifier, which the core need not list (a conference mixer's member).
+std::shared_ptr<Recorder> createCardRecorder(const std::string &card, std::shared_ptr<const RecorderParams> params);
 
 } // namespace talvio

@@ -162,6 +162,10 @@ private:
 
 } // namespace
 
+std::shared_ptr<Recorder> createCardRecorder(const std::string &card, std::shared_ptr<const RecorderParams> params) {
+    return std::make_shared<FileRecorder>(card, std::move(params));
+}
+
 std::shared_ptr<RecorderParams> Core::createRecorderParams() const { return std::make_shared<RecorderParamsImpl>(); }
 
 std::shared_ptr<Recorder> Core::createRecorder(const std::shared_ptr<const RecorderParams> &params) {

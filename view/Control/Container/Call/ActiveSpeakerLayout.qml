@@ -69,6 +69,8 @@ Item {
                 id: holder
                 required property var modelData
                 required property int index
+                // The user's own device (listed last) shows the local preview.
+                property bool isMe: !!modelData && !!modelData.core && modelData.core.isMe
                 property bool sharing: !!(mainItem.conference && mainItem.conference.core
                                           && mainItem.conference.core.isScreenSharingEnabled)
                 width: 300
@@ -81,12 +83,12 @@ Item {
                     anchors.fill: parent
                     anchors.bottomMargin: Utils.getSizeWithScreenRatio(15)
                     visible: holder.visible
-                    previewEnabled: holder.index == 0
+                    previewEnabled: holder.isMe
                     qmlName: "S_" + holder.index
                     participantDevice: holder.modelData
                     displayAll: false
                     displayPresence: false
-                    videoEnabled: (holder.index == 0 && !!(mainItem.call && mainItem.call.core && mainItem.call.core.cameraEnabled))
+                    videoEnabled: (holder.isMe && !!(mainItem.call && mainItem.call.core && mainItem.call.core.cameraEnabled))
                                   || (!previewEnabled && !!(participantDevice && participantDevice.core
                                                             && participantDevice.core.videoEnabled))
                     Component.onCompleted: console.debug(qmlName + " is "

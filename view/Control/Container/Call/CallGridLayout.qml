@@ -3,8 +3,8 @@ import QtQml.Models
 import Talvio
 import UtilsCpp
 
-// One tile per device of a conference, arranged by the mosaic; a two-party call
-// gets two cells, the local side first.
+// One tile per device of a conference, arranged by the mosaic, the user's own
+// device last; a two-party call gets two cells, the local side first.
 Mosaic {
     id: grid
 
@@ -29,6 +29,8 @@ Mosaic {
             required property int index
             property var currentDevice: index >= 0 && grid.call && grid.call.core && grid.call.core.isConference
                                         ? modelData : null
+            // The user's own tile shows the local preview.
+            property bool isMe: currentDevice ? !!currentDevice.core && currentDevice.core.isMe : index == 0
             onCurrentDeviceChanged: {
                 if (index < 0)
                     cameraView.enabled = false
@@ -39,12 +41,12 @@ Mosaic {
                 id: cameraView
                 property var accountObj: UtilsCpp.findLocalAccountByAddress(grid.localAddress)
                 anchors.fill: parent
-                previewEnabled: avatarCell.index == 0
+                previewEnabled: avatarCell.isMe
                 visible: grid.callState != TalvioEnums.CallState.End && grid.callState != TalvioEnums.CallState.Released
                 qmlName: "G_" + avatarCell.index
                 call: grid.call && grid.call.core && !grid.call.core.isConference ? grid.call : null
                 participantDevice: avatarCell.currentDevice
-                account: avatarCell.index == 0 && accountObj ? accountObj.value : null
+                account: avatarCell.isMe && accountObj ? accountObj.value : null
                 secured: securityLevel === TalvioEnums.SecurityLevel.EndToEndEncryptedAndVerified
                 displayAll: false
                 displayPresence: false

@@ -37,6 +37,7 @@ GridLayout {
         model: mainItem.proxyModel
         delegate: FileView {
             id: avatarCell
+            objectName: "messageFile"
             contentGui: modelData
             visible: !!modelData
             width: mainItem.itemWidth

@@ -47,6 +47,12 @@ Item {
             mainItem.isPlaying ? mainItem.playerCore.lPause() : mainItem.playerCore.lPlay()
     }
 
+    // Plays the recording from its start (the history's chain of voice messages asks it).
+    function requestPlaying() {
+        if (mainItem.playerCore)
+            mainItem.playerCore.lRestart()
+    }
+
     onStopRecording: if (recorderCore) recorderCore.lStop()
     Component.onCompleted: {
         if (recording && !chatMessageContentGui)

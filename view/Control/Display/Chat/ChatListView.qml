@@ -85,7 +85,10 @@ ListView {
             currentIndex = 0
     }
     // Every row stays alive, so that list-wide commands (mark all as read) reach every conversation.
+    // (Later: the list may be gone by then.)
     onContentHeightChanged: Qt.callLater(function () {
+        if (!mainItem)
+            return
         var height = Math.max(mainItem.contentHeight, 0)
         mainItem.cacheBuffer = isNaN(height) ? 0 : height
     })

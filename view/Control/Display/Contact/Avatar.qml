@@ -75,9 +75,11 @@ Loader {
             objectName: "avatarStack"
             anchors.fill: parent
             initialItem: mainItem.haveAvatar ? avatar : initials
-            // Each change of the choice replaces the page at once.
+            // Each change of the choice replaces the page at once. While the avatar is being torn down its id no
+            // longer resolves and the target falls back to the stack view, which has no such signal.
             Connections {
                 target: mainItem
+                ignoreUnknownSignals: true
                 function onHaveAvatarChanged() {
                     stackView.replace(mainItem.haveAvatar ? avatar : initials, Control.StackView.Immediate)
                 }

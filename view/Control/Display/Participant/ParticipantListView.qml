@@ -6,16 +6,17 @@ import SettingsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The participants of a call's conference: a row per participant with its avatar, name and address; the
-// conference's administrator also gets a switch for each one's administrator right, a button that removes it, and
-// under the list the button that asks to add participants.
+// The participants of a call's conference, the newest first and the local user last: a row per participant with
+// its avatar, name and address (an invited address shows at once, until it joins or its invitation is withdrawn);
+// the conference's administrator also gets a switch for each other one's administrator right, a button that removes
+// it, and under the list the button that asks to add participants.
 ListView {
     id: mainItem
 
     property var call: null
     property int rightMargin: Utils.getSizeWithScreenRatio(5)
     property ParticipantProxy participants: ParticipantProxy {
-        call: mainItem.call || null
+        currentCall: mainItem.call || null
     }
     property bool isMeAdmin: participants.isMeAdmin
 
@@ -32,10 +33,15 @@ ListView {
         id: participantRow
         required property var modelData
         required property int index
-        readonly property string address: modelData ? modelData.sipAddress : ""
+        readonly property var participant: modelData ? modelData.core : null
+        readonly property string address: participant ? participant.sipAddress : ""
+        readonly property bool isMe: !!participant && participant.isMe
+        readonly property bool isAdmin: !!participant && participant.isAdmin
         readonly property var displayNameObj: UtilsCpp.getDisplayName(address)
-        readonly property string name: displayNameObj && displayNameObj.value ? displayNameObj.value
-                                                                             : UtilsCpp.getUsername(address)
+        // The participant's own name (its address's, or its contact's), else the one the address gives.
+        readonly property string name: participant && participant.displayName ? participant.displayName
+                                       : displayNameObj && displayNameObj.value ? displayNameObj.value
+                                       : UtilsCpp.getUsername(address)
         width: mainItem.width - mainItem.rightMargin
         height: Utils.getSizeWithScreenRatio(56)
         RowLayout {
@@ -74,22 +80,22 @@ ListView {
                 }
             }
             Text {
-                visible: !!participantRow.modelData && participantRow.modelData.isAdmin && !mainItem.isMeAdmin
+                visible: participantRow.isAdmin && (!mainItem.isMeAdmin || participantRow.isMe)
                 text: qsTr("meeting_participant_admin")
                 color: DefaultStyle.main2_500_main
                 font.pixelSize: Typography.p3.pixelSize
             }
             Switch {
                 objectName: "participantAdminSwitch"
-                visible: mainItem.isMeAdmin
+                visible: mainItem.isMeAdmin && !participantRow.isMe
                 text: qsTr("meeting_participant_admin")
-                checked: !!participantRow.modelData && participantRow.modelData.isAdmin
+                checked: participantRow.isAdmin
                 Accessible.name: qsTr("meeting_participant_admin") + " " + participantRow.name
-                onToggled: mainItem.participants.setParticipantAdmin(participantRow.modelData, checked)
+                onToggled: mainItem.participants.setParticipantAdminStatus(participantRow.participant, checked)
             }
             Button {
                 objectName: "participantRemoveButton"
-                visible: mainItem.isMeAdmin
+                visible: mainItem.isMeAdmin && !participantRow.isMe
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(30)
                 Layout.preferredHeight: Utils.getSizeWithScreenRatio(30)
                 padding: 0
@@ -98,7 +104,7 @@ ListView {
                 icon.width: Utils.getSizeWithScreenRatio(20)
                 icon.height: Utils.getSizeWithScreenRatio(20)
                 Accessible.name: qsTr("meeting_participant_remove") + " " + participantRow.name
-                onClicked: mainItem.participants.removeParticipant(participantRow.modelData)
+                onClicked: mainItem.participants.removeParticipant(participantRow.participant)
             }
         }
     }

@@ -57,18 +57,16 @@ FocusScope {
         } else {
             searchBarLayout.visible = false
             chatMessagesSearchBar.clearText()
-            messageArea.filterText = ""
+            historyView.filterText = ""
         }
     }
-    // Enter (or an arrow button) searches the history: a changed text starts a new search from the newest message,
+    // Enter (or an arrow button) searches the history: a changed text starts a new search from the rows in view,
     // the same text steps to the next match (up: older, down: newer).
     function searchStep(forward) {
-        if (messageArea.filterText !== chatMessagesSearchBar.text) {
-            messageArea.filterText = chatMessagesSearchBar.text
-            eventLogProxy.findIndexCorrespondingToFilter(0, false, true)
-        } else if (messageArea.filterText.length > 0) {
-            eventLogProxy.findIndexCorrespondingToFilter(messageArea.foundIndex, !!forward, false)
-        }
+        if (historyView.filterText !== chatMessagesSearchBar.text)
+            historyView.filterText = chatMessagesSearchBar.text
+        else
+            historyView.findIndexWithFilter(!!forward)
     }
 
     function attachFiles(paths) {
@@ -119,14 +117,6 @@ FocusScope {
         editingMessage = false
         chatMessage = null
     }
-    // Deleting a message asks first: for this device only, or for everyone when the user's own message can still
-    // be retracted.
-    function askDeletion(message) {
-        if (!message || !message.core)
-            return
-        messageDeletionDialog.chatMessage = message
-        messageDeletionDialog.open()
-    }
 
     // The side panel about one message: its delivery states or its reactions.
     property var detailsMessage: null
@@ -140,10 +130,11 @@ FocusScope {
         detailsMessage = null
     }
 
-    // The history is read while the conversation is in view and its window active.
+    // The history is read while its newest message is in view and the window active.
     function markAsRead() {
         var window = mainItem.Window.window
-        if (core && mainItem.visible && window && window.active && core.unreadMessagesCount > 0)
+        if (core && mainItem.visible && window && window.active && core.unreadMessagesCount > 0
+                && (historyView.atYEnd || historyView.lastItemVisible))
             core.lMarkAsRead()
     }
     // An error told in the window that shows the view (the calls window's chat panel, or the main window).
@@ -218,24 +209,6 @@ FocusScope {
     ChatMessageContentProxy {
         id: attachmentsProxy
         filterType: ChatMessageContentProxy.FilterContentType.All
-    }
-    EventLogProxy {
-        id: eventLogProxy
-        chatGui: mainItem.historyChat
-        initialDisplayItems: 20
-        displayItemsStep: 20
-        filterText: messageArea.filterText
-        onIndexWithFilterFound: index => {
-            if (index >= 0) {
-                messageArea.foundIndex = index
-                historyView.positionViewAtIndex(index, ListView.Center)
-            } else {
-                mainItem.showError(messageArea.foundIndex >= 0 ? qsTr("chat_view_search_no_more_result")
-                                                                : qsTr("chat_view_search_no_result"))
-            }
-        }
-        onEventInsertedByUser: index => historyView.positionViewAtIndex(Math.max(index, 0), ListView.End)
-        onModelUpdated: historyView.positionViewAtBeginning()
     }
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F && (event.modifiers & Qt.ControlModifier)) {
@@ -413,10 +386,7 @@ FocusScope {
                         visible: !mainItem.call
                         icon.source: AppIcons.closeX
                         style: ButtonStyle.noBackground
-                        onClicked: {
-                            messageArea.filterText = ""
-                            mainItem.showSearchBar(false)
-                        }
+                        onClicked: mainItem.showSearchBar(false)
                     }
                 }
             }
@@ -441,46 +411,30 @@ FocusScope {
                         objectName: "messageArea"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        // The text the history is searched for, and the row of the match shown.
-                        property string filterText
-                        property int foundIndex: -1
-                        onFilterTextChanged: foundIndex = -1
-                        ListView {
+                        ChatMessagesListView {
                             id: historyView
                             objectName: "historyView"
                             anchors.fill: parent
                             anchors.leftMargin: Utils.getSizeWithScreenRatio(18)
                             anchors.rightMargin: Utils.getSizeWithScreenRatio(18)
                             clip: true
-                            spacing: Utils.getSizeWithScreenRatio(8)
-                            // Row 0 is the newest entry, at the bottom.
-                            verticalLayoutDirection: ListView.BottomToTop
-                            model: eventLogProxy
-                            onAtYBeginningChanged: if (atYBeginning && count > 0) eventLogProxy.displayMore()
+                            chat: mainItem.historyChat
+                            backgroundColor: splitPanel.panelColor
                             Control.ScrollBar.vertical: Control.ScrollBar {
                                 policy: Control.ScrollBar.AsNeeded
                             }
-                            header: Item {
-                                height: Utils.getSizeWithScreenRatio(10)
-                            }
-                            delegate: HistoryEntry {
-                                width: historyView.width
-                                highlighted: index === messageArea.foundIndex
-                                searchText: messageArea.filterText
-                                onReplyToMessageRequested: message => mainItem.startReply(message)
-                                onMessageEditionRequested: message => mainItem.startEdit(message)
-                                onMessageDeletionRequested: message => mainItem.askDeletion(message)
-                                onShowImdnStatusForMessageRequested: message => mainItem.showMessagePanel(
-                                                                         message, SelectedChatView.PanelType.ImdnStatus)
-                                onShowReactionsForMessageRequested: message => mainItem.showMessagePanel(
-                                                                        message, SelectedChatView.PanelType.MessageReactions)
-                            }
+                            onReplyToMessageRequested: message => mainItem.startReply(message)
+                            onEditMessageRequested: message => mainItem.startEdit(message)
+                            onShowImdnStatusForMessageRequested: message => mainItem.showMessagePanel(
+                                                                     message, SelectedChatView.PanelType.ImdnStatus)
+                            onShowReactionsForMessageRequested: message => mainItem.showMessagePanel(
+                                                                    message, SelectedChatView.PanelType.MessageReactions)
                         }
                         Text {
                             objectName: "historyEmptyText"
                             anchors.centerIn: parent
                             width: parent.width - Utils.getSizeWithScreenRatio(40)
-                            visible: historyView.count === 0
+                            visible: historyView.count === 0 && !historyView.loading
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
                             color: DefaultStyle.main2_500_main
@@ -812,53 +766,6 @@ FocusScope {
                     title: medias ? qsTr("shared_medias_title") : qsTr("shared_documents_title")
                     onGoBackRequested: detailsPanel.panelType = SelectedChatView.PanelType.None
                 }
-            }
-        }
-    }
-
-    Dialog {
-        id: messageDeletionDialog
-        objectName: "messageDeletionDialog"
-        property var chatMessage: null
-        readonly property var messageCore: chatMessage && chatMessage.core ? chatMessage.core : null
-        parent: mainItem
-        width: Utils.getSizeWithScreenRatio(637)
-        //: "Delete this message?"
-        title: qsTr("conversation_dialog_delete_chat_message_title")
-        buttons: RowLayout {
-            Layout.alignment: Qt.AlignBottom | Qt.AlignRight
-            spacing: Utils.getSizeWithScreenRatio(20)
-            MediumButton {
-                objectName: "deleteForMeButton"
-                //: "For me"
-                text: qsTr("conversation_dialog_delete_locally_label")
-                style: ButtonStyle.main
-                onClicked: {
-                    if (messageDeletionDialog.messageCore)
-                        messageDeletionDialog.messageCore.lDelete()
-                    messageDeletionDialog.close()
-                }
-            }
-            MediumButton {
-                objectName: "deleteForEveryoneButton"
-                visible: !!messageDeletionDialog.messageCore && messageDeletionDialog.messageCore.isOutgoing
-                         && messageDeletionDialog.messageCore.isRetractable
-                         && !messageDeletionDialog.messageCore.isRetracted
-                //: "For everyone"
-                text: qsTr("conversation_dialog_delete_for_everyone_label")
-                style: ButtonStyle.main
-                onClicked: {
-                    if (messageDeletionDialog.messageCore)
-                        messageDeletionDialog.messageCore.lRetract()
-                    messageDeletionDialog.close()
-                }
-            }
-            MediumButton {
-                objectName: "deleteCancelButton"
-                //: "Cancel"
-                text: qsTr("dialog_cancel")
-                style: ButtonStyle.secondary
-                onClicked: messageDeletionDialog.close()
             }
         }
     }

@@ -22,6 +22,17 @@ Rectangle {
         var window = mainItem.Window.window
         return window && typeof window.showLoadingPopup === "function" ? window : UtilsCpp.getMainWindow()
     }
+    // Whether two address lists hold the same addresses, in any order.
+    function sameAddresses(first, second) {
+        var a = Array.from(first || []).sort()
+        var b = Array.from(second || []).sort()
+        if (a.length !== b.length)
+            return false
+        for (var i = 0; i < a.length; ++i)
+            if (a[i] !== b[i])
+                return false
+        return true
+    }
     function closeLoading() {
         var window = _window()
         if (window && loadingOperation >= 0)
@@ -94,8 +105,17 @@ Rectangle {
                 //: "Apply"
                 text: qsTr("apply_button_text")
                 onClicked: {
-                    if (mainItem.chatGui && mainItem.chatGui.core)
-                        mainItem.chatGui.core.lSetParticipantsAddresses(manageParticipantsLayout.selectedParticipants)
+                    var core = mainItem.chatGui ? mainItem.chatGui.core : null
+                    if (!core)
+                        return
+                    var chosen = manageParticipantsLayout.selectedParticipants
+                    if (mainItem.sameAddresses(chosen, core.participantsAddresses)) {
+                        // Nothing to change: the conversation would not answer, so the panel hands back at once.
+                        mainItem.isDone = true
+                        mainItem.done()
+                        return
+                    }
+                    core.lSetParticipantsAddresses(chosen)
                 }
             }
         }

@@ -1,41 +1,1039 @@
 import QtQuick
 import QtQuick.Layouts
-import UtilsCpp
+import QtQuick.Controls.Basic as Control
 import Talvio
+import UtilsCpp
 import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
+import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
-// The meetings tab in its least form: no meeting list yet; asking for a meeting form says so.
-FocusScope {
+// The meetings tab: the meetings by day in the left stack, with the creation panel pushed over them; the selected
+// meeting's details in the right stack, with its edition panel pushed over them.
+AbstractMainPage {
     id: mainItem
-    function _notAvailable(what) {
-        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                      qsTr("%1 cannot be shown in this version.").arg(what), false)
+
+    property ConferenceInfoGui selectedConference: null
+    property bool listHasNoItem: false
+    property int _loadingPopup: -1
+
+    signal addParticipantsValidated(var selectedParticipants)
+
+    //: "Create meeting"
+    noItemButtonText: qsTr("meetings_add")
+    //: "No meeting"
+    emptyListText: qsTr("meetings_list_empty")
+    newItemIconSource: AppIcons.plusCircle
+    rightPanelColor: selectedConference ? DefaultStyle.grey_0 : DefaultStyle.grey_100
+    showDefaultItem: leftPanelStackView.currentItem && leftPanelStackView.currentItem.objectName === "listLayout"
+                     && listHasNoItem && leftPanelStackView.currentItem.searchText.length === 0
+                     && !leftPanelStackView.currentItem.loading
+    rightPanelStackView.width: Utils.getSizeWithScreenRatio(393)
+    rightPanelStackTopMargin: Utils.getSizeWithScreenRatio(45)
+    rightPanelStackBottomMargin: Utils.getSizeWithScreenRatio(30)
+
+    onNoItemButtonPressed: editConference()
+
+    function _newMeeting() {
+        return Qt.createQmlObject("import Talvio\nConferenceInfoGui {}", mainItem)
+    }
+    function editConference(confInfoGui = null) {
+        if (!confInfoGui) {
+            mainItem.selectedConference = _newMeeting()
+            leftPanelStackView.push(createConf, {"conferenceInfoGui": mainItem.selectedConference})
+            leftPanelStackView.currentItem.forceActiveFocus()
+        } else {
+            mainItem.selectedConference = confInfoGui
+            rightPanelStackView.push(editConf, {"conferenceInfoGui": mainItem.selectedConference})
+            rightPanelStackView.currentItem.forceActiveFocus()
+        }
+    }
+    function createPreFilledMeeting(subject, addresses) {
+        mainItem.selectedConference = _newMeeting()
+        mainItem.selectedConference.core.resetParticipants(addresses)
+        mainItem.selectedConference.core.subject = subject
+        leftPanelStackView.push(createConf, {"conferenceInfoGui": mainItem.selectedConference})
+        leftPanelStackView.currentItem.forceActiveFocus()
+    }
+    function forceActiveFocus(reason) {
+        var item = leftPanelStackView.currentItem
+        if (item && item.newConfButton)
+            item.newConfButton.forceActiveFocus(reason)
+    }
+    function _showLoading(text, cancelVisible, callback) {
+        var window = UtilsCpp.getMainWindow()
+        if (!window)
+            return
+        if (mainItem._loadingPopup >= 0)
+            window.closeLoadingPopup(mainItem._loadingPopup)
+        mainItem._loadingPopup = window.showLoadingPopup(text, cancelVisible, callback)
+    }
+    function _closeLoading() {
+        var window = UtilsCpp.getMainWindow()
+        if (window && mainItem._loadingPopup >= 0)
+            window.closeLoadingPopup(mainItem._loadingPopup)
+        mainItem._loadingPopup = -1
+    }
+    // The mandatory fields of a meeting; true when it may be saved.
+    function _checkMandatory(core) {
+        if (core.subject.length === 0 || core.participantCount === 0) {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          //: "Please fill the title and select at least one participant"
+                                          qsTr("meeting_schedule_mandatory_field_not_filled_toast"), false)
+            return false
+        }
+        if (core.duration <= 0) {
+            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                          //: "The end of the conference must be more recent than its beginning"
+                                          qsTr("meeting_schedule_duration_error_toast"), false)
+            return false
+        }
+        return true
     }
 
-    function createPreFilledMeeting(subject, addresses) {
-        _notAvailable(qsTr("The meeting form"))
-    }
-    Rectangle {
-        anchors.fill: parent
-        color: DefaultStyle.grey_100
-    }
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - Utils.getSizeWithScreenRatio(40), Utils.getSizeWithScreenRatio(520))
-        spacing: Utils.getSizeWithScreenRatio(16)
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("bottom_navigation_meetings_label")
-            color: DefaultStyle.main2_700
-            font: Typography.h3
+    onVisibleChanged: {
+        if (!visible) {
+            leftPanelStackView.clear()
+            leftPanelStackView.push(leftPanelStackView.initialItem)
         }
-        Text {
-            objectName: "notAvailableText"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: qsTr("This page is not available in this version.")
-            color: DefaultStyle.main2_600
-            font: Typography.p1
+    }
+    onSelectedConferenceChanged: {
+        rightPanelStackView.clear()
+        if (leftPanelStackView.currentItem && leftPanelStackView.currentItem.objectName === "createConf")
+            return
+        if (selectedConference && selectedConference.core && selectedConference.core.haveModel)
+            rightPanelStackView.push(meetingDetail, {}, Control.StackView.Immediate)
+    }
+
+    Dialog {
+        id: cancelAndDeleteConfDialog
+        objectName: "cancelAndDeleteConfDialog"
+        property ConferenceInfoGui confInfoToDelete: null
+        property bool cancel: false
+        signal cancelRequested
+        parent: mainItem
+        modal: true
+        closePolicy: Control.Popup.CloseOnEscape
+        text: cancel ? qsTr("meeting_schedule_cancel_dialog_message") : qsTr("meeting_schedule_delete_dialog_message")
+        onCancelRequested: confInfoToDelete.core.lCancelConferenceInfo()
+        onAccepted: confInfoToDelete.core.lDeleteConferenceInfo()
+        buttons: [
+            BigButton {
+                objectName: "cancelAndDeleteButton"
+                visible: cancelAndDeleteConfDialog.cancel
+                style: ButtonStyle.main
+                //: "Cancel and delete"
+                text: qsTr("meeting_schedule_cancel_and_delete_action")
+                onClicked: {
+                    cancelAndDeleteConfDialog.cancelRequested()
+                    cancelAndDeleteConfDialog.accepted()
+                    cancelAndDeleteConfDialog.close()
+                }
+            },
+            BigButton {
+                objectName: "deleteOnlyButton"
+                style: ButtonStyle.main
+                //: "Delete only" / "Delete"
+                text: cancelAndDeleteConfDialog.cancel ? qsTr("meeting_schedule_delete_only_action")
+                                                       : qsTr("meeting_schedule_delete_action")
+                onClicked: {
+                    cancelAndDeleteConfDialog.accepted()
+                    cancelAndDeleteConfDialog.close()
+                }
+            },
+            BigButton {
+                objectName: "backButton"
+                style: ButtonStyle.secondary
+                //: "Back"
+                text: qsTr("back_action")
+                onClicked: {
+                    cancelAndDeleteConfDialog.rejected()
+                    cancelAndDeleteConfDialog.close()
+                }
+            }
+        ]
+    }
+
+    leftPanelContent: Control.StackView {
+        id: leftPanelStackView
+        objectName: "leftPanelStackView"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.leftMargin: Utils.getSizeWithScreenRatio(45)
+        clip: true
+        initialItem: listLayout
+    }
+
+    // --- List panel ------------------------------------------------------------------------------------------
+    Component {
+        id: listLayout
+        FocusScope {
+            id: listPanel
+            objectName: "listLayout"
+            property alias newConfButton: newConfButton
+            property alias conferenceList: conferenceList
+            readonly property string searchText: searchBar.text
+            readonly property bool loading: conferenceList.loading
+
+            function updateNoItem() {
+                mainItem.listHasNoItem = conferenceList.count === 0
+                        || (conferenceList.count === 1 && !confInfoProxy.haveCurrentDate)
+            }
+
+            enabled: !(rightPanelStackView.currentItem && rightPanelStackView.currentItem.objectName === "editConf")
+            Control.StackView.onActivated: mainItem.selectedConference = conferenceList.selectedConference
+            Control.StackView.onDeactivated: mainItem.selectedConference = null
+
+            ConferenceInfoProxy {
+                id: confInfoProxy
+                filterText: searchBar.text
+                filterType: ConferenceInfoProxy.None
+                initialDisplayItems: 50
+                displayItemsStep: 50
+                function selectData(confInfo) {
+                    var row = confInfoProxy.loadUntil(confInfo)
+                    // A reload makes new rows: the same meeting is found again by its address.
+                    var uri = confInfo && confInfo.core ? confInfo.core.uri : ""
+                    for (var i = 0; row < 0 && uri.length > 0 && i < confInfoProxy.count; ++i) {
+                        var gui = confInfoProxy.getAt(i)
+                        if (gui && gui.core && gui.core.uri === uri)
+                            row = i
+                    }
+                    conferenceList.currentIndex = row
+                }
+                onHaveCurrentDateChanged: listPanel.updateNoItem()
+                onModelReset: reselectTimer.restart()
+            }
+            // After a reload, the selection goes back to the meeting it was on, or to today's.
+            Timer {
+                id: reselectTimer
+                interval: 0
+                onTriggered: {
+                    if (conferenceList.selectedConference && conferenceList.selectedConference.core)
+                        confInfoProxy.selectData(conferenceList.selectedConference)
+                    else
+                        confInfoProxy.selectData(confInfoProxy.getCurrentDateConfInfo())
+                }
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+                RowLayout {
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(39)
+                    Layout.fillHeight: false
+                    spacing: Utils.getSizeWithScreenRatio(16)
+                    Text {
+                        Layout.fillWidth: true
+                        //: "Meetings"
+                        text: qsTr("meetings_list_title")
+                        color: DefaultStyle.main2_700
+                        font.pixelSize: Typography.h2.pixelSize
+                        font.weight: Typography.h2.weight
+                        maximumLineCount: 1
+                    }
+                    Button {
+                        id: newConfButton
+                        objectName: "newConfButton"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(28)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.plusCircle
+                        icon.width: Utils.getSizeWithScreenRatio(28)
+                        icon.height: Utils.getSizeWithScreenRatio(28)
+                        focus: true
+                        //: "New meeting"
+                        Accessible.name: qsTr("new_meeting_acccessibility_label")
+                        KeyNavigation.down: scrollToCurrentDateButton
+                        onClicked: mainItem.editConference()
+                    }
+                }
+                RowLayout {
+                    id: searchRow
+                    property bool shown: conferenceList.count > 0 || searchBar.text.length > 0
+                    visible: shown
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(18)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(38)
+                    Layout.fillHeight: false
+                    spacing: Utils.getSizeWithScreenRatio(11)
+                    Button {
+                        id: scrollToCurrentDateButton
+                        objectName: "scrollToCurrentDateButton"
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(32)
+                        Layout.preferredHeight: searchRow.shown ? Utils.getSizeWithScreenRatio(32) : 0
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.calendar
+                        icon.width: Utils.getSizeWithScreenRatio(24)
+                        icon.height: Utils.getSizeWithScreenRatio(24)
+                        KeyNavigation.up: newConfButton
+                        KeyNavigation.down: searchBar
+                        onClicked: conferenceList.scrollToCurrentDate()
+                    }
+                    SearchBar {
+                        id: searchBar
+                        objectName: "searchBar"
+                        Layout.fillWidth: true
+                        //: "Find meeting"
+                        placeholderText: qsTr("meetings_search_hint")
+                        KeyNavigation.up: scrollToCurrentDateButton
+                        KeyNavigation.down: conferenceList
+                    }
+                }
+                Text {
+                    objectName: "emptyListText"
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(137)
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: conferenceList.count === 0 && !conferenceList.loading
+                    horizontalAlignment: Text.AlignHCenter
+                    //: "No result…" / "No meeting"
+                    text: searchBar.text.length > 0 ? qsTr("list_filter_no_result_found") : qsTr("meetings_empty_list")
+                    font.pixelSize: Typography.h4.pixelSize
+                    font.weight: Typography.h4.weight
+                }
+                RecordListView {
+                    id: conferenceList
+                    objectName: "conferenceList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.topMargin: Utils.getSizeWithScreenRatio(14)
+                    visible: count > 0 || loading
+                    model: confInfoProxy
+                    searchBarText: searchBar.text
+                    focus: true
+                    Keys.onPressed: event => {
+                        if (event.key === Qt.Key_Escape) {
+                            searchBar.forceActiveFocus()
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Right && rightPanelStackView.currentItem) {
+                            rightPanelStackView.currentItem.forceActiveFocus()
+                            event.accepted = true
+                        }
+                    }
+                    onSelectedConferenceChanged: {
+                        // A reload of the list makes new rows of the same meetings: a meeting under edition stays
+                        // the one edited (its save is following its update).
+                        var shown = mainItem.selectedConference
+                        var editing = rightPanelStackView.currentItem
+                                && rightPanelStackView.currentItem.objectName === "editConf"
+                        if (editing && shown && shown.core && selectedConference && selectedConference.core
+                                && shown.core.uri.length > 0 && shown.core.uri === selectedConference.core.uri)
+                            return
+                        mainItem.selectedConference = selectedConference
+                    }
+                    onCountChanged: listPanel.updateNoItem()
+                    Component.onCompleted: confInfoProxy.invalidate()
+                }
+            }
+        }
+    }
+
+    // --- Creation panel --------------------------------------------------------------------------------------
+    Component {
+        id: createConf
+        FocusScope {
+            id: createPanel
+            objectName: "createConf"
+            property ConferenceInfoGui conferenceInfoGui
+            // The creation runs: the popup's Cancel stops it.
+            property bool _creating: false
+
+            function cancelCreation() {
+                createPanel._creating = false
+                mainItem._showLoading(qsTr("meeting_schedule_cancel_in_progress"), false)
+                createPanel.conferenceInfoGui.core.lCancelCreation()
+            }
+
+            Connections {
+                target: createPanel.conferenceInfoGui ? createPanel.conferenceInfoGui.core : null
+                function onConferenceSchedulerStateChanged() {
+                    var state = createPanel.conferenceInfoGui.core.schedulerState
+                    if (!createPanel._creating)
+                        return
+                    if (state === TalvioEnums.ConferenceSchedulerState.Ready) {
+                        createPanel._creating = false
+                        mainItem._closeLoading()
+                        leftPanelStackView.pop()
+                        UtilsCpp.showInformationPopup(qsTr("meeting_schedule_title"),
+                                                      //: "Meeting successfully created"
+                                                      qsTr("meeting_info_created_toast"), true)
+                    } else if (state === TalvioEnums.ConferenceSchedulerState.AllocationPending
+                               || state === TalvioEnums.ConferenceSchedulerState.Updating) {
+                        mainItem._showLoading(qsTr("meeting_schedule_creation_in_progress"), true,
+                                              createPanel.cancelCreation)
+                    } else {
+                        createPanel._creating = false
+                        if (state === TalvioEnums.ConferenceSchedulerState.Error)
+                            UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                          //: "Failed to create meeting!"
+                                                          qsTr("meeting_failed_to_schedule_toast"), false)
+                        mainItem._closeLoading()
+                    }
+                    createPanel.enabled = state !== TalvioEnums.ConferenceSchedulerState.AllocationPending
+                }
+                function onSaveFailed() {
+                    createPanel._creating = false
+                    mainItem._closeLoading()
+                }
+                // The cancelled scheduling is over: the panel closes and says how it ended.
+                function onCreationCancelled(serverCancelled) {
+                    createPanel._creating = false
+                    mainItem._closeLoading()
+                    if (leftPanelStackView.currentItem === createPanel)
+                        leftPanelStackView.pop()
+                    if (serverCancelled)
+                        //: "Meeting creation cancelled"
+                        UtilsCpp.showInformationPopup(qsTr("meeting_schedule_title"),
+                                                      qsTr("meeting_creation_cancelled_toast"), true)
+                    else
+                        //: "The meeting could not be cancelled on the server"
+                        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                      qsTr("meeting_creation_cancel_failed_toast"), false)
+                }
+            }
+            Connections {
+                target: mainItem
+                function onAddParticipantsValidated(selectedParticipants) {
+                    if (leftPanelStackView.currentItem === createPanel)
+                        return
+                    createPanel.conferenceInfoGui.core.resetParticipants(selectedParticipants)
+                    leftPanelStackView.pop()
+                }
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: Utils.getSizeWithScreenRatio(33)
+                RowLayout {
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(35)
+                    spacing: Utils.getSizeWithScreenRatio(5)
+                    Button {
+                        id: createBackButton
+                        objectName: "createBackButton"
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.leftArrow
+                        icon.width: Utils.getSizeWithScreenRatio(24)
+                        icon.height: Utils.getSizeWithScreenRatio(24)
+                        focus: true
+                        KeyNavigation.right: createButton
+                        KeyNavigation.down: createForm
+                        onClicked: {
+                            createPanel.conferenceInfoGui.core.undo()
+                            leftPanelStackView.pop()
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        //: "New meeting"
+                        text: qsTr("meeting_schedule_title")
+                        color: DefaultStyle.main2_700
+                        font.pixelSize: Typography.h3.pixelSize
+                        font.weight: Typography.h3.weight
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    SmallButton {
+                        id: createButton
+                        objectName: "createButton"
+                        style: ButtonStyle.main
+                        //: "Create"
+                        text: qsTr("create")
+                        KeyNavigation.left: createBackButton
+                        KeyNavigation.down: createForm
+                        onClicked: {
+                            var core = createPanel.conferenceInfoGui.core
+                            if (!mainItem._checkMandatory(core))
+                                return
+                            createPanel._creating = true
+                            core.save()
+                            //: "Creation in progress…"
+                            mainItem._showLoading(qsTr("meeting_schedule_creation_in_progress"), true,
+                                                  createPanel.cancelCreation)
+                        }
+                    }
+                }
+                Control.ScrollView {
+                    id: createScroll
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    contentHeight: createForm.height
+                    Control.ScrollBar.vertical: ScrollBar {
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.rightMargin: Utils.getSizeWithScreenRatio(8)
+                        visible: createScroll.contentHeight > createScroll.height
+                    }
+                    MeetingForm {
+                        id: createForm
+                        objectName: "createForm"
+                        width: createScroll.width - Utils.getSizeWithScreenRatio(35)
+                        isCreation: true
+                        conferenceInfoGui: createPanel.conferenceInfoGui
+                        onAddParticipantsRequested: leftPanelStackView.push(addParticipants, {
+                            "conferenceInfoGui": createPanel.conferenceInfoGui,
+                            "container": leftPanelStackView,
+                            "overridenWidth": leftPanelStackView.width
+                        })
+                    }
+                }
+            }
+        }
+    }
+
+    // --- Edition panel ---------------------------------------------------------------------------------------
+    Component {
+        id: editConf
+        FocusScope {
+            id: editPanel
+            objectName: "editConf"
+            property ConferenceInfoGui conferenceInfoGui
+            property bool _saving: false
+            width: Utils.getSizeWithScreenRatio(393)
+            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+
+            Connections {
+                target: editPanel.conferenceInfoGui ? editPanel.conferenceInfoGui.core : null
+                function onConferenceSchedulerStateChanged() {
+                    var state = editPanel.conferenceInfoGui.core.schedulerState
+                    editPanel.enabled = state !== TalvioEnums.ConferenceSchedulerState.AllocationPending
+                    if (!editPanel._saving)
+                        return
+                    if (state === TalvioEnums.ConferenceSchedulerState.Ready) {
+                        editPanel._saving = false
+                        mainItem._closeLoading()
+                        rightPanelStackView.pop()
+                        //: "Saved" / "Meeting updated"
+                        UtilsCpp.showInformationPopup(qsTr("saved"), qsTr("meeting_info_updated_toast"), true)
+                    } else if (state === TalvioEnums.ConferenceSchedulerState.AllocationPending
+                               || state === TalvioEnums.ConferenceSchedulerState.Updating) {
+                        // The update is on its way to the server: it cannot be taken back, so no Cancel here (the
+                        // shown meeting would then differ from the one the participants receive).
+                        //: "Meeting update in progress…"
+                        mainItem._showLoading(qsTr("meeting_schedule_edit_in_progress"), false)
+                    } else if (state === TalvioEnums.ConferenceSchedulerState.Error) {
+                        editPanel._saving = false
+                        //: "Failed to update meeting !"
+                        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                      qsTr("meeting_failed_to_edit_toast"), false)
+                        mainItem._closeLoading()
+                    }
+                }
+                function onSaveFailed() {
+                    editPanel._saving = false
+                    mainItem._closeLoading()
+                }
+            }
+            Connections {
+                target: mainItem
+                function onAddParticipantsValidated(selectedParticipants) {
+                    if (rightPanelStackView.currentItem === editPanel)
+                        return
+                    editPanel.conferenceInfoGui.core.resetParticipants(selectedParticipants)
+                    rightPanelStackView.pop()
+                }
+            }
+
+            ColumnLayout {
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                spacing: 0
+                Section {
+                    Layout.fillWidth: true
+                    content: RowLayout {
+                        spacing: Utils.getSizeWithScreenRatio(16)
+                        Button {
+                            id: editBackButton
+                            objectName: "editBackButton"
+                            style: ButtonStyle.noBackground
+                            icon.source: AppIcons.leftArrow
+                            icon.width: Utils.getSizeWithScreenRatio(24)
+                            icon.height: Utils.getSizeWithScreenRatio(24)
+                            KeyNavigation.left: saveButton
+                            KeyNavigation.right: subjectField
+                            KeyNavigation.down: editForm
+                            onClicked: {
+                                editPanel.conferenceInfoGui.core.undo()
+                                rightPanelStackView.pop()
+                            }
+                        }
+                        RowLayout {
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            EffectImage {
+                                imageSource: AppIcons.videoconference
+                                colorizationColor: DefaultStyle.main2_600
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                            }
+                            TextInput {
+                                id: subjectField
+                                objectName: "subjectField"
+                                Layout.fillWidth: true
+                                color: DefaultStyle.main2_600
+                                clip: true
+                                font.pixelSize: Utils.getSizeWithScreenRatio(20)
+                                font.weight: Typography.h4.weight
+                                KeyNavigation.left: editBackButton
+                                KeyNavigation.right: saveButton
+                                KeyNavigation.down: editForm
+                                Component.onCompleted: text = mainItem.selectedConference ? mainItem.selectedConference.core.subject : ""
+                                onActiveFocusChanged: if (activeFocus) selectAll()
+                                onTextEdited: mainItem.selectedConference.core.subject = text
+                            }
+                        }
+                        SmallButton {
+                            id: saveButton
+                            objectName: "saveButton"
+                            style: ButtonStyle.main
+                            focus: true
+                            //: "Save"
+                            text: qsTr("save")
+                            KeyNavigation.left: subjectField
+                            KeyNavigation.right: editBackButton
+                            KeyNavigation.down: editForm
+                            onClicked: {
+                                var core = mainItem.selectedConference.core
+                                if (!mainItem._checkMandatory(core))
+                                    return
+                                editPanel._saving = true
+                                core.save()
+                            }
+                        }
+                    }
+                }
+                MeetingForm {
+                    id: editForm
+                    objectName: "editForm"
+                    Layout.fillWidth: true
+                    isCreation: false
+                    conferenceInfoGui: editPanel.conferenceInfoGui
+                    onAddParticipantsRequested: rightPanelStackView.push(addParticipants, {
+                        "conferenceInfoGui": editPanel.conferenceInfoGui,
+                        "container": rightPanelStackView,
+                        "overridenWidth": Utils.getSizeWithScreenRatio(393)
+                    })
+                }
+            }
+        }
+    }
+
+    // --- Participant picker ----------------------------------------------------------------------------------
+    Component {
+        id: addParticipants
+        FocusScope {
+            id: participantsPanel
+            property ConferenceInfoGui conferenceInfoGui
+            property var container
+            property int overridenWidth: 0
+            ColumnLayout {
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: participantsPanel.overridenWidth > 0 ? participantsPanel.overridenWidth : participantsPanel.width
+                spacing: Utils.getSizeWithScreenRatio(18)
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Utils.getSizeWithScreenRatio(4)
+                    RowLayout {
+                        spacing: Utils.getSizeWithScreenRatio(10)
+                        Button {
+                            id: pickerBackButton
+                            style: ButtonStyle.noBackgroundOrange
+                            icon.source: AppIcons.leftArrow
+                            icon.width: Utils.getSizeWithScreenRatio(24)
+                            icon.height: Utils.getSizeWithScreenRatio(24)
+                            KeyNavigation.right: applyButton
+                            KeyNavigation.down: picker
+                            onClicked: participantsPanel.container.pop()
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: qsTr("meeting_schedule_add_participants_title")
+                            color: DefaultStyle.main1_500_main
+                            maximumLineCount: 1
+                            font.pixelSize: Utils.getSizeWithScreenRatio(18)
+                            font.weight: Typography.h4.weight
+                        }
+                        SmallButton {
+                            id: applyButton
+                            objectName: "applyButton"
+                            style: ButtonStyle.main
+                            enabled: picker.selectedParticipantsCount !== 0
+                            focus: enabled
+                            //: "Apply"
+                            text: qsTr("meeting_schedule_add_participants_apply")
+                            KeyNavigation.left: pickerBackButton
+                            KeyNavigation.down: picker
+                            onClicked: mainItem.addParticipantsValidated(picker.selectedParticipants)
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: pickerBackButton.width + Utils.getSizeWithScreenRatio(10)
+                        //: "%n selected participant(s)"
+                        text: qsTr("group_call_participant_selected", "", picker.selectedParticipantsCount)
+                              .arg(picker.selectedParticipantsCount)
+                        color: DefaultStyle.main2_500_main
+                        maximumLineCount: 1
+                        font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                        font.weight: Utils.getSizeWithScreenRatio(300)
+                    }
+                }
+                AddParticipantsForm {
+                    id: picker
+                    objectName: "participantPicker"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    conferenceInfoGui: participantsPanel.conferenceInfoGui
+                    participantscSrollBarRightMargin: 0
+                }
+            }
+        }
+    }
+
+    // --- Details panel ---------------------------------------------------------------------------------------
+    Component {
+        id: meetingDetail
+        FocusScope {
+            id: detailPanel
+            objectName: "meetingDetail"
+            width: Utils.getSizeWithScreenRatio(393)
+            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+            readonly property var core: mainItem.selectedConference ? mainItem.selectedConference.core : null
+            property var isMeObj: core ? UtilsCpp.isMe(core.organizerAddress) : null
+            readonly property bool isOrganizer: !!(isMeObj && isMeObj.value)
+            readonly property bool canCancel: isOrganizer && !!core
+                                              && core.state !== TalvioEnums.ConferenceInfoState.Cancelled
+
+            Connections {
+                target: detailPanel.core
+                function onExported(path) {
+                    if (path.length === 0)
+                        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
+                                                      //: "The meeting could not be exported"
+                                                      qsTr("meeting_export_failed_toast"), false)
+                }
+            }
+
+            ColumnLayout {
+                id: meetingDetailsLayout
+                objectName: "meetingDetailsLayout"
+                visible: !!mainItem.selectedConference
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: Utils.getSizeWithScreenRatio(30)
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Utils.getSizeWithScreenRatio(393)
+                spacing: Utils.getSizeWithScreenRatio(16)
+
+                Section {
+                    Layout.fillWidth: true
+                    content: RowLayout {
+                        spacing: Utils.getSizeWithScreenRatio(8)
+                        EffectImage {
+                            imageSource: AppIcons.videoconference
+                            colorizationColor: DefaultStyle.main2_600
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                        }
+                        Text {
+                            objectName: "detailSubject"
+                            Layout.fillWidth: true
+                            text: detailPanel.core ? detailPanel.core.subject : ""
+                            maximumLineCount: 1
+                            font.pixelSize: Utils.getSizeWithScreenRatio(20)
+                            font.weight: Typography.h4.weight
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        RoundButton {
+                            id: calendarPlusButton
+                            objectName: "calendarPlusButton"
+                            style: ButtonStyle.noBackground
+                            icon.source: AppIcons.calendarPlus
+                            //: "Export to ICS"
+                            Control.ToolTip.text: qsTr("export_conference_info_ics_tooltip")
+                            Control.ToolTip.visible: hovered
+                            KeyNavigation.left: calendarPlusButton
+                            KeyNavigation.right: calendarPlusButton
+                            KeyNavigation.up: shareNetworkButton
+                            KeyNavigation.down: joinButton
+                            onClicked: detailPanel.core.exportConferenceToICS()
+                        }
+                        RoundButton {
+                            id: editButton
+                            objectName: "editButton"
+                            visible: !!mainItem.selectedConference && detailPanel.isOrganizer
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                            style: ButtonStyle.noBackgroundOrange
+                            icon.source: AppIcons.pencil
+                            KeyNavigation.left: leftPanelStackView.currentItem
+                            KeyNavigation.right: deletePopup
+                            KeyNavigation.up: joinButton
+                            KeyNavigation.down: shareNetworkButton
+                            onClicked: mainItem.editConference(mainItem.selectedConference)
+                        }
+                        PopupButton {
+                            id: deletePopup
+                            objectName: "deletePopup"
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                            contentImageColor: DefaultStyle.main1_500_main
+                            KeyNavigation.left: editButton.visible ? editButton : leftPanelStackView.currentItem
+                            KeyNavigation.right: leftPanelStackView.currentItem
+                            KeyNavigation.up: joinButton
+                            KeyNavigation.down: shareNetworkButton
+                            popup.contentItem: IconLabelButton {
+                                objectName: "deleteMeetingButton"
+                                style: ButtonStyle.hoveredBackgroundRed
+                                icon.source: AppIcons.trashCan
+                                //: "Delete meeting"
+                                text: qsTr("meeting_info_delete")
+                                onClicked: {
+                                    if (!mainItem.selectedConference)
+                                        return
+                                    cancelAndDeleteConfDialog.confInfoToDelete = mainItem.selectedConference
+                                    cancelAndDeleteConfDialog.cancel = detailPanel.canCancel
+                                    cancelAndDeleteConfDialog.open()
+                                    deletePopup.close()
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Section {
+                    Layout.fillWidth: true
+                    content: ColumnLayout {
+                        spacing: Utils.getSizeWithScreenRatio(15)
+                        RowLayout {
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            EffectImage {
+                                imageSource: AppIcons.videoCamera
+                                colorizationColor: DefaultStyle.main2_600
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                            }
+                            SmallButton {
+                                id: linkButton
+                                objectName: "linkButton"
+                                Layout.fillWidth: true
+                                style: ButtonStyle.noBackground
+                                text: detailPanel.core ? detailPanel.core.uri : ""
+                                underline: true
+                                textSize: Typography.p1.pixelSize
+                                textWeight: Typography.p1.weight
+                                KeyNavigation.left: shareNetworkButton
+                                KeyNavigation.right: shareNetworkButton
+                                KeyNavigation.up: deletePopup
+                                KeyNavigation.down: joinButton
+                                Keys.onPressed: event => {
+                                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Enter
+                                            || event.key === Qt.Key_Return) {
+                                        UtilsCpp.createCall(detailPanel.core.uri)
+                                        event.accepted = true
+                                    }
+                                }
+                                onClicked: UtilsCpp.createCall(detailPanel.core.uri)
+                            }
+                            RoundButton {
+                                id: shareNetworkButton
+                                objectName: "shareNetworkButton"
+                                style: ButtonStyle.noBackground
+                                icon.source: AppIcons.shareNetwork
+                                KeyNavigation.left: linkButton
+                                KeyNavigation.right: linkButton
+                                KeyNavigation.up: deletePopup
+                                KeyNavigation.down: joinButton
+                                onClicked: {
+                                    if (UtilsCpp.copyToClipboard(detailPanel.core.uri))
+                                        //: "Meeting URI copied"
+                                        UtilsCpp.showInformationPopup(qsTr("saved"),
+                                                                      qsTr("meeting_address_copied_to_clipboard_toast"),
+                                                                      true)
+                                }
+                            }
+                        }
+                        RowLayout {
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            EffectImage {
+                                imageSource: AppIcons.clock
+                                colorizationColor: DefaultStyle.main2_600
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                            }
+                            Text {
+                                objectName: "detailDate"
+                                text: detailPanel.core ? UtilsCpp.toDateString(detailPanel.core.dateTime) + " | "
+                                                         + UtilsCpp.toDateHourString(detailPanel.core.dateTime) + " - "
+                                                         + UtilsCpp.toDateHourString(detailPanel.core.endDateTime) : ""
+                                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                                font.capitalization: Font.Capitalize
+                            }
+                        }
+                        RowLayout {
+                            spacing: Utils.getSizeWithScreenRatio(8)
+                            EffectImage {
+                                imageSource: AppIcons.globe
+                                colorizationColor: DefaultStyle.main2_600
+                                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                            }
+                            // The hours above are shown in this computer's zone, which the line names: a stored
+                            // meeting keeps no zone of its own.
+                            Text {
+                                objectName: "detailTimeZone"
+                                Layout.fillWidth: true
+                                text: qsTr("meeting_schedule_timezone_title") + ": "
+                                      + (detailPanel.core && detailPanel.core.timeZoneModel
+                                         ? detailPanel.core.timeZoneModel.displayName + ", "
+                                           + detailPanel.core.timeZoneModel.countryName : "")
+                                font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                                font.capitalization: Font.Capitalize
+                            }
+                        }
+                    }
+                }
+
+                Section {
+                    Layout.fillWidth: true
+                    visible: !!mainItem.selectedConference && !!detailPanel.core && detailPanel.core.description.length > 0
+                    content: RowLayout {
+                        spacing: Utils.getSizeWithScreenRatio(8)
+                        EffectImage {
+                            imageSource: AppIcons.note
+                            colorizationColor: DefaultStyle.main2_600
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                        }
+                        Text {
+                            objectName: "detailDescription"
+                            Layout.fillWidth: true
+                            text: detailPanel.core ? detailPanel.core.description : ""
+                            wrapMode: Text.WordWrap
+                            font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                        }
+                    }
+                }
+
+                Section {
+                    Layout.fillWidth: true
+                    content: RowLayout {
+                        spacing: Utils.getSizeWithScreenRatio(8)
+                        EffectImage {
+                            imageSource: AppIcons.userRectangle
+                            colorizationColor: DefaultStyle.main2_600
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                        }
+                        Avatar {
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                            _address: detailPanel.core ? detailPanel.core.organizerAddress : ""
+                        }
+                        Text {
+                            objectName: "detailOrganizer"
+                            Layout.fillWidth: true
+                            text: detailPanel.core ? detailPanel.core.organizerName : ""
+                            font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                            font.capitalization: Font.Capitalize
+                        }
+                    }
+                }
+
+                Section {
+                    id: participantsSection
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.maximumHeight: participantList.contentHeight + Utils.getSizeWithScreenRatio(1 + 15)
+                    visible: participantList.count > 0
+                    content: RowLayout {
+                        Layout.fillHeight: true
+                        spacing: Utils.getSizeWithScreenRatio(8)
+                        EffectImage {
+                            Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                            Layout.topMargin: Utils.getSizeWithScreenRatio(20)
+                            imageSource: AppIcons.usersTwo
+                            colorizationColor: DefaultStyle.main2_600
+                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                        }
+                        ListView {
+                            id: participantList
+                            objectName: "participantList"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredHeight: contentHeight
+                            clip: true
+                            model: detailPanel.core ? detailPanel.core.participants : []
+                            Control.ScrollBar.vertical: ScrollBar {
+                                id: participantScrollBar
+                                anchors.right: participantList.right
+                                visible: participantList.height < participantList.contentHeight
+                            }
+                            delegate: RowLayout {
+                                id: participantRow
+                                required property var modelData
+                                property var displayNameObj: UtilsCpp.getDisplayName(modelData.address)
+                                height: Utils.getSizeWithScreenRatio(56)
+                                width: participantList.width - participantScrollBar.width - Utils.getSizeWithScreenRatio(5)
+                                spacing: Utils.getSizeWithScreenRatio(8)
+                                Avatar {
+                                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
+                                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
+                                    _address: participantRow.modelData.address
+                                    shadowEnabled: false
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: participantRow.displayNameObj && participantRow.displayNameObj.value
+                                          ? participantRow.displayNameObj.value : ""
+                                    maximumLineCount: 1
+                                    font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                                    font.capitalization: Font.Capitalize
+                                }
+                                Text {
+                                    visible: !!detailPanel.core && participantRow.modelData.address === detailPanel.core.organizerAddress
+                                    //: "Organizer"
+                                    text: qsTr("meeting_info_organizer_label")
+                                    color: DefaultStyle.main2_400
+                                    font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                                    font.weight: Utils.getSizeWithScreenRatio(300)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                BigButton {
+                    id: joinButton
+                    objectName: "joinButton"
+                    Layout.fillWidth: true
+                    style: ButtonStyle.main
+                    visible: !!mainItem.selectedConference && !!detailPanel.core
+                             && detailPanel.core.state !== TalvioEnums.ConferenceInfoState.Cancelled
+                    focus: true
+                    //: "Join meeting"
+                    text: qsTr("meeting_info_join_title")
+                    KeyNavigation.left: leftPanelStackView.currentItem
+                    KeyNavigation.right: leftPanelStackView.currentItem
+                    KeyNavigation.up: shareNetworkButton
+                    KeyNavigation.down: deletePopup
+                    onClicked: {
+                        console.debug("[MeetingPage] join " + detailPanel.core.uri)
+                        var callsWindow = UtilsCpp.getOrCreateCallsWindow()
+                        if (!callsWindow)
+                            return
+                        callsWindow.setupConference(mainItem.selectedConference)
+                        UtilsCpp.smartShowWindow(callsWindow)
+                    }
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
         }
     }
 }

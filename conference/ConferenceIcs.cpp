@@ -1,0 +1,128 @@
+#include "conference/ConferenceIcs.hpp"
+
+#include <QStringList>
+
+namespace ConferenceIcs {
+
+QString escapeText(const QString &text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char(';'))
+            out += QStringLiteral("\\;");
+        else if (c == QLatin1Char(','))
+            out += QStringLiteral("\\,");
+        else if (c == QLatin1Char('\r')) {
+            out += QStringLiteral("\\n");
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+            continue;
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString quoteParameter(const QString &text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('\'');
+        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            out += QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control)
+            continue;
+        else
+            out += c;
+    }
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString cleanUri(const QString &text) {
+    QString out;
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control && !c.isSpace() && c != QLatin1Char('"')) out += c;
+    return out;
+}
+
+QString formatDateTime(const QDateTime &dateTime) {
+    if (!dateTime.isValid()) return QString();
+    return dateTime.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+QByteArray fold(const QString &line) {
+    const QByteArray utf8 = line.toUtf8();
+    QByteArray out;
+    int lineOctets = 0;
+    int i = 0;
+    while (i < utf8.size()) {
+        // One UTF-8 sequence at a time, so that a fold never splits a character.
+        int length = 1;
+        const auto lead = static_cast<unsigned char>(utf8.at(i));
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        length = qMin(length, int(utf8.size()) - i);
+        if (lineOctets + length > 75) {
+            out += "\r\n ";
+            lineOctets = 1;
+        }
+        out += utf8.mid(i, length);
+        lineOctets += length;
+        i += length;
+    }
+    out += "\r\n";
+    return out;
+}
+
+QByteArray build(const Meeting &meeting, const QDateTime &now) {
+    const QString uri = cleanUri(meeting.uri);
+    const QString organizer = cleanUri(meeting.organizerAddress);
+    QString uid;
+    if (!uri.isEmpty())
+        uid = uri;
+    else
+        uid = meeting.start.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') + organizer;
+    uid.remove(QStringLiteral("sip:"));
+    uid.replace(QLatin1Char('@'), QStringLiteral("-at-"));
+
+    QStringList lines;
+    lines << QStringLiteral("BEGIN:VCALENDAR") << QStringLiteral("VERSION:2.0")
+          << QStringLiteral("PRODID:-//Ostrevel//EN")
+          << (meeting.cancelled ? QStringLiteral("METHOD:CANCEL") : QStringLiteral("METHOD:REQUEST"))
+          << QStringLiteral("BEGIN:VEVENT") << QStringLiteral("UID:") + uid
+          << QStringLiteral("DTSTAMP:") + formatDateTime(now);
+    if (meeting.start.isValid()) lines << QStringLiteral("DTSTART:") + formatDateTime(meeting.start);
+    if (meeting.end.isValid()) lines << QStringLiteral("DTEND:") + formatDateTime(meeting.end);
+    if (!organizer.isEmpty()) {
+        QString line = QStringLiteral("ORGANIZER");
+        if (!meeting.organizerName.isEmpty()) line += QStringLiteral(";CN=") + quoteParameter(meeting.organizerName);
+        lines << line + QLatin1Char(':') + organizer;
+    }
+    for (const auto &[address, name] : meeting.attendees) {
+        const QString cleaned = cleanUri(address);
+        if (cleaned.isEmpty()) continue;
+        QString line = QStringLiteral("ATTENDEE;ROLE=REQ-PARTICIPANT;PARTSTAT=NEEDS-ACTION;RSVP=TRUE");
+        if (!name.isEmpty()) line += QStringLiteral(";CN=") + quoteParameter(name);
+        lines << line + QLatin1Char(':') + cleaned;
+    }
+    if (!meeting.subject.isEmpty()) lines << QStringLiteral("SUMMARY:") + escapeText(meeting.subject);
+    if (!meeting.description.isEmpty()) lines << QStringLiteral("DESCRIPTION:") + escapeText(meeting.description);
+    if (!uri.isEmpty()) lines << QStringLiteral("LOCATION:") + escapeText(uri) << QStringLiteral("URL:") + uri;
+    lines << (meeting.cancelled ? QStringLiteral("STATUS:CANCELLED") : QStringLiteral("STATUS:CONFIRMED"))
+          << QStringLiteral("SEQUENCE:0") << QStringLiteral("END:VEVENT") << QStringLiteral("END:VCALENDAR");
+    QByteArray out;
+    for (const QString &line : lines)
+        out += fold(line);
+    return out;
+}
+
+} // namespace ConferenceIcs

@@ -1,0 +1,609 @@
+#include "conference/ConferenceInfoCore.hpp"
+
+#include "bridge/DeleteLater.hpp"
+#include "bridge/Paths.hpp"
+#include "bridge/Thread.hpp"
+#include "conference/ConferenceIcs.hpp"
+#include "conference/ConferenceInfoModel.hpp"
+#include "conference/ConferenceSchedulerModel.hpp"
+#include "conference/GuiThread.hpp"
+#include "conference/TimeZoneModel.hpp"
+#include "platform/ExternalUrl.hpp"
+#include "settings/SettingsModel.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/account.hh"
+#include "talvio/address.hh"
+#include "talvio/core.hh"
+#include "talvio/factory.hh"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QJSEngine>
+#include <QLocale>
+#include <QSaveFile>
+#include <QUrl>
+
+DEFINE_ABSTRACT_OBJECT(ConferenceInfoCore)
+
+namespace {
+std::shared_ptr<talvio::Core> meetingCore() {
+    auto model = CoreModel::getInstance();
+    return model ? model->getCore() : nullptr;
+}
+
+QVariantMap participantEntry(const QString &address, int role) {
+    return QVariantMap{{QStringLiteral("address"), address}, {QStringLiteral("role"), role}};
+}
+
+constexpr int ListenerRole = int(TalvioEnums::ParticipantRole::Listener);
+} // namespace
+
+QSharedPointer<ConferenceInfoCore>
+ConferenceInfoCore::create(const std::shared_ptr<talvio::ConferenceInfo> &conferenceInfo) {
+    QSharedPointer<ConferenceInfoCore> core(new ConferenceInfoCore(conferenceInfo), &deleteLaterWhileRunning);
+    core->setSelf(core);
+    moveToGuiThread(core.get());
+    return core;
+}
+
+ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<talvio::ConferenceInfo> &conferenceInfo, QObject *parent)
+    : QObject(parent) {
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(QTimeZone::systemTimeZone()));
+    connect(
+            this, &ConferenceInfoCore::dateTimeChanged, this,
+            [this]() {
+                updateDuration();
+                setIsScheduled(mDateTime.isValid());
+            },
+            Qt::DirectConnection);
+    connect(this, &ConferenceInfoCore::endDateTimeChanged, this, &ConferenceInfoCore::updateDuration,
+            Qt::DirectConnection);
+    connect(
+            this, &ConferenceInfoCore::durationChanged, this,
+            [this]() {
+                if (mDateTime.isValid()) setEndDateTime(mDateTime.addSecs(qint64(mDuration) * 60));
+            },
+            Qt::DirectConnection);
+    connect(this, &ConferenceInfoCore::lCancelCreation, this, &ConferenceInfoCore::onCancelCreation,
+            Qt::DirectConnection);
+    if (!conferenceInfo) {
+        mDateTime = QDateTime::currentDateTime();
+        mIsScheduled = true;
+        mDuration = 60;
+        mEndDateTime = mDateTime.addSecs(3600);
+        return;
+    }
+    Thread::mustBeInTalvioThread(getClassName());
+    mConferenceInfoModel = Utils::makeQObject_ptr<ConferenceInfoModel>(conferenceInfo);
+    mHaveModel = true;
+    if (!mConferenceInfoModel->getConferenceScheduler()) {
+        auto core = meetingCore();
+        if (auto scheduler = core ? core->createConferenceScheduler(core->getDefaultAccount()) : nullptr)
+            mConferenceInfoModel->setConferenceScheduler(Utils::makeQObject_ptr<ConferenceSchedulerModel>(scheduler));
+    }
+    if (auto uri = conferenceInfo->getUri(); uri && uri->isValid() && !uri->getDomain().empty())
+        mUri = Utils::fromCoreString(uri->asStringUriOnly());
+    mDateTime = QDateTime::fromMSecsSinceEpoch(qint64(conferenceInfo->getDateTime()) * 1000);
+    mDuration = int(conferenceInfo->getDuration());
+    mEndDateTime = mDateTime.addSecs(qint64(mDuration) * 60);
+    mIsScheduled = mDateTime.isValid();
+    if (auto organizer = conferenceInfo->getOrganizer())
+        mOrganizerAddress = Utils::fromCoreString(organizer->asStringUriOnly());
+    mOrganizerName = mConferenceInfoModel->getOrganizerName();
+    mSubject = Utils::fromCoreString(conferenceInfo->getSubject());
+    mDescription = Utils::fromCoreString(conferenceInfo->getDescription());
+    mIsEnded = computeIsEnded();
+    for (const auto &participant : conferenceInfo->getParticipantInfos()) {
+        auto address = participant ? participant->getAddress() : nullptr;
+        if (!address) continue;
+        mParticipants.append(
+                participantEntry(Utils::fromCoreString(address->asStringUriOnly()), int(participant->getRole())));
+    }
+    mConferenceInfoState = TalvioEnums::ConferenceInfoState(int(conferenceInfo->getState()));
+}
+
+ConferenceInfoCore::ConferenceInfoCore(const ConferenceInfoCore &other)
+    : QObject(nullptr), AbstractObject(), mDateTime(other.mDateTime), mEndDateTime(other.mEndDateTime),
+      mDuration(other.mDuration), mOrganizerAddress(other.mOrganizerAddress), mOrganizerName(other.mOrganizerName),
+      mSubject(other.mSubject), mDescription(other.mDescription), mUri(other.mUri), mParticipants(other.mParticipants),
+      mTimeZoneModel(other.mTimeZoneModel), mConferenceInfoState(other.mConferenceInfoState),
+      mHaveModel(other.mHaveModel), mIsScheduled(other.mIsScheduled), mIsEnded(other.mIsEnded),
+      mInviteEnabled(other.mInviteEnabled) {}
+
+ConferenceInfoCore::~ConferenceInfoCore() {
+    Thread::mustBeInMainThread(QStringLiteral("~") + getClassName());
+    if (mConfInfoModelConnection) mConfInfoModelConnection->cut();
+    if (mCoreModelConnection) mCoreModelConnection->cut();
+}
+
+void ConferenceInfoCore::setSelf(QSharedPointer<ConferenceInfoCore> me) {
+    mSelf = me;
+    if (!mCoreModelConnection)
+        mCoreModelConnection = SafeConnection<ConferenceInfoCore, CoreModel>::create(me, CoreModel::getInstance());
+    if (!mConferenceInfoModel) {
+        startOrganizerLookup();
+        return;
+    }
+    if (mConfInfoModelConnection) mConfInfoModelConnection->cut();
+    mConfInfoModelConnection =
+            SafeConnection<ConferenceInfoCore, ConferenceInfoModel>::create(me, mConferenceInfoModel);
+    auto connection = mConfInfoModelConnection;
+    connection->makeConnectToModel(&ConferenceInfoModel::dateTimeChanged, [this](QDateTime date) {
+        mConfInfoModelConnection->invokeToCore([this, date]() {
+            setDateTime(date);
+            setIsEnded(computeIsEnded());
+        });
+    });
+    connection->makeConnectToModel(&ConferenceInfoModel::durationChanged, [this](int duration) {
+        mConfInfoModelConnection->invokeToCore([this, duration]() {
+            setDuration(duration);
+            setIsEnded(computeIsEnded());
+        });
+    });
+    connection->makeConnectToCore(&ConferenceInfoCore::lCancelConferenceInfo, [this]() {
+        mConfInfoModelConnection->invokeToModel([this]() {
+            // The right to cancel is read from the stored meeting, not from a value the pages can write.
+            if (ToolModel::isLocal(mConferenceInfoModel->getOrganizerAddress()))
+                mConferenceInfoModel->cancelConference();
+            else
+                qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not cancelled"));
+        });
+    });
+    connection->makeConnectToCore(&ConferenceInfoCore::lDeleteConferenceInfo, [this]() {
+        mConfInfoModelConnection->invokeToModel([this]() { mConferenceInfoModel->deleteConferenceInfo(); });
+    });
+    connection->makeConnectToModel(&ConferenceInfoModel::conferenceInfoDeleted, [this]() {
+        mConfInfoModelConnection->invokeToCore([this]() { Q_EMIT removed(this); });
+    });
+    connection->makeConnectToModel(
+            &ConferenceInfoModel::schedulerStateChanged, [this](talvio::ConferenceScheduler::State state) {
+                const auto infoState = mConferenceInfoModel->getState();
+                // The address the server allocated for a new meeting.
+                QString uri;
+                auto info = mConferenceInfoModel->getConferenceInfo();
+                if (auto address = info ? info->getUri() : nullptr;
+                    address && address->isValid() && !address->getDomain().empty())
+                    uri = Utils::fromCoreString(address->asStringUriOnly());
+                mConfInfoModelConnection->invokeToCore([this, state, infoState, uri]() {
+                    if (!uri.isEmpty()) setUri(uri);
+                    setConferenceSchedulerState(TalvioEnums::ConferenceSchedulerState(int(state)));
+                    setConferenceInfoState(TalvioEnums::ConferenceInfoState(int(infoState)));
+                });
+            });
+    connection->makeConnectToModel(&ConferenceInfoModel::infoStateChanged, [this](talvio::ConferenceInfo::State s) {
+        mConfInfoModelConnection->invokeToCore(
+                [this, s]() { setConferenceInfoState(TalvioEnums::ConferenceInfoState(int(s))); });
+    });
+    connection->makeConnectToModel(&ConferenceInfoModel::creationCancelled, [this](bool serverCancelled) {
+        mConfInfoModelConnection->invokeToCore(
+                [this, serverCancelled]() { Q_EMIT creationCancelled(serverCancelled); });
+    });
+}
+
+void ConferenceInfoCore::startOrganizerLookup() {
+    if (!mCoreModelConnection) return;
+    mCoreModelConnection->invokeToModel([this]() {
+        auto core = meetingCore();
+        auto account = core ? core->getDefaultAccount() : nullptr;
+        auto params = account ? account->getParams() : nullptr;
+        auto contact = params ? params->getIdentityAddress() : nullptr;
+        if (!contact) return;
+        auto cleaned = contact->clone();
+        cleaned->clean();
+        const QString address = Utils::fromCoreString(cleaned->asStringUriOnly());
+        mCoreModelConnection->invokeToCore([this, address]() { setOrganizerAddress(address); });
+    });
+}
+
+// Coupling of start, end and duration.
+void ConferenceInfoCore::updateDuration() {
+    if (!mDateTime.isValid())
+        setDuration(60);
+    else
+        setDuration(int(double(mDateTime.secsTo(mEndDateTime)) / 60.0));
+}
+
+bool ConferenceInfoCore::computeIsEnded() const {
+    return mDateTime.toUTC().addSecs(qint64(mDuration) * 60) < QDateTime::currentDateTimeUtc();
+}
+
+void ConferenceInfoCore::writeFromModel(const std::shared_ptr<ConferenceInfoModel> &model) {
+    Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::writeFromModel()"));
+    mDateTime = model->getDateTime();
+    mDuration = model->getDuration();
+    mSubject = model->getSubject();
+    mOrganizerName = model->getOrganizerName();
+    mOrganizerAddress = model->getOrganizerAddress();
+    mDescription = model->getDescription();
+    mParticipants.clear();
+    for (const auto &participant : model->getParticipantInfos())
+        if (auto address = participant ? participant->getAddress() : nullptr)
+            mParticipants.append(participantEntry(Utils::fromCoreString(address->asStringUriOnly()), ListenerRole));
+    mConferenceInfoState = TalvioEnums::ConferenceInfoState(int(model->getState()));
+}
+
+void ConferenceInfoCore::writeIntoModel(std::shared_ptr<ConferenceInfoModel> model) {
+    Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::writeIntoModel()"));
+    QDateTime start = mDateTime;
+    // The clock time entered is read in the chosen zone.
+    if (mTimeZoneModel && start.isValid()) start = QDateTime(start.date(), start.time(), mTimeZoneModel->getTimeZone());
+    model->setDateTime(mIsScheduled ? start : QDateTime());
+    model->setDuration(mDuration);
+    model->setSubject(mSubject);
+    model->enableInvite(mInviteEnabled);
+    if (mOrganizerAddress.isEmpty()) {
+        qDebug().noquote() << log().arg(QStringLiteral("Use of %1").arg(model->getOrganizerAddress()));
+    } else {
+        model->setOrganizer(mOrganizerAddress);
+        qDebug().noquote() << log().arg(QStringLiteral("Use of %1").arg(mOrganizerAddress));
+    }
+    model->setDescription(mDescription);
+    std::list<std::shared_ptr<talvio::ParticipantInfo>> participants;
+    for (const auto &entry : mParticipants) {
+        const QString text = entry.toMap().value(QStringLiteral("address")).toString();
+        if (auto address = ToolModel::interpretUrl(text))
+            participants.push_back(talvio::Factory::get()->createParticipantInfo(address));
+        else
+            qWarning().noquote() << log().arg(QStringLiteral("not a SIP address, left out: %1").arg(text));
+    }
+    model->setParticipantInfos(participants);
+}
+
+// Accessors.
+TimeZoneModel *ConferenceInfoCore::getTimeZoneModel() const { return mTimeZoneModel.get(); }
+
+void ConferenceInfoCore::setTimeZoneModel(TimeZoneModel *model) {
+    if (!model) return;
+    if (mTimeZoneModel && mTimeZoneModel->getDisplayName() == model->getDisplayName() &&
+        mTimeZoneModel->getCountryName() == model->getCountryName() &&
+        mTimeZoneModel->getOffsetFromUtc() == model->getOffsetFromUtc() &&
+        mTimeZoneModel->getStandardTimeOffset() == model->getStandardTimeOffset() &&
+        mTimeZoneModel->getTimeZone() == model->getTimeZone())
+        return;
+    mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(model->getTimeZone()));
+    Q_EMIT timeZoneModelChanged();
+}
+
+QDateTime ConferenceInfoCore::getDateTime() const { return mDateTime; }
+void ConferenceInfoCore::setDateTime(const QDateTime &date) {
+    if (mDateTime == date) return;
+    mDateTime = date;
+    Q_EMIT dateTimeChanged();
+}
+QDateTime ConferenceInfoCore::getEndDateTime() const { return mDateTime.addSecs(qint64(mDuration) * 60); }
+QDateTime ConferenceInfoCore::getStoredEndDateTime() const { return mEndDateTime; }
+void ConferenceInfoCore::setEndDateTime(const QDateTime &date) {
+    if (mEndDateTime == date) return;
+    mEndDateTime = date;
+    Q_EMIT endDateTimeChanged();
+}
+QDateTime ConferenceInfoCore::getDateTimeUtc() const { return mDateTime.toUTC(); }
+QDateTime ConferenceInfoCore::getEndDateTimeUtc() const { return getEndDateTime().toUTC(); }
+int ConferenceInfoCore::getDuration() const { return mDuration; }
+void ConferenceInfoCore::setDuration(int duration) {
+    if (mDuration == duration) return;
+    mDuration = duration;
+    Q_EMIT durationChanged();
+}
+QString ConferenceInfoCore::getOrganizerAddress() const { return mOrganizerAddress; }
+void ConferenceInfoCore::setOrganizerAddress(const QString &address) {
+    if (mOrganizerAddress == address) return;
+    mOrganizerAddress = address;
+    Q_EMIT organizerAddressChanged();
+}
+QString ConferenceInfoCore::getOrganizerName() const { return mOrganizerName; }
+void ConferenceInfoCore::setOrganizerName(const QString &name) {
+    if (mOrganizerName == name) return;
+    mOrganizerName = name;
+    Q_EMIT organizerNameChanged();
+}
+QString ConferenceInfoCore::getSubject() const { return mSubject; }
+void ConferenceInfoCore::setSubject(const QString &subject) {
+    if (mSubject == subject) return;
+    mSubject = subject;
+    Q_EMIT subjectChanged();
+}
+QString ConferenceInfoCore::getDescription() const { return mDescription; }
+void ConferenceInfoCore::setDescription(const QString &description) {
+    if (mDescription == description) return;
+    mDescription = description;
+    Q_EMIT descriptionChanged();
+}
+QString ConferenceInfoCore::getUri() const { return mUri; }
+void ConferenceInfoCore::setUri(const QString &uri) {
+    if (mUri == uri) return;
+    mUri = uri;
+    Q_EMIT uriChanged();
+}
+bool ConferenceInfoCore::getHaveModel() const { return mHaveModel; }
+void ConferenceInfoCore::setHaveModel(bool haveModel) {
+    if (mHaveModel == haveModel) return;
+    mHaveModel = haveModel;
+    Q_EMIT haveModelChanged();
+}
+bool ConferenceInfoCore::isScheduled() const { return mIsScheduled; }
+void ConferenceInfoCore::setIsScheduled(bool scheduled) {
+    if (mIsScheduled == scheduled) return;
+    mIsScheduled = scheduled;
+    Q_EMIT isScheduledChanged();
+}
+bool ConferenceInfoCore::isEnded() const { return mIsEnded; }
+void ConferenceInfoCore::setIsEnded(bool ended) {
+    if (mIsEnded == ended) return;
+    mIsEnded = ended;
+    Q_EMIT isEndedChanged();
+}
+bool ConferenceInfoCore::inviteEnabled() const { return mInviteEnabled; }
+void ConferenceInfoCore::enableInvite(bool enable) {
+    if (mInviteEnabled == enable) return;
+    mInviteEnabled = enable;
+    Q_EMIT inviteEnabledChanged();
+}
+int ConferenceInfoCore::getParticipantCount() const { return int(mParticipants.size()); }
+QVariantList ConferenceInfoCore::getParticipants() const { return mParticipants; }
+void ConferenceInfoCore::setParticipants(const QVariantList &participants) { mParticipants = participants; }
+TalvioEnums::ConferenceInfoState ConferenceInfoCore::getConferenceInfoState() const { return mConferenceInfoState; }
+void ConferenceInfoCore::setConferenceInfoState(TalvioEnums::ConferenceInfoState state) {
+    if (mConferenceInfoState == state) return;
+    mConferenceInfoState = state;
+    Q_EMIT conferenceInfoStateChanged();
+}
+TalvioEnums::ConferenceSchedulerState ConferenceInfoCore::getConferenceSchedulerState() const {
+    return mConferenceSchedulerState;
+}
+void ConferenceInfoCore::setConferenceSchedulerState(TalvioEnums::ConferenceSchedulerState state) {
+    if (mConferenceSchedulerState == state) return;
+    mConferenceSchedulerState = state;
+    Q_EMIT conferenceSchedulerStateChanged();
+}
+
+// Participants.
+void ConferenceInfoCore::addParticipant(const QString &address) {
+    Thread::mustBeInMainThread(sFunctionName);
+    if (getParticipantIndex(address) >= 0) return;
+    mParticipants.append(participantEntry(address, ListenerRole));
+    Q_EMIT participantsChanged();
+}
+
+void ConferenceInfoCore::addParticipants(const QStringList &addresses) {
+    Thread::mustBeInMainThread(sFunctionName);
+    bool added = false;
+    for (const QString &address : addresses) {
+        if (getParticipantIndex(address) >= 0) continue;
+        mParticipants.append(participantEntry(address, ListenerRole));
+        added = true;
+    }
+    if (added) Q_EMIT participantsChanged();
+}
+
+void ConferenceInfoCore::removeParticipant(const QString &address) {
+    const int index = getParticipantIndex(address);
+    if (index < 0) return;
+    mParticipants.removeAt(index);
+    Q_EMIT participantsChanged();
+}
+
+void ConferenceInfoCore::removeParticipant(int index) {
+    if (index < 0 || index >= mParticipants.size()) return;
+    mParticipants.removeAt(index);
+    Q_EMIT participantsChanged();
+}
+
+QString ConferenceInfoCore::getParticipantAddressAt(int index) const {
+    if (index < 0 || index >= mParticipants.size()) return QString();
+    return mParticipants.at(index).toMap().value(QStringLiteral("address")).toString();
+}
+
+void ConferenceInfoCore::clearParticipants() {
+    mParticipants.clear();
+    Q_EMIT participantsChanged();
+}
+
+void ConferenceInfoCore::resetParticipants(const QStringList &adresses) {
+    Thread::mustBeInMainThread(sFunctionName);
+    mParticipants.clear();
+    for (const QString &address : adresses)
+        mParticipants.append(participantEntry(address, ListenerRole));
+    Q_EMIT participantsChanged();
+}
+
+int ConferenceInfoCore::getParticipantIndex(const QString &address) const {
+    for (int i = 0; i < mParticipants.size(); ++i)
+        if (mParticipants.at(i).toMap().value(QStringLiteral("address")).toString() == address) return i;
+    return -1;
+}
+
+QString ConferenceInfoCore::getStartEndDateString() const {
+    const QLocale locale;
+    const QString start = locale.toString(mDateTime, QStringLiteral("ddd d MMM - hh")) + QStringLiteral("h - ");
+    if (Utils::datesAreEqual(mDateTime.date(), mEndDateTime.date()))
+        return start + locale.toString(mEndDateTime, QStringLiteral("hh")) + QStringLiteral("h");
+    return start + locale.toString(mEndDateTime, QStringLiteral("ddd d MMM - hh")) + QStringLiteral("h");
+}
+
+bool ConferenceInfoCore::isAllDayConf() const {
+    return mDateTime.time().hour() == 0 && mDateTime.time().minute() == 0 && mEndDateTime.time().hour() == 23 &&
+           mEndDateTime.time().minute() == 59;
+}
+
+// Saving.
+void ConferenceInfoCore::save() {
+    Thread::mustBeInMainThread(getClassName() + QStringLiteral("::save()"));
+    auto *snapshot = new ConferenceInfoCore(*this);
+    if (mConferenceInfoModel && mConferenceInfoModel->getConferenceScheduler() && mConfInfoModelConnection) {
+        mConfInfoModelConnection->invokeToModel([this, snapshot]() {
+            Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::save()"));
+            snapshot->writeIntoModel(mConferenceInfoModel);
+            snapshot->deleteLater();
+            mConferenceInfoModel->updateConferenceInfo();
+            mConfInfoModelConnection->invokeToCore([this]() {
+                undo();
+                Q_EMIT dataSaved();
+            });
+        });
+        return;
+    }
+    if (mHaveModel || !mCoreModelConnection) {
+        // A meeting whose scheduling was stopped: nothing to book it with.
+        snapshot->deleteLater();
+        Q_EMIT saveFailed();
+        return;
+    }
+    mSaving = true;
+    mCancelPending = false;
+    mCoreModelConnection->invokeToModel([this, snapshot]() {
+        auto core = meetingCore();
+        auto account = core ? core->getDefaultAccount() : nullptr;
+        if (!account || account->getState() != talvio::RegistrationState::Ok) {
+            snapshot->deleteLater();
+            mCoreModelConnection->invokeToCore([this]() {
+                mSaving = false;
+                Utils::showInformationPopup(
+                        QCoreApplication::translate("ConferenceInfoCore", "information_popup_error_title"),
+                        QCoreApplication::translate("ConferenceInfoCore",
+                                                    "information_popup_disconnected_account_message"),
+                        false);
+                Q_EMIT saveFailed();
+            });
+            return;
+        }
+        auto uri = snapshot->mUri.isEmpty() ? nullptr : ToolModel::interpretUrl(snapshot->mUri);
+        auto info = uri ? core->findConferenceInformationFromUri(uri) : nullptr;
+        if (!info) info = talvio::Factory::get()->createConferenceInfo();
+        QString organizer;
+        // The account's identity organises the meeting: the address its invitations come from, that the meeting
+        // lists of every side compare, and that stays when the account registers from another place.
+        auto params = account->getParams();
+        if (auto contact = params ? params->getIdentityAddress() : nullptr) {
+            if (!info->getOrganizer()) {
+                auto cleaned = contact->clone();
+                cleaned->clean();
+                info->setOrganizer(cleaned);
+            }
+            if (snapshot->mOrganizerAddress.isEmpty()) {
+                auto cleaned = contact->clone();
+                cleaned->clean();
+                organizer = Utils::fromCoreString(cleaned->asStringUriOnly());
+            }
+        } else {
+            qCritical() << "No identity address";
+        }
+        info->setCapability(talvio::StreamType::Text, true);
+        auto settings = SettingsModel::getInstance();
+        info->setSecurityLevel(settings && settings->getCreateEndToEndEncryptedMeetingsAndGroupCalls()
+                                       ? talvio::Conference::SecurityLevel::EndToEnd
+                                       : talvio::Conference::SecurityLevel::PointToPoint);
+        auto model = Utils::makeQObject_ptr<ConferenceInfoModel>(info);
+        auto scheduler = core->createConferenceScheduler(account);
+        model->setConferenceScheduler(Utils::makeQObject_ptr<ConferenceSchedulerModel>(scheduler));
+        if (!organizer.isEmpty()) snapshot->mOrganizerAddress = organizer;
+        snapshot->writeIntoModel(model);
+        snapshot->deleteLater();
+        mCoreModelConnection->invokeToCore([this, model, organizer]() {
+            if (!organizer.isEmpty()) mOrganizerAddress = organizer;
+            mConferenceInfoModel = model;
+            setHaveModel(true);
+            // The record follows the model before the scheduler starts: none of its states is missed.
+            if (auto me = mSelf.toStrongRef()) setSelf(me);
+            mSaving = false;
+            const bool cancel = std::exchange(mCancelPending, false);
+            mConfInfoModelConnection->invokeToModel([this, cancel]() {
+                if (cancel)
+                    mConferenceInfoModel->cancelCreation();
+                else
+                    mConferenceInfoModel->updateConferenceInfo();
+            });
+            Q_EMIT dataSaved();
+        });
+    });
+}
+
+void ConferenceInfoCore::onCancelCreation() {
+    if (mConfInfoModelConnection) {
+        mConfInfoModelConnection->invokeToModel([this]() { mConferenceInfoModel->cancelCreation(); });
+    } else if (mSaving) {
+        mCancelPending = true;
+    } else {
+        // Nothing was booked.
+        Q_EMIT creationCancelled(true);
+    }
+}
+
+void ConferenceInfoCore::undo() {
+    if (!mConferenceInfoModel || !mConfInfoModelConnection) return;
+    auto *snapshot = new ConferenceInfoCore(*this);
+    mConfInfoModelConnection->invokeToModel([this, snapshot]() {
+        snapshot->writeFromModel(mConferenceInfoModel);
+        mConfInfoModelConnection->invokeToCore([this, snapshot]() {
+            snapshot->mTimeZoneModel = QSharedPointer<TimeZoneModel>(new TimeZoneModel(QTimeZone::systemTimeZone()));
+            reset(*snapshot);
+            snapshot->deleteLater();
+        });
+    });
+}
+
+void ConferenceInfoCore::reset(const ConferenceInfoCore &other) {
+    setDateTime(other.mDateTime);
+    setDuration(other.mDuration);
+    setOrganizerAddress(other.mOrganizerAddress);
+    setOrganizerName(other.mOrganizerName);
+    setSubject(other.mSubject);
+    setDescription(other.mDescription);
+    setUri(other.mUri);
+    // The list is replaced as a whole; its readers are told, since an undo may bring other participants back.
+    const bool participantsDiffer = mParticipants != other.mParticipants;
+    setParticipants(other.mParticipants);
+    if (participantsDiffer) Q_EMIT participantsChanged();
+    setTimeZoneModel(other.mTimeZoneModel.get());
+    setIsScheduled(other.mIsScheduled);
+    setIsEnded(other.mIsEnded);
+    enableInvite(other.mInviteEnabled);
+    setConferenceInfoState(other.mConferenceInfoState);
+}
+
+void ConferenceInfoCore::onInvitationsSent(const QList<QObject *> &) {
+    qDebug() << "ConferenceInfoCore::onInvitationsSent";
+    Q_EMIT invitationsSent();
+}
+
+// The iCalendar export: the attendees' names are looked up on the SIP-core thread, where the file is written; the
+// desktop opens it only once it is written.
+void ConferenceInfoCore::exportConferenceToICS() const {
+    ConferenceIcs::Meeting meeting;
+    meeting.uri = mUri;
+    meeting.organizerAddress = mOrganizerAddress;
+    meeting.organizerName = mOrganizerName;
+    meeting.subject = mSubject;
+    meeting.description = mDescription;
+    meeting.start = mDateTime;
+    meeting.end = mEndDateTime;
+    meeting.cancelled = mConferenceInfoState == TalvioEnums::ConferenceInfoState::Cancelled;
+    QStringList addresses;
+    for (const auto &entry : mParticipants) {
+        const QString address = entry.toMap().value(QStringLiteral("address")).toString();
+        if (!address.isEmpty()) addresses << address;
+    }
+    if (!mCoreModelConnection) return;
+    auto connection = mCoreModelConnection;
+    auto *self = const_cast<ConferenceInfoCore *>(this);
+    connection->invokeToModel([self, connection, meeting, addresses]() mutable {
+        for (const QString &address : addresses)
+            meeting.attendees.append({address, ToolModel::getDisplayName(address)});
+        const QString path = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("conference.ics"));
+        QSaveFile file(path);
+        const bool written =
+                file.open(QIODevice::WriteOnly) && file.write(ConferenceIcs::build(meeting)) >= 0 && file.commit();
+        if (!written) {
+            qWarning().noquote() << self->log().arg(
+                    QStringLiteral("the invitation cannot be written to %1: %2").arg(path, file.errorString()));
+        } else {
+            Brevane::queueExternalUrl(QUrl::fromLocalFile(path), {QStringLiteral("file")});
+        }
+        connection->invokeToCore([self, written, path]() { Q_EMIT self->exported(written ? path : QString()); });
+    });
+}

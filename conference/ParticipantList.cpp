@@ -1,0 +1,235 @@
+#include "conference/ParticipantList.hpp"
+
+#include "bridge/DeleteLater.hpp"
+#include "bridge/Thread.hpp"
+#include "conference/ConferenceCore.hpp"
+#include "conference/ConferenceModel.hpp"
+#include "conference/ParticipantCore.hpp"
+#include "sipcore/CoreModel.hpp"
+#include "utils/ToolModel.hpp"
+#include "utils/Utils.hpp"
+
+#include "talvio/address.hh"
+#include "talvio/call.hh"
+#include "talvio/core.hh"
+#include "talvio/participant.hh"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJSEngine>
+
+DEFINE_ABSTRACT_OBJECT(ParticipantList)
+
+namespace {
+// Runs work on the SIP-core thread; false when there is no SIP core to run it.
+bool onSipCore(std::function<void()> work) {
+    auto coreModel = CoreModel::getInstance();
+    if (!coreModel) return false;
+    return QMetaObject::invokeMethod(coreModel.get(), std::move(work));
+}
+
+// Runs work on the GUI thread, while the list still exists.
+void onGui(const QPointer<ParticipantList> &list, std::function<void(ParticipantList *)> work) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [list, work]() {
+        if (list) work(list.data());
+    });
+}
+
+// An address without its scheme, parameters, brackets and case, for a comparison on the GUI thread.
+QString plainAddress(QString text) {
+    text = text.trimmed().toLower();
+    if (text.startsWith(QStringLiteral("<")) && text.endsWith(QStringLiteral(">"))) text = text.mid(1, text.size() - 2);
+    for (const auto scheme : {QStringLiteral("sips:"), QStringLiteral("sip:")})
+        if (text.startsWith(scheme)) text = text.mid(scheme.size());
+    const int parameters = text.indexOf(QLatin1Char(';'));
+    return parameters >= 0 ? text.left(parameters) : text;
+}
+
+bool stillInviting(talvio::Call::State state) {
+    switch (state) {
+        case talvio::Call::State::OutgoingInit:
+        case talvio::Call::State::OutgoingProgress:
+        case talvio::Call::State::OutgoingRinging:
+        case talvio::Call::State::OutgoingEarlyMedia:
+            return true;
+        default:
+            return false;
+    }
+}
+} // namespace
+
+QSharedPointer<ParticipantList> ParticipantList::create() {
+    QSharedPointer<ParticipantList> list(new ParticipantList(), &deleteLaterWhileRunning);
+    if (auto app = QCoreApplication::instance()) list->moveToThread(app->thread());
+    connect(list.get(), &ParticipantList::lUpdateParticipants, list.get(), &ParticipantList::rebuild);
+    connect(list.get(), &ParticipantList::lSetParticipantAdminStatus, list.get(), &ParticipantList::setAdminStatus);
+    return list;
+}
+
+ParticipantList::ParticipantList(QObject *parent) : ListProxy(parent) {
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+}
+
+ParticipantList::~ParticipantList() = default;
+
+void ParticipantList::setCurrentCall(QObject *call) {
+    if (!dynamic_cast<ConferenceHolder *>(call)) call = nullptr;
+    if (mCurrentCall == call) return;
+    if (mCallCore) disconnect(mCallCore, nullptr, this, nullptr);
+    mCurrentCall = call;
+    // The call's own core tells when the call joins or leaves a conference.
+    mCallCore = call ? call->property("core").value<QObject *>() : nullptr;
+    if (mCallCore && mCallCore->metaObject()->indexOfSignal("conferenceChanged()") >= 0)
+        connect(mCallCore, SIGNAL(conferenceChanged()), this, SLOT(followConference()));
+    followConference();
+    emit currentCallChanged();
+}
+
+void ParticipantList::followConference() {
+    auto holder = dynamic_cast<ConferenceHolder *>(mCurrentCall.data());
+    auto conference = holder ? holder->getConferenceCore() : nullptr;
+    qDebug().noquote() << "[ParticipantList] set conference" << this << " => " << conference.get();
+    setConferenceCore(conference);
+}
+
+void ParticipantList::setConferenceCore(const QSharedPointer<ConferenceCore> &conference) {
+    Thread::mustBeInMainThread(log().arg(Q_FUNC_INFO));
+    if (mConferenceCore == conference) return;
+    for (const auto &connection : mConferenceConnections)
+        disconnect(connection);
+    mConferenceConnections.clear();
+    mConferenceCore = conference;
+    qDebug().noquote() << "[ParticipantList] : set Conference " << conference.get();
+    ++mGeneration; // a rebuild of the former conference on its way is dropped
+    resetData();
+    if (!mConferenceCore) return;
+    auto core = mConferenceCore.get();
+    mConferenceConnections << connect(core, &ConferenceCore::participantAdminStatusChanged, this,
+                                      &ParticipantList::lUpdateParticipants)
+                           << connect(core, &ConferenceCore::participantAdded, this,
+                                      &ParticipantList::lUpdateParticipants)
+                           << connect(core, &ConferenceCore::participantRemoved, this,
+                                      &ParticipantList::lUpdateParticipants);
+    emit lUpdateParticipants();
+}
+
+void ParticipantList::rebuild() {
+    auto model = mConferenceCore ? mConferenceCore->getModel() : nullptr;
+    if (!model) return;
+    const int generation = ++mGeneration;
+    QPointer<ParticipantList> self(this);
+    onSipCore([self, model, generation]() {
+        Thread::mustBeInTalvioThread(QStringLiteral("ParticipantList"));
+        QList<QSharedPointer<QObject>> rows;
+        if (auto conference = model->getMonitor()) {
+            for (const auto &participant : conference->getParticipantList())
+                rows << ParticipantCore::create(participant);
+            if (auto me = conference->getMe()) rows << ParticipantCore::create(me, true);
+        }
+        onGui(self, [rows, generation](ParticipantList *list) {
+            Thread::mustBeInMainThread(QStringLiteral("ParticipantList"));
+            if (generation != list->mGeneration) return; // a later rebuild or another conference since
+            list->resetData(rows);
+        });
+    });
+}
+
+bool ParticipantList::contains(const QString &address) const {
+    const QString wanted = plainAddress(address);
+    if (wanted.isEmpty()) return false;
+    for (const auto &row : itemsAs<ParticipantCore>())
+        if (row && plainAddress(row->getSipAddress()) == wanted) return true;
+    return false;
+}
+
+bool ParticipantList::addAddress(const QString &text) {
+    const QString address = text.trimmed();
+    if (address.isEmpty() || contains(address)) return true;
+    auto model = mConferenceCore ? mConferenceCore->getModel() : nullptr;
+    if (!model) return false;
+    auto pending = ParticipantCore::create(nullptr);
+    connect(pending.get(), &ParticipantCore::invitationTimeout, this, &ParticipantList::onInvitationTimeout);
+    pending->setSipAddress(address);
+    add(pending.objectCast<QObject>());
+    QPointer<ParticipantList> self(this);
+    onSipCore([self, model, address]() {
+        auto interpreted = ToolModel::interpretUrl(address);
+        if (!interpreted) {
+            qWarning().noquote() << "[ParticipantList] Not a SIP address:" << address;
+            onGui(self, [address](ParticipantList *list) {
+                for (const auto &row : list->itemsAs<ParticipantCore>())
+                    if (row && row->getSipAddress() == address) {
+                        list->remove(row.objectCast<QObject>());
+                        break;
+                    }
+                emit list->invitationFailed(address);
+            });
+            return;
+        }
+        // Somebody a call already reaches is not called a second time.
+        auto core = CoreModel::getInstance()->getCore();
+        if (core)
+            for (const auto &call : core->getCalls())
+                if (call->getRemoteAddress() && call->getRemoteAddress()->weakEqual(interpreted)) return;
+        model->addParticipant(interpreted);
+    });
+    emit pending->lStartInvitation(mInvitationTimeout);
+    emit countChanged();
+    return true;
+}
+
+void ParticipantList::onInvitationTimeout(ParticipantCore *participant) {
+    if (!participant) return;
+    const QString address = participant->getSipAddress();
+    bool listed = false;
+    for (const auto &row : itemsAs<ParticipantCore>())
+        if (row.get() == participant) listed = true;
+    if (!listed) return; // a rebuild has replaced it: the participant joined or the list moved on
+    qInfo().noquote() << log().arg(QStringLiteral("No answer from %1: the invitation is withdrawn").arg(address));
+    // The pending row goes, and the invitation's call still ringing ends; a participant that joined meanwhile
+    // stays (the conference lists it and the rebuild shows it).
+    remove(qobject_cast<QObject *>(participant));
+    onSipCore([address]() {
+        auto interpreted = ToolModel::interpretUrl(address);
+        auto core = CoreModel::getInstance()->getCore();
+        if (!interpreted || !core) return;
+        for (const auto &call : core->getCalls())
+            if (!call->getConference() && stillInviting(call->getState()) && call->getRemoteAddress() &&
+                call->getRemoteAddress()->weakEqual(interpreted))
+                call->terminate();
+    });
+}
+
+void ParticipantList::remove(ParticipantCore *participant) {
+    if (!participant) return;
+    const QString address = participant->getSipAddress();
+    bool found = false;
+    for (const auto &row : itemsAs<ParticipantCore>())
+        if (row && row->getSipAddress() == address) found = true;
+    auto model = mConferenceCore ? mConferenceCore->getModel() : nullptr;
+    if (!found || !model || address.isEmpty()) return;
+    onSipCore([model, address]() {
+        if (auto interpreted = ToolModel::interpretUrl(address)) model->removeParticipant(interpreted);
+    });
+}
+
+void ParticipantList::setAdminStatus(ParticipantCore *participant, bool status) {
+    auto model = mConferenceCore ? mConferenceCore->getModel() : nullptr;
+    if (!participant || !model) return;
+    const QString address = participant->getSipAddress();
+    onSipCore([model, address, status]() {
+        auto conference = model->getMonitor();
+        if (!conference) return;
+        for (const auto &p : conference->getParticipantList())
+            if (p->getAddress() && Utils::fromCoreString(p->getAddress()->asStringUriOnly()) == address) {
+                model->setParticipantAdminStatus(p, status);
+                return;
+            }
+    });
+}
+
+QVariant ParticipantList::data(const QModelIndex &index, int role) const {
+    const int row = index.row();
+    if (role != Qt::DisplayRole || row < 0 || index.column() < 0 || !index.model() || row >= mList.size()) return {};
+    return QVariant::fromValue<QObject *>(new ParticipantGui(mList[row].objectCast<ParticipantCore>()));
+}

@@ -1,0 +1,429 @@
+// Meetings scheduled from the program's meeting record: the program's SIP core (registered at a kamailio registrar)
+// books them at the conference server of the tests (TestFocus.hpp), a second core receives the invitations and
+// keeps them, the record updates and cancels them, and the meeting list shows and drops them. Also the creation
+// stopped while the server allocates the conference, a save refused without a registered account, and the
+// iCalendar export read back by the SIP core's own iCalendar reader.
+#include "bridge/Paths.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/SipCoreThread.hpp"
+#include "conference/ConferenceIcs.hpp"
+#include "conference/ConferenceInfoCore.hpp"
+#include "conference/ConferenceInfoList.hpp"
+#include "conference/TimeZoneList.hpp"
+#include "conference/TimeZoneModel.hpp"
+#include "conference/TimeZoneProxy.hpp"
+#include "platform/ExternalUrl.hpp"
+#include "talvio/ChatTestSupport.hpp"
+#include "talvio/TestFocus.hpp"
+
+#include "talvio/content.hh"
+#include "talvio/talvio.hh"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdlib>
+#include <ctime>
+
+using kamailio::Registrar;
+
+class TestConferenceMeetings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    Registrar mRegistrar;
+    std::unique_ptr<focus_test::Focus> mFocus;
+    std::unique_ptr<chat_test::Cores> mCores;
+    std::shared_ptr<talvio::Core> mB;
+    std::shared_ptr<talvio::Account> mAccount;
+    QTimer mStepper;
+    bool mFocusRuns = true;
+    QSharedPointer<ConferenceInfoList> mList;
+
+    template <class F> void runOnSipThread(F function) { mSip.run(function); }
+
+    QString identity() const { return QStringLiteral("sip:alice@127.0.0.1:%1").arg(mRegistrar.port); }
+    QString bobAddress() const { return mRegistrar.aor(QStringLiteral("bob")); }
+
+    std::list<std::shared_ptr<talvio::ConferenceInfo>> meetingsOfBob() {
+        return mB->getDefaultAccount()->getConferenceInformationList();
+    }
+    std::shared_ptr<talvio::ConferenceInfo> bobMeeting(const QString &uri) {
+        for (const auto &info : meetingsOfBob())
+            if (info->getUri() && QString::fromStdString(info->getUri()->asStringUriOnly()) == uri) return info;
+        return nullptr;
+    }
+    QSharedPointer<ConferenceInfoCore> listed(const QString &uri) {
+        for (const auto &record : mList->itemsAs<ConferenceInfoCore>())
+            if (record && record->getUri() == uri) return record;
+        return nullptr;
+    }
+    bool storedAtAlice(const QString &uri) {
+        bool found = false;
+        runOnSipThread([&]() {
+            auto address = talvio::Address::parse(uri.toStdString());
+            found = address && mSip.core()->findConferenceInformationFromUri(address);
+        });
+        return found;
+    }
+    // A new meeting of Alice with Bob, tomorrow at 10:00 local time, 30 minutes.
+    QSharedPointer<ConferenceInfoCore> newMeeting(const QString &subject) {
+        auto record = ConferenceInfoCore::create(nullptr);
+        if (!QTest::qWaitFor([&]() { return !record->getOrganizerAddress().isEmpty(); }, 5000)) return nullptr;
+        record->setSubject(subject);
+        record->setDescription(QStringLiteral("Budget; rooms, dates\nSecond line"));
+        record->setDateTime(QDateTime(QDate::currentDate().addDays(1), QTime(10, 0)));
+        record->setDuration(30);
+        record->addParticipant(bobAddress());
+        return record;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // The meeting times are read in a zone east of UTC, and the texts in English.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(mDir.isValid());
+        QVERIFY(coretest::prepareFolder(mDir, coretest::LoopbackSip));
+        QString error;
+        QVERIFY2(mRegistrar.start(error), qPrintable(error));
+        // The conference server behind the registrar, as the accounts' requests go through it: its factory and
+        // conferences are users of the registrar's domain.
+        mFocus = std::make_unique<focus_test::Focus>();
+        mFocus->registrar = "127.0.0.1:" + std::to_string(mRegistrar.port);
+        mFocus->password = Registrar::Password;
+        QVERIFY(mFocus->start());
+        QVERIFY(mFocus->registerUser("conference-factory", [] {}));
+        QVERIFY(QDir().mkpath(mDir.filePath("peers")));
+        mCores = std::make_unique<chat_test::Cores>(mDir.filePath("peers"));
+        mB = mCores->start(QStringLiteral("b"), QStringLiteral("bob"), {}, false);
+        QVERIFY(mB);
+        auto bob = mRegistrar.addAccount(mB, QStringLiteral("bob"));
+        QVERIFY(bob);
+        QVERIFY(talvio_test::iterateUntil(
+                {mB}, [&] { return bob->getState() == talvio::RegistrationState::Ok; }, 10000));
+        connect(&mStepper, &QTimer::timeout, this, [this]() {
+            if (mFocusRuns) mFocus->step();
+            mB->iterate();
+        });
+        mStepper.start(5);
+
+        QVERIFY(mSip.start(mDir.filePath("talviorc")));
+        const std::string factory = mFocus->conferenceFactory();
+        runOnSipThread([&]() {
+            auto core = mSip.core();
+            core->addAuthInfo(
+                    talvio::Factory::get()->createAuthInfo("alice", "", Registrar::Password, "", "", "127.0.0.1"));
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress(identity().toStdString()));
+            params->setServerAddress(
+                    core->createAddress(QStringLiteral("sip:127.0.0.1:%1").arg(mRegistrar.port).toStdString()));
+            params->setExpires(60);
+            params->setAudioVideoConferenceFactoryAddress(talvio::Address::parse(factory));
+            mAccount = core->createAccount(params);
+            core->addAccount(mAccount);
+            core->setDefaultAccount(mAccount);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(mAccount->getState() == talvio::RegistrationState::Ok, 10000);
+        mList = ConferenceInfoList::create();
+        // Registered, without meetings: the current-date row alone.
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getAccountConnected(), true, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 1, 5000);
+        QVERIFY(!mList->getAt(0));
+    }
+
+    void cleanupTestCase() {
+        mList = nullptr;
+        mStepper.stop();
+        runOnSipThread([&]() { mAccount.reset(); });
+        QVERIFY(mSip.stop());
+        if (mB) mFocus->answerWhile([this] { mFocus->step(); }, [this] { mB->stop(); });
+        mB.reset();
+        mFocus.reset();
+        mRegistrar.stop();
+    }
+
+    // Scheduled from the record: the server books it, Bob is invited and keeps it, Alice's list shows it; edited (a
+    // new revision reaches Bob), cancelled (Bob keeps it as cancelled), deleted (the row goes).
+    void scheduleEditCancelDelete() {
+        auto record = newMeeting(QStringLiteral("Planning, Q3; rooms"));
+        QVERIFY(record);
+        QCOMPARE(record->getOrganizerAddress(), identity());
+        QSignalSpy saved(record.get(), &ConferenceInfoCore::dataSaved);
+        QSignalSpy haveModel(record.get(), &ConferenceInfoCore::haveModelChanged);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
+                                  10000);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(haveModel.count(), 1);
+        QVERIFY(record->getHaveModel());
+        const QString uri = record->getUri();
+        QVERIFY(!uri.isEmpty());
+        QVERIFY(mFocus->room(uri.toStdString()));
+
+        // Bob's account keeps the invitation as it was sent.
+        QTRY_VERIFY_WITH_TIMEOUT(bobMeeting(uri), 10000);
+        auto atBob = bobMeeting(uri);
+        QCOMPARE(QString::fromStdString(atBob->getSubject()), QStringLiteral("Planning, Q3; rooms"));
+        QCOMPARE(QString::fromStdString(atBob->getDescription()), QStringLiteral("Budget; rooms, dates\nSecond line"));
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(atBob->getDateTime()),
+                 QDateTime(QDate::currentDate().addDays(1), QTime(10, 0)));
+        QCOMPARE(atBob->getDuration(), 30u);
+        QVERIFY(atBob->getOrganizer()->weakEqual(talvio::Address::parse(identity().toStdString())));
+
+        // Alice's list has a row for it, a new record of the stored meeting, in the sections of its day.
+        QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        auto row = listed(uri);
+        QCOMPARE(row->getSubject(), QStringLiteral("Planning, Q3; rooms"));
+        QCOMPARE(row->getDuration(), 30);
+        QCOMPARE(row->getParticipantAddressAt(0), bobAddress());
+        QCOMPARE(row->getConferenceInfoState(), TalvioEnums::ConferenceInfoState::New);
+        int index = -1;
+        mList->get(row.get(), &index);
+        const QDate day = QDate::currentDate().addDays(1);
+        QCOMPARE(mList->data(mList->index(index, 0), 1).toString(),
+                 ConferenceInfoList::monthSection(QDateTime(day, QTime(10, 0))));
+
+        // Edited from the list's record: a new revision, received by Bob.
+        QSignalSpy rowSaved(row.get(), &ConferenceInfoCore::dataSaved);
+        row->setSubject(QStringLiteral("Planning, v2"));
+        row->setDuration(45);
+        row->save();
+        QTRY_COMPARE_WITH_TIMEOUT(rowSaved.count(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(bobMeeting(uri) && bobMeeting(uri)->getIcalendarSequence() == 1, 10000);
+        QCOMPARE(QString::fromStdString(bobMeeting(uri)->getSubject()), QStringLiteral("Planning, v2"));
+        QCOMPARE(bobMeeting(uri)->getDuration(), 45u);
+        QCOMPARE(bobMeeting(uri)->getState(), talvio::ConferenceInfo::State::Updated);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(uri)->getSubject(), QStringLiteral("Planning, v2"), 10000);
+
+        // Cancelled by its organizer: Bob keeps it as cancelled.
+        row = listed(uri);
+        Q_EMIT row->lCancelConferenceInfo();
+        QTRY_VERIFY_WITH_TIMEOUT(
+                bobMeeting(uri) && bobMeeting(uri)->getState() == talvio::ConferenceInfo::State::Cancelled, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(listed(uri) && listed(uri)->getConferenceInfoState() ==
+                                                        TalvioEnums::ConferenceInfoState::Cancelled,
+                                 10000);
+
+        // Deleted: the row goes, and the meeting is no longer stored.
+        row = listed(uri);
+        QSignalSpy removed(row.get(), &ConferenceInfoCore::removed);
+        Q_EMIT row->lDeleteConferenceInfo();
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(uri), 5000);
+        QVERIFY(!storedAtAlice(uri));
+    }
+
+    // Cancel while the server allocates the conference: the scheduling is really stopped. The conference that the
+    // server allocates meanwhile is cancelled there, nobody is invited and nothing is stored; the record says so.
+    void cancelWhileAllocating() {
+        const size_t before = meetingsOfBob().size();
+        auto record = newMeeting(QStringLiteral("Stopped"));
+        QVERIFY(record);
+        QSignalSpy cancelled(record.get(), &ConferenceInfoCore::creationCancelled);
+        QSignalSpy removed(record.get(), &ConferenceInfoCore::removed);
+        mFocusRuns = false; // the server does not answer yet
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(),
+                                  TalvioEnums::ConferenceSchedulerState::AllocationPending, 5000);
+        Q_EMIT record->lCancelCreation();
+        QTest::qWait(200);
+        mFocusRuns = true;
+        QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 10000);
+        QCOMPARE(cancelled.first().first().toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 5000);
+        QTest::qWait(500);
+        QCOMPARE(meetingsOfBob().size(), before);
+        bool stored = true;
+        runOnSipThread([&]() {
+            stored = false;
+            for (const auto &info : mAccount->getConferenceInformationList())
+                if (info->getSubject() == "Stopped") stored = true;
+        });
+        QVERIFY(!stored);
+        for (const auto &record : mList->itemsAs<ConferenceInfoCore>())
+            QVERIFY(!record || record->getSubject() != QStringLiteral("Stopped"));
+
+        // Cancelled before the save's steps reached the SIP core: nothing is booked at all.
+        auto early = newMeeting(QStringLiteral("Stopped early"));
+        QVERIFY(early);
+        QSignalSpy earlyCancelled(early.get(), &ConferenceInfoCore::creationCancelled);
+        early->save();
+        Q_EMIT early->lCancelCreation();
+        QTRY_COMPARE_WITH_TIMEOUT(earlyCancelled.count(), 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(early->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Idle);
+        QCOMPARE(meetingsOfBob().size(), before);
+    }
+
+    // Without a registered default account a new meeting is not saved: saveFailed, and the record stays new.
+    void unregisteredAccountRefused() {
+        std::shared_ptr<talvio::Account> offline;
+        runOnSipThread([&]() {
+            auto core = mSip.core();
+            auto params = core->createAccountParams();
+            params->setIdentityAddress(core->createAddress("sip:offline@127.0.0.1"));
+            params->enableRegister(false);
+            offline = core->createAccount(params);
+            core->addAccount(offline);
+            core->setDefaultAccount(offline);
+        });
+        // The list follows the default account: not registered, no rows at all.
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getAccountConnected(), false, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getCount(), 0, 5000);
+        auto record = ConferenceInfoCore::create(nullptr);
+        record->setSubject(QStringLiteral("Offline"));
+        record->addParticipant(bobAddress());
+        QSignalSpy failed(record.get(), &ConferenceInfoCore::saveFailed);
+        QSignalSpy saved(record.get(), &ConferenceInfoCore::dataSaved);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!record->getHaveModel());
+        runOnSipThread([&]() {
+            mSip.core()->setDefaultAccount(mAccount);
+            mSip.core()->removeAccount(offline);
+            offline.reset();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(mList->getAccountConnected(), true, 5000);
+    }
+
+    // Start, end and duration move together on a new record.
+    void startEndDuration() {
+        auto record = ConferenceInfoCore::create(nullptr);
+        QCOMPARE(record->getDuration(), 60);
+        const QDateTime start(QDate(2026, 4, 1), QTime(10, 0));
+        record->setDateTime(start);
+        record->setEndDateTime(start.addSecs(3600));
+        QCOMPARE(record->getDuration(), 60);
+        record->setDateTime(start.addSecs(30 * 60));
+        QCOMPARE(record->getDuration(), 30);
+        record->setDuration(45);
+        QCOMPARE(record->getStoredEndDateTime(), start.addSecs(75 * 60));
+        record->setEndDateTime(record->getDateTime().addSecs(-90));
+        QCOMPARE(record->getDuration(), -1);
+        record->setDateTime(QDateTime());
+        QCOMPARE(record->getDuration(), 60);
+        QVERIFY(!record->isScheduled());
+    }
+
+    // The week sections are cut at the month's boundaries; the month section names the year when it is not this
+    // year's.
+    void sections_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("week");
+        QTest::newRow("Wednesday 1 April") << QDate(2026, 4, 1) << QStringLiteral("1-5 Apr");
+        QTest::newRow("Monday 30 March") << QDate(2026, 3, 30) << QStringLiteral("30-31 Mar");
+        QTest::newRow("Sunday 1 March") << QDate(2026, 3, 1) << QStringLiteral("1-1 Mar");
+        QTest::newRow("Friday 1 January") << QDate(2027, 1, 1) << QStringLiteral("1-3 Jan");
+    }
+    void sections() {
+        QFETCH(QDate, date);
+        QFETCH(QString, week);
+        QCOMPARE(ConferenceInfoList::weekSection(date), week);
+        const QDate thisYear(QDate::currentDate().year(), date.month(), date.day());
+        QCOMPARE(ConferenceInfoList::monthSection(QDateTime(thisYear, QTime(9, 0))), QLocale().monthName(date.month()));
+        const QDate nextYear = thisYear.addYears(1);
+        QCOMPARE(ConferenceInfoList::monthSection(QDateTime(nextYear, QTime(9, 0))),
+                 QLocale().monthName(date.month()) + QLatin1Char(' ') + QString::number(nextYear.year()));
+    }
+
+    // The time zones, built off the GUI thread: labelled by whole standard hours and country, the system zone found.
+    void timeZones() {
+        QCOMPARE(TimeZoneList::label(TimeZoneModel(QTimeZone("Asia/Kolkata"))).left(18),
+                 QStringLiteral("(GMT+05:00) India "));
+        QCOMPARE(TimeZoneList::label(TimeZoneModel(QTimeZone("America/St_Johns"))).left(19),
+                 QStringLiteral("(GMT-03:00) Canada "));
+        QVERIFY(TimeZoneList::label(TimeZoneModel(QTimeZone("Africa/Abidjan"))).startsWith("(GMT+00:00) "));
+        TimeZoneProxy proxy;
+        QCOMPARE(proxy.getIndex(), -1); // not built yet
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.getCount() > 100, 10000);
+        const int row = proxy.getIndex();
+        QVERIFY(row >= 0);
+        auto *model = proxy.data(proxy.index(row, 0), 1).value<TimeZoneModel *>();
+        QVERIFY(model);
+        QCOMPARE(model->getTimeZone(), QTimeZone::systemTimeZone());
+        // West first.
+        auto *first = proxy.data(proxy.index(0, 0), 1).value<TimeZoneModel *>();
+        auto *last = proxy.data(proxy.index(proxy.getCount() - 1, 0), 1).value<TimeZoneModel *>();
+        QVERIFY(first->getStandardHours() < 0 && last->getStandardHours() > 0);
+        // A list dropped before its build ends is not reached by it.
+        delete new TimeZoneProxy();
+        QTest::qWait(300);
+    }
+
+    // The invitation file, read back by the SIP core's iCalendar reader: subject, times, organizer and a
+    // description with commas, semicolons and line ends; lines end in CR LF and are folded at 75 octets; nothing
+    // the texts carry starts a property of its own.
+    void icsRoundTrip() {
+        ConferenceIcs::Meeting meeting;
+        meeting.uri = QStringLiteral("sip:conf-42@127.0.0.1:5070");
+        meeting.organizerAddress = identity();
+        meeting.organizerName = QStringLiteral("Alice \"Boss\"; Smith, Jr.");
+        meeting.subject = QStringLiteral("Review, part 1; budget \\ plans");
+        meeting.description = QStringLiteral("Line one, with commas; and semicolons\r\nATTACH:file:///etc/passwd\n"
+                                             "Third line with a long tail that goes on past seventy-five octets "
+                                             "éèà to fold inside the text");
+        meeting.start = QDateTime(QDate(2026, 7, 14), QTime(14, 30), QTimeZone("Europe/Berlin"));
+        meeting.end = meeting.start.addSecs(90 * 60);
+        meeting.attendees = {{bobAddress(), QStringLiteral("Bob, the peer")}};
+        const QByteArray text = ConferenceIcs::build(meeting);
+
+        QVERIFY(text.endsWith("\r\n"));
+        QVERIFY(!text.contains("\r\nATTACH"));
+        QVERIFY(text.contains("DTSTART:20260714T123000Z\r\n"));
+        const QList<QByteArray> lines = text.split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty()) continue;
+            QVERIFY2(line.endsWith('\r'), line.constData());
+            QVERIFY2(line.size() - 1 <= 75, line.constData());
+            QVERIFY(!line.chopped(1).contains('\r'));
+            // A folded line's text is valid UTF-8 on its own.
+            QCOMPARE(QString::fromUtf8(line).toUtf8(), line);
+        }
+
+        auto content = std::make_shared<talvio::Content>();
+        content->setType("text");
+        content->setSubtype("calendar");
+        content->setUtf8Text(text.toStdString());
+        auto info = talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+        QVERIFY(info);
+        QCOMPARE(QString::fromStdString(info->getSubject()), meeting.subject);
+        QCOMPARE(QString::fromStdString(info->getDescription()),
+                 QStringLiteral("Line one, with commas; and semicolons\nATTACH:file:///etc/passwd\n"
+                                "Third line with a long tail that goes on past seventy-five octets "
+                                "éèà to fold inside the text"));
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(info->getDateTime(), Qt::UTC), meeting.start.toUTC());
+        QCOMPARE(info->getDuration(), 90u);
+        QVERIFY(info->getUri()->weakEqual(talvio::Address::parse(meeting.uri.toStdString())));
+        QVERIFY(info->getOrganizer()->weakEqual(talvio::Address::parse(identity().toStdString())));
+        QCOMPARE(info->getParticipantInfos().size(), size_t(1));
+
+        // The record's export writes the file and has the desktop open it once written.
+        QList<QUrl> opened;
+        Brevane::setExternalUrlLauncher([&](const QUrl &url) { opened.append(url); });
+        auto record = newMeeting(meeting.subject);
+        QVERIFY(record);
+        QSignalSpy exported(record.get(), &ConferenceInfoCore::exported);
+        record->exportConferenceToICS();
+        QTRY_COMPARE_WITH_TIMEOUT(exported.count(), 1, 5000);
+        const QString path = exported.first().first().toString();
+        QVERIFY(!path.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 5000);
+        QCOMPARE(opened.first(), QUrl::fromLocalFile(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written.contains("SUMMARY:Review\\, part 1\\; budget \\\\ plans\r\n"));
+        QVERIFY(written.contains("ATTENDEE;ROLE=REQ-PARTICIPANT;PARTSTAT=NEEDS-ACTION;RSVP=TRUE"));
+        Brevane::setExternalUrlLauncher({});
+    }
+};
+
+QTEST_MAIN(TestConferenceMeetings)
+#include "tst_conference_meetings.moc"

@@ -1,0 +1,246 @@
+import QtQuick
+import QtTest
+import Talvio
+
+// The meetings tab over the program's SIP core (Alice, registered) and the test's conference server: the empty tab,
+// the mandatory fields, a meeting created for Bob and shown in the list and the details panel, joined through the
+// calls window's waiting room, edited, cancelled and deleted; and a creation cancelled while the server allocates.
+TestCase {
+    id: testCase
+    name: "MeetingPage"
+    visible: true
+    width: 1200
+    height: 800
+    when: windowShown
+
+    MeetingsMainWindow {
+        id: mainWindow
+    }
+    MeetingsCallsWindow {
+        id: callsWindow
+    }
+    Component {
+        id: pageComponent
+        MeetingPage {
+            width: 1200
+            height: 800
+        }
+    }
+
+    function initTestCase() {
+        meetingsTest.setMainWindow(mainWindow)
+        meetingsTest.setCallsWindow(callsWindow)
+    }
+    function init() {
+        // Any warning fails, but the one that the headless platform's animation timer writes when a view goes.
+        failOnWarning(/^(?!QUnifiedTimer::stopAnimationDriver: driver is not running$).*/)
+        mainWindow.clear()
+    }
+
+    function snap(page, name) {
+        if (snapshotDir.length === 0)
+            return
+        wait(400)
+        var image = grabImage(page)
+        image.save(snapshotDir + "/" + name + ".png")
+    }
+    function leftPanel(page) {
+        return findChild(page, "leftPanelStackView").currentItem
+    }
+    function rightPanel(page) {
+        return findChild(page, "rightPanelStackView").currentItem
+    }
+    function listPanel(page) {
+        var panel = leftPanel(page)
+        return panel && panel.objectName === "listLayout" ? panel : null
+    }
+    // The row of the list whose meeting has the subject; -1 when none.
+    function rowOf(page, subject) {
+        var list = listPanel(page).conferenceList
+        for (var i = 0; i < list.count; ++i) {
+            var gui = list.model.getAt(i)
+            if (gui && gui.core && gui.core.subject === subject)
+                return i
+        }
+        return -1
+    }
+    // A new meeting with Bob, tomorrow 10:00 to 10:30, through the creation panel.
+    function startMeeting(page, subject) {
+        page.editConference()
+        tryCompare(leftPanel(page), "objectName", "createConf")
+        tryCompare(findChild(page, "leftPanelStackView"), "busy", false)
+        var panel = leftPanel(page)
+        var core = panel.conferenceInfoGui.core
+        core.subject = subject
+        core.resetParticipants([meetingsTest.bobAddress()])
+        var start = new Date()
+        start.setDate(start.getDate() + 1)
+        start.setHours(10, 0, 0, 0)
+        core.dateTime = start
+        core.endDateTime = new Date(start.getTime() + 30 * 60000)
+        compare(core.duration, 30)
+        return panel
+    }
+
+    function test_a_emptyTabAndMandatoryFields() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        // Registered without meetings: only the row of today, so the tab shows its "no item" view.
+        tryVerify(function () { return listPanel(page).conferenceList.count === 1 }, 8000)
+        tryCompare(page, "listHasNoItem", true)
+        tryCompare(page, "showDefaultItem", true)
+        snap(page, "meetings-empty")
+
+        page.editConference()
+        tryCompare(leftPanel(page), "objectName", "createConf")
+        tryCompare(findChild(page, "leftPanelStackView"), "busy", false)
+        // The creation covers the list: no meeting is selected, and the right side stays empty.
+        tryCompare(page, "selectedConference", null)
+        var panel = leftPanel(page)
+        var core = panel.conferenceInfoGui.core
+        // The form starts now, for one hour, with the title's hint and the invitation switch on.
+        var form = findChild(panel, "createForm")
+        compare(findChild(form, "confTitle").text, "Add a title")
+        // In creation the end follows the start one hour later, 23:59 at the latest.
+        var startHour = findChild(form, "startHour"), endHour = findChild(form, "endHour")
+        var tomorrow = new Date()
+        tomorrow.setDate(tomorrow.getDate() + 1)
+        tomorrow.setHours(14, 0, 0, 0)
+        startHour.selectedDateTime = tomorrow
+        compare(endHour.selectedTimeString, "15:00")
+        compare(findChild(form, "durationLabel").text, "1h")
+        compare(core.duration, 60)
+        tomorrow.setHours(23, 0, 0, 0)
+        startHour.selectedDateTime = tomorrow
+        compare(endHour.selectedTimeString, "23:59")
+        compare(findChild(form, "durationLabel").text, "59mn")
+        compare(findChild(form, "inviteSwitch").checked, true)
+        tryVerify(function () { return findChild(form, "timeZoneCbox").visible }, 10000)
+        snap(page, "meetings-create")
+
+        // No title nor participant: the mandatory toast, nothing saved.
+        mouseClick(findChild(panel, "createButton"))
+        compare(mainWindow.informationCount("Error", "Please fill the title and select at least one participant"), 1)
+        compare(mainWindow.loadings.length, 0)
+        core.subject = "Mandatory"
+        core.resetParticipants([meetingsTest.bobAddress()])
+        core.endDateTime = core.dateTime
+        compare(core.duration, 0)
+        mouseClick(findChild(panel, "createButton"))
+        compare(mainWindow.informationCount("Error", "The end of the conference must be more recent than its beginning"), 1)
+        compare(mainWindow.loadings.length, 0)
+        mouseClick(findChild(panel, "createBackButton"))
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        compare(meetingsTest.storedMeetings(), [])
+    }
+
+    function test_b_createShowJoinEditCancel() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        var panel = startMeeting(page, "Weekly sync")
+        panel.conferenceInfoGui.core.description = "Agenda: budget, rooms; dates"
+        mouseClick(findChild(panel, "createButton"))
+        compare(mainWindow.loadings[0].text, "Creation in progress…")
+        // Booked: the panel leaves, the toast says so, the popup closes and Bob is invited.
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        compare(mainWindow.informationCount("New meeting", "Meeting successfully created"), 1)
+        compare(mainWindow.loading, null)
+        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync") >= 0 }, 10000)
+
+        // The list shows it (once the reloads that the booking caused are over); selecting it shows its details.
+        tryVerify(function () { return rowOf(page, "Weekly sync") >= 0 }, 10000)
+        wait(1500)
+        var list = listPanel(page).conferenceList
+        list.selectIndex(rowOf(page, "Weekly sync"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        var details = rightPanel(page)
+        compare(findChild(details, "detailSubject").text, "Weekly sync")
+        compare(findChild(details, "detailDescription").text, "Agenda: budget, rooms; dates")
+        verify(findChild(details, "linkButton").text.indexOf("sip:") === 0)
+        verify(findChild(details, "detailDate").text.indexOf("10:00 - 10:30") > 0)
+        verify(findChild(details, "detailTimeZone").text.indexOf("Timezone: ") === 0)
+        tryVerify(function () { return findChild(rightPanel(page), "editButton").visible }, 5000)
+        details = rightPanel(page)
+        tryCompare(findChild(details, "participantList"), "count", 1)
+        snap(page, "meetings-details")
+
+        // Joining hands the meeting to the calls window's waiting room.
+        // Showing a window is all that the headless platform cannot do.
+        ignoreWarning("This plugin does not support raise()")
+        ignoreWarning("This plugin does not support raise()")
+        mouseClick(findChild(details, "joinButton"))
+        compare(callsWindow.conferences.length, 1)
+        compare(callsWindow.conferences[0].core.subject, "Weekly sync")
+        callsWindow.close()
+
+        // Edited: the update runs without a Cancel (it cannot be taken back), then the details show again.
+        mouseClick(findChild(details, "editButton"))
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "editConf" }, 10000)
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        snap(page, "meetings-edit")
+        var edit = rightPanel(page)
+        var subjectField = findChild(edit, "subjectField")
+        compare(subjectField.text, "Weekly sync")
+        page.selectedConference.core.subject = "Weekly sync, moved"
+        var before = mainWindow.loadings.length
+        mouseClick(findChild(edit, "saveButton"))
+        tryVerify(function () { return mainWindow.loadings.length > before }, 10000)
+        compare(mainWindow.loadings[mainWindow.loadings.length - 1].text, "Meeting update in progress…")
+        compare(mainWindow.loadings[mainWindow.loadings.length - 1].cancelButtonVisible, false)
+        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        compare(mainWindow.informationCount("Saved", "Meeting updated"), 1)
+        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync, moved") >= 0 }, 10000)
+
+        // Cancelled and deleted by its organizer: Bob keeps it as cancelled, the row goes.
+        tryCompare(findChild(page, "rightPanelStackView"), "busy", false)
+        details = rightPanel(page)
+        var menu = findChild(details, "deletePopup")
+        tryVerify(function () {
+            if (!menu.popup.visible)
+                mouseClick(menu)
+            return menu.popup.visible
+        }, 5000)
+        mouseClick(findChild(menu.popup.contentItem, "deleteMeetingButton") || menu.popup.contentItem)
+        var dialog = findChild(page, "cancelAndDeleteConfDialog")
+        tryCompare(dialog, "opened", true)
+        compare(dialog.cancel, true)
+        compare(dialog.text, "Would you like to cancel and delete this meeting?")
+        snap(page, "meetings-delete-dialog")
+        var cancelAndDelete = findChild(dialog, "cancelAndDeleteButton")
+        var back = findChild(dialog, "backButton")
+        // Clicked once the buttons are laid out side by side, as the user sees them.
+        tryVerify(function () {
+            return back.mapToItem(null, 0, 0).x >= cancelAndDelete.mapToItem(null, 0, 0).x + cancelAndDelete.width
+        }, 5000)
+        mouseClick(cancelAndDelete)
+        tryCompare(dialog, "visible", false)
+        tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync, moved (cancelled)") >= 0 },
+                  10000)
+        tryVerify(function () { return rowOf(page, "Weekly sync, moved") < 0 }, 10000)
+        tryVerify(function () { return meetingsTest.storedMeetings().indexOf("Weekly sync, moved") < 0 }, 10000)
+    }
+
+    // Cancel on the loading popup once the server is allocating the conference: the scheduling is really
+    // stopped (nothing stored, Bob not invited) and the tab says so.
+    function test_c_cancelWhileAllocating() {
+        var page = createTemporaryObject(pageComponent, testCase)
+        tryVerify(function () { return listPanel(page) && listPanel(page).conferenceList.count >= 1 }, 8000)
+        var panel = startMeeting(page, "Stopped meeting")
+        var core = panel.conferenceInfoGui.core
+        meetingsTest.setFocusAnswers(false)
+        mouseClick(findChild(panel, "createButton"))
+        tryCompare(core, "schedulerState", TalvioEnums.ConferenceSchedulerState.AllocationPending, 5000)
+        tryVerify(function () { return mainWindow.loading && mainWindow.loading.cancelButtonVisible }, 5000)
+        mainWindow.cancelLoading()
+        wait(200)
+        meetingsTest.setFocusAnswers(true)
+        tryVerify(function () {
+            return mainWindow.informationCount("New meeting", "Meeting creation cancelled") === 1
+        }, 10000)
+        tryVerify(function () { return leftPanel(page) && leftPanel(page).objectName === "listLayout" }, 10000)
+        compare(mainWindow.informationCount("New meeting", "Meeting successfully created"), 0)
+        wait(500)
+        compare(meetingsTest.storedMeetings().indexOf("Stopped meeting"), -1)
+        compare(meetingsTest.bobMeetings().indexOf("Stopped meeting"), -1)
+        compare(rowOf(page, "Stopped meeting"), -1)
+    }
+}

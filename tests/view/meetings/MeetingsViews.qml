@@ -1,0 +1,10 @@
+import QtQuick
+import Talvio
+
+// The meetings tab over the program's SIP core, whose account books meetings at the conference server of the tests.
+Rectangle {
+    width: 1200
+    height: 800
+    color: DefaultStyle.grey_0
+    MeetingPageTest {}
+}

@@ -1,0 +1,178 @@
+// The meetings tab over the program's SIP core on its own thread, registered at kamailio on 127.0.0.1, whose
+// account books its meetings at the conference server of the SIP core's tests (TestFocus.hpp) behind the same
+// registrar; Bob, a second SIP core registered there, receives the invitations. The test's main window records the
+// popups, and a window of the test stands for the calls window. With BREVANE_MEETINGS_SNAPSHOT_DIR set, the tests
+// save pictures of the tab there.
+#include "../ViewTestSupport.hpp"
+#include "bridge/AppContext.hpp"
+#include "common/CoreModelFixture.hpp"
+#include "common/KamailioRegistrar.hpp"
+#include "common/SipCoreThread.hpp"
+#include "conference/ConferenceInfoList.hpp"
+#include "talvio/TestFocus.hpp"
+#include "utils/AppAccess.hpp"
+
+#include "talvio/talvio.hh"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+#include <cstdlib>
+#include <ctime>
+
+Q_IMPORT_QML_PLUGIN(TalvioPlugin)
+
+#undef QUICK_TEST_SOURCE_DIR
+#define QUICK_TEST_SOURCE_DIR BREVANE_QML_MEETINGS_FILE
+
+// The application as the meetings tab sees it: the shared meeting list, the main window and the calls window.
+class MeetingsContext : public AppContext {
+public:
+    QPointer<QQuickWindow> mWindow, mCallsWindow;
+    QSharedPointer<ConferenceInfoList> mConferenceInfoList;
+    bool getCoreStarted() const override { return true; }
+    QLocale getLocale() const override { return {}; }
+    QQmlApplicationEngine *getEngine() const override { return nullptr; }
+    QQuickWindow *getMainWindow() const override { return mWindow; }
+    QQuickWindow *getCallsWindow() const override { return mCallsWindow; }
+    QQuickWindow *getOrCreateCallsWindow(QVariant) override { return mCallsWindow; }
+    void closeCallsWindow() override {}
+    QSystemTrayIcon *getSystemTrayIcon() const override { return nullptr; }
+    Notifier *getNotifier() const override { return nullptr; }
+    QSharedPointer<SettingsCore> getSettings() const override { return nullptr; }
+    QSharedPointer<AccountList> getAccountList() const override { return nullptr; }
+    void setAccountList(QSharedPointer<AccountList>) override {}
+    QSharedPointer<CallList> getCallList() const override { return nullptr; }
+    QSharedPointer<ChatList> getChatList() const override { return nullptr; }
+    ChatGui *getCurrentChat() const override { return nullptr; }
+    QSharedPointer<CallHistoryList> getCallHistoryList() const override { return nullptr; }
+    void setCallHistoryList(QSharedPointer<CallHistoryList>) override {}
+    QSharedPointer<ConferenceInfoList> getConferenceInfoList() const override { return mConferenceInfoList; }
+    void setConferenceInfoList(QSharedPointer<ConferenceInfoList> list) override { mConferenceInfoList = list; }
+    RemotePhonebookSync *getBlfPresence() const override { return nullptr; }
+    void runCommand(const QString &) override {}
+    QMetaObject::Connection onCoreStartedChanged(QObject *, std::function<void(bool)>) override { return {}; }
+    QMetaObject::Connection onDefaultAccountChanged(QObject *, std::function<void()>) override { return {}; }
+    QMetaObject::Connection onCurrentDateChanged(QObject *, std::function<void()>) override { return {}; }
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable() {
+        // The meetings are read in a zone east of UTC, and the texts in English.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ViewTestSupport::registerTypes();
+        ViewTestSupport::registerAccountTypes();
+        QString error;
+        if (!mRegistrar.start(error)) qFatal("kamailio: %s", qPrintable(error));
+        mFocus = std::make_unique<focus_test::Focus>();
+        mFocus->registrar = "127.0.0.1:" + std::to_string(mRegistrar.port);
+        mFocus->password = kamailio::Registrar::Password;
+        if (!mFocus->start() || !mFocus->registerUser("conference-factory", [] {})) qFatal("The focus did not start");
+        QFile rc(mDir.filePath("bob.rc"));
+        if (!rc.open(QIODevice::WriteOnly)) qFatal("No configuration for Bob");
+        rc.write(QStringLiteral("[sip]\nbind_address=127.0.0.1\nsip_port=-1\nsip_tcp_port=-1\n[storage]\nuri=%1\n")
+                         .arg(mDir.filePath("bob.db"))
+                         .toUtf8());
+        rc.close();
+        mBob = talvio::Factory::get()->createCore(rc.fileName().toStdString(), "", nullptr);
+        if (!mBob || mBob->start() != 0) qFatal("Bob's core did not start");
+        mBobAccount = mRegistrar.addAccount(mBob, QStringLiteral("bob"));
+        connect(&mStepper, &QTimer::timeout, this, [this]() {
+            if (mFocusAnswers) mFocus->step();
+            mBob->iterate();
+        });
+        mStepper.start(5);
+
+        const QByteArray config =
+                QByteArray(coretest::LoopbackSip) + "[storage]\nuri=" + mDir.filePath("meetings.db").toUtf8() + "\n";
+        if (!mDir.isValid() || !coretest::prepareFolder(mDir, config) || !mSip.start(mDir.filePath("talviorc")))
+            qFatal("The SIP core did not start");
+        const std::string factory = mFocus->conferenceFactory();
+        mSip.run([&]() {
+            auto core = mSip.core();
+            mAccount = mRegistrar.addAccount(core, QStringLiteral("alice"));
+            auto params = mAccount->getParams()->clone();
+            params->setAudioVideoConferenceFactoryAddress(talvio::Address::parse(factory));
+            mAccount->setParams(params);
+        });
+        if (!QTest::qWaitFor(
+                    [this]() {
+                        return mAccount->getState() == talvio::RegistrationState::Ok &&
+                               mBobAccount->getState() == talvio::RegistrationState::Ok;
+                    },
+                    10000))
+            qFatal("The accounts did not register");
+        AppContext::install(&mContext);
+        AppAccess access;
+        access.mainWindow = [this]() -> QQuickWindow * { return mContext.mWindow; };
+        AppAccess::install(access);
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        ViewTestSupport::prepareEngine(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("meetingsTest"), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("snapshotDir"),
+                                                  QString::fromLocal8Bit(qgetenv("BREVANE_MEETINGS_SNAPSHOT_DIR")));
+    }
+    void cleanupTestCase() {
+        AppAccess::reset();
+        AppContext::install(nullptr);
+        mContext.mConferenceInfoList = nullptr;
+        mSip.run([this]() { mAccount.reset(); });
+        if (!mSip.stop()) qWarning("The SIP core thread did not end");
+        mStepper.stop();
+        mFocus->answerWhile([this] { mFocus->step(); }, [this] { mBob->stop(); });
+        mBobAccount.reset();
+        mBob.reset();
+        mFocus.reset();
+        mRegistrar.stop();
+    }
+
+public:
+    Q_INVOKABLE void setMainWindow(QQuickWindow *window) { mContext.mWindow = window; }
+    Q_INVOKABLE void setCallsWindow(QQuickWindow *window) { mContext.mCallsWindow = window; }
+    Q_INVOKABLE QString bobAddress() const { return mRegistrar.aor(QStringLiteral("bob")); }
+    // While false, the conference server does not answer: a booking stays in allocation.
+    Q_INVOKABLE void setFocusAnswers(bool answers) { mFocusAnswers = answers; }
+    // The subjects of the meetings that Bob's account keeps, with " (cancelled)" after a cancelled one.
+    Q_INVOKABLE QStringList bobMeetings() const {
+        QStringList subjects;
+        for (const auto &info : mBobAccount->getConferenceInformationList())
+            subjects << QString::fromStdString(info->getSubject()) +
+                                (info->getState() == talvio::ConferenceInfo::State::Cancelled
+                                         ? QStringLiteral(" (cancelled)")
+                                         : QString());
+        return subjects;
+    }
+    // The subjects of the meetings that the program's SIP core keeps.
+    Q_INVOKABLE QStringList storedMeetings() {
+        QStringList subjects;
+        mSip.run([&]() {
+            for (const auto &info : mAccount->getConferenceInformationList())
+                subjects << QString::fromStdString(info->getSubject());
+        });
+        return subjects;
+    }
+
+private:
+    QTemporaryDir mDir;
+    coretest::SipCoreThread mSip;
+    kamailio::Registrar mRegistrar;
+    std::unique_ptr<focus_test::Focus> mFocus;
+    std::shared_ptr<talvio::Core> mBob;
+    std::shared_ptr<talvio::Account> mBobAccount, mAccount;
+    QTimer mStepper;
+    bool mFocusAnswers = true;
+    MeetingsContext mContext;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml_meetings, Setup)
+
+#include "tst_qml_meetings.moc"
