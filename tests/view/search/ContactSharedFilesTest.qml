@@ -138,6 +138,8 @@ TestCase {
         showContact(page, "sip:bob@127.0.0.1")
         compare(stack(page).depth, 1)
         compare(contactChanges, 0)
+        // The list's rows settle before the page goes.
+        wait(500)
     }
 
     function test_contactWithoutConversation() {
