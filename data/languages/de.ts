@@ -7551,7 +7551,34 @@ Ablauf: %1</translation>
     </message>
 </context>
 <context>
+    <name>ContactSharedFiles</name>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>Schließe %1</translation>
+    </message>
+    <message>
+        <source>contact_shared_documents_title</source>
+        <translation>Geteilte Dokumente</translation>
+    </message>
+    <message>
+        <source>contact_shared_medias_title</source>
+        <translation>Geteilte Medien</translation>
+    </message>
+</context>
+<context>
     <name>ContactDetail</name>
+    <message>
+        <source>contact_details_documents_subtitle</source>
+        <translation>Geteilte Dokumente anzeigen</translation>
+    </message>
+    <message>
+        <source>contact_details_medias_and_documents_title</source>
+        <translation>Medien &amp; Dokumente</translation>
+    </message>
+    <message>
+        <source>contact_details_medias_subtitle</source>
+        <translation>Geteilte Medien anzeigen</translation>
+    </message>
     <message>
         <source>call_adress_accessible_name</source>
         <translation>Adresse %1 anrufen</translation>

@@ -7595,7 +7595,34 @@ Expiration : %1</translation>
     </message>
 </context>
 <context>
+    <name>ContactSharedFiles</name>
+    <message>
+        <source>close_accessible_name</source>
+        <translation>Fermer %1</translation>
+    </message>
+    <message>
+        <source>contact_shared_documents_title</source>
+        <translation>Documents partagés</translation>
+    </message>
+    <message>
+        <source>contact_shared_medias_title</source>
+        <translation>Médias partagés</translation>
+    </message>
+</context>
+<context>
     <name>ContactDetail</name>
+    <message>
+        <source>contact_details_documents_subtitle</source>
+        <translation>Afficher les documents partagés</translation>
+    </message>
+    <message>
+        <source>contact_details_medias_and_documents_title</source>
+        <translation>Médias &amp; documents</translation>
+    </message>
+    <message>
+        <source>contact_details_medias_subtitle</source>
+        <translation>Afficher les médias partagés</translation>
+    </message>
     <message>
         <source>call_adress_accessible_name</source>
         <translation>Appeler l&apos;adresse %1</translation>

@@ -558,6 +558,24 @@ public:
         return core ? new ChatGui(core) : nullptr;
     }
 
+    // The files (local URLs, as pictureFile and textFile give) kept in a message of the conversation with the peer
+    // address, made when there is none, as a sent message leaves them in the history; true once stored.
+    Q_INVOKABLE bool storeFiles(const QString &peer, const QVariantList &files) {
+        bool stored = false;
+        mSip.run([&]() {
+            auto room = ToolModel::createChat(mSip.core()->createAddress(peer.toStdString()));
+            auto message = room ? room->createEmptyMessage() : nullptr;
+            if (!message) return;
+            for (const auto &file : files) {
+                auto content = talvio::Factory::get()->createContentFromFile(file.toUrl().toLocalFile().toStdString());
+                if (!content) return;
+                message->addFileContent(content);
+            }
+            stored = message->store() != 0;
+        });
+        return stored;
+    }
+
     // The default account's conversation list, as the application keeps it; lives as long as this object.
     Q_INVOKABLE ChatList *chatList() {
         auto list = ChatList::create();

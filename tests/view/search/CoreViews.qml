@@ -14,5 +14,6 @@ Item {
     AccountCard {}
     ContactEditor {}
     ContactPageTest {}
+    ContactSharedFilesTest {}
     TeamPageTest {}
 }

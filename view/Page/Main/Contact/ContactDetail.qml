@@ -8,8 +8,8 @@ import "qrc:/qt/qml/Talvio/view/Control/Tool/Helper/utils.js" as Utils
 import "qrc:/qt/qml/Talvio/view/Style/buttonStyle.js" as ButtonStyle
 
 // The details of the contacts page's selected contact: header with the call, message and video-call buttons, the
-// addresses and numbers, company and job, the devices with their trust, and the other actions. Every element binds
-// to the contact, so a new selection shows in the same panel.
+// addresses and numbers, company and job, the shared media and documents, the devices with their trust, and the other
+// actions. Every element binds to the contact, so a new selection shows in the same panel.
 Item {
     id: mainItem
     objectName: "contactDetail"
@@ -77,6 +77,39 @@ Item {
             rightPadding: Utils.getSizeWithScreenRatio(20)
             topPadding: Utils.getSizeWithScreenRatio(17)
             bottomPadding: Utils.getSizeWithScreenRatio(17)
+        }
+    }
+
+    // An entry of the media section: icon, text and an arrow to the shared-files panel.
+    component SharedFilesEntry: Button {
+        id: entry
+        property string iconSource
+        Layout.fillWidth: true
+        style: ButtonStyle.noBackground
+        Accessible.name: text
+        contentItem: RowLayout {
+            spacing: Utils.getSizeWithScreenRatio(10)
+            EffectImage {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                imageSource: entry.iconSource
+                colorizationColor: DefaultStyle.main2_600
+            }
+            Text {
+                text: entry.text
+                color: DefaultStyle.main2_600
+                font.pixelSize: Typography.p1.pixelSize
+                font.weight: Typography.p1.weight
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            EffectImage {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                imageSource: AppIcons.rightArrow
+                colorizationColor: DefaultStyle.main2_600
+            }
         }
     }
 
@@ -303,6 +336,34 @@ Item {
                                     font.weight: Typography.p1.weight
                                 }
                             }
+                        }
+                    }
+                }
+
+                ContactDetailLayout {
+                    id: mediaLayout
+                    objectName: "mediaLayout"
+                    Layout.fillWidth: true
+                    visible: !SettingsCpp.disableChatFeature && !!mainItem.core && !mainItem.core.readOnly
+                    label: qsTr("contact_details_medias_and_documents_title")
+                    content: ColumnLayout {
+                        spacing: Utils.getSizeWithScreenRatio(10)
+                        SharedFilesEntry {
+                            objectName: "sharedMediasEntry"
+                            iconSource: AppIcons.shareNetwork
+                            text: qsTr("contact_details_medias_subtitle")
+                            onClicked: mainItem.page.showSharedFiles(ChatMessageFileProxy.FilterContentType.Medias)
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 1
+                            color: DefaultStyle.main2_200
+                        }
+                        SharedFilesEntry {
+                            objectName: "sharedDocumentsEntry"
+                            iconSource: AppIcons.pdf
+                            text: qsTr("contact_details_documents_subtitle")
+                            onClicked: mainItem.page.showSharedFiles(ChatMessageFileProxy.FilterContentType.Documents)
                         }
                     }
                 }

@@ -169,6 +169,17 @@ AbstractMainPage {
                                                contactList.resetSelections()
                                            })
     }
+    // The media or documents (a ChatMessageFileProxy.FilterContentType) exchanged with the selected contact, over its
+    // details. The panel keeps the contact it was opened for: another selection takes it away, and must not look up
+    // (and so make) a conversation with the newly selected contact on its way out.
+    function showSharedFiles(filter) {
+        if (!selectedContact)
+            return
+        rightPanelStackView.push(contactSharedFiles, {
+                                     "contact": selectedContact,
+                                     "filter": filter
+                                 }, Control.StackView.Immediate)
+    }
     function _selectInitialFriend() {
         if (initialFriendToDisplay.length === 0)
             return
@@ -390,6 +401,13 @@ AbstractMainPage {
                 if (redirectAddress && redirectAddress.length > 0)
                     mainItem.initialFriendToDisplay = redirectAddress
             }
+        }
+    }
+    Component {
+        id: contactSharedFiles
+        ContactSharedFiles {
+            objectName: "contactSharedFiles"
+            onClose: rightPanelStackView.pop(Control.StackView.Immediate)
         }
     }
     Component {
