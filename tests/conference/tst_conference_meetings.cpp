@@ -175,6 +175,7 @@ private Q_SLOTS:
         QCOMPARE(record->getOrganizerAddress(), identity());
         QSignalSpy saved(record.get(), &ConferenceInfoCore::dataSaved);
         QSignalSpy haveModel(record.get(), &ConferenceInfoCore::haveModelChanged);
+        QSignalSpy inserted(mList.get(), &ConferenceInfoList::confInfoInserted);
         record->save();
         QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
                                   10000);
@@ -199,6 +200,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
         auto row = listed(uri);
         QCOMPARE(row->getSubject(), QStringLiteral("Planning, Q3; rooms"));
+        // Announced once as a new meeting of the user's (the meetings page selects it).
+        QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), 1, 5000);
+        QCOMPARE(inserted.first().first().value<QSharedPointer<ConferenceInfoCore>>()->getUri(), uri);
         QCOMPARE(row->getDuration(), 30);
         QCOMPARE(row->getParticipantAddressAt(0), bobAddress());
         QCOMPARE(row->getConferenceInfoState(), TalvioEnums::ConferenceInfoState::New);
@@ -418,9 +422,11 @@ private Q_SLOTS:
             params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
             scheduler->sendInvitations(params);
         };
+        QSignalSpy inserted(mList.get(), &ConferenceInfoList::confInfoInserted);
         invite();
 
         QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        QCOMPARE(inserted.count(), 0); // not the user's: not selected for her
         auto row = listed(uri);
         QCOMPARE(row->getSubject(), QStringLiteral("Bob's review"));
         QCOMPARE(row->getDuration(), 60);
