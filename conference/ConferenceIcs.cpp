@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cstdlib>
+
 namespace ConferenceIcs {
 
 QString escapeText(const QString &text) {
@@ -86,22 +88,45 @@ QByteArray fold(const QString &line) {
 QByteArray build(const Meeting &meeting, const QDateTime &now) {
     const QString uri = cleanUri(meeting.uri);
     const QString organizer = cleanUri(meeting.organizerAddress);
-    QString uid;
-    if (!uri.isEmpty())
-        uid = uri;
-    else
-        uid = meeting.start.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') + organizer;
-    uid.remove(QStringLiteral("sip:"));
-    uid.replace(QLatin1Char('@'), QStringLiteral("-at-"));
+    QString uid = cleanUri(meeting.uid);
+    if (uid.isEmpty()) {
+        uid = !uri.isEmpty()
+                      ? uri
+                      : meeting.start.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') + organizer;
+        uid.remove(QStringLiteral("sip:"));
+        uid.replace(QLatin1Char('@'), QStringLiteral("-at-"));
+    }
+    // The times in the meeting's zone, which the VTIMEZONE gives by its offset at the start (a calendar that knows
+    // the zone by its name takes its own rules); in UTC without a zone.
+    const QTimeZone zone = meeting.timeZone.isEmpty() ? QTimeZone() : QTimeZone(meeting.timeZone.toUtf8());
+    const bool zoned = zone.isValid() && meeting.start.isValid() && zone.id() != QByteArrayLiteral("UTC");
+    const QString zoneId = zoned ? cleanUri(QString::fromUtf8(zone.id())) : QString();
+    const auto timeLine = [&](const QString &name, const QDateTime &time) {
+        if (zoned)
+            return name + QStringLiteral(";TZID=") + zoneId + QLatin1Char(':') +
+                   time.toTimeZone(zone).toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+        return name + QLatin1Char(':') + formatDateTime(time);
+    };
 
     QStringList lines;
     lines << QStringLiteral("BEGIN:VCALENDAR") << QStringLiteral("VERSION:2.0")
           << QStringLiteral("PRODID:-//Ostrevel//EN")
-          << (meeting.cancelled ? QStringLiteral("METHOD:CANCEL") : QStringLiteral("METHOD:REQUEST"))
-          << QStringLiteral("BEGIN:VEVENT") << QStringLiteral("UID:") + uid
+          << (meeting.cancelled ? QStringLiteral("METHOD:CANCEL") : QStringLiteral("METHOD:REQUEST"));
+    if (zoned) {
+        const int offset = zone.offsetFromUtc(meeting.start);
+        const QString text = QStringLiteral("%1%2%3")
+                                     .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                     .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                                     .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+        lines << QStringLiteral("BEGIN:VTIMEZONE") << QStringLiteral("TZID:") + zoneId
+              << QStringLiteral("BEGIN:STANDARD") << QStringLiteral("DTSTART:19700101T000000")
+              << QStringLiteral("TZOFFSETFROM:") + text << QStringLiteral("TZOFFSETTO:") + text
+              << QStringLiteral("END:STANDARD") << QStringLiteral("END:VTIMEZONE");
+    }
+    lines << QStringLiteral("BEGIN:VEVENT") << QStringLiteral("UID:") + uid
           << QStringLiteral("DTSTAMP:") + formatDateTime(now);
-    if (meeting.start.isValid()) lines << QStringLiteral("DTSTART:") + formatDateTime(meeting.start);
-    if (meeting.end.isValid()) lines << QStringLiteral("DTEND:") + formatDateTime(meeting.end);
+    if (meeting.start.isValid()) lines << timeLine(QStringLiteral("DTSTART"), meeting.start);
+    if (meeting.end.isValid()) lines << timeLine(QStringLiteral("DTEND"), meeting.end);
     if (!organizer.isEmpty()) {
         QString line = QStringLiteral("ORGANIZER");
         if (!meeting.organizerName.isEmpty()) line += QStringLiteral(";CN=") + quoteParameter(meeting.organizerName);
@@ -118,7 +143,8 @@ QByteArray build(const Meeting &meeting, const QDateTime &now) {
     if (!meeting.description.isEmpty()) lines << QStringLiteral("DESCRIPTION:") + escapeText(meeting.description);
     if (!uri.isEmpty()) lines << QStringLiteral("LOCATION:") + escapeText(uri) << QStringLiteral("URL:") + uri;
     lines << (meeting.cancelled ? QStringLiteral("STATUS:CANCELLED") : QStringLiteral("STATUS:CONFIRMED"))
-          << QStringLiteral("SEQUENCE:0") << QStringLiteral("END:VEVENT") << QStringLiteral("END:VCALENDAR");
+          << QStringLiteral("SEQUENCE:") + QString::number(meeting.sequence) << QStringLiteral("END:VEVENT")
+          << QStringLiteral("END:VCALENDAR");
     QByteArray out;
     for (const QString &line : lines)
         out += fold(line);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QTimeZone>
 
 // A meeting as an iCalendar invitation (RFC 5545): CRLF lines folded at 75 octets, every text value escaped, and
 // the addresses and the identifier kept free of anything that could end a line or a property.
@@ -19,6 +20,11 @@ struct Meeting {
     QDateTime start;
     QDateTime end;
     bool cancelled = false;
+    // The identifier and revision the SIP core keeps for the meeting (an identifier made from the address and start
+    // when empty), and the zone its times are written in (UTC when empty or unknown).
+    QString uid;
+    unsigned int sequence = 0;
+    QString timeZone;
     // Address and display name of each attendee, in order.
     QList<QPair<QString, QString>> attendees;
 };

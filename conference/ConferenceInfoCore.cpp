@@ -233,10 +233,14 @@ void ConferenceInfoCore::writeIntoModel(std::shared_ptr<ConferenceInfoModel> mod
     // The clock time entered is read in the chosen zone.
     if (mTimeZoneModel && start.isValid()) start = QDateTime(start.date(), start.time(), mTimeZoneModel->getTimeZone());
     model->setDateTime(mIsScheduled ? start : QDateTime());
+    // The meeting keeps the zone it was entered in (its invitations and export write its times there).
+    if (mTimeZoneModel && model->getConferenceInfo())
+        model->getConferenceInfo()->setTimeZone(mTimeZoneModel->getTimeZone().id().toStdString());
     model->setDuration(mDuration);
     model->setSubject(mSubject);
     model->enableInvite(mInviteEnabled);
-    if (mOrganizerAddress.isEmpty()) {
+    // A stored meeting keeps its organizer: the pages may write the record's address, never the meeting's owner.
+    if (mOrganizerAddress.isEmpty() || !model->getOrganizerAddress().isEmpty()) {
         qDebug().noquote() << log().arg(QStringLiteral("Use of %1").arg(model->getOrganizerAddress()));
     } else {
         model->setOrganizer(mOrganizerAddress);
@@ -252,6 +256,26 @@ void ConferenceInfoCore::writeIntoModel(std::shared_ptr<ConferenceInfoModel> mod
             qWarning().noquote() << log().arg(QStringLiteral("not a SIP address, left out: %1").arg(text));
     }
     model->setParticipantInfos(participants);
+}
+
+QStringList ConferenceInfoCore::unreadableParticipants() const {
+    Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::unreadableParticipants()"));
+    QStringList unreadable;
+    for (const auto &entry : mParticipants) {
+        const QString text = entry.toMap().value(QStringLiteral("address")).toString();
+        if (!ToolModel::interpretUrl(text)) unreadable << text;
+    }
+    return unreadable;
+}
+
+void ConferenceInfoCore::refuseParticipants(const QStringList &unreadable) {
+    qWarning().noquote() << log().arg(QStringLiteral("not SIP addresses, not saved: %1").arg(unreadable.join(", ")));
+    Utils::showInformationPopup(
+            QCoreApplication::translate("ConferenceInfoCore", "information_popup_error_title"),
+            QCoreApplication::translate("ConferenceInfoCore", "information_popup_invalid_participant_message")
+                    .arg(unreadable.join(QStringLiteral(", "))),
+            false);
+    Q_EMIT saveFailed();
 }
 
 // Accessors.
@@ -438,6 +462,21 @@ void ConferenceInfoCore::save() {
     if (mConferenceInfoModel && mConferenceInfoModel->getConferenceScheduler() && mConfInfoModelConnection) {
         mConfInfoModelConnection->invokeToModel([this, snapshot]() {
             Thread::mustBeInTalvioThread(getClassName() + QStringLiteral("::save()"));
+            // Only its organizer changes a stored meeting; the right is read from the stored meeting.
+            if (!ToolModel::isLocal(mConferenceInfoModel->getOrganizerAddress())) {
+                qInfo().noquote() << log().arg(QStringLiteral("not the organizer: the meeting is not updated"));
+                snapshot->deleteLater();
+                mConfInfoModelConnection->invokeToCore([this]() {
+                    undo();
+                    Q_EMIT saveFailed();
+                });
+                return;
+            }
+            if (const QStringList unreadable = snapshot->unreadableParticipants(); !unreadable.isEmpty()) {
+                snapshot->deleteLater();
+                mConfInfoModelConnection->invokeToCore([this, unreadable]() { refuseParticipants(unreadable); });
+                return;
+            }
             snapshot->writeIntoModel(mConferenceInfoModel);
             snapshot->deleteLater();
             mConferenceInfoModel->updateConferenceInfo();
@@ -469,6 +508,14 @@ void ConferenceInfoCore::save() {
                                                     "information_popup_disconnected_account_message"),
                         false);
                 Q_EMIT saveFailed();
+            });
+            return;
+        }
+        if (const QStringList unreadable = snapshot->unreadableParticipants(); !unreadable.isEmpty()) {
+            snapshot->deleteLater();
+            mCoreModelConnection->invokeToCore([this, unreadable]() {
+                mSaving = false;
+                refuseParticipants(unreadable);
             });
             return;
         }
@@ -588,10 +635,18 @@ void ConferenceInfoCore::exportConferenceToICS() const {
         const QString address = entry.toMap().value(QStringLiteral("address")).toString();
         if (!address.isEmpty()) addresses << address;
     }
+    if (mTimeZoneModel) meeting.timeZone = QString::fromUtf8(mTimeZoneModel->getTimeZone().id());
     if (!mCoreModelConnection) return;
     auto connection = mCoreModelConnection;
     auto *self = const_cast<ConferenceInfoCore *>(this);
-    connection->invokeToModel([self, connection, meeting, addresses]() mutable {
+    auto model = mConferenceInfoModel;
+    connection->invokeToModel([self, connection, meeting, addresses, model]() mutable {
+        // A stored meeting: the identifier, revision and zone the SIP core keeps for it.
+        if (auto info = model ? model->getConferenceInfo() : nullptr) {
+            meeting.uid = Utils::fromCoreString(info->getIcalendarUid());
+            meeting.sequence = info->getIcalendarSequence();
+            if (!info->getTimeZone().empty()) meeting.timeZone = Utils::fromCoreString(info->getTimeZone());
+        }
         for (const QString &address : addresses)
             meeting.attendees.append({address, ToolModel::getDisplayName(address)});
         const QString path = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("conference.ics"));

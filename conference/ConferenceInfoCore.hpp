@@ -61,6 +61,8 @@ public:
     // SIP-core thread, on snapshots.
     void writeFromModel(const std::shared_ptr<ConferenceInfoModel> &model);
     void writeIntoModel(std::shared_ptr<ConferenceInfoModel> model);
+    // The participant addresses that are no SIP address (read in the SIP core's thread).
+    QStringList unreadableParticipants() const;
 
     TimeZoneModel *getTimeZoneModel() const;
     void setTimeZoneModel(TimeZoneModel *model);
@@ -151,6 +153,8 @@ Q_SIGNALS:
     void exported(QString path);
 
 private:
+    // Tells the user which participant addresses stopped the save, and fails it.
+    void refuseParticipants(const QStringList &unreadable);
     void onCancelCreation();
     void updateDuration();
     void startOrganizerLookup();

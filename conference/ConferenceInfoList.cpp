@@ -10,9 +10,11 @@
 #include "utils/Utils.hpp"
 
 #include "talvio/account.hh"
+
 #include "talvio/address.hh"
 #include "talvio/conference_info.hh"
 #include "talvio/core.hh"
+#include <QSet>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -76,13 +78,32 @@ void ConferenceInfoList::setSelf(QSharedPointer<ConferenceInfoList> me) {
             auto settings = SettingsModel::getInstance();
             const bool showPast = settings && settings->getShowPastMeetings();
             QList<QSharedPointer<QObject>> rows;
+            QSet<QString> organized; // the meetings the user organises
+            auto params = account ? account->getParams() : nullptr;
+            auto me = params ? params->getIdentityAddress() : nullptr;
             if (connected) {
                 rows.append(nullptr); // the current-date placeholder
                 for (const auto &info : account->getConferenceInformationList())
-                    if (auto record = build(info)) rows.append(record.objectCast<QObject>());
+                    if (auto record = build(info)) {
+                        rows.append(record.objectCast<QObject>());
+                        if (me && info->getOrganizer() && info->getOrganizer()->weakEqual(me))
+                            organized.insert(record->getUri());
+                    }
             }
-            mCoreModelConnection->invokeToCore([this, connected, showPast, rows]() {
+            mCoreModelConnection->invokeToCore([this, connected, showPast, rows, organized]() {
                 Thread::mustBeInMainThread(getClassName());
+                // A meeting the user organises that a later load brings is announced as inserted (the page
+                // selects it).
+                QSet<QString> before;
+                for (const auto &record : itemsAs<ConferenceInfoCore>())
+                    if (record) before.insert(record->getUri());
+                QList<QSharedPointer<ConferenceInfoCore>> inserted;
+                if (mLoaded)
+                    for (const auto &row : rows)
+                        if (auto record = row.objectCast<ConferenceInfoCore>();
+                            record && organized.contains(record->getUri()) && !before.contains(record->getUri()))
+                            inserted.append(record);
+                if (connected) mLoaded = true;
                 setAccountConnected(connected);
                 setShowPastMeetings(showPast);
                 beginResetModel();
@@ -93,6 +114,8 @@ void ConferenceInfoList::setSelf(QSharedPointer<ConferenceInfoList> me) {
                 }
                 updateHaveCurrentDate();
                 endResetModel();
+                for (const auto &record : inserted)
+                    Q_EMIT confInfoInserted(record);
                 mIsUpdating = false;
                 Q_EMIT isUpdatingChanged();
                 if (std::exchange(mReloadPending, false)) Q_EMIT lUpdate();

@@ -79,6 +79,7 @@ private:
     bool mAccountConnected = false;
     bool mShowPastMeetings = false;
     bool mReloadPending = false;
+    bool mLoaded = false; // a load of a registered account was applied
     QDate mCurrentDate;
     QTimer mDateTimer;
 

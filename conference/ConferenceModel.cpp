@@ -59,7 +59,19 @@ int ConferenceModel::getParticipantDeviceCount() const { return countDevices(mMo
 
 int ConferenceModel::countDevices(const std::shared_ptr<talvio::Conference> &conference) {
     if (!conference) return 0;
-    return static_cast<int>(conference->getParticipantDeviceList().size()) + (conference->getMe() ? 1 : 0);
+    int count = conference->getMe() ? 1 : 0;
+    for (const auto &device : conference->getParticipantDeviceList())
+        if (!isOwnDevice(conference, device)) ++count;
+    return count;
+}
+
+bool ConferenceModel::isOwnDevice(const std::shared_ptr<talvio::Conference> &conference,
+                                  const std::shared_ptr<talvio::ParticipantDevice> &device) {
+    auto me = conference ? conference->getMe() : nullptr;
+    if (!me || !device) return false;
+    for (const auto &own : me->getDevices())
+        if (own == device) return true;
+    return me->getAddress() && device->getAddress() && me->getAddress()->weakEqual(device->getAddress());
 }
 
 bool ConferenceModel::isLocalScreenSharing() const {

@@ -23,6 +23,10 @@ public:
     // conference: one per member call) and the user's own device while the conference has a local participant.
     int getParticipantDeviceCount() const;
     static int countDevices(const std::shared_ptr<talvio::Conference> &conference);
+    // True for a listed device of the user's own participant: a conference a server hosts lists it among the
+    // devices, a local one does not; the program adds its own row once in both cases.
+    static bool isOwnDevice(const std::shared_ptr<talvio::Conference> &conference,
+                            const std::shared_ptr<talvio::ParticipantDevice> &device);
     // Whether the device sharing a screen is the user's own, and whether anybody shares one (a local conference of
     // the SIP core shares none).
     bool isLocalScreenSharing() const;

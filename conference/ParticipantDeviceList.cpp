@@ -98,7 +98,8 @@ void ParticipantDeviceList::reload() {
                 rows << ParticipantDeviceCore::create(own, true).objectCast<QObject>();
             }
             for (const auto &device : conference->getParticipantDeviceList())
-                rows << ParticipantDeviceCore::create(device).objectCast<QObject>();
+                if (!ConferenceModel::isOwnDevice(conference, device))
+                    rows << ParticipantDeviceCore::create(device).objectCast<QObject>();
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, rows, generation]() {
             if (!self || generation != self->mGeneration) return; // gone, or a later build is on its way

@@ -7741,6 +7741,10 @@ Ablauf: %1</translation>
         <source>information_popup_disconnected_account_message</source>
         <translation>Ihr Konto ist getrennt</translation>
     </message>
+    <message>
+        <source>information_popup_invalid_participant_message</source>
+        <translation>Diese Teilnehmer haben keine gültige SIP-Adresse: %1</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessage</name>

@@ -7741,6 +7741,10 @@ Expiration : %1</translation>
         <source>information_popup_disconnected_account_message</source>
         <translation>Your account is disconnected</translation>
     </message>
+    <message>
+        <source>information_popup_invalid_participant_message</source>
+        <translation>These participants have no valid SIP address: %1</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessage</name>

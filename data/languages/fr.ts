@@ -7785,6 +7785,10 @@ Expiration : %1</translation>
         <source>information_popup_disconnected_account_message</source>
         <translation>Votre compte est déconnecté</translation>
     </message>
+    <message>
+        <source>information_popup_invalid_participant_message</source>
+        <translation>Ces participants n’ont pas d’adresse SIP valide : %1</translation>
+    </message>
 </context>
 <context>
     <name>ChatMessage</name>

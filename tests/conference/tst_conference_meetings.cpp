@@ -7,17 +7,26 @@
 #include "common/CoreModelFixture.hpp"
 #include "common/KamailioRegistrar.hpp"
 #include "common/SipCoreThread.hpp"
+#include "conference/ConferenceCore.hpp"
 #include "conference/ConferenceIcs.hpp"
 #include "conference/ConferenceInfoCore.hpp"
 #include "conference/ConferenceInfoList.hpp"
+#include "conference/ParticipantCore.hpp"
+#include "conference/ParticipantDeviceCore.hpp"
+#include "conference/ParticipantDeviceList.hpp"
+#include "conference/ParticipantList.hpp"
 #include "conference/TimeZoneList.hpp"
 #include "conference/TimeZoneModel.hpp"
 #include "conference/TimeZoneProxy.hpp"
 #include "platform/ExternalUrl.hpp"
 #include "talvio/ChatTestSupport.hpp"
 #include "talvio/TestFocus.hpp"
+#include "utils/ToolModel.hpp"
 
+#include "talvio/call.hh"
+#include "talvio/conference.hh"
 #include "talvio/content.hh"
+#include "talvio/participant.hh"
 #include "talvio/talvio.hh"
 
 #include <QSignalSpy>
@@ -29,6 +38,16 @@
 #include <ctime>
 
 using kamailio::Registrar;
+
+// Holds a conference for the device list, as the call handle does in the calls window.
+class HeldConference : public QObject, public ConferenceHolder {
+public:
+    explicit HeldConference(QSharedPointer<ConferenceCore> conference) : mConference(std::move(conference)) {}
+    QSharedPointer<ConferenceCore> getConferenceCore() const override { return mConference; }
+
+private:
+    QSharedPointer<ConferenceCore> mConference;
+};
 
 class TestConferenceMeetings : public QObject {
     Q_OBJECT
@@ -156,6 +175,7 @@ private Q_SLOTS:
         QCOMPARE(record->getOrganizerAddress(), identity());
         QSignalSpy saved(record.get(), &ConferenceInfoCore::dataSaved);
         QSignalSpy haveModel(record.get(), &ConferenceInfoCore::haveModelChanged);
+        QSignalSpy inserted(mList.get(), &ConferenceInfoList::confInfoInserted);
         record->save();
         QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
                                   10000);
@@ -180,6 +200,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
         auto row = listed(uri);
         QCOMPARE(row->getSubject(), QStringLiteral("Planning, Q3; rooms"));
+        // Announced once as a new meeting of the user's (the meetings page selects it).
+        QTRY_COMPARE_WITH_TIMEOUT(inserted.count(), 1, 5000);
+        QCOMPARE(inserted.first().first().value<QSharedPointer<ConferenceInfoCore>>()->getUri(), uri);
         QCOMPARE(row->getDuration(), 30);
         QCOMPARE(row->getParticipantAddressAt(0), bobAddress());
         QCOMPARE(row->getConferenceInfoState(), TalvioEnums::ConferenceInfoState::New);
@@ -293,6 +316,226 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(mList->getAccountConnected(), true, 5000);
     }
 
+    // A booked meeting joined by the program's core and by Bob: the conference the server hosts lists the user's own
+    // device among its devices, and the program counts and shows it once, next to Bob's; the participant rows put
+    // Bob first and the user (admin, organizer) last.
+    void joinHostedMeeting() {
+        auto record = newMeeting(QStringLiteral("Joined meeting"));
+        QVERIFY(record);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
+                                  10000);
+        const std::string uri = record->getUri().toStdString();
+        std::shared_ptr<talvio::Call> call;
+        runOnSipThread([&]() {
+            auto core = mSip.core();
+            auto params = core->createCallParams(nullptr);
+            params->setAccount(mAccount);
+            call = core->inviteAddressWithParams(talvio::Address::parse(uri), params);
+        });
+        QVERIFY(call);
+        auto bobParams = mB->createCallParams(nullptr);
+        bobParams->setAccount(mB->getDefaultAccount());
+        auto bobCall = mB->inviteAddressWithParams(talvio::Address::parse(uri), bobParams);
+        QVERIFY(bobCall);
+        bool joined = false;
+        size_t listedDevices = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((runOnSipThread([&]() {
+                                      auto conference = call->getConference();
+                                      joined = conference &&
+                                               conference->getState() == talvio::Conference::State::Created &&
+                                               conference->getParticipantList().size() == 1 &&
+                                               conference->getParticipantDeviceList().size() == 2;
+                                      if (joined) listedDevices = conference->getParticipantDeviceList().size();
+                                  }),
+                                  joined),
+                                 15000);
+        QCOMPARE(listedDevices, size_t(2)); // the server lists Alice's device and Bob's
+
+        QSharedPointer<ConferenceCore> conference;
+        runOnSipThread([&]() { conference = ConferenceCore::create(call->getConference()); });
+        QVERIFY(conference);
+        QCOMPARE(conference->getSubject(), QStringLiteral("Joined meeting"));
+        QCOMPARE(conference->getParticipantDeviceCount(), 2);
+
+        HeldConference held(conference);
+        auto devices = ParticipantDeviceList::create();
+        devices->setCurrentCall(&held);
+        QTRY_COMPARE_WITH_TIMEOUT(devices->getCount(), 2, 5000);
+        QTest::qWait(300); // no later build adds a third row
+        QCOMPARE(devices->getCount(), 2);
+        int own = 0;
+        QStringList others;
+        for (const auto &device : devices->itemsAs<ParticipantDeviceCore>()) {
+            if (device->isMe())
+                ++own;
+            else
+                others << device->getAddress();
+        }
+        QCOMPARE(own, 1);
+        QCOMPARE(others.size(), 1);
+        QVERIFY2(others.first().contains(QStringLiteral("bob")), qPrintable(others.first()));
+
+        auto participants = ParticipantList::create();
+        participants->setConferenceCore(conference);
+        QTRY_COMPARE_WITH_TIMEOUT(participants->getCount(), 2, 5000);
+        auto rows = participants->itemsAs<ParticipantCore>();
+        QVERIFY(rows.first()->getSipAddress().contains(QStringLiteral("bob")));
+        QVERIFY(!rows.first()->isAdmin());
+        QVERIFY(!rows.first()->isMe());
+        QVERIFY(rows.last()->isMe());
+        QVERIFY(rows.last()->isAdmin());
+
+        runOnSipThread([&]() { call->terminate(); });
+        bobCall->terminate();
+        QTest::qWait(500);
+        participants = nullptr;
+        devices = nullptr;
+        conference = nullptr;
+    }
+
+    // A meeting Bob books and invites Alice to: Alice's list shows it in the sections of its day, not as hers (no
+    // right to edit or cancel it, whatever the record's organizer says), and follows Bob's update and cancellation.
+    void receivedMeeting() {
+        // Bob books at the same conference server.
+        auto bobParams = mB->getDefaultAccount()->getParams()->clone();
+        bobParams->setAudioVideoConferenceFactoryAddress(talvio::Address::parse(mFocus->conferenceFactory()));
+        QCOMPARE(mB->getDefaultAccount()->setParams(bobParams), 0);
+        auto scheduler = mB->createConferenceScheduler(mB->getDefaultAccount());
+        auto info = talvio::Factory::get()->createConferenceInfo();
+        info->setOrganizer(talvio::Address::parse(bobAddress().toStdString()));
+        info->setSubject("Bob's review");
+        const QDateTime start(QDate::currentDate().addDays(2), QTime(15, 0));
+        info->setDateTime(start.toSecsSinceEpoch());
+        info->setDuration(60);
+        info->addParticipant(
+                talvio::Factory::get()->createParticipantInfo(talvio::Address::parse(identity().toStdString())));
+        scheduler->setInfo(info);
+        QTRY_VERIFY_WITH_TIMEOUT(scheduler->getState() == talvio::ConferenceScheduler::State::Ready, 10000);
+        const QString uri = QString::fromStdString(scheduler->getInfo()->getUri()->asStringUriOnly());
+        auto invite = [&]() {
+            auto params = mB->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->enableGroup(false);
+            params->setSubject("Meeting invitation");
+            params->getChatParams()->deactivateEphemeral();
+            params->getChatParams()->setBackend(talvio::ChatRoom::Backend::Basic);
+            scheduler->sendInvitations(params);
+        };
+        QSignalSpy inserted(mList.get(), &ConferenceInfoList::confInfoInserted);
+        invite();
+
+        QTRY_VERIFY_WITH_TIMEOUT(listed(uri), 10000);
+        QCOMPARE(inserted.count(), 0); // not the user's: not selected for her
+        auto row = listed(uri);
+        QCOMPARE(row->getSubject(), QStringLiteral("Bob's review"));
+        QCOMPARE(row->getDuration(), 60);
+        QCOMPARE(row->getDateTime(), start);
+        bool mine = true;
+        runOnSipThread([&]() { mine = ToolModel::isMe(row->getOrganizerAddress()); });
+        QVERIFY(!mine); // the details offer no Edit or Cancel
+        int index = -1;
+        mList->get(row.get(), &index);
+        QCOMPARE(mList->data(mList->index(index, 0), 1).toString(), ConferenceInfoList::monthSection(start));
+
+        // Not Alice's: a save is refused even with her address written as the record's organizer, and a cancel
+        // does nothing.
+        QSignalSpy failed(row.get(), &ConferenceInfoCore::saveFailed);
+        QSignalSpy saved(row.get(), &ConferenceInfoCore::dataSaved);
+        row->setOrganizerAddress(identity());
+        row->setSubject(QStringLiteral("Taken over"));
+        row->save();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QCOMPARE(saved.count(), 0);
+        Q_EMIT row->lCancelConferenceInfo();
+        QTest::qWait(500);
+        QString storedSubject, storedOrganizer;
+        bool cancelled = true;
+        runOnSipThread([&]() {
+            auto stored = mSip.core()->findConferenceInformationFromUri(talvio::Address::parse(uri.toStdString()));
+            storedSubject = stored ? QString::fromStdString(stored->getSubject()) : QString();
+            storedOrganizer = stored && stored->getOrganizer()
+                                      ? QString::fromStdString(stored->getOrganizer()->asStringUriOnly())
+                                      : QString();
+            cancelled = stored && stored->getState() == talvio::ConferenceInfo::State::Cancelled;
+        });
+        QCOMPARE(storedSubject, QStringLiteral("Bob's review"));
+        QVERIFY2(storedOrganizer.contains(QStringLiteral("bob")), qPrintable(storedOrganizer));
+        QVERIFY(!cancelled);
+        QCOMPARE(scheduler->getInfo()->getIcalendarSequence(), 0u);
+
+        // Bob moves it: Alice's row follows.
+        auto changed = scheduler->getInfo()->clone();
+        changed->setSubject("Bob's review, moved");
+        changed->setDateTime(start.addSecs(3600).toSecsSinceEpoch());
+        scheduler->setInfo(changed);
+        QTRY_VERIFY_WITH_TIMEOUT(scheduler->getState() == talvio::ConferenceScheduler::State::Ready &&
+                                         scheduler->getInfo()->getIcalendarSequence() == 1,
+                                 10000);
+        invite();
+        QTRY_VERIFY_WITH_TIMEOUT(listed(uri) && listed(uri)->getSubject() == QStringLiteral("Bob's review, moved"),
+                                 10000);
+        QCOMPARE(listed(uri)->getDateTime(), start.addSecs(3600));
+        QCOMPARE(listed(uri)->getConferenceInfoState(), TalvioEnums::ConferenceInfoState::Updated);
+
+        // Its export carries the identifier and revision Alice's SIP core keeps, not a first revision.
+        QList<QUrl> opened;
+        Brevane::setExternalUrlLauncher([&](const QUrl &url) { opened.append(url); });
+        listed(uri)->exportConferenceToICS();
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 5000);
+        Brevane::setExternalUrlLauncher({});
+        QFile file(opened.first().toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QString storedUid;
+        runOnSipThread([&]() {
+            auto stored = mSip.core()->findConferenceInformationFromUri(talvio::Address::parse(uri.toStdString()));
+            storedUid = stored ? QString::fromStdString(stored->getIcalendarUid()) : QString();
+        });
+        QVERIFY(!storedUid.isEmpty());
+        QVERIFY2(written.contains(("UID:" + storedUid + "\r\n").toUtf8()), written.constData());
+        QVERIFY2(written.contains("SEQUENCE:1\r\n"), written.constData());
+
+        // Bob cancels it: Alice's row says so.
+        scheduler->cancelConference(scheduler->getInfo());
+        QTRY_VERIFY_WITH_TIMEOUT(scheduler->getState() == talvio::ConferenceScheduler::State::Ready &&
+                                         scheduler->getInfo()->getState() == talvio::ConferenceInfo::State::Cancelled,
+                                 10000);
+        invite();
+        QTRY_VERIFY_WITH_TIMEOUT(listed(uri) && listed(uri)->getConferenceInfoState() ==
+                                                        TalvioEnums::ConferenceInfoState::Cancelled,
+                                 10000);
+    }
+
+    // A participant address that is no SIP address fails the save (new or stored meeting) instead of being dropped.
+    void unreadableParticipantRefused() {
+        auto record = newMeeting(QStringLiteral("Unreadable"));
+        QVERIFY(record);
+        record->addParticipant(QStringLiteral("sip:@@"));
+        QSignalSpy failed(record.get(), &ConferenceInfoCore::saveFailed);
+        QSignalSpy saved(record.get(), &ConferenceInfoCore::dataSaved);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!record->getHaveModel());
+
+        // Booked with Bob alone, then edited with the unreadable address: refused, Bob's meeting unchanged.
+        record->removeParticipant(1);
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(record->getConferenceSchedulerState(), TalvioEnums::ConferenceSchedulerState::Ready,
+                                  10000);
+        const QString uri = record->getUri();
+        QTRY_VERIFY_WITH_TIMEOUT(bobMeeting(uri), 10000);
+        record->addParticipant(QStringLiteral("sip:@@"));
+        record->setSubject(QStringLiteral("Unreadable, v2"));
+        record->save();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, 5000);
+        QCOMPARE(saved.count(), 1);
+        QTest::qWait(300);
+        QCOMPARE(bobMeeting(uri)->getIcalendarSequence(), 0u);
+    }
+
     // Start, end and duration move together on a new record.
     void startEndDuration() {
         auto record = ConferenceInfoCore::create(nullptr);
@@ -403,6 +646,26 @@ private Q_SLOTS:
         QVERIFY(info->getUri()->weakEqual(talvio::Address::parse(meeting.uri.toStdString())));
         QVERIFY(info->getOrganizer()->weakEqual(talvio::Address::parse(identity().toStdString())));
         QCOMPARE(info->getParticipantInfos().size(), size_t(1));
+
+        // In the meeting's zone, with the identifier and revision it has: read back in that zone, at the same instant.
+        ConferenceIcs::Meeting zoned = meeting;
+        zoned.timeZone = QStringLiteral("America/New_York");
+        zoned.uid = QStringLiteral("meeting-42@127.0.0.1");
+        zoned.sequence = 3;
+        const QByteArray zonedText = ConferenceIcs::build(zoned);
+        QVERIFY2(zonedText.contains("DTSTART;TZID=America/New_York:20260714T083000\r\n"), zonedText.constData());
+        QVERIFY(zonedText.contains("BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\n"));
+        QVERIFY(zonedText.contains("TZOFFSETTO:-0400\r\n"));
+        QVERIFY(zonedText.contains("UID:meeting-42@127.0.0.1\r\n"));
+        QVERIFY(zonedText.contains("SEQUENCE:3\r\n"));
+        content->setUtf8Text(zonedText.toStdString());
+        auto zonedInfo = talvio::Factory::get()->createConferenceInfoFromIcalendarContent(content);
+        QVERIFY(zonedInfo);
+        QCOMPARE(QString::fromStdString(zonedInfo->getTimeZone()), QStringLiteral("America/New_York"));
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(zonedInfo->getDateTime(), Qt::UTC), meeting.start.toUTC());
+        QCOMPARE(zonedInfo->getDuration(), 90u);
+        QCOMPARE(QString::fromStdString(zonedInfo->getIcalendarUid()), zoned.uid);
+        QCOMPARE(zonedInfo->getIcalendarSequence(), 3u);
 
         // The record's export writes the file and has the desktop open it once written.
         QList<QUrl> opened;

@@ -146,12 +146,15 @@ TestCase {
         compare(mainWindow.loading, null)
         tryVerify(function () { return meetingsTest.bobMeetings().indexOf("Weekly sync") >= 0 }, 10000)
 
-        // The list shows it (once the reloads that the booking caused are over); selecting it shows its details.
+        // The list shows it, selected: its details show.
         tryVerify(function () { return rowOf(page, "Weekly sync") >= 0 }, 10000)
-        wait(1500)
         var list = listPanel(page).conferenceList
-        list.selectIndex(rowOf(page, "Weekly sync"))
-        tryVerify(function () { return rightPanel(page) && rightPanel(page).objectName === "meetingDetail" }, 10000)
+        tryVerify(function () {
+            var panel = rightPanel(page)
+            return panel && panel.objectName === "meetingDetail" && findChild(panel, "detailSubject")
+                    && findChild(panel, "detailSubject").text === "Weekly sync"
+        }, 10000)
+        compare(list.currentIndex, rowOf(page, "Weekly sync"))
         var details = rightPanel(page)
         compare(findChild(details, "detailSubject").text, "Weekly sync")
         compare(findChild(details, "detailDescription").text, "Agenda: budget, rooms; dates")

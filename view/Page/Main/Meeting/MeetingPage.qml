@@ -201,13 +201,22 @@ AbstractMainPage {
                 }
                 onHaveCurrentDateChanged: listPanel.updateNoItem()
                 onModelReset: reselectTimer.restart()
+                // A meeting just created is selected once the list has it.
+                property var insertedConference: null
+                onConferenceInfoCreated: confInfo => {
+                    insertedConference = confInfo
+                    reselectTimer.restart()
+                }
             }
             // After a reload, the selection goes back to the meeting it was on, or to today's.
             Timer {
                 id: reselectTimer
                 interval: 0
                 onTriggered: {
-                    if (conferenceList.selectedConference && conferenceList.selectedConference.core)
+                    if (confInfoProxy.insertedConference) {
+                        confInfoProxy.selectData(confInfoProxy.insertedConference)
+                        confInfoProxy.insertedConference = null
+                    } else if (conferenceList.selectedConference && conferenceList.selectedConference.core)
                         confInfoProxy.selectData(conferenceList.selectedConference)
                     else
                         confInfoProxy.selectData(confInfoProxy.getCurrentDateConfInfo())
