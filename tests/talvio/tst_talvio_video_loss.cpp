@@ -136,7 +136,7 @@ QByteArray h264Sps(int profile, int widthMbs, int heightUnits, bool frameMbsOnly
         put(0, 1); // qpprime_y_zero_transform_bypass_flag
         put(1, 1); // seq_scaling_matrix_present_flag: the first list present, all deltas 0 but one that ends it
         put(1, 1);
-        ue(15); // se -8: next scale 0 after the first entry
+        ue(16); // se -8: next scale 0 after the first entry
         put(0, 7);
     }
     ue(0); // log2_max_frame_num_minus4
@@ -469,12 +469,13 @@ void TalvioVideoLossTest::repeatedNacks() {
                 ssrc = header.ssrc;
             }
         }
-        return seen.size() >= 10;
+        return seen.size() >= 20;
     }));
+    // More than 16 apart, so that each mention is a packet id of its own in the report, not a bit of a mask.
     std::vector<uint16_t> asked;
-    for (int i = 0; i < 200; ++i) {
-        asked.push_back(seen[2]);
-        asked.push_back(seen[5]);
+    for (int i = 0; i < 120; ++i) { // a report of under 1000 bytes
+        asked.push_back(seen[0]);
+        asked.push_back(seen[18]);
     }
     auto packet = buildRtcp(0x5eed, false, 0, 0, 0, 0, nullptr, "test");
     const auto nack = buildNack(0x5eed, ssrc, asked);
